@@ -1,0 +1,35 @@
+# Set-up and entry points. Every target installs what it needs first.
+JOBS ?= $(shell nproc)
+export CCACHE_DIR ?= $(HOME)/.cache/tovlen-ccache
+
+.PHONY: deps test run bench fuzz lint clean
+
+deps:
+	@scripts/install-deps.sh
+
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test.
+test: deps
+	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVLEN_SANITIZE=ON >/dev/null
+	@cmake --build build/test -j $(JOBS)
+	@cd build/test && ASAN_OPTIONS=detect_leaks=0 ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# Release build, then the main job.
+run: deps
+	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLEN_TESTS=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS) --target tovlen-cli
+	@scripts/main-job.sh build/release/apps/cli/tovlen-cli
+
+bench: deps
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLEN_TESTS=OFF -DTOVLEN_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@scripts/run-benchmarks.sh build/bench/bench
+
+fuzz: deps
+	@cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOVLEN_TESTS=OFF -DTOVLEN_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+
+lint:
+	@git diff --name-only HEAD -- '*.cpp' | xargs -r clang-tidy -p build/test
+
+clean:
+	rm -rf build

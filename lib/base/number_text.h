@@ -1,0 +1,16 @@
+#pragma once
+// Number text: the shortest decimal that reads back as the same value, in plain positional
+// notation (never an exponent), with no fractional part when the value is whole. Non-finite
+// values are "inf", "-inf" and "NaN"; negative zero is "-0".
+
+#include <string>
+
+namespace base {
+
+/// Shortest positional text of a 64-bit float (1 → "1", 2.5 → "2.5", 1e21 → 22 digits).
+std::string number_text(double value);
+
+/// Shortest positional text of a 32-bit float, reading back as the same 32-bit value.
+std::string number_text_f32(float value);
+
+}  // namespace base

@@ -1,0 +1,54 @@
+#include "lib/base/text.h"
+
+#include <gtest/gtest.h>
+
+namespace base {
+namespace {
+
+TEST(Utf8, Validity) {
+    struct Case {
+        std::string_view text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain", true},
+        {"h\xC3\xA9llo", true},
+        {"\xF0\x9F\x98\x80", true},     // emoji
+        {"\xC3", false},                 // truncated
+        {"\xC0\xAF", false},             // overlong
+        {"\xE0\x80\xAF", false},         // overlong three-byte
+        {"\xED\xA0\x80", false},         // surrogate
+        {"\xF4\x90\x80\x80", false},     // past U+10FFFF
+        {"\x80", false},                 // stray continuation
+        {"\xFF", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text;
+}
+
+TEST(Utf8, CountsAndCuts) {
+    const std::string_view text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // a é € 😀
+    EXPECT_EQ(count_chars(text), 4u);
+    EXPECT_EQ(cut_at_byte_limit(text, 100), text);
+    EXPECT_EQ(cut_at_byte_limit(text, 2), "a");            // é would be split
+    EXPECT_EQ(cut_at_byte_limit(text, 3), "a\xC3\xA9");
+    EXPECT_EQ(cut_at_byte_limit(text, 9), "a\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(cut_at_byte_limit(text, 0), "");
+    EXPECT_EQ(cut_at_char_limit(text, 2), "a\xC3\xA9");
+    EXPECT_EQ(cut_at_char_limit(text, 4), text);
+    EXPECT_EQ(cut_at_char_limit(text, 0), "");
+}
+
+TEST(Utf8, EncodeDecodeRoundTrip) {
+    for (char32_t cp : {U'a', U'\u00E9', U'\u20AC', U'\U0001F600', U'\U0010FFFF'}) {
+        std::string out;
+        append_utf8(out, cp);
+        EXPECT_TRUE(is_valid_utf8(out));
+        std::size_t pos = 0;
+        EXPECT_EQ(decode_utf8(out, pos), cp);
+        EXPECT_EQ(pos, out.size());
+    }
+}
+
+}  // namespace
+}  // namespace base

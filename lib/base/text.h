@@ -1,0 +1,28 @@
+#pragma once
+// UTF-8 text helpers: validity checks, counting characters and cutting at character boundaries.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+/// True when `text` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
+/// The number of Unicode characters (code points) in valid UTF-8 `text`.
+std::size_t count_chars(std::string_view text);
+
+/// The longest prefix of `text` of at most `max_bytes` bytes that ends on a character boundary.
+std::string_view cut_at_byte_limit(std::string_view text, std::size_t max_bytes);
+
+/// The prefix of `text` holding its first `max_chars` characters.
+std::string_view cut_at_char_limit(std::string_view text, std::size_t max_chars);
+
+/// Appends the UTF-8 encoding of `code_point` (which must be at most U+10FFFF) to `out`.
+void append_utf8(std::string& out, char32_t code_point);
+
+/// Decodes the character at `pos` of valid UTF-8 `text`; advances `pos` past it.
+char32_t decode_utf8(std::string_view text, std::size_t& pos);
+
+}  // namespace base

@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file reads and writes. Writes are atomic: the bytes go to `.{name}.tmp` beside the
+// target, are flushed, and the temporary file then replaces the target by rename.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "lib/base/error.h"
+
+namespace sys {
+
+/// Reads the whole file. Fails with the system's text (the caller adds "reading {}").
+base::Result<std::string> read_file(const std::filesystem::path& path);
+
+/// The temporary file used while `target` is written: `.{name}.tmp` in the same folder.
+std::filesystem::path temp_path_for(const std::filesystem::path& target);
+
+/// Writes `bytes` to `target` atomically; the new file gets permission bits `mode`
+/// (before the umask). On failure the target is unchanged and the temporary file is removed.
+base::Result<void> write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
+                                     unsigned mode = 0644);
+
+}  // namespace sys
