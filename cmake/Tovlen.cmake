@@ -29,3 +29,17 @@ function(tovlen_test name)
 endfunction()
 
 include(GoogleTest)
+
+#   tovlen_folder_library(<name> [DEPS ...] [TEST_DEPS ...])
+#     A static library from every *.cpp directly in the calling folder, and, when the folder has
+#     tests/*_test.cpp files, one test executable <name>_tests from them. New files are picked
+#     up at the next configure (CONFIGURE_DEPENDS).
+function(tovlen_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  tovlen_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp")
+  if(tests)
+    tovlen_test(${name}_tests SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS})
+  endif()
+endfunction()
