@@ -3,7 +3,7 @@
 set -euo pipefail
 dir="$1"
 found=0
-for b in $(find "$dir" -maxdepth 2 -type f -executable -name 'bench_*' | sort); do
+for b in $(find "$dir" -type f -executable -name "bench_*" | sort); do
   found=1
   echo "== $(basename "$b")"
   "$b"
