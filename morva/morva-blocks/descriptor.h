@@ -1,0 +1,192 @@
+#pragma once
+// Block declarations: everything a game, a script and the engine see of one gameplay block
+// before any game uses it (settings, components, events, functions, systems, tables, hooks,
+// version, needed blocks), and the world's resolved entry for a block a game uses. These are
+// plain records; the functions they point to belong to the world and the blocks' own code.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dravo/dravo-package/issue.h"
+#include "morva/morva-schema/field_type.h"
+#include "morva/morva-schema/value.h"
+
+namespace dravo::package {
+struct ActionDef;
+}
+
+namespace morva::world {
+class World;
+}
+
+namespace morva::blocks {
+
+using schema::FieldDef;
+using schema::FieldType;
+using schema::Value;
+using schema::ValueList;
+
+/// A script id: the number by which scripts, saves and the wire name an entity.
+using ScriptId = std::uint32_t;
+
+/// One queued block event: the block's name, the event's name and its payload values in the
+/// order its `EventDecl` declares them.
+struct BlockEvent {
+    std::string block;
+    std::string event;
+    ValueList payload;
+};
+
+/// The six operations of an engine component kind, always all six, in this order. The world
+/// tests whether a kind has operations by the presence of `get`.
+struct KindOps {
+    /// The component's values in field order; none for an unmapped id or an entity without it.
+    std::function<std::optional<ValueList>(const world::World&, ScriptId)> get;
+    /// Whether the entity holds the component.
+    std::function<bool(const world::World&, ScriptId)> has;
+    /// Script ids of all entities holding the component, ascending.
+    std::function<std::vector<ScriptId>(const world::World&)> ids;
+    /// Builds the typed component from the values and inserts it (replacing an earlier one).
+    std::function<void(world::World&, ScriptId, ValueList)> set;
+    /// Removes the typed component.
+    std::function<void(world::World&, ScriptId)> remove;
+    /// What `get` gives with the item at the index replaced; writes nothing.
+    std::function<std::optional<ValueList>(const world::World&, ScriptId, std::size_t, Value)>
+        with_field;
+};
+
+/// A block's version: a manifest pin names the major only.
+struct BlockVersion {
+    std::uint16_t major = 1;
+    std::uint16_t minor = 0;
+    bool operator==(const BlockVersion&) const = default;
+};
+
+/// A function parameter or an event payload field (no default).
+struct ParamDecl {
+    FieldType type;
+    std::string name;
+};
+
+/// A component a block adds to the registry. With `ops` it is an engine kind backed by a typed
+/// component; without, its values live in the entity's bag.
+struct BlockComponent {
+    std::string name;
+    std::vector<FieldDef> fields;
+    bool replicated = false;
+    std::optional<KindOps> ops;
+};
+
+/// An event a block fires; scripts hear it as `on<name>` with the payload values.
+struct EventDecl {
+    std::string name;
+    std::vector<ParamDecl> payload;
+};
+
+/// What a block function gives: a value, nothing, or an error text for the calling script.
+using BlockCallResult = std::expected<std::optional<Value>, std::string>;
+
+/// The native of a block function: the world and the fitted arguments in parameter order.
+using NativeFn = std::function<BlockCallResult(world::World&, ValueList)>;
+
+/// A function scripts call on the block's module.
+struct BlockFunction {
+    /// Absent: the call gives no result.
+    std::optional<FieldType> returns;
+    std::string name;
+    std::vector<ParamDecl> params;
+    NativeFn native;
+};
+
+/// A per-tick function of the world; phase 0 runs before the physics part of the step, 1 after.
+struct BlockSystem {
+    std::string name;
+    std::function<void(world::World&)> run;
+    std::uint8_t phase = 0;
+};
+
+/// The check of a whole table's rows (each a value list in column order) at its location text;
+/// gives the problems found (a bad id, a duplicate across rows).
+using RowCheck =
+    std::function<dravo::package::Issues(std::string_view table, std::span<const ValueList> rows)>;
+
+/// A manifest table (`[[name]]` rows) the block reads.
+struct TableDecl {
+    std::vector<FieldDef> fields;
+    std::string name;
+    std::uint64_t max_rows = 0;
+    RowCheck row_check;
+};
+
+/// How a client's mirror world treats one component of its own player: rule 0 keeps the
+/// client's value, 1 writes the server's value, 2 calls `merge`.
+struct MirrorRule {
+    std::uint8_t rule = 0;
+    std::function<void(world::World&, ScriptId, ValueList)> merge;
+    std::string component;
+    /// Whether an old and a new value list differ enough to matter.
+    std::function<bool(const std::optional<ValueList>&, const std::optional<ValueList>&)> differs;
+};
+
+/// A moving part's pose at a sampled time.
+struct PartPose {
+    ScriptId body = 0;
+    schema::Quat rotation;
+    schema::Vec3 position;
+};
+
+/// One block's declaration.
+struct BlockDescriptor {
+    std::string name;
+    BlockVersion version;
+    /// The blocks this block needs (catalog or core block names).
+    std::vector<std::string> needs;
+    std::vector<FieldDef> settings;
+    std::vector<BlockComponent> components;
+    std::vector<EventDecl> events;
+    std::vector<BlockFunction> functions;
+    std::vector<BlockSystem> systems;
+    std::vector<TableDecl> tables;
+    std::vector<MirrorRule> mirror_rules;
+
+    // The six optional hooks, in slot order.
+    /// The world and the leaving player's id; called last block first.
+    std::function<void(world::World&, ScriptId)> on_player_left;
+    /// The world and the destroyed entity's id, before it is removed.
+    std::function<void(world::World&, ScriptId)> on_entity_destroyed;
+    /// The world and the game's client action list; the hook appends its actions.
+    std::function<void(world::World&, std::vector<dravo::package::ActionDef>&)> add_actions;
+    /// The world and the block events queued during the tick, at the end of the world step.
+    std::function<void(world::World&, std::span<const BlockEvent>)> on_events;
+    /// The poses of the parts the block moves, at a time in seconds.
+    std::function<std::vector<PartPose>(const world::World&, double)> poses_at;
+    /// The entity a player carries, if any.
+    std::function<std::optional<ScriptId>(const world::World&, ScriptId)> carried_entity;
+};
+
+/// The world's entry for one block a game uses: its declaration, the game's settings values
+/// (one per declared setting, in declaration order) and its table rows (one entry per
+/// `TableDecl`, each row a value list in column order).
+struct BlockConfig {
+    BlockDescriptor descriptor;
+    ValueList settings;
+    std::vector<std::vector<ValueList>> table_rows;
+};
+
+/// A kit's block declarations.
+struct KitBlockSet {
+    std::vector<BlockDescriptor> blocks;
+};
+
+/// A parameter in one call: `param("player", FieldType::entity())`.
+inline ParamDecl param(std::string name, FieldType type) {
+    return ParamDecl{std::move(type), std::move(name)};
+}
+
+}  // namespace morva::blocks
