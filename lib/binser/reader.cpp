@@ -1,0 +1,130 @@
+#include "lib/binser/reader.h"
+
+#include <bit>
+#include <string_view>
+
+#include "lib/base/text.h"
+
+namespace binser {
+
+std::uint64_t Reader::varint(int max_bytes, std::uint8_t last_max) {
+    if (error_) return 0;
+    std::uint64_t value = 0;
+    for (int i = 0; i < max_bytes; ++i) {
+        if (pos_ == input_.size()) {
+            fail(DecodeError::unexpected_end);
+            return 0;
+        }
+        const std::uint8_t byte = input_[pos_++];
+        // The last allowed byte must end the varint and may not carry bits past the width.
+        if (i == max_bytes - 1 && byte > last_max) {
+            fail(DecodeError::bad_varint);
+            return 0;
+        }
+        value |= std::uint64_t{byte & 0x7Fu} << (7 * i);
+        if ((byte & 0x80) == 0) return value;
+    }
+    fail(DecodeError::bad_varint);
+    return 0;
+}
+
+std::uint8_t Reader::u8() {
+    if (error_) return 0;
+    if (pos_ == input_.size()) {
+        fail(DecodeError::unexpected_end);
+        return 0;
+    }
+    return input_[pos_++];
+}
+
+bool Reader::boolean() {
+    const std::uint8_t byte = u8();
+    if (byte > 1) fail(DecodeError::bad_bool);
+    return byte == 1;
+}
+
+bool Reader::option_tag() {
+    const std::uint8_t byte = u8();
+    if (byte > 1) fail(DecodeError::bad_option_tag);
+    return byte == 1;
+}
+
+std::uint16_t Reader::u16() { return static_cast<std::uint16_t>(varint(3, 3)); }
+std::uint32_t Reader::u32() { return static_cast<std::uint32_t>(varint(5, 15)); }
+std::uint64_t Reader::u64() { return varint(10, 1); }
+
+std::uint32_t Reader::variant() {
+    const std::uint64_t index = u64();
+    if (index > 0xFFFFFFFFu) {
+        fail(DecodeError::variant_too_large);
+        return 0;
+    }
+    return static_cast<std::uint32_t>(index);
+}
+
+std::span<const std::uint8_t> Reader::take(std::uint64_t n) {
+    if (error_) return {};
+    if (n > remaining()) {
+        pos_ = input_.size();
+        fail(DecodeError::unexpected_end);
+        return {};
+    }
+    const auto out = input_.subspan(pos_, static_cast<std::size_t>(n));
+    pos_ += static_cast<std::size_t>(n);
+    return out;
+}
+
+float Reader::f32() {
+    const auto raw = take(4);
+    if (raw.size() != 4) return 0;
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= std::uint32_t{raw[i]} << (8 * i);
+    return std::bit_cast<float>(bits);
+}
+
+double Reader::f64() {
+    const auto raw = take(8);
+    if (raw.size() != 8) return 0;
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= std::uint64_t{raw[i]} << (8 * i);
+    return std::bit_cast<double>(bits);
+}
+
+std::string Reader::string() {
+    const std::uint64_t length = count();
+    const auto raw = take(length);
+    if (!ok()) return {};
+    std::string text(reinterpret_cast<const char*>(raw.data()), raw.size());
+    if (!base::is_valid_utf8(text)) {
+        fail(DecodeError::bad_utf8);
+        return {};
+    }
+    return text;
+}
+
+char32_t Reader::character() {
+    const std::uint64_t length = count();
+    if (!ok()) return 0;
+    if (length > 4) {
+        fail(DecodeError::bad_char);
+        return 0;
+    }
+    const auto raw = take(length);
+    if (!ok()) return 0;
+    const std::string_view text(reinterpret_cast<const char*>(raw.data()), raw.size());
+    if (text.empty() || !base::is_valid_utf8(text)) {
+        fail(DecodeError::bad_char);
+        return 0;
+    }
+    std::size_t at = 0;
+    return base::decode_utf8(text, at);
+}
+
+std::span<const std::uint8_t> Reader::bytes_view() { return take(count()); }
+
+std::vector<std::uint8_t> Reader::bytes() {
+    const auto raw = bytes_view();
+    return {raw.begin(), raw.end()};
+}
+
+}  // namespace binser

@@ -1,0 +1,120 @@
+#pragma once
+// Compact binary reader over a borrowed byte span, the counterpart of Writer. The first fault
+// is kept (a sticky error): later reads return empty values and leave it unchanged, so a
+// record decoder reads all its fields and checks `ok()` once at the end. Loops over counts
+// must stop as soon as the reader has failed (read_list does).
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/binser/decode_error.h"
+#include "lib/binser/zigzag.h"
+
+namespace binser {
+
+/// Upper bound (bytes) of what a list decoder reserves ahead of reading its elements.
+inline constexpr std::size_t max_reserve_bytes = 1024 * 1024;
+
+/// A decoded value or the fault that stopped decoding.
+template <class T>
+using Decoded = std::expected<T, DecodeError>;
+
+/// Reads encoded values from the front of a byte span.
+class Reader {
+  public:
+    explicit Reader(std::span<const std::uint8_t> input) : input_(input) {}
+
+    /// True while no read has failed.
+    bool ok() const { return !error_; }
+    /// The first fault, when a read failed.
+    std::optional<DecodeError> error() const { return error_; }
+    /// Records `error` unless an earlier fault is already kept.
+    void fail(DecodeError error) {
+        if (!error_) error_ = error;
+    }
+
+    /// Bytes not read yet.
+    std::size_t remaining() const { return input_.size() - pos_; }
+    /// Bytes read so far.
+    std::size_t position() const { return pos_; }
+
+    /// One raw byte.
+    std::uint8_t u8();
+    /// A bool byte; anything but 0 or 1 is bad_bool.
+    bool boolean();
+    /// A varint of at most 3 bytes whose third byte is at most 3.
+    std::uint16_t u16();
+    /// A varint of at most 5 bytes whose fifth byte is at most 15.
+    std::uint32_t u32();
+    /// A varint of at most 10 bytes whose tenth byte is at most 1.
+    std::uint64_t u64();
+    /// A length or an element count (a u64 varint).
+    std::uint64_t count() { return u64(); }
+    /// A zig-zag signed 64-bit integer.
+    std::int64_t i64() { return unzigzag(u64()); }
+    /// Four little-endian bytes.
+    float f32();
+    /// Eight little-endian bytes.
+    double f64();
+    /// A length-prefixed UTF-8 string.
+    std::string string();
+    /// A char: length at most 4, then UTF-8 bytes of which the first character is taken.
+    char32_t character();
+    /// A length-prefixed byte string, borrowed from the input.
+    std::span<const std::uint8_t> bytes_view();
+    /// A length-prefixed byte string, copied.
+    std::vector<std::uint8_t> bytes();
+    /// An option tag: true when a value follows; anything but 0 or 1 is bad_option_tag.
+    bool option_tag();
+    /// An enumeration's variant index (a varint that must fit in 32 bits).
+    std::uint32_t variant();
+    /// The next `n` raw bytes, borrowed from the input.
+    std::span<const std::uint8_t> take(std::uint64_t n);
+
+    /// How many elements of type T to reserve for a declared `count`: none when the count
+    /// exceeds the bytes left, and never more than max_reserve_bytes worth.
+    template <class T>
+    std::size_t reserve_for(std::uint64_t count) const {
+        if (count > remaining()) return 0;
+        const std::size_t cap = max_reserve_bytes / sizeof(T);
+        return count < cap ? static_cast<std::size_t>(count) : cap;
+    }
+
+  private:
+    std::uint64_t varint(int max_bytes, std::uint8_t last_max);
+
+    std::span<const std::uint8_t> input_;
+    std::size_t pos_ = 0;
+    std::optional<DecodeError> error_;
+};
+
+/// Reads a count, then up to that many elements with `read_one(reader)`, stopping at the
+/// first fault. The result is meaningful only while `reader.ok()`.
+template <class T, class ReadOne>
+std::vector<T> read_list(Reader& reader, ReadOne&& read_one) {
+    const std::uint64_t count = reader.count();
+    std::vector<T> out;
+    if (!reader.ok()) return out;
+    out.reserve(reader.reserve_for<T>(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        T value = read_one(reader);
+        if (!reader.ok()) break;
+        out.push_back(std::move(value));
+    }
+    return out;
+}
+
+/// `value` when the reader has not failed, else its fault.
+template <class T>
+Decoded<T> finish(const Reader& reader, T&& value) {
+    if (!reader.ok()) return std::unexpected(*reader.error());
+    return std::forward<T>(value);
+}
+
+}  // namespace binser

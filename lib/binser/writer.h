@@ -1,0 +1,49 @@
+#pragma once
+// Compact binary writer: fields back to back with no tags or padding. Unsigned integers,
+// lengths and counts as LEB128 varints (shortest form), signed integers zig-zagged, floats
+// little-endian, bools and option tags as one byte 0 or 1, strings and byte strings
+// length-prefixed.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "lib/binser/zigzag.h"
+
+namespace binser {
+
+/// Appends encoded values to a caller-owned byte buffer.
+class Writer {
+  public:
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    /// One raw byte.
+    void u8(std::uint8_t value) { out_.push_back(value); }
+    /// One byte, 0 or 1.
+    void boolean(bool value) { out_.push_back(value ? 1 : 0); }
+    /// An unsigned integer of any width (u16, u32, u64), a length or a count.
+    void varint(std::uint64_t value);
+    /// A signed 64-bit integer: zig-zag, then as an unsigned varint.
+    void i64(std::int64_t value);
+    /// Four bytes, IEEE 754, little-endian.
+    void f32(float value);
+    /// Eight bytes, IEEE 754, little-endian.
+    void f64(double value);
+    /// Byte length, then the bytes (the caller passes UTF-8).
+    void string(std::string_view text);
+    /// One character as a string of its 1 to 4 UTF-8 bytes (`code_point` at most U+10FFFF).
+    void character(char32_t code_point);
+    /// Length, then the raw bytes.
+    void bytes(std::span<const std::uint8_t> data);
+    /// The tag of an optional value: 1 when a value follows, else 0.
+    void option_tag(bool present) { out_.push_back(present ? 1 : 0); }
+
+    /// The buffer written to.
+    std::vector<std::uint8_t>& buffer() { return out_; }
+
+  private:
+    std::vector<std::uint8_t>& out_;
+};
+
+}  // namespace binser
