@@ -1,0 +1,84 @@
+// Spawning 100k entities and iterating a three-component query over them.
+
+#include <benchmark/benchmark.h>
+
+#include "lib/ecs/world.h"
+
+namespace {
+
+struct Position {
+    float x = 0, y = 0, z = 0;
+};
+struct Velocity {
+    float x = 1, y = 0, z = 0;
+};
+struct Health {
+    float value = 100;
+};
+
+constexpr int entity_count = 100'000;
+
+ecs::World make_world(int every_third_without_health) {
+    ecs::World w;
+    for (int i = 0; i < entity_count; ++i) {
+        ecs::Entity e = w.spawn();
+        w.insert(e, Position{float(i), 0, 0});
+        w.insert(e, Velocity{});
+        if (!every_third_without_health || i % 3 != 0) w.insert(e, Health{});
+    }
+    return w;
+}
+
+void BM_Spawn100kWithThreeComponents(benchmark::State& state) {
+    for (auto _ : state) {
+        ecs::World w = make_world(0);
+        benchmark::DoNotOptimize(w.entity_count());
+    }
+    state.SetItemsProcessed(state.iterations() * entity_count);
+}
+BENCHMARK(BM_Spawn100kWithThreeComponents)->Unit(benchmark::kMillisecond);
+
+void BM_QueryThreeComponentsWrite(benchmark::State& state) {
+    ecs::World w = make_world(0);
+    for (auto _ : state) {
+        w.for_each<Position, const Velocity, const Health>(
+            [](ecs::Entity, Position& p, const Velocity& v, const Health& h) {
+                p.x += v.x * h.value * 0.001f;
+            });
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * entity_count);
+}
+BENCHMARK(BM_QueryThreeComponentsWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_QueryThreeComponentsRead(benchmark::State& state) {
+    ecs::World w = make_world(0);
+    const ecs::World& cw = w;
+    for (auto _ : state) {
+        float sum = 0;
+        cw.for_each<Position, Velocity, Health>(
+            [&](ecs::Entity, const Position& p, const Velocity& v, const Health& h) {
+                sum += p.x + v.x + h.value;
+            });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * entity_count);
+}
+BENCHMARK(BM_QueryThreeComponentsRead)->Unit(benchmark::kMicrosecond);
+
+void BM_QueryThreeComponentsSparse(benchmark::State& state) {
+    ecs::World w = make_world(1);  // a third of the entities lack Health
+    const ecs::World& cw = w;
+    for (auto _ : state) {
+        float sum = 0;
+        cw.for_each<Position, Velocity, Health>(
+            [&](ecs::Entity, const Position& p, const Velocity& v, const Health& h) {
+                sum += p.x + v.x + h.value;
+            });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * entity_count);
+}
+BENCHMARK(BM_QueryThreeComponentsSparse)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

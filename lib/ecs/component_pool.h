@@ -1,0 +1,137 @@
+#pragma once
+// Storage of one component type: a sparse set. Values sit contiguously in a dense array (fast
+// iteration); a sparse array indexed by entity slot finds an entity's position. Removal moves
+// the last value into the hole, so storage order depends only on the history of inserts and
+// removes — deterministic, though not sorted.
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "lib/ecs/entity.h"
+
+namespace ecs {
+
+/// The ticks of one stored component: when it was added and when it was last changed.
+struct ComponentTicks {
+    Tick added = 0;
+    Tick changed = 0;
+};
+
+/// The type-independent part of a component pool.
+class PoolBase {
+  public:
+    virtual ~PoolBase() = default;
+
+    /// Drops the entity's component; false when it has none.
+    virtual bool erase(Entity entity) = 0;
+
+    /// True when the entity holds a component of this pool.
+    bool contains(Entity entity) const { return position(entity) != npos; }
+    /// The holders in storage order.
+    std::span<const Entity> entities() const { return entities_; }
+    /// Number of holders.
+    std::size_t size() const { return entities_.size(); }
+    /// The ticks of the entity's component, or null when it has none.
+    const ComponentTicks* ticks(Entity entity) const {
+        std::uint32_t pos = position(entity);
+        return pos == npos ? nullptr : &ticks_[pos];
+    }
+    /// Stamps the entity's component as changed at `now`; false when it has none.
+    bool mark_changed(Entity entity, Tick now) {
+        std::uint32_t pos = position(entity);
+        if (pos == npos) return false;
+        ticks_[pos].changed = now;
+        return true;
+    }
+
+  protected:
+    static constexpr std::uint32_t npos = std::numeric_limits<std::uint32_t>::max();
+
+    std::uint32_t position(Entity entity) const {
+        if (entity.index >= sparse_.size()) return npos;
+        std::uint32_t pos = sparse_[entity.index];
+        if (pos == npos || entities_[pos] != entity) return npos;
+        return pos;
+    }
+
+    std::vector<std::uint32_t> sparse_;
+    std::vector<Entity> entities_;
+    std::vector<ComponentTicks> ticks_;
+};
+
+/// The pool of component type `T`.
+template <class T>
+class Pool final : public PoolBase {
+  public:
+    /// Inserts or replaces the entity's component; a replacement keeps its added tick.
+    T& put(Entity entity, T value, Tick now) {
+        std::uint32_t pos = position(entity);
+        if (pos != npos) {
+            values_[pos] = std::move(value);
+            ticks_[pos].changed = now;
+            return values_[pos];
+        }
+        if (entity.index >= sparse_.size()) sparse_.resize(std::size_t{entity.index} + 1, npos);
+        // A stale occupant of the slot (an older generation) cannot be here: despawning an
+        // entity erases it from every pool first.
+        sparse_[entity.index] = static_cast<std::uint32_t>(entities_.size());
+        entities_.push_back(entity);
+        ticks_.push_back(ComponentTicks{now, now});
+        values_.push_back(std::move(value));
+        return values_.back();
+    }
+
+    /// The entity's component, or null.
+    T* find(Entity entity) {
+        std::uint32_t pos = position(entity);
+        return pos == npos ? nullptr : &values_[pos];
+    }
+    const T* find(Entity entity) const {
+        std::uint32_t pos = position(entity);
+        return pos == npos ? nullptr : &values_[pos];
+    }
+
+    /// Moves the entity's component out and drops it from the pool; false when it has none.
+    bool take(Entity entity, T& out) {
+        std::uint32_t pos = position(entity);
+        if (pos == npos) return false;
+        out = std::move(values_[pos]);
+        remove_at(pos);
+        return true;
+    }
+
+    bool erase(Entity entity) override {
+        std::uint32_t pos = position(entity);
+        if (pos == npos) return false;
+        remove_at(pos);
+        return true;
+    }
+
+    /// The values in storage order, index for index with `entities()`.
+    std::span<T> values() { return values_; }
+    std::span<const T> values() const { return values_; }
+    /// Stamps the component at storage position `pos` as changed.
+    void mark_changed_at(std::size_t pos, Tick now) { ticks_[pos].changed = now; }
+
+  private:
+    void remove_at(std::uint32_t pos) {
+        std::uint32_t last = static_cast<std::uint32_t>(entities_.size() - 1);
+        sparse_[entities_[pos].index] = npos;
+        if (pos != last) {
+            entities_[pos] = entities_[last];
+            ticks_[pos] = ticks_[last];
+            values_[pos] = std::move(values_[last]);
+            sparse_[entities_[pos].index] = pos;
+        }
+        entities_.pop_back();
+        ticks_.pop_back();
+        values_.pop_back();
+    }
+
+    std::vector<T> values_;
+};
+
+}  // namespace ecs
