@@ -1,0 +1,123 @@
+#include "morva/morva-schema/coerce_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "morva/morva-schema/rotation_check.h"
+
+namespace morva::schema {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr float finf = std::numeric_limits<float>::infinity();
+
+Value fit(Value v, const FieldType& t) {
+    auto r = coerce_value(std::move(v), t);
+    EXPECT_TRUE(r.has_value()) << r.error();
+    return r ? *r : Value();
+}
+
+std::string refusal(Value v, const FieldType& t) {
+    auto r = coerce_value(std::move(v), t);
+    EXPECT_FALSE(r.has_value());
+    return r ? "" : r.error();
+}
+
+TEST(CoerceValueTest, RepairsSilently) {
+    struct Case {
+        Value in;
+        FieldType type;
+        Value out;
+    };
+    const Case cases[] = {
+        {Value::integer(500), FieldType::integer(0, 100), Value::integer(100)},
+        {Value::integer(7), FieldType::number(0, 1), Value::number(1)},
+        {Value::number(3), FieldType::integer(0, 10), Value::integer(3)},
+        {Value::number(1e300), FieldType::integer(), Value::integer(INT64_MAX)},
+        {Value::number(-1e300), FieldType::integer(), Value::integer(INT64_MIN)},
+        {Value::number(5), FieldType::number(std::nan(""), 2), Value::number(2)},
+        {Value::number(-5), FieldType::number(std::nan(""), 2), Value::number(-5)},
+        {Value::number(0), FieldType::number(3, 1), Value::number(1)},
+        {Value::integer(0), FieldType::integer(3, 1), Value::integer(1)},
+        {Value::color(2, -1, 0.5f), FieldType::color(), Value::color(1, 0, 0.5f)},
+        {Value::rotation(0, 0, 0, 2), FieldType::rotation(), Value::rotation(0, 0, 0, 1)},
+        {Value::string("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"), FieldType::string(5),
+         Value::string("\xc3\xa9\xc3\xa9")},
+        {Value::string("\xc3\xa9"), FieldType::string(1), Value::string("")},
+        {Value::enumeration(1), FieldType::enumeration({"a", "b"}), Value::enumeration(1)},
+        {Value::entity(9), FieldType::entity(), Value::entity(9)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fit(c.in, c.type), c.out) << field_type_name(c.type);
+}
+
+TEST(CoerceValueTest, Refusals) {
+    struct Case {
+        Value in;
+        FieldType type;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Value::number(2.5), FieldType::integer(0, 10), "expected a whole number, got 2.5"},
+        {Value::number(inf), FieldType::integer(0, 10), "expected a whole number, got inf"},
+        {Value::number(std::nan("")), FieldType::number(), "expected a finite number, got NaN"},
+        {Value::vec3(1, -finf, 0), FieldType::vector3(), "expected a finite number, got -inf"},
+        {Value::color(0, 0, finf), FieldType::color(), "expected a finite number, got inf"},
+        {Value::rotation(0, 0, 0, 0), FieldType::rotation(),
+         "a rotation can't be a zero quaternion"},
+        {Value::boolean(true), FieldType::integer(0, 1), "expected number, got boolean"},
+        {Value::enumeration(2), FieldType::enumeration({"a", "b"}),
+         "expected \"a\" | \"b\", got enum"},
+        {Value::integer(1), FieldType::entity(), "expected Entity?, got number"},
+        {Value::string("x"), FieldType::list(FieldType::number(), 3),
+         "expected {number}, got string"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(refusal(c.in, c.type), c.message);
+}
+
+TEST(CoerceValueTest, ListsAndRecords) {
+    ValueList ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(i == 3 ? Value::string("bad") : Value::integer(i));
+    Value cut = fit(Value::list(ten), FieldType::list(FieldType::integer(0, 1), 3));
+    EXPECT_EQ(cut, Value::list({Value::integer(0), Value::integer(1), Value::integer(1)}));
+    EXPECT_EQ(refusal(Value::list(ten), FieldType::list(FieldType::integer(), 5)),
+              "expected number, got string");
+
+    std::vector<FieldDef> inner;
+    inner.push_back(field("speed", FieldType::number(0, 1), Value::number(0)));
+    std::vector<FieldDef> outer;
+    outer.push_back(field("tag", FieldType::string(4), Value::string("")));
+    outer.push_back(field("inner", FieldType::record(inner), Value::list({Value::number(0)})));
+    outer.push_back(field("on", FieldType::boolean(), Value::boolean(false)));
+    FieldType rec = FieldType::record(outer);
+
+    Value ok = fit(Value::list({Value::string("abcdef"), Value::list({Value::integer(3)}),
+                                Value::boolean(true)}),
+                   rec);
+    EXPECT_EQ(ok, Value::list({Value::string("abcd"), Value::list({Value::number(1)}),
+                               Value::boolean(true)}));
+    EXPECT_EQ(refusal(Value::list({Value::string(""), Value::list({Value::boolean(true)}),
+                                   Value::boolean(true)}),
+                      rec),
+              "inner: speed: expected number, got boolean");
+    EXPECT_EQ(refusal(Value::list({Value::string(""), Value::boolean(true)}), rec),
+              "expected {tag: string, inner: {speed: number}, on: boolean}, got list");
+}
+
+TEST(RotationCheckTest, BuildersFollowTheConventions) {
+    EXPECT_EQ(*check_rotation({0, 0, 0, 1.0000005f}), (Quat{0, 0, 0, 1.0000005f}));
+    EXPECT_EQ(check_rotation({1e30f, 1e30f, 0, 0}).error(),
+              "a rotation can't be a zero quaternion");
+    EXPECT_EQ(check_rotation({std::nanf(""), 0, 0, 1}).error(),
+              "a rotation needs finite numbers, got (NaN, 0, 0, 1)");
+    EXPECT_EQ(rotation_from_angles(std::nanf(""), 0, finf), (Quat{0, 0, 0, 1}));
+    Quat yaw = rotation_from_angles(0, 1.0f, 0);
+    EXPECT_FLOAT_EQ(yaw.y, std::sin(0.5f));
+    EXPECT_FLOAT_EQ(yaw.w, std::cos(0.5f));
+    EXPECT_EQ(yaw.x, 0.0f);
+    EXPECT_EQ(yaw.z, 0.0f);
+}
+
+}  // namespace
+}  // namespace morva::schema
