@@ -1,0 +1,20 @@
+#include "lib/toml_edit/validate.h"
+
+#include <toml++/toml.h>
+
+namespace toml_edit {
+
+base::Result<void> check_toml(std::string_view text) {
+    try {
+        (void)toml::parse(text);
+    } catch (const toml::parse_error& error) {
+        const auto& begin = error.source().begin;
+        return base::fail("line {}, column {}: {}", begin.line, begin.column,
+                          std::string_view(error.description()));
+    } catch (const std::exception& error) {
+        return base::fail("{}", error.what());
+    }
+    return {};
+}
+
+}  // namespace toml_edit
