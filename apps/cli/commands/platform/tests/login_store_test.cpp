@@ -1,0 +1,135 @@
+// The login store: where it lives, its round trip, its failure texts and its permissions.
+#include "apps/cli/commands/platform/login_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "apps/cli/commands/platform/respelt_path.h"
+#include "lib/sys/files.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LoginStoreFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("login-store-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string load_error(const std::string& text) {
+        const fs::path path = dir_ / "cli.toml";
+        std::ofstream(path, std::ios::binary) << text;
+        auto store = load_login_store(path);
+        EXPECT_FALSE(store) << text;
+        return store ? "" : store.error().to_string();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LoginStoreFile, SaveThenLoadRoundTripsIntoAMissingFolder) {
+    const fs::path path = dir_ / "new" / "deeper" / "cli.toml";
+    const LoginStore store{"http://127.0.0.1:9/", "tok\"en\\with\nodd bytes"};
+    auto saved = save_login_store(path, store);
+    ASSERT_TRUE(saved) << saved.error().to_string();
+    EXPECT_EQ(*saved, path);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    auto loaded = load_login_store(path);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_EQ(loaded->platform, store.platform);
+    EXPECT_EQ(loaded->token, store.token);
+
+    ASSERT_TRUE(save_login_store(path, LoginStore{"https://b.example", "second"}));
+    EXPECT_EQ(*sys::read_file(path), "platform = \"https://b.example\"\ntoken = \"second\"\n");
+    EXPECT_FALSE(fs::exists(sys::temp_path_for(path)));
+}
+
+TEST_F(LoginStoreFile, ClientDropsTrailingSlashesAndCarriesTheToken) {
+    for (const char* address : {"https://p.example", "https://p.example/", "https://p.example//"}) {
+        const fs::path path = dir_ / "cli.toml";
+        ASSERT_TRUE(save_login_store(path, LoginStore{address, "secret"}));
+        auto client = client_from_login_store(path);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client->url("/api/me"), "https://p.example/api/me");
+        EXPECT_EQ(client->authorization(), "Bearer secret");
+    }
+}
+
+TEST_F(LoginStoreFile, FailureTexts) {
+    const std::string reading =
+        "reading " + (dir_ / "cli.toml").string() + ": TOML parse error at line ";
+    struct Case {
+        std::string text;
+        std::string last_line;
+    };
+    const Case cases[] = {
+        {"platform = \"p\"\n", "missing field `token`"},
+        {"token = \"t\"\n", "missing field `platform`"},
+        {"platform = 5\ntoken = \"t\"\n", "invalid type: integer `5`, expected a string"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = load_error(c.text);
+        EXPECT_EQ(error.rfind(reading, 0), 0u) << error;
+        EXPECT_TRUE(error.ends_with("\n" + c.last_line)) << error;
+    }
+    EXPECT_EQ(load_error("platform = \"p\"\nplatform = \"q\"\ntoken = \"t\"\n").rfind(reading, 0),
+              0u);
+    EXPECT_EQ(load_error("platform = \n").rfind(reading, 0), 0u);
+
+    for (const fs::path& missing : {dir_ / "none.toml", dir_ / "no-folder" / "cli.toml"}) {
+        auto store = load_login_store(missing);
+        ASSERT_FALSE(store);
+        EXPECT_EQ(store.error().to_string(), "not signed in; run `tovlen-cli login` first");
+    }
+    EXPECT_EQ(load_error("platform = \"p\"\ntoken = \"\xff\"\n"),
+              "not signed in; run `tovlen-cli login` first");
+}
+
+TEST_F(LoginStoreFile, ExtraKeysAreIgnored) {
+    const fs::path path = dir_ / "cli.toml";
+    std::ofstream(path) << "theme = \"dark\"\nplatform = \"p\"\ntoken = \"t\"\n";
+    auto store = load_login_store(path);
+    ASSERT_TRUE(store) << store.error().to_string();
+    EXPECT_EQ(store->platform, "p");
+}
+
+TEST_F(LoginStoreFile, DefaultLocationUsesTheRespeltFolderWhenOnlyItExists) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved_env = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    auto fresh = login_store_path(std::nullopt);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(*fresh, dir_ / "tovlen" / "cli.toml");
+    fs::create_directories(dir_ / "tovvlen");
+    EXPECT_EQ(*login_store_path(std::nullopt), dir_ / "tovvlen" / "cli.toml");
+    ASSERT_TRUE(save_login_store(std::nullopt, LoginStore{"p", "t"}));
+    EXPECT_TRUE(fs::exists(dir_ / "tovvlen" / "cli.toml"));
+    EXPECT_FALSE(fs::exists(dir_ / "tovlen"));
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved_env.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(RespeltPath, ReplacesEachSpellingInTheLastComponentOnly) {
+    const fs::path dir = fs::temp_directory_path() / ("respelt-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Tovvlen-TOVVLEN");
+    EXPECT_EQ(resolve_respelt_path(dir / "Tovlen-TOVLEN"), dir / "Tovvlen-TOVVLEN");
+    EXPECT_EQ(resolve_respelt_path(dir / "tovlen"), dir / "tovlen");
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cli
