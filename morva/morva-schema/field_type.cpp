@@ -4,6 +4,19 @@
 
 namespace morva::schema {
 
+FieldType::FieldType(Storage data) : data_(std::move(data)) {}
+FieldType::FieldType(const FieldType& other) : data_(other.data_) {}
+FieldType& FieldType::operator=(const FieldType& other) {
+    if (this != &other) data_ = other.data_;
+    return *this;
+}
+FieldType::FieldType(FieldType&& other) noexcept : data_(std::move(other.data_)) {}
+FieldType& FieldType::operator=(FieldType&& other) noexcept {
+    data_ = std::move(other.data_);
+    return *this;
+}
+FieldType::~FieldType() = default;
+
 ListType::ListType(FieldType element, std::uint64_t max_items)
     : max_items(max_items), element_(std::make_unique<FieldType>(std::move(element))) {}
 

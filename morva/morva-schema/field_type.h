@@ -87,6 +87,12 @@ class FieldType {
 
     /// A boolean slot.
     FieldType() = default;
+    /// Deep copies. Special members are kept out of line for the same g++ 12 warnings as `Value`.
+    FieldType(const FieldType& other);
+    FieldType& operator=(const FieldType& other);
+    FieldType(FieldType&& other) noexcept;
+    FieldType& operator=(FieldType&& other) noexcept;
+    ~FieldType();
 
     static FieldType boolean() { return FieldType(); }
     static FieldType integer(std::int64_t min, std::int64_t max) {
@@ -128,7 +134,7 @@ class FieldType {
     const Storage& storage() const { return data_; }
 
   private:
-    explicit FieldType(Storage data) : data_(std::move(data)) {}
+    explicit FieldType(Storage data);
 
     Storage data_{std::in_place_index<0>};
 };

@@ -2,6 +2,24 @@
 
 namespace morva::schema {
 
+Value::Value(Storage data) : data_(std::move(data)) {}
+
+Value::Value(const Value& other) : data_(other.data_) {}
+
+Value::Value(Value&& other) noexcept : data_(std::move(other.data_)) {}
+
+Value& Value::operator=(Value&& other) noexcept {
+    data_ = std::move(other.data_);
+    return *this;
+}
+
+Value::~Value() = default;
+
+Value& Value::operator=(const Value& other) {
+    if (this != &other) data_ = other.data_;
+    return *this;
+}
+
 bool values_equal(const Value& a, const Value& b) {
     if (a.tag() != b.tag()) return false;
     switch (a.tag()) {

@@ -77,6 +77,13 @@ class Value {
 
     /// The boolean false.
     Value() = default;
+    /// A deep copy. Special members are kept out of line: inlined variant copies and moves draw
+    /// false maybe-uninitialized warnings from g++ 12.
+    Value(const Value& other);
+    Value& operator=(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
 
     static Value boolean(bool v) { return Value(Storage(std::in_place_index<0>, v)); }
     static Value integer(std::int64_t v) { return Value(Storage(std::in_place_index<1>, v)); }
@@ -125,7 +132,7 @@ class Value {
     friend bool operator==(const Value& a, const Value& b);
 
   private:
-    explicit Value(Storage data) : data_(std::move(data)) {}
+    explicit Value(Storage data);
 
     Storage data_{std::in_place_index<0>, false};
 };
