@@ -1,0 +1,41 @@
+#pragma once
+// The 24 engine kinds: their operation tables (get, has, ids, set, remove, with_field), the
+// typed components behind them, and the direct holder lists engine code asks for.
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::world {
+
+/// The engine kind names in table order: Transform, Part, SpawnPoint, MoveEffects, Player,
+/// SpeedScale, PlayerMode, Placements, Motion, Climbable, Water, LaunchPad, MoveModifier,
+/// Pushes, Linger, Lingering, Model, Material, Vehicle, VehicleState, VehicleTuning, Seat,
+/// VehicleSpawner, Garage.
+std::span<const std::string_view> engine_kind_names();
+
+/// The operation table of the engine kind of that name; none for any other name.
+std::optional<blocks::KindOps> engine_kind_ops(std::string_view kind);
+
+/// The set operation of `Transform`: position and yaw from finite values; a valid rotation is
+/// kept unless it is the entity's current one with a yaw that disagrees, then it is turned to
+/// the yaw; without a valid rotation, the turn about the vertical axis by the yaw.
+void transform_set(World& world, ScriptId id, ValueList values);
+
+/// The with-field operation of `Transform`: the current values after applying one field
+/// (position, yaw turning the rotation, or a checked rotation); anything else changes nothing.
+std::optional<ValueList> transform_with_field(const World& world, ScriptId id, std::size_t field,
+                                              Value value);
+
+// Holders of one typed component, ascending script ids (the ids operations of those kinds).
+std::vector<ScriptId> ids_with_motion(const World& world);
+std::vector<ScriptId> ids_with_part_material(const World& world);
+std::vector<ScriptId> ids_with_part_model(const World& world);
+std::vector<ScriptId> ids_with_vehicle_spawner(const World& world);
+std::vector<ScriptId> ids_with_seat(const World& world);
+std::vector<ScriptId> ids_with_vehicle(const World& world);
+
+}  // namespace morva::world

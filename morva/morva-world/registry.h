@@ -1,0 +1,98 @@
+#pragma once
+// The component registry: every component kind the world, blocks, scripts, the studio and saves
+// can name, by 16-bit index (its position; kinds are only ever appended), with a name map and
+// the signatures of the game's blocks.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/base/error.h"
+#include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-world/ids.h"
+
+namespace morva::world {
+
+using blocks::EventDecl;
+using blocks::KindOps;
+using blocks::ParamDecl;
+using schema::FieldDef;
+using schema::FieldType;
+
+/// At most this many kinds (indices 0 to 65535).
+inline constexpr std::size_t max_kinds = 65536;
+/// At most this many kinds defined by scripts (kinds without an owner block).
+inline constexpr std::size_t max_script_kinds = 256;
+
+/// What a definer hands over to add a kind: engine kinds add their operation table.
+struct ComponentDef {
+    std::string name;
+    std::vector<FieldDef> fields;
+    bool replicated = false;
+    std::optional<KindOps> ops;
+};
+
+/// One registry entry.
+struct ComponentKind {
+    std::string name;
+    std::vector<FieldDef> fields;
+    bool replicated = false;
+    /// Present for engine kinds only; their values live in typed components.
+    std::optional<KindOps> ops;
+    /// The block whose declaration brought the kind; none for a script kind.
+    std::optional<std::string> owner_block;
+
+    bool has_ops() const { return ops.has_value() && static_cast<bool>(ops->get); }
+};
+
+/// A block function as scripts see it: result type, name and parameters (no native).
+struct FunctionSignature {
+    std::optional<FieldType> returns;
+    std::string name;
+    std::vector<ParamDecl> params;
+};
+
+/// A configured block's script-visible declaration.
+struct BlockSignature {
+    std::vector<FunctionSignature> functions;
+    std::vector<EventDecl> events;
+    std::string name;
+};
+
+/// The registry a `World` holds.
+struct ComponentRegistry {
+    std::vector<ComponentKind> kinds;
+    /// Kind name to index, in byte order of the names.
+    std::map<std::string, KindIndex, std::less<>> names;
+    /// One signature per configured block, in catalog order.
+    std::vector<BlockSignature> blocks;
+};
+
+/// Appends a kind: fails with "component {} is defined twice" or "too many components".
+base::Result<KindIndex> register_component(ComponentRegistry& registry, ComponentDef def,
+                                           std::optional<std::string> owner_block);
+
+/// The kind registered under exactly this name.
+std::optional<KindIndex> component_by_name(const ComponentRegistry& registry,
+                                           std::string_view name);
+
+/// The configured blocks' names, in block order.
+std::vector<std::string> block_names(const ComponentRegistry& registry);
+
+/// The events of the first block of that name; empty when there is none.
+std::vector<EventDecl> block_events(const ComponentRegistry& registry, std::string_view block);
+
+/// The script functions of the first block of that name; empty when there is none.
+std::vector<FunctionSignature> block_functions(const ComponentRegistry& registry,
+                                               std::string_view block);
+
+/// Copies of the script-defined kinds (no owner block), in kind order.
+std::vector<ComponentDef> script_components(const ComponentRegistry& registry);
+
+/// The indices of the replicated kinds, ascending.
+std::vector<KindIndex> replicated_kinds(const ComponentRegistry& registry);
+
+}  // namespace morva::world

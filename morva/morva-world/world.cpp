@@ -1,0 +1,77 @@
+#include "morva/morva-world/world.h"
+
+#include "morva/morva-world/copy_ids.h"
+
+namespace morva::world {
+
+std::optional<ecs::Entity> entity_by_id(const World& world, ScriptId id) {
+    auto it = world.script_ids.find(id);
+    if (it == world.script_ids.end()) return std::nullopt;
+    return it->second;
+}
+
+bool entity_exists(const World& world, ScriptId id) { return world.script_ids.contains(id); }
+
+std::optional<ScriptId> id_of_entity(const World& world, ecs::Entity entity) {
+    auto it = world.entity_ids.find(entity);
+    if (it == world.entity_ids.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<ScriptId> entity_by_name(const World& world, std::string_view name) {
+    if (auto it = world.scene_ids.find(name);
+        it != world.scene_ids.end() && entity_exists(world, it->second)) {
+        return it->second;
+    }
+    if (const CopyIds* copies = world.store.resource<CopyIds>()) {
+        if (auto it = copies->by_name.find(name);
+            it != copies->by_name.end() && entity_exists(world, it->second)) {
+            return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> entity_name(const World& world, ScriptId id) {
+    if (id != 0 && id - 1 < world.scene_names.size() && entity_exists(world, id)) {
+        return world.scene_names[id - 1];
+    }
+    if (const CopyIds* copies = world.store.resource<CopyIds>()) {
+        if (auto it = copies->by_id.find(id);
+            it != copies->by_id.end() && entity_exists(world, id)) {
+            return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
+void spawn_with_id(World& world, ScriptId id) {
+    ecs::Entity entity = world.store.spawn();
+    world.script_ids[id] = entity;
+    world.entity_ids[entity] = id;
+}
+
+void log_effect(World& world, std::vector<ScriptId> recipients, Effect effect) {
+    world.effect_log.push_back(EffectEvent{std::move(recipients), std::move(effect)});
+    if (world.effect_log.size() > effect_log_limit) {
+        auto excess = static_cast<std::ptrdiff_t>(world.effect_log.size() - effect_log_limit);
+        world.effect_log.erase(world.effect_log.begin(), world.effect_log.begin() + excess);
+    }
+}
+
+void set_sounds(World& world, std::vector<std::string> names) { world.sounds = std::move(names); }
+
+std::uint32_t snapshot_interval(const World& world) {
+    std::uint32_t q = world.tick_hz / 5;
+    return q < 2 ? 1 : q;
+}
+
+std::uint64_t next_random(World& world) {
+    // SplitMix64 as published by Steele, Lea and Flood.
+    std::uint64_t z = (world.random_state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+}  // namespace morva::world

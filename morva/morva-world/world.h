@@ -1,0 +1,156 @@
+#pragma once
+// The World: the one record that holds a running game — the entity store, the component
+// registry, the game's blocks and their event queue, the maps between script ids and store
+// entities, the scene names, counters, settings, the physics slot and the effect log. It has a
+// single owner thread; nothing in it is locked.
+//
+// Invariants: `script_ids` and `entity_ids` are each other's inverse; every entity that
+// `script_ids` names is alive in `store`. Only spawning and destroying write the two maps.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lib/ecs/world.h"
+#include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-world/effect_event.h"
+#include "morva/morva-world/ids.h"
+#include "morva/morva-world/physics_slot.h"
+#include "morva/morva-world/registry.h"
+
+namespace morva::world {
+
+using blocks::BlockConfig;
+using blocks::BlockEvent;
+using schema::Value;
+using schema::ValueList;
+
+/// Ids made on a mirror world start here (`local_ids` counts up from it).
+inline constexpr ScriptId mirror_id_base = 2147483648u;
+/// The effect log keeps the newest this many records.
+inline constexpr std::size_t effect_log_limit = 1024;
+
+/// A body pose: position (m) and rotation.
+struct Pose {
+    schema::Vec3 position;
+    schema::Quat rotation;
+};
+
+/// An axis-aligned box: minimum x, y, z, then maximum x, y, z (m).
+struct Box {
+    schema::Vec3 min;
+    schema::Vec3 max;
+};
+
+/// A running game.
+struct World {
+    // ---- entity store and identity ----
+    /// Entities, their typed components and the world's resources.
+    ecs::World store;
+    /// Live script ids to store entities, ascending.
+    std::map<ScriptId, ecs::Entity> script_ids;
+    /// The reverse of `script_ids`.
+    std::map<ecs::Entity, ScriptId> entity_ids;
+    /// The next script id a spawn on a server world takes; 0 is never given out.
+    ScriptId next_id = 1;
+    /// Ids made on a mirror world: `mirror_id_base` + `local_ids`.
+    std::uint32_t local_ids = 0;
+    /// Scene name of the entity whose script id is index + 1, in scene order.
+    std::vector<std::string> scene_names;
+    /// Scene name to the id of the first scene entity with that name.
+    std::map<std::string, ScriptId, std::less<>> scene_ids;
+
+    // ---- registry and blocks ----
+    ComponentRegistry registry;
+    /// The game's resolved blocks, in catalog order.
+    std::vector<BlockConfig> blocks;
+    /// Block events queued since the last step (never filled on a mirror world).
+    std::vector<BlockEvent> events;
+    /// The package's sound names.
+    std::vector<std::string> sounds;
+
+    // ---- time ----
+    /// The tick whose player moves are complete.
+    std::optional<std::uint32_t> moved_tick;
+    /// The world tick.
+    std::uint32_t tick = 0;
+    /// The tick the spawn counter belongs to, and the spawns counted in it.
+    std::uint32_t spawn_tick = 0;
+    std::uint32_t spawns_this_tick = 0;
+
+    // ---- settings ----
+    std::uint64_t seed = 0;
+    /// State of the world's SplitMix64 generator; starts at the seed.
+    std::uint64_t random_state = 0;
+    /// Ticks per second, 20 to 60.
+    std::uint32_t tick_hz = 20;
+    /// Player limit, 1 to 128.
+    std::uint32_t max_players = 1;
+    /// True in a client's or probe's copy of a server world.
+    bool mirror = false;
+
+    // ---- physics ----
+    std::unique_ptr<PhysicsWorld> physics;
+    /// Body handle to the script id of the entity that owns the body.
+    std::map<std::uint64_t, ScriptId> body_index;
+    /// Grows by one on every change of `body_index`; spatial caches compare against it.
+    std::uint64_t body_changes = 0;
+    /// Kinematic body poses, rebuilt each tick.
+    std::map<std::uint64_t, Pose> kinematic_poses;
+    /// Bodies noted since the last rebuild of `kinematic_poses`.
+    std::set<std::uint64_t> body_set;
+    /// Regions changed in the last step, and those gathered for the next.
+    std::vector<Box> moved_boxes;
+    std::vector<Box> pending_moved_boxes;
+
+    // ---- client view state ----
+    /// The client's own player.
+    std::optional<ScriptId> local_player;
+    /// The camera distance a script set (m).
+    std::optional<float> camera_distance;
+    /// Interaction prompt texts per entity, in the order they were set.
+    std::vector<std::pair<ScriptId, std::string>> interaction_prompts;
+
+    // ---- logs ----
+    /// Effect events of the current tick, the newest `effect_log_limit` kept.
+    std::vector<EffectEvent> effect_log;
+};
+
+/// The store entity mapped to the script id.
+std::optional<ecs::Entity> entity_by_id(const World& world, ScriptId id);
+
+/// Whether the script id is live.
+bool entity_exists(const World& world, ScriptId id);
+
+/// The script id mapped to the store entity.
+std::optional<ScriptId> id_of_entity(const World& world, ecs::Entity entity);
+
+/// The live entity a scene name (or a scene copy's name) names.
+std::optional<ScriptId> entity_by_name(const World& world, std::string_view name);
+
+/// The scene name (or scene copy's name) of a live entity.
+std::optional<std::string> entity_name(const World& world, ScriptId id);
+
+/// Creates an empty entity and maps `id` to it both ways; `id` must not be live (the callers
+/// choose ids from `next_id`, `local_ids`, scene positions or the server's ids).
+void spawn_with_id(World& world, ScriptId id);
+
+/// Appends an effect event, keeping the newest `effect_log_limit`.
+void log_effect(World& world, std::vector<ScriptId> recipients, Effect effect);
+
+/// Replaces the sound list.
+void set_sounds(World& world, std::vector<std::string> names);
+
+/// Ticks between two replication sends: tick_hz / 5, at least 1.
+std::uint32_t snapshot_interval(const World& world);
+
+/// The next number of the world's SplitMix64 generator.
+std::uint64_t next_random(World& world);
+
+}  // namespace morva::world
