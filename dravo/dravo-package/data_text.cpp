@@ -1,0 +1,218 @@
+#include "dravo/dravo-package/data_text.h"
+
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace dravo::package {
+
+namespace {
+
+using Json = nlohmann::json;
+
+/// Where the first list or map deeper than `max_json_depth` opens, as a 1-based line and
+/// column; the text already parsed, so strings and escapes are well formed.
+std::pair<std::size_t, std::size_t> too_deep_position(std::string_view text) {
+    std::size_t depth = 0;
+    std::size_t line = 1;
+    std::size_t column = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        ++column;
+        if (c == '\n') {
+            ++line;
+            column = 0;
+            continue;
+        }
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+                ++column;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_json_depth) return {line, column};
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {line, column};
+}
+
+bool json_too_deep(const Json& value, std::size_t depth) {
+    if (!value.is_structured()) return false;
+    if (depth >= max_json_depth) return true;
+    for (const Json& child : value) {
+        if (json_too_deep(child, depth + 1)) return true;
+    }
+    return false;
+}
+
+DataValue json_to_data_value(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            return DataValue();
+        case Json::value_t::boolean:
+            return DataValue(value.get<bool>());
+        case Json::value_t::number_integer:
+            return DataValue(static_cast<double>(value.get<std::int64_t>()));
+        case Json::value_t::number_unsigned:
+            return DataValue(static_cast<double>(value.get<std::uint64_t>()));
+        case Json::value_t::number_float:
+            return DataValue(value.get<double>());
+        case Json::value_t::string:
+            return DataValue(value.get<std::string>());
+        case Json::value_t::binary:
+            return DataValue();
+        case Json::value_t::array: {
+            DataList list;
+            list.reserve(value.size());
+            for (const Json& element : value) list.push_back(json_to_data_value(element));
+            return DataValue(std::move(list));
+        }
+        case Json::value_t::object: {
+            DataMap map;
+            map.reserve(value.size());
+            for (const auto& [key, child] : value.items()) {
+                map.push_back(DataEntry{key, json_to_data_value(child)});
+            }
+            sort_entries_by_key(map);
+            return DataValue(std::move(map));
+        }
+    }
+    return DataValue();
+}
+
+/// Splits nlohmann's "[json.exception...] parse error at line L, column C: what" into the
+/// position and the description.
+Issue json_syntax_issue(std::string_view name, std::string_view what) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    std::string_view description = what;
+    if (what.starts_with("[")) {
+        if (std::size_t bracket = what.find("] "); bracket != std::string_view::npos) {
+            description = what.substr(bracket + 2);
+        }
+    }
+    auto read_number = [](std::string_view& text, std::size_t& number) {
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error == std::errc()) text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    };
+    constexpr std::string_view marker = "at line ";
+    if (std::size_t at = what.find(marker); at != std::string_view::npos) {
+        std::string_view rest = what.substr(at + marker.size());
+        read_number(rest, line);
+        constexpr std::string_view column_marker = ", column ";
+        if (rest.starts_with(column_marker)) {
+            rest.remove_prefix(column_marker.size());
+            read_number(rest, column);
+        }
+        if (rest.starts_with(": ")) rest.remove_prefix(2);
+        description = rest;
+    }
+    return Issue{std::string(name),
+                 fmt::format("line {} column {}: {}", line, column, description)};
+}
+
+std::string_view line_of(std::string_view text, std::size_t line) {
+    std::size_t start = 0;
+    for (std::size_t n = 1; n < line; ++n) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) return {};
+        start = end + 1;
+    }
+    std::string_view rest = text.substr(std::min(start, text.size()));
+    rest = rest.substr(0, rest.find('\n'));
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    return rest;
+}
+
+DataValue toml_to_data_value(const toml::node& node) {
+    if (const auto* text = node.as_string()) return DataValue(text->get());
+    if (const auto* integer = node.as_integer())
+        return DataValue(static_cast<double>(integer->get()));
+    if (const auto* number = node.as_floating_point()) return DataValue(number->get());
+    if (const auto* flag = node.as_boolean()) return DataValue(flag->get());
+    if (const auto* array = node.as_array()) {
+        DataList list;
+        list.reserve(array->size());
+        for (const toml::node& element : *array) list.push_back(toml_to_data_value(element));
+        return DataValue(std::move(list));
+    }
+    if (const auto* table = node.as_table()) {
+        DataMap map;
+        map.reserve(table->size());
+        for (const auto& [key, child] : *table) {
+            map.push_back(DataEntry{std::string(key.str()), toml_to_data_value(child)});
+        }
+        sort_entries_by_key(map);
+        return DataValue(std::move(map));
+    }
+    // Dates, times and date-times keep their TOML text.
+    std::ostringstream out;
+    if (const auto* date = node.as_date()) {
+        out << date->get();
+    } else if (const auto* time = node.as_time()) {
+        out << time->get();
+    } else if (const auto* date_time = node.as_date_time()) {
+        out << date_time->get();
+    }
+    return DataValue(out.str());
+}
+
+}  // namespace
+
+std::expected<DataValue, Issue> parse_json_value(std::string_view name, std::string_view text) {
+    Json value;
+    try {
+        value = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& error) {
+        return std::unexpected(json_syntax_issue(name, error.what()));
+    }
+    // Deep values are refused here, so that converting, copying and dropping them never runs
+    // out of stack.
+    if (json_too_deep(value, 0)) {
+        auto [line, column] = too_deep_position(text);
+        return std::unexpected(Issue{
+            std::string(name), fmt::format("line {} column {}: values nest more than {} levels",
+                                           line, column, max_json_depth)});
+    }
+    return json_to_data_value(value);
+}
+
+std::string toml_error_text(std::string_view text, std::size_t line, std::size_t column,
+                            std::size_t span, std::string_view message) {
+    line = std::max<std::size_t>(line, 1);
+    column = std::max<std::size_t>(column, 1);
+    const std::string number = std::to_string(line);
+    const std::string gutter(number.size(), ' ');
+    return fmt::format("TOML parse error at line {}, column {}\n{} |\n{} | {}\n{} | {}{}\n{}", line,
+                       column, gutter, number, line_of(text, line), gutter,
+                       std::string(column - 1, ' '),
+                       std::string(std::max<std::size_t>(span, 1), '^'), message);
+}
+
+std::expected<DataValue, Issue> parse_toml_value(std::string_view name, std::string_view text) {
+    try {
+        toml::table table = toml::parse(text);
+        return toml_to_data_value(table);
+    } catch (const toml::parse_error& error) {
+        const auto& source = error.source();
+        return std::unexpected(Issue{
+            std::string(name),
+            toml_error_text(text, source.begin.line, source.begin.column, 1, error.description())});
+    }
+}
+
+}  // namespace dravo::package

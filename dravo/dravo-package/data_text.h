@@ -1,0 +1,31 @@
+#pragma once
+// Reading DataValues from JSON (scene.json, map files) and TOML (the manifest) texts. Maps come
+// out in byte order of their keys; a syntax error comes back as one Issue at the file's name.
+
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/issue.h"
+
+namespace dravo::package {
+
+/// The deepest nesting of lists and maps the JSON reader accepts.
+inline constexpr std::size_t max_json_depth = 256;
+
+/// Parses a JSON text (one value, only whitespace after it). A syntax error gives the Issue
+/// (`name`, "line {} column {}: {}") with the reader's position and description.
+std::expected<DataValue, Issue> parse_json_value(std::string_view name, std::string_view text);
+
+/// Parses a whole TOML document into a map. A syntax error gives the Issue (`name`, the
+/// reader's text: "TOML parse error at line {}, column {}", the line with carets, the message).
+std::expected<DataValue, Issue> parse_toml_value(std::string_view name, std::string_view text);
+
+/// The reader's error text for a TOML problem at 1-based `line` and `column`, `span` columns
+/// wide: the position line, the offending line of `text` with carets under it, then `message`.
+std::string toml_error_text(std::string_view text, std::size_t line, std::size_t column,
+                            std::size_t span, std::string_view message);
+
+}  // namespace dravo::package

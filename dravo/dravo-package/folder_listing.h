@@ -1,0 +1,43 @@
+#pragma once
+// Listing one folder of a game: its entries in byte order of their names, with each entry's
+// name as text and what kind of entry it is. Shared by the loader and the media readers.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dravo::package {
+
+/// What a listed entry is (links are followed when they stay inside the game folder).
+enum class EntryKind : std::uint8_t { File, Folder, Other, OutsideLink };
+
+/// One entry of a folder.
+struct FolderEntry {
+    /// The name as text; bytes that are not UTF-8 become U+FFFD.
+    std::string name;
+    /// Whether the name is valid UTF-8 as it stands.
+    bool utf8_name = true;
+    std::filesystem::path path;
+    EntryKind kind = EntryKind::Other;
+    /// Size of a file (bytes).
+    std::uintmax_t size = 0;
+};
+
+/// The message for an entry that links outside the game folder.
+inline constexpr const char* outside_link_message = "links to a place outside the game folder";
+
+/// Whether `folder` exists (a missing folder counts as empty; any other failure is a reason).
+/// On success the entries of `folder`, sorted by name; `game` is the game folder that links
+/// must stay inside. The error is the system's text.
+std::expected<std::vector<FolderEntry>, std::string> list_folder(
+    const std::filesystem::path& game, const std::filesystem::path& folder);
+
+/// Whether `folder` is missing (listing it would fail with "not found").
+bool folder_missing(const std::filesystem::path& folder);
+
+/// `bytes` with every sequence that is not UTF-8 replaced by U+FFFD.
+std::string lossy_utf8(std::string_view bytes);
+
+}  // namespace dravo::package

@@ -1,0 +1,28 @@
+#pragma once
+// The game folder loader: reads `tovlen.toml`, `scene.json`, the scripts of `server/`,
+// `client/` and `shared/`, and the `images/`, `sounds/` and `maps/` folders into a Package,
+// collecting every problem with its path so that a creator sees all of them at once. It only
+// reads; it never writes into the folder.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "dravo/dravo-package/manifest.h"
+#include "dravo/dravo-package/package.h"
+
+namespace dravo::package {
+
+/// Reads the game folder (absolute or relative to the working directory). A file that cannot
+/// be read ends the load with `Io`; content problems end it with `Problems`, all of them.
+std::expected<LoadedPackage, PackageError> load_package_folder(const std::filesystem::path& folder,
+                                                               const ManifestChecks& checks = {});
+
+/// The manifest's file name: "tovlen.toml", or its respelt name when only that file exists.
+std::string manifest_file_name(const std::filesystem::path& folder);
+
+/// The whole UTF-8 text of `relative` in `folder`; any failure gives `Io` "{relative}: {text}".
+std::expected<std::string, PackageError> read_package_text(const std::filesystem::path& folder,
+                                                           const std::string& relative);
+
+}  // namespace dravo::package

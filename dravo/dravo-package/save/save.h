@@ -1,0 +1,44 @@
+#pragma once
+// The package writer: puts an in-memory Package back into a game folder. The manifest is
+// written only when it says something else than the file already does, and then merged into
+// the existing text so that the creator's comments, order, spacing and line ends survive.
+// Text files go through a temporary file beside the target; nothing is ever deleted.
+
+#include <expected>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "dravo/dravo-package/manifest.h"
+#include "dravo/dravo-package/package.h"
+
+namespace dravo::package {
+
+/// Whether `text` reads back (TOML, then `read_manifest` with `checks`) as `manifest`, field
+/// by field. Not-a-number values count as equal to themselves here, so that a manifest that
+/// holds one still matches its own file.
+bool manifest_matches(std::string_view text, const Manifest& manifest,
+                      const ManifestChecks& checks = {});
+
+/// Writes the folder's manifest (`manifest_file_name`): nothing when the file already reads
+/// as `manifest`; else the merged or the fresh text, in the file's line ends. A manifest that
+/// TOML cannot carry without loss is refused and nothing is written.
+std::expected<void, PackageError> save_package(const std::filesystem::path& folder,
+                                               const Manifest& manifest,
+                                               const ManifestChecks& checks = {});
+
+/// The text of `scene.json`: one entity per line.
+std::string scene_json_text(const std::vector<SceneEntity>& entities);
+
+/// Writes `scene.json` in the folder.
+std::expected<void, PackageError> write_scene_json(const std::filesystem::path& folder,
+                                                   const std::vector<SceneEntity>& entities);
+
+/// Writes a whole package into `folder` (created when missing): manifest, scene, scripts,
+/// images, sounds and data-section files, stopping at the first failure. Files the package
+/// does not hold are left alone. Every written path stays inside `folder`.
+std::expected<void, PackageError> write_package_folder(const std::filesystem::path& folder,
+                                                       const Package& package,
+                                                       const ManifestChecks& checks = {});
+
+}  // namespace dravo::package
