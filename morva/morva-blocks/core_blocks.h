@@ -1,0 +1,42 @@
+#pragma once
+// The ten core blocks every game carries ahead of the catalog's, in a fixed order: transform,
+// part, spawning, player_controller, camera, avatar, bots, sprites, phases, movement. A core
+// block's position is also its position at the head of the combined block list.
+
+#include <cstddef>
+#include <vector>
+
+#include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/engine_functions.h"
+
+namespace morva::blocks {
+
+/// How many core blocks head every block list.
+inline constexpr std::size_t core_block_count = 10;
+
+/// The ten core descriptors, built anew at each call, with the engine's functions in their
+/// slots.
+std::vector<BlockDescriptor> core_blocks(const EngineFunctions& engine = {});
+
+// The core descriptors one by one (each built anew).
+BlockDescriptor declare_transform_block(const EngineFunctions& engine);
+BlockDescriptor declare_part_block(const EngineFunctions& engine);
+BlockDescriptor declare_spawning_block(const EngineFunctions& engine);
+BlockDescriptor declare_camera_block();
+BlockDescriptor declare_avatar_block(const EngineFunctions& engine);
+BlockDescriptor declare_bots_block();
+BlockDescriptor declare_sprites_block(const EngineFunctions& engine);
+BlockDescriptor declare_phases_block(const EngineFunctions& engine);
+BlockDescriptor declare_movement_block(const EngineFunctions& engine);
+
+/// The default colour of a part: "#808080" read as a colour (about 0.2158606 per linear
+/// channel).
+schema::Rgb default_part_color();
+
+/// The `Avatar` component of a player's figure: fourteen fields, replicated, kept in the bag.
+BlockComponent avatar_component();
+
+/// The sixteen fields of the `Sprite` component, in order.
+std::vector<FieldDef> sprite_fields();
+
+}  // namespace morva::blocks

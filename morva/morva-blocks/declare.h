@@ -1,0 +1,84 @@
+#pragma once
+// Shorthands for writing block declarations as tables: field types, fields with defaults,
+// parameters, events and functions. Every call builds new values, so no two declarations share
+// a type.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks::declare {
+
+using schema::FieldType;
+using schema::Value;
+
+inline FieldType boolean() { return FieldType::boolean(); }
+inline FieldType integer(std::int64_t min, std::int64_t max) {
+    return FieldType::integer(min, max);
+}
+inline FieldType number(double min, double max) { return FieldType::number(min, max); }
+inline FieldType vector3() { return FieldType::vector3(); }
+inline FieldType rotation() { return FieldType::rotation(); }
+inline FieldType color() { return FieldType::color(); }
+inline FieldType entity() { return FieldType::entity(); }
+inline FieldType text(std::uint64_t max_bytes) { return FieldType::string(max_bytes); }
+inline FieldType one_of(std::initializer_list<const char*> names) {
+    return FieldType::enumeration(std::vector<std::string>(names.begin(), names.end()));
+}
+inline FieldType list_of(FieldType element, std::uint64_t max_items) {
+    return FieldType::list(std::move(element), max_items);
+}
+/// An optional parameter: a list of at most one item of the type.
+inline FieldType optional(FieldType type) { return FieldType::list(std::move(type), 1); }
+
+/// The index of `name` among an enum type's variants (0 when absent, which the golden
+/// declaration tests would show).
+std::uint16_t variant_index(const FieldType& type, std::string_view name);
+
+using schema::field;
+/// An enum field whose default is given by name.
+FieldDef enum_field(std::string name, FieldType type, std::string_view default_name);
+
+/// Default shorthands.
+inline Value no() { return Value::boolean(false); }
+inline Value yes() { return Value::boolean(true); }
+inline Value num(double v) { return Value::number(v); }
+inline Value whole(std::int64_t v) { return Value::integer(v); }
+inline Value empty_text() { return Value::string(""); }
+inline Value empty_list() { return Value::list({}); }
+inline Value zero3() { return Value::vec3(0, 0, 0); }
+inline Value no_entity() { return Value::entity(std::nullopt); }
+
+using blocks::param;
+
+/// An event with its payload.
+inline EventDecl event(std::string name, std::vector<ParamDecl> payload) {
+    return EventDecl{std::move(name), std::move(payload)};
+}
+
+/// A function with its parameters, optional result and native.
+inline BlockFunction function(std::string name, std::vector<ParamDecl> params,
+                              std::optional<FieldType> returns, NativeFn native) {
+    return BlockFunction{std::move(returns), std::move(name), std::move(params), std::move(native)};
+}
+
+/// A component; `ops` present makes it an engine kind.
+inline BlockComponent component(std::string name, std::vector<FieldDef> fields, bool replicated,
+                                std::optional<KindOps> ops) {
+    return BlockComponent{std::move(name), std::move(fields), replicated, std::move(ops)};
+}
+
+/// A vector of move-only-friendly items from an initializer of temporaries.
+template <class T, class... Items>
+std::vector<T> items(Items&&... xs) {
+    std::vector<T> out;
+    out.reserve(sizeof...(xs));
+    (out.push_back(std::forward<Items>(xs)), ...);
+    return out;
+}
+
+}  // namespace morva::blocks::declare

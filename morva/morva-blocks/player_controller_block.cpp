@@ -1,0 +1,187 @@
+#include "morva/morva-blocks/player_controller_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+namespace {
+
+FieldType move_names() {
+    return one_of(
+        {"sprint", "crouch", "slide", "double_jump", "wall_jump", "climb", "swim", "glide"});
+}
+
+std::vector<FieldDef> controller_settings() {
+    return items<FieldDef>(
+        field("walk_speed", number(1, 12), num(5)), field("jump_height", number(0, 4), num(1.2)),
+        field("moves", list_of(move_names(), 8), empty_list()),
+        field("sprint_speed", number(1, 3), num(1.6)), field("stamina", number(0, 600), num(0)),
+        field("crouch_speed", number(0.1, 1), num(0.5)),
+        field("slide_seconds", number(0.1, 3), num(0.8)),
+        field("air_jumps", integer(1, 5), whole(1)), field("wall_jump_push", number(0, 20), num(6)),
+        field("climb_speed", number(0.5, 10), num(3)), field("swim_speed", number(0.5, 10), num(3)),
+        field("glide_fall", number(0.5, 10), num(2)), field("auto_sprint", boolean(), yes()),
+        field("platform_momentum", boolean(), yes()),
+        field("coyote_time", number(0, 0.3), num(0.1)),
+        field("jump_buffer", number(0, 0.3), num(0.1)), field("variable_jump", boolean(), yes()),
+        field("ground_accel", number(1, 1000), num(80)),
+        field("air_accel", number(1, 1000), num(40)),
+        field("top_down_dirs", integer(4, 8), whole(8)),
+        enum_field("player_collision", one_of({"auto", "block", "pass"}), "auto"));
+}
+
+// Launched, Bounced and Teleported share one shape: the player and the throwing part.
+EventDecl player_and(std::string event_name, std::string second) {
+    return event(std::move(event_name),
+                 items<ParamDecl>(param("player", entity()), param(std::move(second), entity())));
+}
+
+EventDecl from_to(std::string event_name) {
+    return event(std::move(event_name),
+                 items<ParamDecl>(param("player", entity()), param("from", text(16)),
+                                  param("to", text(16))));
+}
+
+}  // namespace
+
+bool player_differs(const std::optional<ValueList>& old_values,
+                    const std::optional<ValueList>& new_values) {
+    auto frozen = [](const std::optional<ValueList>& values) {
+        if (!values || values->size() < 2) return false;
+        const bool* flag = (*values)[1].as_bool();
+        return flag && *flag;
+    };
+    return frozen(old_values) != frozen(new_values);
+}
+
+BlockDescriptor declare_player_controller_block(const EngineFunctions& engine) {
+    BlockDescriptor d;
+    d.name = "player_controller";
+    d.version = {1, 11};
+    d.needs = {"transform"};
+    d.settings = controller_settings();
+
+    d.components.push_back(component(
+        "Player",
+        items<FieldDef>(field("name", text(32), Value::string("player")),
+                        field("frozen", boolean(), no()), field("size", number(0.5, 4), num(1)),
+                        field("size_seconds", number(0.2, 10), num(0.5))),
+        true, engine.player_ops));
+    d.components.push_back(component("SpeedScale",
+                                     items<FieldDef>(field("scale", number(0.25, 4), num(1))), true,
+                                     engine.speed_scale_ops));
+    for (BlockComponent& c : movement_components(engine)) d.components.push_back(std::move(c));
+    d.components.push_back(component(
+        "PlayerMode",
+        items<FieldDef>(enum_field("mode", one_of({"playing", "waiting", "spectating"}), "playing"),
+                        field("spectator", boolean(), no())),
+        true, engine.player_mode_ops));
+    d.components.push_back(
+        component("Placements", items<FieldDef>(field("count", integer(0, 4294967295), whole(0))),
+                  true, engine.placements_ops));
+
+    d.events.push_back(from_to("MoveChanged"));
+    d.events.push_back(player_and("Launched", "pad"));
+    d.events.push_back(player_and("Bounced", "part"));
+    d.events.push_back(player_and("Teleported", "part"));
+    d.events.push_back(from_to("ModeChanged"));
+    d.events.push_back(event("SpectateStep", items<ParamDecl>(param("player", entity()),
+                                                              param("step", integer(-1, 1)))));
+
+    auto player = [] { return param("player", entity()); };
+    d.functions.push_back(function("setFrozen",
+                                   items<ParamDecl>(player(), param("frozen", boolean())),
+                                   std::nullopt, engine.controller_set_frozen));
+    d.functions.push_back(
+        function("setMoves", items<ParamDecl>(player(), param("moves", list_of(move_names(), 8))),
+                 std::nullopt, engine.controller_set_moves));
+    d.functions.push_back(function("moves", items<ParamDecl>(player()), list_of(text(16), 8),
+                                   engine.controller_moves));
+    d.functions.push_back(
+        function("state", items<ParamDecl>(player()), text(16), engine.controller_state));
+    d.functions.push_back(function("impulse",
+                                   items<ParamDecl>(player(), param("velocity", vector3())),
+                                   std::nullopt, engine.controller_impulse));
+    d.functions.push_back(function("setStamina",
+                                   items<ParamDecl>(player(), param("seconds", number(0, 600))),
+                                   std::nullopt, engine.controller_set_stamina));
+    d.functions.push_back(function(
+        "freeze", items<ParamDecl>(player(), param("owner", text(32)), param("on", boolean())),
+        std::nullopt, engine.controller_freeze));
+    d.functions.push_back(
+        function("mode", items<ParamDecl>(player()), text(16), engine.controller_mode));
+    d.functions.push_back(function("setMode", items<ParamDecl>(player(), param("mode", text(16))),
+                                   std::nullopt, engine.controller_set_mode));
+    d.functions.push_back(function(
+        "claimMode", items<ParamDecl>(player(), param("owner", text(32)), param("mode", text(16))),
+        std::nullopt, engine.controller_claim_mode));
+
+    d.on_entity_destroyed = engine.controller_on_entity_destroyed;
+
+    d.mirror_rules.push_back(
+        MirrorRule{2, engine.motion_mirror_merge, "Motion", engine.motion_differs});
+    d.mirror_rules.push_back(MirrorRule{0, {}, "Lingering", {}});
+    d.mirror_rules.push_back(MirrorRule{1, {}, "SpeedScale", {}});
+    d.mirror_rules.push_back(MirrorRule{1, {}, "Player", player_differs});
+    return d;
+}
+
+std::vector<BlockComponent> movement_components(const EngineFunctions& engine) {
+    constexpr std::int64_t u32_max = 4294967295;
+    constexpr double two_pi = 6.283185307179586;
+    std::vector<BlockComponent> list;
+    list.reserve(8);
+    list.push_back(component(
+        "Motion",
+        items<FieldDef>(enum_field("state",
+                                   one_of({"walk", "sprint", "crouch", "slide", "air", "glide",
+                                           "climb", "swim", "wall"}),
+                                   "walk"),
+                        field("stamina", number(0, 600), num(0)),
+                        field("moves", list_of(move_names(), 8), empty_list()),
+                        field("velocity", vector3(), zero3()),
+                        field("jumps", integer(0, 5), whole(0)), field("slip", vector3(), zero3()),
+                        field("platform_velocity", vector3(), zero3()),
+                        field("platform_swing", vector3(), zero3()),
+                        field("platform_turn", number(-two_pi, two_pi), num(0))),
+        true, engine.motion_ops));
+    list.push_back(component("Climbable", {}, true, engine.climbable_ops));
+    list.push_back(component("Water", items<FieldDef>(field("current", vector3(), zero3())), true,
+                             engine.water_ops));
+    list.push_back(component("LaunchPad",
+                             items<FieldDef>(field("velocity", vector3(), Value::vec3(0, 14, 0))),
+                             true, engine.launch_pad_ops));
+    list.push_back(component(
+        "MoveModifier",
+        items<FieldDef>(
+            field("on", boolean(), yes()), field("target", entity(), no_entity()),
+            field("launch", vector3(), zero3()), field("force", vector3(), zero3()),
+            field("flow", vector3(), zero3()), field("speed", number(0, 4), num(1)),
+            field("jump", number(0, 4), num(1)), field("gravity", number(0, 4), num(1)),
+            field("friction", number(0, 1), num(1)), field("bounce", number(0, 1), num(0)),
+            field("to", entity(), no_entity()), field("swim", boolean(), no()),
+            field("climb", boolean(), no()), field("every", number(0, 600), num(0)),
+            field("duty", number(0, 1), num(0.5)), field("phase", number(0, 600), num(0))),
+        true, engine.move_modifier_ops));
+    list.push_back(
+        component("Pushes",
+                  items<FieldDef>(field("ticks", list_of(integer(0, u32_max), 8), empty_list()),
+                                  field("pushes", list_of(vector3(), 8), empty_list())),
+                  true, engine.pushes_ops));
+    list.push_back(component("Linger",
+                             items<FieldDef>(field("seconds", number(0, 600), num(1)),
+                                             field("stacks", integer(1, 10), whole(1))),
+                             true, engine.linger_ops));
+    list.push_back(
+        component("Lingering",
+                  items<FieldDef>(field("sources", list_of(entity(), 16), empty_list()),
+                                  field("speeds", list_of(number(0, 4), 16), empty_list()),
+                                  field("stacks", list_of(integer(1, 10), 16), empty_list()),
+                                  field("untils", list_of(integer(0, u32_max), 16), empty_list())),
+                  true, engine.lingering_ops));
+    return list;
+}
+
+}  // namespace morva::blocks
