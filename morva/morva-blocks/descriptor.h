@@ -22,7 +22,7 @@ struct ActionDef;
 }
 
 namespace morva::world {
-class World;
+struct World;
 }
 
 namespace morva::blocks {
