@@ -1,0 +1,22 @@
+#include "lib/luau/frontend/compile.h"
+
+#include "lib/luau/frontend/arena.h"
+#include "lib/luau/frontend/emitter.h"
+#include "lib/luau/frontend/parser.h"
+
+namespace luau {
+
+base::Result<std::string> compile_to_lua(std::string_view source, std::string_view chunk_name) {
+    Arena arena;
+    ParseResult parsed = parse(source, arena);
+    if (!parsed.errors.empty()) {
+        const ParseError& first = parsed.errors.front();
+        return base::fail("{}:{}: {}", chunk_name, first.location.line, first.message);
+    }
+    auto lua = emit_lua(parsed.root);
+    if (!lua)
+        return base::fail("{}:{}: {}", chunk_name, lua.error().location.line, lua.error().message);
+    return std::move(*lua);
+}
+
+}  // namespace luau

@@ -1,0 +1,441 @@
+// Emitter: expressions, functions and the output writer.
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "lib/luau/frontend/emitter.h"
+
+namespace luau {
+namespace {
+
+bool is_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_lua_keyword(std::string_view name) { return name == "goto"; }
+
+}  // namespace
+
+std::string Emitter::lua_name(std::string_view name) {
+    if (is_lua_keyword(name)) return fmt::format("__luau_{}", name);
+    return std::string(name);
+}
+
+void Emitter::at(Location location) {
+    while (line_ < location.line) {
+        out_ += '\n';
+        ++line_;
+    }
+}
+
+void Emitter::put(std::string_view text) {
+    if (text.empty()) return;
+    if (!out_.empty()) {
+        char a = out_.back();
+        char b = text.front();
+        // Separate tokens that would otherwise merge: names and numbers, "- -" (a comment),
+        // ". ." and "1 ..".
+        if ((is_name_char(a) && is_name_char(b)) || (a == '-' && b == '-') ||
+            (a == '.' && (b == '.' || is_digit(b))) || (is_digit(a) && b == '.') ||
+            (a == '[' && (b == '[' || b == '=')))
+            out_ += ' ';
+    }
+    out_ += text;
+}
+
+void Emitter::local_name(const AstLocal* local) { put(lua_name(local->name)); }
+
+void Emitter::field(std::string_view name) {
+    if (is_lua_keyword(name)) {
+        put("[");
+        string_constant(name);
+        put("]");
+        return;
+    }
+    put(".");
+    put(name);
+}
+
+void Emitter::string_constant(std::string_view value) {
+    std::string text;
+    text.reserve(value.size() + 2);
+    text += '"';
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        switch (c) {
+            case '"':
+                text += "\\\"";
+                break;
+            case '\\':
+                text += "\\\\";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
+            case '\r':
+                text += "\\r";
+                break;
+            default:
+                // Control bytes as three-digit escapes, so a following digit cannot join them.
+                if (c < 0x20 || c == 0x7F)
+                    text += fmt::format("\\{:03d}", c);
+                else
+                    text += static_cast<char>(c);
+        }
+    }
+    text += '"';
+    put(text);
+}
+
+void Emitter::number_constant(double value) {
+    if (std::isinf(value)) {
+        put(value > 0 ? "(1/0)" : "(-1/0)");
+        return;
+    }
+    if (std::isnan(value)) {
+        put("(0/0)");
+        return;
+    }
+    put(fmt::format("{}", value));
+}
+
+bool Emitter::known_truthy(const AstExpr* e) {
+    switch (e->kind) {
+        case ExprKind::number:
+        case ExprKind::string:
+        case ExprKind::function:
+        case ExprKind::table:
+        case ExprKind::interp_string:
+            return true;
+        case ExprKind::boolean:
+            return e->as<AstExprBool>()->value;
+        case ExprKind::group:
+            return known_truthy(e->as<AstExprGroup>()->expr);
+        case ExprKind::type_assertion:
+            return known_truthy(e->as<AstExprTypeAssertion>()->expr);
+        case ExprKind::binary: {
+            const AstExprBinary* b = e->as<AstExprBinary>();
+            if (b->op == BinaryOp::or_) return known_truthy(b->right);
+            if (b->op == BinaryOp::and_) return known_truthy(b->left) && known_truthy(b->right);
+            return false;
+        }
+        case ExprKind::if_else: {
+            const AstExprIfElse* i = e->as<AstExprIfElse>();
+            return known_truthy(i->true_expr) && known_truthy(i->false_expr);
+        }
+        default:
+            return false;
+    }
+}
+
+bool Emitter::starts_with_paren(const AstExpr* e) {
+    for (;;) {
+        switch (e->kind) {
+            case ExprKind::group:
+                return true;
+            case ExprKind::type_assertion: {
+                const AstExpr* inner = e->as<AstExprTypeAssertion>()->expr;
+                if (inner->kind == ExprKind::call || inner->kind == ExprKind::varargs) return true;
+                e = inner;
+                break;
+            }
+            case ExprKind::call:
+                e = e->as<AstExprCall>()->func;
+                break;
+            case ExprKind::index_name:
+                e = e->as<AstExprIndexName>()->expr;
+                break;
+            case ExprKind::index_expr:
+                e = e->as<AstExprIndexExpr>()->expr;
+                break;
+            default:
+                return false;
+        }
+    }
+}
+
+void Emitter::expr_list(std::span<AstExpr*> list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) put(",");
+        expr(list[i]);
+    }
+}
+
+void Emitter::single(AstExpr* e) {
+    if (e->kind == ExprKind::call || e->kind == ExprKind::varargs) {
+        at(e->location);
+        put("(");
+        expr(e);
+        put(")");
+        return;
+    }
+    expr(e);
+}
+
+void Emitter::expr(AstExpr* e) {
+    at(e->location);
+    switch (e->kind) {
+        case ExprKind::nil:
+            put("nil");
+            break;
+        case ExprKind::boolean:
+            put(e->as<AstExprBool>()->value ? "true" : "false");
+            break;
+        case ExprKind::number:
+            number_constant(e->as<AstExprNumber>()->value);
+            break;
+        case ExprKind::string:
+            string_constant(e->as<AstExprString>()->value);
+            break;
+        case ExprKind::varargs:
+            put("...");
+            break;
+        case ExprKind::local:
+            local_name(e->as<AstExprLocal>()->local);
+            break;
+        case ExprKind::global:
+            put(lua_name(e->as<AstExprGlobal>()->name));
+            break;
+        case ExprKind::group:
+            put("(");
+            expr(e->as<AstExprGroup>()->expr);
+            put(")");
+            break;
+        case ExprKind::call:
+            call(e->as<AstExprCall>());
+            break;
+        case ExprKind::index_name: {
+            AstExprIndexName* index = e->as<AstExprIndexName>();
+            expr(index->expr);
+            at(index->index_location);
+            field(index->index);
+            break;
+        }
+        case ExprKind::index_expr: {
+            AstExprIndexExpr* index = e->as<AstExprIndexExpr>();
+            expr(index->expr);
+            put("[");
+            expr(index->index);
+            put("]");
+            break;
+        }
+        case ExprKind::function:
+            function(e->as<AstExprFunction>(), {});
+            break;
+        case ExprKind::table:
+            table(e->as<AstExprTable>());
+            break;
+        case ExprKind::unary: {
+            AstExprUnary* unary = e->as<AstExprUnary>();
+            put(unary->op == UnaryOp::not_ ? "not" : unary->op == UnaryOp::minus ? "-" : "#");
+            expr(unary->expr);
+            break;
+        }
+        case ExprKind::binary:
+            binary(e->as<AstExprBinary>());
+            break;
+        case ExprKind::type_assertion:
+            single(e->as<AstExprTypeAssertion>()->expr);
+            break;
+        case ExprKind::if_else:
+            if_else(e->as<AstExprIfElse>());
+            break;
+        case ExprKind::interp_string:
+            interp(e->as<AstExprInterpString>());
+            break;
+        case ExprKind::error:
+            put("nil");
+            break;
+    }
+}
+
+void Emitter::call(AstExprCall* c) {
+    if (c->method) {
+        AstExprIndexName* method = c->func->as<AstExprIndexName>();
+        if (is_lua_keyword(method->index)) {
+            // obj:goto(...) has no Lua spelling; the helper evaluates obj once.
+            put("__luau.callmethod(");
+            expr(method->expr);
+            put(",");
+            string_constant(method->index);
+            for (AstExpr* arg : c->args) {
+                put(",");
+                expr(arg);
+            }
+            put(")");
+            return;
+        }
+        expr(method->expr);
+        at(method->index_location);
+        put(":");
+        put(method->index);
+    } else {
+        expr(c->func);
+    }
+    // '(' stays on the line where the callee ends: Lua reads a '(' on a new line as ambiguous.
+    put("(");
+    expr_list(c->args);
+    put(")");
+}
+
+void Emitter::function(AstExprFunction* func, std::string_view) {
+    put("function");
+    function_rest(func);
+}
+
+void Emitter::function_rest(AstExprFunction* func) {
+    put("(");
+    for (std::size_t i = 0; i < func->args.size(); ++i) {
+        if (i) put(",");
+        at(func->args[i]->location);
+        local_name(func->args[i]);
+    }
+    if (func->vararg) {
+        if (!func->args.empty()) put(",");
+        put("...");
+    }
+    put(")");
+    vararg_functions_.push_back(func->vararg);
+    std::vector<Loop> outer_loops = std::move(loops_);
+    loops_.clear();
+    block(func->body);
+    loops_ = std::move(outer_loops);
+    vararg_functions_.pop_back();
+    at(func->end);
+    put("end");
+}
+
+void Emitter::table(AstExprTable* t) {
+    put("{");
+    for (std::size_t i = 0; i < t->items.size(); ++i) {
+        const AstTableItem& item = t->items[i];
+        if (i) put(",");
+        switch (item.kind) {
+            case TableItemKind::list:
+                expr(item.value);
+                break;
+            case TableItemKind::record:
+                at(item.key_location);
+                if (is_lua_keyword(item.name)) {
+                    put("[");
+                    string_constant(item.name);
+                    put("]");
+                } else {
+                    put(item.name);
+                }
+                put("=");
+                expr(item.value);
+                break;
+            case TableItemKind::general:
+                at(item.key_location);
+                put("[");
+                expr(item.key);
+                put("]");
+                put("=");
+                expr(item.value);
+                break;
+        }
+    }
+    at(t->end);
+    put("}");
+}
+
+void Emitter::binary(AstExprBinary* b) {
+    if (b->op == BinaryOp::floor_div) {
+        put("__luau.idiv(");
+        expr(b->left);
+        put(",");
+        expr(b->right);
+        put(")");
+        return;
+    }
+    static constexpr std::string_view ops[] = {"+",  "-",  "*", "/",  "//", "%",  "^",   "..",
+                                               "~=", "==", "<", "<=", ">",  ">=", "and", "or"};
+    expr(b->left);
+    put(ops[static_cast<int>(b->op)]);
+    expr(b->right);
+}
+
+void Emitter::if_else(AstExprIfElse* e) {
+    // With every chosen branch but the last known to be truthy, and/or picks the same value.
+    bool simple = true;
+    for (AstExprIfElse* i = e; i; i = i->false_expr->as<AstExprIfElse>())
+        if (!known_truthy(i->true_expr)) simple = false;
+    if (simple) {
+        put("(");
+        for (AstExprIfElse* i = e;;) {
+            expr(i->condition);
+            put("and");
+            expr(i->true_expr);
+            put("or");
+            AstExprIfElse* next = i->false_expr->as<AstExprIfElse>();
+            if (!next) {
+                expr(i->false_expr);
+                break;
+            }
+            at(next->location);
+            i = next;
+        }
+        put(")");
+        return;
+    }
+    // Otherwise an immediately called closure; it takes the enclosing varargs along.
+    bool vararg = vararg_functions_.back();
+    put(vararg ? "(function(...)" : "(function()");
+    vararg_functions_.push_back(vararg);
+    std::vector<Loop> outer_loops = std::move(loops_);
+    loops_.clear();
+    put("if");
+    for (AstExprIfElse* i = e;;) {
+        expr(i->condition);
+        put("then return");
+        single(i->true_expr);
+        AstExprIfElse* next = i->false_expr->as<AstExprIfElse>();
+        if (!next) {
+            put("else return");
+            single(i->false_expr);
+            break;
+        }
+        at(next->location);
+        put("elseif");
+        i = next;
+    }
+    put("end end)(");
+    if (vararg) put("...");
+    put(")");
+    loops_ = std::move(outer_loops);
+    vararg_functions_.pop_back();
+}
+
+void Emitter::interp(AstExprInterpString* e) {
+    if (e->exprs.empty()) {
+        string_constant(e->strings.empty() ? std::string_view{} : e->strings[0]);
+        return;
+    }
+    put("(");
+    bool first = true;
+    auto join = [&] {
+        if (!first) put("..");
+        first = false;
+    };
+    for (std::size_t i = 0; i < e->strings.size(); ++i) {
+        if (!e->strings[i].empty()) {
+            join();
+            string_constant(e->strings[i]);
+        }
+        if (i < e->exprs.size()) {
+            join();
+            put("__luau.tostr(");
+            expr(e->exprs[i]);
+            put(")");
+        }
+    }
+    put(")");
+}
+
+}  // namespace luau

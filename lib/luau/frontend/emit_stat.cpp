@@ -1,0 +1,537 @@
+// Emitter: statements, blocks and loops (with `continue` as goto).
+#include <fmt/format.h>
+
+#include "lib/luau/frontend/emitter.h"
+
+namespace luau {
+namespace {
+
+bool is_jump(const AstStat* stat) {
+    return stat->kind == StatKind::return_ || stat->kind == StatKind::break_;
+}
+
+/// True when `stat` holds a `continue` of the loop whose body it is in.
+bool contains_continue(const AstStat* stat) {
+    switch (stat->kind) {
+        case StatKind::continue_:
+            return true;
+        case StatKind::block:
+            for (const AstStat* inner : stat->as<AstStatBlock>()->body)
+                if (contains_continue(inner)) return true;
+            return false;
+        case StatKind::if_: {
+            const AstStatIf* s = stat->as<AstStatIf>();
+            return contains_continue(s->then_body) ||
+                   (s->else_body && contains_continue(s->else_body));
+        }
+        default:
+            return false;  // loops own their continues; functions cannot reach ours
+    }
+}
+
+/// Finds a use of one of `locals` in `expr`, looking into nested expressions only.
+const AstExprLocal* find_local_use(const AstExpr* expr, std::span<const AstLocal* const> locals) {
+    if (!expr) return nullptr;
+    switch (expr->kind) {
+        case ExprKind::local: {
+            const AstExprLocal* use = expr->as<AstExprLocal>();
+            for (const AstLocal* local : locals)
+                if (use->local == local) return use;
+            return nullptr;
+        }
+        case ExprKind::group:
+            return find_local_use(expr->as<AstExprGroup>()->expr, locals);
+        case ExprKind::call: {
+            const AstExprCall* call = expr->as<AstExprCall>();
+            if (auto* use = find_local_use(call->func, locals)) return use;
+            for (const AstExpr* arg : call->args)
+                if (auto* use = find_local_use(arg, locals)) return use;
+            return nullptr;
+        }
+        case ExprKind::index_name:
+            return find_local_use(expr->as<AstExprIndexName>()->expr, locals);
+        case ExprKind::index_expr: {
+            const AstExprIndexExpr* index = expr->as<AstExprIndexExpr>();
+            if (auto* use = find_local_use(index->expr, locals)) return use;
+            return find_local_use(index->index, locals);
+        }
+        case ExprKind::table:
+            for (const AstTableItem& item : expr->as<AstExprTable>()->items) {
+                if (auto* use = find_local_use(item.key, locals)) return use;
+                if (auto* use = find_local_use(item.value, locals)) return use;
+            }
+            return nullptr;
+        case ExprKind::unary:
+            return find_local_use(expr->as<AstExprUnary>()->expr, locals);
+        case ExprKind::binary: {
+            const AstExprBinary* binary = expr->as<AstExprBinary>();
+            if (auto* use = find_local_use(binary->left, locals)) return use;
+            return find_local_use(binary->right, locals);
+        }
+        case ExprKind::type_assertion:
+            return find_local_use(expr->as<AstExprTypeAssertion>()->expr, locals);
+        case ExprKind::if_else: {
+            const AstExprIfElse* e = expr->as<AstExprIfElse>();
+            if (auto* use = find_local_use(e->condition, locals)) return use;
+            if (auto* use = find_local_use(e->true_expr, locals)) return use;
+            return find_local_use(e->false_expr, locals);
+        }
+        case ExprKind::interp_string:
+            for (const AstExpr* part : expr->as<AstExprInterpString>()->exprs)
+                if (auto* use = find_local_use(part, locals)) return use;
+            return nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+/// True when `expr` names `name` anywhere or holds a function (whose body could name it).
+bool may_mention(const AstExpr* expr, std::string_view name) {
+    if (!expr) return false;
+    switch (expr->kind) {
+        case ExprKind::local:
+            return expr->as<AstExprLocal>()->local->name == name;
+        case ExprKind::global:
+            return expr->as<AstExprGlobal>()->name == name;
+        case ExprKind::function:
+            return true;
+        case ExprKind::group:
+            return may_mention(expr->as<AstExprGroup>()->expr, name);
+        case ExprKind::call: {
+            const AstExprCall* call = expr->as<AstExprCall>();
+            if (may_mention(call->func, name)) return true;
+            for (const AstExpr* arg : call->args)
+                if (may_mention(arg, name)) return true;
+            return false;
+        }
+        case ExprKind::index_name:
+            return may_mention(expr->as<AstExprIndexName>()->expr, name);
+        case ExprKind::index_expr: {
+            const AstExprIndexExpr* index = expr->as<AstExprIndexExpr>();
+            return may_mention(index->expr, name) || may_mention(index->index, name);
+        }
+        case ExprKind::table:
+            for (const AstTableItem& item : expr->as<AstExprTable>()->items)
+                if (may_mention(item.key, name) || may_mention(item.value, name)) return true;
+            return false;
+        case ExprKind::unary:
+            return may_mention(expr->as<AstExprUnary>()->expr, name);
+        case ExprKind::binary: {
+            const AstExprBinary* binary = expr->as<AstExprBinary>();
+            return may_mention(binary->left, name) || may_mention(binary->right, name);
+        }
+        case ExprKind::type_assertion:
+            return may_mention(expr->as<AstExprTypeAssertion>()->expr, name);
+        case ExprKind::if_else: {
+            const AstExprIfElse* e = expr->as<AstExprIfElse>();
+            return may_mention(e->condition, name) || may_mention(e->true_expr, name) ||
+                   may_mention(e->false_expr, name);
+        }
+        case ExprKind::interp_string:
+            for (const AstExpr* part : expr->as<AstExprInterpString>()->exprs)
+                if (may_mention(part, name)) return true;
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::expected<std::string, ParseError> emit_lua(AstStatBlock* root) {
+    Emitter emitter;
+    return emitter.run(root);
+}
+
+std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root) {
+    // The helper table is cached in a local without taking a line of its own.
+    out_ = "local __luau=__luau;";
+    vararg_functions_.push_back(true);
+    block(root);
+    if (error_) return std::unexpected(*error_);
+    out_ += '\n';
+    return std::move(out_);
+}
+
+void Emitter::block(AstStatBlock* block, bool wrap_last_jump) {
+    for (std::size_t i = 0; i < block->body.size(); ++i) {
+        AstStat* s = block->body[i];
+        bool wrap = wrap_last_jump && i + 1 == block->body.size() && is_jump(s);
+        if (wrap) put("do");
+        stat(s);
+        if (wrap) put("end");
+    }
+    at(block->end);
+}
+
+void Emitter::stat(AstStat* s) {
+    at(s->location);
+    switch (s->kind) {
+        case StatKind::block:
+            put("do");
+            block(s->as<AstStatBlock>());
+            put("end");
+            break;
+        case StatKind::if_:
+            stat_if(s->as<AstStatIf>());
+            break;
+        case StatKind::while_: {
+            AstStatWhile* w = s->as<AstStatWhile>();
+            put("while");
+            expr(w->condition);
+            put("do");
+            loop_body(w->body, w->has_continue);
+            put("end");
+            break;
+        }
+        case StatKind::repeat:
+            stat_repeat(s->as<AstStatRepeat>());
+            break;
+        case StatKind::break_:
+            put("break");
+            break;
+        case StatKind::continue_:
+            put(fmt::format("goto __continue{}", loops_.back().continue_label));
+            break;
+        case StatKind::return_:
+            stat_return(s->as<AstStatReturn>());
+            break;
+        case StatKind::expr: {
+            AstExpr* e = s->as<AstStatExpr>()->expr;
+            // A statement starting with '(' would otherwise continue the previous one as a call.
+            if (starts_with_paren(e)) put(";");
+            expr(e);
+            break;
+        }
+        case StatKind::local:
+            stat_local(s->as<AstStatLocal>());
+            break;
+        case StatKind::for_: {
+            AstStatFor* f = s->as<AstStatFor>();
+            put("for");
+            at(f->var->location);
+            local_name(f->var);
+            put("=");
+            expr(f->from);
+            put(",");
+            expr(f->to);
+            if (f->step) {
+                put(",");
+                expr(f->step);
+            }
+            put("do");
+            loop_body(f->body, f->has_continue);
+            put("end");
+            break;
+        }
+        case StatKind::for_in: {
+            AstStatForIn* f = s->as<AstStatForIn>();
+            put("for");
+            for (std::size_t i = 0; i < f->vars.size(); ++i) {
+                if (i) put(",");
+                at(f->vars[i]->location);
+                local_name(f->vars[i]);
+            }
+            put("in");
+            // Tables iterate without pairs(), objects through __iter; functions as usual.
+            put("__luau.iter(");
+            expr_list(f->values);
+            put(")");
+            put("do");
+            loop_body(f->body, f->has_continue);
+            put("end");
+            break;
+        }
+        case StatKind::assign:
+            stat_assign(s->as<AstStatAssign>());
+            break;
+        case StatKind::compound_assign:
+            stat_compound(s->as<AstStatCompoundAssign>());
+            break;
+        case StatKind::function: {
+            AstStatFunction* f = s->as<AstStatFunction>();
+            put("function");
+            // The name chain a.b.c:m is plain Lua; only a ':' on the last link is special.
+            AstExpr* target = f->name;
+            if (auto* method = target->as<AstExprIndexName>(); method && method->op == ':') {
+                expr(method->expr);
+                put(":");
+                put(method->index);
+            } else {
+                expr(target);
+            }
+            function_rest(f->func);
+            break;
+        }
+        case StatKind::local_function: {
+            AstStatLocalFunction* f = s->as<AstStatLocalFunction>();
+            put("local function");
+            local_name(f->name);
+            function_rest(f->func);
+            break;
+        }
+        case StatKind::type_alias:
+        case StatKind::type_function:
+            break;  // types exist only for the checker
+        case StatKind::error:
+            break;
+    }
+}
+
+void Emitter::stat_if(AstStatIf* s) {
+    put("if");
+    expr(s->condition);
+    put("then");
+    block(s->then_body);
+    while (s->else_body) {
+        at(s->else_location);
+        if (auto* elseif = s->else_body->as<AstStatIf>()) {
+            put("elseif");
+            expr(elseif->condition);
+            put("then");
+            block(elseif->then_body);
+            s = elseif;
+            continue;
+        }
+        put("else");
+        block(s->else_body->as<AstStatBlock>());
+        break;
+    }
+    put("end");
+}
+
+void Emitter::loop_body(AstStatBlock* body, bool has_continue) {
+    if (!has_continue) {
+        loops_.push_back(Loop{0});
+        block(body);
+        loops_.pop_back();
+        return;
+    }
+    int label = ++labels_;
+    loops_.push_back(Loop{label});
+    // A label right before `end` is outside the scope of the body's locals, so the goto may
+    // jump over their declarations; a final return/break must not be followed by it.
+    block(body, true);
+    loops_.pop_back();
+    put(fmt::format("::__continue{}::", label));
+}
+
+void Emitter::stat_repeat(AstStatRepeat* s) {
+    put("repeat");
+    if (!s->has_continue) {
+        loops_.push_back(Loop{0});
+        block(s->body);
+        loops_.pop_back();
+        put("until");
+        expr(s->condition);
+        return;
+    }
+    std::size_t first = 0;
+    while (first < s->body->body.size() && !contains_continue(s->body->body[first])) ++first;
+    check_repeat_locals(s, first);
+    int label = ++labels_;
+    loops_.push_back(Loop{label});
+    // The until condition sees the body's locals, so the label cannot end the block; the
+    // statements after the first continue go into a do-block that closes before the label,
+    // leaving no local declaration between the gotos and the label.
+    std::span<AstStat*> body = s->body->body;
+    for (std::size_t i = 0; i <= first && i < body.size(); ++i) stat(body[i]);
+    if (first + 1 < body.size()) {
+        put("do");
+        for (std::size_t i = first + 1; i < body.size(); ++i) stat(body[i]);
+        at(s->body->end);
+        put("end");
+    }
+    loops_.pop_back();
+    at(s->body->end);
+    put(fmt::format("::__continue{}::", label));
+    put("until");
+    expr(s->condition);
+}
+
+void Emitter::check_repeat_locals(AstStatRepeat* s, std::size_t first_continue) {
+    std::span<AstStat*> body = s->body->body;
+    if (first_continue >= body.size()) return;
+    std::vector<const AstLocal*> skipped;
+    for (std::size_t i = first_continue + 1; i < body.size(); ++i) {
+        if (auto* local = body[i]->as<AstStatLocal>())
+            skipped.insert(skipped.end(), local->vars.begin(), local->vars.end());
+        if (auto* local = body[i]->as<AstStatLocalFunction>()) skipped.push_back(local->name);
+    }
+    if (skipped.empty()) return;
+    if (const AstExprLocal* use = find_local_use(s->condition, skipped)) {
+        // The line of the first continue that jumps over the declaration.
+        std::uint32_t continue_line = body[first_continue]->location.line;
+        struct Finder {
+            static const AstStat* first(const AstStat* stat) {
+                if (stat->kind == StatKind::continue_) return stat;
+                if (auto* b = stat->as<AstStatBlock>()) {
+                    for (const AstStat* inner : b->body)
+                        if (contains_continue(inner)) return first(inner);
+                }
+                if (auto* i = stat->as<AstStatIf>()) {
+                    if (contains_continue(i->then_body)) return first(i->then_body);
+                    if (i->else_body) return first(i->else_body);
+                }
+                return stat;
+            }
+        };
+        continue_line = Finder::first(body[first_continue])->location.line;
+        if (!error_)
+            error_ =
+                ParseError{use->location,
+                           fmt::format("Local {} used in the repeat..until condition is undefined "
+                                       "because continue statement on line {} jumps over it",
+                                       use->local->name, continue_line)};
+    }
+}
+
+void Emitter::stat_local(AstStatLocal* s) {
+    if (s->vars.size() == 1 && s->values.size() == 1 && s->values[0]->kind == ExprKind::if_else &&
+        !may_mention(s->values[0], s->vars[0]->name)) {
+        // local x = if c then a else b  →  local x if c then x = a else x = b end
+        put("local");
+        at(s->vars[0]->location);
+        local_name(s->vars[0]);
+        put(";");
+        assign_value(lua_name(s->vars[0]->name), s->values[0]);
+        return;
+    }
+    put("local");
+    for (std::size_t i = 0; i < s->vars.size(); ++i) {
+        if (i) put(",");
+        at(s->vars[i]->location);
+        local_name(s->vars[i]);
+    }
+    if (!s->values.empty()) {
+        put("=");
+        expr_list(s->values);
+    }
+}
+
+void Emitter::assign_value(std::string_view target, AstExpr* value) {
+    if (auto* e = value->as<AstExprIfElse>()) {
+        at(e->location);
+        put("if");
+        expr(e->condition);
+        put("then");
+        assign_value(target, e->true_expr);
+        put("else");
+        assign_value(target, e->false_expr);
+        put("end");
+        return;
+    }
+    put(target);
+    put("=");
+    expr(value);
+}
+
+void Emitter::return_value(AstExpr* value) {
+    if (auto* e = value->as<AstExprIfElse>()) {
+        at(e->location);
+        put("if");
+        expr(e->condition);
+        put("then");
+        return_value(e->true_expr);
+        put("else");
+        return_value(e->false_expr);
+        put("end");
+        return;
+    }
+    put("return");
+    single(value);
+}
+
+void Emitter::stat_return(AstStatReturn* s) {
+    if (s->list.size() == 1 && s->list[0]->kind == ExprKind::if_else) {
+        return_value(s->list[0]);
+        return;
+    }
+    put("return");
+    expr_list(s->list);
+}
+
+void Emitter::stat_assign(AstStatAssign* s) {
+    if (s->vars.size() == 1 && s->values.size() == 1 && s->values[0]->kind == ExprKind::if_else &&
+        (s->vars[0]->kind == ExprKind::local || s->vars[0]->kind == ExprKind::global)) {
+        at(s->vars[0]->location);
+        std::string_view name = s->vars[0]->kind == ExprKind::local
+                                    ? s->vars[0]->as<AstExprLocal>()->local->name
+                                    : s->vars[0]->as<AstExprGlobal>()->name;
+        assign_value(lua_name(name), s->values[0]);
+        return;
+    }
+    if (starts_with_paren(s->vars[0])) put(";");
+    for (std::size_t i = 0; i < s->vars.size(); ++i) {
+        if (i) put(",");
+        expr(s->vars[i]);
+    }
+    put("=");
+    expr_list(s->values);
+}
+
+void Emitter::stat_compound(AstStatCompoundAssign* s) {
+    auto apply = [&](auto&& emit_target) {
+        if (s->op == BinaryOp::floor_div) {
+            put("__luau.idiv(");
+            emit_target();
+            put(",");
+            expr(s->value);
+            put(")");
+            return;
+        }
+        static constexpr std::string_view ops[] = {"+", "-", "*", "/", "//", "%", "^", ".."};
+        emit_target();
+        put(ops[static_cast<int>(s->op)]);
+        put("(");
+        expr(s->value);
+        put(")");
+    };
+    AstExpr* var = s->var;
+    if (var->kind == ExprKind::local || var->kind == ExprKind::global) {
+        expr(var);
+        put("=");
+        apply([&] { expr(var); });
+        return;
+    }
+    // The object and key are evaluated once, before the value, as Luau does.
+    auto simple = [](const AstExpr* e) {
+        return e->kind == ExprKind::local || e->kind == ExprKind::number ||
+               e->kind == ExprKind::string || e->kind == ExprKind::boolean;
+    };
+    if (auto* index = var->as<AstExprIndexName>()) {
+        if (index->expr->kind == ExprKind::local) {
+            expr(var);
+            put("=");
+            apply([&] { expr(var); });
+            return;
+        }
+        put("do local __luau_o=");
+        expr(index->expr);
+        put(";__luau_o");
+        field(index->index);
+        put("=");
+        apply([&] {
+            put("__luau_o");
+            field(index->index);
+        });
+        put("end");
+        return;
+    }
+    auto* index = var->as<AstExprIndexExpr>();
+    if (index->expr->kind == ExprKind::local && simple(index->index)) {
+        expr(var);
+        put("=");
+        apply([&] { expr(var); });
+        return;
+    }
+    put("do local __luau_o,__luau_k=");
+    expr(index->expr);
+    put(",");
+    expr(index->index);
+    put(";__luau_o[__luau_k]=");
+    apply([&] { put("__luau_o[__luau_k]"); });
+    put("end");
+}
+
+}  // namespace luau

@@ -1,0 +1,79 @@
+#pragma once
+// Emitter: writes LuaJIT Lua (5.1 plus goto) for a parsed chunk. Every node is written on the
+// line of its Luau source, so LuaJIT's line numbers in errors and tracebacks are the Luau ones.
+// Luau-only constructs become plain Lua or calls of the helpers in the runtime prelude, reached
+// through the local `__luau`.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/luau/frontend/ast.h"
+#include "lib/luau/frontend/parser.h"
+
+namespace luau {
+
+/// The Lua source for `root`; fails for programs Luau's compiler refuses after parsing.
+std::expected<std::string, ParseError> emit_lua(AstStatBlock* root);
+
+/// One emission of a chunk; use `emit_lua` above.
+class Emitter {
+  public:
+    std::expected<std::string, ParseError> run(AstStatBlock* root);
+
+  private:
+    // Statements (emit_stat.cpp).
+    void block(AstStatBlock* block, bool wrap_last_jump = false);
+    void stat(AstStat* stat);
+    void stat_if(AstStatIf* stat);
+    void stat_repeat(AstStatRepeat* stat);
+    void stat_local(AstStatLocal* stat);
+    void stat_assign(AstStatAssign* stat);
+    void stat_compound(AstStatCompoundAssign* stat);
+    void stat_return(AstStatReturn* stat);
+    void loop_body(AstStatBlock* body, bool has_continue);
+    /// Assigns `value` to `target` (a name); if-expressions become if statements.
+    void assign_value(std::string_view target, AstExpr* value);
+    void return_value(AstExpr* value);
+    void check_repeat_locals(AstStatRepeat* stat, std::size_t first_continue);
+
+    // Expressions (emit_expr.cpp).
+    void expr(AstExpr* expr);
+    /// An expression whose extra values are dropped: calls and `...` get parentheses.
+    void single(AstExpr* expr);
+    void expr_list(std::span<AstExpr*> list);
+    void call(AstExprCall* call);
+    void function(AstExprFunction* func, std::string_view name_prefix);
+    void function_rest(AstExprFunction* func);
+    void table(AstExprTable* table);
+    void binary(AstExprBinary* binary);
+    void if_else(AstExprIfElse* if_else);
+    void interp(AstExprInterpString* interp);
+    void string_constant(std::string_view value);
+    void number_constant(double value);
+    void local_name(const AstLocal* local);
+    void field(std::string_view name);
+    /// The Lua spelling of a Luau name (Lua's extra keyword `goto` is renamed).
+    static std::string lua_name(std::string_view name);
+    static bool known_truthy(const AstExpr* expr);
+    static bool starts_with_paren(const AstExpr* expr);
+
+    // Output.
+    void at(Location location);
+    void put(std::string_view text);
+
+    struct Loop {
+        int continue_label = 0;
+    };
+
+    std::string out_;
+    std::uint32_t line_ = 1;
+    int labels_ = 0;
+    std::vector<Loop> loops_;
+    std::vector<bool> vararg_functions_;
+    std::optional<ParseError> error_;
+};
+
+}  // namespace luau
