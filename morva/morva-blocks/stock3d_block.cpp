@@ -1,0 +1,60 @@
+#include "morva/morva-blocks/stock3d_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+namespace {
+
+FieldType names_result() { return list_of(text(48), 50); }
+
+}  // namespace
+
+BlockDescriptor declare_stock3d_block(const EngineFunctions& engine) {
+    BlockDescriptor d;
+    d.name = "stock3d";
+    d.version = {1, 0};
+    d.needs = {"part"};
+    d.components.push_back(
+        component("Model",
+                  items<FieldDef>(field("name", text(48), empty_text()),
+                                  field("zones", list_of(color(), 4), empty_list())),
+                  true, engine.model_ops));
+    d.components.push_back(component("Material",
+                                     items<FieldDef>(field("name", text(48), empty_text()),
+                                                     field("tile", number(0, 1000), num(0))),
+                                     true, engine.material_ops));
+    d.functions.push_back(
+        function("models",
+                 items<ParamDecl>(param("words", text(192)), param("category", text(16)),
+                                  param("theme", text(32))),
+                 names_result(), engine.stock3d_models));
+    d.functions.push_back(
+        function("materials", items<ParamDecl>(param("words", text(192)), param("theme", text(32))),
+                 names_result(), engine.stock3d_materials));
+    d.functions.push_back(function("themes", {}, names_result(), engine.stock3d_themes));
+    d.functions.push_back(function("size", items<ParamDecl>(param("model", text(48))), vector3(),
+                                   engine.stock3d_size));
+    return d;
+}
+
+void complete_stock3d_block(BlockDescriptor& stock3d, const EngineFunctions& engine) {
+    stock3d.version = {1, 1};
+    stock3d.components.push_back(component(
+        "Holding",
+        items<FieldDef>(
+            field("model", text(64), empty_text()),
+            enum_field("act", one_of({"none", "equip", "attack", "reload"}), "none"),
+            field("at", number(0, 1000000000), num(0)), field("span", number(0, 60), num(0)),
+            field("n", integer(0, 4294967295), whole(0)), field("aim", boolean(), no())),
+        true, std::nullopt));
+    stock3d.functions.push_back(
+        function("hold", items<ParamDecl>(param("figure", entity()), param("model", text(64))),
+                 boolean(), engine.stock3d_hold));
+    stock3d.systems.push_back(BlockSystem{"held", engine.held_system, 0});
+    stock3d.on_events = engine.held_on_events;
+}
+
+}  // namespace morva::blocks
