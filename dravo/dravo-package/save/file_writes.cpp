@@ -1,8 +1,8 @@
 #include "dravo/dravo-package/save/file_writes.h"
 
-#include <system_error>
-
 #include <fmt/format.h>
+
+#include <system_error>
 
 #include "dravo/dravo-package/save/maps.h"
 #include "lib/sys/files.h"
@@ -20,9 +20,8 @@ bool is_inside_relative_path(std::string_view path) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = path.find('/', start);
-        const std::string_view part =
-            path.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                               : slash - start);
+        const std::string_view part = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!is_plain_file_name(part)) return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;

@@ -64,9 +64,8 @@ bool same_action(const ActionDef& a, const ActionDef& b) {
 }
 
 bool same_item(const ItemDef& a, const ItemDef& b) {
-    return a.id == b.id && a.name == b.name && a.icon == b.icon &&
-           a.description == b.description && a.rarity == b.rarity && a.cooldown == b.cooldown &&
-           same_map(a.extra, b.extra);
+    return a.id == b.id && a.name == b.name && a.icon == b.icon && a.description == b.description &&
+           a.rarity == b.rarity && a.cooldown == b.cooldown && same_map(a.extra, b.extra);
 }
 
 bool same_table(const BlockTable& a, const BlockTable& b) {

@@ -27,7 +27,8 @@ std::string datetime_plain_text(std::string text) {
 
 PlainValue plain_inline(const toml_edit::InlineTable& table) {
     PlainValue::Map map;
-    for (const auto& entry : table.entries) map.emplace_back(entry.key.name, plain_value(entry.value));
+    for (const auto& entry : table.entries)
+        map.emplace_back(entry.key.name, plain_value(entry.value));
     return sorted_map(std::move(map));
 }
 

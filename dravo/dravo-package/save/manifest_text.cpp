@@ -1,8 +1,8 @@
 #include "dravo/dravo-package/save/manifest_text.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "dravo/dravo-package/save/toml_text.h"
 #include "lib/base/number_text.h"
@@ -29,8 +29,8 @@ std::string key_char_text(char32_t key) {
 
 void write_blocks(const Manifest& manifest, std::string& out) {
     for (const BlockPin& pin : manifest.blocks) {
-        out += fmt::format("\n[blocks.{}]\nversion = \"{}\"\n", toml_key_text(pin.name),
-                           pin.version);
+        out +=
+            fmt::format("\n[blocks.{}]\nversion = \"{}\"\n", toml_key_text(pin.name), pin.version);
         const DataMap* settings = pin.settings.as_map();
         if (settings && !settings->empty()) {
             out += fmt::format("settings = {}\n", toml_value_text(pin.settings));
@@ -59,7 +59,8 @@ void write_items(const Manifest& manifest, std::string& out) {
     for (const ItemDef& item : manifest.items) {
         const ItemDef defaults = default_item(item.id);
         out += fmt::format("\n[[items]]\nid = {}\n", toml_string_text(item.id));
-        if (item.name != defaults.name) out += fmt::format("name = {}\n", toml_string_text(item.name));
+        if (item.name != defaults.name)
+            out += fmt::format("name = {}\n", toml_string_text(item.name));
         if (!item.icon.empty()) out += fmt::format("icon = {}\n", toml_string_text(item.icon));
         if (item.cooldown) {
             out += fmt::format("cooldown = {}\n",
@@ -124,7 +125,8 @@ std::optional<std::string> unwritable_value(const DataValue& value, const std::s
         case DataKind::List: {
             const DataList& list = *value.as_list();
             for (std::size_t i = 0; i < list.size(); ++i) {
-                if (auto bad = unwritable_value(list[i], fmt::format("{}[{}]", path, i))) return bad;
+                if (auto bad = unwritable_value(list[i], fmt::format("{}[{}]", path, i)))
+                    return bad;
             }
             return std::nullopt;
         }
@@ -182,39 +184,47 @@ std::optional<std::string> unwritable_manifest_part(const Manifest& manifest) {
     const auto at = [&](std::string_view key) { return fmt::format("{}: {}", file, key); };
     if (auto bad = unwritable_text(manifest.name, at("name"))) return bad;
     if (static_cast<unsigned>(manifest.view) > static_cast<unsigned>(ViewKind::TwoDTop)) {
-        return fmt::format("{}: unknown view code {}", at("view"), static_cast<unsigned>(manifest.view));
+        return fmt::format("{}: unknown view code {}", at("view"),
+                           static_cast<unsigned>(manifest.view));
     }
     for (const BlockPin& pin : manifest.blocks) {
         const std::string path = at(fmt::format("blocks.{}", pin.name));
         if (auto bad = unwritable_text(pin.name, path)) return bad;
         const DataMap* settings = pin.settings.as_map();
-        if (!settings) return fmt::format("{}.settings: settings that are not a table cannot be written", path);
+        if (!settings)
+            return fmt::format("{}.settings: settings that are not a table cannot be written",
+                               path);
         if (auto bad = unwritable_map(*settings, path + ".settings")) return bad;
     }
     for (std::size_t i = 0; i < manifest.actions.size(); ++i) {
         const ActionDef& action = manifest.actions[i];
         const std::string path = at(fmt::format("actions[{}]", i));
-        for (const std::string_view text : {std::string_view(action.id), std::string_view(action.label),
-                                            std::string_view(action.icon)}) {
+        for (const std::string_view text :
+             {std::string_view(action.id), std::string_view(action.label),
+              std::string_view(action.icon)}) {
             if (auto bad = unwritable_text(text, path)) return bad;
         }
-        if (action.key && (*action.key > 0x10FFFF || (*action.key >= 0xD800 && *action.key <= 0xDFFF))) {
+        if (action.key &&
+            (*action.key > 0x10FFFF || (*action.key >= 0xD800 && *action.key <= 0xDFFF))) {
             return fmt::format("{}.key: not a Unicode character", path);
         }
         if (static_cast<unsigned>(action.slot) > static_cast<unsigned>(ActionSlot::Left)) {
-            return fmt::format("{}.slot: unknown slot code {}", path, static_cast<unsigned>(action.slot));
+            return fmt::format("{}.slot: unknown slot code {}", path,
+                               static_cast<unsigned>(action.slot));
         }
         if (auto bad = unwritable_map(action.press, path)) return bad;
     }
     for (std::size_t i = 0; i < manifest.items.size(); ++i) {
         const ItemDef& item = manifest.items[i];
         const std::string path = at(fmt::format("items[{}]", i));
-        for (const std::string_view text : {std::string_view(item.id), std::string_view(item.name),
-                                            std::string_view(item.icon), std::string_view(item.description)}) {
+        for (const std::string_view text :
+             {std::string_view(item.id), std::string_view(item.name), std::string_view(item.icon),
+              std::string_view(item.description)}) {
             if (auto bad = unwritable_text(text, path)) return bad;
         }
         if (static_cast<unsigned>(item.rarity) > static_cast<unsigned>(Rarity::Legendary)) {
-            return fmt::format("{}.rarity: unknown rarity code {}", path, static_cast<unsigned>(item.rarity));
+            return fmt::format("{}.rarity: unknown rarity code {}", path,
+                               static_cast<unsigned>(item.rarity));
         }
         if (auto bad = unwritable_map(item.extra, path)) return bad;
     }
@@ -225,7 +235,8 @@ std::optional<std::string> unwritable_manifest_part(const Manifest& manifest) {
         if (auto bad = unwritable_text(table.name, at(table.name))) return bad;
         for (std::size_t i = 0; i < table.rows.size(); ++i) {
             const std::string path = at(fmt::format("{}[{}]", table.name, i));
-            if (!table.rows[i].as_map()) return fmt::format("{}: a row that is not a table cannot be written", path);
+            if (!table.rows[i].as_map())
+                return fmt::format("{}: a row that is not a table cannot be written", path);
             if (auto bad = unwritable_value(table.rows[i], path)) return bad;
         }
     }

@@ -3,14 +3,13 @@
 // folder before anything is written: a package may come from a downloaded bundle.
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "dravo/dravo-package/save/file_writes.h"
 #include "dravo/dravo-package/save/maps.h"
@@ -68,7 +67,8 @@ std::optional<std::string> unsafe_name(const Package& package) {
         }
     }
     for (const auto& [section, files] : package.sections) {
-        if (!is_plain_file_name(section)) return fmt::format("{}: not a plain folder name", section);
+        if (!is_plain_file_name(section))
+            return fmt::format("{}: not a plain folder name", section);
         for (const SectionFile& file : files) {
             if (!is_plain_file_name(file.id)) {
                 return fmt::format("{}/{}.json: not a plain file name", section, file.id);

@@ -52,12 +52,12 @@ std::expected<void, PackageError> save_package(const std::filesystem::path& fold
     const std::string name = manifest_file_name(folder);
     // TOML has no null and no non-table rows: writing such a record would silently lose part
     // of it, so it is refused and the file keeps what it says.
-    if (auto bad = unwritable_manifest_part(manifest)) return std::unexpected(PackageError::io(*bad));
+    if (auto bad = unwritable_manifest_part(manifest))
+        return std::unexpected(PackageError::io(*bad));
     const std::string fresh = manifest_text(manifest);
     if (auto parsed = toml_edit::parse_document(fresh); !parsed) {
-        return std::unexpected(PackageError::io(
-            fmt::format("{}: the manifest cannot be written as TOML: {}", name,
-                        parsed.error().to_string())));
+        return std::unexpected(PackageError::io(fmt::format(
+            "{}: the manifest cannot be written as TOML: {}", name, parsed.error().to_string())));
     }
 
     std::string text = fresh;

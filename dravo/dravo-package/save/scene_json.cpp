@@ -15,7 +15,8 @@ std::string scene_json_text(const std::vector<SceneEntity>& entities) {
         const SceneEntity& entity = entities[i];
         if (i > 0) lines += ",\n";
         lines += fmt::format("    {{\"id\": {}", json_string_text(entity.id));
-        if (entity.folder) lines += fmt::format(", \"folder\": {}", json_string_text(*entity.folder));
+        if (entity.folder)
+            lines += fmt::format(", \"folder\": {}", json_string_text(*entity.folder));
         lines += ", \"components\": {";
         for (std::size_t c = 0; c < entity.components.size(); ++c) {
             if (c > 0) lines += ", ";

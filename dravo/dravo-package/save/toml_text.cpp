@@ -1,9 +1,9 @@
 #include "dravo/dravo-package/save/toml_text.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdint>
-
-#include <fmt/format.h>
 
 #include "lib/toml_edit/format.h"
 

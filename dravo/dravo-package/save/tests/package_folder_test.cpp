@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/save/save.h"
+#include "save_fixture.h"
+
+namespace dravo::package {
+namespace {
+namespace fs = std::filesystem;
+using testing::manifest_of;
+
+constexpr std::string_view starter =
+    "name = \"New Game\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n\n"
+    "[blocks.chat]\nversion = \"1\"\n";
+
+TEST(SceneJson, OneEntityPerLine) {
+    EXPECT_EQ(scene_json_text({}), "{\n  \"entities\": []\n}\n");
+    const std::vector<SceneEntity> entities = {
+        {"floor", std::nullopt, {}},
+        {"box \"1\"",
+         "props/a",
+         {{"Part", DataValue(DataMap{{"size", DataList{6, 2, 0.5}}})},
+          {"Transform", DataValue(DataMap{{"position", DataList{6, 2, 0}},
+                                          {"w", std::numeric_limits<double>::infinity()}})}}},
+    };
+    EXPECT_EQ(scene_json_text(entities),
+              "{\n  \"entities\": [\n"
+              "    {\"id\": \"floor\", \"components\": {}},\n"
+              "    {\"id\": \"box \\\"1\\\"\", \"folder\": \"props/a\", \"components\": "
+              "{\"Part\": {\"size\": [6, 2, 0.5]}, \"Transform\": {\"position\": [6, 2, 0], "
+              "\"w\": null}}}\n"
+              "  ]\n}\n");
+}
+
+class PackageFolder : public testing::TempFolder {
+  protected:
+    Package sample() {
+        Package package;
+        package.manifest = manifest_of(starter);
+        package.entities = {{"spawn",
+                             std::nullopt,
+                             {{"Transform", DataValue(DataMap{{"position", DataList{0, 1, 0}}})}}}};
+        package.scripts = {{Side::Client, "ui", "print('ui')\n"},
+                           {Side::Server, "main", "local x = 1\n"},
+                           {Side::Shared, "util", "return {}\n"}};
+        package.images = {{"images/props/box.png", {1, 2, 3}}};
+        package.sounds = {{"sounds/door.ogg", {4, 5}}};
+        package.sections["maps"] = {{"town", DataValue(DataMap{{"collision", DataList{0, 1, 1, 0}},
+                                                               {"size", DataList{2, 2}}})}};
+        return package;
+    }
+};
+
+TEST_F(PackageFolder, WritesEveryPartWhereTheLoaderReadsIt) {
+    put("server/old.luau", "-- kept\n");
+    const Package package = sample();
+    auto written = write_package_folder(dir_ / "game", package);
+    ASSERT_TRUE(written.has_value()) << written.error().to_string();
+    const fs::path game = dir_ / "game";
+    EXPECT_EQ(*sys::read_file(game / "tovlen.toml"), starter);
+    EXPECT_EQ(*sys::read_file(game / "scene.json"), scene_json_text(package.entities));
+    EXPECT_EQ(*sys::read_file(game / "client" / "ui.luau"), "print('ui')\n");
+    EXPECT_EQ(*sys::read_file(game / "shared" / "util.luau"), "return {}\n");
+    EXPECT_EQ(*sys::read_file(game / "images" / "props" / "box.png"), std::string("\1\2\3"));
+    EXPECT_EQ(*sys::read_file(game / "sounds" / "door.ogg"), std::string("\4\5"));
+    EXPECT_EQ(*sys::read_file(game / "maps" / "town.json"),
+              "{\n  \"collision\": [\n    0, 1,\n    1, 0\n  ],\n  \"size\": [2, 2]\n}\n");
+
+    // Writing into a folder that holds other files leaves them in place.
+    ASSERT_TRUE(write_package_folder(dir_, package).has_value());
+    EXPECT_EQ(get("server/old.luau"), "-- kept\n");
+}
+
+TEST_F(PackageFolder, LoadThenSaveOfAnUnchangedFolderWritesNothing) {
+    put("tovlen.toml", "# comment\r\n" + std::string(starter));
+    put("scene.json", "{\"entities\": []}");
+    put("server/main.luau", "print(1)\n");
+    auto loaded = load_package_folder(dir_);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().to_string();
+    struct stat before {};
+    ::stat((dir_ / "tovlen.toml").c_str(), &before);
+    ASSERT_TRUE(save_package(dir_, loaded->package.manifest).has_value());
+    struct stat after {};
+    ::stat((dir_ / "tovlen.toml").c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+}
+
+TEST_F(PackageFolder, RoundTripsThroughTheLoader) {
+    Package package = sample();
+    package.images.clear();  // the loader checks image and sound content
+    package.sounds.clear();
+    ASSERT_TRUE(write_package_folder(dir_, package).has_value());
+    auto loaded = load_package_folder(dir_);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().to_string();
+    EXPECT_EQ(loaded->package.manifest, package.manifest);
+    EXPECT_EQ(loaded->package.entities, package.entities);
+    EXPECT_EQ(loaded->package.scripts, package.scripts);
+    EXPECT_EQ(loaded->package.sections, package.sections);
+}
+
+TEST_F(PackageFolder, RefusesNamesThatLeaveTheFolder) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Package&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"script", [](Package& p) { p.scripts[0].path = "../../evil"; },
+         "client/../../evil.luau: not a plain file name"},
+        {"image", [](Package& p) { p.images[0].path = "images/../../evil.png"; },
+         "images/../../evil.png: not a path inside the game folder"},
+        {"absolute", [](Package& p) { p.sounds[0].path = "/tmp/evil.ogg"; },
+         "/tmp/evil.ogg: not a path inside the game folder"},
+        {"section",
+         [](Package& p) {
+             p.sections["../x"] = {{"a", DataValue(DataMap{})}};
+         },
+         "../x: not a plain folder name"},
+        {"map id", [](Package& p) { p.sections["maps"][0].id = "a/b"; },
+         "maps/a/b.json: not a plain file name"},
+    };
+    for (const Case& c : cases) {
+        Package package = sample();
+        c.spoil(package);
+        auto written = write_package_folder(dir_ / "game", package);
+        ASSERT_FALSE(written.has_value()) << c.what;
+        EXPECT_EQ(written.error().message, c.message) << c.what;
+        // Refused before anything is written.
+        EXPECT_FALSE(fs::exists(dir_ / "game")) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(dir_.parent_path() / "evil.luau"));
+}
+
+TEST_F(PackageFolder, FailsOnAFileWhereAFolderMustBe) {
+    put("server", "not a folder");
+    auto written = write_package_folder(dir_, sample());
+    ASSERT_FALSE(written.has_value());
+    EXPECT_TRUE(written.error().message.starts_with("server: ")) << written.error().message;
+}
+
+}  // namespace
+}  // namespace dravo::package
