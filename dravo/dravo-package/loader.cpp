@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "dravo/dravo-package/bundle/bundle_reader.h"
+#include "dravo/dravo-package/bundle/bundle_size.h"
+#include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-package/data_text.h"
 #include "dravo/dravo-package/folder_listing.h"
 #include "dravo/dravo-package/media_folders.h"
@@ -165,6 +169,17 @@ std::expected<LoadedPackage, PackageError> load_package_folder(const fs::path& f
     // Package validation belongs to the layers above the package format; they run it on the
     // loaded package.
     if (!problems.empty()) return std::unexpected(PackageError::problems(std::move(problems)));
+
+    // A package that loads must also travel as a bundle: write it, check its size and read it
+    // back, so a local run never accepts what players could not receive. The copy read back
+    // is dropped.
+    const std::vector<std::uint8_t> bundle = write_bundle(package);
+    if (auto too_large = check_bundle_size(bundle.size(), package.images)) {
+        return std::unexpected(PackageError::problems({std::move(*too_large)}));
+    }
+    if (auto read_back = read_bundle(bundle); !read_back) {
+        return std::unexpected(std::move(read_back.error()));
+    }
 
     return LoadedPackage{std::move(package), {}};
 }
