@@ -347,11 +347,12 @@ void Emitter::table(AstExprTable* t) {
 
 void Emitter::binary(AstExprBinary* b) {
     if (b->op == BinaryOp::floor_div) {
-        put("__luau.idiv(");
+        // Parenthesized so that `return a // b` is no tail call: errors keep their line.
+        put("(__luau.idiv(");
         expr(b->left);
         put(",");
         expr(b->right);
-        put(")");
+        put("))");
         return;
     }
     static constexpr std::string_view ops[] = {"+",  "-",  "*", "/",  "//", "%",  "^",   "..",

@@ -223,6 +223,22 @@ Token Lexer::read_long_string(Location start, int separator, bool comment) {
     return Token{comment ? t_broken_comment : t_broken_string, start, line_, {}};
 }
 
+void Lexer::skip_escape() {
+    consume();  // the backslash
+    if (at_end()) return;
+    if (peek() == '\r') {
+        // An escaped line end continues the string on the next line.
+        consume();
+        if (peek() == '\n') consume();
+    } else if (peek() == 'z') {
+        // "\z" skips the whitespace that follows, line ends included.
+        consume();
+        while (!at_end() && is_space(peek())) consume();
+    } else {
+        consume();
+    }
+}
+
 Token Lexer::read_quoted(Location start) {
     char delimiter = peek();
     consume();
@@ -232,11 +248,7 @@ Token Lexer::read_quoted(Location start) {
         char c = peek();
         if (c == '\n' || c == '\r') return Token{t_broken_string, start, line_, {}};
         if (c == '\\') {
-            consume();
-            if (at_end()) return Token{t_broken_string, start, line_, {}};
-            // An escaped newline (also "\z" followed by newlines) continues the string.
-            if (peek() == '\r' && peek(1) == '\n') consume();
-            consume();
+            skip_escape();
             continue;
         }
         consume();
@@ -261,10 +273,7 @@ Token Lexer::read_interp_section(Location start, int format_type, int end_type) 
                 consume();
                 continue;
             }
-            consume();
-            if (at_end()) return Token{t_broken_string, start, line_, {}};
-            if (peek() == '\r' && peek(1) == '\n') consume();
-            consume();
+            skip_escape();
             continue;
         }
         if (c == '{') {

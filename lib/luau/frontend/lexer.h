@@ -112,6 +112,8 @@ class Lexer {
     /// Counts '=' of a long bracket at the cursor ("[==["); -1 when it is not one.
     int skip_long_separator();
     void skip_to_end_of_line();
+    /// Skips a backslash escape inside a string; line ends it covers are counted.
+    void skip_escape();
     char peek(std::size_t ahead = 0) const {
         return offset_ + ahead < source_.size() ? source_[offset_ + ahead] : '\0';
     }

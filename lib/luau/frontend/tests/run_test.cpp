@@ -53,5 +53,122 @@ const Case basics[] = {
 INSTANTIATE_TEST_SUITE_P(Basics, RunTest, ::testing::ValuesIn(basics),
                          [](const auto& info) { return std::string(info.param.name); });
 
+const Case luau_features[] = {
+    {"floor_div", "return 7 // 2, -7 // 2, 7.5 // 2, 1 // 0, '9' // 2", "3,-4,3,inf,4"},
+    {"floor_div_metamethod",
+     "local mt = {__idiv = function(a, b) return 'idiv' end}\nlocal v = setmetatable({}, mt)\n"
+     "return v // 1, 2 // v",
+     "idiv,idiv"},
+    {"floor_div_error", "local x return x // 1",
+     "error: test:1: attempt to perform arithmetic (idiv) on nil and number"},
+    {"compound_all",
+     "local a = 10 a += 5 a -= 3 a *= 2 a /= 4 a //= 2 a %= 2 a ^= 3\nlocal s = 'x' s ..= 'y' .. "
+     "'z'\nreturn a, s",
+     "1,xyz"},
+    {"compound_target_once",
+     "local n = 0 local t = {v = {0}}\nlocal function get() n += 1 return t end\n"
+     "get().v[1] += 5\nget()['v'][1] ..= 'x'\nreturn n, t.v[1]",
+     "2,5x"},
+    {"compound_key_once",
+     "local n, t = 0, {0, 0}\nlocal function k() n += 1 return n end\nt[k()] += 10\nreturn n, "
+     "t[1], t[2]",
+     "1,10,0"},
+    {"compound_global", "g = 1 g += 2 return g", "3"},
+    {"compound_concat_right_assoc", "local s = 'a' s ..= 'b' .. 'c' return s", "abc"},
+    {"continue_while",
+     "local i, s = 0, 0\nwhile i < 10 do\n  i += 1\n  if i % 2 == 0 then continue end\n  local x = "
+     "i\n  s += x\nend\nreturn s",
+     "25"},
+    {"continue_for", "local s = 0 for i = 1, 5 do if i == 3 then continue end s += i end return s",
+     "12"},
+    {"continue_for_in",
+     "local s = '' for _, v in {'a','b','c'} do if v == 'b' then continue end s ..= v end return s",
+     "ac"},
+    {"continue_repeat_sees_body_locals",
+     "local i, s = 0, 0\nrepeat\n  local done = i >= 4\n  i += 1\n  if i == 2 then continue end\n  "
+     "local add = i\n"
+     "  s += add\nuntil done\nreturn s, i",
+     "13,5"},
+    {"continue_nested_loops",
+     "local s = 0 for i = 1, 3 do for j = 1, 3 do if j == 2 then continue end s += j end if i == 2 "
+     "then continue end s += 100 end return s",
+     "212"},
+    {"continue_then_return",
+     "local function f() for i = 1, 10 do if i < 3 then continue end return i end end return f()",
+     "3"},
+    {"continue_is_a_name", "local continue = 1 continue = continue + 1 return continue", "2"},
+    {"if_expression_simple", "local x = 5 return if x > 3 then 'big' else 'small'", "big"},
+    {"if_expression_elseif",
+     "local function f(x) return if x == 1 then 'one' elseif x == 2 then 'two' else 'many' "
+     "end\nreturn f(1), f(2), f(3)",
+     "one,two,many"},
+    {"if_expression_falsy_branch",
+     "local c = true\nlocal t = {if c then false else true, if c then nil else 1}\nreturn t[1], "
+     "t[2]",
+     "false,nil"},
+    {"if_expression_in_call",
+     "local c = true return tostring(if c then nil else 1), (if c then false else 2)", "nil,false"},
+    {"if_expression_local_shadow",
+     "local x = 1 do local x = if x == 1 then x + 1 else 0 return x end", "2"},
+    {"if_expression_varargs",
+     "local function f(...) return (if select('#', ...) > 1 then select(2, ...) else nil) end "
+     "return f(1, 2, 3)",
+     "2"},
+    {"if_expression_one_value",
+     "local function two() return 1, 2 end\nlocal function f() return if true then two() else 0 "
+     "end\n"
+     "return select('#', f())",
+     "1"},
+    {"interpolation", "local n, t = 3, {}\nreturn `n={n} s={'x'} b={true} nil={nil}`",
+     "n=3 s=x b=true nil=nil"},
+    {"interpolation_escapes", "return `a\\{b\\}\\`c`, `{1}{2}`, ``", "a{b}`c,12,"},
+    {"interpolation_tostring_meta",
+     "local v = setmetatable({}, {__tostring = function() return 'V' end}) return `<{v}>`", "<V>"},
+    {"interpolation_nested", "local a = 'x' return `1{`2{a}3`}4`", "12x34"},
+    {"interpolation_table_braces", "local t = {k = 1} return `{ ({t.k})[1] }`", "1"},
+    {"generalized_iteration_array",
+     "local s = '' for i, v in {10, 20, 30} do s ..= i .. '=' .. v .. ';' end return s",
+     "1=10;2=20;3=30;"},
+    {"generalized_iteration_hash", "local n = 0 for k, v in {a = 1, b = 2} do n += v end return n",
+     "3"},
+    {"generalized_iteration_iter_meta",
+     "local obj = setmetatable({}, {__iter = function(o) local i = 0 return function() i += 1 if i "
+     "<= 2 then return i end end end})\n"
+     "local s = 0 for v in obj do s += v end return s",
+     "3"},
+    {"generalized_iteration_pairs_still_works",
+     "local s = 0 for _, v in ipairs({1, 2, 3}) do s += v end for k in pairs({x = 1}) do s += 10 "
+     "end return s",
+     "16"},
+    {"generalized_iteration_error", "for k in nil do end",
+     "error: test:1: attempt to iterate over a nil value"},
+    {"number_literals", "return 0b1010, 1_000_000, 0xFF_FF, 0x10, 1e3, .5, 3., 0B11",
+     "10,1000000,65535,16,1000,0.5,3,3"},
+    {"huge_number", "return 1e999 == math.huge, 0xFFFFFFFFFFFFFFFFFF == 2^64", "true,true"},
+    {"string_escapes", "return '\\u{48}\\u{20AC}', '\\x41\\65\\z\n     B', 'a\\\nb', #'\\0'",
+     "H\xE2\x82\xAC,AAB,a\nb,1"},
+    {"long_strings", "return [[\nline1\nline2]], [==[a]]b]==]", "line1\nline2,a]]b"},
+    {"comments", "--[[ block\ncomment ]] local x = 1 -- line\n--[==[ x ]==] return x", "1"},
+    {"type_annotations",
+     "type Point = {x: number, y: number}\nexport type List<T> = {T}\n"
+     "local function add(a: number, b: number): number return a + b end\n"
+     "local p: Point = {x = 1, y = 2}\nlocal v = (p :: any).x :: number\nreturn add(v, p.y)",
+     "3"},
+    {"type_assertion_one_value",
+     "local function two() return 1, 2 end return select('#', two() :: any)", "1"},
+    {"generic_functions", "local function id<T>(x: T): T return x end\nreturn id(4)", "4"},
+    {"type_function_dropped", "type function f(t) return t end\nreturn 1", "1"},
+    {"attributes",
+     "@native local function f() return 1 end\n@checked function g() return 2 end\n"
+     "local h = @native function() return 3 end\nreturn f(), g(), h()",
+     "1,2,3"},
+    {"typeof_type", "local x = 1 local y: typeof(x) = 2 return y", "2"},
+    {"vararg_annotations", "local function f(...: number): ...number return ... end return f(1, 2)",
+     "1,2"},
+    {"method_named_goto", "local t = {} function t:goto(x) return x + 1 end return t:goto(1)", "2"},
+};
+INSTANTIATE_TEST_SUITE_P(LuauFeatures, RunTest, ::testing::ValuesIn(luau_features),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace luau
