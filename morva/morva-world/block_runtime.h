@@ -1,0 +1,41 @@
+#pragma once
+// The world's side of the block runtime: queuing block events, reading a block's resolved
+// settings and table rows by name, calling a block's script-visible function by name with
+// every argument fitted to its parameter, and running the blocks' per-tick systems.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::world {
+
+using blocks::BlockCallResult;
+
+/// Queues a block event; on a mirror world the event is dropped.
+void emit_block_event(World& world, std::string_view block, std::string_view event,
+                      ValueList payload);
+
+/// The settings of the first block of that name; empty when the game does not use it.
+std::span<const Value> block_settings(const World& world, std::string_view block);
+
+/// The rows of one of a block's tables; empty when the block or table is absent.
+std::span<const ValueList> block_table(const World& world, std::string_view block,
+                                       std::string_view table);
+
+/// The fields of one of a block's tables; empty when the block or table is absent.
+std::span<const FieldDef> block_table_fields(const World& world, std::string_view block,
+                                             std::string_view table);
+
+/// Calls a block function by name: the argument count must match and each argument is fitted
+/// to its parameter's type first; the caller's values are never changed.
+BlockCallResult call_block_function(World& world, std::string_view block, std::string_view function,
+                                    std::span<const Value> arguments);
+
+/// Runs every system of the given phase, block by block in block order, each block's systems
+/// in declaration order.
+void run_block_systems(World& world, std::uint8_t phase);
+
+}  // namespace morva::world

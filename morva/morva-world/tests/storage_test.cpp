@@ -1,0 +1,159 @@
+// Bag storage, holders, queries and the world's id and name lookups.
+
+#include <gtest/gtest.h>
+
+#include "morva/morva-world/copy_ids.h"
+#include "morva/morva-world/tests/world_fixture.h"
+
+namespace morva::world {
+namespace {
+
+using namespace testing;
+
+// Engine kinds first, then three bag kinds: Coins, Gems, Keys.
+struct BagWorld {
+    World world = engine_world();
+    KindIndex coins = add("Coins");
+    KindIndex gems = add("Gems");
+    KindIndex keys = add("Keys");
+    KindIndex add(const char* name) {
+        return *register_component(world.registry, ComponentDef{name, {}, true, std::nullopt},
+                                   std::string("game"));
+    }
+    std::vector<ScriptId> query(std::vector<KindIndex> kinds) { return query_ids(world, kinds); }
+};
+
+TEST(BagStorage, SetGetReplaceRemove) {
+    BagWorld b;
+    set_component(b.world, 3, b.coins, {I(1)});  // id not live: nothing, no Holders
+    EXPECT_FALSE(b.world.store.has_resource<Holders>());
+    spawn(b.world, 3);
+    set_component(b.world, 3, b.coins, {I(1)});
+    set_component(b.world, 3, b.coins, {I(2)});
+    EXPECT_TRUE(schema::value_lists_equal(*get_component(b.world, 3, b.coins), {I(2)}));
+    EXPECT_EQ(b.world.store.resource<Holders>()->kinds.at(b.coins).size(), 1u);
+    remove_component(b.world, 3, b.coins);
+    const Bag* bag = b.world.store.get<Bag>(*entity_by_id(b.world, 3));
+    ASSERT_NE(bag, nullptr);  // an empty bag stays
+    EXPECT_TRUE(bag->kinds.empty());
+    EXPECT_FALSE(has_component(b.world, 3, b.coins));
+    EXPECT_TRUE(b.query({b.coins}).empty());
+    EXPECT_FALSE(get_component(b.world, 3, 60000));  // kind past the registry
+}
+
+TEST(BagStorage, RemovingAnAbsentKindStillClearsItsHolder) {
+    BagWorld b;
+    spawn(b.world, 1);
+    set_component(b.world, 1, b.gems, {});
+    b.world.store.resource_mut<Holders>()->kinds[b.coins].insert(1);  // a stale entry
+    remove_component(b.world, 1, b.coins);
+    EXPECT_FALSE(b.world.store.resource<Holders>()->kinds.at(b.coins).contains(1));
+}
+
+TEST(QueryIds, SourcesAndFilters) {
+    BagWorld b;
+    KindIndex part = kind(b.world, "Part");
+    KindIndex water = kind(b.world, "Water");
+    for (ScriptId id = 1; id <= 10; ++id) {
+        spawn(b.world, id);
+        set_component(b.world, id, b.coins, {I(id)});
+        if (id % 2 == 0) set_component(b.world, id, part, {});
+        if (id >= 8) set_component(b.world, id, b.gems, {});
+    }
+    set_component(b.world, 4, water, {});
+    set_component(b.world, 2, water, {});
+    EXPECT_EQ(b.query({}).size(), 10u);
+    EXPECT_EQ(b.query({b.gems}), (std::vector<ScriptId>{8, 9, 10}));
+    EXPECT_EQ(b.query({b.coins, b.gems}), (std::vector<ScriptId>{8, 9, 10}));
+    EXPECT_EQ(b.query({part, b.gems}), (std::vector<ScriptId>{8, 10}));
+    EXPECT_EQ(b.query({water}), (std::vector<ScriptId>{2, 4}));
+    EXPECT_EQ(b.query({water, part}), (std::vector<ScriptId>{2, 4}));
+    EXPECT_EQ(b.query({part, water}), (std::vector<ScriptId>{2, 4}));
+    EXPECT_TRUE(b.query({b.keys}).empty());
+    EXPECT_TRUE(b.query({60000}).empty());
+    EXPECT_TRUE(b.query({b.coins, 60000}).empty());
+}
+
+TEST(QueryIds, TestsOnlyTheSmallestHolderSet) {
+    BagWorld b;
+    // An engine kind whose `has` counts its calls: with a bag kind listed, the candidates come
+    // from the smallest holder set, so only its three ids are tested.
+    static int has_calls = 0;
+    has_calls = 0;
+    blocks::KindOps counting = *engine_kind_ops("Water");
+    counting.has = [](const World&, ScriptId) {
+        ++has_calls;
+        return true;
+    };
+    KindIndex counted = *register_component(
+        b.world.registry, ComponentDef{"Counted", {}, false, counting}, std::string("game"));
+    for (ScriptId id = 1; id <= 1000; ++id) {
+        spawn(b.world, id);
+        set_component(b.world, id, b.coins, {});
+    }
+    for (ScriptId id : {5u, 50u, 500u}) set_component(b.world, id, b.gems, {});
+    EXPECT_EQ(b.query({counted, b.coins, b.gems}), (std::vector<ScriptId>{5, 50, 500}));
+    EXPECT_EQ(has_calls, 3);
+}
+
+TEST(WorldLookups, NamesFallBackToCopiesAndNeedLiveIds) {
+    World world;
+    world.scene_names = {"door", "lamp", "door"};
+    world.scene_ids = {{"door", 1}, {"lamp", 2}};
+    for (ScriptId id : {1u, 2u, 3u}) spawn(world, id);
+    spawn(world, 9);
+    EXPECT_EQ(entity_by_name(world, "door"), 1u);
+    EXPECT_EQ(entity_name(world, 3), "door");
+    EXPECT_FALSE(entity_name(world, 9));
+    EXPECT_FALSE(entity_name(world, 0));
+    CopyIds copies;
+    copies.by_name = {{"door", 9}};
+    copies.by_id = {{9, "door copy"}, {0, "zero"}};
+    world.store.insert_resource(std::move(copies));
+    EXPECT_EQ(entity_name(world, 9), "door copy");
+    EXPECT_FALSE(entity_name(world, 0));
+    // The first door gone: the copy answers, not the second scene door.
+    world.entity_ids.erase(world.script_ids.at(1));
+    world.script_ids.erase(1);
+    EXPECT_EQ(entity_by_name(world, "door"), 9u);
+    world.entity_ids.erase(world.script_ids.at(9));
+    world.script_ids.erase(9);
+    EXPECT_FALSE(entity_by_name(world, "door"));
+    EXPECT_FALSE(entity_name(world, 1));
+    EXPECT_EQ(entity_by_name(world, "lamp"), 2u);
+}
+
+TEST(WorldLookups, IdMapsAreInverse) {
+    World world;
+    spawn(world, 7);
+    ecs::Entity e = *entity_by_id(world, 7);
+    EXPECT_EQ(id_of_entity(world, e), 7u);
+    EXPECT_TRUE(entity_exists(world, 7));
+    EXPECT_FALSE(entity_exists(world, 8));
+    EXPECT_FALSE(id_of_entity(world, world.store.spawn()));
+}
+
+TEST(WorldRecord, EffectLogKeepsNewest1024) {
+    World world;
+    for (int i = 0; i < 1025; ++i) log_effect(world, {}, Effect{std::to_string(i), {}, {}});
+    ASSERT_EQ(world.effect_log.size(), 1024u);
+    EXPECT_EQ(world.effect_log.front().effect.kind, "1");
+    EXPECT_EQ(world.effect_log.back().effect.kind, "1024");
+}
+
+TEST(WorldRecord, SnapshotIntervalAndRandom) {
+    World world;
+    for (auto [hz, want] : {std::pair{20u, 4u}, {30u, 6u}, {60u, 12u}, {5u, 1u}, {9u, 1u}}) {
+        world.tick_hz = hz;
+        EXPECT_EQ(snapshot_interval(world), want) << hz;
+    }
+    world.random_state = 1234567;  // SplitMix64's published first outputs for this seed
+    EXPECT_EQ(next_random(world), 6457827717110365317ull);
+    EXPECT_EQ(next_random(world), 3203168211198807973ull);
+    set_sounds(world, {"a", "b"});
+    set_sounds(world, {"c"});
+    EXPECT_EQ(world.sounds, (std::vector<std::string>{"c"}));
+}
+
+}  // namespace
+}  // namespace morva::world
