@@ -149,7 +149,7 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root) {
     vararg_functions_.push_back(true);
     block(root);
     if (error_) return std::unexpected(*error_);
-    out_ += '\n';
+    if (out_.back() != '\n') out_ += '\n';
     return std::move(out_);
 }
 
