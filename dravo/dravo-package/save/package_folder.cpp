@@ -14,6 +14,7 @@
 #include "dravo/dravo-package/save/file_writes.h"
 #include "dravo/dravo-package/save/maps.h"
 #include "dravo/dravo-package/save/save.h"
+#include "dravo/dravo-package/save/unchanged.h"
 
 namespace dravo::package {
 namespace fs = std::filesystem;
@@ -80,6 +81,9 @@ std::optional<std::string> unsafe_name(const Package& package) {
 
 std::expected<void, PackageError> write_media(const fs::path& folder, const PackageFile& file) {
     const fs::path target = folder / fs::path(file.path);
+    const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()),
+                                 file.bytes.size());
+    if (file_holds(target, bytes)) return {};
     if (auto made = create_folder(target.parent_path(), file.path); !made) return made;
     return write_directly(target, file.path, file.bytes);
 }
@@ -103,6 +107,7 @@ std::expected<void, PackageError> write_package_folder(const fs::path& folder,
         const std::string side(side_name(script.side));
         const std::string name = fmt::format("{}.luau", script.path);
         if (auto made = create_folder(folder / side, side); !made) return made;
+        if (script_file_holds(folder / side / name, script.source)) continue;
         auto written = as_package_error(write_file_atomically(folder / side, name, script.source));
         if (!written) return written;
     }
@@ -116,6 +121,7 @@ std::expected<void, PackageError> write_package_folder(const fs::path& folder,
         if (auto made = create_folder(folder / section, section); !made) return made;
         for (const SectionFile& file : files) {
             const std::string name = fmt::format("{}.json", file.id);
+            if (json_file_holds(folder / section / name, file.value)) continue;
             auto written = as_package_error(
                 write_file_atomically(folder / section, name, map_file_text(file.value)));
             if (!written) return written;

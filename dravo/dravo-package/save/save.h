@@ -30,13 +30,14 @@ std::expected<void, PackageError> save_package(const std::filesystem::path& fold
 /// The text of `scene.json`: one entity per line.
 std::string scene_json_text(const std::vector<SceneEntity>& entities);
 
-/// Writes `scene.json` in the folder.
+/// Writes `scene.json` in the folder, unless the file already reads as `entities`.
 std::expected<void, PackageError> write_scene_json(const std::filesystem::path& folder,
                                                    const std::vector<SceneEntity>& entities);
 
 /// Writes a whole package into `folder` (created when missing): manifest, scene, scripts,
-/// images, sounds and data-section files, stopping at the first failure. Files the package
-/// does not hold are left alone. Every written path stays inside `folder`.
+/// images, sounds and data-section files, stopping at the first failure. A file that already
+/// says what would be written is not touched; files the package does not hold are left alone.
+/// Names that would lead out of `folder` refuse the package before anything is written.
 std::expected<void, PackageError> write_package_folder(const std::filesystem::path& folder,
                                                        const Package& package,
                                                        const ManifestChecks& checks = {});

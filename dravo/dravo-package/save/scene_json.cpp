@@ -5,6 +5,7 @@
 #include "dravo/dravo-package/save/file_writes.h"
 #include "dravo/dravo-package/save/json_text.h"
 #include "dravo/dravo-package/save/save.h"
+#include "dravo/dravo-package/save/unchanged.h"
 
 namespace dravo::package {
 
@@ -31,8 +32,10 @@ std::string scene_json_text(const std::vector<SceneEntity>& entities) {
 
 std::expected<void, PackageError> write_scene_json(const std::filesystem::path& folder,
                                                    const std::vector<SceneEntity>& entities) {
-    if (auto written = write_file_atomically(folder, "scene.json", scene_json_text(entities));
-        !written) {
+    const std::string text = scene_json_text(entities);
+    // A scene file that already reads as these entities keeps its bytes and its layout.
+    if (file_holds(folder / "scene.json", text) || scene_file_holds(folder, entities)) return {};
+    if (auto written = write_file_atomically(folder, "scene.json", text); !written) {
         return std::unexpected(PackageError::io(written.error().message()));
     }
     return {};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <tuple>
+
 #include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-package/save/save.h"
 #include "save_fixture.h"
@@ -9,10 +11,7 @@ namespace dravo::package {
 namespace {
 namespace fs = std::filesystem;
 using testing::manifest_of;
-
-constexpr std::string_view starter =
-    "name = \"New Game\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n\n"
-    "[blocks.chat]\nversion = \"1\"\n";
+using testing::starter;
 
 TEST(SceneJson, OneEntityPerLine) {
     EXPECT_EQ(scene_json_text({}), "{\n  \"entities\": []\n}\n");
@@ -74,18 +73,31 @@ TEST_F(PackageFolder, WritesEveryPartWhereTheLoaderReadsIt) {
 
 TEST_F(PackageFolder, LoadThenSaveOfAnUnchangedFolderWritesNothing) {
     put("tovlen.toml", "# comment\r\n" + std::string(starter));
-    put("scene.json", "{\"entities\": []}");
-    put("server/main.luau", "print(1)\n");
+    put("scene.json", "{\n\t\"entities\": [ {\"id\": \"a\", \"components\": {}} ]\n}");
+    put("server/main.luau", "\xEF\xBB\xBFprint(1)\r\nprint(2)\n");
+    put("maps/town.json", "{\"size\": [1, 1], \"collision\": [0]}");
     auto loaded = load_package_folder(dir_);
     ASSERT_TRUE(loaded.has_value()) << loaded.error().to_string();
-    struct stat before {};
-    ::stat((dir_ / "tovlen.toml").c_str(), &before);
-    ASSERT_TRUE(save_package(dir_, loaded->package.manifest).has_value());
-    struct stat after {};
-    ::stat((dir_ / "tovlen.toml").c_str(), &after);
-    EXPECT_EQ(before.st_ino, after.st_ino);
-    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
-    EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+
+    const char* files[] = {"tovlen.toml", "scene.json", "server/main.luau", "maps/town.json"};
+    const auto stamp = [&](const char* file) {
+        struct stat info {};
+        ::stat((dir_ / file).c_str(), &info);
+        return std::tuple(info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    };
+    std::vector<std::tuple<ino_t, time_t, long>> before;
+    for (const char* file : files) before.push_back(stamp(file));
+    ASSERT_TRUE(write_package_folder(dir_, loaded->package).has_value());
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        EXPECT_EQ(stamp(files[i]), before[i]) << files[i];
+    }
+
+    // A changed script rewrites that script only.
+    Package changed = loaded->package;
+    changed.scripts[0].source = "print(3)\n";
+    ASSERT_TRUE(write_package_folder(dir_, changed).has_value());
+    EXPECT_EQ(get("server/main.luau"), "print(3)\n");
+    EXPECT_EQ(stamp("scene.json"), before[1]);
 }
 
 TEST_F(PackageFolder, RoundTripsThroughTheLoader) {

@@ -13,6 +13,11 @@
 
 namespace dravo::package::testing {
 
+/// The blank starter's manifest.
+inline constexpr std::string_view starter =
+    "name = \"New Game\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n\n"
+    "[blocks.chat]\nversion = \"1\"\n";
+
 /// The manifest that `text` reads as; fails the test when it does not read.
 inline Manifest manifest_of(std::string_view text) {
     auto value = parse_toml_value("tovlen.toml", text);

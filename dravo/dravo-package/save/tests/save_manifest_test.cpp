@@ -11,10 +11,7 @@ namespace dravo::package {
 namespace {
 namespace fs = std::filesystem;
 using testing::manifest_of;
-
-constexpr std::string_view starter =
-    "name = \"New Game\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n\n"
-    "[blocks.chat]\nversion = \"1\"\n";
+using testing::starter;
 
 TEST(ManifestText, FixedLayout) {
     EXPECT_EQ(manifest_text(manifest_of(starter)), starter);
