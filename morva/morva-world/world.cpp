@@ -1,5 +1,7 @@
 #include "morva/morva-world/world.h"
 
+#include <limits>
+
 #include "morva/morva-world/copy_ids.h"
 
 namespace morva::world {
@@ -45,10 +47,29 @@ std::optional<std::string> entity_name(const World& world, ScriptId id) {
     return std::nullopt;
 }
 
-void spawn_with_id(World& world, ScriptId id) {
+base::Result<void> spawn_with_id(World& world, ScriptId id) {
+    if (world.script_ids.contains(id)) return base::fail("entity {} already exists", id);
     ecs::Entity entity = world.store.spawn();
-    world.script_ids[id] = entity;
-    world.entity_ids[entity] = id;
+    world.script_ids.emplace(id, entity);
+    world.entity_ids.emplace(entity, id);
+    return {};
+}
+
+base::Result<ScriptId> allocate_script_id(World& world) {
+    constexpr ScriptId last = std::numeric_limits<ScriptId>::max();
+    if (world.mirror) {
+        if (world.local_ids > last - mirror_id_base) return base::fail("no script ids left");
+        ScriptId id = mirror_id_base + world.local_ids;
+        if (world.script_ids.contains(id)) return base::fail("no script ids left");
+        ++world.local_ids;
+        return id;
+    }
+    ScriptId id = world.next_id;
+    // `next_id` saturates at the last id; that id may be handed out again only once its
+    // earlier holder is gone.
+    if (id == 0 || world.script_ids.contains(id)) return base::fail("no script ids left");
+    if (id < last) world.next_id = id + 1;
+    return id;
 }
 
 void log_effect(World& world, std::vector<ScriptId> recipients, Effect effect) {

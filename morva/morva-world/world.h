@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/base/error.h"
 #include "lib/ecs/world.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-world/effect_event.h"
@@ -137,9 +138,15 @@ std::optional<ScriptId> entity_by_name(const World& world, std::string_view name
 /// The scene name (or scene copy's name) of a live entity.
 std::optional<std::string> entity_name(const World& world, ScriptId id);
 
-/// Creates an empty entity and maps `id` to it both ways; `id` must not be live (the callers
-/// choose ids from `next_id`, `local_ids`, scene positions or the server's ids).
-void spawn_with_id(World& world, ScriptId id);
+/// Creates an empty entity and maps `id` to it both ways. The callers choose ids that are not
+/// live (from `allocate_script_id`, scene positions or the server's ids); a live id is refused
+/// with "entity {} already exists" so that the two maps can never disagree.
+base::Result<void> spawn_with_id(World& world, ScriptId id);
+
+/// The next free script id: on a server world `next_id` (then raised), on a mirror world
+/// `mirror_id_base` + `local_ids`. Ids are never handed out again while their entity lives;
+/// running out fails with "no script ids left".
+base::Result<ScriptId> allocate_script_id(World& world);
 
 /// Appends an effect event, keeping the newest `effect_log_limit`.
 void log_effect(World& world, std::vector<ScriptId> recipients, Effect effect);

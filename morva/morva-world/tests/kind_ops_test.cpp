@@ -413,3 +413,51 @@ TEST(KindWithField, TransformFields) {
 
 }  // namespace
 }  // namespace morva::world
+
+namespace morva::world {
+namespace {
+
+using namespace testing;
+
+// A value of another variant than `v`, so that a replaced field is always visible.
+Value other_than(const Value& v) { return v.as_str() ? I(123456) : S("marker"); }
+
+TEST(EveryEngineKind, OperationsAgreeWithEachOther) {
+    for (std::string_view name : engine_kind_names()) {
+        World world = engine_world();
+        KindIndex k = kind(world, name);
+        const blocks::KindOps& ops = *world.registry.kinds[k].ops;
+        ScriptId a = spawn(world, 3);
+        ScriptId b = spawn(world, 9);
+        EXPECT_FALSE(ops.has(world, a)) << name;
+        EXPECT_FALSE(ops.get(world, a)) << name;
+        EXPECT_TRUE(ops.ids(world).empty()) << name;
+        ops.set(world, b, {});
+        ops.set(world, a, {});
+        ops.set(world, 77, {});  // unmapped: nothing
+        EXPECT_EQ(ops.ids(world), (std::vector<ScriptId>{3, 9})) << name;
+        ValueList held = *ops.get(world, a);
+        // with_field replaces exactly one position and writes nothing.
+        for (std::size_t i = 0; i <= held.size(); ++i) {
+            auto changed =
+                ops.with_field(world, a, i, other_than(i < held.size() ? held[i] : B(0)));
+            ASSERT_TRUE(changed) << name;
+            ASSERT_EQ(changed->size(), held.size()) << name;
+            for (std::size_t j = 0; j < held.size(); ++j) {
+                EXPECT_EQ(values_equal((*changed)[j], held[j]), i != j || name == "Transform")
+                    << name << " field " << i << " position " << j;
+            }
+        }
+        EXPECT_TRUE(schema::value_lists_equal(*ops.get(world, a), held)) << name;
+        // Writing the read values back is a fixed point.
+        ops.set(world, a, held);
+        EXPECT_TRUE(schema::value_lists_equal(*ops.get(world, a), held)) << name;
+        ops.remove(world, a);
+        EXPECT_FALSE(ops.has(world, a)) << name;
+        EXPECT_EQ(ops.ids(world), (std::vector<ScriptId>{9})) << name;
+        EXPECT_FALSE(ops.with_field(world, a, 0, B(true))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace morva::world

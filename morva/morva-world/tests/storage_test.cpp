@@ -157,3 +157,37 @@ TEST(WorldRecord, SnapshotIntervalAndRandom) {
 
 }  // namespace
 }  // namespace morva::world
+
+namespace morva::world {
+namespace {
+
+using namespace testing;
+
+TEST(ScriptIds, NeverReissuedWhileLiveAndExhaustionIsAnError) {
+    World world;
+    EXPECT_EQ(*allocate_script_id(world), 1u);
+    EXPECT_EQ(*allocate_script_id(world), 2u);
+    ASSERT_TRUE(spawn_with_id(world, 5));
+    auto again = spawn_with_id(world, 5);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().message(), "entity 5 already exists");
+    EXPECT_EQ(world.script_ids.size(), 1u);
+
+    world.next_id = 4294967295u;
+    EXPECT_EQ(*allocate_script_id(world), 4294967295u);
+    ASSERT_TRUE(spawn_with_id(world, 4294967295u));
+    auto out = allocate_script_id(world);
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().message(), "no script ids left");
+
+    World mirror;
+    mirror.mirror = true;
+    EXPECT_EQ(*allocate_script_id(mirror), 2147483648u);
+    EXPECT_EQ(*allocate_script_id(mirror), 2147483649u);
+    mirror.local_ids = 2147483647u;
+    EXPECT_EQ(*allocate_script_id(mirror), 4294967295u);
+    EXPECT_FALSE(allocate_script_id(mirror));
+}
+
+}  // namespace
+}  // namespace morva::world

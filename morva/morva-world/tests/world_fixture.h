@@ -51,7 +51,7 @@ inline KindIndex kind(const World& world, std::string_view name) {
 
 /// Spawns `id` and raises `next_id` past it.
 inline ScriptId spawn(World& world, ScriptId id) {
-    spawn_with_id(world, id);
+    if (!spawn_with_id(world, id)) std::abort();
     if (id >= world.next_id) world.next_id = id + 1;
     return id;
 }

@@ -1,0 +1,43 @@
+#include "morva/morva-world/engine_functions.h"
+
+#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::world {
+
+blocks::EngineFunctions world_engine_functions() {
+    blocks::EngineFunctions f;
+    f.transform_ops = engine_kind_ops("Transform");
+    f.part_ops = engine_kind_ops("Part");
+    f.spawn_point_ops = engine_kind_ops("SpawnPoint");
+    f.move_effects_ops = engine_kind_ops("MoveEffects");
+    f.player_ops = engine_kind_ops("Player");
+    f.speed_scale_ops = engine_kind_ops("SpeedScale");
+    f.player_mode_ops = engine_kind_ops("PlayerMode");
+    f.placements_ops = engine_kind_ops("Placements");
+    f.motion_ops = engine_kind_ops("Motion");
+    f.climbable_ops = engine_kind_ops("Climbable");
+    f.water_ops = engine_kind_ops("Water");
+    f.launch_pad_ops = engine_kind_ops("LaunchPad");
+    f.move_modifier_ops = engine_kind_ops("MoveModifier");
+    f.pushes_ops = engine_kind_ops("Pushes");
+    f.linger_ops = engine_kind_ops("Linger");
+    f.lingering_ops = engine_kind_ops("Lingering");
+    f.model_ops = engine_kind_ops("Model");
+    f.material_ops = engine_kind_ops("Material");
+    f.vehicle_ops = engine_kind_ops("Vehicle");
+    f.vehicle_state_ops = engine_kind_ops("VehicleState");
+    f.vehicle_tuning_ops = engine_kind_ops("VehicleTuning");
+    f.seat_ops = engine_kind_ops("Seat");
+    f.vehicle_spawner_ops = engine_kind_ops("VehicleSpawner");
+    f.garage_ops = engine_kind_ops("Garage");
+    f.find_block_config = [](const World& world, std::string_view name) -> const BlockConfig* {
+        for (const BlockConfig& config : world.blocks) {
+            if (config.descriptor.name == name) return &config;
+        }
+        return nullptr;
+    };
+    return f;
+}
+
+}  // namespace morva::world
