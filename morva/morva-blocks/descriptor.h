@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dravo/dravo-package/issue.h"
@@ -179,9 +180,15 @@ struct BlockConfig {
     std::vector<std::vector<ValueList>> table_rows;
 };
 
-/// A kit's block declarations.
+/// A genre kit's block declarations and how they switch on.
 struct KitBlockSet {
     std::vector<BlockDescriptor> blocks;
+    /// Blocks that are on without a manifest pin while the kit is used.
+    std::vector<std::string> always_on;
+    /// When the first block is on, the listed blocks come on with it.
+    std::vector<std::pair<std::string, std::vector<std::string>>> companions;
+    /// The kit's check of a game's resolved block entries; its issues are problems.
+    std::function<dravo::package::Issues(std::span<const BlockConfig>)> config_check;
 };
 
 /// A parameter in one call: `param("player", FieldType::entity())`.

@@ -1,0 +1,26 @@
+#pragma once
+// The block lists games are built from: the catalog of gameplay blocks, the core blocks followed
+// by the catalog, and the full list with the genre kits' blocks inserted before `effects`.
+
+#include <span>
+#include <vector>
+
+#include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/engine_functions.h"
+
+namespace morva::blocks {
+
+/// The gameplay blocks a game may pin, in catalog order, built anew at each call. The catalog
+/// holds the declarations written so far: vehicles, then the completed stock3d.
+std::vector<BlockDescriptor> block_catalog(const EngineFunctions& engine = {});
+
+/// The core blocks followed by the catalog's, each list in its own order.
+std::vector<BlockDescriptor> core_and_catalog(const EngineFunctions& engine = {});
+
+/// The full list: the core blocks, the catalog, and copies of the kits' blocks (kit by kit, in
+/// each kit's order) inserted just before the first block named `effects` (at the end when no
+/// block bears that name). Nothing is rejected; duplicates stay.
+std::vector<BlockDescriptor> merge_kit_blocks(std::span<const KitBlockSet> kits,
+                                              const EngineFunctions& engine = {});
+
+}  // namespace morva::blocks

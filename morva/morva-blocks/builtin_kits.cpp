@@ -1,0 +1,63 @@
+// The program's two genre kits as far as the engine's dispatch reads them: the 2d kit (chosen
+// by a 2D view; three camera functions on `Camera`) and the rpg kit (chosen by an `rpg` pin or
+// files in `maps/`, which it reads: at most 64 files of at most 1 MiB). The kits' blocks, fronts
+// and natives come with the 2D and RPG code.
+
+#include <algorithm>
+
+#include "morva/morva-blocks/genre_kit.h"
+
+namespace morva::blocks {
+
+namespace {
+
+using dravo::package::Package;
+using dravo::package::ViewKind;
+
+GenreKit kit_2d() {
+    GenreKit kit;
+    kit.name = "2d";
+    kit.uses = [](const Package& package, const std::vector<std::string>&) {
+        ViewKind view = package.manifest.view;
+        return view == ViewKind::TwoDSide || view == ViewKind::TwoDTop;
+    };
+    kit.block_set = [] { return KitBlockSet{}; };
+    kit.hooks = [] { return KitHooks{}; };
+    kit.script_functions = {
+        KitScriptFunction{"Camera", "setBackground", "", {}, 1},
+        KitScriptFunction{"Camera", "setMode", "", {}, 0},
+        KitScriptFunction{"Camera", "screenToWorld", "", {}, 1},
+    };
+    return kit;
+}
+
+GenreKit kit_rpg() {
+    GenreKit kit;
+    kit.name = "rpg";
+    kit.uses = [](const Package& package, const std::vector<std::string>& folders) {
+        const auto& pins = package.manifest.blocks;
+        bool pinned = std::any_of(pins.begin(), pins.end(), [](const dravo::package::BlockPin& p) {
+            return p.name == "rpg";
+        });
+        return pinned || std::find(folders.begin(), folders.end(), "maps") != folders.end();
+    };
+    kit.block_set = [] { return KitBlockSet{}; };
+    kit.hooks = [] {
+        KitHooks hooks;
+        hooks.folders.push_back(KitFolder{"maps", 64, 1048576});
+        hooks.item_keys = {"kind",  "slot",  "stats",  "heal",  "mp",       "revive",
+                           "skill", "price", "battle", "field", "tradeable"};
+        return hooks;
+    };
+    return kit;
+}
+
+}  // namespace
+
+const std::vector<GenreKit>& builtin_kits() {
+    // Immutable program-wide data, built once on first use.
+    static const std::vector<GenreKit> kits{kit_2d(), kit_rpg()};
+    return kits;
+}
+
+}  // namespace morva::blocks

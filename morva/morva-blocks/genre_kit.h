@@ -1,0 +1,110 @@
+#pragma once
+// Genre kits: a kind of game added to the engine as blocks, package folders, script fronts,
+// engine UI modules, global script functions and hooks into the world. `builtin_kits` lists the
+// program's kits ("2d", then "rpg"); every place that needs them goes through the dispatch of
+// kit_dispatch.h. The records are immutable once built.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/issue.h"
+#include "dravo/dravo-package/package.h"
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks {
+
+/// A player's answer to a menu or panel, and one UI message to a player; both are defined by
+/// the game UI code, which is the only code that builds or reads them.
+struct UiReply;
+struct UiMessage;
+
+/// A package folder a kit reads: its name, how many files it may hold and the largest file.
+struct KitFolder {
+    std::string name;
+    std::uint32_t max_files = 0;
+    std::uint64_t max_file_bytes = 0;
+};
+
+/// Where a world position lies for a kit that splits the world into places.
+struct KitPlace {
+    std::string map;
+    std::uint32_t copy = 0;
+    bool is_private = false;
+};
+
+/// What one kit installs into a world and offers to the package checks. Only one installed
+/// kit may fill each of the slots `movement`, `rules` and `place_at`.
+struct KitHooks {
+    std::vector<KitFolder> folders;
+    /// Further `[[items]]` keys the kit reads.
+    std::vector<std::string> item_keys;
+    /// Moves a player this tick in place of the engine's motion; true when it did.
+    std::function<bool(world::World&, ScriptId)> movement;
+    /// The kit's game rules, run by the world.
+    std::function<void(world::World&)> rules;
+    /// Which place a world position lies on.
+    std::function<std::optional<KitPlace>(const world::World&, schema::Vec3)> place_at;
+    /// Run once when the kit is installed into a new world; gives warnings.
+    std::function<dravo::package::Issues(world::World&, const dravo::package::Package&)> on_install;
+    /// The kit's check of a package: appends problems (which refuse it) and warnings.
+    std::function<void(const dravo::package::Package&, dravo::package::Issues& problems,
+                       dravo::package::Issues& warnings)>
+        check_package;
+};
+
+/// The script front of a kit block, reached as "@blocks/<block>".
+struct KitBlockFront {
+    std::string block;
+    std::string front;
+    std::string type_stub;
+};
+
+/// An engine UI module of a kit block, reached as "@std/<block>".
+struct KitUiModule {
+    std::string block;
+    std::string text;
+};
+
+/// A global script function a kit adds (`Camera.setBackground`).
+struct KitScriptFunction {
+    std::string table;
+    std::string function;
+    std::string front;
+    NativeFn native;
+    /// Passed on untouched to the script side that registers the function.
+    std::uint8_t flag = 0;
+};
+
+/// Applies the changed files of a kit folder to a running world; an error text when it cannot.
+using KitFolderPatcher = std::function<std::optional<std::string>(
+    world::World&, const std::vector<dravo::package::SectionFile>&)>;
+
+/// One genre kit.
+struct GenreKit {
+    /// Also the block name that marks the kit active in a world.
+    std::string name;
+    /// Whether a package (with the names of its kit folders that hold files) selects the kit.
+    std::function<bool(const dravo::package::Package&, const std::vector<std::string>&)> uses;
+    std::function<KitBlockSet()> block_set;
+    std::function<KitHooks()> hooks;
+    KitFolderPatcher folder_patcher;
+    std::vector<KitBlockFront> block_fronts;
+    std::vector<KitUiModule> ui_modules;
+    std::vector<KitScriptFunction> script_functions;
+    /// 0 or 1: the kit takes the reply (1 at once, 0 after the menu pick-rate check); 2: not
+    /// the kit's.
+    std::function<std::uint8_t(const UiReply&)> reply_claim;
+    std::function<void(world::World&, ScriptId, const UiReply&)> reply_handler;
+    std::function<std::vector<std::pair<ScriptId, UiMessage>>(world::World&)> tick_ui;
+    std::function<std::vector<UiMessage>(world::World&, ScriptId)> player_ui;
+};
+
+/// The program's kits, in precedence order: "2d", then "rpg".
+const std::vector<GenreKit>& builtin_kits();
+
+}  // namespace morva::blocks
