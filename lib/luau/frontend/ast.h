@@ -20,6 +20,8 @@ struct AstLocal {
     AstType* annotation = nullptr;
     /// Nesting depth of the function that declares it (0 = main chunk).
     std::uint32_t function_depth = 0;
+    /// The local of the same name that this one hides while in scope.
+    AstLocal* shadow = nullptr;
 };
 
 // ---- Types ---------------------------------------------------------------------------------

@@ -177,7 +177,18 @@ void Emitter::single(AstExpr* e) {
     expr(e);
 }
 
+bool Emitter::too_deep(Location location) {
+    if (error_) return true;
+    if (!stack_.exhausted()) return false;
+    error_ =
+        ParseError{location,
+                   "Exceeded allowed recursion depth; simplify your expression to make the code "
+                   "compile"};
+    return true;
+}
+
 void Emitter::expr(AstExpr* e) {
+    if (too_deep(e->location)) return;
     at(e->location);
     switch (e->kind) {
         case ExprKind::nil:

@@ -165,6 +165,7 @@ void Emitter::block(AstStatBlock* block, bool wrap_last_jump) {
 }
 
 void Emitter::stat(AstStat* s) {
+    if (too_deep(s->location)) return;
     at(s->location);
     switch (s->kind) {
         case StatKind::block:

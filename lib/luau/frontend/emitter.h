@@ -12,6 +12,7 @@
 
 #include "lib/luau/frontend/ast.h"
 #include "lib/luau/frontend/parser.h"
+#include "lib/luau/frontend/stack_guard.h"
 
 namespace luau {
 
@@ -74,6 +75,9 @@ class Emitter {
     std::vector<Loop> loops_;
     std::vector<bool> vararg_functions_;
     std::optional<ParseError> error_;
+    StackGuard stack_{0.9};
+    /// Reports nesting too deep for the stack that is left; true when emission must stop.
+    bool too_deep(Location location);
 };
 
 }  // namespace luau

@@ -328,13 +328,11 @@ AstExpr* Parser::parse_prefix_expr() {
 AstExpr* Parser::parse_name_expr(const char* context) {
     auto name = parse_name_opt(context);
     if (!name) return node<AstExprError>(current().begin);
-    for (auto it = locals_.rbegin(); it != locals_.rend(); ++it) {
-        if ((*it)->name == name->name) {
-            AstExprLocal* local = node<AstExprLocal>(name->location);
-            local->local = *it;
-            local->upvalue = (*it)->function_depth != functions_.size() - 1;
-            return local;
-        }
+    if (auto found = local_names_.find(name->name); found != local_names_.end() && found->second) {
+        AstExprLocal* local = node<AstExprLocal>(name->location);
+        local->local = found->second;
+        local->upvalue = found->second->function_depth != functions_.size() - 1;
+        return local;
     }
     AstExprGlobal* global = node<AstExprGlobal>(name->location);
     global->name = name->name;

@@ -149,7 +149,7 @@ bool Parser::expect_match_end_and_consume(int type, const Token& begin) {
 
 void Parser::increment_recursion(const char* context) {
     ++recursion_;
-    if (recursion_ > recursion_limit)
+    if (recursion_ > recursion_limit || stack_.exhausted())
         report(current().begin,
                fmt::format(
                    "Exceeded allowed recursion depth; simplify your {} to make the code compile",
@@ -209,8 +209,19 @@ AstLocal* Parser::push_local(const Binding& binding) {
     local->location = binding.name.location;
     local->annotation = binding.annotation;
     local->function_depth = static_cast<std::uint32_t>(functions_.size() - 1);
+    AstLocal*& innermost = local_names_[local->name];
+    local->shadow = innermost;
+    innermost = local;
     locals_.push_back(local);
     return local;
+}
+
+void Parser::restore_locals(std::size_t size) {
+    while (locals_.size() > size) {
+        AstLocal* local = locals_.back();
+        local_names_[local->name] = local->shadow;
+        locals_.pop_back();
+    }
 }
 
 // ---- Statements ----------------------------------------------------------------------------

@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/luau/frontend/arena.h"
 #include "lib/luau/frontend/ast.h"
 #include "lib/luau/frontend/lexer.h"
+#include "lib/luau/frontend/stack_guard.h"
 
 namespace luau {
 
@@ -118,7 +120,7 @@ class Parser {
     // Locals.
     AstLocal* push_local(const Binding& binding);
     std::size_t save_locals() const { return locals_.size(); }
-    void restore_locals(std::size_t size) { locals_.resize(size); }
+    void restore_locals(std::size_t size);
 
     // Tokens and errors.
     const Token& current() const { return failed_ ? eof_ : lexer_.current(); }
@@ -151,10 +153,14 @@ class Parser {
     bool failed_ = false;
     std::vector<ParseError> errors_;
     std::vector<FunctionState> functions_;
+    /// Locals in scope in declaration order, and the innermost local of each name.
     std::vector<AstLocal*> locals_;
+    std::unordered_map<std::string_view, AstLocal*> local_names_;
     /// Continue flags of the enclosing loops, innermost last.
     std::vector<bool> loop_continues_;
     unsigned recursion_ = 0;
+    /// The parser may use most of the stack; the emitter walks the same depth with smaller frames.
+    StackGuard stack_{0.6};
     /// The opening token of the last construct whose `end` was misleadingly indented.
     Token end_mismatch_suspect_;
     std::string scratch_;

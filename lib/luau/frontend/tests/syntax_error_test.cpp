@@ -1,5 +1,8 @@
 // Syntax errors: the first one, in Luau's words, as "<chunk>:<line>: <message>".
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <string>
 
 #include "lib/luau/frontend/compile.h"
 
@@ -119,6 +122,49 @@ TEST(SyntaxErrorTest, DeepNestingIsAnErrorNotACrash) {
     std::string chain = "local x = a";
     for (int i = 0; i < 5000; ++i) chain += ".b";
     EXPECT_FALSE(compile_to_lua(chain, "deep").has_value());
+}
+
+// Scripts are compiled on the server thread, whose stack is 2 MiB: nesting up to the parser's
+// limit either compiles or is refused with the recursion error, never overflows that stack.
+TEST(SyntaxErrorTest, DeepNestingOnASmallStackNeverOverflows) {
+    struct Job {
+        std::string source;
+        std::string result;
+    };
+    std::vector<std::string> sources;
+    const int depth = 990;
+    auto repeat = [](std::string_view text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += text;
+        return out;
+    };
+    sources.push_back("local x = " + repeat("(", depth) + "1" + repeat(")", depth));
+    sources.push_back("local x = " + repeat("{", depth) + repeat("}", depth));
+    sources.push_back("local x = " + repeat("f(", depth) + repeat(")", depth));
+    sources.push_back("local x = " + repeat("- ", depth) + "1");
+    sources.push_back("local x = " + repeat("if a then b else ", depth / 2) + "c");
+    sources.push_back(repeat("do ", depth) + repeat("end ", depth));
+    sources.push_back("local x: " + repeat("{", depth / 2) + "number" + repeat("}", depth / 2));
+    for (const std::string& source : sources) {
+        Job job{source};
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, 2 * 1024 * 1024);
+        pthread_t thread;
+        auto body = [](void* arg) -> void* {
+            Job* j = static_cast<Job*>(arg);
+            auto compiled = compile_to_lua(j->source, "deep");
+            j->result = compiled ? "ok" : compiled.error().to_string();
+            return nullptr;
+        };
+        ASSERT_EQ(pthread_create(&thread, &attr, body, &job), 0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attr);
+        if (job.result != "ok") {
+            EXPECT_TRUE(job.result.starts_with("deep:1: Exceeded allowed recursion depth"))
+                << source.substr(0, 40) << ": " << job.result;
+        }
+    }
 }
 
 }  // namespace
