@@ -4,8 +4,8 @@
 
 #include <system_error>
 
-#include "apps/cli/commands/platform/respelt_path.h"
 #include "apps/cli/commands/platform/toml_reader.h"
+#include "dravo/dravo-package/respelt_path.h"
 #include "lib/base/text.h"
 #include "lib/sys/files.h"
 #include "lib/sys/paths.h"
@@ -82,7 +82,7 @@ base::Result<fs::path> login_store_path(const std::optional<fs::path>& config) {
     if (config) return *config;
     auto app_data = sys::app_data_dir();
     if (!app_data) return base::fail("no config directory on this system");
-    return resolve_respelt_path(*app_data / "tovlen") / "cli.toml";
+    return dravo::package::resolve_respelt_path(*app_data / "tovlen") / "cli.toml";
 }
 
 base::Result<LoginStore> load_login_store(const std::optional<fs::path>& config) {

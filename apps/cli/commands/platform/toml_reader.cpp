@@ -4,39 +4,10 @@
 
 #include <algorithm>
 
+#include "dravo/dravo-package/data_text.h"
 #include "lib/base/number_text.h"
 
 namespace cli {
-namespace {
-
-/// The 1-based `line` of `text` without its line end; empty past the end.
-std::string_view line_of(std::string_view text, std::size_t line) {
-    std::size_t start = 0;
-    for (std::size_t n = 1; n < line; ++n) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) return {};
-        start = end + 1;
-    }
-    std::string_view rest = text.substr(std::min(start, text.size()));
-    rest = rest.substr(0, rest.find('\n'));
-    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-    return rest;
-}
-
-}  // namespace
-
-std::string toml_error_text(std::string_view text, std::size_t line, std::size_t column,
-                            std::size_t span, std::string_view message) {
-    line = std::max<std::size_t>(line, 1);
-    column = std::max<std::size_t>(column, 1);
-    const std::string number = std::to_string(line);
-    const std::string gutter(number.size(), ' ');
-    return fmt::format("TOML parse error at line {}, column {}\n{} |\n{} | {}\n{} | {}{}\n{}", line,
-                       column, gutter, number, line_of(text, line), gutter,
-                       std::string(column - 1, ' '),
-                       std::string(std::max<std::size_t>(span, 1), '^'), message);
-}
-
 std::string toml_node_error(std::string_view text, const toml::node& node,
                             std::string_view message) {
     const auto& source = node.source();
@@ -44,7 +15,8 @@ std::string toml_node_error(std::string_view text, const toml::node& node,
     if (source.end.line == source.begin.line && source.end.column > source.begin.column) {
         span = source.end.column - source.begin.column;
     }
-    return toml_error_text(text, source.begin.line, source.begin.column, span, message);
+    return dravo::package::toml_error_text(text, source.begin.line, source.begin.column, span,
+                                           message);
 }
 
 std::string invalid_type_message(const toml::node& node, std::string_view expected) {

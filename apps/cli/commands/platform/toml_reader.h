@@ -8,13 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "dravo/dravo-package/data_text.h"
 #include "lib/base/error.h"
 
 namespace cli {
 
-/// The reader's error text for a problem at 1-based `line` and `column`, `span` columns wide.
-std::string toml_error_text(std::string_view text, std::size_t line, std::size_t column,
-                            std::size_t span, std::string_view message);
+using dravo::package::toml_error_text;
 
 /// The reader's error text for a problem with `node` (its source position is shown).
 std::string toml_node_error(std::string_view text, const toml::node& node,

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "apps/cli/commands/platform/respelt_path.h"
 #include "lib/sys/files.h"
 
 namespace cli {
@@ -121,14 +120,6 @@ TEST_F(LoginStoreFile, DefaultLocationUsesTheRespeltFolderWhenOnlyItExists) {
         ::setenv("XDG_CONFIG_HOME", saved_env.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
-}
-
-TEST(RespeltPath, ReplacesEachSpellingInTheLastComponentOnly) {
-    const fs::path dir = fs::temp_directory_path() / ("respelt-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "Tovvlen-TOVVLEN");
-    EXPECT_EQ(resolve_respelt_path(dir / "Tovlen-TOVLEN"), dir / "Tovvlen-TOVVLEN");
-    EXPECT_EQ(resolve_respelt_path(dir / "tovlen"), dir / "tovlen");
-    fs::remove_all(dir);
 }
 
 }  // namespace

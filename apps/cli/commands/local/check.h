@@ -1,0 +1,40 @@
+#pragma once
+// The check of a game folder without a server: every problem the load and the checks find,
+// sorted into errors and warnings. Nothing is written and nothing fails outright.
+
+#include <filesystem>
+#include <string>
+
+#include "dravo/dravo-package/issue.h"
+#include "dravo/dravo-package/package.h"
+
+namespace cli {
+
+using dravo::package::Issue;
+using dravo::package::Issues;
+
+/// What a check found, each list in the order the checks found it.
+struct CheckReport {
+    Issues errors;
+    Issues warnings;
+};
+
+/// A game folder loaded for the check: the package and the warnings of its load.
+struct PackageForCheck {
+    dravo::package::Package package;
+    Issues warnings;
+};
+
+/// An issue from two texts.
+Issue new_issue(std::string path, std::string message);
+
+/// Loads the folder; a failed load becomes its list of issues.
+std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::path& folder);
+
+/// Checks the game folder `folder`.
+CheckReport check_folder(const std::filesystem::path& folder);
+
+/// One "error: {path}: {message}" line per error, then one "warning: …" line per warning.
+std::string render_issues(const Issues& errors, const Issues& warnings);
+
+}  // namespace cli

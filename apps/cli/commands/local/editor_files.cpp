@@ -1,0 +1,77 @@
+#include "apps/cli/commands/local/editor_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "apps/cli/commands/local/check.h"
+#include "apps/cli/commands/local/editor_types.h"
+
+namespace cli {
+namespace fs = std::filesystem;
+namespace {
+
+/// Creates `path` with `bytes` unless it exists; an existing file is left as it is.
+base::Result<void> create_once(const fs::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) return {};
+        return base::fail(base::Error(std::strerror(errno)));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string text = n == 0 ? "failed to write whole buffer" : std::strerror(errno);
+            ::close(fd);
+            return base::fail(base::Error(text));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return {};
+}
+
+/// `text` without trailing white space.
+std::string trim_end(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                             text.back() == '\t')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+base::Result<void> refresh_editor_files(const fs::path& dir) {
+    if (auto types = generate_types(dir); !types) {
+        return base::fail(base::Error(trim_end(render_issues(types.error(), {}))));
+    }
+    std::error_code error;
+    fs::create_directories(dir / ".vscode", error);
+    if (error) return base::fail(base::Error(error.message()));
+    const std::pair<const char*, std::string_view> files[] = {
+        {".luaurc", luaurc_text},
+        {".vscode/settings.json", vscode_settings_text},
+        {".vscode/extensions.json", vscode_extensions_text},
+    };
+    for (const auto& [name, bytes] : files) {
+        if (auto made = create_once(dir / name, bytes); !made) return made;
+    }
+    return {};
+}
+
+void refresh_editor_files_or_warn(const fs::path& dir) {
+    if (auto refreshed = refresh_editor_files(dir); !refreshed) {
+        const std::string line =
+            "Couldn't refresh editor types: " + refreshed.error().to_string() + "\n";
+        std::fputs(line.c_str(), stderr);
+    }
+}
+
+}  // namespace cli

@@ -1,0 +1,161 @@
+#include "apps/cli/commands/local/editor_types.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "apps/cli/commands/local/script_api_text.h"
+#include "lib/base/text.h"
+#include "lib/sys/files.h"
+
+namespace cli {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view k_globals_header =
+    "-- Luau type definitions for this package. Generated; do not edit.\n\n";
+constexpr std::string_view k_generated_start = "-- require(\"@blocks/";
+constexpr std::string_view k_generated_end = "Generated; do not edit.";
+
+std::string component_table_type(const ComponentTypes& kind) {
+    std::vector<std::string> members;
+    for (const auto& field : kind.fields) {
+        std::string type = morva::schema::field_type_name(field.type);
+        const auto* variants = field.type.as_enum();
+        if (variants != nullptr && variants->variants.size() >= 2) type = "(" + type + ")";
+        members.push_back(field.name + ": " + type);
+    }
+    return format_table_type(members);
+}
+
+/// "physics_play" → "PhysicsPlay".
+std::string block_type_name(std::string_view block) {
+    std::string name;
+    bool upper = true;
+    for (const char c : block) {
+        if (c == '_' || c == '-') {
+            upper = true;
+            continue;
+        }
+        name += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        upper = false;
+    }
+    return name.empty() ? "Block" : name;
+}
+
+/// Whether the file's first line is the header this generator writes on block files.
+bool is_generated_block_file(std::string_view text) {
+    std::string_view first = text.substr(0, text.find('\n'));
+    if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+    return first.size() >= 20 && first.starts_with(k_generated_start) && first.size() >= 23 &&
+           first.ends_with(k_generated_end);
+}
+
+bool is_block_id(std::string_view name) {
+    return !name.empty() && name.size() <= 32 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+Issues one_problem(const fs::path& path, std::string message) {
+    return Issues{new_issue(path.string(), std::move(message))};
+}
+
+/// Removes block files generated earlier that are not among `keep`.
+std::expected<void, Issues> clean_blocks_folder(const fs::path& blocks,
+                                                const std::vector<fs::path>& keep) {
+    std::error_code error;
+    if (!fs::exists(blocks, error)) return {};
+    fs::directory_iterator it(blocks, error);
+    if (error) return std::unexpected(one_problem(blocks, error.message()));
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) return std::unexpected(one_problem(blocks, error.message()));
+        const fs::path& path = it->path();
+        std::error_code type_error;
+        if (!it->is_regular_file(type_error) || it->is_symlink(type_error)) continue;
+        if (path.extension() != ".luau") continue;
+        if (std::find(keep.begin(), keep.end(), path) != keep.end()) continue;
+        auto text = sys::read_file(path);
+        if (!text) return std::unexpected(one_problem(blocks, text.error().to_string()));
+        if (!base::is_valid_utf8(*text)) {
+            return std::unexpected(one_problem(blocks, "stream did not contain valid UTF-8"));
+        }
+        if (!is_generated_block_file(*text)) continue;
+        if (!fs::remove(path, error)) {
+            return std::unexpected(one_problem(blocks, error ? error.message() : "not removed"));
+        }
+    }
+    if (error) return std::unexpected(one_problem(blocks, error.message()));
+    return {};
+}
+
+}  // namespace
+
+std::string format_table_type(std::span<const std::string> members) {
+    if (members.empty()) return "{}";
+    std::string text = "{\n";
+    for (const auto& member : members) text += "    " + member + ",\n";
+    return text + "}";
+}
+
+std::string globals_typedefs(std::span<const ComponentTypes> kinds) {
+    std::vector<const ComponentTypes*> sorted;
+    for (const auto& kind : kinds) sorted.push_back(&kind);
+    // Byte order of the names, so "Zeta" comes before "alpha".
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ComponentTypes* a, const ComponentTypes* b) { return a->name < b->name; });
+    std::string text(k_globals_header);
+    text += script_api_declarations();
+    for (const ComponentTypes* kind : sorted) {
+        text += "\ntype " + kind->name + " = " + component_table_type(*kind) + "\n";
+    }
+    return text;
+}
+
+std::string block_module_typedef(std::string_view block) {
+    const std::string type = block_type_name(block);
+    return fmt::format(
+        "-- require(\"@blocks/{}\"). Generated; do not edit.\nexport type {} = {}\n"
+        "return (nil :: any) :: {}\n",
+        block, type, format_table_type({}), type);
+}
+
+std::expected<std::vector<fs::path>, Issues> generate_types(const fs::path& dir) {
+    auto loaded = load_for_check(dir);
+    if (!loaded) return std::unexpected(std::move(loaded.error()));
+
+    // The component kinds come from the game's registry once the world can be built here; until
+    // then the globals file carries the script API alone.
+    std::vector<std::pair<fs::path, std::string>> files;
+    files.emplace_back("globals.d.luau", globals_typedefs({}));
+    for (const auto& block : loaded->package.manifest.blocks) {
+        // A block name becomes a file name: only plain ids may, never a path.
+        if (!is_block_id(block.name)) continue;
+        files.emplace_back(fs::path("blocks") / (block.name + ".luau"),
+                           block_module_typedef(block.name));
+    }
+
+    std::vector<fs::path> written;
+    for (const auto& [relative, text] : files) {
+        const fs::path path = dir / "types" / relative;
+        auto present = sys::read_file(path);
+        if (!present || *present != text) {
+            std::error_code error;
+            fs::create_directories(path.parent_path(), error);
+            if (error) return std::unexpected(one_problem(path, error.message()));
+            if (auto saved = sys::write_file_atomic(path, text); !saved) {
+                const auto& causes = saved.error().causes();
+                return std::unexpected(
+                    one_problem(path, causes.empty() ? saved.error().message() : causes.back()));
+            }
+        }
+        written.push_back(path);
+    }
+    if (auto cleaned = clean_blocks_folder(dir / "types" / "blocks", written); !cleaned) {
+        return std::unexpected(std::move(cleaned.error()));
+    }
+    return written;
+}
+
+}  // namespace cli

@@ -1,0 +1,14 @@
+#include "apps/cli/commands/local/script_api_text.h"
+
+#include "apps/cli/commands/local/embedded_files.h"
+
+namespace cli {
+
+std::string_view script_api_declarations() {
+    for (const EmbeddedFile& file : script_api_files()) {
+        if (file.path == "globals.d.luau") return file.bytes;
+    }
+    return {};
+}
+
+}  // namespace cli

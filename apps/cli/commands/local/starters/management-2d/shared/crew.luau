@@ -1,0 +1,41 @@
+-- The colonists: NPCs that arrive, walk by lift or ladder to their room and work there, or rest.
+local Rooms = require("@shared/rooms")
+
+local Crew = {}
+
+Crew.ROLES = {
+    farmer = { name = "Farmer", room = "kelp_farm" },
+    quartermaster = { name = "Quartermaster", room = "water_still" },
+    keeper = { name = "Keeper", room = nil },
+    diver = { name = "Diver", room = "pearl_bed" },
+    mechanic = { name = "Mechanic", room = "air_pump" },
+}
+
+--- What a colonist should do next: go to work in its room, wait for a job, or rest.
+function Crew.plan(role: string, energy: number, roomHasSeat: boolean): string
+    if energy < 0.2 then
+        return "rest"
+    end
+    local info = Crew.ROLES[role]
+    if info == nil or info.room == nil then
+        return "wait"
+    end
+    return if roomHasSeat then "work" else "wait"
+end
+
+--- The energy after `seconds` of an activity (work drains, rest restores).
+function Crew.energyAfter(energy: number, activity: string, seconds: number): number
+    local rate = if activity == "rest" then 0.02 elseif activity == "work" then -0.01 else -0.002
+    return math.clamp(energy + rate * seconds, 0, 1)
+end
+
+--- The room a role works in, with its display name.
+function Crew.roomFor(role: string): (string?, string?)
+    local info = Crew.ROLES[role]
+    if info == nil or info.room == nil then
+        return nil, nil
+    end
+    return info.room, Rooms.KINDS[info.room].name
+end
+
+return Crew

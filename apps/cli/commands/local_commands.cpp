@@ -1,0 +1,61 @@
+#include "apps/cli/commands/local_commands.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "apps/cli/commands/local/check.h"
+#include "apps/cli/commands/local/editor_files.h"
+#include "apps/cli/commands/local/starters.h"
+
+namespace cli {
+namespace fs = std::filesystem;
+
+base::Result<void> run_check(const fs::path& folder, OutputWriter& out) {
+    const CheckReport report = check_folder(folder);
+    if (auto written = out.write(render_issues(report.errors, report.warnings)); !written) {
+        return written;
+    }
+    if (!report.errors.empty()) return base::fail("fix the errors above and run check again");
+    return out.line("Check passed.");
+}
+
+base::Result<void> run_local_command(const Init& command, CommandContext& context) {
+    return write_starter(command.dir, command.starter, context.out);
+}
+
+base::Result<void> run_local_command(const Dev&, CommandContext&) {
+    return base::fail("dev is not available yet");
+}
+
+base::Result<void> run_local_command(const Check& command, CommandContext& context) {
+    return run_check(command.dir, context.out);
+}
+
+base::Result<void> run_local_command(const Types& command, CommandContext& context) {
+    if (auto refreshed = refresh_editor_files(command.dir); !refreshed) return refreshed;
+    return context.out.line("Updated types/globals.d.luau and types/blocks/");
+}
+
+base::Result<void> run_local_command(const Test& command, CommandContext& context) {
+    if (auto checked = run_check(command.dir, context.out); !checked) return checked;
+    const fs::path tests = command.dir / "tests";
+    std::error_code error;
+    fs::directory_iterator listing(tests, error);
+    if (error) return base::fail(base::Error(error.message()).context("put Luau tests in tests/"));
+    std::vector<fs::path> files;
+    for (; listing != fs::directory_iterator(); listing.increment(error)) {
+        const fs::path& path = listing->path();
+        std::error_code type_error;
+        if (fs::is_regular_file(path, type_error) && path.extension() == ".luau") {
+            files.push_back(path);
+        }
+    }
+    if (error) return base::fail(base::Error(error.message()));
+    if (files.empty()) return base::fail("no tests found. Add a .luau file to tests/");
+    std::sort(files.begin(), files.end());
+    // Running the tests needs the local game server, which this build does not carry yet.
+    return base::fail("test is not available yet");
+}
+
+}  // namespace cli

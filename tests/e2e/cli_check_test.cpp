@@ -1,0 +1,175 @@
+// `check` and `types` on game folders: the report lines, the closing line and the exit status;
+// the editor files that `types` writes, keeps and removes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::run_cli;
+using e2e::TempDir;
+
+constexpr const char* k_manifest =
+    "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n";
+
+void write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+e2e::RunOptions isolated(const TempDir& home) {
+    return {.env = {{"XDG_CONFIG_HOME", (home.path() / "config").string()}}};
+}
+
+struct Fixture {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // path, bytes
+    std::vector<std::string> lines;                          // the starts of expected report lines
+};
+
+TEST(CliCheck, BrokenFoldersPrintEveryErrorAndFail) {
+    const Fixture fixtures[] = {
+        {"no manifest", {}, {"error: tovlen.toml: No such file or directory"}},
+        {"manifest syntax",
+         {{"tovlen.toml", "name = \"x\n"}},
+         {"error: tovlen.toml: TOML parse error at line 1, column 10"}},
+        {"manifest keys",
+         {{"tovlen.toml", std::string(k_manifest) + "actions = 5\nfoo = 1\n"}},
+         {"error: tovlen.toml: foo: unknown key",
+          "error: tovlen.toml: actions: must be a list of [[actions]] tables"}},
+        {"scene root",
+         {{"tovlen.toml", k_manifest}, {"scene.json", "[]"}},
+         {"error: scene.json: expected an object"}},
+        {"scene keys",
+         {{"tovlen.toml", k_manifest}, {"scene.json", "{\"entities\": {}, \"entity\": 1}"}},
+         {"error: scene.json: entities: must be a list", "error: scene.json: entity: unknown key"}},
+        {"scene entities",
+         {{"tovlen.toml", k_manifest},
+          {"scene.json",
+           "{\"entities\": [{\"folder\": \"a\"}, {\"id\": 5}, {\"id\": \"p\", "
+           "\"components\": {\"Part\": 1}}]}"}},
+         {"error: scene.json: entities[0].id: missing",
+          "error: scene.json: entities[1].id: must be a string",
+          "error: scene.json: entities[2].components.Part: component values must be objects"}},
+        {"scene syntax",
+         {{"tovlen.toml", k_manifest}, {"scene.json", "{\"entities\": ["}},
+         {"error: scene.json: line "}},
+        {"script folders",
+         {{"tovlen.toml", k_manifest},
+          {"server/notes.txt", "x"},
+          {"client/B.LUAU", ""},
+          {"server/ok.luau", "log(1)\n"}},
+         {"error: client/B.LUAU: client/ may hold only .luau files, no other files or "
+          "subdirectories",
+          "error: server/notes.txt: server/ may hold only .luau files, no other files or "
+          "subdirectories"}},
+        {"deep images",
+         {{"tovlen.toml", k_manifest}, {"images/a/b/c/d/e/f.png", "x"}},
+         {"error: images/a/b/c/d/e: images/ may hold folders at most 4 deep"}},
+    };
+    for (const Fixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        TempDir home;
+        const fs::path dir = home.path() / "game";
+        fs::create_directories(dir);
+        for (const auto& [path, bytes] : fixture.files) write(dir / path, bytes);
+        const auto r = run_cli({"check", dir.string()}, isolated(home));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "error: fix the errors above and run check again\n");
+        // Each expected line starts a line of the report; folder listings may come in any order.
+        for (const std::string& line : fixture.lines) {
+            EXPECT_TRUE(r.out.starts_with(line) || r.out.find("\n" + line) != std::string::npos)
+                << line << "\nin:\n"
+                << r.out;
+        }
+        EXPECT_EQ(r.out.find("Check passed."), std::string::npos);
+    }
+}
+
+TEST(CliCheck, ACleanFolderPassesAndTheCurrentFolderIsTheDefault) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    write(dir / "tovlen.toml", k_manifest);
+    write(dir / "server/main.luau", "log(1)\r\n");
+    const auto r = run_cli({"check"}, {.cwd = dir, .env = isolated(home).env});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "Check passed.\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CliTypes, WritesOnlyWhatChangedAndRemovesStaleBlockFiles) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    write(dir / "tovlen.toml",
+          std::string(k_manifest) +
+              "[blocks.chat]\nversion = \"1\"\n[blocks.teams]\nversion = \"1\"\n");
+    write(dir / ".luaurc", "mine\n");
+    const auto first = run_cli({"types", dir.string()}, isolated(home));
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "Updated types/globals.d.luau and types/blocks/\n");
+    EXPECT_EQ(read_bytes(dir / ".luaurc"), "mine\n");
+    EXPECT_TRUE(fs::exists(dir / ".vscode/settings.json"));
+    EXPECT_EQ(read_bytes(dir / "types/blocks/teams.luau"),
+              "-- require(\"@blocks/teams\"). Generated; do not edit.\nexport type Teams = {}\n"
+              "return (nil :: any) :: Teams\n");
+
+    const auto globals_time = fs::last_write_time(dir / "types/globals.d.luau");
+    const auto chat_time = fs::last_write_time(dir / "types/blocks/chat.luau");
+    write(dir / "types/blocks/extra.luau", "-- my own module\n");
+    write(dir / "types/blocks/notes.txt", "-- require(\"@blocks/x\"). Generated; do not edit.\n");
+    write(dir / "types/blocks/old.luau",
+          "-- require(\"@blocks/old\"). Generated; do not edit.\r\n");
+    fs::create_directories(dir / "types/blocks/sub.luau");
+    write(dir / "tovlen.toml", std::string(k_manifest) + "[blocks.chat]\nversion = \"1\"\n");
+    const auto second = run_cli({"types", dir.string()}, isolated(home));
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(fs::last_write_time(dir / "types/globals.d.luau"), globals_time);
+    EXPECT_EQ(fs::last_write_time(dir / "types/blocks/chat.luau"), chat_time);
+    EXPECT_FALSE(fs::exists(dir / "types/blocks/teams.luau"));
+    EXPECT_FALSE(fs::exists(dir / "types/blocks/old.luau"));
+    EXPECT_TRUE(fs::exists(dir / "types/blocks/extra.luau"));
+    EXPECT_TRUE(fs::exists(dir / "types/blocks/notes.txt"));
+    EXPECT_TRUE(fs::is_directory(dir / "types/blocks/sub.luau"));
+}
+
+TEST(CliTypes, AGameWithProblemsGetsNoFilesAndPrintsNothing) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    write(dir / "tovlen.toml", k_manifest);
+    write(dir / "scene.json", "[]");
+    const auto r = run_cli({"types", dir.string()}, isolated(home));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "error: error: scene.json: expected an object\n");
+    EXPECT_FALSE(fs::exists(dir / "types"));
+    EXPECT_FALSE(fs::exists(dir / ".luaurc"));
+    EXPECT_FALSE(fs::exists(dir / ".vscode"));
+}
+
+TEST(CliTypes, AFileWhereTheSettingsFolderGoesFails) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    write(dir / "tovlen.toml", k_manifest);
+    write(dir / ".vscode", "not a folder");
+    const auto r = run_cli({"types", dir.string()}, isolated(home));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("error: ", 0), 0u);
+    EXPECT_EQ(read_bytes(dir / ".vscode"), "not a folder");
+}
+
+}  // namespace
