@@ -22,6 +22,8 @@ std::string_view message(DecodeError error) {
             return "Found an enum discriminant that was more than 32 bits wide";
         case DecodeError::invalid_value:
             return "Deserialization error: the data holds a value its type does not allow";
+        case DecodeError::too_many_elements:
+            return "Found more list elements than the reader allows";
     }
     return "Deserialization error: the data holds a value its type does not allow";
 }

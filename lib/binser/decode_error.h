@@ -18,6 +18,7 @@ enum class DecodeError : std::uint8_t {
     bad_option_tag,     ///< an option tag other than 0 or 1
     variant_too_large,  ///< a variant index beyond the 32-bit range
     invalid_value,      ///< a value its record type refuses (unknown variant and the like)
+    too_many_elements,  ///< more list elements than the reader's element budget allows
 };
 
 /// The fixed message text of `error`.

@@ -39,6 +39,20 @@ class Reader {
         if (!error_) error_ = error;
     }
 
+    /// Limits the list elements read from now on (all lists together): each element costs at
+    /// least one input byte but may take many more bytes of memory, so a caller that knows how
+    /// many elements a valid input can hold bounds the memory a forged input can claim.
+    void set_element_budget(std::uint64_t elements) { element_budget_ = elements; }
+    /// Counts one list element against the budget; fails with too_many_elements past it.
+    bool take_element() {
+        if (element_budget_ == 0) {
+            fail(DecodeError::too_many_elements);
+            return false;
+        }
+        --element_budget_;
+        return true;
+    }
+
     /// Bytes not read yet.
     std::size_t remaining() const { return input_.size() - pos_; }
     /// Bytes read so far.
@@ -92,6 +106,7 @@ class Reader {
     std::span<const std::uint8_t> input_;
     std::size_t pos_ = 0;
     std::optional<DecodeError> error_;
+    std::uint64_t element_budget_ = UINT64_MAX;
 };
 
 /// Reads a count, then up to that many elements with `read_one(reader)`, stopping at the
@@ -103,6 +118,7 @@ std::vector<T> read_list(Reader& reader, ReadOne&& read_one) {
     if (!reader.ok()) return out;
     out.reserve(reader.reserve_for<T>(count));
     for (std::uint64_t i = 0; i < count; ++i) {
+        if (!reader.take_element()) break;
         T value = read_one(reader);
         if (!reader.ok()) break;
         out.push_back(std::move(value));

@@ -105,7 +105,18 @@ std::expected<Package, PackageError> read_bundle(std::span<const std::uint8_t> b
     }
 
     binser::Reader reader(bytes.subspan(start));
+    // Every list element has at least one byte of its own outside any image's bytes, so a
+    // bundle within the size limits never holds more elements than it has bytes besides its
+    // images. Bounding them keeps a forged bundle of tiny elements from claiming far more
+    // memory than its bytes.
+    reader.set_element_budget(max_bundle_bytes_besides_images);
     BundleRecord record = read_version_record(reader, version);
+    if (reader.error() == binser::DecodeError::too_many_elements) {
+        return problems(
+            {Issue{"bundle",
+                   fmt::format("more than {} bytes besides its images; at most {}",
+                               max_bundle_bytes_besides_images, max_bundle_bytes_besides_images)}});
+    }
     if (!reader.ok()) return bundle_failure(std::string(binser::message(*reader.error())));
     if (reader.remaining() != 0) {
         return bundle_failure(fmt::format("{} trailing bytes", reader.remaining()));

@@ -223,6 +223,21 @@ TEST(ReadList, ForgedCountReservesNothing) {
     EXPECT_LT(list.capacity(), 16u);  // grown by pushes only, never reserved
 }
 
+TEST(ReadList, ElementBudgetCoversAllLists) {
+    Bytes data = written([](Writer& w) {
+        w.varint(2), w.varint(7), w.varint(8);
+        w.varint(2), w.varint(9), w.varint(10);
+    });
+    Reader r(data);
+    r.set_element_budget(3);
+    auto read_u32s = [](Reader& rr) {
+        return read_list<std::uint32_t>(rr, [](Reader& x) { return x.u32(); });
+    };
+    EXPECT_EQ(read_u32s(r), (std::vector<std::uint32_t>{7, 8}));
+    read_u32s(r);
+    EXPECT_EQ(*r.error(), DecodeError::too_many_elements);
+}
+
 TEST(ReadList, ReserveIsCappedAtOneMebibyte) {
     const Bytes data(4 * 1024 * 1024, 0);
     Reader r(data);

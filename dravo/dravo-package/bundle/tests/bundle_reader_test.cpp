@@ -1,7 +1,6 @@
 // Bundles that must be refused: each gives its exact message and never crashes.
 
 #include "dravo/dravo-package/bundle/bundle_reader.h"
-#include "dravo/dravo-package/bundle/bundle_size.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-package/bundle/bundle_size.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-package/bundle/tests/test_media.h"
 #include "dravo/dravo-package/bundle/version_records.h"
@@ -143,6 +143,16 @@ TEST(BundleReader, MalformedBytes) {
 TEST(BundleReader, OversizeInputFailsBeforeDecoding) {
     const Bytes huge(max_bundle_bytes + 1, 0xFF);
     EXPECT_EQ(failure_text(huge), "bundle: 142606337 bytes; at most 142606336");
+}
+
+TEST(BundleReader, TooManyElementsBesidesImages) {
+    // 8388609 one-byte null nodes: more elements than any bundle within the limits can hold.
+    Bytes bytes = {0x01, 'A', 1, 30, 16, 0, 0, 0, 0, 0};
+    binser::Writer w(bytes);
+    w.varint(max_bundle_bytes_besides_images + 1);
+    bytes.resize(bytes.size() + max_bundle_bytes_besides_images + 1, 0);
+    EXPECT_EQ(failure_text(bytes),
+              "bundle: more than 8388608 bytes besides its images; at most 8388608");
 }
 
 TEST(BundleReader, CanonicalFormRules) {
