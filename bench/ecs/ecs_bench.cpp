@@ -51,12 +51,11 @@ void BM_QueryThreeComponentsWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryThreeComponentsWrite)->Unit(benchmark::kMicrosecond);
 
-void BM_QueryThreeComponentsRead(benchmark::State& state) {
-    ecs::World w = make_world(0);
-    const ecs::World& cw = w;
+// Sums over a read-only three-component query.
+void read_query(benchmark::State& state, const ecs::World& world) {
     for (auto _ : state) {
         float sum = 0;
-        cw.for_each<Position, Velocity, Health>(
+        world.for_each<Position, Velocity, Health>(
             [&](ecs::Entity, const Position& p, const Velocity& v, const Health& h) {
                 sum += p.x + v.x + h.value;
             });
@@ -64,21 +63,12 @@ void BM_QueryThreeComponentsRead(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * entity_count);
 }
+
+void BM_QueryThreeComponentsRead(benchmark::State& state) { read_query(state, make_world(0)); }
 BENCHMARK(BM_QueryThreeComponentsRead)->Unit(benchmark::kMicrosecond);
 
-void BM_QueryThreeComponentsSparse(benchmark::State& state) {
-    ecs::World w = make_world(1);  // a third of the entities lack Health
-    const ecs::World& cw = w;
-    for (auto _ : state) {
-        float sum = 0;
-        cw.for_each<Position, Velocity, Health>(
-            [&](ecs::Entity, const Position& p, const Velocity& v, const Health& h) {
-                sum += p.x + v.x + h.value;
-            });
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * entity_count);
-}
+// A third of the entities lack Health.
+void BM_QueryThreeComponentsSparse(benchmark::State& state) { read_query(state, make_world(1)); }
 BENCHMARK(BM_QueryThreeComponentsSparse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -94,6 +94,9 @@ class Pool final : public PoolBase {
         return pos == npos ? nullptr : &values_[pos];
     }
 
+    /// The value at storage position `pos` (below `size()`).
+    T* at(std::size_t pos) { return &values_[pos]; }
+
     /// Moves the entity's component out and drops it from the pool; false when it has none.
     bool take(Entity entity, T& out) {
         std::uint32_t pos = position(entity);

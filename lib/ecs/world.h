@@ -252,7 +252,7 @@ class World {
         } guard{iterating_};
         for (std::size_t i = 0; i < driver->size(); ++i) {
             Entity entity = driver->entities()[i];
-            visit<Ts...>(pools, entity, f);
+            visit<Ts...>(pools, driver, i, entity, f);
         }
     }
     /// Read-only query: `f(entity, const components&...)`.
@@ -306,9 +306,14 @@ class World {
         return missing ? nullptr : best;
     }
     template <class... Ts, class Tuple, class F>
-    void visit(Tuple& pools, Entity entity, F& f) {
-        auto ptrs =
-            std::apply([&](auto*... p) { return std::make_tuple(p->find(entity)...); }, pools);
+    void visit(Tuple& pools, const PoolBase* driver, std::size_t pos, Entity entity, F& f) {
+        // The driving pool is read by position; the others look the entity up.
+        auto ptrs = std::apply(
+            [&](auto*... p) {
+                return std::make_tuple(
+                    (static_cast<const PoolBase*>(p) == driver ? p->at(pos) : p->find(entity))...);
+            },
+            pools);
         bool all = std::apply([](auto*... v) { return ((v != nullptr) && ...); }, ptrs);
         if (!all) return;
         mark_mutable<Ts...>(pools, entity, std::index_sequence_for<Ts...>{});

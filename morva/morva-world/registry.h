@@ -27,13 +27,9 @@ inline constexpr std::size_t max_kinds = 65536;
 /// At most this many kinds defined by scripts (kinds without an owner block).
 inline constexpr std::size_t max_script_kinds = 256;
 
-/// What a definer hands over to add a kind: engine kinds add their operation table.
-struct ComponentDef {
-    std::string name;
-    std::vector<FieldDef> fields;
-    bool replicated = false;
-    std::optional<KindOps> ops;
-};
+/// What a definer hands over to add a kind (name, fields, replicated flag; engine kinds add
+/// their operation table): the same record a block declaration carries.
+using ComponentDef = blocks::BlockComponent;
 
 /// One registry entry.
 struct ComponentKind {
