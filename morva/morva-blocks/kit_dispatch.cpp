@@ -30,6 +30,13 @@ std::expected<ResolvedBlocks, dravo::package::Issues> check_settings_with_builti
     return check_block_settings(pins, tables, block_sets(kits), engine);
 }
 
+std::vector<KitHooks> all_kit_hooks(std::span<const GenreKit> kits) {
+    std::vector<KitHooks> hooks;
+    hooks.reserve(kits.size());
+    for (const GenreKit& kit : kits) hooks.push_back(hooks_of(kit));
+    return hooks;
+}
+
 std::vector<KitFolder> kit_folders(std::span<const GenreKit> kits) {
     std::vector<KitFolder> folders;
     for (const GenreKit& kit : kits) {

@@ -32,6 +32,10 @@ std::expected<ResolvedBlocks, dravo::package::Issues> check_settings_with_builti
     std::span<const dravo::package::BlockTable> tables, const EngineFunctions& engine = {},
     std::span<const GenreKit> kits = builtin_kits());
 
+/// A fresh hooks record of every kit, in kit order (2d first), for the package, item and slot
+/// checks that take the kits' hooks.
+std::vector<KitHooks> all_kit_hooks(std::span<const GenreKit> kits = builtin_kits());
+
 /// Every package folder the kits read, in kit order.
 std::vector<KitFolder> kit_folders(std::span<const GenreKit> kits = builtin_kits());
 

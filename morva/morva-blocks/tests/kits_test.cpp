@@ -59,6 +59,10 @@ TEST(BuiltinKitsTest, DispatchOverTheBuiltinKits) {
     EXPECT_EQ(functions[1].second.function, "setMode");
     EXPECT_EQ(functions[1].second.flag, 0);
     EXPECT_EQ(functions[2].second.function, "screenToWorld");
+    auto hooks = all_kit_hooks();
+    ASSERT_EQ(hooks.size(), 2u);
+    EXPECT_TRUE(hooks[0].folders.empty());
+    EXPECT_EQ(hooks[1].item_keys.size(), 11u);
     EXPECT_FALSE(kit_folder_patcher("images"));
     EXPECT_FALSE(kit_block_module("shop"));
 }
