@@ -23,6 +23,15 @@ std::expected<DataValue, Issue> parse_json_value(std::string_view name, std::str
 /// reader's text: "TOML parse error at line {}, column {}", the line with carets, the message).
 std::expected<DataValue, Issue> parse_toml_value(std::string_view name, std::string_view text);
 
+/// Parses the text of `tovlen.toml` (the same as `parse_toml_value` under that name).
+std::expected<DataValue, Issue> parse_manifest_text(std::string_view text);
+
+/// Parses a map file's JSON text at `path` (the same as `parse_json_value`).
+inline std::expected<DataValue, Issue> parse_map_json(std::string_view path,
+                                                      std::string_view text) {
+    return parse_json_value(path, text);
+}
+
 /// The reader's error text for a TOML problem at 1-based `line` and `column`, `span` columns
 /// wide: the position line, the offending line of `text` with carets under it, then `message`.
 std::string toml_error_text(std::string_view text, std::size_t line, std::size_t column,

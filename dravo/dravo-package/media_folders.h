@@ -74,4 +74,10 @@ std::expected<std::vector<PackageFile>, PackageError> read_sounds_folder(
 std::expected<std::map<std::string, std::vector<SectionFile>>, PackageError> read_data_sections(
     const std::filesystem::path& game, Issues& issues);
 
+/// The same as `read_data_sections`: the map folders the kits declare.
+inline std::expected<std::map<std::string, std::vector<SectionFile>>, PackageError>
+read_map_folders(const std::filesystem::path& game, Issues& issues) {
+    return read_data_sections(game, issues);
+}
+
 }  // namespace dravo::package

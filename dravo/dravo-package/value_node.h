@@ -72,6 +72,12 @@ inline DataValue decode_value_node(ValueNodes& nodes, std::uint32_t index) {
 std::expected<std::vector<BlockTable>, std::string> tables_from_nodes(
     const std::vector<std::pair<std::string, std::uint32_t>>& tables, ValueNodes& nodes);
 
+/// The same as `tables_from_nodes`.
+inline std::expected<std::vector<BlockTable>, std::string> table_rows_from_nodes(
+    const std::vector<std::pair<std::string, std::uint32_t>>& tables, ValueNodes& nodes) {
+    return tables_from_nodes(tables, nodes);
+}
+
 /// Encodes each non-empty table (one per action or item) as a map and gives its (position,
 /// root) pair; empty tables count a position but give nothing.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> press_nodes(const std::vector<DataMap>& tables,

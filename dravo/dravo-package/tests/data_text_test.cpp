@@ -86,6 +86,29 @@ TEST(TomlValues, SyntaxErrorShowsTheLineWithCarets) {
     EXPECT_NE(message.find("^"), std::string::npos) << message;
 }
 
+TEST(TomlValues, RefusesDeepNestingBeforeTheReaderSeesIt) {
+    std::string header = "[k";
+    for (int i = 0; i < 200000; ++i) header += ".k";
+    header += "]\nx = 1\n";
+    std::string inline_tables = "a = ";
+    for (int i = 0; i < 50000; ++i) inline_tables += "{b = ";
+    for (const std::string& text : {header, inline_tables, "a = " + std::string(100000, '[')}) {
+        auto value = parse_toml_value("tovlen.toml", text);
+        ASSERT_FALSE(value);
+        EXPECT_TRUE(value.error().message.starts_with("TOML parse error at line 1, column "));
+        EXPECT_LT(value.error().message.size(), 400u);
+    }
+    // Dots in numbers, strings and comments, and many dotted keys side by side, are no depth.
+    std::string wide = "rows = [\n";
+    for (int i = 0; i < 2000; ++i) wide += "  { a.b.c = 1.5, d.e = \"x.y.z\" }, # a.b.c\n";
+    wide += "]\n";
+    wide += "s = \"" + std::string(5000, '.') + "\"\n";
+    wide += "m = \'\'\'\n" + std::string(5000, '.') + "\'\'\'\n";
+    auto value = parse_toml_value("tovlen.toml", wide);
+    ASSERT_TRUE(value) << value.error().message;
+    EXPECT_EQ(value->find("rows")->as_list()->size(), 2000u);
+}
+
 TEST(TomlValues, ErrorTextLayout) {
     EXPECT_EQ(toml_error_text("a = 1\nb = ?\n", 2, 5, 1, "bad value"),
               "TOML parse error at line 2, column 5\n  |\n2 | b = ?\n  |     ^\nbad value");
