@@ -11,15 +11,15 @@
 
 #include "dravo/dravo-package/bundle/bundle_size.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
-#include "dravo/dravo-package/bundle/tests/test_media.h"
 #include "dravo/dravo-package/bundle/version_records.h"
+#include "dravo/dravo-package/tests/game_folder.h"
 
 namespace dravo::package {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing::tiny_ogg;
-using testing::tiny_png;
+using testing::ogg_bytes;
+using testing::png_bytes;
 
 BundleRecord minimal_record() {
     BundleRecord r;
@@ -193,8 +193,8 @@ TEST(BundleReader, CanonicalFormRules) {
         {"sounds out of order",
          edited(6,
                 [](BundleRecord& r) {
-                    r.sounds.push_back(FileDto{"sounds/b.ogg", tiny_ogg()});
-                    r.sounds.push_back(FileDto{"sounds/a.ogg", tiny_ogg()});
+                    r.sounds.push_back(FileDto{"sounds/b.ogg", ogg_bytes()});
+                    r.sounds.push_back(FileDto{"sounds/a.ogg", ogg_bytes()});
                 }),
          "sounds must be sorted by path"},
         {"v7 without sounds", edited(7, [](BundleRecord& r) { r.view = 1; }), "(read)"},
@@ -387,27 +387,27 @@ TEST(BundleReader, PathsThatLeaveTheGameFolder) {
          "client/.luau: " + unsafe},
         {"image escape", 3,
          [](BundleRecord& r) {
-             r.images.push_back(FileDto{"images/../../x.png", tiny_png(1, 1)});
+             r.images.push_back(FileDto{"images/../../x.png", png_bytes(1, 1)});
          },
          "images/../../x.png: " + unsafe},
         {"image absolute", 3,
          [](BundleRecord& r) {
-             r.images.push_back(FileDto{"/etc/x.png", tiny_png(1, 1)});
+             r.images.push_back(FileDto{"/etc/x.png", png_bytes(1, 1)});
          },
          "/etc/x.png: " + unsafe},
         {"image too deep", 3,
          [](BundleRecord& r) {
-             r.images.push_back(FileDto{"images/a/b/c/d/e/x.png", tiny_png(1, 1)});
+             r.images.push_back(FileDto{"images/a/b/c/d/e/x.png", png_bytes(1, 1)});
          },
          "images/a/b/c/d/e/x.png: " + unsafe},
         {"image backslash", 3,
          [](BundleRecord& r) {
-             r.images.push_back(FileDto{"images/..\\x.png", tiny_png(1, 1)});
+             r.images.push_back(FileDto{"images/..\\x.png", png_bytes(1, 1)});
          },
          "images/..\\x.png: " + unsafe},
         {"sound in folder", 6,
          [](BundleRecord& r) {
-             r.sounds.push_back(FileDto{"sounds/a/b.ogg", tiny_ogg()});
+             r.sounds.push_back(FileDto{"sounds/a/b.ogg", ogg_bytes()});
          },
          "sounds/a/b.ogg: " + unsafe},
         {"map id escape", 8, [](BundleRecord& r) { add_map(r, "../town", DataValue(DataMap{})); },
@@ -429,8 +429,8 @@ TEST(BundleReader, MediaProblemsAreListedTogether) {
     Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0};
     jpeg.resize(40, 0);
     r.images.push_back(FileDto{"images/a.jpg", jpeg});
-    r.images.push_back(FileDto{"images/b.png", tiny_png(16, 16)});
-    r.images.push_back(FileDto{"images/c.png", tiny_png(4096, 1)});
+    r.images.push_back(FileDto{"images/b.png", png_bytes(16, 16)});
+    r.images.push_back(FileDto{"images/c.png", png_bytes(4096, 1)});
     r.sounds.push_back(FileDto{"sounds/x.ogg", {1, 2, 3}});
     auto read = read_bundle(encode(r, 6));
     ASSERT_FALSE(read);

@@ -9,13 +9,13 @@
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-package/bundle/rpg_fields.h"
-#include "dravo/dravo-package/bundle/tests/test_media.h"
+#include "dravo/dravo-package/tests/game_folder.h"
 
 namespace dravo::package {
 namespace {
 
-using testing::tiny_ogg;
-using testing::tiny_png;
+using testing::ogg_bytes;
+using testing::png_bytes;
 
 // A package with every core part: pins (out of order), entities, scripts of every side.
 Package base_package() {
@@ -112,6 +112,7 @@ struct Case {
 
 const Case cases[] = {
     {"core only", [](Package&) {}, 1},
+    {"empty data folder", [](Package& p) { p.sections["quests"] = {}; }, 1},
     {"actions", [](Package& p) { p.manifest.actions.push_back(action("jump")); }, 2},
     {"slot off", [](Package& p) { p.manifest.actions.push_back(action("dash", ActionSlot::Off)); },
      3},
@@ -122,7 +123,7 @@ const Case cases[] = {
          sword.rarity = Rarity::Epic;
          sword.description = "sharp";
          p.manifest.items.push_back(sword);
-         p.images.push_back(PackageFile{"images/props/box.png", tiny_png(16, 16)});
+         p.images.push_back(PackageFile{"images/props/box.png", png_bytes(16, 16)});
      },
      3},
     {"controls",
@@ -146,14 +147,14 @@ const Case cases[] = {
      5},
     {"sounds",
      [](Package& p) {
-         p.sounds.push_back(PackageFile{"sounds/door.ogg", tiny_ogg()});
-         p.sounds.push_back(PackageFile{"sounds/bell.ogg", tiny_ogg(44100)});
+         p.sounds.push_back(PackageFile{"sounds/door.ogg", ogg_bytes()});
+         p.sounds.push_back(PackageFile{"sounds/bell.ogg", ogg_bytes(44100)});
      },
      6},
     {"2d view with sounds",
      [](Package& p) {
          p.manifest.view = ViewKind::TwoDTop;
-         p.sounds.push_back(PackageFile{"sounds/step.ogg", tiny_ogg()});
+         p.sounds.push_back(PackageFile{"sounds/step.ogg", ogg_bytes()});
      },
      7},
     {"2d side view", [](Package& p) { p.manifest.view = ViewKind::TwoDSide; }, 7},
