@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "dravo/dravo-package/row_fields.h"
 #include "lib/base/text.h"
 
 namespace dravo::package {
@@ -90,32 +91,11 @@ std::optional<ActionDef> parse_action(const DataValue& row, const std::string& p
         }
     }
 
-    const DataValue* id = row.find("id");
-    if (id == nullptr) {
-        issues.push_back({at("id"), "missing"});
-        return std::nullopt;
-    }
-    if (id->as_string() == nullptr) {
-        issues.push_back({at("id"), "must be a string"});
-        issues.push_back({at("id"), "missing"});
-        return std::nullopt;
-    }
-    ActionDef action = new_action(*id->as_string());
-
-    if (const DataValue* label = row.find("label")) {
-        if (label->as_string() != nullptr) {
-            action.label = *label->as_string();
-        } else {
-            issues.push_back({at("label"), "must be a string"});
-        }
-    }
-    if (const DataValue* icon = row.find("icon")) {
-        if (icon->as_string() != nullptr) {
-            action.icon = *icon->as_string();
-        } else {
-            issues.push_back({at("icon"), "must be a string"});
-        }
-    }
+    std::optional<std::string> id = read_row_id(row, path, issues);
+    if (!id) return std::nullopt;
+    ActionDef action = new_action(std::move(*id));
+    read_row_text(row, "label", path, action.label, issues);
+    read_row_text(row, "icon", path, action.icon, issues);
     if (const DataValue* key = row.find("key")) {
         const std::string* text = key->as_string();
         if (text == nullptr) {

@@ -1,9 +1,12 @@
 #include "dravo/dravo-package/folder_listing.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <system_error>
 
 #include "lib/base/text.h"
+#include "lib/sys/files.h"
 
 namespace dravo::package {
 
@@ -96,6 +99,23 @@ std::expected<std::vector<FolderEntry>, std::string> list_folder(const fs::path&
         return a.path.filename().native() < b.path.filename().native();
     });
     return entries;
+}
+
+std::expected<std::optional<std::vector<std::uint8_t>>, PackageError> read_media_file(
+    const FolderEntry& entry, const std::string& path, std::uintmax_t max_bytes, Issues& issues) {
+    // Sizes are checked before reading so that a huge stray file never lands in memory; such
+    // a package could not travel as a bundle anyway.
+    if (entry.size > max_bytes) {
+        issues.push_back(
+            {path, fmt::format("{} bytes; a bundle is at most {}", entry.size, max_bytes)});
+        return std::nullopt;
+    }
+    auto bytes = sys::read_file(entry.path);
+    if (!bytes) {
+        return std::unexpected(
+            PackageError::io(fmt::format("{}: {}", path, bytes.error().to_string())));
+    }
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 }  // namespace dravo::package

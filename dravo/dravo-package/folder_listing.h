@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "dravo/dravo-package/issue.h"
+#include "dravo/dravo-package/package.h"
 
 namespace dravo::package {
 
@@ -36,6 +40,11 @@ std::expected<std::vector<FolderEntry>, std::string> list_folder(
 
 /// Whether `folder` is missing (listing it would fail with "not found").
 bool folder_missing(const std::filesystem::path& folder);
+
+/// The bytes of a listed media file at `path`; a file above `max_bytes` gives the issue
+/// "{} bytes; a bundle is at most {}" and none; a read failure gives `Io` "{path}: {text}".
+std::expected<std::optional<std::vector<std::uint8_t>>, PackageError> read_media_file(
+    const FolderEntry& entry, const std::string& path, std::uintmax_t max_bytes, Issues& issues);
 
 /// `bytes` with every sequence that is not UTF-8 replaced by U+FFFD.
 std::string lossy_utf8(std::string_view bytes);

@@ -2,7 +2,6 @@
 
 #include "dravo/dravo-package/folder_listing.h"
 #include "dravo/dravo-package/media_folders.h"
-#include "lib/sys/files.h"
 
 namespace dravo::package {
 
@@ -66,17 +65,10 @@ std::expected<void, PackageError> read_images_folder(const fs::path& game,
             if (!read) return read;
             continue;
         }
-        if (entry.kind == EntryKind::File && entry.size > max_media_file_bytes) {
-            issues.push_back({path, fmt::format("{} bytes; a bundle is at most {}", entry.size,
-                                                max_media_file_bytes)});
-            continue;
-        }
-        auto bytes = sys::read_file(entry.path);
-        if (!bytes) {
-            return std::unexpected(
-                PackageError::io(fmt::format("{}: {}", path, bytes.error().to_string())));
-        }
-        PackageFile file{path, std::vector<std::uint8_t>(bytes->begin(), bytes->end())};
+        auto bytes = read_media_file(entry, path, max_media_file_bytes, issues);
+        if (!bytes) return std::unexpected(std::move(bytes.error()));
+        if (!*bytes) continue;
+        PackageFile file{path, std::move(**bytes)};
         if (auto size = png_size(file.bytes)) {
             if (auto problem = check_image_size(size->first, size->second)) {
                 issues.push_back({path, std::move(*problem)});

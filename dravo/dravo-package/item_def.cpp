@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "dravo/dravo-package/row_fields.h"
+
 namespace dravo::package {
 
 namespace {
@@ -59,17 +61,9 @@ std::optional<ItemDef> parse_item(const DataValue& row, const std::string& path,
     }
     auto at = [&](std::string_view key) { return fmt::format("{}.{}", path, key); };
 
-    const DataValue* id = row.find("id");
-    if (id == nullptr) {
-        issues.push_back({at("id"), "missing"});
-        return std::nullopt;
-    }
-    if (id->as_string() == nullptr) {
-        issues.push_back({at("id"), "must be a string"});
-        issues.push_back({at("id"), "missing"});
-        return std::nullopt;
-    }
-    ItemDef item = default_item(*id->as_string());
+    std::optional<std::string> id = read_row_id(row, path, issues);
+    if (!id) return std::nullopt;
+    ItemDef item = default_item(std::move(*id));
 
     if (const DataValue* rarity = row.find("rarity")) {
         if (const std::string* name = rarity->as_string()) {
@@ -96,18 +90,9 @@ std::optional<ItemDef> parse_item(const DataValue& row, const std::string& path,
         if (!is_item_key(entry.key)) item.extra.push_back(entry);
     }
     sort_entries_by_key(item.extra);
-    auto read_text = [&](std::string_view key, std::string& field) {
-        if (const DataValue* value = row.find(key)) {
-            if (value->as_string() != nullptr) {
-                field = *value->as_string();
-            } else {
-                issues.push_back({at(key), "must be a string"});
-            }
-        }
-    };
-    read_text("name", item.name);
-    read_text("icon", item.icon);
-    read_text("description", item.description);
+    read_row_text(row, "name", path, item.name, issues);
+    read_row_text(row, "icon", path, item.icon, issues);
+    read_row_text(row, "description", path, item.description, issues);
     return item;
 }
 

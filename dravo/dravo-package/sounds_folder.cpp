@@ -6,7 +6,6 @@
 
 #include "dravo/dravo-package/folder_listing.h"
 #include "dravo/dravo-package/media_folders.h"
-#include "lib/sys/files.h"
 
 namespace dravo::package {
 
@@ -93,17 +92,10 @@ std::expected<std::vector<PackageFile>, PackageError> read_sounds_folder(const f
             issues.push_back({path, "sounds/ may hold only .ogg files, no subdirectories"});
             continue;
         }
-        if (entry.size > max_media_file_bytes) {
-            issues.push_back({path, fmt::format("{} bytes; a bundle is at most {}", entry.size,
-                                                max_media_file_bytes)});
-            continue;
-        }
-        auto bytes = sys::read_file(entry.path);
-        if (!bytes) {
-            return std::unexpected(
-                PackageError::io(fmt::format("{}: {}", path, bytes.error().to_string())));
-        }
-        PackageFile file{path, std::vector<std::uint8_t>(bytes->begin(), bytes->end())};
+        auto bytes = read_media_file(entry, path, max_media_file_bytes, issues);
+        if (!bytes) return std::unexpected(std::move(bytes.error()));
+        if (!*bytes) continue;
+        PackageFile file{path, std::move(**bytes)};
         if (auto problem = check_sound(file.bytes)) issues.push_back({path, std::move(*problem)});
         sounds.push_back(std::move(file));
     }
