@@ -15,8 +15,11 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 
 /// Lua source (plain Lua 5.1) that, run once per state, returns the table of helper functions the
 /// emitted code calls. The runtime stores it as the global `__luau` (read-only) before any
-/// compiled chunk runs. The chunk may be called with one argument: the function that turns
-/// values into text for string interpolation (default: the global `tostring` at load time).
+/// compiled chunk runs. The chunk takes two optional arguments: the function that gives the
+/// text of numbers and other values in concatenation and interpolation (default: the global
+/// `tostring` when the prelude runs), and a getmetatable that ignores `__metatable` (default:
+/// `debug.getmetatable` when present, else `getmetatable`). The global `typeof`, when present,
+/// names types in error messages.
 std::string_view runtime_prelude();
 
 }  // namespace luau

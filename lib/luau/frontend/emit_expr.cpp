@@ -1,6 +1,7 @@
 // Emitter: expressions, functions and the output writer.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "lib/luau/frontend/emitter.h"
@@ -366,11 +367,65 @@ void Emitter::binary(AstExprBinary* b) {
         put("))");
         return;
     }
+    if (b->op == BinaryOp::concat) {
+        concat(b);
+        return;
+    }
     static constexpr std::string_view ops[] = {"+",  "-",  "*", "/",  "//", "%",  "^",   "..",
                                                "~=", "==", "<", "<=", ">",  ">=", "and", "or"};
     expr(b->left);
     put(ops[static_cast<int>(b->op)]);
     expr(b->right);
+}
+
+bool Emitter::known_text(const AstExpr* e) {
+    switch (e->kind) {
+        case ExprKind::string:
+        case ExprKind::interp_string:
+            return true;
+        case ExprKind::number: {
+            // Whole numbers this small read the same in Lua's and Luau's number text.
+            double value = e->as<AstExprNumber>()->value;
+            return value == std::floor(value) && std::fabs(value) < 1e14;
+        }
+        case ExprKind::group:
+            return known_text(e->as<AstExprGroup>()->expr);
+        case ExprKind::binary: {
+            const AstExprBinary* b = e->as<AstExprBinary>();
+            return b->op == BinaryOp::concat && known_text(b->left) && known_text(b->right);
+        }
+        default:
+            return false;
+    }
+}
+
+void Emitter::concat(AstExprBinary* b) {
+    // a .. b .. c is one right-leaning chain; all operands are evaluated before any join.
+    std::vector<AstExpr*> operands{b->left};
+    AstExpr* rest = b->right;
+    for (;;) {
+        auto* next = rest->as<AstExprBinary>();
+        if (!next || next->op != BinaryOp::concat) break;
+        operands.push_back(next->left);
+        rest = next->right;
+    }
+    operands.push_back(rest);
+    if (std::all_of(operands.begin(), operands.end(), known_text)) {
+        // Only strings: Lua's own operator gives the same text.
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            if (i) put("..");
+            expr(operands[i]);
+        }
+        return;
+    }
+    // Numbers need Luau's number text and other values Luau's errors: the helpers do both.
+    // Parenthesized so that `return a .. b` is no tail call: errors keep their line.
+    put(operands.size() == 2 ? "(__luau.concat(" : "(__luau.concatn(");
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        if (i) put(",");
+        expr(operands[i]);
+    }
+    put("))");
 }
 
 void Emitter::if_else(AstExprIfElse* e) {

@@ -473,8 +473,9 @@ void Emitter::stat_assign(AstStatAssign* s) {
 
 void Emitter::stat_compound(AstStatCompoundAssign* s) {
     auto apply = [&](auto&& emit_target) {
-        if (s->op == BinaryOp::floor_div) {
-            put("__luau.idiv(");
+        if (s->op == BinaryOp::floor_div || s->op == BinaryOp::concat) {
+            // Luau's number text and errors for concatenation come from the helper.
+            put(s->op == BinaryOp::floor_div ? "__luau.idiv(" : "__luau.concat(");
             emit_target();
             put(",");
             expr(s->value);

@@ -50,6 +50,9 @@ class Emitter {
     void function_rest(AstExprFunction* func);
     void table(AstExprTable* table);
     void binary(AstExprBinary* binary);
+    void concat(AstExprBinary* binary);
+    /// True when `expr` is known to give a string whose text Lua's `..` keeps as Luau would.
+    static bool known_text(const AstExpr* expr);
     void if_else(AstExprIfElse* if_else);
     void interp(AstExprInterpString* interp);
     void string_constant(std::string_view value);

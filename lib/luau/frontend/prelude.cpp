@@ -5,14 +5,22 @@ namespace luau {
 namespace {
 
 constexpr std::string_view prelude_source = R"lua(
-local tostring_fn = ... or tostring
-local type, next, rawget, error, tonumber, floor = type, next, rawget, error, tonumber, math.floor
+local tostring_fn, raw_getmetatable = ...
+tostring_fn = tostring_fn or tostring
+local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
+local floor, table_concat = math.floor, table.concat
+-- Type names as Luau gives them (userdata may name their type).
+local typeof = typeof or type
 -- The real metatable even when __metatable hides it.
-local getmetatable = (debug and debug.getmetatable) or getmetatable
+local getmetatable = raw_getmetatable or (debug and debug.getmetatable) or getmetatable
 
 local helpers = {}
 
+-- Only tables and userdata carry metamethods of their own; the shared metatables that other
+-- types may have in this state are not Luau's.
 local function metamethod(value, name)
+  local t = type(value)
+  if t ~= "table" and t ~= "userdata" then return nil end
   local mt = getmetatable(value)
   if type(mt) == "table" then return rawget(mt, name) end
   return nil
@@ -28,8 +36,43 @@ function helpers.idiv(a, b)
   end
   local handler = metamethod(a, "__idiv") or metamethod(b, "__idiv")
   if handler then return (handler(a, b)) end
-  if ta == tb then error("attempt to perform arithmetic (idiv) on " .. ta, 2) end
-  error("attempt to perform arithmetic (idiv) on " .. ta .. " and " .. tb, 2)
+  local na, nb = typeof(a), typeof(b)
+  if na == nb then error("attempt to perform arithmetic (idiv) on " .. na, 2) end
+  error("attempt to perform arithmetic (idiv) on " .. na .. " and " .. nb, 2)
+end
+
+-- Concatenation of two values: numbers take Luau's text, objects their __concat.
+local function join(a, b, level)
+  local ta, tb = type(a), type(b)
+  if (ta == "string" or ta == "number") and (tb == "string" or tb == "number") then
+    if ta == "number" then a = tostring_fn(a) end
+    if tb == "number" then b = tostring_fn(b) end
+    return a .. b
+  end
+  local handler = metamethod(a, "__concat") or metamethod(b, "__concat")
+  if handler then return (handler(a, b)) end
+  error("attempt to concatenate " .. typeof(a) .. " with " .. typeof(b), level + 1)
+end
+
+function helpers.concat(a, b)
+  local result = join(a, b, 2)
+  return result
+end
+
+-- a .. b .. c ...: every operand is evaluated first, then joined from the right.
+function helpers.concatn(...)
+  local n = select("#", ...)
+  local parts = {...}
+  local plain = true
+  for i = 1, n do
+    local v = parts[i]
+    local t = type(v)
+    if t == "number" then parts[i] = tostring_fn(v) elseif t ~= "string" then plain = false end
+  end
+  if plain then return table_concat(parts, "", 1, n) end
+  local acc = parts[n]
+  for i = n - 1, 1, -1 do acc = join(parts[i], acc, 2) end
+  return acc
 end
 
 -- Generalized iteration: functions iterate as usual, __iter is called, callables are called,
@@ -43,7 +86,7 @@ function helpers.iter(f, s, c)
   end
   if metamethod(f, "__call") then return f, s, c end
   if type(f) == "table" then return next, f, nil end
-  error("attempt to iterate over a " .. type(f) .. " value", 2)
+  error("attempt to iterate over a " .. typeof(f) .. " value", 2)
 end
 
 -- A part of an interpolated string.

@@ -19,8 +19,13 @@ std::string run_luau(std::string_view source, std::string_view chunk_name) {
     luaL_openlibs(L);
     std::string result;
     std::string_view prelude = runtime_prelude();
+    // Numbers in text as the shortest form that reads back, as Luau writes them.
+    const char* number_text =
+        "return function(v) if type(v) == 'number' and v == v and v - v == 0 then "
+        "for p = 14, 17 do local s = string.format('%.' .. p .. 'g', v) "
+        "if tonumber(s) == v then return s end end end return tostring(v) end";
     if (luaL_loadbuffer(L, prelude.data(), prelude.size(), "=prelude") != 0 ||
-        lua_pcall(L, 0, 1, 0) != 0) {
+        luaL_dostring(L, number_text) != 0 || lua_pcall(L, 1, 1, 0) != 0) {
         result = std::string("error: prelude: ") + lua_tostring(L, -1);
         lua_close(L);
         return result;

@@ -165,6 +165,17 @@ const Case luau_features[] = {
     {"typeof_type", "local x = 1 local y: typeof(x) = 2 return y", "2"},
     {"vararg_annotations", "local function f(...: number): ...number return ... end return f(1, 2)",
      "1,2"},
+    {"concat_number_text",
+     "local x = 0.1 + 0.2\nlocal s = 'n' s ..= 1 / 3\nreturn 'x' .. x, s, 'a' .. 1 .. 'b', 2 .. ''",
+     "x0.30000000000000004,n0.3333333333333333,a1b,2"},
+    {"concat_metamethod",
+     "local v = setmetatable({}, {__concat = function(a, b) return 'meta' end})\n"
+     "return v .. 'x', 'x' .. v, 'a' .. 'b' .. v, 1 .. v",
+     "meta,meta,ameta,meta"},
+    {"concat_error", "local x return 'a' .. x",
+     "error: test:1: attempt to concatenate string with nil"},
+    {"concat_error_in_chain", "local t = {} return 'a' .. 'b' .. t .. 'c'",
+     "error: test:1: attempt to concatenate table with string"},
     {"method_named_goto", "local t = {} function t:goto(x) return x + 1 end return t:goto(1)", "2"},
 };
 INSTANTIATE_TEST_SUITE_P(LuauFeatures, RunTest, ::testing::ValuesIn(luau_features),
