@@ -31,7 +31,8 @@ class EntityAllocator {
 
   private:
     struct Slot {
-        std::uint32_t generation = 0;
+        // Generations start at 1 so that a default-built handle never names a live entity.
+        std::uint32_t generation = 1;
         bool alive = false;
     };
     std::vector<Slot> slots_;

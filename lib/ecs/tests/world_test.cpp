@@ -35,6 +35,7 @@ TEST(EcsEntities, GenerationsMakeStaleHandlesDead) {
     EXPECT_FALSE(w.alive(a));
     EXPECT_TRUE(w.alive(b));
     EXPECT_EQ(w.entity_count(), 1u);
+    EXPECT_FALSE(w.alive(Entity{}));  // a default handle is never live
 }
 
 TEST(EcsEntities, StaleHandleSeesNoComponentsOfNewOccupant) {
