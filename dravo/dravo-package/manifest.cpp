@@ -50,22 +50,6 @@ std::optional<std::uint16_t> major_version(const DataValue& value) {
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> read_whole_number(const DataValue& root, std::string_view key,
-                                               Issues& issues) {
-    const DataValue* value = root.find(key);
-    if (value == nullptr) {
-        issues.push_back({key_path(key), "missing"});
-        return std::nullopt;
-    }
-    const double* number = value->as_number();
-    if (number == nullptr || !(*number >= 0 && *number <= 4294967295.0) ||
-        std::floor(*number) != *number) {
-        issues.push_back({key_path(key), "must be a whole number"});
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(*number);
-}
-
 void read_blocks(const DataValue& blocks, Manifest& manifest, Issues& issues) {
     const DataMap* sections = blocks.as_map();
     if (sections == nullptr) {
@@ -155,6 +139,22 @@ bool is_colour_text(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> read_whole_number(const DataValue& root, std::string_view key,
+                                               Issues& issues) {
+    const DataValue* value = root.find(key);
+    if (value == nullptr) {
+        issues.push_back({key_path(key), "missing"});
+        return std::nullopt;
+    }
+    const double* number = value->as_number();
+    if (number == nullptr || !(*number >= 0 && *number <= 4294967295.0) ||
+        std::floor(*number) != *number) {
+        issues.push_back({key_path(key), "must be a whole number"});
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(*number);
+}
 
 std::string_view view_kind_name(ViewKind view) {
     return view_names[static_cast<std::size_t>(view)];

@@ -85,6 +85,11 @@ struct ManifestChecks {
 /// order found, at paths that begin with "tovlen.toml".
 std::expected<Manifest, Issues> read_manifest(DataValue value, const ManifestChecks& checks = {});
 
+/// The top-level `key` of the manifest `root` as a whole number from 0 to 4294967295; on any
+/// problem ("missing", "must be a whole number") one issue and none.
+std::optional<std::uint32_t> read_whole_number(const DataValue& root, std::string_view key,
+                                               Issues& issues);
+
 /// The checks of the further keys of one item (`model`, `trail`, `consume`, `move` and the
 /// kits' keys), each problem at `path` + "." + key; then the kits' row hooks.
 void check_item_options(const DataMap& extra, const std::string& path, const ManifestChecks& checks,

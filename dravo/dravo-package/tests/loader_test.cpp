@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 TEST(Loader, AFolderWithOnlyAManifestLoads) {
     TempGame game;
     game.write("tovlen.toml", good_manifest);
+    // Empty media folders and hidden files are no content.
+    game.write("maps/.keep", "");
+    game.folder("sounds");
+    game.folder("images/empty");
     auto loaded = load_package_folder(game.path());
     ASSERT_TRUE(loaded) << loaded.error().to_string();
     EXPECT_EQ(loaded->package.manifest.name, "Game");
