@@ -1,0 +1,73 @@
+// The built-in starter table: its shape, its stored line ends, and scripts that compile.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "apps/cli/commands/local/embedded_files.h"
+#include "apps/cli/commands/local/starters.h"
+#include "lib/luau/frontend/compile.h"
+
+namespace cli {
+namespace {
+
+TEST(StarterTable, RowsOfOneStarterLieTogetherInStarterOrder) {
+    const auto rows = starter_files();
+    EXPECT_EQ(rows.size(), 67u);
+    std::vector<std::string_view> order;
+    for (const EmbeddedFile& row : rows) {
+        if (order.empty() || order.back() != row.group) order.push_back(row.group);
+    }
+    EXPECT_EQ(order, std::vector<std::string_view>(starter_names.begin(), starter_names.end()));
+    std::set<std::pair<std::string_view, std::string_view>> seen;
+    for (const EmbeddedFile& row : rows) {
+        EXPECT_TRUE(seen.insert({row.group, row.path}).second) << row.group << "/" << row.path;
+        EXPECT_FALSE(row.bytes.empty()) << row.path;
+        EXPECT_FALSE(row.path.starts_with("/") || row.path.find("..") != std::string_view::npos);
+    }
+}
+
+TEST(StarterTable, TextFilesUseWindowsLineEndsAndBinaryFilesAreUntouched) {
+    for (const EmbeddedFile& row : starter_files()) {
+        SCOPED_TRACE(std::string(row.group) + "/" + std::string(row.path));
+        if (row.path.ends_with(".png")) {
+            EXPECT_TRUE(row.bytes.starts_with("\x89PNG\r\n\x1a\n"));
+        } else if (row.path.ends_with(".ogg")) {
+            EXPECT_TRUE(row.bytes.starts_with("OggS"));
+        } else {
+            for (std::size_t at = row.bytes.find('\n'); at != std::string_view::npos;
+                 at = row.bytes.find('\n', at + 1)) {
+                ASSERT_TRUE(at > 0 && row.bytes[at - 1] == '\r') << "at byte " << at;
+            }
+            EXPECT_TRUE(row.bytes.ends_with("\r\n"));
+        }
+    }
+}
+
+TEST(StarterTable, EveryScriptCompiles) {
+    int scripts = 0;
+    for (const EmbeddedFile& row : starter_files()) {
+        if (!row.path.ends_with(".luau")) continue;
+        ++scripts;
+        const std::string name = std::string(row.group) + "/" + std::string(row.path);
+        auto compiled = luau::compile_to_lua(row.bytes, name);
+        EXPECT_TRUE(compiled) << compiled.error().to_string();
+    }
+    EXPECT_GT(scripts, 20);
+}
+
+TEST(ScriptApiText, OpensWithTheSideNotesAndEndsWithLog) {
+    const std::string_view text = [] {
+        for (const EmbeddedFile& file : script_api_files()) return file.bytes;
+        return std::string_view{};
+    }();
+    EXPECT_TRUE(text.starts_with(
+        "-- Globals every script sees. Hud, Camera (but Camera.setMode(player, mode)),\r\n"
+        "-- Input, Actions, Interact and Device work on the client only;\r\n"
+        "-- Players.onAction and Ui on the server only; Panel on both.\r\n\r\n"));
+    EXPECT_TRUE(text.ends_with("declare function log(...: any): ()\r\n"));
+}
+
+}  // namespace
+}  // namespace cli
