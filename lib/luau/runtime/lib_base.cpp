@@ -1,0 +1,269 @@
+// The base library where Luau differs from LuaJIT: tostring and print with Luau's number text,
+// typeof, type for buffers, loadstring of Luau source, and the raw readers that must see the
+// contents of read-only tables.
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/number_format.h"
+#include "lib/luau/runtime/state_impl.h"
+
+namespace luau {
+namespace detail {
+
+void push_tostring(lua_State* lua, int index) {
+    index = abs_index(lua, index);
+    if (luaL_callmeta(lua, index, "__tostring")) {
+        if (!lua_isstring(lua, -1) || lua_type(lua, -1) == LUA_TNUMBER) {
+            luaL_error(lua, "'__tostring' must return a string");
+        }
+        return;
+    }
+    switch (lua_type(lua, index)) {
+        case LUA_TNUMBER: {
+            std::string text = format_number(lua_tonumber(lua, index));
+            lua_pushlstring(lua, text.data(), text.size());
+            return;
+        }
+        case LUA_TSTRING:
+            lua_pushvalue(lua, index);
+            return;
+        case LUA_TNIL:
+            lua_pushliteral(lua, "nil");
+            return;
+        case LUA_TBOOLEAN:
+            lua_pushstring(lua, lua_toboolean(lua, index) ? "true" : "false");
+            return;
+        default: {
+            std::string name = type_name(lua, index);
+            char text[96];
+            std::snprintf(text, sizeof text, "%s: 0x%016" PRIxPTR, name.c_str(),
+                          reinterpret_cast<std::uintptr_t>(lua_topointer(lua, index)));
+            lua_pushstring(lua, text);
+        }
+    }
+}
+
+}  // namespace detail
+
+namespace {
+
+int base_tostring(lua_State* lua) {
+    luaL_checkany(lua, 1);
+    detail::push_tostring(lua, 1);
+    return 1;
+}
+
+int base_print(lua_State* lua) {
+    int count = lua_gettop(lua);
+    std::string line;
+    for (int i = 1; i <= count; ++i) {
+        detail::push_tostring(lua, i);
+        size_t length = 0;
+        const char* text = lua_tolstring(lua, -1, &length);
+        if (i > 1) line += '\t';
+        line.append(text, length);
+        lua_pop(lua, 1);
+    }
+    auto& impl = detail::impl_of(lua);
+    if (impl.print) impl.print(line);
+    return 0;
+}
+
+int base_typeof(lua_State* lua) {
+    luaL_checkany(lua, 1);
+    std::string name = type_name(lua, 1);
+    lua_pushlstring(lua, name.data(), name.size());
+    return 1;
+}
+
+int base_type(lua_State* lua) {
+    luaL_checkany(lua, 1);
+    if (detail::userdata_header(lua, 1, detail::k_buffer_type) != nullptr) {
+        lua_pushliteral(lua, "buffer");
+    } else {
+        lua_pushstring(lua, luaL_typename(lua, 1));
+    }
+    return 1;
+}
+
+// next, rawget and friends read the contents table of a read-only table.
+int base_next(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    lua_settop(lua, 2);
+    push_table_contents(lua, 1);
+    lua_replace(lua, 1);
+    if (lua_next(lua, 1)) return 2;
+    lua_pushnil(lua);
+    return 1;
+}
+
+int base_pairs(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    // The plain next keeps LuaJIT's fast traversal for ordinary tables.
+    lua_pushvalue(lua, lua_upvalueindex(is_frozen(lua, 1) ? 2 : 1));
+    lua_pushvalue(lua, 1);
+    lua_pushnil(lua);
+    return 3;
+}
+
+int ipairs_step(lua_State* lua) {
+    lua_Integer i = luaL_checkinteger(lua, 2) + 1;
+    push_table_contents(lua, 1);
+    lua_rawgeti(lua, -1, static_cast<int>(i));
+    if (lua_isnil(lua, -1)) return 0;
+    lua_pushinteger(lua, i);
+    lua_insert(lua, -2);
+    return 2;
+}
+
+int base_ipairs(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    if (!is_frozen(lua, 1)) {
+        lua_pushvalue(lua, lua_upvalueindex(1));
+        lua_pushvalue(lua, 1);
+        lua_call(lua, 1, 3);
+        return 3;
+    }
+    lua_pushcfunction(lua, ipairs_step);
+    lua_pushvalue(lua, 1);
+    lua_pushinteger(lua, 0);
+    return 3;
+}
+
+int base_rawget(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    luaL_checkany(lua, 2);
+    push_table_contents(lua, 1);
+    lua_pushvalue(lua, 2);
+    lua_rawget(lua, -2);
+    return 1;
+}
+
+int base_rawset(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    luaL_checkany(lua, 2);
+    luaL_checkany(lua, 3);
+    if (is_frozen(lua, 1)) raise_readonly_error(lua);
+    lua_settop(lua, 3);
+    lua_rawset(lua, 1);
+    lua_settop(lua, 1);
+    return 1;
+}
+
+int base_rawlen(lua_State* lua) {
+    int type = lua_type(lua, 1);
+    luaL_argcheck(lua, type == LUA_TTABLE || type == LUA_TSTRING, 1, "table or string expected");
+    push_table_contents(lua, 1);
+    lua_pushinteger(lua, static_cast<lua_Integer>(lua_objlen(lua, -1)));
+    return 1;
+}
+
+int base_getmetatable(lua_State* lua) {
+    luaL_checkany(lua, 1);
+    if (lua_istable(lua, 1) && is_frozen(lua, 1)) {
+        push_table_contents(lua, 1);
+        if (!lua_getmetatable(lua, -1)) {
+            lua_pushnil(lua);
+            return 1;
+        }
+        lua_getfield(lua, -1, "__metatable");
+        if (!lua_isnil(lua, -1)) return 1;
+        lua_pop(lua, 1);
+        return 1;
+    }
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_pushvalue(lua, 1);
+    lua_call(lua, 1, 1);
+    return 1;
+}
+
+int base_setmetatable(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    if (is_frozen(lua, 1)) raise_readonly_error(lua);
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, 1);
+    return 1;
+}
+
+int base_unpack(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    push_table_contents(lua, 1);
+    lua_replace(lua, 1);
+    int first = static_cast<int>(luaL_optinteger(lua, 2, 1));
+    int last = lua_isnoneornil(lua, 3) ? static_cast<int>(lua_objlen(lua, 1))
+                                       : static_cast<int>(luaL_checkinteger(lua, 3));
+    if (first > last) return 0;
+    long long count = static_cast<long long>(last) - first + 1;
+    if (count >= 8000 || !lua_checkstack(lua, static_cast<int>(count))) {
+        luaL_error(lua, "too many results to unpack");
+    }
+    for (int i = first; i <= last; ++i) lua_rawgeti(lua, 1, i);
+    return static_cast<int>(count);
+}
+
+// loadstring compiles Luau (never Lua text or bytecode) into a chunk of the caller's globals.
+int base_loadstring(lua_State* lua) {
+    size_t length = 0;
+    const char* source = luaL_checklstring(lua, 1, &length);
+    std::string name = luaL_optstring(lua, 2, "=(load)");
+    if (!name.empty() && name[0] == '=') name.erase(0, 1);
+    RunResult<std::string> text = detail::compile_luau(std::string_view(source, length), name);
+    if (!text) {
+        lua_pushnil(lua);
+        lua_pushstring(lua, text.error().message.c_str());
+        return 2;
+    }
+    std::string chunk_name = "=" + name;
+    if (luaL_loadbuffer(lua, text->data(), text->size(), chunk_name.c_str()) != 0) {
+        lua_pushnil(lua);
+        lua_insert(lua, -2);
+        return 2;
+    }
+    return 1;
+}
+
+void wrap_with_original(lua_State* lua, const char* name, lua_CFunction function) {
+    lua_getglobal(lua, name);
+    lua_pushcclosure(lua, function, 1);
+    lua_setglobal(lua, name);
+}
+
+}  // namespace
+
+namespace detail {
+
+void open_base(lua_State* lua) {
+    for (const char* removed : {"load", "loadfile", "dofile"}) {
+        lua_pushnil(lua);
+        lua_setglobal(lua, removed);
+    }
+    lua_pushvalue(lua, LUA_GLOBALSINDEX);
+    int globals = lua_gettop(lua);
+    set_function(lua, globals, "tostring", base_tostring);
+    set_function(lua, globals, "print", base_print);
+    set_function(lua, globals, "typeof", base_typeof);
+    set_function(lua, globals, "type", base_type);
+    set_function(lua, globals, "rawget", base_rawget);
+    set_function(lua, globals, "rawset", base_rawset);
+    set_function(lua, globals, "rawlen", base_rawlen);
+    set_function(lua, globals, "unpack", base_unpack);
+    set_function(lua, globals, "loadstring", base_loadstring);
+    wrap_with_original(lua, "ipairs", base_ipairs);
+    wrap_with_original(lua, "getmetatable", base_getmetatable);
+    wrap_with_original(lua, "setmetatable", base_setmetatable);
+    // pairs keeps the plain next (upvalue 1) and the contents-aware one (upvalue 2).
+    lua_getglobal(lua, "next");
+    lua_pushcfunction(lua, base_next);
+    lua_pushvalue(lua, -1);
+    lua_setglobal(lua, "next");
+    lua_pushcclosure(lua, base_pairs, 2);
+    lua_setglobal(lua, "pairs");
+    lua_pop(lua, 1);
+}
+
+}  // namespace detail
+}  // namespace luau

@@ -1,0 +1,101 @@
+// Luau's additions to math: clamp, sign, round and noise (Perlin's improved noise).
+
+#include <cmath>
+
+#include "lib/luau/runtime/state_impl.h"
+
+namespace luau {
+namespace {
+
+// Perlin's reference permutation of 0..255.
+constexpr unsigned char k_permutation[256] = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103,
+    30,  69,  142, 8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,
+    197, 62,  94,  252, 219, 203, 117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174,
+    20,  125, 136, 171, 168, 68,  175, 74,  165, 71,  134, 139, 48,  27,  166, 77,  146, 158, 231,
+    83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,  55,  46,  245, 40,  244, 102, 143,
+    54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,  18,  169, 200, 196,
+    135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250, 124,
+    123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,
+    182, 189, 28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101,
+    155, 167, 43,  172, 9,   129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185,
+    112, 104, 218, 246, 97,  228, 251, 34,  242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,
+    51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,  181, 199, 106, 157, 184, 84,  204, 176,
+    115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114, 67,  29,  24,  72,  243,
+    141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+int perm(int i) { return k_permutation[i & 255]; }
+
+double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+double lerp(double t, double a, double b) { return a + t * (b - a); }
+
+double grad(int hash, double x, double y, double z) {
+    int h = hash & 15;
+    double u = h < 8 ? x : y;
+    double v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
+    return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
+}
+
+double perlin(double x, double y, double z) {
+    double fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
+    int X = static_cast<int>(static_cast<long long>(fx) & 255);
+    int Y = static_cast<int>(static_cast<long long>(fy) & 255);
+    int Z = static_cast<int>(static_cast<long long>(fz) & 255);
+    x -= fx;
+    y -= fy;
+    z -= fz;
+    double u = fade(x), v = fade(y), w = fade(z);
+    int a = perm(X) + Y, aa = perm(a) + Z, ab = perm(a + 1) + Z;
+    int b = perm(X + 1) + Y, ba = perm(b) + Z, bb = perm(b + 1) + Z;
+    return lerp(
+        w,
+        lerp(v, lerp(u, grad(perm(aa), x, y, z), grad(perm(ba), x - 1, y, z)),
+             lerp(u, grad(perm(ab), x, y - 1, z), grad(perm(bb), x - 1, y - 1, z))),
+        lerp(
+            v, lerp(u, grad(perm(aa + 1), x, y, z - 1), grad(perm(ba + 1), x - 1, y, z - 1)),
+            lerp(u, grad(perm(ab + 1), x, y - 1, z - 1), grad(perm(bb + 1), x - 1, y - 1, z - 1))));
+}
+
+int math_clamp(lua_State* lua) {
+    double value = luaL_checknumber(lua, 1);
+    double low = luaL_checknumber(lua, 2);
+    double high = luaL_checknumber(lua, 3);
+    luaL_argcheck(lua, low <= high, 3, "max must be greater than or equal to min");
+    lua_pushnumber(lua, value < low ? low : (value > high ? high : value));
+    return 1;
+}
+
+int math_sign(lua_State* lua) {
+    double value = luaL_checknumber(lua, 1);
+    lua_pushnumber(lua, value > 0 ? 1 : (value < 0 ? -1 : 0));
+    return 1;
+}
+
+int math_round(lua_State* lua) {
+    lua_pushnumber(lua, std::round(luaL_checknumber(lua, 1)));
+    return 1;
+}
+
+int math_noise(lua_State* lua) {
+    double x = luaL_checknumber(lua, 1);
+    double y = luaL_optnumber(lua, 2, 0);
+    double z = luaL_optnumber(lua, 3, 0);
+    lua_pushnumber(lua, perlin(x, y, z));
+    return 1;
+}
+
+}  // namespace
+
+namespace detail {
+
+void open_math(lua_State* lua) {
+    lua_getglobal(lua, "math");
+    set_function(lua, -1, "clamp", math_clamp);
+    set_function(lua, -1, "sign", math_sign);
+    set_function(lua, -1, "round", math_round);
+    set_function(lua, -1, "noise", math_noise);
+    lua_pop(lua, 1);
+}
+
+}  // namespace detail
+}  // namespace luau

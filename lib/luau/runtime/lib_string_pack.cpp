@@ -1,0 +1,345 @@
+// string.pack, string.unpack and string.packsize: binary layouts described by a format string
+// of the options < > = ![n] b B h H l L j J T i[n] I[n] f d n s[n] z x X<op> and blanks.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "lib/luau/runtime/state_impl.h"
+
+namespace luau {
+namespace {
+
+enum class Kind { Int, Uint, Float, Double, Sized, Zstr, Pad, Align, None };
+
+struct Item {
+    Kind kind = Kind::None;
+    int size = 0;
+    int align_padding = 0;
+};
+
+struct Reader {
+    lua_State* lua;
+    const char* at;
+    const char* end;
+    bool little = true;
+    int max_align = 8;
+
+    bool done() const { return at >= end; }
+
+    int read_number(int fallback) {
+        if (at >= end || *at < '0' || *at > '9') return fallback;
+        int value = 0;
+        while (at < end && *at >= '0' && *at <= '9' && value < 100000)
+            value = value * 10 + (*at++ - '0');
+        return value;
+    }
+
+    int int_size(int fallback) {
+        int size = read_number(fallback);
+        if (size < 1 || size > 16) {
+            luaL_error(lua, "integral size (%d) out of limits [1,16]", size);
+        }
+        return size;
+    }
+
+    // The next item, with the padding needed before it when `offset` bytes are laid out.
+    Item next(std::size_t offset) {
+        Item item;
+        char option = *at++;
+        switch (option) {
+            case 'b':
+                item = {Kind::Int, 1};
+                break;
+            case 'B':
+                item = {Kind::Uint, 1};
+                break;
+            case 'h':
+                item = {Kind::Int, 2};
+                break;
+            case 'H':
+                item = {Kind::Uint, 2};
+                break;
+            case 'l':
+            case 'j':
+                item = {Kind::Int, 8};
+                break;
+            case 'L':
+            case 'J':
+            case 'T':
+                item = {Kind::Uint, 8};
+                break;
+            case 'i':
+                item = {Kind::Int, int_size(4)};
+                break;
+            case 'I':
+                item = {Kind::Uint, int_size(4)};
+                break;
+            case 'f':
+                item = {Kind::Float, 4};
+                break;
+            case 'd':
+            case 'n':
+                item = {Kind::Double, 8};
+                break;
+            case 's':
+                item = {Kind::Sized, int_size(8)};
+                break;
+            case 'z':
+                item = {Kind::Zstr, 0};
+                break;
+            case 'x':
+                item = {Kind::Pad, 1};
+                break;
+            case 'X': {
+                if (at >= end) luaL_error(lua, "invalid next option for option 'X'");
+                Item target = next(offset);
+                if (target.kind == Kind::Zstr || target.size == 0 || target.kind == Kind::Align) {
+                    luaL_error(lua, "invalid next option for option 'X'");
+                }
+                item = {Kind::Align, target.size};
+                break;
+            }
+            case ' ':
+                return {Kind::None, 0};
+            case '<':
+            case '=':
+                little = true;
+                return {Kind::None, 0};
+            case '>':
+                little = false;
+                return {Kind::None, 0};
+            case '!':
+                max_align = int_size(8);
+                return {Kind::None, 0};
+            default:
+                luaL_error(lua, "invalid format option '%c'", option);
+        }
+        int align = item.kind == Kind::Sized ? item.size : item.size;
+        if (item.kind == Kind::Align || (item.kind != Kind::Pad && item.kind != Kind::Zstr &&
+                                         item.kind != Kind::Sized && align > 1)) {
+            if (align > max_align) align = max_align;
+            if ((align & (align - 1)) != 0) {
+                luaL_error(lua, "format asks for alignment not power of 2");
+            }
+            item.align_padding = static_cast<int>((align - (offset & (align - 1))) & (align - 1));
+        }
+        if (item.kind == Kind::Align) item.size = 0;
+        return item;
+    }
+};
+
+void put_int(std::string& out, std::uint64_t value, int size, bool little, bool negative) {
+    unsigned char bytes[16];
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = i < 8 ? static_cast<unsigned char>(value >> (8 * i)) : (negative ? 0xff : 0);
+    }
+    for (int i = 0; i < size; ++i)
+        out.push_back(static_cast<char>(bytes[little ? i : size - 1 - i]));
+}
+
+std::uint64_t get_int(lua_State* lua, const char* data, int size, bool little, bool is_signed) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < size && i < 8; ++i) {
+        auto byte = static_cast<unsigned char>(data[little ? i : size - 1 - i]);
+        value |= static_cast<std::uint64_t>(byte) << (8 * i);
+    }
+    if (size < 8 && is_signed) {
+        std::uint64_t sign = std::uint64_t{1} << (size * 8 - 1);
+        value = (value ^ sign) - sign;
+    }
+    for (int i = 8; i < size; ++i) {
+        auto byte = static_cast<unsigned char>(data[little ? i : size - 1 - i]);
+        unsigned char expected = is_signed && static_cast<std::int64_t>(value) < 0 ? 0xff : 0;
+        if (byte != expected)
+            luaL_error(lua, "%d-byte integer does not fit into Lua Integer", size);
+    }
+    return value;
+}
+
+int string_pack(lua_State* lua) {
+    size_t length = 0;
+    const char* format = luaL_checklstring(lua, 1, &length);
+    Reader reader{lua, format, format + length};
+    std::string out;
+    int arg = 1;
+    while (!reader.done()) {
+        Item item = reader.next(out.size());
+        out.append(static_cast<std::size_t>(item.align_padding), '\0');
+        switch (item.kind) {
+            case Kind::Int:
+            case Kind::Uint: {
+                double number = luaL_checknumber(lua, ++arg);
+                bool negative = number < 0;
+                if (item.size < 8) {
+                    double limit = static_cast<double>(std::uint64_t{1} << (item.size * 8 - 1));
+                    bool fits = item.kind == Kind::Int ? (number >= -limit && number < limit)
+                                                       : (number >= -limit && number < 2 * limit);
+                    luaL_argcheck(lua, fits, arg, "integer overflow");
+                }
+                std::uint64_t bits =
+                    negative ? static_cast<std::uint64_t>(static_cast<std::int64_t>(number))
+                             : static_cast<std::uint64_t>(number);
+                put_int(out, bits, item.size, reader.little, negative);
+                break;
+            }
+            case Kind::Float: {
+                float value = static_cast<float>(luaL_checknumber(lua, ++arg));
+                std::uint32_t bits;
+                std::memcpy(&bits, &value, 4);
+                put_int(out, bits, 4, reader.little, false);
+                break;
+            }
+            case Kind::Double: {
+                double value = luaL_checknumber(lua, ++arg);
+                std::uint64_t bits;
+                std::memcpy(&bits, &value, 8);
+                put_int(out, bits, 8, reader.little, false);
+                break;
+            }
+            case Kind::Sized: {
+                size_t size = 0;
+                const char* text = luaL_checklstring(lua, ++arg, &size);
+                luaL_argcheck(lua, item.size >= 8 || size < (std::uint64_t{1} << (item.size * 8)),
+                              arg, "string length does not fit in given size");
+                put_int(out, size, item.size, reader.little, false);
+                out.append(text, size);
+                break;
+            }
+            case Kind::Zstr: {
+                size_t size = 0;
+                const char* text = luaL_checklstring(lua, ++arg, &size);
+                luaL_argcheck(lua, std::strlen(text) == size, arg, "string contains zeros");
+                out.append(text, size);
+                out.push_back('\0');
+                break;
+            }
+            case Kind::Pad:
+                out.push_back('\0');
+                break;
+            case Kind::Align:
+            case Kind::None:
+                break;
+        }
+    }
+    lua_pushlstring(lua, out.data(), out.size());
+    return 1;
+}
+
+int string_packsize(lua_State* lua) {
+    size_t length = 0;
+    const char* format = luaL_checklstring(lua, 1, &length);
+    Reader reader{lua, format, format + length};
+    std::size_t total = 0;
+    while (!reader.done()) {
+        Item item = reader.next(total);
+        luaL_argcheck(lua, item.kind != Kind::Sized && item.kind != Kind::Zstr, 1,
+                      "variable-length format");
+        total += static_cast<std::size_t>(item.align_padding + item.size);
+    }
+    lua_pushnumber(lua, static_cast<lua_Number>(total));
+    return 1;
+}
+
+int string_unpack(lua_State* lua) {
+    size_t length = 0;
+    const char* format = luaL_checklstring(lua, 1, &length);
+    size_t data_length = 0;
+    const char* data = luaL_checklstring(lua, 2, &data_length);
+    lua_Integer start = luaL_optinteger(lua, 3, 1);
+    if (start < 0) start = static_cast<lua_Integer>(data_length) + start + 1;
+    luaL_argcheck(lua, start >= 1 && static_cast<size_t>(start) <= data_length + 1, 3,
+                  "initial position out of string");
+    std::size_t position = static_cast<std::size_t>(start - 1);
+    Reader reader{lua, format, format + length};
+    int results = 0;
+    auto need = [&](std::size_t bytes) {
+        if (bytes > data_length || position > data_length - bytes) {
+            luaL_argerror(lua, 2, "data string too short");
+        }
+    };
+    while (!reader.done()) {
+        Item item = reader.next(position);
+        need(static_cast<std::size_t>(item.align_padding));
+        position += static_cast<std::size_t>(item.align_padding);
+        luaL_checkstack(lua, 2, "too many results");
+        switch (item.kind) {
+            case Kind::Int:
+            case Kind::Uint: {
+                need(static_cast<std::size_t>(item.size));
+                std::uint64_t bits =
+                    get_int(lua, data + position, item.size, reader.little, item.kind == Kind::Int);
+                lua_Number value = item.kind == Kind::Int
+                                       ? static_cast<lua_Number>(static_cast<std::int64_t>(bits))
+                                       : static_cast<lua_Number>(bits);
+                lua_pushnumber(lua, value);
+                ++results;
+                break;
+            }
+            case Kind::Float: {
+                need(4);
+                auto bits = static_cast<std::uint32_t>(
+                    get_int(lua, data + position, 4, reader.little, false));
+                float value;
+                std::memcpy(&value, &bits, 4);
+                lua_pushnumber(lua, value);
+                ++results;
+                break;
+            }
+            case Kind::Double: {
+                need(8);
+                std::uint64_t bits = get_int(lua, data + position, 8, reader.little, false);
+                double value;
+                std::memcpy(&value, &bits, 8);
+                lua_pushnumber(lua, value);
+                ++results;
+                break;
+            }
+            case Kind::Sized: {
+                need(static_cast<std::size_t>(item.size));
+                std::uint64_t size = get_int(lua, data + position, item.size, reader.little, false);
+                position += static_cast<std::size_t>(item.size);
+                need(static_cast<std::size_t>(size));
+                lua_pushlstring(lua, data + position, static_cast<size_t>(size));
+                position += static_cast<std::size_t>(size);
+                item.size = 0;
+                ++results;
+                break;
+            }
+            case Kind::Zstr: {
+                const void* zero = std::memchr(data + position, '\0', data_length - position);
+                if (zero == nullptr) luaL_argerror(lua, 2, "unfinished string for format 'z'");
+                std::size_t size =
+                    static_cast<std::size_t>(static_cast<const char*>(zero) - (data + position));
+                lua_pushlstring(lua, data + position, size);
+                position += size + 1;
+                ++results;
+                break;
+            }
+            case Kind::Pad:
+                need(1);
+                break;
+            case Kind::Align:
+            case Kind::None:
+                break;
+        }
+        position += static_cast<std::size_t>(item.size);
+    }
+    lua_pushnumber(lua, static_cast<lua_Number>(position + 1));
+    return results + 1;
+}
+
+}  // namespace
+
+namespace detail {
+
+void open_string_pack(lua_State* lua) {
+    lua_getglobal(lua, "string");
+    set_function(lua, -1, "pack", string_pack);
+    set_function(lua, -1, "packsize", string_packsize);
+    set_function(lua, -1, "unpack", string_unpack);
+    lua_pop(lua, 1);
+}
+
+}  // namespace detail
+}  // namespace luau

@@ -1,0 +1,178 @@
+// The table library as Luau has it: create, find, clear, clone, freeze, isfrozen, move, pack,
+// unpack, and the LuaJIT functions made aware of read-only tables.
+
+#include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/state_impl.h"
+
+namespace luau {
+namespace {
+
+void check_writable(lua_State* lua, int index) {
+    luaL_checktype(lua, index, LUA_TTABLE);
+    if (is_frozen(lua, index)) raise_readonly_error(lua);
+}
+
+int table_create(lua_State* lua) {
+    lua_Integer count = luaL_checkinteger(lua, 1);
+    luaL_argcheck(lua, count >= 0 && count <= (1 << 26), 1, "size out of range");
+    lua_createtable(lua, static_cast<int>(count), 0);
+    if (!lua_isnoneornil(lua, 2)) {
+        for (lua_Integer i = 1; i <= count; ++i) {
+            lua_pushvalue(lua, 2);
+            lua_rawseti(lua, -2, static_cast<int>(i));
+        }
+    }
+    return 1;
+}
+
+int table_find(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    luaL_checkany(lua, 2);
+    lua_Integer init = luaL_optinteger(lua, 3, 1);
+    luaL_argcheck(lua, init >= 1, 3, "index out of range");
+    push_table_contents(lua, 1);
+    int contents = lua_gettop(lua);
+    for (lua_Integer i = init;; ++i) {
+        lua_rawgeti(lua, contents, static_cast<int>(i));
+        if (lua_isnil(lua, -1)) break;
+        if (lua_rawequal(lua, -1, 2)) {
+            lua_pushinteger(lua, i);
+            return 1;
+        }
+        lua_pop(lua, 1);
+    }
+    lua_pushnil(lua);
+    return 1;
+}
+
+int table_clear(lua_State* lua) {
+    check_writable(lua, 1);
+    lua_pushnil(lua);
+    while (lua_next(lua, 1) != 0) {
+        lua_pop(lua, 1);
+        lua_pushvalue(lua, -1);
+        lua_pushnil(lua);
+        lua_rawset(lua, 1);
+    }
+    return 0;
+}
+
+int table_clone(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    push_table_contents(lua, 1);
+    int contents = lua_gettop(lua);
+    if (luaL_getmetafield(lua, contents, "__metatable")) {
+        luaL_argerror(lua, 1, "table has a protected metatable");
+    }
+    lua_createtable(lua, static_cast<int>(lua_objlen(lua, contents)), 0);
+    int copy = lua_gettop(lua);
+    lua_pushnil(lua);
+    while (lua_next(lua, contents) != 0) {
+        lua_pushvalue(lua, -2);
+        lua_insert(lua, -2);
+        lua_rawset(lua, copy);
+    }
+    if (lua_getmetatable(lua, contents)) lua_setmetatable(lua, copy);
+    return 1;
+}
+
+int table_freeze(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    luaL_argcheck(lua, !is_frozen(lua, 1), 1, "table is already frozen");
+    if (luaL_getmetafield(lua, 1, "__metatable")) {
+        luaL_argerror(lua, 1, "table has a protected metatable");
+    }
+    freeze_table(lua, 1);
+    lua_settop(lua, 1);
+    return 1;
+}
+
+int table_isfrozen(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    lua_pushboolean(lua, is_frozen(lua, 1));
+    return 1;
+}
+
+int table_move(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    lua_Integer from = luaL_checkinteger(lua, 2);
+    lua_Integer to_end = luaL_checkinteger(lua, 3);
+    lua_Integer target = luaL_checkinteger(lua, 4);
+    int destination = lua_isnoneornil(lua, 5) ? 1 : 5;
+    check_writable(lua, destination);
+    push_table_contents(lua, 1);
+    int source = lua_gettop(lua);
+    if (to_end >= from) {
+        luaL_argcheck(lua, from > 0 || to_end < (1LL << 53) + from, 3, "too many elements to move");
+        lua_Integer count = to_end - from + 1;
+        bool backwards =
+            target > from && target <= to_end && lua_rawequal(lua, source, destination);
+        for (lua_Integer k = 0; k < count; ++k) {
+            lua_Integer i = backwards ? count - 1 - k : k;
+            lua_rawgeti(lua, source, static_cast<int>(from + i));
+            lua_rawseti(lua, destination, static_cast<int>(target + i));
+        }
+    }
+    lua_pushvalue(lua, destination);
+    return 1;
+}
+
+int table_pack(lua_State* lua) {
+    int count = lua_gettop(lua);
+    lua_createtable(lua, count, 1);
+    lua_insert(lua, 1);
+    for (int i = count; i >= 1; --i) lua_rawseti(lua, 1, i);
+    lua_pushinteger(lua, count);
+    lua_setfield(lua, 1, "n");
+    return 1;
+}
+
+int table_concat(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    push_table_contents(lua, 1);
+    lua_replace(lua, 1);
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, 1);
+    return 1;
+}
+
+// insert, remove and sort write: refused on read-only tables, LuaJIT's own otherwise.
+int table_write(lua_State* lua) {
+    check_writable(lua, 1);
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+    return lua_gettop(lua);
+}
+
+void wrap(lua_State* lua, int table, const char* name, lua_CFunction function) {
+    lua_getfield(lua, table, name);
+    lua_pushcclosure(lua, function, 1);
+    lua_setfield(lua, table, name);
+}
+
+}  // namespace
+
+namespace detail {
+
+void open_table(lua_State* lua) {
+    lua_getglobal(lua, "table");
+    int table = lua_gettop(lua);
+    set_function(lua, table, "create", table_create);
+    set_function(lua, table, "find", table_find);
+    set_function(lua, table, "clear", table_clear);
+    set_function(lua, table, "clone", table_clone);
+    set_function(lua, table, "freeze", table_freeze);
+    set_function(lua, table, "isfrozen", table_isfrozen);
+    set_function(lua, table, "move", table_move);
+    set_function(lua, table, "pack", table_pack);
+    lua_getglobal(lua, "unpack");
+    lua_setfield(lua, table, "unpack");
+    wrap(lua, table, "concat", table_concat);
+    for (const char* name : {"insert", "remove", "sort"}) wrap(lua, table, name, table_write);
+    lua_pop(lua, 1);
+}
+
+}  // namespace detail
+}  // namespace luau

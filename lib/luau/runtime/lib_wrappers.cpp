@@ -1,0 +1,114 @@
+// pcall, xpcall and the coroutine functions as Luau has them: errors they catch carry Luau's
+// wording, and coroutines can be closed. Written in Lua so that yields pass through them.
+
+#include <string>
+
+#include "lib/luau/runtime/state_impl.h"
+
+namespace luau {
+namespace {
+
+constexpr const char* k_wrappers = R"lua(
+local reword, closed, failed = ...
+local raw_pcall, raw_xpcall, error = pcall, xpcall, error
+local co = coroutine
+local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
+
+local function settle(ok, ...)
+    if ok then return true, ... end
+    return false, reword((...))
+end
+
+pcall = function(f, ...)
+    return settle(raw_pcall(f, ...))
+end
+
+xpcall = function(f, handler, ...)
+    return raw_xpcall(f, function(message) return handler(reword(message)) end, ...)
+end
+
+local function status(thread)
+    if closed[thread] then return "dead" end
+    return raw_status(thread)
+end
+
+local function settle_resume(thread, ok, ...)
+    if ok then return true, ... end
+    local message = reword((...))
+    failed[thread] = message
+    return false, message
+end
+
+local function resume(thread, ...)
+    if closed[thread] then return false, "cannot resume dead coroutine" end
+    return settle_resume(thread, raw_resume(thread, ...))
+end
+
+local function settle_wrap(ok, ...)
+    if ok then return ... end
+    error(reword((...)), 2)
+end
+
+co.status = status
+co.resume = resume
+co.wrap = function(f)
+    local thread = raw_create(f)
+    return function(...)
+        if closed[thread] then error("cannot resume dead coroutine", 2) end
+        return settle_wrap(raw_resume(thread, ...))
+    end
+end
+co.close = function(thread)
+    local now = status(thread)
+    if now ~= "suspended" and now ~= "dead" then
+        error("cannot close " .. now .. " coroutine", 2)
+    end
+    closed[thread] = true
+    local message = failed[thread]
+    if message ~= nil then
+        failed[thread] = nil
+        return false, message
+    end
+    return true
+end
+)lua";
+
+int reword(lua_State* lua) {
+    if (lua_type(lua, 1) != LUA_TSTRING) {
+        lua_settop(lua, 1);
+        return 1;
+    }
+    size_t length = 0;
+    const char* text = lua_tolstring(lua, 1, &length);
+    std::string worded = detail::reword_error(std::string_view(text, length));
+    lua_pushlstring(lua, worded.data(), worded.size());
+    return 1;
+}
+
+void push_weak_table(lua_State* lua) {
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_pushliteral(lua, "k");
+    lua_setfield(lua, -2, "__mode");
+    lua_setmetatable(lua, -2);
+}
+
+}  // namespace
+
+namespace detail {
+
+void open_wrappers(lua_State* lua) {
+    if (luaL_loadbuffer(lua, k_wrappers, std::char_traits<char>::length(k_wrappers),
+                        "=[luau runtime]") != 0) {
+        lua_error(lua);
+    }
+    lua_pushcfunction(lua, reword);
+    push_weak_table(lua);
+    lua_pushvalue(lua, -1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, "luau.closed");
+    push_weak_table(lua);
+    lua_call(lua, 3, 0);
+}
+
+}  // namespace detail
+}  // namespace luau

@@ -1,0 +1,256 @@
+// Values, references, userdata kinds, scopes and functions with C++ state.
+
+#include "lib/luau/runtime/lua_api.h"
+
+#include <cstdint>
+
+#include "lib/luau/runtime/state_impl.h"
+
+namespace luau {
+
+// --- references -------------------------------------------------------------------------------
+
+Ref Ref::take_top(std::shared_ptr<detail::Anchor> anchor, lua_State* lua) {
+    Ref ref;
+    if (lua_isnil(lua, -1)) {
+        lua_pop(lua, 1);
+        return ref;
+    }
+    ref.slot_ = luaL_ref(lua, LUA_REGISTRYINDEX);
+    ref.anchor_ = std::move(anchor);
+    return ref;
+}
+
+Ref::Ref(const Ref& other) : anchor_(other.anchor_) {
+    if (other.valid()) {
+        lua_State* lua = anchor_->lua;
+        lua_rawgeti(lua, LUA_REGISTRYINDEX, other.slot_);
+        slot_ = luaL_ref(lua, LUA_REGISTRYINDEX);
+    }
+}
+
+Ref::Ref(Ref&& other) noexcept : anchor_(std::move(other.anchor_)), slot_(other.slot_) {
+    other.slot_ = 0;
+}
+
+Ref& Ref::operator=(Ref other) noexcept {
+    std::swap(anchor_, other.anchor_);
+    std::swap(slot_, other.slot_);
+    return *this;
+}
+
+Ref::~Ref() {
+    if (valid()) luaL_unref(anchor_->lua, LUA_REGISTRYINDEX, slot_);
+}
+
+void push_ref(lua_State* lua, const Ref& ref) {
+    // Coroutines of one state share its registry; a reference of another state pushes nil.
+    if (ref.valid() && detail::impl_of(lua).lua == ref.lua()) {
+        lua_rawgeti(lua, LUA_REGISTRYINDEX, ref.slot());
+    } else {
+        lua_pushnil(lua);
+    }
+}
+
+Ref ref_at(lua_State* lua, int index) {
+    lua_pushvalue(lua, index);
+    return Ref::take_top(detail::impl_of(lua).anchor, lua);
+}
+
+void push_value(lua_State* lua, const Value& value) {
+    switch (value.index()) {
+        case 0:
+            lua_pushnil(lua);
+            break;
+        case 1:
+            lua_pushboolean(lua, std::get<bool>(value));
+            break;
+        case 2:
+            lua_pushnumber(lua, std::get<double>(value));
+            break;
+        case 3: {
+            const auto& text = std::get<std::string>(value);
+            lua_pushlstring(lua, text.data(), text.size());
+            break;
+        }
+        default:
+            push_ref(lua, std::get<Ref>(value));
+            break;
+    }
+}
+
+Value to_value(lua_State* lua, int index) {
+    switch (lua_type(lua, index)) {
+        case LUA_TNIL:
+        case LUA_TNONE:
+            return Nil{};
+        case LUA_TBOOLEAN:
+            return lua_toboolean(lua, index) != 0;
+        case LUA_TNUMBER:
+            return static_cast<double>(lua_tonumber(lua, index));
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* text = lua_tolstring(lua, index, &length);
+            return std::string(text, length);
+        }
+        default:
+            return ref_at(lua, index);
+    }
+}
+
+RunResult<void> protected_call(State& state, const std::function<void(lua_State*)>& work) {
+    lua_State* lua = raw_state(state);
+    auto trampoline = [](lua_State* l) -> int {
+        auto* job = static_cast<const std::function<void(lua_State*)>*>(lua_touserdata(l, 1));
+        lua_pop(l, 1);
+        (*job)(l);
+        return 0;
+    };
+    int base = lua_gettop(lua);
+    int status = lua_cpcall(lua, trampoline, const_cast<std::function<void(lua_State*)>*>(&work));
+    if (status != 0) {
+        RunError failure = detail::failure_from(lua, status, {});
+        lua_settop(lua, base);
+        if (failure.kind == ErrorKind::Memory) lua_gc(lua, LUA_GCCOLLECT, 0);
+        return std::unexpected(std::move(failure));
+    }
+    lua_settop(lua, base);
+    return {};
+}
+
+// --- typeof and light userdata ----------------------------------------------------------------
+
+std::string type_name(lua_State* lua, int index) {
+    int type = lua_type(lua, index);
+    if ((type == LUA_TUSERDATA || type == LUA_TLIGHTUSERDATA) && lua_getmetatable(lua, index)) {
+        lua_pushliteral(lua, "__type");
+        lua_rawget(lua, -2);
+        if (lua_type(lua, -1) == LUA_TSTRING) {
+            std::string name = lua_tostring(lua, -1);
+            lua_pop(lua, 2);
+            return name;
+        }
+        lua_pop(lua, 2);
+    }
+    return lua_typename(lua, type);
+}
+
+void set_light_userdata_metatable(lua_State* lua, int metatable_index) {
+    metatable_index = detail::abs_index(lua, metatable_index);
+    lua_pushlightuserdata(lua, nullptr);
+    lua_pushvalue(lua, metatable_index);
+    lua_setmetatable(lua, -2);
+    lua_pop(lua, 1);
+}
+
+// --- functions with C++ state -----------------------------------------------------------------
+
+namespace {
+using Body = std::function<int(lua_State*)>;
+constexpr const char* k_body_type = "luau.function";
+
+int call_body(lua_State* lua) {
+    auto* body = to_userdata<Body>(lua, lua_upvalueindex(1), k_body_type);
+    return (*body)(lua);
+}
+}  // namespace
+
+void push_function(lua_State* lua, std::function<int(lua_State*)> body) {
+    push_userdata<Body>(lua, k_body_type, std::move(body));
+    lua_pushcclosure(lua, call_body, 1);
+}
+
+// --- userdata kinds ---------------------------------------------------------------------------
+
+namespace {
+std::string kind_key(std::string_view type_name) { return "luau.kind." + std::string(type_name); }
+
+int collect_userdata(lua_State* lua) {
+    auto* header = static_cast<detail::UserdataHeader*>(lua_touserdata(lua, 1));
+    if (header && header->alive && header->destroy) {
+        header->alive = false;
+        header->destroy(header->object);
+    }
+    return 0;
+}
+}  // namespace
+
+void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
+    std::string key = kind_key(type_name);
+    lua_getfield(lua, LUA_REGISTRYINDEX, key.c_str());
+    if (!lua_isnil(lua, -1)) return;
+    lua_pop(lua, 1);
+    lua_newtable(lua);
+    lua_pushlstring(lua, type_name.data(), type_name.size());
+    lua_setfield(lua, -2, "__type");
+    lua_pushliteral(lua, "locked");
+    lua_setfield(lua, -2, "__metatable");
+    lua_pushcfunction(lua, collect_userdata);
+    lua_setfield(lua, -2, "__gc");
+    lua_pushvalue(lua, -1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, key.c_str());
+}
+
+namespace detail {
+
+UserdataHeader* new_userdata_block(lua_State* lua, std::string_view type_name, std::size_t size,
+                                   std::size_t align) {
+    std::size_t offset = (sizeof(UserdataHeader) + align - 1) / align * align;
+    void* block = lua_newuserdata(lua, offset + size);
+    auto* header = new (block) UserdataHeader();
+    header->object = static_cast<char*>(block) + offset;
+    push_userdata_metatable(lua, type_name);
+    lua_setmetatable(lua, -2);
+    return header;
+}
+
+UserdataHeader* userdata_header(lua_State* lua, int index, std::string_view type_name) {
+    if (lua_type(lua, index) != LUA_TUSERDATA || !lua_getmetatable(lua, index)) return nullptr;
+    std::string key = kind_key(type_name);
+    lua_getfield(lua, LUA_REGISTRYINDEX, key.c_str());
+    bool same = lua_rawequal(lua, -1, -2) != 0;
+    lua_pop(lua, 2);
+    return same ? static_cast<UserdataHeader*>(lua_touserdata(lua, index)) : nullptr;
+}
+
+void raise_userdata_error(lua_State* lua, int arg, std::string_view type_name, bool ended) {
+    std::string name(type_name);
+    if (ended) luaL_error(lua, "%s used after its scope ended", name.c_str());
+    std::string got = luau::type_name(lua, arg);
+    luaL_error(lua, "invalid argument #%d (%s expected, got %s)", arg, name.c_str(), got.c_str());
+    std::abort();
+}
+
+void add_to_scope(lua_State* lua, int scope_slot) {
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, scope_slot);
+    lua_pushvalue(lua, -2);
+    lua_rawseti(lua, -2, static_cast<int>(lua_objlen(lua, -2)) + 1);
+    lua_pop(lua, 1);
+}
+
+}  // namespace detail
+
+Scope::Scope(lua_State* lua) : lua_(lua) {
+    lua_newtable(lua_);
+    slot_ = luaL_ref(lua_, LUA_REGISTRYINDEX);
+}
+
+void Scope::close() {
+    if (slot_ == 0) return;
+    lua_rawgeti(lua_, LUA_REGISTRYINDEX, slot_);
+    int count = static_cast<int>(lua_objlen(lua_, -1));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(lua_, -1, i);
+        auto* header = static_cast<detail::UserdataHeader*>(lua_touserdata(lua_, -1));
+        if (header && header->alive) {
+            header->alive = false;
+            if (header->destroy) header->destroy(header->object);
+        }
+        lua_pop(lua_, 1);
+    }
+    lua_pop(lua_, 1);
+    luaL_unref(lua_, LUA_REGISTRYINDEX, slot_);
+    slot_ = 0;
+}
+
+}  // namespace luau

@@ -1,0 +1,79 @@
+#pragma once
+// Inside a runtime state: the data every library function can reach from its lua_State, and
+// the openers of the library parts. Internal to lib/luau/runtime.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "lib/luau/runtime/state.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+namespace luau {
+
+struct State::Impl {
+    lua_State* lua = nullptr;
+    std::shared_ptr<detail::Anchor> anchor = std::make_shared<detail::Anchor>();
+    std::uint64_t used = 0;   ///< bytes held now
+    std::uint64_t limit = 0;  ///< most bytes (0: none)
+    InterruptCallback interrupt;
+    int interrupt_instructions = 0;  ///< the hook's instruction count between interrupts
+    bool aborting = false;  ///< the callback raised an error; the hook fires each instruction
+    std::function<void(std::string_view)> print;
+    std::string last_traceback;  ///< filled by the message handler of protected calls
+    bool sandboxed = false;
+};
+
+namespace detail {
+
+/// The runtime data of the state that `lua` (or any of its coroutines) belongs to.
+State::Impl& impl_of(lua_State* lua);
+
+/// Registry keys of the runtime's own tables.
+inline constexpr const char* k_frozen_key = "luau.frozen";    ///< proxy -> contents (weak keys)
+inline constexpr const char* k_globals_key = "luau.globals";  ///< the (sealed) global table
+inline constexpr const char* k_buffer_type = "buffer";        ///< userdata kind of buffers
+
+/// Luau's text of a value, as `tostring` gives it; pushes the text.
+void push_tostring(lua_State* lua, int index);
+/// Luau's wording for LuaJIT's runtime error texts.
+std::string reword_error(std::string_view message);
+
+/// The failure of a protected call or resume that ended with `status`; the error value is at
+/// the top of `lua`'s stack (left there).
+RunError failure_from(lua_State* lua, int status, std::string traceback);
+
+/// Luau source to Lua text (the front end); syntax errors as `ErrorKind::Syntax`.
+RunResult<std::string> compile_luau(std::string_view source, std::string_view chunk_name);
+
+/// Library parts; each installs its functions into the globals of `lua`.
+void open_base(lua_State* lua);
+void open_error_wording(lua_State* lua);
+void open_table(lua_State* lua);
+void open_string(lua_State* lua);
+void open_string_pack(lua_State* lua);
+void open_math(lua_State* lua);
+void open_bit32(lua_State* lua);
+void open_utf8(lua_State* lua);
+void open_buffer(lua_State* lua);
+void open_os(lua_State* lua);
+/// The Lua-written wrappers (pcall, xpcall, coroutine) that reword errors and know closed
+/// coroutines; runs after the C parts.
+void open_wrappers(lua_State* lua);
+
+/// `index` as an index that stays valid while the stack grows.
+inline int abs_index(lua_State* lua, int index) {
+    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(lua) + index + 1;
+}
+
+/// Sets `table[name] = function` for the table at `table_index`.
+void set_function(lua_State* lua, int table_index, const char* name, lua_CFunction function);
+
+}  // namespace detail
+}  // namespace luau

@@ -1,0 +1,179 @@
+#include "lib/luau/runtime/state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using luau::ErrorKind;
+using luau::State;
+using luau::Value;
+
+std::unique_ptr<State> make_state(std::uint64_t limit = 0) {
+    auto state = State::create({.memory_limit = limit});
+    EXPECT_TRUE(state.has_value());
+    return std::move(*state);
+}
+
+double number(const Value& value) { return std::get<double>(value); }
+
+TEST(State, RunsChunksAndCallsFunctionsWithArguments) {
+    auto state = make_state();
+    auto results = state->run("return function(a, b) return a + b, tostring(a / b) end", "adder");
+    ASSERT_TRUE(results) << results.error().message;
+    auto add = std::get<luau::Ref>((*results)[0]);
+    const Value args[] = {1.0, 3.0};
+    auto sum = state->call(add, args);
+    ASSERT_TRUE(sum);
+    EXPECT_EQ(number((*sum)[0]), 4.0);
+    EXPECT_EQ(std::get<std::string>((*sum)[1]), "0.3333333333333333");
+}
+
+TEST(State, ReportsErrorsWithKindPositionAndTraceback) {
+    auto state = make_state();
+    auto failed = state->run("local x = nil\nreturn x.field", "main");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, ErrorKind::Runtime);
+    EXPECT_EQ(failed.error().message, "main:2: attempt to index nil with 'field'");
+    EXPECT_NE(failed.error().traceback.find("stack traceback"), std::string::npos);
+
+    auto compare = state->run("return 1 < 'x'", "cmp");
+    ASSERT_FALSE(compare);
+    EXPECT_EQ(compare.error().message, "cmp:1: attempt to compare number < string");
+
+    auto syntax = state->load("return = 1", "bad");
+    ASSERT_FALSE(syntax);
+    EXPECT_EQ(syntax.error().kind, ErrorKind::Syntax);
+    EXPECT_EQ(syntax.error().message.rfind("bad:1:", 0), 0u) << syntax.error().message;
+}
+
+TEST(State, ChunksUseTheEnvironmentTheyAreLoadedWith) {
+    auto state = make_state();
+    auto env = state->new_env();
+    ASSERT_TRUE(env);
+    auto chunk = state->load("answer = 42 return answer, math.floor(2.5)", "env", &*env);
+    ASSERT_TRUE(chunk);
+    auto results = state->call(*chunk);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(number((*results)[0]), 42);
+    EXPECT_EQ(number((*results)[1]), 2);
+    auto global = state->run("return answer", "other");
+    ASSERT_TRUE(global);
+    EXPECT_TRUE(std::holds_alternative<luau::Nil>((*global)[0]));
+}
+
+TEST(State, RegistryValuesRoundTrip) {
+    auto state = make_state();
+    ASSERT_TRUE(state->set_registry("tovlen.test", std::string("hello")));
+    EXPECT_EQ(std::get<std::string>(state->registry("tovlen.test")), "hello");
+    ASSERT_TRUE(state->set_registry("tovlen.test", luau::Nil{}));
+    EXPECT_TRUE(std::holds_alternative<luau::Nil>(state->registry("tovlen.test")));
+}
+
+TEST(State, CoroutinesYieldAcrossPcallAndTakeResumeArguments) {
+    auto state = make_state();
+    auto body = state->run(
+        "return function(first)\n"
+        "  local ok, got = pcall(function() return coroutine.yield(first * 2) end)\n"
+        "  return ok, got\n"
+        "end",
+        "co");
+    ASSERT_TRUE(body);
+    auto thread = state->new_thread(std::get<luau::Ref>((*body)[0]));
+    ASSERT_TRUE(thread);
+    const Value first[] = {5.0};
+    auto yielded = state->resume(*thread, first);
+    ASSERT_TRUE(yielded) << yielded.error().message;
+    EXPECT_FALSE(yielded->finished);
+    EXPECT_EQ(number(yielded->values[0]), 10);
+    EXPECT_EQ(state->thread_status(*thread), luau::ThreadStatus::Suspended);
+    const Value second[] = {std::string("back")};
+    auto finished = state->resume(*thread, second);
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(finished->finished);
+    EXPECT_TRUE(std::get<bool>(finished->values[0]));
+    EXPECT_EQ(std::get<std::string>(finished->values[1]), "back");
+    EXPECT_EQ(state->thread_status(*thread), luau::ThreadStatus::Dead);
+    EXPECT_FALSE(state->resume(*thread));
+}
+
+// The interrupt raises its error at every later point too, as a budget abort must.
+void install_abort_after(State& state, int calls) {
+    auto count = std::make_shared<int>(0);
+    state.set_interrupt([count, calls]() -> std::optional<std::string> {
+        if (++*count > calls) return std::string("cpu budget exceeded");
+        return std::nullopt;
+    });
+}
+
+TEST(State, InterruptStopsEndlessLoopsEvenInsidePcallAndCoroutines) {
+    const char* programs[] = {
+        "while true do end",
+        "while true do pcall(function() while true do end end) end",
+        "local co = coroutine.wrap(function() while true do end end) co()",
+        "local co = coroutine.create(function() while true do end end)\n"
+        "while true do coroutine.resume(co) end",
+    };
+    for (const char* program : programs) {
+        auto state = make_state();
+        install_abort_after(*state, 1000);
+        auto result = state->run(program, "loop");
+        ASSERT_FALSE(result) << program;
+        EXPECT_EQ(result.error().kind, ErrorKind::Runtime);
+        EXPECT_NE(result.error().message.find("cpu budget exceeded"), std::string::npos)
+            << result.error().message;
+        state->clear_interrupt();
+        auto after = state->run("return 1 + 1", "after");
+        ASSERT_TRUE(after);
+        EXPECT_EQ(number((*after)[0]), 2);
+    }
+}
+
+TEST(State, InterruptErrorUnwindsAResumedCoroutine) {
+    auto state = make_state();
+    auto body = state->run("return function() while true do end end", "spin");
+    ASSERT_TRUE(body);
+    auto thread = state->new_thread(std::get<luau::Ref>((*body)[0]));
+    ASSERT_TRUE(thread);
+    install_abort_after(*state, 50);
+    auto resumed = state->resume(*thread);
+    ASSERT_FALSE(resumed);
+    EXPECT_EQ(resumed.error().message, "cpu budget exceeded");
+    EXPECT_EQ(state->thread_status(*thread), luau::ThreadStatus::Dead);
+}
+
+TEST(State, MemoryLimitStopsRunawayAllocationAndTheStateRecovers) {
+    auto state = make_state(8 * 1024 * 1024);
+    auto runaway = state->run(
+        "local t = {} local i = 0 while true do i = i + 1 t[i] = string.rep('x', 100) .. i end",
+        "grow");
+    ASSERT_FALSE(runaway);
+    EXPECT_EQ(runaway.error().kind, ErrorKind::Memory);
+    EXPECT_EQ(runaway.error().message, "not enough memory");
+    EXPECT_LE(state->memory_used(), 8u * 1024 * 1024);
+    auto after = state->run("local t = {} for i = 1, 1000 do t[i] = i end return #t", "after");
+    ASSERT_TRUE(after) << after.error().message;
+    EXPECT_EQ(number((*after)[0]), 1000);
+
+    // Caught inside the script, the error still reads as Luau's out-of-memory text.
+    auto caught = state->run(
+        "local ok, e = pcall(function() local t = {} for i = 1, 1e9 do t[i] = {} end end)\n"
+        "return ok, e",
+        "caught");
+    ASSERT_TRUE(caught);
+    EXPECT_FALSE(std::get<bool>((*caught)[0]));
+    EXPECT_EQ(std::get<std::string>((*caught)[1]), "not enough memory");
+}
+
+TEST(State, PrintUsesLuauTextAndTheSink) {
+    auto state = make_state();
+    std::vector<std::string> lines;
+    state->set_print([&](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_TRUE(state->run("print(1/3, nil, true, 'x', 1e300)", "p"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "0.3333333333333333\tnil\ttrue\tx\t1e+300");
+}
+
+}  // namespace
