@@ -134,6 +134,23 @@ bool Emitter::known_truthy(const AstExpr* e) {
     }
 }
 
+bool Emitter::is_plain_value(const AstExpr* e) {
+    switch (e->kind) {
+        case ExprKind::nil:
+        case ExprKind::boolean:
+        case ExprKind::number:
+        case ExprKind::string:
+        case ExprKind::local:
+            return true;
+        case ExprKind::group:
+            return is_plain_value(e->as<AstExprGroup>()->expr);
+        case ExprKind::type_assertion:
+            return is_plain_value(e->as<AstExprTypeAssertion>()->expr);
+        default:
+            return false;
+    }
+}
+
 bool Emitter::starts_with_paren(const AstExpr* e) {
     for (;;) {
         switch (e->kind) {
@@ -300,8 +317,9 @@ void Emitter::function(AstExprFunction* func, std::string_view) {
     function_rest(func);
 }
 
-void Emitter::function_rest(AstExprFunction* func) {
+void Emitter::function_rest(AstExprFunction* func, bool explicit_self) {
     put("(");
+    if (explicit_self) put(func->args.empty() && !func->vararg ? "self" : "self,");
     for (std::size_t i = 0; i < func->args.size(); ++i) {
         if (i) put(",");
         at(func->args[i]->location);
@@ -449,6 +467,37 @@ void Emitter::if_else(AstExprIfElse* e) {
             i = next;
         }
         put(")");
+        return;
+    }
+    // Branches that are plain values (no effects, nothing to evaluate lazily) are all passed
+    // to a pick by the index of the chosen one.
+    bool pure = true;
+    for (AstExprIfElse* i = e; i; i = i->false_expr->as<AstExprIfElse>()) {
+        if (!is_plain_value(i->true_expr)) pure = false;
+        if (!i->false_expr->as<AstExprIfElse>() && !is_plain_value(i->false_expr)) pure = false;
+    }
+    if (pure) {
+        put("(__luau.pick(");
+        std::size_t index = 1;
+        for (AstExprIfElse* i = e; i; i = i->false_expr->as<AstExprIfElse>()) {
+            at(i->location);
+            put("(");
+            expr(i->condition);
+            put(")and");
+            put(std::to_string(index++));
+            put("or");
+        }
+        put(std::to_string(index));
+        for (AstExprIfElse* i = e;; i = i->false_expr->as<AstExprIfElse>()) {
+            put(",");
+            expr(i->true_expr);
+            if (!i->false_expr->as<AstExprIfElse>()) {
+                put(",");
+                expr(i->false_expr);
+                break;
+            }
+        }
+        put("))");
         return;
     }
     // Otherwise an immediately called closure; it takes the enclosing varargs along.

@@ -136,6 +136,15 @@ bool may_mention(const AstExpr* expr, std::string_view name) {
     }
 }
 
+/// True when a `function a.b.c:d` name uses a word that Lua reserves.
+bool name_chain_has_keyword(const AstExpr* name) {
+    while (auto* index = name->as<AstExprIndexName>()) {
+        if (index->index == "goto") return true;
+        name = index->expr;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::expected<std::string, ParseError> emit_lua(AstStatBlock* root) {
@@ -251,10 +260,24 @@ void Emitter::stat(AstStat* s) {
             break;
         case StatKind::function: {
             AstStatFunction* f = s->as<AstStatFunction>();
+            AstExpr* target = f->name;
+            auto* method = target->as<AstExprIndexName>();
+            if (method && method->op != ':') method = nullptr;
+            if (name_chain_has_keyword(target)) {
+                // `function t.goto()` has no Lua spelling: assign a function instead.
+                if (method) {
+                    expr(method->expr);
+                    field(method->index);
+                } else {
+                    expr(target);
+                }
+                put("=function");
+                function_rest(f->func, method != nullptr);
+                break;
+            }
             put("function");
             // The name chain a.b.c:m is plain Lua; only a ':' on the last link is special.
-            AstExpr* target = f->name;
-            if (auto* method = target->as<AstExprIndexName>(); method && method->op == ':') {
+            if (method) {
                 expr(method->expr);
                 put(":");
                 put(method->index);

@@ -47,7 +47,8 @@ class Emitter {
     void expr_list(std::span<AstExpr*> list);
     void call(AstExprCall* call);
     void function(AstExprFunction* func, std::string_view name_prefix);
-    void function_rest(AstExprFunction* func);
+    /// Parameters, body and `end`; `explicit_self` spells out the `self` of a method.
+    void function_rest(AstExprFunction* func, bool explicit_self = false);
     void table(AstExprTable* table);
     void binary(AstExprBinary* binary);
     void concat(AstExprBinary* binary);
@@ -62,6 +63,8 @@ class Emitter {
     /// The Lua spelling of a Luau name (Lua's extra keyword `goto` is renamed).
     static std::string lua_name(std::string_view name);
     static bool known_truthy(const AstExpr* expr);
+    /// Constants and locals: evaluating them has no effect and cannot fail.
+    static bool is_plain_value(const AstExpr* expr);
     static bool starts_with_paren(const AstExpr* expr);
 
     // Output.

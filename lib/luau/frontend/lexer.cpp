@@ -98,6 +98,8 @@ std::string token_text(const Token& token, bool with_data) {
             return "malformed string";
         case t_broken_comment:
             return "unfinished comment";
+        case t_nul:
+            return "'\\0'";
         case t_broken_interp_double_brace:
             return "'{{', which is invalid (did you mean '\\{'?)";
         case t_broken_unicode:
@@ -417,6 +419,8 @@ Token Lexer::read_token() {
         return token;
     }
     consume();
+    // A NUL byte must not read as the end of input: the rest of the source would be ignored.
+    if (c == '\0') return Token{t_nul, start, line_, {}};
     return Token{static_cast<unsigned char>(c), start, line_, {}};
 }
 

@@ -43,6 +43,7 @@ enum TokenType : int {
     t_broken_comment,
     t_broken_unicode,
     t_broken_interp_double_brace,
+    t_nul,  // a NUL byte inside the source
     t_reserved_begin,
     t_and = t_reserved_begin,
     t_break,

@@ -97,6 +97,9 @@ function helpers.tostr(v)
   return s
 end
 
+-- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
+helpers.pick = select
+
 -- obj:name(...) for method names that are Lua keywords.
 function helpers.callmethod(o, name, ...)
   return o[name](o, ...)

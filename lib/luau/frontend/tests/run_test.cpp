@@ -119,6 +119,21 @@ const Case luau_features[] = {
      "end\n"
      "return select('#', f())",
      "1"},
+    {"if_expression_plain_values",
+     "local a, b = nil, false\nlocal function id(...) return ... end\n"
+     "return id(if a then 1 else b), id(if b then 1 elseif a then 2 else nil), "
+     "select('#', id(if true then a else b))",
+     "false,nil,1"},
+    {"if_expression_lazy_branches",
+     "local n = 0\nlocal function bump() n += 1 return n end\nlocal function id(x) return x end\n"
+     "id(if true then bump() else bump()) id(if false then bump() elseif true then nil else "
+     "bump())\n"
+     "return n",
+     "1"},
+    {"function_named_goto",
+     "local t = {}\nfunction t.goto(x) return x end\nfunction t:goto2() return self end\n"
+     "return t.goto(3), t:goto2() == t",
+     "3,true"},
     {"interpolation", "local n, t = 3, {}\nreturn `n={n} s={'x'} b={true} nil={nil}`",
      "n=3 s=x b=true nil=nil"},
     {"interpolation_escapes", "return `a\\{b\\}\\`c`, `{1}{2}`, ``", "a{b}`c,12,"},

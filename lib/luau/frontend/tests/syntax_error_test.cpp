@@ -112,6 +112,14 @@ const ErrorCase cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Messages, SyntaxErrorTest, ::testing::ValuesIn(cases));
 
+TEST(SyntaxErrorTest, NulByteIsNotTheEnd) {
+    std::string source("local x = 1\n\0 x = 2", 20);
+    auto result = compile_to_lua(source, "chunk");
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().to_string(),
+              "chunk:2: Expected identifier when parsing expression, got '\\0'");
+}
+
 TEST(SyntaxErrorTest, DeepNestingIsAnErrorNotACrash) {
     std::string source = "local x = " + std::string(5000, '(') + "1" + std::string(5000, ')');
     auto result = compile_to_lua(source, "deep");
