@@ -29,7 +29,8 @@ std::optional<ValueList> get_component(const World& world, ScriptId id, KindInde
 bool has_component(const World& world, ScriptId id, KindIndex kind) {
     const ComponentKind* entry = kind_at(world, kind);
     if (!entry) return false;
-    if (entry->has_ops()) return entry->ops->has(world, id);
+    // A table missing a later slot (a defect of its declaration) acts as if nothing were held.
+    if (entry->has_ops()) return entry->ops->has && entry->ops->has(world, id);
     const Bag* bag = bag_of(world, id);
     return bag && bag->kinds.contains(kind);
 }
@@ -39,7 +40,7 @@ void set_component(World& world, ScriptId id, KindIndex kind, ValueList values) 
     const ComponentKind* entry = kind_at(world, kind);
     if (!entity || !entry) return;
     if (entry->has_ops()) {
-        entry->ops->set(world, id, std::move(values));
+        if (entry->ops->set) entry->ops->set(world, id, std::move(values));
         return;
     }
     if (Bag* bag = world.store.get_mut<Bag>(*entity)) {
@@ -57,7 +58,7 @@ void remove_component(World& world, ScriptId id, KindIndex kind) {
     const ComponentKind* entry = kind_at(world, kind);
     if (!entity || !entry) return;
     if (entry->has_ops()) {
-        entry->ops->remove(world, id);
+        if (entry->ops->remove) entry->ops->remove(world, id);
         return;
     }
     if (const Bag* bag = world.store.get<Bag>(*entity); bag && bag->kinds.contains(kind)) {
@@ -107,7 +108,8 @@ std::vector<ScriptId> query_ids(const World& world, std::span<const KindIndex> k
     // Rule 2: the first listed engine kind's holders.
     for (KindIndex k : kinds) {
         if (k < kind_count && world.registry.kinds[k].has_ops()) {
-            return filter(world.registry.kinds[k].ops->ids(world), true);
+            const auto& ids = world.registry.kinds[k].ops->ids;
+            return filter(ids ? ids(world) : std::vector<ScriptId>{}, true);
         }
     }
 

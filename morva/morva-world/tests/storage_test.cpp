@@ -191,3 +191,25 @@ TEST(ScriptIds, NeverReissuedWhileLiveAndExhaustionIsAnError) {
 
 }  // namespace
 }  // namespace morva::world
+
+namespace morva::world {
+namespace {
+
+using namespace testing;
+
+TEST(EngineKindAccess, IncompleteOperationTableNeverThrows) {
+    World world;
+    blocks::KindOps partial;
+    partial.get = [](const World&, ScriptId) -> std::optional<ValueList> { return std::nullopt; };
+    KindIndex k = *register_component(world.registry, ComponentDef{"Odd", {}, false, partial},
+                                      std::string("x"));
+    spawn(world, 1);
+    set_component(world, 1, k, {I(1)});
+    remove_component(world, 1, k);
+    EXPECT_FALSE(has_component(world, 1, k));
+    const KindIndex kinds[] = {k};
+    EXPECT_TRUE(query_ids(world, kinds).empty());
+}
+
+}  // namespace
+}  // namespace morva::world
