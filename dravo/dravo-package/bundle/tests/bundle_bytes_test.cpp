@@ -95,6 +95,69 @@ TEST(BundleBytes, VersionSevenIsVersionSixAndTheViewByte) {
     EXPECT_EQ(v7.back(), 2);
 }
 
+TEST(BundleBytes, EveryPartInItsPlace) {
+    BundleRecord r;
+    r.core.name = "A";
+    r.actions = {ActionDto{"a", "A", "", std::nullopt, 5, false}};
+    r.action_slots = {3};
+    r.items = {ItemDto{"i", "I", "", 300, 2, "d"}};
+    r.controls = ControlsDto{false, {"x"}};
+    r.images = {FileDto{"p", {9}}};
+    r.tables = {NamedNodeDto{"t", 0}};
+    r.table_nodes = {ValueNode{ValueNode::List{}}};
+    r.sounds = {FileDto{"s", {8}}};
+    r.view = 2;
+    r.maps = {MapDto{"m", 0, {PackedLayerDto{"c", {1, 300}}}}};
+    r.map_nodes = {ValueNode{}};
+    RpgRowDto row;
+    row.kind = 1;
+    row.hp = -1;
+    row.mp = 1;
+    row.revive = true;
+    row.skill = "k";
+    row.price = 64;
+    row.battle = true;
+    row.tradeable = true;
+    r.rpg_rows = {row};
+    r.sections = {SectionDto{"q", {NamedNodeDto{"f", 0}}}};
+    r.section_nodes = {ValueNode{1.0}};
+    r.action_presses = {PressDto{0, 1}};
+    r.press_nodes = {ValueNode{std::string("g")}, ValueNode{ValueNode::Map{NodeEntry{"w", 0}}}};
+
+    Bytes core;
+    binser::Writer wc(core);
+    write_core_record(wc, r.core);
+    const Bytes parts = {
+        0x01, 0x01, 'a',  0x01, 'A',  0x00, 0x00, 0x05, 0x00,  // actions
+        0x01, 0x03,                                            // slots
+        0x01, 0x01, 'i',  0x01, 'I',  0x00, 0x01, 0xAC, 0x02,  // item: id, name, icon, cooldown
+        0x02, 0x01, 'd',                                       // rarity, then description
+        0x00, 0x01, 0x01, 'x',                                 // controls
+        0x01, 0x01, 'p',  0x01, 0x09,                          // images
+        0x01, 0x01, 't',  0x00, 0x01, 0x04, 0x00,              // tables, table nodes
+        0x01, 0x01, 's',  0x01, 0x08,                          // sounds
+        0x02,                                                  // view
+        0x01, 0x01, 'm',  0x00, 0x01, 0x01, 'c',  0x02, 0x01, 0xAC, 0x02,  // maps
+        0x01, 0x00,                                                        // map nodes
+        0x01, 0x01, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,        // kind, 8 numbers
+        0x01, 0x01, 'k',  0x80, 0x01, 0x01, 0x00, 0x01,              // revive, skill, price, flags
+        0x01, 0x01, 'q',  0x01, 0x01, 'f',  0x00,                    // sections
+        0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,  // section nodes
+        0x01, 0x00, 0x01, 0x00,                                      // action presses, item presses
+        0x02, 0x03, 0x01, 'g',  0x05, 0x01, 0x01, 'w',  0x00,        // press nodes
+    };
+    Bytes expected = core;
+    expected.insert(expected.end(), parts.begin(), parts.end());
+    Bytes out;
+    binser::Writer w(out);
+    write_version_record(w, r, 11);
+    EXPECT_EQ(out, expected);
+    binser::Reader reader(expected);
+    EXPECT_EQ(read_version_record(reader, 11), r);
+    EXPECT_TRUE(reader.ok());
+    EXPECT_EQ(reader.remaining(), 0u);
+}
+
 TEST(BundleBytes, Header) {
     EXPECT_EQ(bundle_header(11), (std::array<std::uint8_t, 4>{0xFF, 'T', 'B', 11}));
 }
