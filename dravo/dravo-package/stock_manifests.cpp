@@ -3154,51 +3154,25 @@ model = "kiln-2"
 
 [[image]]
 set = "tiles_dungeon"
-name = "wall_top_ne"
-image = "tiles_dungeon/tiles/wall_top_ne.png"
-frame = [32, 32]
-ppu = 32
-pivot = [0.0, 0.0]
-slice = "tileset"
-source = "generated"
-licence = "Tovlen original, generated with the Kiln 2 image model and cleaned up in the Tovlen sprite bench; model weights used under the Kiln research licence"
-made = "2026-03-14"
-model = "kiln-2"
-
-[[image]]
-set = "tiles_dungeon"
-name = "wall_top_sw"
-image = "tiles_dungeon/tiles/wall_top_sw.png"
-frame = [32, 32]
-ppu = 32
-pivot = [0.0, 0.0]
-slice = "tileset"
-source = "generated"
-licence = "Tovlen original, generated with the Kiln 2 image model and cleaned up in the Tovlen sprite bench; model weights used under the Kiln research licence"
-made = "2026-03-14"
-model = "kiln-2"
-
-[[image]]
-set = "tiles_dungeon"
-name = "wall_top_se"
-image = "tiles_dungeon/tiles/wall_top_se.png"
-frame = [32, 32]
-ppu = 32
-pivot = [0.0, 0.0]
-slice = "tileset"
-source = "generated"
-licence = "Tovlen original, generated with the Kiln 2 image model and cleaned up in the Tovlen sprite bench; model weights used under the Kiln research licence"
-made = "2026-03-14"
-model = "kiln-2"
-
-[[image]]
-set = "tiles_dungeon"
 name = "wall_top_in_nw"
 image = "tiles_dungeon/wall_top_in_nw.png"
 frame = [32, 32]
 ppu = 32
 pivot = [0.5, 0.0]
 kind = "prop"
+source = "generated"
+licence = "Tovlen original, generated with the Kiln 2 image model and cleaned up in the Tovlen sprite bench; model weights used under the Kiln research licence"
+made = "2026-03-14"
+model = "kiln-2"
+
+[[image]]
+set = "tiles_dungeon"
+name = "wall_top_ne"
+image = "tiles_dungeon/tiles/wall_top_ne.png"
+frame = [32, 32]
+ppu = 32
+pivot = [0.0, 0.0]
+slice = "tileset"
 source = "generated"
 licence = "Tovlen original, generated with the Kiln 2 image model and cleaned up in the Tovlen sprite bench; model weights used under the Kiln research licence"
 made = "2026-03-14"
@@ -3219,12 +3193,38 @@ model = "kiln-2"
 
 [[image]]
 set = "tiles_dungeon"
+name = "wall_top_sw"
+image = "tiles_dungeon/tiles/wall_top_sw.png"
+frame = [32, 32]
+ppu = 32
+pivot = [0.0, 0.0]
+slice = "tileset"
+source = "generated"
+licence = "Tovlen original, generated with the Kiln 2 image model and cleaned up in the Tovlen sprite bench; model weights used under the Kiln research licence"
+made = "2026-03-14"
+model = "kiln-2"
+
+[[image]]
+set = "tiles_dungeon"
 name = "wall_top_in_sw"
 image = "tiles_dungeon/wall_top_in_sw.png"
 frame = [32, 32]
 ppu = 32
 pivot = [0.5, 0.0]
 kind = "prop"
+source = "generated"
+licence = "Tovlen original, generated with the Kiln 2 image model and cleaned up in the Tovlen sprite bench; model weights used under the Kiln research licence"
+made = "2026-03-14"
+model = "kiln-2"
+
+[[image]]
+set = "tiles_dungeon"
+name = "wall_top_se"
+image = "tiles_dungeon/tiles/wall_top_se.png"
+frame = [32, 32]
+ppu = 32
+pivot = [0.0, 0.0]
+slice = "tileset"
 source = "generated"
 licence = "Tovlen original, generated with the Kiln 2 image model and cleaned up in the Tovlen sprite bench; model weights used under the Kiln research licence"
 made = "2026-03-14"

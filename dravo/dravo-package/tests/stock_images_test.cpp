@@ -104,6 +104,127 @@ TEST(StockImages, TellingEntries) {
     EXPECT_EQ(top_left->image, "tiles_grass/tiles/ground_top_left.png");
 }
 
+std::vector<std::string> split_list(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0;;) {
+        std::size_t comma = text.find(", ", start);
+        out.emplace_back(
+            text.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos) return out;
+        start = comma + 2;
+    }
+}
+
+TEST(StockImages, EverySetHoldsItsNamesInOrder) {
+    // Sets sharing a line hold the same names; lines and sets in the order of the text.
+    const std::vector<std::pair<std::string_view, std::string_view>> lines = {
+        {"hero_fox, hero_knight, hero_mage, hero_robot, npc_villager, npc_shopkeeper",
+         "side, top, portrait"},
+        {"enemy_slime, enemy_ghost", "side, top, battle"},
+        {"tiles_grass",
+         "tileset, ground_top_left, ground_top, ground_top_alt, ground_top_right, slope_up, "
+         "slope_down, island_left, island_mid, ground_left, ground_fill, ground_right, stone, "
+         "slope_up_base, slope_down_base, island_right, crate, ground_bottom_left, ground_bottom, "
+         "ground_bottom_right, bridge_left, bridge_mid, bridge_right, sign, fence, bush, "
+         "grass_tuft, flower_red, flower_yellow, mushroom, rock, stump, daisies, tree_small, "
+         "pine_small, coin, heart"},
+        {"tiles_castle",
+         "tileset, ground_top_left, ground_top, ground_top_alt, ground_top_right, slope_up, "
+         "slope_down, island_left, island_mid, ground_left, ground_fill, ground_right, "
+         "brick_block, slope_up_base, slope_down_base, island_right, crate, ground_bottom_left, "
+         "ground_bottom, ground_bottom_right, bridge_left, bridge_mid, bridge_right, ladder, "
+         "spikes, torch, banner, window, door, chain, barrel, armour, candles, shield, pot, chest, "
+         "key, potion, crown"},
+        {"tiles_cave",
+         "tileset, ground_top_left, ground_top, ground_top_alt, ground_top_right, slope_up, "
+         "slope_down, island_left, island_mid, ground_left, ground_fill, ground_right, ore_block, "
+         "slope_up_base, slope_down_base, island_right, crate, ground_bottom_left, ground_bottom, "
+         "ground_bottom_right, bridge_left, bridge_mid, bridge_right, ladder, spikes, stalagmite, "
+         "stalactite, crystal_purple, crystal_amber, mushrooms, boulder, skull, torch, barrel, "
+         "lantern, minecart, pickaxe, gem, key"},
+        {"tiles_town",
+         "tileset, grass, grass_alt, cobble, path, path_n, path_s, path_w, path_e, path_nw, "
+         "path_in_nw, path_ne, path_in_ne, path_sw, path_in_sw, path_se, path_in_se, water, "
+         "water_n, water_s, water_w, water_e, water_nw, water_in_nw, water_ne, water_in_ne, "
+         "water_sw, water_in_sw, water_se, water_in_se, bush, flowers, fence, sign, lamp, bench, "
+         "barrel, crate, hay, pot_plant, rock, mailbox, firewood, coin, heart, key, house_red, "
+         "house_thatch, shop, inn, well, market_stall, tree_oak, tree_pine, tree_apple, rpg_tiles, "
+         "wood_floor, plaster_wall, shop_counter, bed, shelf, table, fireplace, stairs_up"},
+        {"tiles_dungeon",
+         "tileset, floor, floor_cracked, wall, wall_top, wall_top_n, wall_top_s, wall_top_w, "
+         "wall_top_e, wall_top_nw, wall_top_in_nw, wall_top_ne, wall_top_in_ne, wall_top_sw, "
+         "wall_top_in_sw, wall_top_se, wall_top_in_se, chest, chest_open, barrel, crate, pot, "
+         "torch, skull, bones, spikes, plate, lever, table, cobweb, key, potion, gem, door, "
+         "stairs_down, pillar, treasure_chest, save_crystal, stairs_up"},
+        {"effects", "hit_spark, dust_puff, sparkle, smoke, coin_collect"},
+        {"bg_hills", "sky, far, clouds, mid, near"},
+        {"bg_forest, bg_cave, bg_castle", "sky, far, mid, near"},
+        {"enemy_stumpling, enemy_puffbat, enemy_bramblehog, enemy_shellbug, enemy_skeleton, "
+         "enemy_rockling, enemy_emberimp, enemy_leafviper, enemy_hauntarmor, enemy_oakmaw, "
+         "enemy_crystalwyrm",
+         "battle"},
+        {"battle_bg_grass, battle_bg_forest, battle_bg_cave, battle_bg_dungeon, battle_bg_castle",
+         "bg"},
+        {"fx_hit, fx_slash, fx_fire, fx_ice, fx_thunder, fx_heal, fx_poison", "sheet"},
+        {"rpg_ui",
+         "window, window_paper, bar_frame, bar_hp, bar_mp, bar_low, cursor, target, more"},
+        {"deepsea_rooms",
+         "kelp_farm, water_still, air_pump, pearl_bay, quarters, storage, training, entrance, "
+         "sonar"},
+        {"deepsea_tiles",
+         "tileset, reef_top, reef_top_b, reef_a, reef_b, reef_to_rock, rock_a, rock_b, ladder, "
+         "lift_shaft, lift_shaft_lit, lift_car"},
+        {"deepsea_icons", "kelp, water, air, pearls"},
+        {"deepsea_lobby", "sea, kelp"},
+        {"worker_keeper, worker_farmer, worker_diver, worker_quartermaster, worker_medic", "side"},
+        {"burrow_rooms",
+         "mushroom_farm, spring_well, air_vent, gem_mine, dens, root_cellar, burrow_bell, "
+         "tunnel_door"},
+        {"burrow_tiles",
+         "tileset, top, top_b, fill_a, fill_b, ladder, lift_shaft, lift_shaft_lit, lift_car"},
+        {"burrow_icons", "mushrooms, water, air, gems"},
+        {"burrow_lobby", "far, near"},
+        {"shop_rooms",
+         "coffee_bar, bakery, tea_room, till, staff_room, stockroom, hiring_window, shop_door"},
+        {"shop_tiles",
+         "tileset, top, top_b, fill_a, fill_b, ladder, lift_shaft, lift_shaft_lit, lift_car"},
+        {"shop_icons", "coffee, cakes, tea, coins"},
+        {"shop_lobby", "far, near"},
+        {"clinic_rooms",
+         "exam_room, pharmacy, lab, reception, staff_lounge, supply_closet, waiting_room, lobby"},
+        {"clinic_tiles",
+         "tileset, top, top_b, fill_a, fill_b, ladder, lift_shaft, lift_shaft_lit, lift_car"},
+        {"clinic_icons", "care, medicine, tests, coins"},
+        {"clinic_lobby", "far, near"},
+        {"farm_rooms",
+         "crop_field, chicken_coop, dairy_barn, market_stall, bunkhouse, hay_loft, farm_bell, "
+         "farm_gate"},
+        {"farm_tiles",
+         "tileset, top, top_b, fill_a, fill_b, ladder, lift_shaft, lift_shaft_lit, lift_car"},
+        {"farm_icons", "vegetables, eggs, milk, coins"},
+        {"farm_lobby", "far, near"},
+        {"worker_mole, worker_mole_cook, worker_lamplighter, worker_badger, worker_barista, "
+         "worker_baker, worker_waiter, worker_shopkeeper, worker_nurse, worker_doctor, "
+         "worker_clerk, worker_porter, worker_farmhand, worker_shepherd, worker_beekeeper, "
+         "worker_old_farmer",
+         "side"},
+    };
+    std::vector<std::pair<std::string, std::vector<std::string>>> expected;
+    for (const auto& [sets, names] : lines) {
+        for (const std::string& set : split_list(sets))
+            expected.emplace_back(set, split_list(names));
+    }
+    auto library = load_stock_images();
+    ASSERT_TRUE(library) << library.error();
+    std::vector<std::pair<std::string, std::vector<std::string>>> found;
+    for (auto it = library->begin() + 2; it != library->end(); ++it) {
+        if (found.empty() || found.back().first != it->set)
+            found.emplace_back(it->set, std::vector<std::string>{});
+        found.back().second.push_back(it->name);
+    }
+    EXPECT_EQ(found, expected);
+}
+
 std::string entry_text(const std::string& body) {
     return "[[image]]\nset = \"s\"\nname = \"n\"\nimage = \"s/n.png\"\nframe = [8, 8]\n" + body;
 }
