@@ -302,6 +302,17 @@ TEST(Sounds, CheckOpensTheVorbisHeaders) {
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->starts_with("not an Ogg Vorbis sound: ")) << *message;
     EXPECT_TRUE(check_sound({}));
+    // Every cut of a good file, and a file with flipped bytes, is judged without a crash.
+    const auto good = ogg_bytes();
+    for (std::size_t length = 0; length < good.size(); length += 13) {
+        std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(length));
+        (void)check_sound(cut);
+    }
+    for (std::size_t at = 0; at < good.size(); at += 7) {
+        auto flipped = good;
+        flipped[at] ^= 0x5A;
+        (void)check_sound(flipped);
+    }
 }
 
 }  // namespace

@@ -95,6 +95,14 @@ TEST(StockImages, TellingEntries) {
     ASSERT_EQ(grass->animations.size(), 36u);
     EXPECT_TRUE(std::is_sorted(grass->animations.begin(), grass->animations.end(),
                                [](const auto& a, const auto& b) { return a.name < b.name; }));
+    auto tile_frame = [&](std::string_view name) {
+        auto it = std::find_if(grass->animations.begin(), grass->animations.end(),
+                               [&](const SpriteAnimation& a) { return a.name == name; });
+        return it == grass->animations.end() ? std::vector<std::uint16_t>{} : it->frames;
+    };
+    EXPECT_EQ(tile_frame("ground_top_left"), std::vector<std::uint16_t>{0});
+    EXPECT_EQ(tile_frame("slope_down"), std::vector<std::uint16_t>{5});
+    EXPECT_EQ(tile_frame("heart"), std::vector<std::uint16_t>{35});
     for (const SpriteAnimation& tile : grass->animations) {
         EXPECT_EQ(tile.frames.size(), 1u);
         EXPECT_EQ(find(*library, "tiles_grass", tile.name) != nullptr, true) << tile.name;
