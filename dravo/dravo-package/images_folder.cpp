@@ -65,6 +65,11 @@ std::expected<void, PackageError> read_images_folder(const fs::path& game,
             if (!read) return read;
             continue;
         }
+        if (entry.kind != EntryKind::File) {
+            // Pipes, sockets and devices are never read: reading one could block the load.
+            issues.push_back({path, "not a PNG"});
+            continue;
+        }
         auto bytes = read_media_file(entry, path, max_media_file_bytes, issues);
         if (!bytes) return std::unexpected(std::move(bytes.error()));
         if (!*bytes) continue;

@@ -110,7 +110,14 @@ std::string manifest_file_name(const fs::path& folder) {
 
 std::expected<std::string, PackageError> read_package_text(const fs::path& folder,
                                                            const std::string& relative) {
-    auto bytes = sys::read_file(folder / relative);
+    const fs::path path = folder / relative;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!error && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+        // A pipe or device would block the load or never end; only plain files are read.
+        return std::unexpected(PackageError::io(fmt::format("{}: not a regular file", relative)));
+    }
+    auto bytes = sys::read_file(path);
     if (!bytes) {
         return std::unexpected(
             PackageError::io(fmt::format("{}: {}", relative, bytes.error().to_string())));

@@ -1,6 +1,7 @@
 #include "dravo/dravo-package/loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -138,11 +139,13 @@ std::vector<ProblemCase> problem_cases() {
              g.write("images/x.png", "not a picture at all, just text");
              g.write("images/wide.png", png_bytes(4096, 16));
              g.write("images/zero.png", png_bytes(0, 5));
+             ASSERT_EQ(::mkfifo((g.path() / "images/pipe.png").c_str(), 0600), 0);
              g.write("images/cover.jpg", png_bytes(8, 8));
              g.write("images/a/b/c/d/ok.png", png_bytes(8, 8));
              g.write("images/a/b/c/d/e/deep.png", png_bytes(8, 8));
          }),
          {{"images/a/b/c/d/e", "images/ may hold folders at most 4 deep"},
+          {"images/pipe.png", "not a PNG"},
           {"images/wide.png", "4096x16 pixels; at most 2048x2048"},
           {"images/x.png", "not a PNG"},
           {"images/zero.png", "0x5 pixels; at most 2048x2048"}}},
