@@ -46,7 +46,19 @@ void Emitter::put(std::string_view text) {
     out_ += text;
 }
 
-void Emitter::local_name(const AstLocal* local) { put(lua_name(local->name)); }
+const BoxPlan::Slot* Emitter::box_slot(const AstLocal* local) const {
+    if (boxes_.boxed.empty()) return nullptr;
+    auto found = boxes_.boxed.find(local);
+    return found == boxes_.boxed.end() ? nullptr : &found->second;
+}
+
+std::string Emitter::local_text(const AstLocal* local) const {
+    if (const BoxPlan::Slot* slot = box_slot(local))
+        return fmt::format("__b{}.{}", slot->block, slot->key);
+    return lua_name(local->name);
+}
+
+void Emitter::local_name(const AstLocal* local) { put(local_text(local)); }
 
 void Emitter::field(std::string_view name) {
     if (is_lua_keyword(name)) {
@@ -323,7 +335,7 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self) {
     for (std::size_t i = 0; i < func->args.size(); ++i) {
         if (i) put(",");
         at(func->args[i]->location);
-        local_name(func->args[i]);
+        put(lua_name(func->args[i]->name));
     }
     if (func->vararg) {
         if (!func->args.empty()) put(",");
@@ -333,7 +345,10 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self) {
     vararg_functions_.push_back(func->vararg);
     std::vector<Loop> outer_loops = std::move(loops_);
     loops_.clear();
-    block(func->body);
+    std::vector<AstLocal*> params;
+    if (func->self) params.push_back(func->self);
+    params.insert(params.end(), func->args.begin(), func->args.end());
+    block(func->body, false, params);
     loops_ = std::move(outer_loops);
     vararg_functions_.pop_back();
     at(func->end);

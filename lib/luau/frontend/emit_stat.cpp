@@ -155,6 +155,8 @@ std::expected<std::string, ParseError> emit_lua(AstStatBlock* root) {
 std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root) {
     // The helper table is cached in a local without taking a line of its own.
     out_ = "local __luau=__luau;";
+    // One upvalue of every function may go to the helper table.
+    boxes_ = plan_upvalue_boxes(root, 60, 1);
     vararg_functions_.push_back(true);
     block(root);
     if (error_) return std::unexpected(*error_);
@@ -162,7 +164,22 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root) {
     return std::move(out_);
 }
 
-void Emitter::block(AstStatBlock* block, bool wrap_last_jump) {
+void Emitter::block_prologue(AstStatBlock* block, std::span<AstLocal* const> declared) {
+    if (boxes_.blocks.empty()) return;
+    auto found = boxes_.blocks.find(block);
+    if (found == boxes_.blocks.end()) return;
+    put(fmt::format("local __b{}={{}};", found->second));
+    for (const AstLocal* local : declared) {
+        if (!box_slot(local)) continue;
+        put(local_text(local));
+        put("=");
+        put(lua_name(local->name));
+        put(";");
+    }
+}
+
+void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal* const> declared) {
+    block_prologue(block, declared);
     for (std::size_t i = 0; i < block->body.size(); ++i) {
         AstStat* s = block->body[i];
         bool wrap = wrap_last_jump && i + 1 == block->body.size() && is_jump(s);
@@ -220,7 +237,7 @@ void Emitter::stat(AstStat* s) {
             AstStatFor* f = s->as<AstStatFor>();
             put("for");
             at(f->var->location);
-            local_name(f->var);
+            put(lua_name(f->var->name));
             put("=");
             expr(f->from);
             put(",");
@@ -230,7 +247,8 @@ void Emitter::stat(AstStat* s) {
                 expr(f->step);
             }
             put("do");
-            loop_body(f->body, f->has_continue);
+            AstLocal* var[] = {f->var};
+            loop_body(f->body, f->has_continue, var);
             put("end");
             break;
         }
@@ -240,7 +258,7 @@ void Emitter::stat(AstStat* s) {
             for (std::size_t i = 0; i < f->vars.size(); ++i) {
                 if (i) put(",");
                 at(f->vars[i]->location);
-                local_name(f->vars[i]);
+                put(lua_name(f->vars[i]->name));
             }
             put("in");
             // Tables iterate without pairs(), objects through __iter; functions as usual.
@@ -248,7 +266,7 @@ void Emitter::stat(AstStat* s) {
             expr_list(f->values);
             put(")");
             put("do");
-            loop_body(f->body, f->has_continue);
+            loop_body(f->body, f->has_continue, f->vars);
             put("end");
             break;
         }
@@ -289,6 +307,13 @@ void Emitter::stat(AstStat* s) {
         }
         case StatKind::local_function: {
             AstStatLocalFunction* f = s->as<AstStatLocalFunction>();
+            if (box_slot(f->name)) {
+                // The box slot exists before the function, so the body can call itself.
+                local_name(f->name);
+                put("=function");
+                function_rest(f->func);
+                break;
+            }
             put("local function");
             local_name(f->name);
             function_rest(f->func);
@@ -324,10 +349,11 @@ void Emitter::stat_if(AstStatIf* s) {
     put("end");
 }
 
-void Emitter::loop_body(AstStatBlock* body, bool has_continue) {
+void Emitter::loop_body(AstStatBlock* body, bool has_continue,
+                        std::span<AstLocal* const> declared) {
     if (!has_continue) {
         loops_.push_back(Loop{0});
-        block(body);
+        block(body, false, declared);
         loops_.pop_back();
         return;
     }
@@ -335,7 +361,7 @@ void Emitter::loop_body(AstStatBlock* body, bool has_continue) {
     loops_.push_back(Loop{label});
     // A label right before `end` is outside the scope of the body's locals, so the goto may
     // jump over their declarations; a final return/break must not be followed by it.
-    block(body, true);
+    block(body, true, declared);
     loops_.pop_back();
     put(fmt::format("::__continue{}::", label));
 }
@@ -359,6 +385,7 @@ void Emitter::stat_repeat(AstStatRepeat* s) {
     // statements after the first continue go into a do-block that closes before the label,
     // leaving no local declaration between the gotos and the label.
     std::span<AstStat*> body = s->body->body;
+    block_prologue(s->body, {});
     for (std::size_t i = 0; i <= first && i < body.size(); ++i) stat(body[i]);
     if (first + 1 < body.size()) {
         put("do");
@@ -411,6 +438,23 @@ void Emitter::check_repeat_locals(AstStatRepeat* s, std::size_t first_continue) 
 }
 
 void Emitter::stat_local(AstStatLocal* s) {
+    if (!s->vars.empty() && box_slot(s->vars[0])) {
+        // Boxed locals (a statement's locals are boxed together) are fields of the box table.
+        if (s->values.empty()) return;
+        if (s->vars.size() == 1 && s->values.size() == 1 &&
+            s->values[0]->kind == ExprKind::if_else) {
+            assign_value(local_text(s->vars[0]), s->values[0]);
+            return;
+        }
+        for (std::size_t i = 0; i < s->vars.size(); ++i) {
+            if (i) put(",");
+            at(s->vars[i]->location);
+            local_name(s->vars[i]);
+        }
+        put("=");
+        expr_list(s->values);
+        return;
+    }
     if (s->vars.size() == 1 && s->values.size() == 1 && s->values[0]->kind == ExprKind::if_else &&
         !may_mention(s->values[0], s->vars[0]->name)) {
         // local x = if c then a else b  →  local x if c then x = a else x = b end
@@ -479,10 +523,10 @@ void Emitter::stat_assign(AstStatAssign* s) {
     if (s->vars.size() == 1 && s->values.size() == 1 && s->values[0]->kind == ExprKind::if_else &&
         (s->vars[0]->kind == ExprKind::local || s->vars[0]->kind == ExprKind::global)) {
         at(s->vars[0]->location);
-        std::string_view name = s->vars[0]->kind == ExprKind::local
-                                    ? s->vars[0]->as<AstExprLocal>()->local->name
-                                    : s->vars[0]->as<AstExprGlobal>()->name;
-        assign_value(lua_name(name), s->values[0]);
+        std::string name = s->vars[0]->kind == ExprKind::local
+                               ? local_text(s->vars[0]->as<AstExprLocal>()->local)
+                               : lua_name(s->vars[0]->as<AstExprGlobal>()->name);
+        assign_value(name, s->values[0]);
         return;
     }
     if (starts_with_paren(s->vars[0])) put(";");

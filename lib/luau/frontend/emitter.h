@@ -13,6 +13,7 @@
 #include "lib/luau/frontend/ast.h"
 #include "lib/luau/frontend/parser.h"
 #include "lib/luau/frontend/stack_guard.h"
+#include "lib/luau/frontend/upvalue_boxes.h"
 
 namespace luau {
 
@@ -26,7 +27,11 @@ class Emitter {
 
   private:
     // Statements (emit_stat.cpp).
-    void block(AstStatBlock* block, bool wrap_last_jump = false);
+    /// A block's statements; `declared` are the parameters or loop variables it declares.
+    void block(AstStatBlock* block, bool wrap_last_jump = false,
+               std::span<AstLocal* const> declared = {});
+    /// Makes the block's box table and moves boxed `declared` locals into it.
+    void block_prologue(AstStatBlock* block, std::span<AstLocal* const> declared);
     void stat(AstStat* stat);
     void stat_if(AstStatIf* stat);
     void stat_repeat(AstStatRepeat* stat);
@@ -34,7 +39,7 @@ class Emitter {
     void stat_assign(AstStatAssign* stat);
     void stat_compound(AstStatCompoundAssign* stat);
     void stat_return(AstStatReturn* stat);
-    void loop_body(AstStatBlock* body, bool has_continue);
+    void loop_body(AstStatBlock* body, bool has_continue, std::span<AstLocal* const> declared = {});
     /// Assigns `value` to `target` (a name); if-expressions become if statements.
     void assign_value(std::string_view target, AstExpr* value);
     void return_value(AstExpr* value);
@@ -58,7 +63,10 @@ class Emitter {
     void interp(AstExprInterpString* interp);
     void string_constant(std::string_view value);
     void number_constant(double value);
+    /// A use of a local: its Lua name, or its slot in a box table.
     void local_name(const AstLocal* local);
+    std::string local_text(const AstLocal* local) const;
+    const BoxPlan::Slot* box_slot(const AstLocal* local) const;
     void field(std::string_view name);
     /// The Lua spelling of a Luau name (Lua's extra keyword `goto` is renamed).
     static std::string lua_name(std::string_view name);
@@ -81,6 +89,7 @@ class Emitter {
     std::vector<Loop> loops_;
     std::vector<bool> vararg_functions_;
     std::optional<ParseError> error_;
+    BoxPlan boxes_;
     StackGuard stack_{0.9};
     /// Reports nesting too deep for the stack that is left; true when emission must stop.
     bool too_deep(Location location);

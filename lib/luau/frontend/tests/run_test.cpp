@@ -196,5 +196,35 @@ const Case luau_features[] = {
 INSTANTIATE_TEST_SUITE_P(LuauFeatures, RunTest, ::testing::ValuesIn(luau_features),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// LuaJIT lets a function capture 60 outer locals, Luau 200.
+TEST(UpvalueLimitTest, FunctionsMayCaptureManyLocals) {
+    std::string source;
+    std::string sum = "0";
+    for (int i = 1; i <= 90; ++i) {
+        source += "local v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+        sum += " + v" + std::to_string(i);
+    }
+    source += "local function total() return " + sum + " end\n";
+    source += "v1 += 1000\n";  // the closure sees later assignments: it shares the local
+    source += "local function bump() v2 = 0 end bump()\n";
+    source += "return total()\n";
+    EXPECT_EQ(testing::run_luau(source), std::to_string(90 * 91 / 2 + 1000 - 2))
+        << testing::compile_text(source);
+}
+
+TEST(UpvalueLimitTest, BoxedLoopLocalsAreFreshPerIteration) {
+    std::string source = "local makers = {}\nfor i = 1, 3 do\n";
+    std::string sum = "i";
+    for (int k = 1; k <= 70; ++k) {
+        source += "  local a" + std::to_string(k) + " = i * " + std::to_string(k) + "\n";
+        sum += " + a" + std::to_string(k);
+    }
+    source += "  makers[i] = function() return " + sum + " end\nend\n";
+    source += "local function add(a, b, ...) return function() return a + b end end\n";
+    source += "return makers[1](), makers[3](), add(1, 2)()\n";
+    // For iteration i: i + i * (1 + ... + 70) = i * 2486.
+    EXPECT_EQ(testing::run_luau(source), "2486,7458,3") << testing::compile_text(source);
+}
+
 }  // namespace
 }  // namespace luau
