@@ -2,7 +2,7 @@
 -- toast and "ending" shows the finale as a banner.
 local rpg = require("@blocks/rpg")
 
--- The story flags in the order the adventure sets them, each with the step that follows it.
+-- The story flags from the last to the first, each with the step that follows it.
 local STEPS = {
     { flag = "guardian_beaten", text = "The vault is safe. Thank you for playing!" },
     { flag = "warden_beaten", text = "Enter the vault and face its guardian" },
@@ -21,10 +21,10 @@ local function nextStep(player: Entity): string
     return "Talk to the elder in the town square"
 end
 
-rpg.command("goal", function(player: Entity)
+rpg.onCommand("goal", function(player: Entity)
     Ui.toast(player, nextStep(player))
 end)
 
-rpg.command("ending", function(player: Entity)
+rpg.onCommand("ending", function(player: Entity)
     Ui.banner(player, "The Vault Guardian falls. Elmsworth is at peace at last.")
 end)
