@@ -90,13 +90,22 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// "attempt to X a nil value (global 'f')": LuaJIT names the variable, Luau does not.
+// LuaJIT names the variable ("attempt to call local 't' (a table value)"); Luau does not
+// ("attempt to call a table value").
 std::string drop_variable_note(std::string text) {
-    if (text.empty() || text.back() != ')') return text;
-    for (const char* note :
-         {" (global '", " (local '", " (field '", " (method '", " (upvalue '", " (constant '"}) {
-        std::size_t at = text.rfind(note);
-        if (at != std::string::npos) return text.substr(0, at);
+    constexpr std::string_view tail = " value)";
+    if (text.size() < tail.size() ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
+        return text;
+    }
+    std::size_t open = text.rfind(" (a ");
+    if (open == std::string::npos) return text;
+    std::string type = text.substr(open + 4, text.size() - tail.size() - open - 4);
+    for (const char* kind :
+         {" global '", " local '", " field '", " method '", " upvalue '", " constant '"}) {
+        std::size_t at = text.find(kind);
+        if (at != std::string::npos && at < open)
+            return text.substr(0, at) + " a " + type + " value";
     }
     return text;
 }

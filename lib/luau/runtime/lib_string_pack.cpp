@@ -23,7 +23,7 @@ struct Reader {
     const char* at;
     const char* end;
     bool little = true;
-    int max_align = 8;
+    int max_align = 1;  // no alignment until a '!' option asks for it
 
     bool done() const { return at >= end; }
 

@@ -15,8 +15,10 @@ void check_writable(lua_State* lua, int index) {
 int table_create(lua_State* lua) {
     lua_Integer count = luaL_checkinteger(lua, 1);
     luaL_argcheck(lua, count >= 0 && count <= (1 << 26), 1, "size out of range");
+    lua_settop(lua, 2);
+    bool fill = !lua_isnil(lua, 2);
     lua_createtable(lua, static_cast<int>(count), 0);
-    if (!lua_isnoneornil(lua, 2)) {
+    if (fill) {
         for (lua_Integer i = 1; i <= count; ++i) {
             lua_pushvalue(lua, 2);
             lua_rawseti(lua, -2, static_cast<int>(i));

@@ -176,8 +176,8 @@ void open_utf8(lua_State* lua) {
     set_function(lua, -1, "len", utf8_len);
     set_function(lua, -1, "offset", utf8_offset);
     set_function(lua, -1, "codes", utf8_codes);
-    static const char pattern[] = "[\0-\x7F\xC2-\xF4][\x80-\xBF]*";
-    lua_pushlstring(lua, pattern, sizeof pattern - 1);
+    // LuaJIT's patterns end at a zero byte, so the zero byte is written as %z.
+    lua_pushliteral(lua, "[%z\x01-\x7F\xC2-\xF4][\x80-\xBF]*");
     lua_setfield(lua, -2, "charpattern");
     lua_setglobal(lua, "utf8");
 }

@@ -180,7 +180,26 @@ void open_prelude(lua_State* lua) {
         return 1;
     });
     lua_call(lua, 2, 1);
-    if (lua_istable(lua, -1)) freeze_table(lua, -1);
+    if (lua_istable(lua, -1)) {
+        // The length of a value with read-only tables counted by their contents (LuaJIT's `#`
+        // sees the emptied table), for emitted code that routes `#` through the helpers.
+        lua_pushcfunction(lua, [](lua_State* l) {
+            if (lua_type(l, 1) == LUA_TTABLE) {
+                push_table_contents(l, 1);
+                lua_pushinteger(l, static_cast<lua_Integer>(lua_objlen(l, -1)));
+                return 1;
+            }
+            if (lua_type(l, 1) == LUA_TSTRING) {
+                lua_pushinteger(l, static_cast<lua_Integer>(lua_objlen(l, 1)));
+                return 1;
+            }
+            if (luaL_callmeta(l, 1, "__len")) return 1;
+            std::string type = type_name(l, 1);
+            return luaL_error(l, "attempt to get length of a %s value", type.c_str());
+        });
+        lua_setfield(lua, -2, "len");
+        freeze_table(lua, -1);
+    }
     lua_setglobal(lua, "__luau");
 #else
     (void)lua;

@@ -1,0 +1,75 @@
+-- Base library: tostring, typeof, type, select, pcall, error and loadstring.
+
+local function check(got: any, want: any, what: string)
+	assert(got == want, `{what}: got {tostring(got)}, want {tostring(want)}`)
+end
+
+-- Numbers print in their shortest round-trip form.
+local numbers: { { any } } = {
+	{ 0.1, "0.1" },
+	{ 1 / 3, "0.3333333333333333" },
+	{ 100, "100" },
+	{ 1e300, "1e+300" },
+	{ 1e16, "10000000000000000" },
+	{ 2 ^ 53, "9007199254740992" },
+	{ -0.5, "-0.5" },
+	{ 1e-7, "1e-07" },
+	{ math.huge, "inf" },
+	{ -math.huge, "-inf" },
+}
+for _, case in numbers do
+	check(tostring(case[1]), case[2], "tostring")
+end
+check(`{1 / 3}`, "0.3333333333333333", "interpolation")
+check("n=" .. 0.1 + 0.2, "n=0.30000000000000004", "concatenation")
+check(string.format("%s", 1 / 3), "0.3333333333333333", "format %s")
+
+check(typeof(nil), "nil", "typeof nil")
+check(typeof(1), "number", "typeof number")
+check(typeof({}), "table", "typeof table")
+check(typeof(print), "function", "typeof function")
+check(typeof(coroutine.create(print)), "thread", "typeof thread")
+check(typeof(buffer.create(1)), "buffer", "typeof buffer")
+check(type(buffer.create(1)), "buffer", "type buffer")
+check(typeof(setmetatable({}, { __type = "Fake" })), "table", "__type only names userdata")
+
+check(select("#", 1, nil, 3), 3, "select #")
+check(select(-1, 1, 2, 3), 3, "select negative")
+
+local ok, err = pcall(error, "plain", 0)
+check(ok, false, "pcall status")
+check(err, "plain", "error level 0")
+local _, withpos = pcall(function()
+	error("here")
+end)
+check(withpos, "base.luau:43: here", "error position")
+local _, tbl = pcall(error, { code = 7 })
+check(tbl.code, 7, "error with a table value")
+
+local xok, handled = xpcall(function()
+	local t = nil
+	return t.x
+end, function(m)
+	return "handled: " .. m
+end)
+check(xok, false, "xpcall status")
+check(handled, "handled: base.luau:51: attempt to index nil with 'x'", "xpcall handler sees Luau wording")
+
+local chunk = loadstring("local a: number = 2 return a * 21")
+check(chunk and chunk(), 42, "loadstring compiles Luau")
+local bad, message = loadstring("return +", "snippet")
+check(bad, nil, "loadstring of bad source")
+assert(string.find(message, "^snippet:1:"), message)
+
+-- Loaders of Lua text and bytecode are not there.
+check(load, nil, "load")
+check(dofile, nil, "dofile")
+check(loadfile, nil, "loadfile")
+check(string.dump, nil, "string.dump")
+
+check(rawlen({ 1, 2, 3 }), 3, "rawlen")
+check(rawequal("a", "a"), true, "rawequal")
+check(tostring(setmetatable({}, { __tostring = function() return "obj" end })), "obj", "__tostring")
+check(tonumber("0x10"), 16, "tonumber hex")
+check(tonumber("  12  "), 12, "tonumber spaces")
+check(tonumber("z", 36), 35, "tonumber base")

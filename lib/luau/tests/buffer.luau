@@ -1,0 +1,32 @@
+-- buffer: fixed-size byte arrays with little-endian reads and writes.
+
+local b = buffer.create(16)
+assert(buffer.len(b) == 16 and buffer.readu8(b, 15) == 0)
+buffer.writei32(b, 0, -5)
+assert(buffer.readi32(b, 0) == -5 and buffer.readu32(b, 0) == 4294967291)
+buffer.writeu16(b, 4, 0x1234)
+assert(buffer.readu8(b, 4) == 0x34, "little-endian")
+buffer.writef64(b, 8, 1 / 3)
+assert(buffer.readf64(b, 8) == 1 / 3)
+buffer.writef32(b, 0, 0.5)
+assert(buffer.readf32(b, 0) == 0.5)
+buffer.writei8(b, 0, 200)
+assert(buffer.readi8(b, 0) == -56, "writes wrap to the width")
+
+local ok, err = pcall(buffer.readu32, b, 13)
+assert(not ok and string.find(err, "buffer access out of bounds"))
+assert(not pcall(buffer.writeu8, b, -1, 0))
+assert(not pcall(buffer.create, -1))
+
+local text = buffer.fromstring("hello")
+assert(buffer.tostring(text) == "hello" and buffer.readstring(text, 1, 3) == "ell")
+buffer.writestring(text, 0, "J")
+assert(buffer.tostring(text) == "Jello")
+assert(not pcall(buffer.writestring, text, 3, "long"), "writes past the end are refused")
+
+local target = buffer.create(6)
+buffer.copy(target, 1, text, 1, 4)
+assert(buffer.readstring(target, 0, 6) == "\0ello\0")
+buffer.fill(target, 0, 65, 2)
+assert(buffer.readstring(target, 0, 3) == "AAl")
+assert(not pcall(buffer.len, "not a buffer"))

@@ -1,0 +1,56 @@
+-- Coroutines: yields (also across pcall), wrap, close, status and isyieldable.
+
+local co = coroutine.create(function(a: number, b: number)
+	local c = coroutine.yield(a + b)
+	local ok, d = pcall(function()
+		return coroutine.yield(c * 2)
+	end)
+	assert(ok)
+	return d, "done"
+end)
+local ok1, sum = coroutine.resume(co, 1, 2)
+assert(ok1 and sum == 3 and coroutine.status(co) == "suspended")
+local ok2, doubled = coroutine.resume(co, 10)
+assert(ok2 and doubled == 20, "yield across pcall")
+local ok3, last, word = coroutine.resume(co, "x")
+assert(ok3 and last == "x" and word == "done" and coroutine.status(co) == "dead")
+local again, why = coroutine.resume(co)
+assert(not again and why == "cannot resume dead coroutine")
+
+local gen = coroutine.wrap(function()
+	for i = 1, 3 do
+		coroutine.yield(i)
+	end
+end)
+assert(gen() == 1 and gen() == 2 and gen() == 3)
+
+local failing = coroutine.wrap(function()
+	local t = nil
+	return t.x
+end)
+local ok, err = pcall(failing)
+assert(not ok and string.find(err, "attempt to index nil with 'x'"), err)
+
+assert(not coroutine.isyieldable())
+coroutine.wrap(function()
+	assert(coroutine.isyieldable())
+	assert(coroutine.running() ~= nil)
+end)()
+
+-- close: a suspended coroutine ends; one that failed reports its error once.
+local sleeper = coroutine.create(function()
+	coroutine.yield()
+end)
+coroutine.resume(sleeper)
+assert(coroutine.close(sleeper) == true and coroutine.status(sleeper) == "dead")
+assert(not coroutine.resume(sleeper))
+local broken = coroutine.create(function()
+	error("broken", 0)
+end)
+coroutine.resume(broken)
+local closed, message = coroutine.close(broken)
+assert(closed == false and message == "broken")
+coroutine.wrap(function()
+	local me = coroutine.running()
+	assert(not pcall(coroutine.close, me), "a running coroutine cannot be closed")
+end)()

@@ -1,0 +1,51 @@
+-- Luau's wording of the common runtime errors, as pcall sees them.
+
+local function message(f: () -> ()): string
+	local ok, err = pcall(f)
+	assert(not ok, "expected an error")
+	return (string.gsub(err, "^[^:]*:%d+: ", ""))
+end
+
+local cases: { { any } } = {
+	{ function() local x = nil; x() end, "attempt to call a nil value" },
+	{ function() local t = {}; t.missing() end, "attempt to call a nil value" },
+	{ function() local t = {}; t() end, "attempt to call a table value" },
+	{ function() local x = nil; local _ = x.foo end, "attempt to index nil with 'foo'" },
+	{ function() local x = nil; x.foo = 1 end, "attempt to index nil with 'foo'" },
+	{ function() local x = nil; local _ = x[1] end, "attempt to index nil with number" },
+	{ function() local n = 5; local _ = n.field end, "attempt to index number with 'field'" },
+	{ function() local b = true; local _ = b.x end, "attempt to index boolean with 'x'" },
+	{ function() local x = nil; local _ = x + 1 end, "attempt to perform arithmetic (add) on nil and number" },
+	{ function() local x = nil; local _ = 2 * x end, "attempt to perform arithmetic (mul) on number and nil" },
+	{ function() local x = nil; local _ = -x end, "attempt to perform arithmetic (unm) on nil" },
+	{ function() local _ = {} - 1 end, "attempt to perform arithmetic (sub) on table and number" },
+	{ function() local _ = "abc" + 1 end, "attempt to perform arithmetic (add) on string and number" },
+	{ function() local _ = 1 < "x" end, "attempt to compare number < string" },
+	{ function() local _ = {} < {} end, "attempt to compare table < table" },
+	{ function() local x = nil; local _ = "a" .. x end, "attempt to concatenate string with nil" },
+	{ function() local _ = {} .. "x" end, "attempt to concatenate table with string" },
+	{ function() local x = nil; local _ = #x end, "attempt to get length of a nil value" },
+	{ function() pairs(nil) end, "invalid argument #1 to 'pairs' (table expected, got nil)" },
+}
+for i, case in cases do
+	local got = message(case[1])
+	assert(got == case[2], `case {i}: got "{got}", want "{case[2]}"`)
+end
+
+-- Metamethods of the other operand still win over the error.
+local V = {}
+V.__add = function(a, b) return "added" end
+V.__concat = function(a, b) return "joined" end
+local v = setmetatable({}, V)
+assert(1 + v == "added" and v + 1 == "added")
+assert("x" .. v == "joined" and 5 .. v == "joined")
+
+-- Strings that read as numbers still take part in arithmetic.
+assert("10" + 1 == 11)
+
+-- Errors carry the position of the failing line.
+local ok, err = pcall(function()
+	local t = nil
+	return t.x
+end)
+assert(not ok and err == "errors.luau:49: attempt to index nil with 'x'", err)

@@ -1,0 +1,75 @@
+-- Luau's syntax running on the runtime: types, compound assignment, continue, if-expressions,
+-- interpolation, generalized iteration, floor division and number literals.
+
+type Point = { x: number, y: number }
+export type Pair<T> = { first: T, second: T }
+
+local function length(p: Point): number
+	return math.sqrt(p.x * p.x + p.y * p.y)
+end
+assert(length({ x = 3, y = 4 }) == 5)
+
+local total = 0
+total += 5
+total -= 1
+total *= 3
+total /= 2
+total //= 1
+total %= 4
+total ^= 2
+assert(total == 4)
+local text = "a"
+text ..= "b"
+assert(text == "ab")
+
+local odd = {}
+for i = 1, 6 do
+	if i % 2 == 0 then
+		continue
+	end
+	table.insert(odd, i)
+end
+assert(table.concat(odd, ",") == "1,3,5")
+
+local function classify(n: number): string
+	return if n < 0 then "negative" elseif n == 0 then "zero" else "positive"
+end
+assert(classify(-1) == "negative" and classify(0) == "zero" and classify(2) == "positive")
+
+local name, count = "apples", 3
+assert(`{count} {name} cost {count * 0.5}` == "3 apples cost 1.5")
+assert(`braces \{ and {"nested"}` == "braces { and nested")
+
+local sum = 0
+for _, v in { 1, 2, 3 } do
+	sum += v
+end
+assert(sum == 6)
+local Range = {}
+Range.__iter = function(r)
+	local i = 0
+	return function()
+		i += 1
+		if i <= r.n then
+			return i
+		end
+		return nil
+	end
+end
+local seen = 0
+for i in setmetatable({ n = 4 }, Range) do
+	seen += i
+end
+assert(seen == 10)
+
+assert(7 // 2 == 3 and 0b101 == 5 and 1_000_000 == 1e6 and 0xFF_FF == 65535)
+local casted = (1 :: any) :: number
+assert(casted == 1)
+
+local function variadic<T...>(...: T...): number
+	return select("#", ...)
+end
+assert(variadic(1, nil, 3) == 3)
+
+local goto = 1 -- `goto` is an ordinary name in Luau
+assert(goto == 1)

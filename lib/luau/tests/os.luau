@@ -1,0 +1,19 @@
+-- os: only clock, date, difftime and time.
+
+local start = os.clock()
+local x = 0
+for i = 1, 10000 do
+	x += i
+end
+assert(os.clock() >= start)
+assert(os.time() > 1600000000)
+assert(os.time({ year = 2020, month = 1, day = 1, hour = 12 }) > 0)
+assert(os.date("!%Y-%m-%d", 0) == "1970-01-01")
+local parts = os.date("!*t", 86400)
+assert(parts.year == 1970 and parts.day == 2 and parts.hour == 0)
+assert(os.difftime(10, 4) == 6)
+for _, name in { "execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale" } do
+	assert(os[name] == nil, name)
+end
+assert(io == nil and package == nil and require == nil and jit == nil and bit == nil)
+assert(debug.traceback ~= nil and debug.sethook == nil and debug.getregistry == nil)

@@ -1,0 +1,75 @@
+// luau-run on temporary files: exit status and the error line on standard error.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "lib/sys/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class LuauRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("luau-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& source) {
+        std::ofstream(dir_ / name) << source;
+        return (dir_ / name).string();
+    }
+
+    Outcome run(const std::string& args) {
+        std::string command = std::string(LUAU_RUN_PATH) + " " + args + " >" +
+                              (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
+        int status = std::system(command.c_str());
+        return {WEXITSTATUS(status), sys::read_file(dir_ / "out").value_or(""),
+                sys::read_file(dir_ / "err").value_or("")};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LuauRun, RunsEveryFileAndPrints) {
+    std::string a = write("a.luau", "local n: number = 1 / 3\nprint(`a {n}`)\n");
+    std::string b = write("b.luau", "print(typeof(buffer.create(1)))\n");
+    Outcome outcome = run(a + " " + b);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "a 0.3333333333333333\nbuffer\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(LuauRun, FailingFileGivesStatusOneAndItsError) {
+    std::string bad = write("bad.luau", "local x = nil\nprint(x.y)\n");
+    std::string good = write("good.luau", "print('still runs')\n");
+    Outcome outcome = run(bad + " " + good);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "error: bad.luau:2: attempt to index nil with 'y'\n");
+    EXPECT_EQ(outcome.out, "still runs\n");
+
+    std::string syntax = write("syntax.luau", "local = 1\n");
+    Outcome compile = run(syntax);
+    EXPECT_EQ(compile.status, 1);
+    EXPECT_EQ(compile.err.rfind("error: syntax.luau:1: ", 0), 0u) << compile.err;
+
+    EXPECT_EQ(run((dir_ / "missing.luau").string()).status, 1);
+    EXPECT_EQ(run("").status, 1);
+}
+
+}  // namespace

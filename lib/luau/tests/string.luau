@@ -1,0 +1,37 @@
+-- The string library: split, pack, unpack, packsize and the classic functions.
+
+local function join(t: { string }): string
+	return table.concat(t, "|")
+end
+
+assert(join(("a,b,,c"):split(",")) == "a|b||c")
+assert(join(("a b"):split(" ")) == "a|b")
+assert(join(("one--two"):split("--")) == "one|two")
+assert(join(("abc"):split("")) == "a|b|c")
+assert(join(("x"):split()) == "x")
+assert(#(""):split(",") == 1)
+
+local packed = string.pack("<i4 >I2 B z s1 d", -2, 0x1234, 255, "zs", "abc", 0.5)
+assert(#packed == 4 + 2 + 1 + 3 + 4 + 8)
+assert(string.sub(packed, 5, 6) == "\x12\x34", "big-endian u16")
+local i, u, byte, z, s, d, next_position = string.unpack("<i4 >I2 B z s1 d", packed)
+assert(i == -2 and u == 0x1234 and byte == 255 and z == "zs" and s == "abc" and d == 0.5)
+assert(next_position == #packed + 1)
+assert(string.packsize("i4 i8") == 12, "no alignment by default")
+assert(string.packsize("!8 i4 i8") == 16)
+assert(string.packsize("!i4 i8") == 16 and string.packsize("!4 i2 i8") == 12)
+assert(not pcall(string.pack, "i1", 200), "integer overflow is refused")
+assert(not pcall(string.unpack, "i4", "abc"), "short data is refused")
+assert(not pcall(string.packsize, "z"), "variable-length formats have no size")
+assert(string.unpack("<f", string.pack("<f", 1.5)) == 1.5)
+
+assert(string.format("%d items at %.2f", 3, 1.005) == "3 items at 1.00")
+assert(string.format("%5s|%-3s|", "ab", "c") == "   ab|c  |")
+assert(string.format("%q", "a\n") == '"a\\\n"')
+assert(string.format("%x", 255) == "ff")
+assert(("hello"):upper() == "HELLO" and ("Hi"):rep(2, "-") == "Hi-Hi")
+assert(("hello world"):find("o w") == 5)
+assert(select(2, ("aaa"):gsub("a", "b")) == 3)
+assert(("%d"):format(7) == "7")
+assert(string.byte("A") == 65 and string.char(72, 105) == "Hi")
+assert(("abc"):reverse() == "cba" and #("abc") == 3)

@@ -1,0 +1,47 @@
+-- The table library: Luau's additions next to the classic functions.
+
+local created = table.create(3, "x")
+assert(#created == 3 and created[1] == "x" and created[3] == "x")
+assert(#table.create(0) == 0)
+assert(next(table.create(5)) == nil, "table.create without a value leaves the slots empty")
+
+local list = { 10, 20, 30, 20 }
+assert(table.find(list, 20) == 2)
+assert(table.find(list, 20, 3) == 4)
+assert(table.find(list, 99) == nil)
+
+local bag = { 1, 2, x = 3 }
+table.clear(bag)
+assert(next(bag) == nil)
+
+local base = setmetatable({ 1, 2, key = "v" }, { __index = { extra = true } })
+local copy = table.clone(base)
+assert(copy ~= base and copy[2] == 2 and copy.key == "v" and copy.extra == true)
+assert(getmetatable(copy) == getmetatable(base))
+local ok = pcall(table.clone, setmetatable({}, { __metatable = "locked" }))
+assert(not ok, "clone refuses protected metatables")
+
+local moved = table.move({ 1, 2, 3 }, 1, 3, 2)
+assert(moved[1] == 1 and moved[2] == 1 and moved[3] == 2 and moved[4] == 3)
+local target = table.move({ "a", "b" }, 1, 2, 3, { "x", "y" })
+assert(table.concat(target, ",") == "x,y,a,b")
+
+local packed = table.pack(1, nil, 3)
+assert(packed.n == 3 and packed[1] == 1 and packed[3] == 3)
+local a, b, c = table.unpack({ 1, 2, 3 })
+assert(a == 1 and b == 2 and c == 3)
+assert(select("#", table.unpack({ 1, 2, 3 }, 2)) == 2)
+assert(select("#", unpack({}, 1, 3)) == 3)
+
+local sorted = { 3, 1, 2 }
+table.sort(sorted, function(x, y) return x > y end)
+assert(table.concat(sorted, " ") == "3 2 1")
+table.insert(sorted, 1, 9)
+assert(table.remove(sorted) == 1 and sorted[1] == 9)
+
+-- Generalized iteration walks arrays in order.
+local seen = {}
+for i, v in { "a", "b", "c" } do
+	seen[i] = v
+end
+assert(table.concat(seen) == "abc")

@@ -1,0 +1,27 @@
+-- utf8: characters, code points, lengths and offsets of UTF-8 strings.
+
+assert(utf8.char(72, 228, 8364, 128512) == "H\u{E4}\u{20AC}\u{1F600}")
+assert(not pcall(utf8.char, 0x110000), "values past U+10FFFF are refused")
+assert(utf8.len("h\u{E4}ll\u{20AC}") == 5)
+local bad, position = utf8.len("ab\xffc")
+assert(bad == nil and position == 3)
+assert(utf8.codepoint("\u{20AC}") == 8364)
+local a, b = utf8.codepoint("a\u{E9}", 1, -1)
+assert(a == 97 and b == 233)
+assert(not pcall(utf8.codepoint, "\xc0\x80"), "overlong forms are refused")
+
+local positions, codes = {}, {}
+for p, c in utf8.codes("a\u{E9}\u{20AC}") do
+	table.insert(positions, p)
+	table.insert(codes, c)
+end
+assert(table.concat(positions, ",") == "1,2,4" and table.concat(codes, ",") == "97,233,8364")
+
+assert(utf8.offset("a\u{E9}\u{20AC}", 3) == 4)
+assert(utf8.offset("a\u{E9}\u{20AC}", -1) == 4)
+assert(utf8.offset("abc", 5) == nil)
+local count = 0
+for _ in string.gmatch("h\u{E9}\u{20AC}", utf8.charpattern) do
+	count += 1
+end
+assert(count == 3)
