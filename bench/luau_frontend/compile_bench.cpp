@@ -10,11 +10,11 @@
 namespace {
 
 std::string generated_source(int functions) {
-    std::string source = "--!strict\ntype Vec = { x: number, y: number }\n";
+    std::string source = "--!strict\ntype Vec = { x: number, y: number }\nlocal M = {}\n";
     for (int i = 0; i < functions; ++i) {
         source += fmt::format(
             "export type Item{0}<T> = {{ id: number, value: T, tags: {{ string }}? }}\n"
-            "local function step{0}(items: {{ Item{0}<number> }}, scale: number): (number, "
+            "function M.step{0}(items: {{ Item{0}<number> }}, scale: number): (number, "
             "string)\n"
             "    local total = 0\n"
             "    for index, item in items do\n"
@@ -29,7 +29,7 @@ std::string generated_source(int functions) {
             "end\n",
             i);
     }
-    source += "return 0\n";
+    source += "return M\n";
     return source;
 }
 

@@ -13,7 +13,7 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
         const ParseError& first = parsed.errors.front();
         return base::fail("{}:{}: {}", chunk_name, first.location.line, first.message);
     }
-    auto lua = emit_lua(parsed.root);
+    auto lua = emit_lua(parsed.root, parsed.most_visible_locals);
     if (!lua)
         return base::fail("{}:{}: {}", chunk_name, lua.error().location.line, lua.error().message);
     return std::move(*lua);

@@ -147,16 +147,19 @@ bool name_chain_has_keyword(const AstExpr* name) {
 
 }  // namespace
 
-std::expected<std::string, ParseError> emit_lua(AstStatBlock* root) {
+std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
+                                                std::size_t most_visible_locals) {
     Emitter emitter;
-    return emitter.run(root);
+    return emitter.run(root, most_visible_locals);
 }
 
-std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root) {
+std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
+                                                    std::size_t most_visible_locals) {
     // The helper table is cached in a local without taking a line of its own.
     out_ = "local __luau=__luau;";
     // One upvalue of every function may go to the helper table.
-    boxes_ = plan_upvalue_boxes(root, 60, 1);
+    constexpr std::size_t max_upvalues = 60;
+    if (most_visible_locals + 1 > max_upvalues) boxes_ = plan_upvalue_boxes(root, max_upvalues, 1);
     vararg_functions_.push_back(true);
     block(root);
     if (error_) return std::unexpected(*error_);

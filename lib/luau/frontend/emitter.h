@@ -4,6 +4,7 @@
 // Luau-only constructs become plain Lua or calls of the helpers in the runtime prelude, reached
 // through the local `__luau`.
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -18,12 +19,15 @@
 namespace luau {
 
 /// The Lua source for `root`; fails for programs Luau's compiler refuses after parsing.
-std::expected<std::string, ParseError> emit_lua(AstStatBlock* root);
+/// `most_visible_locals` (from the parse) bounds what functions capture; past LuaJIT's upvalue
+/// limit the emitter plans boxes.
+std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
+                                                std::size_t most_visible_locals = SIZE_MAX);
 
 /// One emission of a chunk; use `emit_lua` above.
 class Emitter {
   public:
-    std::expected<std::string, ParseError> run(AstStatBlock* root);
+    std::expected<std::string, ParseError> run(AstStatBlock* root, std::size_t most_visible_locals);
 
   private:
     // Statements (emit_stat.cpp).

@@ -564,6 +564,7 @@ AstExprFunction* Parser::parse_function_body(bool has_self, const Token& match_f
     }
     if (local_name) *local_out = push_local(Binding{*local_name, nullptr});
     std::size_t locals = save_locals();
+    most_visible_locals_ = std::max(most_visible_locals_, locals);
     functions_.push_back(FunctionState{vararg, 0});
     if (has_self) func->self = push_local(Binding{Name{"self", match_function.begin}, nullptr});
     std::vector<AstLocal*> arg_locals;

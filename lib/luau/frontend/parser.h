@@ -26,6 +26,8 @@ struct ParseError {
 struct ParseResult {
     AstStatBlock* root = nullptr;
     std::vector<ParseError> errors;
+    /// The most locals in scope where a function begins: a bound on what any function captures.
+    std::size_t most_visible_locals = 0;
 };
 
 /// Parses a whole chunk of Luau source into `arena`.
@@ -159,6 +161,7 @@ class Parser {
     /// Continue flags of the enclosing loops, innermost last.
     std::vector<bool> loop_continues_;
     unsigned recursion_ = 0;
+    std::size_t most_visible_locals_ = 0;
     /// The parser may use most of the stack; the emitter walks the same depth with smaller frames.
     StackGuard stack_{0.6};
     /// The opening token of the last construct whose `end` was misleadingly indented.
