@@ -338,12 +338,8 @@ AstStat* Parser::parse_while() {
     AstExpr* condition = parse_expr();
     Token match_do = current();
     expect_and_consume(t_do, "while loop");
-    ++functions_.back().loop_depth;
-    loop_continues_.push_back(false);
-    AstStatBlock* body = parse_block();
-    bool has_continue = loop_continues_.back();
-    loop_continues_.pop_back();
-    --functions_.back().loop_depth;
+    bool has_continue = false;
+    AstStatBlock* body = parse_loop_body(true, has_continue);
     expect_match_end_and_consume(t_end, match_do);
     AstStatWhile* stat = node<AstStatWhile>(start);
     stat->condition = condition;
@@ -352,17 +348,23 @@ AstStat* Parser::parse_while() {
     return stat;
 }
 
+AstStatBlock* Parser::parse_loop_body(bool scoped, bool& has_continue) {
+    ++functions_.back().loop_depth;
+    loop_continues_.push_back(false);
+    AstStatBlock* body = scoped ? parse_block() : parse_block_no_scope();
+    has_continue = loop_continues_.back();
+    loop_continues_.pop_back();
+    --functions_.back().loop_depth;
+    return body;
+}
+
 AstStat* Parser::parse_repeat() {
     Location start = current().begin;
     Token match_repeat = current();
     next_token();
     std::size_t locals = save_locals();
-    ++functions_.back().loop_depth;
-    loop_continues_.push_back(false);
-    AstStatBlock* body = parse_block_no_scope();
-    bool has_continue = loop_continues_.back();
-    loop_continues_.pop_back();
-    --functions_.back().loop_depth;
+    bool has_continue = false;
+    AstStatBlock* body = parse_loop_body(false, has_continue);
     expect_match_end_and_consume(t_until, match_repeat);
     // The condition sees the body's locals.
     AstExpr* condition = parse_expr();
@@ -402,13 +404,9 @@ AstStat* Parser::parse_for() {
         Token match_do = current();
         expect_and_consume(t_do, "for loop");
         std::size_t locals = save_locals();
-        ++functions_.back().loop_depth;
-        loop_continues_.push_back(false);
         AstLocal* var = push_local(first);
-        AstStatBlock* body = parse_block();
-        bool has_continue = loop_continues_.back();
-        loop_continues_.pop_back();
-        --functions_.back().loop_depth;
+        bool has_continue = false;
+        AstStatBlock* body = parse_loop_body(true, has_continue);
         restore_locals(locals);
         expect_match_end_and_consume(t_end, match_do);
         AstStatFor* stat = node<AstStatFor>(start);
@@ -430,14 +428,10 @@ AstStat* Parser::parse_for() {
     Token match_do = current();
     expect_and_consume(t_do, "for loop");
     std::size_t locals = save_locals();
-    ++functions_.back().loop_depth;
-    loop_continues_.push_back(false);
     std::vector<AstLocal*> vars;
     for (const Binding& name : names) vars.push_back(push_local(name));
-    AstStatBlock* body = parse_block();
-    bool has_continue = loop_continues_.back();
-    loop_continues_.pop_back();
-    --functions_.back().loop_depth;
+    bool has_continue = false;
+    AstStatBlock* body = parse_loop_body(true, has_continue);
     restore_locals(locals);
     expect_match_end_and_consume(t_end, match_do);
     AstStatForIn* stat = node<AstStatForIn>(start);

@@ -60,6 +60,8 @@ class Parser {
     AstStat* parse_if();
     AstStat* parse_while();
     AstStat* parse_repeat();
+    /// A loop body (`scoped`: with its own scope); tells whether a `continue` left it.
+    AstStatBlock* parse_loop_body(bool scoped, bool& has_continue);
     AstStat* parse_do();
     AstStat* parse_for();
     AstStat* parse_function_stat(std::span<AstAttr> attributes);
