@@ -257,7 +257,11 @@ void open_base(lua_State* lua) {
     wrap_with_original(lua, "setmetatable", base_setmetatable);
     // pairs keeps the plain next (upvalue 1) and the contents-aware one (upvalue 2).
     lua_getglobal(lua, "next");
+    lua_pushvalue(lua, -1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_plain_next_key);
     lua_pushcfunction(lua, base_next);
+    lua_pushvalue(lua, -1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_next_key);
     lua_pushvalue(lua, -1);
     lua_setglobal(lua, "next");
     lua_pushcclosure(lua, base_pairs, 2);

@@ -105,7 +105,7 @@ void open_wrappers(lua_State* lua) {
     lua_pushcfunction(lua, reword);
     push_weak_table(lua);
     lua_pushvalue(lua, -1);
-    lua_setfield(lua, LUA_REGISTRYINDEX, "luau.closed");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_closed_key);
     push_weak_table(lua);
     lua_call(lua, 3, 0);
 }

@@ -17,6 +17,13 @@ constexpr const char* k_readonly_message = "attempt to modify a readonly table";
 
 int readonly_newindex(lua_State* lua) { raise_readonly_error(lua, true); }
 
+int iterate_contents(lua_State* lua) {
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
+    lua_pushvalue(lua, 1);
+    lua_pushnil(lua);
+    return 3;
+}
+
 // Pushes the hidden contents of the table at `index`, or nothing (returns false).
 bool push_frozen_contents(lua_State* lua, int index) {
     if (lua_type(lua, index) != LUA_TTABLE) return false;
@@ -47,6 +54,14 @@ void make_window(lua_State* lua, int index, int contents_index, int metatable_in
             lua_insert(lua, -2);
             lua_rawset(lua, -4);
         }
+    }
+    // Generalized iteration (for k, v in t) walks the contents.
+    lua_getfield(lua, -1, "__iter");
+    bool has_iter = !lua_isnil(lua, -1);
+    lua_pop(lua, 1);
+    if (!has_iter) {
+        lua_pushcfunction(lua, iterate_contents);
+        lua_setfield(lua, -2, "__iter");
     }
     lua_pushvalue(lua, contents_index);
     lua_setfield(lua, -2, "__index");

@@ -172,6 +172,10 @@ void open_prelude(lua_State* lua) {
     if (luaL_loadbuffer(lua, prelude.data(), prelude.size(), "=[luau prelude]") != 0) {
         lua_error(lua);
     }
+    // The helpers iterate plain tables with LuaJIT's own next (its fast traversal); read-only
+    // tables reach theirs through __iter.
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_next_key);
+    lua_setglobal(lua, "next");
     // The helpers take Luau's tostring for concatenation and a getmetatable that sees past
     // __metatable (it stays their upvalue, never a global).
     lua_getglobal(lua, "tostring");
@@ -180,6 +184,8 @@ void open_prelude(lua_State* lua) {
         return 1;
     });
     lua_call(lua, 2, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
+    lua_setglobal(lua, "next");
     if (lua_istable(lua, -1)) {
         // The length of a value with read-only tables counted by their contents (LuaJIT's `#`
         // sees the emptied table), for emitted code that routes `#` through the helpers.
@@ -328,6 +334,12 @@ ThreadStatus State::thread_status(const Ref& thread) {
     lua_pop(lua, 1);
     if (co == nullptr) return ThreadStatus::Dead;
     if (co == lua) return ThreadStatus::Running;
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_closed_key);
+    push_ref(lua, thread);
+    lua_rawget(lua, -2);
+    bool closed = lua_toboolean(lua, -1) != 0;
+    lua_pop(lua, 2);
+    if (closed) return ThreadStatus::Dead;
     int status = lua_status(co);
     if (status == LUA_YIELD) return ThreadStatus::Suspended;
     if (status != 0) return ThreadStatus::Dead;

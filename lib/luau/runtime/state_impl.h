@@ -39,6 +39,9 @@ State::Impl& impl_of(lua_State* lua);
 inline constexpr const char* k_frozen_key = "luau.frozen";    ///< proxy -> contents (weak keys)
 inline constexpr const char* k_globals_key = "luau.globals";  ///< the (sealed) global table
 inline constexpr const char* k_buffer_type = "buffer";        ///< userdata kind of buffers
+inline constexpr const char* k_next_key = "luau.next";        ///< next that knows read-only tables
+inline constexpr const char* k_plain_next_key = "luau.plainnext";  ///< LuaJIT's own next
+inline constexpr const char* k_closed_key = "luau.closed";  ///< closed coroutines (weak keys)
 
 /// Luau's text of a value, as `tostring` gives it; pushes the text.
 void push_tostring(lua_State* lua, int index);
