@@ -10,12 +10,6 @@ local REFUSALS = {
     closed = "isn't taking visitors",
 }
 
-zone.onEntered(function(player: Entity, area: Entity)
-    if area.name == "home-hatch" then
-        places.goHome(player)
-    end
-end)
-
 local function openBoard(player: Entity)
     local items = {}
     for _, owner in Players.all() do
@@ -28,22 +22,21 @@ local function openBoard(player: Entity)
         return
     end
     Ui.open(player, { kind = "list", title = "Visit a colony", items = items }, function(signal)
-        if signal.choice == nil then
-            return
-        end
         for _, owner in Players.all() do
             if tostring(owner.id) == signal.choice then
-                local ok, reason = places.visit(player, owner)
-                if not ok then
-                    Ui.toast(player, `{Players.name(owner)} {REFUSALS[reason] or REFUSALS.closed}`)
+                local refusal = places.visit(player, owner)
+                if refusal ~= "" then
+                    Ui.toast(player, `{Players.name(owner)} {REFUSALS[refusal] or REFUSALS.closed}`)
                 end
             end
         end
     end)
 end
 
-zone.onEntered(function(player: Entity, area: Entity)
-    if area.name == "visit-board" then
+zone.onEnter(function(area: Entity, player: Entity)
+    if area.name == "home-hatch" then
+        places.goHome(player)
+    elseif area.name == "visit-board" then
         openBoard(player)
     end
 end)

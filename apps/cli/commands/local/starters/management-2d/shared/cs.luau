@@ -1,5 +1,6 @@
 -- Each owner's colony while they play (rooms, colonists, goal, progress) and its per-player
--- save keys, all under the prefix "cs.".
+-- save keys, all under the prefix "cs.": the colonist count, each colonist, each room, the saved
+-- room slots, the goal reached and what the player has done.
 local Colony = require("@shared/colony")
 
 local State = {}
@@ -12,11 +13,12 @@ State.KEYS = {
     slots = "cs.slots",
     goal = "cs.goal",
     done = "cs.done",
-    stock = "cs.stock",
-    seen = "cs.seen",
+    stock = "cs.stock.",
 }
 
---- A new colony for an owner: no rooms, no colonists, the first goal.
+local RESOURCES = { "kelp", "water", "air", "pearls" }
+
+--- A new colony for an owner: no rooms, no colonists, the first goal and a small stock.
 function State.new(owner: Entity)
     return setmetatable({
         owner = owner,
@@ -28,44 +30,59 @@ function State.new(owner: Entity)
     }, State)
 end
 
---- Reads a colony from the owner's save values (a table of key to value).
-function State.fromSave(owner: Entity, values: { [string]: any })
+--- Reads a colony through the save block's readers (`number(key)` and `text(key)`).
+function State.load(owner: Entity, number: (string) -> number, text: (string) -> string)
     local colony = State.new(owner)
-    local count = values[State.KEYS.count] or 0
-    for i = 1, count do
-        local colonist = values[State.KEYS.colonist .. i]
-        if colonist then
-            table.insert(colony.colonists, colonist)
+    for i = 1, number(State.KEYS.count) do
+        local role, energy = string.match(text(State.KEYS.colonist .. i), "^(%w+):([%d%.]+)$")
+        if role then
+            table.insert(colony.colonists, { role = role, energy = tonumber(energy) or 1 })
         end
     end
-    for _, slot in values[State.KEYS.slots] or {} do
-        colony.rooms[slot] = values[State.KEYS.room .. slot]
+    for _, slotText in string.split(text(State.KEYS.slots), ",") do
+        local slot = tonumber(slotText)
+        if slot then
+            local kind, level = string.match(text(State.KEYS.room .. slot), "^([%w_]+):(%d+)$")
+            if kind then
+                colony.rooms[slot] = { kind = kind, level = tonumber(level) or 1 }
+            end
+        end
     end
-    colony.goal = values[State.KEYS.goal] or 1
-    colony.done = values[State.KEYS.done] or {}
-    colony.stock = values[State.KEYS.stock] or colony.stock
+    colony.goal = math.max(1, number(State.KEYS.goal))
+    for _, id in string.split(text(State.KEYS.done), ",") do
+        if id ~= "" then
+            colony.done[id] = true
+        end
+    end
+    for _, resource in RESOURCES do
+        colony.stock[resource] = number(State.KEYS.stock .. resource)
+    end
     return colony
 end
 
---- The save values of this colony.
-function State:toSave(): { [string]: any }
-    local values = {
-        [State.KEYS.count] = #self.colonists,
-        [State.KEYS.goal] = self.goal,
-        [State.KEYS.done] = self.done,
-        [State.KEYS.stock] = self.stock,
-    }
+--- Writes the colony through the save block's writers (`setNumber(key, n)`, `setText(key, s)`).
+function State:store(setNumber: (string, number) -> (), setText: (string, string) -> ())
+    setNumber(State.KEYS.count, #self.colonists)
+    for i, colonist in self.colonists do
+        setText(State.KEYS.colonist .. i, `{colonist.role}:{colonist.energy}`)
+    end
     local slots = {}
     for slot, room in self.rooms do
         table.insert(slots, slot)
-        values[State.KEYS.room .. slot] = room
+        setText(State.KEYS.room .. slot, `{room.kind}:{room.level}`)
     end
     table.sort(slots)
-    values[State.KEYS.slots] = slots
-    for i, colonist in self.colonists do
-        values[State.KEYS.colonist .. i] = colonist
+    setText(State.KEYS.slots, table.concat(slots, ","))
+    setNumber(State.KEYS.goal, self.goal)
+    local done = {}
+    for id in self.done do
+        table.insert(done, id)
     end
-    return values
+    table.sort(done)
+    setText(State.KEYS.done, table.concat(done, ","))
+    for _, resource in RESOURCES do
+        setNumber(State.KEYS.stock .. resource, math.floor(self.stock[resource] or 0))
+    end
 end
 
 --- The room kinds in slot order.
@@ -87,7 +104,7 @@ function State:advance(seconds: number)
     self.stock = Colony.advance(self.stock, self:roomKinds(), #self.colonists, seconds)
 end
 
---- The current goal's text, moving on past goals already reached.
+--- The current goal's text.
 function State:goalText(): string
     local goal = Colony.GOALS[self.goal]
     return if goal then goal.text else "Your colony thrives!"

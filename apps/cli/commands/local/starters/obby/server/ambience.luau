@@ -1,13 +1,16 @@
 -- The course's music and sparkles over the finish.
-World.system("obby_ambience_start", function()
+local effects = require("@blocks/effects")
+
+local SPARKLE_SECONDS = 2
+
+Players.onJoined(function(player: Entity)
+    effects.music("sounds/adventure.ogg", { player = player })
+end)
+
+task.every(SPARKLE_SECONDS, function()
     local finish = World.find("finish")
-    if finish == nil then
-        return
-    end
-    local effects = require("@blocks/effects")
-    effects.music("sounds/adventure.ogg", { loop = true, volume = 0.6 })
-    local where = World.get(finish, "Transform")
+    local where = if finish then World.get(finish, "Transform") else nil
     if where then
-        effects.sparkles(where.position + Vector3.new(0, 2, 0), { color = Color.hex("#ffd54a"), loop = true })
+        effects.play("sparkles", where.position + Vector3.new(0, 2, 0), { color = Color.hex("#ffd54a") })
     end
 end)

@@ -1,47 +1,39 @@
--- The trail shop: four trails shown as sparkles that follow the player. Owned and worn trails
--- live in the player's save.
+-- The trail shop: four trails (gold for 25 coins, mint for 40, violet for 60, rose for 100)
+-- shown as sparkles that follow the player. Owned and worn trails live in the player's save.
 local TRAILS = {
     { id = "gold", name = "Gold", price = 25, color = "#ffd54a" },
     { id = "mint", name = "Mint", price = 40, color = "#7ee8c0" },
     { id = "violet", name = "Violet", price = 60, color = "#a77bff" },
     { id = "rose", name = "Rose", price = 100, color = "#ff7aa8" },
 }
+local SPARKLE_SECONDS = 0.25
 
 local save = require("@blocks/save")
 local currency = require("@blocks/currency")
 local effects = require("@blocks/effects")
 
-local function owned(player: Entity): { [string]: boolean }
-    return save.get(player, "trails.owned") or {}
-end
-
-local function wear(player: Entity, trail)
-    save.set(player, "trails.worn", trail.id)
-    effects.trail(player, { color = Color.hex(trail.color), kind = "sparkles" })
+local function ownedKey(trail): string
+    return `trails.owned.{trail.id}`
 end
 
 local function openShop(player: Entity)
-    local mine = owned(player)
     local items = {}
     for _, trail in TRAILS do
-        local label = if mine[trail.id] then `{trail.name} (owned)` else `{trail.name}: {trail.price} coins`
+        local owned = save.flag(player, ownedKey(trail))
+        local label = if owned then `{trail.name} (owned)` else `{trail.name}: {trail.price} coins`
         table.insert(items, { id = trail.id, label = label })
     end
     Ui.open(player, { kind = "list", title = "Trails", items = items }, function(signal)
-        if signal.choice == nil then
-            return
-        end
         for _, trail in TRAILS do
             if trail.id == signal.choice then
-                if not mine[trail.id] then
-                    if not currency.spend(player, "coins", trail.price) then
+                if not save.flag(player, ownedKey(trail)) then
+                    if not currency.spend(player, trail.price) then
                         Ui.toast(player, "Not enough coins")
                         return
                     end
-                    mine[trail.id] = true
-                    save.set(player, "trails.owned", mine)
+                    save.setFlag(player, ownedKey(trail), true)
                 end
-                wear(player, trail)
+                save.setText(player, "trails.worn", trail.id)
             end
         end
     end)
@@ -49,11 +41,16 @@ end
 
 Players.onAction("trails", openShop)
 
-Players.onJoined(function(player: Entity)
-    local worn = save.get(player, "trails.worn")
-    for _, trail in TRAILS do
-        if trail.id == worn then
-            wear(player, trail)
+task.every(SPARKLE_SECONDS, function()
+    for _, player in Players.all() do
+        local worn = save.text(player, "trails.worn")
+        local where = World.get(player, "Transform")
+        if worn ~= "" and where then
+            for _, trail in TRAILS do
+                if trail.id == worn then
+                    effects.play("sparkles", where.position, { color = Color.hex(trail.color), scale = 0.5 })
+                end
+            end
         end
     end
 end)

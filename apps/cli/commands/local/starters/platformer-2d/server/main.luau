@@ -62,16 +62,14 @@ World.system("platformer_rules", function()
                     hide(thing, SLIME_RESPAWN)
                     controller.impulse(player, Vector3.new(0, BOUNCE_SPEED, 0))
                 else
-                    respawn.toCheckpoint(player)
+                    respawn.respawn(player)
                 end
             elseif World.has(thing, "Danger") then
-                respawn.toCheckpoint(player)
+                respawn.respawn(player)
             elseif World.has(thing, "Goal") then
                 local seconds = runs.finish(player, "hills")
-                if seconds then
-                    Ui.banner(player, string.format("Chest reached in %.1f s!", seconds))
-                end
-                respawn.clearCheckpoint(player)
+                Ui.banner(player, string.format("Chest reached in %.1f s!", seconds))
+                respawn.reset(player)
                 World.set(player, "RunCoins", { count = 0 })
                 respawn.respawn(player)
                 runs.start(player, "hills")

@@ -4,8 +4,8 @@ local DISGUISE_RANGE = 3
 local me = Players.localPlayer
 
 local function teamOf(player: Entity): string?
-    local member = World.get(player, "TeamMember")
-    return if member then member.team else nil
+    local member = World.get(player, "Team")
+    return if member and member.name ~= "" then member.name else nil
 end
 
 local function describeRound(): string

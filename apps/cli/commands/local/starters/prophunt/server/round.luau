@@ -3,10 +3,13 @@
 local SEEKERS_PER_PLAYERS = 4
 local TAUNT_COOLDOWN = 10
 
+local rounds = require("@blocks/rounds")
+local controller = require("@blocks/player_controller")
+
 local lastTaunt: { [number]: number } = {}
 
 local function setTeam(player: Entity, team: string)
-    World.set(player, "TeamMember", { team = team })
+    World.set(player, "Team", { name = team })
 end
 
 local function assignTeams()
@@ -24,14 +27,13 @@ end
 
 local function freezeSeekers(frozen: boolean)
     for _, player in Players.all() do
-        local member = World.get(player, "TeamMember")
-        if member and member.team == "seekers" then
-            World.set(player, "Player", { frozen = frozen })
+        local member = World.get(player, "Team")
+        if member and member.name == "seekers" then
+            controller.freeze(player, "prophunt", frozen)
         end
     end
 end
 
-local rounds = require("@blocks/rounds")
 
 rounds.onStarted(function()
     assignTeams()
@@ -42,18 +44,20 @@ end)
 rounds.onPhase(function(name: string)
     if name == "seeking" then
         freezeSeekers(false)
-        Ui.banner(Players.all()[1], "The seekers are coming!")
+        for _, player in Players.all() do
+            Ui.banner(player, "The seekers are coming!")
+        end
     end
 end)
 
-rounds.onEnded(function(winner: string?)
+rounds.onEnded(function(reason: string)
     freezeSeekers(false)
-    log(if winner then `{winner} win the round` else "round over")
+    log(`round over: {reason}`)
 end)
 
 Players.onAction("taunt", function(player: Entity)
-    local member = World.get(player, "TeamMember")
-    if member == nil or member.team ~= "hiders" then
+    local member = World.get(player, "Team")
+    if member == nil or member.name ~= "hiders" then
         return
     end
     local now = World.time()

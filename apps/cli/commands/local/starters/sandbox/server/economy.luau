@@ -1,4 +1,5 @@
--- The starting kit, a coin every 10 seconds while alive, the two stalls' shop menus and the log
+-- The starting kit (20 cubes, a remover, an axe and a pickaxe, with the cubes in hand), a coin
+-- every 10 s while alive, the two stalls' shop menus (packs, at most 5 per purchase) and the log
 -- lines of the shops and of health.
 local COIN_SECONDS = 10
 local MAX_PACKS = 5
@@ -8,17 +9,6 @@ local currency = require("@blocks/currency")
 local health = require("@blocks/health")
 local shop = require("@blocks/shop")
 
-local STALLS = {
-    ["stall-builder"] = {
-        title = "Builder's stall",
-        packs = { { id = "cubes", label = "10 cubes", item = "cube", count = 10, price = 3 } },
-    },
-    ["stall-tools"] = {
-        title = "Tool stall",
-        packs = { { id = "paint", label = "3 paint", item = "paint", count = 3, price = 2 } },
-    },
-}
-
 Players.onJoined(function(player: Entity)
     inventory.give(player, "cube", 20)
     inventory.give(player, "remover", 1)
@@ -27,46 +17,62 @@ Players.onJoined(function(player: Entity)
     inventory.equip(player, "cube")
 end)
 
+local function alive(player: Entity): boolean
+    local state = World.get(player, "Health")
+    return state ~= nil and state.current > 0
+end
+
 task.every(COIN_SECONDS, function()
     for _, player in Players.all() do
-        if health.alive(player) then
-            currency.add(player, "coins", 1)
+        if alive(player) then
+            currency.add(player, 1)
         end
     end
 end)
 
-local function buy(player: Entity, pack, amount: number)
-    amount = math.clamp(amount, 1, MAX_PACKS)
-    if not inventory.hasRoom(player, pack.item, pack.count * amount) then
-        Ui.toast(player, "Your bag is full")
+local function buy(player: Entity, stall: Entity, packs: number)
+    local offer = World.get(stall, "Shop")
+    if offer == nil then
         return
     end
-    if not currency.spend(player, "coins", pack.price * amount) then
+    packs = math.clamp(packs, 1, MAX_PACKS)
+    local price = offer.price * packs
+    if not currency.spend(player, price) then
         Ui.toast(player, "Not enough coins")
         return
     end
-    inventory.give(player, pack.item, pack.count * amount)
-    log(`{Players.name(player)} bought {amount} x {pack.label}`)
+    local wanted = offer.count * packs
+    local given = inventory.give(player, offer.item, wanted)
+    if given < wanted then
+        -- Give back what did not fit, in whole packs' worth of coins.
+        currency.add(player, math.floor((wanted - given) / offer.count) * offer.price)
+        Ui.toast(player, "Your bag is full")
+    end
+    log(`{Players.name(player)} bought {given} {offer.item}`)
 end
 
 shop.onOpened(function(player: Entity, stall: Entity)
-    local stallDef = STALLS[stall.name]
-    if stallDef == nil then
+    local offer = World.get(stall, "Shop")
+    if offer == nil then
         return
     end
     local items = {}
-    for _, pack in stallDef.packs do
-        table.insert(items, { id = pack.id, label = `{pack.label}: {pack.price} coins` })
+    for packs = 1, MAX_PACKS do
+        local label = `{offer.count * packs} {offer.item} for {offer.price * packs} coins`
+        table.insert(items, { id = tostring(packs), label = label })
     end
-    Ui.open(player, { kind = "list", title = stallDef.title, items = items }, function(signal)
-        for _, pack in stallDef.packs do
-            if pack.id == signal.choice then
-                buy(player, pack, 1)
-            end
+    Ui.open(player, { kind = "list", title = "Stall", items = items }, function(signal)
+        local packs = tonumber(signal.choice)
+        if packs then
+            buy(player, stall, packs)
         end
     end)
 end)
 
-health.onDied(function(player: Entity)
-    log(`{Players.name(player)} fell`)
+health.onDied(function(target: Entity, killer: Entity?)
+    log(`{Players.name(target)} fell`)
+end)
+
+health.onRespawned(function(target: Entity)
+    log(`{Players.name(target)} is back`)
 end)

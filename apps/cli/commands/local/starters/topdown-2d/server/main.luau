@@ -87,17 +87,15 @@ World.system("dungeon_rules", function()
                 World.set(player, "Loot", { hasKey = true })
                 openDoor()
             elseif World.has(thing, "Ghost") then
-                respawn.toCheckpoint(player)
+                respawn.respawn(player)
             elseif World.has(thing, "Spikes") then
                 local state = World.get(thing, "Spikes")
                 if state and spikesUp(state) then
-                    respawn.toCheckpoint(player)
+                    respawn.respawn(player)
                 end
             elseif World.has(thing, "Goal") and World.query("OpenDoor")[1] ~= nil then
                 local seconds = runs.finish(player, "keep")
-                if seconds then
-                    Ui.banner(player, string.format("Treasure claimed in %.1f s!", seconds))
-                end
+                Ui.banner(player, string.format("Treasure claimed in %.1f s!", seconds))
                 runs.start(player, "keep")
             end
         end
