@@ -173,3 +173,52 @@ TEST(CliTypes, AFileWhereTheSettingsFolderGoesFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CliTest, ChecksTheFolderAndFindsTheTestsBeforeTheServerIsNeeded) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    write(dir / "tovlen.toml", k_manifest);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"no tests folder",
+         {},
+         "Check passed.\n",
+         "error: put Luau tests in tests/: No such file or directory\n"},
+        {"only other files",
+         {{"tests/notes.txt", "x"}, {"tests/d.LUAU", "x"}, {"tests/c.luau/inner.luau", "x"}},
+         "Check passed.\n",
+         "error: no tests found. Add a .luau file to tests/\n"},
+        {"a test",
+         {{"tests/a.luau", "test.waitUntil(function() return true end, 1)\n"}},
+         "Check passed.\n",
+         "error: test is not available yet\n"},
+        {"check errors",
+         {{"scene.json", "[]"}},
+         "error: scene.json: expected an object\n",
+         "error: fix the errors above and run check again\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [path, bytes] : c.files) write(dir / path, bytes);
+        const auto r = run_cli({"test", dir.string()}, isolated(home));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST(CliDev, WaitsForTheLocalServer) {
+    TempDir home;
+    const auto r = run_cli({"dev", home.path().string()}, isolated(home));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error: dev is not available yet\n");
+}
+
+}  // namespace
