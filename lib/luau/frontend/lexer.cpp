@@ -94,6 +94,8 @@ std::string token_text(const Token& token, bool with_data) {
             return data ? fmt::format("'{}'", token.text) : "identifier";
         case t_attribute:
             return data ? fmt::format("'{}'", token.text) : "attribute";
+        case t_attribute_open:
+            return "'@['";
         case t_broken_string:
             return "malformed string";
         case t_broken_comment:
@@ -384,6 +386,10 @@ Token Lexer::read_token() {
         case '@': {
             consume();
             std::size_t begin = offset_;
+            if (peek() == '[') {
+                consume();
+                return Token{t_attribute_open, start, line_, {}};
+            }
             if (is_alpha(peek())) {
                 while (is_alpha(peek()) || is_digit(peek())) consume();
                 return Token{t_attribute, start, line_, source_.substr(begin, offset_ - begin)};

@@ -34,11 +34,12 @@ enum TokenType : int {
     t_quoted_string,  // "..." or '...'
     t_number,
     t_name,
-    t_interp_begin,   // `text{
-    t_interp_mid,     // }text{
-    t_interp_end,     // }text`
-    t_interp_simple,  // `text`
-    t_attribute,      // @name (text holds the name without '@')
+    t_interp_begin,    // `text{
+    t_interp_mid,      // }text{
+    t_interp_end,      // }text`
+    t_interp_simple,   // `text`
+    t_attribute,       // @name (text holds the name without '@')
+    t_attribute_open,  // @[
     t_broken_string,
     t_broken_comment,
     t_broken_unicode,

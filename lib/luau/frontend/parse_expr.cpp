@@ -193,7 +193,7 @@ AstExpr* Parser::parse_assertion_expr() {
 AstExpr* Parser::parse_simple_expr() {
     Location start = current().begin;
     std::span<AstAttr> attributes;
-    if (current().type == t_attribute) {
+    if (current().type == t_attribute || current().type == t_attribute_open) {
         attributes = parse_attributes();
         if (current().type != t_function)
             return expr_error(start,

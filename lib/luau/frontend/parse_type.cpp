@@ -101,7 +101,7 @@ AstType* Parser::parse_simple_type(bool allow_pack) {
     increment_recursion("type annotation");
     Location start = current().begin;
     std::span<AstAttr> attributes;
-    if (current().type == t_attribute) {
+    if (current().type == t_attribute || current().type == t_attribute_open) {
         attributes = parse_attributes();
         if (current().type != '(' && current().type != '<')
             return type_error(current().begin,

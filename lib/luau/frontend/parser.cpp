@@ -275,6 +275,7 @@ AstStat* Parser::parse_stat() {
         case t_break:
             return parse_break();
         case t_attribute:
+        case t_attribute_open:
             return parse_attribute_stat();
         default:
             break;
@@ -545,20 +546,46 @@ AstStat* Parser::parse_continue(Location start) {
     return node<AstStatContinue>(start);
 }
 
+void Parser::add_attribute(std::vector<AstAttr>& attributes, std::string_view name,
+                           Location location) {
+    if (name != "checked" && name != "native" && name != "deprecated") {
+        report(location, fmt::format("Invalid attribute '@{}'", name));
+        return;
+    }
+    for (const AstAttr& seen : attributes)
+        if (seen.name == name)
+            report(location, fmt::format("Cannot duplicate attribute '@{}'", name));
+    attributes.push_back(AstAttr{name, location});
+}
+
 std::span<AstAttr> Parser::parse_attributes() {
     std::vector<AstAttr> attributes;
-    while (current().type == t_attribute) {
-        std::string_view name = current().text;
-        Location location = current().begin;
-        if (name != "checked" && name != "native" && name != "deprecated") {
-            report(location, fmt::format("Invalid attribute '@{}'", name));
-        } else {
-            for (const AstAttr& seen : attributes)
-                if (seen.name == name)
-                    report(location, fmt::format("Cannot duplicate attribute '@{}'", name));
+    while (!failed_ && (current().type == t_attribute || current().type == t_attribute_open)) {
+        if (current().type == t_attribute) {
+            add_attribute(attributes, current().text, current().begin);
+            next_token();
+            continue;
         }
-        attributes.push_back(AstAttr{name, location});
+        // @[name, name {arguments}, ...]: arguments are checked for syntax and dropped.
+        Token open = current();
         next_token();
+        while (!failed_) {
+            Name name = parse_name("attribute name");
+            add_attribute(attributes, name.name, name.location);
+            if (current().type == '{') {
+                parse_table_constructor();
+            } else if (current().type == t_quoted_string || current().type == t_raw_string) {
+                parse_string();
+            } else if (current().type == '(') {
+                Token paren = current();
+                next_token();
+                if (current().type != ')') parse_expr_list();
+                expect_match_and_consume(')', paren);
+            }
+            if (current().type != ',') break;
+            next_token();
+        }
+        expect_match_and_consume(']', open);
     }
     return arena_.copy(attributes);
 }

@@ -74,6 +74,7 @@ class Parser {
     AstStat* parse_compound_assignment(AstExpr* initial, BinaryOp op);
     AstStat* parse_type_alias(Location start, bool exported);
     std::span<AstAttr> parse_attributes();
+    void add_attribute(std::vector<AstAttr>& attributes, std::string_view name, Location location);
 
     // Expressions.
     AstExpr* parse_expr(unsigned limit = 0);

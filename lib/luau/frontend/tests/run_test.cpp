@@ -177,6 +177,10 @@ const Case luau_features[] = {
      "@native local function f() return 1 end\n@checked function g() return 2 end\n"
      "local h = @native function() return 3 end\nreturn f(), g(), h()",
      "1,2,3"},
+    {"bracket_attributes",
+     "@[native, deprecated {use = 'g', reason = 'old'}] local function f() return 1 end\n"
+     "local h = @[checked] function() return 2 end\nreturn f(), h()",
+     "1,2"},
     {"typeof_type", "local x = 1 local y: typeof(x) = 2 return y", "2"},
     {"vararg_annotations", "local function f(...: number): ...number return ... end return f(1, 2)",
      "1,2"},
