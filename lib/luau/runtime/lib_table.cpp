@@ -139,7 +139,29 @@ int table_concat(lua_State* lua) {
     return 1;
 }
 
-// insert, remove and sort write: refused on read-only tables, LuaJIT's own otherwise.
+int table_insert(lua_State* lua) {
+    check_writable(lua, 1);
+    int size = static_cast<int>(lua_objlen(lua, 1));
+    switch (lua_gettop(lua)) {
+        case 2:
+            lua_rawseti(lua, 1, size + 1);
+            return 0;
+        case 3: {
+            lua_Integer position = luaL_checkinteger(lua, 2);
+            luaL_argcheck(lua, position >= 1 && position <= size + 1, 2, "position out of bounds");
+            for (int i = size; i >= position; --i) {
+                lua_rawgeti(lua, 1, i);
+                lua_rawseti(lua, 1, i + 1);
+            }
+            lua_rawseti(lua, 1, static_cast<int>(position));
+            return 0;
+        }
+        default:
+            return luaL_error(lua, "wrong number of arguments to 'insert'");
+    }
+}
+
+// remove and sort write: refused on read-only tables, LuaJIT's own otherwise.
 int table_write(lua_State* lua) {
     check_writable(lua, 1);
     lua_pushvalue(lua, lua_upvalueindex(1));
@@ -172,7 +194,8 @@ void open_table(lua_State* lua) {
     lua_getglobal(lua, "unpack");
     lua_setfield(lua, table, "unpack");
     wrap(lua, table, "concat", table_concat);
-    for (const char* name : {"insert", "remove", "sort"}) wrap(lua, table, name, table_write);
+    set_function(lua, table, "insert", table_insert);
+    for (const char* name : {"remove", "sort"}) wrap(lua, table, name, table_write);
     lua_pop(lua, 1);
 }
 

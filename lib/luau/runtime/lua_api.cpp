@@ -163,7 +163,13 @@ void push_function(lua_State* lua, std::function<int(lua_State*)> body) {
 // --- userdata kinds ---------------------------------------------------------------------------
 
 namespace {
-std::string kind_key(std::string_view type_name) { return "luau.kind." + std::string(type_name); }
+// Pushes the metatable of the kind `type_name`, or nil.
+void push_kind(lua_State* lua, std::string_view type_name) {
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, detail::impl_of(lua).kinds_slot);
+    lua_pushlstring(lua, type_name.data(), type_name.size());
+    lua_rawget(lua, -2);
+    lua_remove(lua, -2);
+}
 
 int collect_userdata(lua_State* lua) {
     auto* header = static_cast<detail::UserdataHeader*>(lua_touserdata(lua, 1));
@@ -176,8 +182,7 @@ int collect_userdata(lua_State* lua) {
 }  // namespace
 
 void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
-    std::string key = kind_key(type_name);
-    lua_getfield(lua, LUA_REGISTRYINDEX, key.c_str());
+    push_kind(lua, type_name);
     if (!lua_isnil(lua, -1)) return;
     lua_pop(lua, 1);
     lua_newtable(lua);
@@ -187,8 +192,11 @@ void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
     lua_setfield(lua, -2, "__metatable");
     lua_pushcfunction(lua, collect_userdata);
     lua_setfield(lua, -2, "__gc");
-    lua_pushvalue(lua, -1);
-    lua_setfield(lua, LUA_REGISTRYINDEX, key.c_str());
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, detail::impl_of(lua).kinds_slot);
+    lua_pushlstring(lua, type_name.data(), type_name.size());
+    lua_pushvalue(lua, -3);
+    lua_rawset(lua, -3);
+    lua_pop(lua, 1);
 }
 
 namespace detail {
@@ -206,8 +214,7 @@ UserdataHeader* new_userdata_block(lua_State* lua, std::string_view type_name, s
 
 UserdataHeader* userdata_header(lua_State* lua, int index, std::string_view type_name) {
     if (lua_type(lua, index) != LUA_TUSERDATA || !lua_getmetatable(lua, index)) return nullptr;
-    std::string key = kind_key(type_name);
-    lua_getfield(lua, LUA_REGISTRYINDEX, key.c_str());
+    push_kind(lua, type_name);
     bool same = lua_rawequal(lua, -1, -2) != 0;
     lua_pop(lua, 2);
     return same ? static_cast<UserdataHeader*>(lua_touserdata(lua, index)) : nullptr;

@@ -28,7 +28,7 @@ int iterate_contents(lua_State* lua) {
 bool push_frozen_contents(lua_State* lua, int index) {
     if (lua_type(lua, index) != LUA_TTABLE) return false;
     index = detail::abs_index(lua, index);
-    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_frozen_key);
+    detail::push_frozen_map(lua);
     lua_pushvalue(lua, index);
     lua_rawget(lua, -2);
     lua_remove(lua, -2);
@@ -69,7 +69,7 @@ void make_window(lua_State* lua, int index, int contents_index, int metatable_in
     lua_setfield(lua, -2, "__newindex");
     lua_setmetatable(lua, index);
 
-    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_frozen_key);
+    detail::push_frozen_map(lua);
     lua_pushvalue(lua, index);
     lua_pushvalue(lua, contents_index);
     lua_rawset(lua, -3);

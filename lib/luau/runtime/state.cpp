@@ -148,7 +148,9 @@ void open_libraries(lua_State* lua) {
     lua_pushliteral(lua, "k");
     lua_setfield(lua, -2, "__mode");
     lua_setmetatable(lua, -2);
-    lua_setfield(lua, LUA_REGISTRYINDEX, detail::k_frozen_key);
+    detail::impl_of(lua).frozen_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
+    lua_newtable(lua);
+    detail::impl_of(lua).kinds_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
     lua_pushvalue(lua, LUA_GLOBALSINDEX);
     lua_setfield(lua, LUA_REGISTRYINDEX, detail::k_globals_key);
 

@@ -28,6 +28,8 @@ struct State::Impl {
     std::function<void(std::string_view)> print;
     std::string last_traceback;  ///< filled by the message handler of protected calls
     bool sandboxed = false;
+    int frozen_slot = 0;  ///< registry slot of the read-only table map (proxy -> contents)
+    int kinds_slot = 0;   ///< registry slot of the userdata kinds (type name -> metatable)
 };
 
 namespace detail {
@@ -36,12 +38,16 @@ namespace detail {
 State::Impl& impl_of(lua_State* lua);
 
 /// Registry keys of the runtime's own tables.
-inline constexpr const char* k_frozen_key = "luau.frozen";    ///< proxy -> contents (weak keys)
 inline constexpr const char* k_globals_key = "luau.globals";  ///< the (sealed) global table
 inline constexpr const char* k_buffer_type = "buffer";        ///< userdata kind of buffers
 inline constexpr const char* k_next_key = "luau.next";        ///< next that knows read-only tables
 inline constexpr const char* k_plain_next_key = "luau.plainnext";  ///< LuaJIT's own next
 inline constexpr const char* k_closed_key = "luau.closed";  ///< closed coroutines (weak keys)
+
+/// Pushes the map of read-only tables (proxy -> contents, weak keys).
+inline void push_frozen_map(lua_State* lua) {
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, impl_of(lua).frozen_slot);
+}
 
 /// Luau's text of a value, as `tostring` gives it; pushes the text.
 void push_tostring(lua_State* lua, int index);
