@@ -226,12 +226,6 @@ int base_loadstring(lua_State* lua) {
     return 1;
 }
 
-void wrap_with_original(lua_State* lua, const char* name, lua_CFunction function) {
-    lua_getglobal(lua, name);
-    lua_pushcclosure(lua, function, 1);
-    lua_setglobal(lua, name);
-}
-
 }  // namespace
 
 namespace detail {
@@ -252,9 +246,9 @@ void open_base(lua_State* lua) {
     set_function(lua, globals, "rawlen", base_rawlen);
     set_function(lua, globals, "unpack", base_unpack);
     set_function(lua, globals, "loadstring", base_loadstring);
-    wrap_with_original(lua, "ipairs", base_ipairs);
-    wrap_with_original(lua, "getmetatable", base_getmetatable);
-    wrap_with_original(lua, "setmetatable", base_setmetatable);
+    wrap_function(lua, globals, "ipairs", base_ipairs);
+    wrap_function(lua, globals, "getmetatable", base_getmetatable);
+    wrap_function(lua, globals, "setmetatable", base_setmetatable);
     // pairs keeps the plain next (upvalue 1) and the contents-aware one (upvalue 2).
     lua_getglobal(lua, "next");
     lua_pushvalue(lua, -1);

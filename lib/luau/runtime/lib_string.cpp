@@ -71,9 +71,7 @@ void open_string(lua_State* lua) {
     lua_getglobal(lua, "string");
     int string = lua_gettop(lua);
     set_function(lua, string, "split", string_split);
-    lua_getfield(lua, string, "format");
-    lua_pushcclosure(lua, string_format, 1);
-    lua_setfield(lua, string, "format");
+    wrap_function(lua, string, "format", string_format);
     lua_pushnil(lua);
     lua_setfield(lua, string, "dump");
     lua_pop(lua, 1);

@@ -170,12 +170,6 @@ int table_write(lua_State* lua) {
     return lua_gettop(lua);
 }
 
-void wrap(lua_State* lua, int table, const char* name, lua_CFunction function) {
-    lua_getfield(lua, table, name);
-    lua_pushcclosure(lua, function, 1);
-    lua_setfield(lua, table, name);
-}
-
 }  // namespace
 
 namespace detail {
@@ -193,9 +187,9 @@ void open_table(lua_State* lua) {
     set_function(lua, table, "pack", table_pack);
     lua_getglobal(lua, "unpack");
     lua_setfield(lua, table, "unpack");
-    wrap(lua, table, "concat", table_concat);
+    wrap_function(lua, table, "concat", table_concat);
     set_function(lua, table, "insert", table_insert);
-    for (const char* name : {"remove", "sort"}) wrap(lua, table, name, table_write);
+    for (const char* name : {"remove", "sort"}) wrap_function(lua, table, name, table_write);
     lua_pop(lua, 1);
 }
 

@@ -33,6 +33,13 @@ void set_function(lua_State* lua, int table_index, const char* name, lua_CFuncti
     lua_setfield(lua, table_index, name);
 }
 
+void wrap_function(lua_State* lua, int table_index, const char* name, lua_CFunction function) {
+    table_index = abs_index(lua, table_index);
+    lua_getfield(lua, table_index, name);
+    lua_pushcclosure(lua, function, 1);
+    lua_setfield(lua, table_index, name);
+}
+
 }  // namespace detail
 
 namespace {

@@ -84,5 +84,8 @@ inline int abs_index(lua_State* lua, int index) {
 /// Sets `table[name] = function` for the table at `table_index`.
 void set_function(lua_State* lua, int table_index, const char* name, lua_CFunction function);
 
+/// Replaces `table[name]` by `function`, which gets the old value as its upvalue 1.
+void wrap_function(lua_State* lua, int table_index, const char* name, lua_CFunction function);
+
 }  // namespace detail
 }  // namespace luau

@@ -200,4 +200,22 @@ TEST(ReadOnlyTables, FrozenTablesKeepTheirContentsAndMetatables) {
         "invalid argument #1 to '?' (table is already frozen)");
 }
 
+TEST(ReadOnlyTables, NativeReadersReachTheContents) {
+    auto state = make_state();
+    ASSERT_TRUE(state->run("frozen = table.freeze({10, 20, key = 'v'})", "f"));
+    lua_State* lua = luau::raw_state(*state);
+    lua_getglobal(lua, "frozen");
+    EXPECT_TRUE(luau::is_frozen(lua, -1));
+    EXPECT_EQ(lua_objlen(lua, -1), 0u);  // the emptied table itself
+    luau::push_table_contents(lua, -1);
+    EXPECT_EQ(lua_objlen(lua, -1), 2u);
+    lua_getfield(lua, -2, "key");  // non-raw reads go through
+    EXPECT_STREQ(lua_tostring(lua, -1), "v");
+    lua_pop(lua, 3);
+    lua_newtable(lua);
+    luau::push_table_contents(lua, -1);
+    EXPECT_TRUE(lua_rawequal(lua, -1, -2));
+    lua_pop(lua, 2);
+}
+
 }  // namespace

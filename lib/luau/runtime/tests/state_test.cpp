@@ -99,6 +99,18 @@ TEST(State, CoroutinesYieldAcrossPcallAndTakeResumeArguments) {
     EXPECT_FALSE(state->resume(*thread));
 }
 
+TEST(State, CoroutinesClosedByScriptsReadAsDead) {
+    auto state = make_state();
+    auto made = state->run(
+        "local co = coroutine.create(function() coroutine.yield() end)\n"
+        "coroutine.resume(co) coroutine.close(co) return co",
+        "close");
+    ASSERT_TRUE(made);
+    auto thread = std::get<luau::Ref>((*made)[0]);
+    EXPECT_EQ(state->thread_status(thread), luau::ThreadStatus::Dead);
+    EXPECT_FALSE(state->resume(thread));
+}
+
 // The interrupt raises its error at every later point too, as a budget abort must.
 void install_abort_after(State& state, int calls) {
     auto count = std::make_shared<int>(0);
