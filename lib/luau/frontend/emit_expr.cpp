@@ -273,6 +273,14 @@ void Emitter::expr(AstExpr* e) {
             break;
         case ExprKind::unary: {
             AstExprUnary* unary = e->as<AstExprUnary>();
+            if (unary->op == UnaryOp::len && !known_text(unary->expr)) {
+                // Lua's `#` ignores __len on tables (and read-only tables keep their contents
+                // elsewhere); the helper measures as Luau does.
+                put("(__luau.len(");
+                expr(unary->expr);
+                put("))");
+                break;
+            }
             put(unary->op == UnaryOp::not_ ? "not" : unary->op == UnaryOp::minus ? "-" : "#");
             expr(unary->expr);
             break;

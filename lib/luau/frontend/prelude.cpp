@@ -75,6 +75,16 @@ function helpers.concatn(...)
   return acc
 end
 
+-- Length: strings and tables as Lua measures them, unless a __len says otherwise.
+function helpers.len(v)
+  local t = type(v)
+  if t == "string" then return #v end
+  local handler = metamethod(v, "__len")
+  if handler then return (handler(v)) end
+  if t == "table" then return #v end
+  error("attempt to get length of a " .. typeof(v) .. " value", 2)
+end
+
 -- Generalized iteration: functions iterate as usual, __iter is called, callables are called,
 -- plain tables walk their array part in order and then the rest.
 function helpers.iter(f, s, c)

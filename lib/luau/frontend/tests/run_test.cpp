@@ -134,6 +134,12 @@ const Case luau_features[] = {
      "local t = {}\nfunction t.goto(x) return x end\nfunction t:goto2() return self end\n"
      "return t.goto(3), t:goto2() == t",
      "3,true"},
+    {"length",
+     "local t = setmetatable({1, 2}, {__len = function() return 10 end})\n"
+     "return #{1, 2, 3}, #'four', #t, #`ab{1}`",
+     "3,4,10,3"},
+    {"length_error", "local n = 5 return #n",
+     "error: test:1: attempt to get length of a number value"},
     {"interpolation", "local n, t = 3, {}\nreturn `n={n} s={'x'} b={true} nil={nil}`",
      "n=3 s=x b=true nil=nil"},
     {"interpolation_escapes", "return `a\\{b\\}\\`c`, `{1}{2}`, ``", "a{b}`c,12,"},
