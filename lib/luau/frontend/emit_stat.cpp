@@ -1,6 +1,7 @@
 // Emitter: statements, blocks and loops (with `continue` as goto).
 #include <fmt/format.h>
 
+#include "lib/luau/frontend/ast_queries.h"
 #include "lib/luau/frontend/emitter.h"
 
 namespace luau {
@@ -8,141 +9,6 @@ namespace {
 
 bool is_jump(const AstStat* stat) {
     return stat->kind == StatKind::return_ || stat->kind == StatKind::break_;
-}
-
-/// True when `stat` holds a `continue` of the loop whose body it is in.
-bool contains_continue(const AstStat* stat) {
-    switch (stat->kind) {
-        case StatKind::continue_:
-            return true;
-        case StatKind::block:
-            for (const AstStat* inner : stat->as<AstStatBlock>()->body)
-                if (contains_continue(inner)) return true;
-            return false;
-        case StatKind::if_: {
-            const AstStatIf* s = stat->as<AstStatIf>();
-            return contains_continue(s->then_body) ||
-                   (s->else_body && contains_continue(s->else_body));
-        }
-        default:
-            return false;  // loops own their continues; functions cannot reach ours
-    }
-}
-
-/// Finds a use of one of `locals` in `expr`, looking into nested expressions only.
-const AstExprLocal* find_local_use(const AstExpr* expr, std::span<const AstLocal* const> locals) {
-    if (!expr) return nullptr;
-    switch (expr->kind) {
-        case ExprKind::local: {
-            const AstExprLocal* use = expr->as<AstExprLocal>();
-            for (const AstLocal* local : locals)
-                if (use->local == local) return use;
-            return nullptr;
-        }
-        case ExprKind::group:
-            return find_local_use(expr->as<AstExprGroup>()->expr, locals);
-        case ExprKind::call: {
-            const AstExprCall* call = expr->as<AstExprCall>();
-            if (auto* use = find_local_use(call->func, locals)) return use;
-            for (const AstExpr* arg : call->args)
-                if (auto* use = find_local_use(arg, locals)) return use;
-            return nullptr;
-        }
-        case ExprKind::index_name:
-            return find_local_use(expr->as<AstExprIndexName>()->expr, locals);
-        case ExprKind::index_expr: {
-            const AstExprIndexExpr* index = expr->as<AstExprIndexExpr>();
-            if (auto* use = find_local_use(index->expr, locals)) return use;
-            return find_local_use(index->index, locals);
-        }
-        case ExprKind::table:
-            for (const AstTableItem& item : expr->as<AstExprTable>()->items) {
-                if (auto* use = find_local_use(item.key, locals)) return use;
-                if (auto* use = find_local_use(item.value, locals)) return use;
-            }
-            return nullptr;
-        case ExprKind::unary:
-            return find_local_use(expr->as<AstExprUnary>()->expr, locals);
-        case ExprKind::binary: {
-            const AstExprBinary* binary = expr->as<AstExprBinary>();
-            if (auto* use = find_local_use(binary->left, locals)) return use;
-            return find_local_use(binary->right, locals);
-        }
-        case ExprKind::type_assertion:
-            return find_local_use(expr->as<AstExprTypeAssertion>()->expr, locals);
-        case ExprKind::if_else: {
-            const AstExprIfElse* e = expr->as<AstExprIfElse>();
-            if (auto* use = find_local_use(e->condition, locals)) return use;
-            if (auto* use = find_local_use(e->true_expr, locals)) return use;
-            return find_local_use(e->false_expr, locals);
-        }
-        case ExprKind::interp_string:
-            for (const AstExpr* part : expr->as<AstExprInterpString>()->exprs)
-                if (auto* use = find_local_use(part, locals)) return use;
-            return nullptr;
-        default:
-            return nullptr;
-    }
-}
-
-/// True when `expr` names `name` anywhere or holds a function (whose body could name it).
-bool may_mention(const AstExpr* expr, std::string_view name) {
-    if (!expr) return false;
-    switch (expr->kind) {
-        case ExprKind::local:
-            return expr->as<AstExprLocal>()->local->name == name;
-        case ExprKind::global:
-            return expr->as<AstExprGlobal>()->name == name;
-        case ExprKind::function:
-            return true;
-        case ExprKind::group:
-            return may_mention(expr->as<AstExprGroup>()->expr, name);
-        case ExprKind::call: {
-            const AstExprCall* call = expr->as<AstExprCall>();
-            if (may_mention(call->func, name)) return true;
-            for (const AstExpr* arg : call->args)
-                if (may_mention(arg, name)) return true;
-            return false;
-        }
-        case ExprKind::index_name:
-            return may_mention(expr->as<AstExprIndexName>()->expr, name);
-        case ExprKind::index_expr: {
-            const AstExprIndexExpr* index = expr->as<AstExprIndexExpr>();
-            return may_mention(index->expr, name) || may_mention(index->index, name);
-        }
-        case ExprKind::table:
-            for (const AstTableItem& item : expr->as<AstExprTable>()->items)
-                if (may_mention(item.key, name) || may_mention(item.value, name)) return true;
-            return false;
-        case ExprKind::unary:
-            return may_mention(expr->as<AstExprUnary>()->expr, name);
-        case ExprKind::binary: {
-            const AstExprBinary* binary = expr->as<AstExprBinary>();
-            return may_mention(binary->left, name) || may_mention(binary->right, name);
-        }
-        case ExprKind::type_assertion:
-            return may_mention(expr->as<AstExprTypeAssertion>()->expr, name);
-        case ExprKind::if_else: {
-            const AstExprIfElse* e = expr->as<AstExprIfElse>();
-            return may_mention(e->condition, name) || may_mention(e->true_expr, name) ||
-                   may_mention(e->false_expr, name);
-        }
-        case ExprKind::interp_string:
-            for (const AstExpr* part : expr->as<AstExprInterpString>()->exprs)
-                if (may_mention(part, name)) return true;
-            return false;
-        default:
-            return false;
-    }
-}
-
-/// True when a `function a.b.c:d` name uses a word that Lua reserves.
-bool name_chain_has_keyword(const AstExpr* name) {
-    while (auto* index = name->as<AstExprIndexName>()) {
-        if (index->index == "goto") return true;
-        name = index->expr;
-    }
-    return false;
 }
 
 }  // namespace
