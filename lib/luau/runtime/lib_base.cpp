@@ -163,6 +163,18 @@ int base_rawlen(lua_State* lua) {
 
 int base_getmetatable(lua_State* lua) {
     luaL_checkany(lua, 1);
+    // The basic types' metatables only word errors; in Luau those types have none.
+    switch (lua_type(lua, 1)) {
+        case LUA_TNIL:
+        case LUA_TBOOLEAN:
+        case LUA_TNUMBER:
+        case LUA_TFUNCTION:
+        case LUA_TTHREAD:
+            lua_pushnil(lua);
+            return 1;
+        default:
+            break;
+    }
     if (lua_istable(lua, 1) && is_frozen(lua, 1)) {
         push_table_contents(lua, 1);
         if (!lua_getmetatable(lua, -1)) {

@@ -224,7 +224,8 @@ void raise_userdata_error(lua_State* lua, int arg, std::string_view type_name, b
     std::string name(type_name);
     if (ended) luaL_error(lua, "%s used after its scope ended", name.c_str());
     std::string got = luau::type_name(lua, arg);
-    luaL_error(lua, "invalid argument #%d (%s expected, got %s)", arg, name.c_str(), got.c_str());
+    std::string reason = name + " expected, got " + got;
+    luaL_argerror(lua, arg, reason.c_str());
     std::abort();
 }
 

@@ -49,3 +49,6 @@ local ok, err = pcall(function()
 	return t.x
 end)
 assert(not ok and err == "errors.luau:49: attempt to index nil with 'x'", err)
+
+-- The metatables behind these messages stay out of reach.
+assert(getmetatable(nil) == nil and getmetatable(1) == nil and getmetatable(print) == nil)

@@ -65,8 +65,12 @@ TEST(Userdata, KindsHaveTypeNamesMethodsAndDestructors) {
         EXPECT_EQ(run_text(*state, "return type(newCounter())"), "userdata");
         EXPECT_EQ(run_text(*state, "return getmetatable(newCounter())"), "locked");
         EXPECT_EQ(run_text(*state, "return tostring(newCounter()):sub(1, 11)"), "Counter: 0x");
-        EXPECT_EQ(run_text(*state, "local c = newCounter() return select(2, pcall(c.bump, 5))"),
-                  "invalid argument #1 (Counter expected, got number)");
+        EXPECT_EQ(
+            run_text(
+                *state,
+                "local c = newCounter()\n"
+                "return select(2, pcall(function() local r = c.bump(newCounter) return r end))"),
+            "t:2: invalid argument #1 to 'bump' (Counter expected, got function)");
         state->collect_garbage();
         EXPECT_EQ(destroyed, 6);
         EXPECT_EQ(run_text(*state, "keep = newCounter() return 1"), "1.000000");
