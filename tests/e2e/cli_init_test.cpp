@@ -88,24 +88,28 @@ TEST(CliInit, BlankYieldsExactlyItsFiles) {
     TempDir home;
     const fs::path dir = home.path() / "g";
     ASSERT_EQ(run_cli({"init", dir.string()}, isolated(home)).status, 0);
-    const std::set<std::string> expected = {".gitignore",
-                                            ".luaurc",
-                                            ".vscode/",
-                                            ".vscode/extensions.json",
-                                            ".vscode/settings.json",
-                                            "client/",
-                                            "client/main.luau",
-                                            "scene.json",
-                                            "server/",
-                                            "server/main.luau",
-                                            "shared/",
-                                            "tests/",
-                                            "tests/start.luau",
-                                            "tovlen.toml",
-                                            "types/",
-                                            "types/blocks/",
-                                            "types/blocks/chat.luau",
-                                            "types/globals.d.luau"};
+    std::set<std::string> expected = {".gitignore",
+                                      ".luaurc",
+                                      ".vscode/",
+                                      ".vscode/extensions.json",
+                                      ".vscode/settings.json",
+                                      "client/",
+                                      "client/main.luau",
+                                      "scene.json",
+                                      "server/",
+                                      "server/main.luau",
+                                      "shared/",
+                                      "tests/",
+                                      "tests/start.luau",
+                                      "tovlen.toml",
+                                      "types/",
+                                      "types/blocks/",
+                                      "types/globals.d.luau"};
+    // One module per block the game has: the core blocks every game has, and chat.
+    for (const char* block : {"avatar", "bots", "camera", "chat", "movement", "part", "phases",
+                              "player_controller", "spawning", "sprites", "transform"}) {
+        expected.insert(std::string("types/blocks/") + block + ".luau");
+    }
     EXPECT_EQ(files_under(dir), expected);
     const std::string manifest = read_bytes(dir / "tovlen.toml");
     EXPECT_EQ(manifest,

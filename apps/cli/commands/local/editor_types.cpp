@@ -8,6 +8,8 @@
 #include "apps/cli/commands/local/script_api_text.h"
 #include "lib/base/text.h"
 #include "lib/sys/files.h"
+#include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/core_blocks.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -42,6 +44,23 @@ std::string block_type_name(std::string_view block) {
         upper = false;
     }
     return name.empty() ? "Block" : name;
+}
+
+std::string module_text(std::string_view block, std::span<const std::string> members) {
+    const std::string type = block_type_name(block);
+    return fmt::format(
+        "-- require(\"@blocks/{}\"). Generated; do not edit.\nexport type {} = {}\n"
+        "return (nil :: any) :: {}\n",
+        block, type, format_table_type(members), type);
+}
+
+std::string param_list(std::span<const morva::blocks::ParamDecl> params) {
+    std::string text;
+    for (const auto& param : params) {
+        if (!text.empty()) text += ", ";
+        text += param.name + ": " + morva::schema::field_type_name(param.type);
+    }
+    return text;
 }
 
 /// Whether the file's first line is the header this generator writes on block files.
@@ -113,28 +132,64 @@ std::string globals_typedefs(std::span<const ComponentTypes> kinds) {
     return text;
 }
 
-std::string block_module_typedef(std::string_view block) {
-    const std::string type = block_type_name(block);
-    return fmt::format(
-        "-- require(\"@blocks/{}\"). Generated; do not edit.\nexport type {} = {}\n"
-        "return (nil :: any) :: {}\n",
-        block, type, format_table_type({}), type);
+std::string block_module_typedef(std::string_view block) { return module_text(block, {}); }
+
+std::string block_module_typedef(const morva::blocks::BlockDescriptor& block) {
+    std::vector<std::string> members;
+    for (const auto& function : block.functions) {
+        const std::string result =
+            function.returns ? morva::schema::field_type_name(*function.returns) : "()";
+        members.push_back(function.name + ": (" + param_list(function.params) + ") -> " + result);
+    }
+    for (const auto& event : block.events) {
+        members.push_back("on" + event.name + ": (fn: (" + param_list(event.payload) +
+                          ") -> ()) -> ()");
+    }
+    return module_text(block.name, members);
+}
+
+std::vector<ComponentTypes> block_component_types(
+    std::span<const morva::blocks::BlockDescriptor> blocks) {
+    std::vector<ComponentTypes> kinds;
+    for (const auto& block : blocks) {
+        for (const auto& component : block.components) {
+            kinds.push_back(ComponentTypes{component.name, component.fields});
+        }
+    }
+    return kinds;
 }
 
 std::expected<std::vector<fs::path>, Issues> generate_types(const fs::path& dir) {
     auto loaded = load_for_check(dir);
     if (!loaded) return std::unexpected(std::move(loaded.error()));
 
-    // The component kinds come from the game's registry once the world can be built here; until
-    // then the globals file carries the script API alone.
-    std::vector<std::pair<fs::path, std::string>> files;
-    files.emplace_back("globals.d.luau", globals_typedefs({}));
-    for (const auto& block : loaded->package.manifest.blocks) {
-        // A block name becomes a file name: only plain ids may, never a path.
-        if (!is_block_id(block.name)) continue;
-        files.emplace_back(fs::path("blocks") / (block.name + ".luau"),
-                           block_module_typedef(block.name));
+    // The game's blocks: the core blocks, which every game has, then the manifest's blocks in
+    // manifest order. A block known to this build is typed from its declaration; the others get
+    // an empty module until they are declared.
+    const std::vector<morva::blocks::BlockDescriptor> known = morva::blocks::core_and_catalog();
+    std::vector<morva::blocks::BlockDescriptor> used = morva::blocks::core_blocks();
+    std::vector<std::pair<fs::path, std::string>> modules;
+    for (const auto& block : used) {
+        modules.emplace_back(fs::path("blocks") / (block.name + ".luau"),
+                             block_module_typedef(block));
     }
+    for (const auto& pin : loaded->package.manifest.blocks) {
+        // A block name becomes a file name: only plain ids may, never a path.
+        if (!is_block_id(pin.name)) continue;
+        if (std::any_of(used.begin(), used.end(),
+                        [&](const auto& b) { return b.name == pin.name; })) {
+            continue;
+        }
+        auto declared = std::find_if(known.begin(), known.end(),
+                                     [&](const auto& b) { return b.name == pin.name; });
+        if (declared != known.end()) used.push_back(*declared);
+        modules.emplace_back(fs::path("blocks") / (pin.name + ".luau"),
+                             declared != known.end() ? block_module_typedef(*declared)
+                                                     : block_module_typedef(pin.name));
+    }
+    std::vector<std::pair<fs::path, std::string>> files;
+    files.emplace_back("globals.d.luau", globals_typedefs(block_component_types(used)));
+    for (auto& module : modules) files.push_back(std::move(module));
 
     std::vector<fs::path> written;
     for (const auto& [relative, text] : files) {

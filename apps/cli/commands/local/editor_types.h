@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apps/cli/commands/local/check.h"
+#include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-schema/field_type.h"
 
 namespace cli {
@@ -31,6 +32,14 @@ std::string globals_typedefs(std::span<const ComponentTypes> kinds);
 
 /// The module text of `types/blocks/<block>.luau` for a block without script calls or events.
 std::string block_module_typedef(std::string_view block);
+
+/// The module text of `types/blocks/<name>.luau`: one member per script function of the block
+/// and one `on<Event>` member per event it fires.
+std::string block_module_typedef(const morva::blocks::BlockDescriptor& block);
+
+/// The component kinds that the declared blocks add, in block order.
+std::vector<ComponentTypes> block_component_types(
+    std::span<const morva::blocks::BlockDescriptor> blocks);
 
 /// Writes the type files of the game in `dir` (only those whose bytes changed) and removes block
 /// files generated earlier for blocks the game no longer uses. Returns the type files' paths, or

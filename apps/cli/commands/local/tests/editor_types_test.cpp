@@ -39,3 +39,39 @@ TEST(BlockModuleTypedef, HeaderTypeAndReturn) {
 
 }  // namespace
 }  // namespace cli
+
+namespace cli {
+namespace {
+
+TEST(BlockModuleTypedef, FunctionsThenEventsOfTheDeclaration) {
+    morva::blocks::BlockDescriptor block;
+    block.name = "doors";
+    block.functions.push_back({.returns = schema::FieldType::boolean(),
+                               .name = "open",
+                               .params = {{schema::FieldType::entity(), "door"},
+                                          {schema::FieldType::number(0, 10), "seconds"}},
+                               .native = {}});
+    block.functions.push_back(
+        {.returns = std::nullopt, .name = "reset", .params = {}, .native = {}});
+    block.events.push_back({.name = "Opened", .payload = {{schema::FieldType::entity(), "door"}}});
+    block.components.push_back({.name = "Door",
+                                .fields = {schema::field("open", schema::FieldType::boolean(), {})},
+                                .replicated = true,
+                                .ops = std::nullopt});
+    EXPECT_EQ(block_module_typedef(block),
+              "-- require(\"@blocks/doors\"). Generated; do not edit.\n"
+              "export type Doors = {\n"
+              "    open: (door: Entity?, seconds: number) -> boolean,\n"
+              "    reset: () -> (),\n"
+              "    onOpened: (fn: (door: Entity?) -> ()) -> (),\n"
+              "}\n"
+              "return (nil :: any) :: Doors\n");
+    const auto kinds = block_component_types(std::span(&block, 1));
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0].name, "Door");
+    EXPECT_EQ(globals_typedefs(kinds).substr(globals_typedefs({}).size()),
+              "\ntype Door = {\n    open: boolean,\n}\n");
+}
+
+}  // namespace
+}  // namespace cli
