@@ -110,7 +110,7 @@ int base_pairs(lua_State* lua) {
 }
 
 int ipairs_step(lua_State* lua) {
-    lua_Integer i = luaL_checkinteger(lua, 2) + 1;
+    lua_Integer i = detail::check_int(lua, 2) + 1;
     push_table_contents(lua, 1);
     lua_rawgeti(lua, -1, static_cast<int>(i));
     if (lua_isnil(lua, -1)) return 0;
@@ -205,15 +205,15 @@ int base_unpack(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
     lua_replace(lua, 1);
-    int first = static_cast<int>(luaL_optinteger(lua, 2, 1));
+    int first = static_cast<int>(detail::opt_int(lua, 2, 1));
     int last = lua_isnoneornil(lua, 3) ? static_cast<int>(lua_objlen(lua, 1))
-                                       : static_cast<int>(luaL_checkinteger(lua, 3));
+                                       : static_cast<int>(detail::check_int(lua, 3));
     if (first > last) return 0;
     long long count = static_cast<long long>(last) - first + 1;
     if (count >= 8000 || !lua_checkstack(lua, static_cast<int>(count))) {
         luaL_error(lua, "too many results to unpack");
     }
-    for (int i = first; i <= last; ++i) lua_rawgeti(lua, 1, i);
+    for (long long i = 0; i < count; ++i) lua_rawgeti(lua, 1, static_cast<int>(first + i));
     return static_cast<int>(count);
 }
 

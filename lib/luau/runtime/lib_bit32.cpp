@@ -48,32 +48,33 @@ std::uint32_t shift(std::uint32_t value, lua_Integer by) {
     return by >= 0 ? value << by : value >> -by;
 }
 
-int bit_lshift(lua_State* l) { return push(l, shift(unsigned_arg(l, 1), luaL_checkinteger(l, 2))); }
+int bit_lshift(lua_State* l) { return push(l, shift(unsigned_arg(l, 1), detail::check_int(l, 2))); }
 int bit_rshift(lua_State* l) {
-    return push(l, shift(unsigned_arg(l, 1), -luaL_checkinteger(l, 2)));
+    return push(l, shift(unsigned_arg(l, 1), -static_cast<lua_Integer>(detail::check_int(l, 2))));
 }
 
 int bit_arshift(lua_State* l) {
     std::uint32_t value = unsigned_arg(l, 1);
-    lua_Integer by = luaL_checkinteger(l, 2);
+    lua_Integer by = detail::check_int(l, 2);
     if (by < 0 || !(value & 0x80000000u)) return push(l, shift(value, -by));
     if (by >= 32) return push(l, 0xffffffffu);
     return push(l, static_cast<std::uint32_t>(static_cast<std::int32_t>(value) >> by));
 }
 
 int bit_lrotate(lua_State* l) {
-    return push(l, std::rotl(unsigned_arg(l, 1), static_cast<int>(luaL_checkinteger(l, 2) & 31)));
+    return push(l, std::rotl(unsigned_arg(l, 1), static_cast<int>(detail::check_int(l, 2) & 31)));
 }
 int bit_rrotate(lua_State* l) {
-    return push(l, std::rotr(unsigned_arg(l, 1), static_cast<int>(luaL_checkinteger(l, 2) & 31)));
+    return push(l, std::rotr(unsigned_arg(l, 1), static_cast<int>(detail::check_int(l, 2) & 31)));
 }
 
 void field_args(lua_State* l, int first, int& field, int& width) {
-    field = static_cast<int>(luaL_checkinteger(l, first));
-    width = static_cast<int>(luaL_optinteger(l, first + 1, 1));
+    field = static_cast<int>(detail::check_int(l, first));
+    width = static_cast<int>(detail::opt_int(l, first + 1, 1));
     luaL_argcheck(l, field >= 0, first, "field cannot be negative");
     luaL_argcheck(l, width > 0, first + 1, "width must be positive");
-    if (field + width > 32) luaL_error(l, "trying to access non-existent bits");
+    if (static_cast<long long>(field) + width > 32)
+        luaL_error(l, "trying to access non-existent bits");
 }
 
 std::uint32_t mask(int width) { return width >= 32 ? ~0u : ((1u << width) - 1); }

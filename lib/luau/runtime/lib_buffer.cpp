@@ -96,11 +96,7 @@ int write_value(lua_State* lua) {
         value = static_cast<T>(number);
     } else {
         // Integers wrap to the width, as the reads give them back.
-        auto whole =
-            std::isfinite(number)
-                ? static_cast<std::int64_t>(std::fmod(std::trunc(number), 18446744073709551616.0))
-                : 0;
-        value = static_cast<T>(static_cast<std::uint64_t>(whole));
+        value = static_cast<T>(detail::wrap_to_u64(number));
     }
     std::memcpy(bytes.data + offset, &value, sizeof(T));
     return 0;

@@ -36,11 +36,17 @@ double grad(int hash, double x, double y, double z) {
     return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
 }
 
+// The lattice cell of a floored coordinate, modulo 256 (also for coordinates past any integer).
+int cell(double floored) {
+    double m = std::fmod(floored, 256.0);
+    if (m < 0) m += 256.0;
+    return static_cast<int>(m) & 255;
+}
+
 double perlin(double x, double y, double z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return 0;
     double fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
-    int X = static_cast<int>(static_cast<long long>(fx) & 255);
-    int Y = static_cast<int>(static_cast<long long>(fy) & 255);
-    int Z = static_cast<int>(static_cast<long long>(fz) & 255);
+    int X = cell(fx), Y = cell(fy), Z = cell(fz);
     x -= fx;
     y -= fy;
     z -= fz;

@@ -1,6 +1,7 @@
 // string.pack, string.unpack and string.packsize: binary layouts described by a format string
 // of the options < > = ![n] b B h H l L j J T i[n] I[n] f d n s[n] z x X<op> and blanks.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -171,15 +172,12 @@ int string_pack(lua_State* lua) {
             case Kind::Uint: {
                 double number = luaL_checknumber(lua, ++arg);
                 bool negative = number < 0;
-                if (item.size < 8) {
-                    double limit = static_cast<double>(std::uint64_t{1} << (item.size * 8 - 1));
-                    bool fits = item.kind == Kind::Int ? (number >= -limit && number < limit)
-                                                       : (number >= -limit && number < 2 * limit);
-                    luaL_argcheck(lua, fits, arg, "integer overflow");
-                }
-                std::uint64_t bits =
-                    negative ? static_cast<std::uint64_t>(static_cast<std::int64_t>(number))
-                             : static_cast<std::uint64_t>(number);
+                int bits_wide = item.size < 8 ? item.size * 8 : 64;
+                double limit = std::ldexp(1.0, bits_wide - 1);
+                bool fits = item.kind == Kind::Int ? (number >= -limit && number < limit)
+                                                   : (number >= -limit && number < 2 * limit);
+                luaL_argcheck(lua, fits, arg, "integer overflow");
+                std::uint64_t bits = detail::wrap_to_u64(number);
                 put_int(out, bits, item.size, reader.little, negative);
                 break;
             }
@@ -246,7 +244,7 @@ int string_unpack(lua_State* lua) {
     const char* format = luaL_checklstring(lua, 1, &length);
     size_t data_length = 0;
     const char* data = luaL_checklstring(lua, 2, &data_length);
-    lua_Integer start = luaL_optinteger(lua, 3, 1);
+    lua_Integer start = detail::opt_int(lua, 3, 1);
     if (start < 0) start = static_cast<lua_Integer>(data_length) + start + 1;
     luaL_argcheck(lua, start >= 1 && static_cast<size_t>(start) <= data_length + 1, 3,
                   "initial position out of string");

@@ -13,7 +13,7 @@ void check_writable(lua_State* lua, int index) {
 }
 
 int table_create(lua_State* lua) {
-    lua_Integer count = luaL_checkinteger(lua, 1);
+    lua_Integer count = detail::check_int(lua, 1);
     luaL_argcheck(lua, count >= 0 && count <= (1 << 26), 1, "size out of range");
     lua_settop(lua, 2);
     bool fill = !lua_isnil(lua, 2);
@@ -30,11 +30,11 @@ int table_create(lua_State* lua) {
 int table_find(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     luaL_checkany(lua, 2);
-    lua_Integer init = luaL_optinteger(lua, 3, 1);
+    lua_Integer init = detail::opt_int(lua, 3, 1);
     luaL_argcheck(lua, init >= 1, 3, "index out of range");
     push_table_contents(lua, 1);
     int contents = lua_gettop(lua);
-    for (lua_Integer i = init;; ++i) {
+    for (lua_Integer i = init; i <= 2147483647; ++i) {
         lua_rawgeti(lua, contents, static_cast<int>(i));
         if (lua_isnil(lua, -1)) break;
         if (lua_rawequal(lua, -1, 2)) {
@@ -97,16 +97,18 @@ int table_isfrozen(lua_State* lua) {
 
 int table_move(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
-    lua_Integer from = luaL_checkinteger(lua, 2);
-    lua_Integer to_end = luaL_checkinteger(lua, 3);
-    lua_Integer target = luaL_checkinteger(lua, 4);
+    lua_Integer from = detail::check_int(lua, 2);
+    lua_Integer to_end = detail::check_int(lua, 3);
+    lua_Integer target = detail::check_int(lua, 4);
     int destination = lua_isnoneornil(lua, 5) ? 1 : 5;
     check_writable(lua, destination);
     push_table_contents(lua, 1);
     int source = lua_gettop(lua);
     if (to_end >= from) {
-        luaL_argcheck(lua, from > 0 || to_end < (1LL << 53) + from, 3, "too many elements to move");
+        // Native loops cannot be interrupted, so a move is bounded like table.create.
         lua_Integer count = to_end - from + 1;
+        luaL_argcheck(lua, count <= (1 << 26), 3, "too many elements to move");
+        luaL_argcheck(lua, target <= 2147483647 - count + 1, 4, "destination wrap around");
         bool backwards =
             target > from && target <= to_end && lua_rawequal(lua, source, destination);
         for (lua_Integer k = 0; k < count; ++k) {
@@ -147,7 +149,7 @@ int table_insert(lua_State* lua) {
             lua_rawseti(lua, 1, size + 1);
             return 0;
         case 3: {
-            lua_Integer position = luaL_checkinteger(lua, 2);
+            lua_Integer position = detail::check_int(lua, 2);
             luaL_argcheck(lua, position >= 1 && position <= size + 1, 2, "position out of bounds");
             for (int i = size; i >= position; --i) {
                 lua_rawgeti(lua, 1, i);

@@ -42,7 +42,7 @@ int utf8_char(lua_State* lua) {
     int count = lua_gettop(lua);
     std::string out;
     for (int i = 1; i <= count; ++i) {
-        lua_Integer code = luaL_checkinteger(lua, i);
+        lua_Integer code = detail::check_int(lua, i);
         luaL_argcheck(lua, code >= 0 && code <= static_cast<lua_Integer>(k_max_code), i,
                       "value out of range");
         base::append_utf8(out, static_cast<char32_t>(code));
@@ -54,8 +54,8 @@ int utf8_char(lua_State* lua) {
 int utf8_codepoint(lua_State* lua) {
     size_t length = 0;
     const auto* text = reinterpret_cast<const unsigned char*>(luaL_checklstring(lua, 1, &length));
-    lua_Integer first = position(luaL_optinteger(lua, 2, 1), length);
-    lua_Integer last = position(luaL_optinteger(lua, 3, first), length);
+    lua_Integer first = position(detail::opt_int(lua, 2, 1), length);
+    lua_Integer last = position(detail::opt_int(lua, 3, static_cast<int>(first)), length);
     luaL_argcheck(lua, first >= 1, 2, "out of range");
     luaL_argcheck(lua, last <= static_cast<lua_Integer>(length), 3, "out of range");
     if (first > last) return 0;
@@ -77,8 +77,8 @@ int utf8_codepoint(lua_State* lua) {
 int utf8_len(lua_State* lua) {
     size_t length = 0;
     const auto* text = reinterpret_cast<const unsigned char*>(luaL_checklstring(lua, 1, &length));
-    lua_Integer first = position(luaL_optinteger(lua, 2, 1), length);
-    lua_Integer last = position(luaL_optinteger(lua, 3, -1), length);
+    lua_Integer first = position(detail::opt_int(lua, 2, 1), length);
+    lua_Integer last = position(detail::opt_int(lua, 3, -1), length);
     luaL_argcheck(lua, first >= 1 && first <= static_cast<lua_Integer>(length) + 1, 2,
                   "initial position out of string");
     luaL_argcheck(lua, last <= static_cast<lua_Integer>(length), 3, "final position out of string");
@@ -104,9 +104,9 @@ bool is_continuation(const char* text, lua_Integer at) { return (text[at] & 0xC0
 int utf8_offset(lua_State* lua) {
     size_t length = 0;
     const char* text = luaL_checklstring(lua, 1, &length);
-    lua_Integer n = luaL_checkinteger(lua, 2);
+    lua_Integer n = detail::check_int(lua, 2);
     lua_Integer fallback = n >= 0 ? 1 : static_cast<lua_Integer>(length) + 1;
-    lua_Integer at = position(luaL_optinteger(lua, 3, fallback), length) - 1;
+    lua_Integer at = position(detail::opt_int(lua, 3, fallback), length) - 1;
     auto size = static_cast<lua_Integer>(length);
     luaL_argcheck(lua, at >= 0 && at <= size, 3, "position out of range");
     if (n == 0) {
@@ -142,7 +142,7 @@ int utf8_offset(lua_State* lua) {
 int codes_step(lua_State* lua) {
     size_t length = 0;
     const auto* text = reinterpret_cast<const unsigned char*>(luaL_checklstring(lua, 1, &length));
-    lua_Integer at = luaL_checkinteger(lua, 2) - 1;
+    lua_Integer at = detail::check_int(lua, 2) - 1;
     if (at < 0) {
         at = 0;
     } else if (at < static_cast<lua_Integer>(length)) {

@@ -2,6 +2,7 @@
 
 #include "lib/luau/runtime/state.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,33 @@ void set_function(lua_State* lua, int table_index, const char* name, lua_CFuncti
     table_index = abs_index(lua, table_index);
     lua_pushcfunction(lua, function);
     lua_setfield(lua, table_index, name);
+}
+
+int check_int(lua_State* lua, int arg) {
+    double value = luaL_checknumber(lua, arg);
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+int opt_int(lua_State* lua, int arg, int fallback) {
+    return lua_isnoneornil(lua, arg) ? fallback : check_int(lua, arg);
+}
+
+std::uint64_t wrap_to_u64(double value) {
+    constexpr double two_64 = 18446744073709551616.0;
+    if (!std::isfinite(value)) return 0;
+    double whole = std::trunc(value);
+    // Within the signed range the two's complement is exact; past it only multiples of large
+    // powers of two are representable anyway.
+    if (whole > -9223372036854775808.0 && whole < 9223372036854775808.0) {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));
+    }
+    double wrapped = std::fmod(whole, two_64);
+    if (wrapped < 0) wrapped += two_64;
+    if (!(wrapped < two_64)) return 0;
+    return static_cast<std::uint64_t>(wrapped);
 }
 
 void wrap_function(lua_State* lua, int table_index, const char* name, lua_CFunction function) {

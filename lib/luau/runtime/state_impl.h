@@ -84,6 +84,16 @@ inline int abs_index(lua_State* lua, int index) {
 /// Sets `table[name] = function` for the table at `table_index`.
 void set_function(lua_State* lua, int table_index, const char* name, lua_CFunction function);
 
+/// A whole-number argument: truncated toward zero and clamped into the range of `int`, NaN as 0,
+/// so that no later arithmetic on it can overflow.
+int check_int(lua_State* lua, int arg);
+/// Like `check_int`, with `fallback` for an absent or nil argument.
+int opt_int(lua_State* lua, int arg, int fallback);
+
+/// `value` truncated toward zero and wrapped modulo 2^64 (non-finite values give 0), the way
+/// integer stores take numbers of any size.
+std::uint64_t wrap_to_u64(double value);
+
 /// Replaces `table[name]` by `function`, which gets the old value as its upvalue 1.
 void wrap_function(lua_State* lua, int table_index, const char* name, lua_CFunction function);
 
