@@ -22,6 +22,8 @@ struct AstLocal {
     std::uint32_t function_depth = 0;
     /// The local of the same name that this one hides while in scope.
     AstLocal* shadow = nullptr;
+    /// True when some assignment targets it after its declaration.
+    bool written = false;
 };
 
 // ---- Types ---------------------------------------------------------------------------------

@@ -46,20 +46,6 @@ void Emitter::put(std::string_view text) {
     out_ += text;
 }
 
-const BoxPlan::Slot* Emitter::box_slot(const AstLocal* local) const {
-    if (boxes_.boxed.empty()) return nullptr;
-    auto found = boxes_.boxed.find(local);
-    return found == boxes_.boxed.end() ? nullptr : &found->second;
-}
-
-std::string Emitter::local_text(const AstLocal* local) const {
-    if (const BoxPlan::Slot* slot = box_slot(local))
-        return fmt::format("__b{}.{}", slot->block, slot->key);
-    return lua_name(local->name);
-}
-
-void Emitter::local_name(const AstLocal* local) { put(local_text(local)); }
-
 void Emitter::field(std::string_view name) {
     if (is_lua_keyword(name)) {
         put("[");
@@ -236,9 +222,17 @@ void Emitter::expr(AstExpr* e) {
         case ExprKind::varargs:
             put("...");
             break;
-        case ExprKind::local:
-            local_name(e->as<AstExprLocal>()->local);
+        case ExprKind::local: {
+            const AstLocal* local = e->as<AstExprLocal>()->local;
+            if (auto found = constants_.find(local); found != constants_.end()) {
+                put("(");
+                expr(const_cast<AstExpr*>(found->second));
+                put(")");
+                break;
+            }
+            local_name(local);
             break;
+        }
         case ExprKind::global:
             put(lua_name(e->as<AstExprGlobal>()->name));
             break;
@@ -356,7 +350,9 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self) {
     std::vector<AstLocal*> params;
     if (func->self) params.push_back(func->self);
     params.insert(params.end(), func->args.begin(), func->args.end());
+    active_locals_.push_back(0);
     block(func->body, false, params);
+    active_locals_.pop_back();
     loops_ = std::move(outer_loops);
     vararg_functions_.pop_back();
     at(func->end);

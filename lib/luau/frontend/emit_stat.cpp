@@ -22,13 +22,17 @@ std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
 std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
                                                     std::size_t most_visible_locals) {
     // The helper table is cached in a local without taking a line of its own.
-    out_ = "local __luau=__luau;";
+    constexpr std::string_view prefix = "local __luau=__luau;";
+    out_ = prefix;
     // One upvalue of every function may go to the helper table.
     constexpr std::size_t max_upvalues = 60;
     if (most_visible_locals + 1 > max_upvalues) boxes_ = plan_upvalue_boxes(root, max_upvalues, 1);
     vararg_functions_.push_back(true);
+    active_locals_.push_back(0);
     block(root);
     if (error_) return std::unexpected(*error_);
+    // With the main function's locals at the limit, the helpers are reached as a global.
+    if (main_peak_locals_ + 1 > 200) out_.erase(0, prefix.size());
     if (out_.back() != '\n') out_ += '\n';
     return std::move(out_);
 }
@@ -48,6 +52,8 @@ void Emitter::block_prologue(AstStatBlock* block, std::span<AstLocal* const> dec
 }
 
 void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal* const> declared) {
+    std::size_t active = active_locals_.back();
+    declare_locals(declared);
     block_prologue(block, declared);
     for (std::size_t i = 0; i < block->body.size(); ++i) {
         AstStat* s = block->body[i];
@@ -57,6 +63,7 @@ void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal
         if (wrap) put("end");
     }
     at(block->end);
+    active_locals_.back() = active;
 }
 
 void Emitter::stat(AstStat* s) {
@@ -176,6 +183,8 @@ void Emitter::stat(AstStat* s) {
         }
         case StatKind::local_function: {
             AstStatLocalFunction* f = s->as<AstStatLocalFunction>();
+            AstLocal* name[] = {f->name};
+            declare_locals(name);
             if (box_slot(f->name)) {
                 // The box slot exists before the function, so the body can call itself.
                 local_name(f->name);
@@ -254,6 +263,7 @@ void Emitter::stat_repeat(AstStatRepeat* s) {
     // statements after the first continue go into a do-block that closes before the label,
     // leaving no local declaration between the gotos and the label.
     std::span<AstStat*> body = s->body->body;
+    std::size_t active = active_locals_.back();
     block_prologue(s->body, {});
     for (std::size_t i = 0; i <= first && i < body.size(); ++i) stat(body[i]);
     if (first + 1 < body.size()) {
@@ -267,6 +277,7 @@ void Emitter::stat_repeat(AstStatRepeat* s) {
     put(fmt::format("::__continue{}::", label));
     put("until");
     expr(s->condition);
+    active_locals_.back() = active;
 }
 
 void Emitter::check_repeat_locals(AstStatRepeat* s, std::size_t first_continue) {
@@ -307,6 +318,13 @@ void Emitter::check_repeat_locals(AstStatRepeat* s, std::size_t first_continue) 
 }
 
 void Emitter::stat_local(AstStatLocal* s) {
+    if (fold_constants(s)) return;
+    emit_local(s);
+    // The new locals come into scope after their values.
+    declare_locals(s->vars);
+}
+
+void Emitter::emit_local(AstStatLocal* s) {
     if (!s->vars.empty() && box_slot(s->vars[0])) {
         // Boxed locals (a statement's locals are boxed together) are fields of the box table.
         if (s->values.empty()) return;

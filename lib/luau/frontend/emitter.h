@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/luau/frontend/ast.h"
@@ -40,6 +41,7 @@ class Emitter {
     void stat_if(AstStatIf* stat);
     void stat_repeat(AstStatRepeat* stat);
     void stat_local(AstStatLocal* stat);
+    void emit_local(AstStatLocal* stat);
     void stat_assign(AstStatAssign* stat);
     void stat_compound(AstStatCompoundAssign* stat);
     void stat_return(AstStatReturn* stat);
@@ -94,6 +96,20 @@ class Emitter {
     std::vector<bool> vararg_functions_;
     std::optional<ParseError> error_;
     BoxPlan boxes_;
+
+    // Locals (emit_locals.cpp).
+    enum class ConstantKind : std::uint8_t { nil, boolean, number, string };
+    /// The kind of value of an expression Luau folds to a constant, or nullopt.
+    std::optional<ConstantKind> constant_kind(const AstExpr* expr) const;
+    /// Folds a `local` statement of constants into its uses; true when it did.
+    bool fold_constants(AstStatLocal* stat);
+    /// Counts locals coming into scope; past the limit the chunk fails as Luau's would.
+    void declare_locals(std::span<AstLocal* const> locals);
+    std::unordered_map<const AstLocal*, const AstExpr*> constants_;
+    AstExprNil nil_constant_;
+    /// Locals alive in each enclosing function, innermost last.
+    std::vector<std::size_t> active_locals_;
+    std::size_t main_peak_locals_ = 0;
     StackGuard stack_{0.9};
     /// Reports nesting too deep for the stack that is left; true when emission must stop.
     bool too_deep(Location location);

@@ -437,6 +437,8 @@ AstStat* Parser::parse_assignment(AstExpr* initial) {
         vars.push_back(expr);
     }
     expect_and_consume('=', "assignment");
+    for (AstExpr* var : vars)
+        if (auto* local = var->as<AstExprLocal>()) local->local->written = true;
     std::vector<AstExpr*> values = parse_expr_list();
     AstStatAssign* stat = node<AstStatAssign>(start);
     stat->vars = arena_.copy(vars);
@@ -450,6 +452,7 @@ AstStat* Parser::parse_compound_assignment(AstExpr* initial, BinaryOp op) {
         initial =
             expr_error(initial->location, "Assigned expression must be a variable or a field");
     next_token();
+    if (auto* local = initial->as<AstExprLocal>()) local->local->written = true;
     AstExpr* value = parse_expr();
     AstStatCompoundAssign* stat = node<AstStatCompoundAssign>(start);
     stat->op = op;

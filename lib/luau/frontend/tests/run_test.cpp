@@ -206,12 +206,43 @@ const Case luau_features[] = {
 INSTANTIATE_TEST_SUITE_P(LuauFeatures, RunTest, ::testing::ValuesIn(luau_features),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LocalLimitTest, ConstantLocalsFoldIntoTheirUses) {
+    EXPECT_EQ(testing::run_luau("local A = 5\nlocal B, C = A * 2, -A\nlocal S = 'x' .. 'y'\n"
+                                "local N\nlocal function f() return A + B end\n"
+                                "return A, B, C, S, #S, N, f(), A // 2"),
+              "5,10,-5,xy,2,nil,15,2");
+    // Written locals keep their slot.
+    EXPECT_EQ(testing::run_luau("local A = 1\nA += 1\nreturn A"), "2");
+}
+
+TEST(LocalLimitTest, TwoHundredLocalsFitAndOneMoreIsLuausError) {
+    auto locals = [](int count, const char* value) {
+        std::string source;
+        for (int i = 1; i <= count; ++i)
+            source += "local v" + std::to_string(i) + " = " + value + "\n";
+        return source;
+    };
+    std::string at_limit = locals(200, "tonumber('1')") + "return v1 + v200\n";
+    EXPECT_EQ(testing::run_luau(at_limit), "2");
+    std::string past_limit = locals(201, "tonumber('1')");
+    EXPECT_EQ(
+        testing::run_luau(past_limit),
+        "error: test:201: Out of local registers when trying to allocate v201: exceeded limit "
+        "200");
+    std::string in_function = "local function f(a, b)\n" + locals(199, "a") + "end\n";
+    EXPECT_TRUE(
+        testing::run_luau(in_function).starts_with("error: test:200: Out of local registers"));
+    // Constants take no slot, as in Luau's compiler.
+    std::string constants = locals(300, "7") + "return v1 + v300\n";
+    EXPECT_EQ(testing::run_luau(constants), "14");
+}
+
 // LuaJIT lets a function capture 60 outer locals, Luau 200.
 TEST(UpvalueLimitTest, FunctionsMayCaptureManyLocals) {
     std::string source;
     std::string sum = "0";
     for (int i = 1; i <= 90; ++i) {
-        source += "local v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+        source += "local v" + std::to_string(i) + " = tonumber('" + std::to_string(i) + "')\n";
         sum += " + v" + std::to_string(i);
     }
     source += "local function total() return " + sum + " end\n";
