@@ -120,8 +120,9 @@ TEST(CliInit, BlankYieldsExactlyItsFiles) {
     EXPECT_EQ(read_bytes(dir / "client/main.luau"),
               "Hud.objective(\"Explore the island\")\nlog(\"Island ready\")\n");
     const std::string scene = read_bytes(dir / "scene.json");
+    EXPECT_EQ(scene.size(), 932u);
     for (const char* part : {"\"baseplate\"", "\"#7a9a6a\"", "\"spawn-6\"", "\"spawns\"",
-                             "[3, 2, -5.2]", "\"SpawnPoint\": {}"}) {
+                             "[3,2,-5.2]", "\"SpawnPoint\": {}"}) {
         EXPECT_NE(scene.find(part), std::string::npos) << part;
     }
 }
