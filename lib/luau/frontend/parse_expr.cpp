@@ -329,6 +329,11 @@ AstExpr* Parser::parse_name_expr(const char* context) {
     auto name = parse_name_opt(context);
     if (!name) return node<AstExprError>(current().begin);
     if (auto found = local_names_.find(name->name); found != local_names_.end() && found->second) {
+        // Type functions run in the type checker, apart from the script's own locals.
+        if (found->second->function_depth < type_function_depth_)
+            return expr_error(name->location,
+                              fmt::format("Type function cannot reference outer local '{}'",
+                                          found->second->name));
         AstExprLocal* local = node<AstExprLocal>(name->location);
         local->local = found->second;
         local->upvalue = found->second->function_depth != functions_.size() - 1;

@@ -466,7 +466,10 @@ AstStat* Parser::parse_type_alias(Location start, bool exported) {
         Token match_function = current();
         next_token();
         Name name = parse_name("type function name");
+        std::size_t outer_depth = type_function_depth_;
+        type_function_depth_ = functions_.size();
         AstExprFunction* body = parse_function_body(false, match_function, nullptr, nullptr, {});
+        type_function_depth_ = outer_depth;
         AstStatTypeFunction* stat = node<AstStatTypeFunction>(start);
         stat->name = name.name;
         stat->body = body;

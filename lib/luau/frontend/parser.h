@@ -165,6 +165,8 @@ class Parser {
     std::vector<bool> loop_continues_;
     unsigned recursion_ = 0;
     std::size_t most_visible_locals_ = 0;
+    /// Function depth of the type function being parsed (0: none).
+    std::size_t type_function_depth_ = 0;
     /// The parser may use most of the stack; the emitter walks the same depth with smaller frames.
     StackGuard stack_{0.6};
     /// The opening token of the last construct whose `end` was misleadingly indented.

@@ -82,6 +82,8 @@ const ErrorCase cases[] = {
     {"@native @native function f() end", "chunk:1: Cannot duplicate attribute '@native'"},
     {"@[native function f() end",
      "chunk:1: Expected ']' (to close '@[' at column 1), got 'function'"},
+    {"local x = 1\ntype function f(t)\n  return x\nend",
+     "chunk:3: Type function cannot reference outer local 'x'"},
     {"@native local x = 1",
      "chunk:1: Expected 'function' after local declaration with attribute, but got 'x' instead"},
     {"local x = 1 && 2", "chunk:1: Unexpected '&&'; did you mean 'and'?"},
