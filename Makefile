@@ -24,9 +24,13 @@ bench: deps
 	@cmake --build build/bench -j $(JOBS)
 	@scripts/run-benchmarks.sh build/bench/bench
 
+# libFuzzer targets need clang; clang 16 is the first that compiles libstdc++ 12's <expected>,
+# though it still reports the older concepts level that the header checks for.
 fuzz: deps
-	@cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOVLEN_TESTS=OFF -DTOVLEN_FUZZ=ON >/dev/null
-	@cmake --build build/fuzz -j $(JOBS)
+	@scripts/install-deps.sh --fuzz
+	@cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 "-DCMAKE_CXX_FLAGS=-D__cpp_concepts=202002L -Wno-macro-redefined" -DTOVLEN_TESTS=OFF -DTOVLEN_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_bundle_reader
+	@echo "run: build/fuzz/dravo/dravo-package/bundle/fuzz/fuzz_bundle_reader -max_total_time=60"
 
 lint:
 	@git diff --name-only HEAD -- '*.cpp' | xargs -r clang-tidy -p build/test

@@ -23,6 +23,11 @@ packages=(
   libicu-dev
 )
 
+# `--fuzz` adds the compiler of the libFuzzer targets.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -34,17 +34,23 @@ enum class DataKind : std::uint8_t {
 /// One untyped value; it owns all of its children.
 class DataValue {
   public:
+    // The constructors need `DataEntry` complete, so they are defined below it.
     /// The null value.
-    DataValue() = default;
-    DataValue(bool value) : value_(value) {}
-    DataValue(double value) : value_(value) {}
+    DataValue();
+    DataValue(bool value);
+    DataValue(double value);
     template <std::integral T>
-    requires(!std::same_as<T, bool>) DataValue(T value) : value_(static_cast<double>(value)) {}
-    DataValue(std::string value) : value_(std::move(value)) {}
-    DataValue(std::string_view value) : value_(std::string(value)) {}
-    DataValue(const char* value) : value_(std::string(value)) {}
-    DataValue(DataList value) : value_(std::move(value)) {}
-    DataValue(DataMap value) : value_(std::move(value)) {}
+    requires(!std::same_as<T, bool>) DataValue(T value);
+    DataValue(std::string value);
+    DataValue(std::string_view value);
+    DataValue(const char* value);
+    DataValue(DataList value);
+    DataValue(DataMap value);
+    DataValue(const DataValue& other);
+    DataValue(DataValue&& other) noexcept;
+    DataValue& operator=(const DataValue& other);
+    DataValue& operator=(DataValue&& other) noexcept;
+    ~DataValue();
 
     /// The kind of the value.
     DataKind kind() const { return static_cast<DataKind>(value_.index()); }
@@ -79,6 +85,22 @@ struct DataEntry {
 
     bool operator==(const DataEntry&) const = default;
 };
+
+inline DataValue::DataValue() = default;
+inline DataValue::DataValue(bool value) : value_(value) {}
+inline DataValue::DataValue(double value) : value_(value) {}
+template <std::integral T>
+requires(!std::same_as<T, bool>) DataValue::DataValue(T value) : value_(static_cast<double>(value)) {}
+inline DataValue::DataValue(std::string value) : value_(std::move(value)) {}
+inline DataValue::DataValue(std::string_view value) : value_(std::string(value)) {}
+inline DataValue::DataValue(const char* value) : value_(std::string(value)) {}
+inline DataValue::DataValue(DataList value) : value_(std::move(value)) {}
+inline DataValue::DataValue(DataMap value) : value_(std::move(value)) {}
+inline DataValue::DataValue(const DataValue& other) = default;
+inline DataValue::DataValue(DataValue&& other) noexcept = default;
+inline DataValue& DataValue::operator=(const DataValue& other) = default;
+inline DataValue& DataValue::operator=(DataValue&& other) noexcept = default;
+inline DataValue::~DataValue() = default;
 
 /// Whether two values have the same kind and content (the same as `a == b`).
 bool data_value_equals(const DataValue& a, const DataValue& b);
