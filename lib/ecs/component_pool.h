@@ -28,6 +28,9 @@ class PoolBase {
     /// Drops the entity's component; false when it has none.
     virtual bool erase(Entity entity) = 0;
 
+    /// "No position": the entity holds no component of the pool.
+    static constexpr std::uint32_t npos = std::numeric_limits<std::uint32_t>::max();
+
     /// True when the entity holds a component of this pool.
     bool contains(Entity entity) const { return position(entity) != npos; }
     /// The holders in storage order.
@@ -48,8 +51,6 @@ class PoolBase {
     }
 
   protected:
-    static constexpr std::uint32_t npos = std::numeric_limits<std::uint32_t>::max();
-
     std::uint32_t position(Entity entity) const {
         if (entity.index >= sparse_.size()) return npos;
         std::uint32_t pos = sparse_[entity.index];
@@ -94,8 +95,26 @@ class Pool final : public PoolBase {
         return pos == npos ? nullptr : &values_[pos];
     }
 
-    /// The value at storage position `pos` (below `size()`).
-    T* at(std::size_t pos) { return &values_[pos]; }
+    /// Raw views of the pool's arrays for a query's inner loop; valid while nothing is added
+    /// to or removed from the pool.
+    struct Cursor {
+        const std::uint32_t* sparse;
+        std::size_t sparse_size;
+        const Entity* entities;
+        T* values;
+        ComponentTicks* ticks;
+
+        /// The entity's storage position, or `npos`.
+        std::uint32_t find(Entity entity) const {
+            if (entity.index >= sparse_size) return npos;
+            std::uint32_t pos = sparse[entity.index];
+            return pos != npos && entities[pos] == entity ? pos : npos;
+        }
+    };
+    Cursor cursor() {
+        return Cursor{sparse_.data(), sparse_.size(), entities_.data(), values_.data(),
+                      ticks_.data()};
+    }
 
     /// Moves the entity's component out and drops it from the pool; false when it has none.
     bool take(Entity entity, T& out) {

@@ -16,6 +16,7 @@ struct Entity {
     /// The handle as one 64-bit number (generation in the high half), for maps and hashing.
     std::uint64_t bits() const { return (std::uint64_t{generation} << 32) | index; }
 
+    friend bool operator==(Entity a, Entity b) { return a.bits() == b.bits(); }
     friend auto operator<=>(const Entity&, const Entity&) = default;
 };
 

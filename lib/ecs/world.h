@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -251,10 +252,7 @@ class World {
             int& depth;
             ~Guard() { --depth; }
         } guard{iterating_};
-        for (std::size_t i = 0; i < driver->size(); ++i) {
-            Entity entity = driver->entities()[i];
-            visit<Ts...>(pools, driver, i, entity, f);
-        }
+        run<Ts...>(pools, driver, f, std::index_sequence_for<Ts...>{});
     }
     /// Read-only query: `f(entity, const components&...)`.
     template <class... Ts, class F>
@@ -306,24 +304,34 @@ class World {
             pools);
         return missing ? nullptr : best;
     }
-    template <class... Ts, class Tuple, class F>
-    void visit(Tuple& pools, const PoolBase* driver, std::size_t pos, Entity entity, F& f) {
-        // The driving pool is read by position; the others look the entity up.
-        auto ptrs = std::apply(
-            [&](auto*... p) {
-                return std::make_tuple(
-                    (static_cast<const PoolBase*>(p) == driver ? p->at(pos) : p->find(entity))...);
-            },
-            pools);
-        bool all = std::apply([](auto*... v) { return ((v != nullptr) && ...); }, ptrs);
-        if (!all) return;
-        mark_mutable<Ts...>(pools, entity, std::index_sequence_for<Ts...>{});
-        std::apply([&](auto*... v) { f(entity, *v...); }, ptrs);
-    }
-    template <class... Ts, class Tuple, std::size_t... I>
-    void mark_mutable(Tuple& pools, Entity entity, std::index_sequence<I...>) {
-        ((std::is_const_v<Ts> ? void() : void(std::get<I>(pools)->mark_changed(entity, tick_))),
+    // The inner loop of a query, made once per possible driving pool so that the driver is
+    // read by position with no lookup. The pools cannot grow or shrink while it runs (the
+    // guard stops structural changes), so their arrays are read through cursors taken once.
+    template <class... Ts, class Tuple, class F, std::size_t... I>
+    void run(Tuple& pools, const PoolBase* driver, F& f, std::index_sequence<I...> seq) {
+        ((static_cast<const PoolBase*>(std::get<I>(pools)) == driver
+              ? (run_driven<I, Ts...>(pools, f, seq), true)
+              : false) ||
          ...);
+    }
+    template <std::size_t D, class... Ts, class Tuple, class F, std::size_t... I>
+    void run_driven(Tuple& pools, F& f, std::index_sequence<I...>) {
+        auto cursors = std::make_tuple(std::get<I>(pools)->cursor()...);
+        const std::span<const Entity> entities = std::get<D>(pools)->entities();
+        const auto count = static_cast<std::uint32_t>(entities.size());
+        const Tick now = tick_;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const Entity entity = entities[i];
+            std::uint32_t at[sizeof...(Ts)];
+            if (!((at[I] = I == D ? i : std::get<I>(cursors).find(entity),
+                   at[I] != PoolBase::npos) &&
+                  ...)) {
+                continue;
+            }
+            ((std::is_const_v<Ts> ? void() : void(std::get<I>(cursors).ticks[at[I]].changed = now)),
+             ...);
+            f(entity, static_cast<Ts&>(std::get<I>(cursors).values[at[I]])...);
+        }
     }
 
     EntityAllocator entities_;

@@ -187,6 +187,34 @@ TEST(EcsQueries, MutableAccessStampsOnlyWrittenTypes) {
     EXPECT_FALSE(w.changed_since<Vel>(e, t));
 }
 
+TEST(EcsQueries, AnyPoolMayDriveTheQuery) {
+    // Each of the three types is in turn the rarest; the answer never depends on which.
+    for (int rare = 0; rare < 3; ++rare) {
+        World w;
+        std::vector<Entity> all;
+        for (int i = 0; i < 9; ++i) {
+            Entity e = w.spawn();
+            all.push_back(e);
+            bool few = i % 3 == 0;  // entities 0, 3, 6
+            if (rare != 0 || few) w.insert(e, Pos{float(i), 0});
+            if (rare != 1 || few) w.insert(e, Vel{1, 0});
+            if (rare != 2 || few) w.insert(e, Name{std::to_string(i)});
+        }
+        Tick seen = w.change_tick();
+        w.advance_tick();
+        std::vector<std::string> names;
+        w.for_each<const Pos, Vel, const Name>([&](Entity, const Pos& p, Vel& v, const Name& n) {
+            v.x = p.x;
+            names.push_back(n.text);
+        });
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"0", "3", "6"})) << rare;
+        EXPECT_TRUE(w.changed_since<Vel>(all[3], seen)) << rare;
+        EXPECT_EQ(w.get<Vel>(all[6])->x, 6) << rare;
+        EXPECT_FALSE(w.changed_since<Pos>(all[3], seen)) << rare;
+    }
+}
+
 TEST(EcsCommands, DeferredChangesApplyInOrder) {
     World w;
     Entity a = w.spawn();
