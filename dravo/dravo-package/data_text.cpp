@@ -1,5 +1,7 @@
 #include "dravo/dravo-package/data_text.h"
 
+#include "lib/toml_edit/depth_guard.h"
+
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
@@ -139,90 +141,6 @@ std::string_view line_of(std::string_view text, std::size_t line) {
     return rest;
 }
 
-/// The deepest nesting of tables and arrays a TOML text may reach, dotted keys included.
-constexpr std::size_t max_toml_depth = 512;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-/// Where a TOML text first nests deeper than `max_toml_depth`, counting open brackets and the
-/// dots of dotted keys (a dot between two digits belongs to a number). The TOML reader walks
-/// deep key paths recursively, so such texts are refused before it sees them.
-std::optional<std::pair<std::size_t, std::size_t>> toml_too_deep(std::string_view text) {
-    std::size_t line = 1;
-    std::size_t line_start = 0;
-    std::size_t open = 0;
-    // The key dots counted when each open bracket opened: siblings in one list or inline
-    // table do not add up, only a chain of nested keys does.
-    std::vector<std::size_t> saved;
-    std::size_t header_dots = 0;
-    std::size_t statement_dots = 0;
-    bool in_header = false;
-    bool line_blank = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            line_start = i + 1;
-            line_blank = true;
-            if (open == 0) statement_dots = 0;
-            continue;
-        }
-        if (c == '#') {
-            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            const std::string triple(3, c);
-            const bool multi = text.substr(i, 3) == triple;
-            const std::size_t width = multi ? 3 : 1;
-            std::size_t j = i + width;
-            for (; j < text.size(); ++j) {
-                if (c == '"' && text[j] == '\\') {
-                    ++j;
-                    continue;
-                }
-                if (text[j] == '\n') {
-                    if (!multi) break;
-                    ++line;
-                    line_start = j + 1;
-                }
-                if (multi ? text.substr(j, 3) == triple : text[j] == c) break;
-            }
-            // Continue at the closing quote, or before the line end of an unclosed string.
-            i = (j < text.size() && text[j] == '\n' && !multi) ? j - 1 : j + width - 1;
-            line_blank = false;
-            continue;
-        }
-        const bool blank = c == ' ' || c == '\t' || c == '\r';
-        if (c == '[' && line_blank && open == 0) {
-            in_header = true;
-            header_dots = 0;
-        } else if (c == '[' || c == '{') {
-            ++open;
-            saved.push_back(statement_dots);
-        } else if ((c == ']' || c == '}') && open > 0) {
-            --open;
-            statement_dots = saved.back();
-            saved.pop_back();
-        } else if (c == ',' && open > 0) {
-            statement_dots = saved.back();
-        } else if (c == ']' && in_header) {
-            in_header = false;
-        } else if (c == '.') {
-            const bool in_number =
-                i > 0 && i + 1 < text.size() && is_digit(text[i - 1]) && is_digit(text[i + 1]);
-            if (!in_number) {
-                (in_header ? header_dots : statement_dots) += 1;
-                if (header_dots + statement_dots + open > max_toml_depth) {
-                    return std::pair{line, i - line_start + 1};
-                }
-            }
-        }
-        if (open > max_toml_depth) return std::pair{line, i - line_start + 1};
-        if (!blank) line_blank = false;
-    }
-    return std::nullopt;
-}
 
 DataValue toml_to_data_value(const toml::node& node) {
     if (const auto* text = node.as_string()) return DataValue(text->get());
@@ -309,12 +227,12 @@ std::string toml_error_text(std::string_view text, std::size_t line, std::size_t
 }
 
 std::expected<DataValue, Issue> parse_toml_value(std::string_view name, std::string_view text) {
-    if (auto deep = toml_too_deep(text)) {
+    if (auto deep = toml_edit::find_too_deep(text, toml_edit::max_toml_depth)) {
         return std::unexpected(
             Issue{std::string(name),
                   toml_error_text(
                       text, deep->first, deep->second, 1,
-                      fmt::format("keys and values nest more than {} levels", max_toml_depth))});
+                      fmt::format("keys and values nest more than {} levels", toml_edit::max_toml_depth))});
     }
     try {
         toml::table table = toml::parse(text);

@@ -1,5 +1,6 @@
 #include "dravo/dravo-package/stock_images.h"
 
+#include "lib/toml_edit/depth_guard.h"
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
@@ -9,6 +10,7 @@
 
 #include "dravo/dravo-package/data_text.h"
 #include "lib/base/number_text.h"
+#include "lib/toml_edit/depth_guard.h"
 
 namespace dravo::package {
 
@@ -280,6 +282,10 @@ std::expected<StockImage, std::string> accept_entry(ImageDto dto, std::string_vi
 
 std::expected<std::vector<StockImage>, std::string> read_stock_manifest(std::string_view text,
                                                                         std::string_view prefix) {
+    if (auto deep = toml_edit::find_too_deep(text, toml_edit::max_toml_depth))
+        return std::unexpected(toml_error_text(
+            text, deep->first, deep->second, 1,
+            fmt::format("keys and values nest more than {} levels", toml_edit::max_toml_depth)));
     toml::table root;
     try {
         root = toml::parse(text);

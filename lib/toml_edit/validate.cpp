@@ -2,9 +2,14 @@
 
 #include <toml++/toml.h>
 
+#include "lib/toml_edit/depth_guard.h"
+
 namespace toml_edit {
 
 base::Result<void> check_toml(std::string_view text) {
+    if (auto deep = find_too_deep(text, max_toml_depth))
+        return base::fail("line {}, column {}: keys and values nest more than {} levels",
+                          deep->first, deep->second, max_toml_depth);
     try {
         (void)toml::parse(text);
     } catch (const toml::parse_error& error) {
