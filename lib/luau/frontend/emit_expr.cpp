@@ -447,7 +447,11 @@ void Emitter::concat(AstExprBinary* b) {
         rest = next->right;
     }
     operands.push_back(rest);
-    if (std::all_of(operands.begin(), operands.end(), known_text)) {
+    // LuaJIT parses a chain of `..` recursively and refuses past 200 levels; long chains go
+    // through the flat helper call.
+    constexpr std::size_t longest_native_chain = 100;
+    if (operands.size() <= longest_native_chain &&
+        std::all_of(operands.begin(), operands.end(), known_text)) {
         // Only strings: Lua's own operator gives the same text.
         for (std::size_t i = 0; i < operands.size(); ++i) {
             if (i) put("..");
@@ -456,11 +460,31 @@ void Emitter::concat(AstExprBinary* b) {
         return;
     }
     // Numbers need Luau's number text and other values Luau's errors: the helpers do both.
+    concat_call(operands);
+}
+
+void Emitter::concat_call(std::span<AstExpr* const> operands) {
+    // A call takes at most so many arguments before LuaJIT runs out of registers; longer chains
+    // join in groups (the same text; only __concat handlers would see other pairs).
+    constexpr std::size_t group = 100;
     // Parenthesized so that `return a .. b` is no tail call: errors keep their line.
     put(operands.size() == 2 ? "(__luau.concat(" : "(__luau.concatn(");
-    for (std::size_t i = 0; i < operands.size(); ++i) {
-        if (i) put(",");
-        expr(operands[i]);
+    if (operands.size() <= group) {
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            if (i) put(",");
+            expr(operands[i]);
+        }
+    } else {
+        // The parser's depth limit keeps chains short enough for one level of groups.
+        for (std::size_t start = 0; start < operands.size(); start += group) {
+            if (start) put(",");
+            std::span<AstExpr* const> part =
+                operands.subspan(start, std::min(group, operands.size() - start));
+            if (part.size() == 1)
+                expr(part[0]);
+            else
+                concat_call(part);
+        }
     }
     put("))");
 }

@@ -63,6 +63,7 @@ class Emitter {
     void table(AstExprTable* table);
     void binary(AstExprBinary* binary);
     void concat(AstExprBinary* binary);
+    void concat_call(std::span<AstExpr* const> operands);
     /// True when `expr` is known to give a string whose text Lua's `..` keeps as Luau would.
     static bool known_text(const AstExpr* expr);
     void if_else(AstExprIfElse* if_else);

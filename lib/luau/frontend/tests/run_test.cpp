@@ -206,6 +206,15 @@ const Case luau_features[] = {
 INSTANTIATE_TEST_SUITE_P(LuauFeatures, RunTest, ::testing::ValuesIn(luau_features),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ConcatTest, LongChainsLoad) {
+    std::string source = "return 'a'";
+    for (int i = 0; i < 400; ++i) source += " .. 'b'";
+    EXPECT_EQ(testing::run_luau(source), "a" + std::string(400, 'b'));
+    std::string numbers = "local n = 1 return 'a'";
+    for (int i = 0; i < 900; ++i) numbers += " .. n";
+    EXPECT_EQ(testing::run_luau(numbers), "a" + std::string(900, '1'));
+}
+
 TEST(LocalLimitTest, ConstantLocalsFoldIntoTheirUses) {
     EXPECT_EQ(testing::run_luau("local A = 5\nlocal B, C = A * 2, -A\nlocal S = 'x' .. 'y'\n"
                                 "local N\nlocal function f() return A + B end\n"
