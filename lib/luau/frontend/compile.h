@@ -19,7 +19,8 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 /// text of numbers and other values in concatenation and interpolation (default: the global
 /// `tostring` when the prelude runs), and a getmetatable that ignores `__metatable` (default:
 /// `debug.getmetatable` when present, else `getmetatable`). The global `typeof`, when present,
-/// names types in error messages.
+/// names types in error messages. The table holds `idiv`, `concat`, `concatn`, `len`, `iter`,
+/// `tostr`, `pick` and `callmethod`; a runtime may replace `len` before freezing the table.
 std::string_view runtime_prelude();
 
 }  // namespace luau
