@@ -77,6 +77,15 @@ TEST(CliCheck, BrokenFoldersPrintEveryErrorAndFail) {
           "subdirectories",
           "error: server/notes.txt: server/ may hold only .luau files, no other files or "
           "subdirectories"}},
+        {"script syntax",
+         {{"tovlen.toml", k_manifest},
+          {"server/main.luau", "if then end\n"},
+          {"client/hud.luau", "log(\n"},
+          {"shared/util.luau", "return {\n"},
+          {"server/fine.luau", "log(\"ok\")\n"}},
+         {"error: server/main.luau: Compile: main:1: ",
+          "error: shared/util.luau: Compile: shared/util:2: ",
+          "error: client/hud.luau: Compile: hud:2: "}},
         {"deep images",
          {{"tovlen.toml", k_manifest}, {"images/a/b/c/d/e/f.png", "x"}},
          {"error: images/a/b/c/d/e: images/ may hold folders at most 4 deep"}},
@@ -158,6 +167,24 @@ TEST(CliTypes, AGameWithProblemsGetsNoFilesAndPrintsNothing) {
     EXPECT_FALSE(fs::exists(dir / "types"));
     EXPECT_FALSE(fs::exists(dir / ".luaurc"));
     EXPECT_FALSE(fs::exists(dir / ".vscode"));
+}
+
+TEST(CliTypes, AScriptThatDoesNotCompileLeavesTheTypesAsTheyWere) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    write(dir / "tovlen.toml", k_manifest);
+    ASSERT_EQ(run_cli({"types", dir.string()}, isolated(home)).status, 0);
+    const std::string globals = read_bytes(dir / "types/globals.d.luau");
+    write(dir / "types/globals.d.luau", "stale");
+    write(dir / "client/main.luau", "local = 1\n");
+    const auto r = run_cli({"types", dir.string()}, isolated(home));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("error: error: client/main.luau: Compile: main:1: ", 0), 0u) << r.err;
+    EXPECT_EQ(read_bytes(dir / "types/globals.d.luau"), "stale");
+    fs::remove(dir / "client/main.luau");
+    ASSERT_EQ(run_cli({"types", dir.string()}, isolated(home)).status, 0);
+    EXPECT_EQ(read_bytes(dir / "types/globals.d.luau"), globals);
 }
 
 TEST(CliTypes, AFileWhereTheSettingsFolderGoesFails) {

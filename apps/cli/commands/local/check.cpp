@@ -1,6 +1,9 @@
 #include "apps/cli/commands/local/check.h"
 
+#include <fmt/format.h>
+
 #include "dravo/dravo-package/loader.h"
+#include "lib/luau/frontend/compile.h"
 
 namespace cli {
 
@@ -27,10 +30,38 @@ std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::pat
                            .warnings = std::move(loaded->warnings)};
 }
 
+Issues check_side_scripts(dravo::package::Side side,
+                          const std::vector<dravo::package::Script>& scripts) {
+    using dravo::package::Side;
+    Issues issues;
+    for (const auto& script : scripts) {
+        const bool loads =
+            script.side == side || (side == Side::Server && script.side == Side::Shared);
+        if (!loads) continue;
+        const std::string module =
+            script.side == Side::Shared ? "shared/" + script.path : script.path;
+        auto compiled = luau::compile_to_lua(script.source, module);
+        if (compiled) continue;
+        issues.push_back(new_issue(
+            fmt::format("{}/{}.luau", dravo::package::side_name(script.side), script.path),
+            "Compile: " + compiled.error().to_string()));
+    }
+    return issues;
+}
+
 CheckReport check_folder(const std::filesystem::path& folder) {
+    using dravo::package::Side;
     auto loaded = load_for_check(folder);
     if (!loaded) return CheckReport{.errors = std::move(loaded.error()), .warnings = {}};
-    return CheckReport{.errors = {}, .warnings = std::move(loaded->warnings)};
+    CheckReport report{.errors = {}, .warnings = std::move(loaded->warnings)};
+    // The server side's scripts first; its failures are told before the client side's.
+    for (auto& issue : check_side_scripts(Side::Server, loaded->package.scripts)) {
+        report.errors.push_back(std::move(issue));
+    }
+    for (auto& issue : check_side_scripts(Side::Client, loaded->package.scripts)) {
+        report.errors.push_back(std::move(issue));
+    }
+    return report;
 }
 
 std::string render_issues(const Issues& errors, const Issues& warnings) {

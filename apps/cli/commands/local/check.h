@@ -31,6 +31,12 @@ Issue new_issue(std::string path, std::string message);
 /// Loads the folder; a failed load becomes its list of issues.
 std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::path& folder);
 
+/// Compiles the scripts one side loads (the server side also takes the shared modules, so that a
+/// shared module's problem is told once); each failure is an issue at the script's path whose
+/// message starts with "Compile: ".
+Issues check_side_scripts(dravo::package::Side side,
+                          const std::vector<dravo::package::Script>& scripts);
+
 /// Checks the game folder `folder`.
 CheckReport check_folder(const std::filesystem::path& folder);
 

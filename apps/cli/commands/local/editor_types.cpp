@@ -162,6 +162,12 @@ std::vector<ComponentTypes> block_component_types(
 std::expected<std::vector<fs::path>, Issues> generate_types(const fs::path& dir) {
     auto loaded = load_for_check(dir);
     if (!loaded) return std::unexpected(std::move(loaded.error()));
+    // Scripts that don't load would define no components; nothing is written then.
+    Issues problems = check_side_scripts(dravo::package::Side::Server, loaded->package.scripts);
+    for (auto& issue : check_side_scripts(dravo::package::Side::Client, loaded->package.scripts)) {
+        problems.push_back(std::move(issue));
+    }
+    if (!problems.empty()) return std::unexpected(std::move(problems));
 
     // The game's blocks: the core blocks, which every game has, then the manifest's blocks in
     // manifest order. A block known to this build is typed from its declaration; the others get
