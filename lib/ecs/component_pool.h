@@ -4,6 +4,7 @@
 // the last value into the hole, so storage order depends only on the history of inserts and
 // removes — deterministic, though not sorted.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -75,7 +76,10 @@ class Pool final : public PoolBase {
             ticks_[pos].changed = now;
             return values_[pos];
         }
-        if (entity.index >= sparse_.size()) sparse_.resize(std::size_t{entity.index} + 1, npos);
+        if (entity.index >= sparse_.size()) {
+            // Grow by doubling so that a run of new slots costs one fill, not one per slot.
+            sparse_.resize(std::max(std::size_t{entity.index} + 1, sparse_.size() * 2), npos);
+        }
         // A stale occupant of the slot (an older generation) cannot be here: despawning an
         // entity erases it from every pool first.
         sparse_[entity.index] = static_cast<std::uint32_t>(entities_.size());
