@@ -243,6 +243,10 @@ int base_loadstring(lua_State* lua) {
 namespace detail {
 
 void open_base(lua_State* lua) {
+    lua_getglobal(lua, "getmetatable");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
+    lua_getglobal(lua, "type");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     for (const char* removed : {"load", "loadfile", "dofile"}) {
         lua_pushnil(lua);
         lua_setglobal(lua, removed);

@@ -27,6 +27,9 @@ int iterate_contents(lua_State* lua) {
 // Pushes the hidden contents of the table at `index`, or nothing (returns false).
 bool push_frozen_contents(lua_State* lua, int index) {
     if (lua_type(lua, index) != LUA_TTABLE) return false;
+    // Read-only tables always carry their window metatable: plain tables skip the lookup.
+    if (!lua_getmetatable(lua, index)) return false;
+    lua_pop(lua, 1);
     index = detail::abs_index(lua, index);
     detail::push_frozen_map(lua);
     lua_pushvalue(lua, index);

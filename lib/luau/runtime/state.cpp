@@ -72,23 +72,18 @@ void wrap_function(lua_State* lua, int table_index, const char* name, lua_CFunct
 
 namespace {
 
-// Shrinking and freeing never fail; growing fails past the limit, which LuaJIT raises as its
-// out-of-memory error in the running code.
+// LuaJIT's own allocator does the work; this layer counts the bytes and refuses growth past
+// the limit, which LuaJIT raises as its out-of-memory error in the running code. Shrinking and
+// freeing never fail.
 void* limited_alloc(void* data, void* block, size_t old_size, size_t new_size) {
     auto* impl = static_cast<State::Impl*>(data);
     if (block == nullptr) old_size = 0;
-    if (new_size == 0) {
-        std::free(block);
-        impl->used -= old_size;
-        return nullptr;
-    }
     if (new_size > old_size && impl->limit != 0 && impl->used - old_size + new_size > impl->limit) {
         return nullptr;
     }
-    void* grown = std::realloc(block, new_size);
-    if (grown == nullptr) return nullptr;
-    impl->used = impl->used - old_size + new_size;
-    return grown;
+    void* result = impl->inner_alloc(impl->inner_data, block, old_size, new_size);
+    if (result != nullptr || new_size == 0) impl->used = impl->used - old_size + new_size;
+    return result;
 }
 
 // Once the callback has raised an error, the hook fires at every instruction until the
@@ -202,6 +197,28 @@ void open_libraries(lua_State* lua) {
     detail::open_wrappers(lua);
 }
 
+constexpr const char* k_length = R"lua(
+local frozen, getmetatable, type, typeof = ...
+local rawget, error = rawget, error
+return function(v)
+    local mt = getmetatable(v)
+    local t = type(v)
+    -- Read-only tables always have a metatable, so a table without one is a plain table.
+    if mt == nil and t == "table" then return #v end
+    if t == "table" then
+        if type(mt) == "table" then
+            local handler = rawget(mt, "__len")
+            if handler then return (handler(v)) end
+        end
+        local contents = frozen[v]
+        if contents then return #contents end
+        return #v
+    end
+    if t == "string" or t == "userdata" then return #v end
+    error("attempt to get length of a " .. typeof(v) .. " value", 2)
+end
+)lua";
+
 // Runs the front end's helper chunk and keeps its table as the read-only global `__luau`.
 void open_prelude(lua_State* lua) {
 #if TOVLEN_LUAU_FRONTEND
@@ -224,22 +241,17 @@ void open_prelude(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     lua_setglobal(lua, "next");
     if (lua_istable(lua, -1)) {
-        // The length of a value with read-only tables counted by their contents (LuaJIT's `#`
-        // sees the emptied table), for emitted code that routes `#` through the helpers.
-        lua_pushcfunction(lua, [](lua_State* l) {
-            if (lua_type(l, 1) == LUA_TTABLE) {
-                push_table_contents(l, 1);
-                lua_pushinteger(l, static_cast<lua_Integer>(lua_objlen(l, -1)));
-                return 1;
-            }
-            if (lua_type(l, 1) == LUA_TSTRING) {
-                lua_pushinteger(l, static_cast<lua_Integer>(lua_objlen(l, 1)));
-                return 1;
-            }
-            if (luaL_callmeta(l, 1, "__len")) return 1;
-            std::string type = type_name(l, 1);
-            return luaL_error(l, "attempt to get length of a %s value", type.c_str());
-        });
+        // Length as Luau measures it: a table's __len first, read-only tables by their
+        // contents (LuaJIT's `#` sees the emptied table).
+        if (luaL_loadbuffer(lua, k_length, std::char_traits<char>::length(k_length),
+                            "=[luau runtime]") != 0) {
+            lua_error(lua);
+        }
+        detail::push_frozen_map(lua);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getmetatable_key);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
+        lua_getglobal(lua, "typeof");
+        lua_call(lua, 4, 1);
         lua_setfield(lua, -2, "len");
         freeze_table(lua, -1);
     }
@@ -264,8 +276,14 @@ State::~State() {
 
 base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) {
     std::unique_ptr<State> state(new State());
-    lua_State* lua = lua_newstate(limited_alloc, state->impl_.get());
+    lua_State* lua = luaL_newstate();
     if (lua == nullptr) return base::fail("opening a Luau state: out of memory");
+    // From here on every allocation passes the counter; it starts at what the state holds.
+    Impl& impl = *state->impl_;
+    impl.inner_alloc = lua_getallocf(lua, &impl.inner_data);
+    impl.used = static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
+                static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
+    lua_setallocf(lua, limited_alloc, &impl);
     state->impl_->lua = lua;
     state->impl_->anchor->lua = lua;
     state->impl_->print = [](std::string_view line) {

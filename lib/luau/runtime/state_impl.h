@@ -20,6 +20,8 @@ namespace luau {
 struct State::Impl {
     lua_State* lua = nullptr;
     std::shared_ptr<detail::Anchor> anchor = std::make_shared<detail::Anchor>();
+    lua_Alloc inner_alloc = nullptr;  ///< LuaJIT's own allocator, which does the work
+    void* inner_data = nullptr;
     std::uint64_t used = 0;   ///< bytes held now
     std::uint64_t limit = 0;  ///< most bytes (0: none)
     InterruptCallback interrupt;
@@ -42,6 +44,8 @@ inline constexpr const char* k_globals_key = "luau.globals";  ///< the (sealed) 
 inline constexpr const char* k_buffer_type = "buffer";        ///< userdata kind of buffers
 inline constexpr const char* k_next_key = "luau.next";        ///< next that knows read-only tables
 inline constexpr const char* k_plain_next_key = "luau.plainnext";  ///< LuaJIT's own next
+inline constexpr const char* k_plain_getmetatable_key = "luau.plaingetmetatable";
+inline constexpr const char* k_plain_type_key = "luau.plaintype";
 inline constexpr const char* k_closed_key = "luau.closed";  ///< closed coroutines (weak keys)
 
 /// Pushes the map of read-only tables (proxy -> contents, weak keys).

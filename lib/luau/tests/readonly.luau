@@ -64,3 +64,8 @@ table.freeze(Point)
 local p = Point.new(4)
 assert(p:double() == 8 and getmetatable(p) == Point)
 assert(refused(function() Point.double = nil end) == readonly)
+
+-- Length counts the contents, and a table's own __len still decides.
+assert(#frozen == 3)
+assert(#table.freeze(setmetatable({}, { __len = function() return 42 end })) == 42)
+assert(#setmetatable({ 1 }, { __len = function() return 7 end }) == 7)
