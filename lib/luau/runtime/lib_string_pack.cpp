@@ -132,6 +132,7 @@ struct Reader {
 
 void put_int(std::string& out, std::uint64_t value, int size, bool little, bool negative) {
     unsigned char bytes[16];
+    if (size > 16) size = 16;  // the format reader never gives more
     for (int i = 0; i < size; ++i) {
         bytes[i] = i < 8 ? static_cast<unsigned char>(value >> (8 * i)) : (negative ? 0xff : 0);
     }
