@@ -23,6 +23,12 @@ void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string repeated(std::string_view part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+}
+
 e2e::RunOptions isolated(const TempDir& home) {
     return {.env = {{"XDG_CONFIG_HOME", (home.path() / "config").string()}}};
 }
@@ -134,6 +140,8 @@ TEST(CliDescribe, TheListingsFileIsCheckedBeforeAnyRequest) {
         {"[[game]]\nslug = \"a/../../admin\"\ntags = []\n", 1,
          "error: \"a/../../admin\": its slug: must be", ""},
         {"game = 1\n", 1, reading, "\ninvalid type: integer `1`, expected a sequence\n"},
+        {"a" + repeated(".b", 100000) + " = 1\n", 1, reading,
+         "\nkeys and values nest more than 512 levels\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -6,6 +6,7 @@
 
 #include "dravo/dravo-package/data_text.h"
 #include "lib/base/number_text.h"
+#include "lib/toml_edit/depth_guard.h"
 
 namespace cli {
 std::string toml_node_error(std::string_view text, const toml::node& node,
@@ -40,6 +41,13 @@ std::string invalid_type_message(const toml::node& node, std::string_view expect
 }
 
 base::Result<toml::table> parse_toml_document(std::string_view text) {
+    // The reader recurses into nested keys and values; a text that nests too deep is refused
+    // before it could exhaust the stack.
+    if (auto deep = toml_edit::find_too_deep(text, toml_edit::max_toml_depth)) {
+        return base::fail(base::Error(toml_error_text(
+            text, deep->first, deep->second, 1,
+            fmt::format("keys and values nest more than {} levels", toml_edit::max_toml_depth))));
+    }
     try {
         return toml::parse(text);
     } catch (const toml::parse_error& error) {

@@ -95,6 +95,18 @@ TEST_F(ListingsFile, ShapeErrorsShowThePlaceAndTheMessage) {
               std::string::npos)
         << located;
     EXPECT_EQ(error_of("game = [").rfind(prefix + "TOML parse error at line 1", 0), 0u);
+    // Texts that nest deeper than a reader may recurse are refused, not followed.
+    for (const std::string& deep :
+         {"a" +
+              [] {
+                  std::string dots;
+                  for (int i = 0; i < 100000; ++i) dots += ".b";
+                  return dots;
+              }() +
+              " = 1\n",
+          "game = " + std::string(100000, '[') + std::string(100000, ']')}) {
+        EXPECT_TRUE(error_of(deep).ends_with("\nkeys and values nest more than 512 levels"));
+    }
 }
 
 TEST_F(ListingsFile, UnreadableFiles) {

@@ -86,6 +86,10 @@ TEST_F(LoginStoreFile, FailureTexts) {
     EXPECT_EQ(load_error("platform = \"p\"\nplatform = \"q\"\ntoken = \"t\"\n").rfind(reading, 0),
               0u);
     EXPECT_EQ(load_error("platform = \n").rfind(reading, 0), 0u);
+    std::string deep = "x";
+    for (int i = 0; i < 100000; ++i) deep += ".y";
+    EXPECT_TRUE(
+        load_error("[" + deep + "]\n").ends_with("\nkeys and values nest more than 512 levels"));
 
     for (const fs::path& missing : {dir_ / "none.toml", dir_ / "no-folder" / "cli.toml"}) {
         auto store = load_login_store(missing);
