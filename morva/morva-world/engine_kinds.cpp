@@ -15,13 +15,6 @@ namespace morva::world {
 
 namespace {
 
-constexpr std::array<std::string_view, 24> names = {
-    "Transform",    "Part",         "SpawnPoint",    "MoveEffects", "Player",         "SpeedScale",
-    "PlayerMode",   "Placements",   "Motion",        "Climbable",   "Water",          "LaunchPad",
-    "MoveModifier", "Pushes",       "Linger",        "Lingering",   "Model",          "Material",
-    "Vehicle",      "VehicleState", "VehicleTuning", "Seat",        "VehicleSpawner", "Garage",
-};
-
 using generic::kind_ops;
 
 blocks::KindOps transform_ops() {
@@ -48,59 +41,54 @@ std::optional<schema::Quat> checked_rotation(const Value* v) {
     return *checked;
 }
 
+// The engine kinds in table order, each with the builder of its operation table.
+struct EngineKind {
+    std::string_view name;
+    blocks::KindOps (*ops)();
+};
+
+constexpr std::array<EngineKind, 24> kinds = {{
+    {"Transform", transform_ops},
+    {"Part", kind_ops<Part, part_values, part_from_values>},
+    {"SpawnPoint", kind_ops<SpawnPoint, spawn_point_values, spawn_point_from_values>},
+    {"MoveEffects", kind_ops<MoveEffects, move_effects_values, move_effects_from_values>},
+    {"Player", kind_ops<Player, player_values, player_from_values>},
+    {"SpeedScale", kind_ops<SpeedScale, speed_scale_values, speed_scale_from_values>},
+    {"PlayerMode", kind_ops<ModeOf, mode_of_values, mode_of_from_values>},
+    {"Placements", kind_ops<Placements, placements_values, placements_from_values>},
+    {"Motion", kind_ops<Motion, motion_values, motion_from_values>},
+    {"Climbable", kind_ops<Climbable, climbable_values, climbable_from_values>},
+    {"Water", kind_ops<Water, water_values, water_from_values>},
+    {"LaunchPad", kind_ops<LaunchPad, launch_pad_values, launch_pad_from_values>},
+    {"MoveModifier", kind_ops<MoveModifier, move_modifier_values, move_modifier_from_values>},
+    {"Pushes", kind_ops<Pushes, pushes_values, pushes_from_values>},
+    {"Linger", kind_ops<Linger, linger_values, linger_from_values>},
+    {"Lingering", kind_ops<Lingering, lingering_values, lingering_from_values>},
+    {"Model", kind_ops<PartModel, part_model_values, part_model_from_values>},
+    {"Material", kind_ops<PartMaterial, part_material_values, part_material_from_values>},
+    {"Vehicle", kind_ops<Vehicle, vehicle_values, vehicle_from_values>},
+    {"VehicleState", kind_ops<VehicleState, vehicle_state_values, vehicle_state_from_values>},
+    {"VehicleTuning", kind_ops<VehicleTuning, vehicle_tuning_values, vehicle_tuning_from_values>},
+    {"Seat", kind_ops<Seat, seat_values, seat_from_values>},
+    {"VehicleSpawner",
+     kind_ops<VehicleSpawner, vehicle_spawner_values, vehicle_spawner_from_values>},
+    {"Garage", kind_ops<Garage, garage_values, garage_from_values>},
+}};
+
+constexpr std::array<std::string_view, 24> names = [] {
+    std::array<std::string_view, 24> out;
+    for (std::size_t i = 0; i < kinds.size(); ++i) out[i] = kinds[i].name;
+    return out;
+}();
+
 }  // namespace
 
 std::span<const std::string_view> engine_kind_names() { return names; }
 
 std::optional<blocks::KindOps> engine_kind_ops(std::string_view kind) {
-    if (kind == "Transform") return transform_ops();
-    if (kind == "Part") return kind_ops<Part, part_values, part_from_values>();
-    if (kind == "SpawnPoint") {
-        return kind_ops<SpawnPoint, spawn_point_values, spawn_point_from_values>();
+    for (const EngineKind& k : kinds) {
+        if (k.name == kind) return k.ops();
     }
-    if (kind == "MoveEffects") {
-        return kind_ops<MoveEffects, move_effects_values, move_effects_from_values>();
-    }
-    if (kind == "Player") return kind_ops<Player, player_values, player_from_values>();
-    if (kind == "SpeedScale") {
-        return kind_ops<SpeedScale, speed_scale_values, speed_scale_from_values>();
-    }
-    if (kind == "PlayerMode") return kind_ops<ModeOf, mode_of_values, mode_of_from_values>();
-    if (kind == "Placements") {
-        return kind_ops<Placements, placements_values, placements_from_values>();
-    }
-    if (kind == "Motion") return kind_ops<Motion, motion_values, motion_from_values>();
-    if (kind == "Climbable") {
-        return kind_ops<Climbable, climbable_values, climbable_from_values>();
-    }
-    if (kind == "Water") return kind_ops<Water, water_values, water_from_values>();
-    if (kind == "LaunchPad") {
-        return kind_ops<LaunchPad, launch_pad_values, launch_pad_from_values>();
-    }
-    if (kind == "MoveModifier") {
-        return kind_ops<MoveModifier, move_modifier_values, move_modifier_from_values>();
-    }
-    if (kind == "Pushes") return kind_ops<Pushes, pushes_values, pushes_from_values>();
-    if (kind == "Linger") return kind_ops<Linger, linger_values, linger_from_values>();
-    if (kind == "Lingering") {
-        return kind_ops<Lingering, lingering_values, lingering_from_values>();
-    }
-    if (kind == "Model") return kind_ops<PartModel, part_model_values, part_model_from_values>();
-    if (kind == "Material") {
-        return kind_ops<PartMaterial, part_material_values, part_material_from_values>();
-    }
-    if (kind == "Vehicle") return kind_ops<Vehicle, vehicle_values, vehicle_from_values>();
-    if (kind == "VehicleState") {
-        return kind_ops<VehicleState, vehicle_state_values, vehicle_state_from_values>();
-    }
-    if (kind == "VehicleTuning") {
-        return kind_ops<VehicleTuning, vehicle_tuning_values, vehicle_tuning_from_values>();
-    }
-    if (kind == "Seat") return kind_ops<Seat, seat_values, seat_from_values>();
-    if (kind == "VehicleSpawner") {
-        return kind_ops<VehicleSpawner, vehicle_spawner_values, vehicle_spawner_from_values>();
-    }
-    if (kind == "Garage") return kind_ops<Garage, garage_values, garage_from_values>();
     return std::nullopt;
 }
 
