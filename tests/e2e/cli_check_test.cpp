@@ -132,6 +132,14 @@ TEST(CliTypes, WritesOnlyWhatChangedAndRemovesStaleBlockFiles) {
     EXPECT_EQ(first.out, "Updated types/globals.d.luau and types/blocks/\n");
     EXPECT_EQ(read_bytes(dir / ".luaurc"), "mine\n");
     EXPECT_TRUE(fs::exists(dir / ".vscode/settings.json"));
+    // Blocks this build declares are typed from their declarations, core blocks included.
+    EXPECT_NE(read_bytes(dir / "types/blocks/player_controller.luau")
+                  .find("\n    onMoveChanged: (fn: (player: Entity?, from: string, to: string) -> "
+                        "()) -> (),\n"),
+              std::string::npos);
+    EXPECT_NE(read_bytes(dir / "types/globals.d.luau")
+                  .find("\ntype Transform = {\n    position: Vector3,\n"),
+              std::string::npos);
     EXPECT_EQ(read_bytes(dir / "types/blocks/teams.luau"),
               "-- require(\"@blocks/teams\"). Generated; do not edit.\nexport type Teams = {}\n"
               "return (nil :: any) :: Teams\n");
