@@ -40,8 +40,10 @@ Ref ref_at(lua_State* lua, int index);
 /// Pushes the referenced value (nil when the reference is empty or of another state).
 void push_ref(lua_State* lua, const Ref& ref);
 
-/// Makes the table at `index` read-only in place: reads, `pairs`, `ipairs`, `next` and the
-/// library see its contents; every write fails with "attempt to modify a readonly table".
+/// Makes the table at `index` read-only in place: reads, `pairs`, `ipairs`, `next`, `#` and
+/// the library see its contents; writes fail with "attempt to modify a readonly table" (all but
+/// writes to existing "__..." fields, which stay in place so that the table can still serve as
+/// a metatable).
 void freeze_table(lua_State* lua, int index);
 /// True when the value at `index` is a read-only table.
 bool is_frozen(lua_State* lua, int index);

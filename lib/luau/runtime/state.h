@@ -24,7 +24,9 @@ struct StateOptions {
 };
 
 /// Called at the interrupt points of all running Luau code of a state: an empty result lets the
-/// code go on, a text is raised as a runtime error in the running coroutine at that point.
+/// code go on, a text is raised as a runtime error in the running coroutine at that point. After
+/// an error the callback runs at every instruction until it lets code go on again, so a pcall
+/// that catches the error meets it again at once. It must not throw.
 using InterruptCallback = std::function<std::optional<std::string>()>;
 
 /// Bytecode instructions run between two interrupt points (Luau's own points are calls and loop
