@@ -490,25 +490,32 @@ void Emitter::concat_call(std::span<AstExpr* const> operands) {
 }
 
 void Emitter::if_else(AstExprIfElse* e) {
-    // With every chosen branch but the last known to be truthy, and/or picks the same value.
-    bool simple = true;
-    for (AstExprIfElse* i = e; i; i = i->false_expr->as<AstExprIfElse>())
-        if (!known_truthy(i->true_expr)) simple = false;
-    if (simple) {
+    auto operand = [&](AstExpr* x) {
         put("(");
-        for (AstExprIfElse* i = e;;) {
-            expr(i->condition);
-            put("and");
-            expr(i->true_expr);
-            put("or");
-            AstExprIfElse* next = i->false_expr->as<AstExprIfElse>();
-            if (!next) {
-                expr(i->false_expr);
-                break;
-            }
-            at(next->location);
-            i = next;
-        }
+        expr(x);
+        put(")");
+    };
+    // `c and a or b` picks the same value when a cannot be falsy.
+    if (known_truthy(e->true_expr)) {
+        put("(");
+        operand(e->condition);
+        put("and");
+        operand(e->true_expr);
+        put("or");
+        operand(e->false_expr);
+        put(")");
+        return;
+    }
+    // `not c and b or a` does when b cannot be falsy; it writes b before a, so only when both
+    // start on one line (each part of the output stays on its line).
+    if (known_truthy(e->false_expr) &&
+        e->false_expr->location.line <= e->true_expr->location.line) {
+        put("(not");
+        operand(e->condition);
+        put("and");
+        operand(e->false_expr);
+        put("or");
+        operand(e->true_expr);
         put(")");
         return;
     }

@@ -119,6 +119,11 @@ const Case luau_features[] = {
      "end\n"
      "return select('#', f())",
      "1"},
+    {"if_expression_operands_keep_their_grouping",
+     "local a, b, p = false, true, nil\n"
+     "return (if a or b then 1 else 2), (if a then p or 1 else 3), (if b then p else 0), "
+     "(if a then p.x else 5), (if a then 1 elseif b then 2 else 3)",
+     "1,3,nil,5,2"},
     {"if_expression_plain_values",
      "local a, b = nil, false\nlocal function id(...) return ... end\n"
      "return id(if a then 1 else b), id(if b then 1 elseif a then 2 else nil), "
