@@ -229,7 +229,8 @@ int base_loadstring(lua_State* lua) {
         lua_pushstring(lua, text.error().message.c_str());
         return 2;
     }
-    std::string chunk_name = "=" + name;
+    std::string chunk_name(1, '=');
+    chunk_name += name;
     if (luaL_loadbuffer(lua, text->data(), text->size(), chunk_name.c_str()) != 0) {
         lua_pushnil(lua);
         lua_insert(lua, -2);

@@ -163,12 +163,13 @@ void push_function(lua_State* lua, std::function<int(lua_State*)> body) {
 // --- userdata kinds ---------------------------------------------------------------------------
 
 namespace {
-// Pushes the metatable of the kind `type_name`, or nil.
-void push_kind(lua_State* lua, std::string_view type_name) {
-    lua_rawgeti(lua, LUA_REGISTRYINDEX, detail::impl_of(lua).kinds_slot);
-    lua_pushlstring(lua, type_name.data(), type_name.size());
-    lua_rawget(lua, -2);
-    lua_remove(lua, -2);
+// The registry slot of the kind `type_name`'s metatable, or 0. Kinds are few and their names
+// short, so a linear search beats interning the name on every argument check.
+int kind_slot(lua_State* lua, std::string_view type_name) {
+    for (const auto& kind : detail::impl_of(lua).kinds) {
+        if (kind.name == type_name) return kind.slot;
+    }
+    return 0;
 }
 
 int collect_userdata(lua_State* lua) {
@@ -182,9 +183,10 @@ int collect_userdata(lua_State* lua) {
 }  // namespace
 
 void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
-    push_kind(lua, type_name);
-    if (!lua_isnil(lua, -1)) return;
-    lua_pop(lua, 1);
+    if (int slot = kind_slot(lua, type_name); slot != 0) {
+        lua_rawgeti(lua, LUA_REGISTRYINDEX, slot);
+        return;
+    }
     lua_newtable(lua);
     lua_pushlstring(lua, type_name.data(), type_name.size());
     lua_setfield(lua, -2, "__type");
@@ -192,11 +194,9 @@ void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
     lua_setfield(lua, -2, "__metatable");
     lua_pushcfunction(lua, collect_userdata);
     lua_setfield(lua, -2, "__gc");
-    lua_rawgeti(lua, LUA_REGISTRYINDEX, detail::impl_of(lua).kinds_slot);
-    lua_pushlstring(lua, type_name.data(), type_name.size());
-    lua_pushvalue(lua, -3);
-    lua_rawset(lua, -3);
-    lua_pop(lua, 1);
+    lua_pushvalue(lua, -1);
+    int slot = luaL_ref(lua, LUA_REGISTRYINDEX);
+    detail::impl_of(lua).kinds.push_back({std::string(type_name), slot});
 }
 
 namespace detail {
@@ -213,8 +213,10 @@ UserdataHeader* new_userdata_block(lua_State* lua, std::string_view type_name, s
 }
 
 UserdataHeader* userdata_header(lua_State* lua, int index, std::string_view type_name) {
-    if (lua_type(lua, index) != LUA_TUSERDATA || !lua_getmetatable(lua, index)) return nullptr;
-    push_kind(lua, type_name);
+    if (lua_type(lua, index) != LUA_TUSERDATA) return nullptr;
+    int slot = kind_slot(lua, type_name);
+    if (slot == 0 || !lua_getmetatable(lua, index)) return nullptr;
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, slot);
     bool same = lua_rawequal(lua, -1, -2) != 0;
     lua_pop(lua, 2);
     return same ? static_cast<UserdataHeader*>(lua_touserdata(lua, index)) : nullptr;

@@ -179,8 +179,6 @@ void open_libraries(lua_State* lua) {
     lua_setfield(lua, -2, "__mode");
     lua_setmetatable(lua, -2);
     detail::impl_of(lua).frozen_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
-    lua_newtable(lua);
-    detail::impl_of(lua).kinds_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
     lua_pushvalue(lua, LUA_GLOBALSINDEX);
     lua_setfield(lua, LUA_REGISTRYINDEX, detail::k_globals_key);
 
@@ -320,7 +318,8 @@ RunResult<Ref> State::load(std::string_view source, std::string_view chunk_name,
     auto lua_text = compile(source, chunk_name);
     if (!lua_text) return std::unexpected(std::move(lua_text.error()));
     lua_State* lua = impl_->lua;
-    std::string name = "=" + std::string(chunk_name);
+    std::string name(1, '=');
+    name += chunk_name;
     int status = luaL_loadbuffer(lua, lua_text->data(), lua_text->size(), name.c_str());
     if (status != 0) {
         RunError failure = detail::failure_from(lua, status, {});

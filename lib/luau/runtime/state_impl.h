@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/luau/runtime/state.h"
 
@@ -31,7 +32,12 @@ struct State::Impl {
     std::string last_traceback;  ///< filled by the message handler of protected calls
     bool sandboxed = false;
     int frozen_slot = 0;  ///< registry slot of the read-only table map (proxy -> contents)
-    int kinds_slot = 0;   ///< registry slot of the userdata kinds (type name -> metatable)
+    /// A userdata kind: its type name and the registry slot of its metatable.
+    struct Kind {
+        std::string name;
+        int slot = 0;
+    };
+    std::vector<Kind> kinds;
 };
 
 namespace detail {
