@@ -149,11 +149,14 @@ bool Emitter::is_plain_value(const AstExpr* e) {
     }
 }
 
-bool Emitter::starts_with_paren(const AstExpr* e) {
+bool Emitter::starts_with_paren(const AstExpr* e) const {
     for (;;) {
         switch (e->kind) {
             case ExprKind::group:
                 return true;
+            case ExprKind::local:
+                // A folded constant is written in parentheses.
+                return constants_.contains(e->as<AstExprLocal>()->local);
             case ExprKind::type_assertion: {
                 const AstExpr* inner = e->as<AstExprTypeAssertion>()->expr;
                 if (inner->kind == ExprKind::call || inner->kind == ExprKind::varargs) return true;

@@ -426,6 +426,7 @@ void Emitter::stat_assign(AstStatAssign* s) {
 }
 
 void Emitter::stat_compound(AstStatCompoundAssign* s) {
+    if (starts_with_paren(s->var)) put(";");
     auto apply = [&](auto&& emit_target) {
         if (s->op == BinaryOp::floor_div || s->op == BinaryOp::concat) {
             // Luau's number text and errors for concatenation come from the helper.

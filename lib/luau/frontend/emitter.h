@@ -80,7 +80,7 @@ class Emitter {
     static bool known_truthy(const AstExpr* expr);
     /// Constants and locals: evaluating them has no effect and cannot fail.
     static bool is_plain_value(const AstExpr* expr);
-    static bool starts_with_paren(const AstExpr* expr);
+    bool starts_with_paren(const AstExpr* expr) const;
 
     // Output.
     void at(Location location);
