@@ -270,6 +270,28 @@ TEST(UpvalueLimitTest, FunctionsMayCaptureManyLocals) {
         << testing::compile_text(source);
 }
 
+TEST(UpvalueLimitTest, BoxesWorkWithContinueAndRepeat) {
+    // 65 locals per iteration captured by one closure, in loops that continue.
+    std::string decls;
+    std::string sum = "0";
+    for (int k = 1; k <= 65; ++k) {
+        decls += "    local a" + std::to_string(k) + " = i + " + std::to_string(k) + "\n";
+        sum += " + a" + std::to_string(k);
+    }
+    std::string source =
+        "local fs = {}\nlocal i = 0\nrepeat\n    i += 1\n"
+        "    if i == 2 then continue end\n" +
+        decls + "    fs[#fs + 1] = function() return " + sum +
+        " end\nuntil i >= 4\n"
+        "local j = 0\nwhile j < 3 do\n    j += 1\n    local i = j\n"
+        "    if j == 1 then continue end\n" +
+        decls + "    fs[#fs + 1] = function() return " + sum +
+        " end\nend\nreturn #fs, fs[1](), fs[#fs]()\n";
+    // repeat keeps i = 1, 3, 4 (2 continues); while keeps j = 2, 3.
+    // Each closure returns 65 * i + 2145.
+    EXPECT_EQ(testing::run_luau(source), "5,2210,2340") << testing::compile_text(source);
+}
+
 TEST(UpvalueLimitTest, BoxedLoopLocalsAreFreshPerIteration) {
     std::string source = "local makers = {}\nfor i = 1, 3 do\n";
     std::string sum = "i";
