@@ -282,6 +282,7 @@ AstExpr* Parser::parse_primary_expr(bool as_statement) {
             index->index = name.name;
             index->index_location = name.location;
             index->op = ':';
+            if (current().type == '<' && lookahead().type == '<') parse_type_instantiation();
             expr = parse_function_args(index, true);
         } else if (type == '(') {
             if (!as_statement && previous_end_line() != current().begin.line) {
@@ -294,6 +295,9 @@ AstExpr* Parser::parse_primary_expr(bool as_statement) {
             expr = parse_function_args(expr, false);
         } else if (type == '{' || type == t_raw_string || type == t_quoted_string) {
             expr = parse_function_args(expr, false);
+        } else if (type == '<' && lookahead().type == '<') {
+            // f<<T>>: explicit type arguments, for the checker only.
+            parse_type_instantiation();
         } else {
             break;
         }
@@ -303,6 +307,12 @@ AstExpr* Parser::parse_primary_expr(bool as_statement) {
     }
     recursion_ = saved;
     return expr;
+}
+
+void Parser::parse_type_instantiation() {
+    next_token();  // the first '<'; parse_type_params reads from the second to the first '>'
+    parse_type_params();
+    expect_and_consume('>', "type instantiation");
 }
 
 AstExpr* Parser::parse_prefix_expr() {

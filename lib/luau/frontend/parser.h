@@ -82,6 +82,8 @@ class Parser {
     AstExpr* parse_simple_expr();
     AstExpr* parse_primary_expr(bool as_statement);
     AstExpr* parse_prefix_expr();
+    /// `<<T, U>>` after a function or method name: parsed and dropped.
+    void parse_type_instantiation();
     AstExpr* parse_function_args(AstExpr* func, bool method);
     AstExpr* parse_table_constructor();
     AstExpr* parse_if_else_expr();

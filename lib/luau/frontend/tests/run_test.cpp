@@ -195,6 +195,10 @@ const Case luau_features[] = {
      "@[native, deprecated {use = 'g', reason = 'old'}] local function f() return 1 end\n"
      "local h = @[checked] function() return 2 end\nreturn f(), h()",
      "1,2"},
+    {"explicit_type_arguments",
+     "local function id<T>(x: T): T return x end\nlocal t = {m = function(self, v) return v end}\n"
+     "return id<<number>>(1), t:m<<string>>('s'), id<<(number, string), ...any>>(2) < 3",
+     "1,s,true"},
     {"typeof_type", "local x = 1 local y: typeof(x) = 2 return y", "2"},
     {"vararg_annotations", "local function f(...: number): ...number return ... end return f(1, 2)",
      "1,2"},
