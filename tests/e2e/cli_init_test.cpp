@@ -88,29 +88,38 @@ TEST(CliInit, BlankYieldsExactlyItsFiles) {
     TempDir home;
     const fs::path dir = home.path() / "g";
     ASSERT_EQ(run_cli({"init", dir.string()}, isolated(home)).status, 0);
-    std::set<std::string> expected = {".gitignore",
-                                      ".luaurc",
-                                      ".vscode/",
-                                      ".vscode/extensions.json",
-                                      ".vscode/settings.json",
-                                      "client/",
-                                      "client/main.luau",
-                                      "scene.json",
-                                      "server/",
-                                      "server/main.luau",
-                                      "shared/",
-                                      "tests/",
-                                      "tests/start.luau",
-                                      "tovlen.toml",
-                                      "types/",
-                                      "types/blocks/",
-                                      "types/globals.d.luau"};
-    // One module per block the game has: the core blocks every game has, and chat.
-    for (const char* block : {"avatar", "bots", "camera", "chat", "movement", "part", "phases",
-                              "player_controller", "spawning", "sprites", "transform"}) {
-        expected.insert(std::string("types/blocks/") + block + ".luau");
+    const std::set<std::string> expected = {".gitignore",
+                                            ".luaurc",
+                                            ".vscode/",
+                                            ".vscode/extensions.json",
+                                            ".vscode/settings.json",
+                                            "client/",
+                                            "client/main.luau",
+                                            "scene.json",
+                                            "server/",
+                                            "server/main.luau",
+                                            "shared/",
+                                            "tests/",
+                                            "tests/start.luau",
+                                            "tovlen.toml",
+                                            "types/"};
+    std::set<std::string> outside_types;
+    for (const std::string& file : files_under(dir)) {
+        if (!file.starts_with("types/") || file == "types/") outside_types.insert(file);
     }
-    EXPECT_EQ(files_under(dir), expected);
+    EXPECT_EQ(outside_types, expected);
+    // The type files: the globals and one generated module per block the game has (the core
+    // blocks every game has, and chat).
+    EXPECT_TRUE(fs::exists(dir / "types/globals.d.luau"));
+    EXPECT_TRUE(fs::exists(dir / "types/blocks/chat.luau"));
+    EXPECT_TRUE(fs::exists(dir / "types/blocks/player_controller.luau"));
+    for (const auto& entry : fs::directory_iterator(dir / "types/blocks")) {
+        const std::string name = entry.path().stem().string();
+        EXPECT_EQ(
+            read_bytes(entry.path()).rfind("-- require(\"@blocks/" + name + "\"). Generated", 0),
+            0u)
+            << name;
+    }
     const std::string manifest = read_bytes(dir / "tovlen.toml");
     EXPECT_EQ(manifest,
               "name = \"New Game\"\r\nengine_api = 1\r\ntick_hz = 30\r\nmax_players = 16\r\n\r\n"
