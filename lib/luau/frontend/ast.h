@@ -24,6 +24,8 @@ struct AstLocal {
     AstLocal* shadow = nullptr;
     /// True when some assignment targets it after its declaration.
     bool written = false;
+    /// Declared with `const`: never assigned.
+    bool is_const = false;
 };
 
 // ---- Types ---------------------------------------------------------------------------------

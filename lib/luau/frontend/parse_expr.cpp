@@ -198,7 +198,7 @@ AstExpr* Parser::parse_simple_expr() {
         if (current().type != t_function)
             return expr_error(start,
                               fmt::format("Expected 'function' declaration after attribute, but "
-                                          "got {} intead",
+                                          "got {} instead",
                                           token_text(current())));
     }
     switch (current().type) {
@@ -553,7 +553,7 @@ AstExpr* Parser::parse_number() {
 
 AstExprFunction* Parser::parse_function_body(bool has_self, const Token& match_function,
                                              const Name* local_name, AstLocal** local_out,
-                                             std::span<AstAttr> attributes) {
+                                             std::span<AstAttr> attributes, bool const_name) {
     AstExprFunction* func = node<AstExprFunction>(match_function.begin);
     func->attributes = attributes;
     func->generics = parse_generic_list(false);
@@ -577,7 +577,10 @@ AstExprFunction* Parser::parse_function_body(bool has_self, const Token& match_f
                 "parentheses?");
         recursion_ = saved;
     }
-    if (local_name) *local_out = push_local(Binding{*local_name, nullptr});
+    if (local_name) {
+        *local_out = push_local(Binding{*local_name, nullptr});
+        (*local_out)->is_const = const_name;
+    }
     std::size_t locals = save_locals();
     most_visible_locals_ = std::max(most_visible_locals_, locals);
     functions_.push_back(FunctionState{vararg, 0});

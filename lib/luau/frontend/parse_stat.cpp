@@ -12,8 +12,17 @@ bool block_follow(const Token& token) {
 }
 
 bool is_lvalue(const AstExpr* expr) {
-    return expr->kind == ExprKind::local || expr->kind == ExprKind::global ||
-           expr->kind == ExprKind::index_expr || expr->kind == ExprKind::index_name;
+    if (auto* local = expr->as<AstExprLocal>()) return !local->local->is_const;
+    return expr->kind == ExprKind::global || expr->kind == ExprKind::index_expr ||
+           expr->kind == ExprKind::index_name;
+}
+
+/// True when `values` give at least `count` values (a final call or `...` may give many).
+bool enough_values(const std::vector<AstExpr*>& values, std::size_t count) {
+    if (!values.empty() &&
+        (values.back()->kind == ExprKind::call || values.back()->kind == ExprKind::varargs))
+        return true;
+    return values.size() == count;
 }
 
 std::optional<BinaryOp> compound_op(int type) {
@@ -84,7 +93,7 @@ AstStat* Parser::parse_stat() {
         case t_function:
             return parse_function_stat({});
         case t_local:
-            return parse_local({});
+            return parse_local({}, false, {});
         case t_return:
             return parse_return();
         case t_break:
@@ -115,6 +124,9 @@ AstStat* Parser::parse_stat() {
         return parse_type_alias(start, true);
     }
     if (ident == "continue") return parse_continue(start);
+    // `const x = 1` and `const function f()`: locals that are never assigned.
+    if (ident == "const" && (current().type == t_name || current().type == t_function))
+        return parse_local({}, true, start);
     if (failed_) return node<AstStatError>(start);
     return stat_error(start, "Incomplete statement: expected assignment or a function call");
 }
@@ -289,6 +301,9 @@ AstStat* Parser::parse_function_stat(std::span<AstAttr> attributes) {
         target = index;
         has_self = true;
     }
+    // A const local cannot be the target of a function statement either.
+    if (!is_lvalue(target))
+        target = expr_error(target->location, "Assigned expression must be a variable or a field");
     AstExprFunction* func =
         parse_function_body(has_self, match_function, nullptr, nullptr, attributes);
     AstStatFunction* stat = node<AstStatFunction>(start);
@@ -297,9 +312,11 @@ AstStat* Parser::parse_function_stat(std::span<AstAttr> attributes) {
     return stat;
 }
 
-AstStat* Parser::parse_local(std::span<AstAttr> attributes) {
-    Location start = current().begin;
-    next_token();  // local
+AstStat* Parser::parse_local(std::span<AstAttr> attributes, bool is_const, Location start) {
+    if (!is_const) {
+        start = current().begin;
+        next_token();  // local; `const` was read by the caller
+    }
     if (current().type == t_function) {
         Token match_function = current();
         next_token();
@@ -308,7 +325,7 @@ AstStat* Parser::parse_local(std::span<AstAttr> attributes) {
         Name name = parse_name("variable name");
         AstLocal* local = nullptr;
         AstExprFunction* func =
-            parse_function_body(false, match_function, &name, &local, attributes);
+            parse_function_body(false, match_function, &name, &local, attributes, is_const);
         AstStatLocalFunction* stat = node<AstStatLocalFunction>(start);
         stat->name = local;
         stat->func = func;
@@ -329,7 +346,12 @@ AstStat* Parser::parse_local(std::span<AstAttr> attributes) {
     }
     // The new locals come into scope after their initializers.
     std::vector<AstLocal*> vars;
-    for (const Binding& name : names) vars.push_back(push_local(name));
+    for (const Binding& name : names) {
+        vars.push_back(push_local(name));
+        vars.back()->is_const = is_const;
+    }
+    if (is_const && !enough_values(values, vars.size()))
+        return stat_error(start, "Missing initializer in const declaration");
     AstStatLocal* stat = node<AstStatLocal>(start);
     stat->vars = arena_.copy(vars);
     stat->values = arena_.copy(values);
@@ -411,14 +433,19 @@ AstStat* Parser::parse_attribute_stat() {
         case t_function:
             return parse_function_stat(attributes);
         case t_local:
-            return parse_local(attributes);
+            return parse_local(attributes, false, {});
         default:
+            if (current().type == t_name && current().text == "const") {
+                Location start = current().begin;
+                next_token();
+                return parse_local(attributes, true, start);
+            }
             if (failed_) return node<AstStatError>(current().begin);
             return stat_error(
                 current().begin,
-                fmt::format("Expected 'function', 'local function', 'declare function' or "
-                            "a function type declaration after attribute, but got {} "
-                            "intead",
+                fmt::format("Expected 'function', 'local function', 'const function', "
+                            "'declare function' or a function type declaration "
+                            "after attribute, but got {} instead",
                             token_text(current())));
     }
 }

@@ -65,7 +65,8 @@ class Parser {
     AstStat* parse_do();
     AstStat* parse_for();
     AstStat* parse_function_stat(std::span<AstAttr> attributes);
-    AstStat* parse_local(std::span<AstAttr> attributes);
+    /// `local ...`, or with `is_const` the rest of `const ...` that began at `start`.
+    AstStat* parse_local(std::span<AstAttr> attributes, bool is_const, Location start);
     AstStat* parse_return();
     AstStat* parse_break();
     AstStat* parse_continue(Location start);
@@ -94,7 +95,7 @@ class Parser {
     std::vector<AstExpr*> parse_expr_list();
     AstExprFunction* parse_function_body(bool has_self, const Token& match_function,
                                          const Name* local_name, AstLocal** local_out,
-                                         std::span<AstAttr> attributes);
+                                         std::span<AstAttr> attributes, bool const_name = false);
     /// Parses `a: T, b, ...: U` into `out`; returns true when it ended with `...`.
     bool parse_binding_list(std::vector<Binding>& out, bool allow_dot3,
                             AstType** vararg_annotation);

@@ -199,6 +199,11 @@ const Case luau_features[] = {
      "local function id<T>(x: T): T return x end\nlocal t = {m = function(self, v) return v end}\n"
      "return id<<number>>(1), t:m<<string>>('s'), id<<(number, string), ...any>>(2) < 3",
      "1,s,true"},
+    {"const_locals",
+     "const a = 2\nconst b, c = a * 3, {}\nconst function f(x) return x + a end\n"
+     "@native const function g() return f(b) end\nlocal const = 5\nconst = const + 1\n"
+     "return a, b, type(c), g(), const",
+     "2,6,table,8,6"},
     {"typeof_type", "local x = 1 local y: typeof(x) = 2 return y", "2"},
     {"vararg_annotations", "local function f(...: number): ...number return ... end return f(1, 2)",
      "1,2"},
