@@ -69,6 +69,14 @@ void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal
 void Emitter::stat(AstStat* s) {
     if (too_deep(s->location)) return;
     at(s->location);
+    // A statement that starts with '(' would read as a call continuing the one before; a
+    // do-block keeps it apart (Lua 5.1 has no empty ';' statement to do that).
+    const AstExpr* head = nullptr;
+    if (auto* e = s->as<AstStatExpr>()) head = e->expr;
+    if (auto* a = s->as<AstStatAssign>()) head = a->vars[0];
+    if (auto* c = s->as<AstStatCompoundAssign>()) head = c->var;
+    bool fence = head && starts_with_paren(head);
+    if (fence) put("do");
     switch (s->kind) {
         case StatKind::block:
             put("do");
@@ -100,10 +108,7 @@ void Emitter::stat(AstStat* s) {
             stat_return(s->as<AstStatReturn>());
             break;
         case StatKind::expr: {
-            AstExpr* e = s->as<AstStatExpr>()->expr;
-            // A statement starting with '(' would otherwise continue the previous one as a call.
-            if (starts_with_paren(e)) put(";");
-            expr(e);
+            expr(s->as<AstStatExpr>()->expr);
             break;
         }
         case StatKind::local:
@@ -203,6 +208,7 @@ void Emitter::stat(AstStat* s) {
         case StatKind::error:
             break;
     }
+    if (fence) put("end");
 }
 
 void Emitter::stat_if(AstStatIf* s) {
@@ -416,7 +422,6 @@ void Emitter::stat_assign(AstStatAssign* s) {
         assign_value(name, s->values[0]);
         return;
     }
-    if (starts_with_paren(s->vars[0])) put(";");
     for (std::size_t i = 0; i < s->vars.size(); ++i) {
         if (i) put(",");
         expr(s->vars[i]);
@@ -426,7 +431,6 @@ void Emitter::stat_assign(AstStatAssign* s) {
 }
 
 void Emitter::stat_compound(AstStatCompoundAssign* s) {
-    if (starts_with_paren(s->var)) put(";");
     auto apply = [&](auto&& emit_target) {
         if (s->op == BinaryOp::floor_div || s->op == BinaryOp::concat) {
             // Luau's number text and errors for concatenation come from the helper.

@@ -49,6 +49,10 @@ const Case basics[] = {
     {"folded_constant_starts_statement",
      "local S = 'x'\nlocal n = 0\nlocal function f() n += 1 return f end\nf()\nS:upper()\nreturn n",
      "1"},
+    {"paren_statement_first_in_block",
+     "(print)('')\nlocal function f() local x = nil; (type)(x) end\nf()\n"
+     "local function g() const t = {}; (t).x = 1 return t.x end\nreturn g()",
+     "1"},
     {"semicolon_before_paren",
      "local n = 0\nlocal function f() n += 1 return f end\nlocal x = f;(f)()\nreturn n", "1"},
     {"shebang", "#!/usr/bin/env luau\nreturn 1", "1"},
