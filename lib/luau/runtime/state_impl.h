@@ -71,6 +71,9 @@ RunError failure_from(lua_State* lua, int status, std::string traceback);
 /// Luau source to Lua text (the front end); syntax errors as `ErrorKind::Syntax`.
 RunResult<std::string> compile_luau(std::string_view source, std::string_view chunk_name);
 
+/// Opens the whole library in `lua` and stores the front end's helpers as `__luau`.
+void open_libraries(lua_State* lua);
+
 /// Library parts; each installs its functions into the globals of `lua`.
 void open_base(lua_State* lua);
 void open_error_wording(lua_State* lua);

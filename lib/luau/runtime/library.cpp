@@ -1,0 +1,190 @@
+// The library of a state: LuaJIT's parts that Luau shares, Luau's own additions, the front
+// end's helper table, and the small argument helpers the parts have in common.
+
+#include <cmath>
+#include <string>
+
+#include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/state_impl.h"
+
+extern "C" {
+#include <luajit.h>
+#include <lualib.h>
+}
+
+#if TOVLEN_LUAU_FRONTEND
+#include "lib/luau/frontend/compile.h"
+#endif
+
+namespace luau {
+namespace detail {
+
+void set_function(lua_State* lua, int table_index, const char* name, lua_CFunction function) {
+    table_index = abs_index(lua, table_index);
+    lua_pushcfunction(lua, function);
+    lua_setfield(lua, table_index, name);
+}
+
+int check_int(lua_State* lua, int arg) {
+    double value = luaL_checknumber(lua, arg);
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+int opt_int(lua_State* lua, int arg, int fallback) {
+    return lua_isnoneornil(lua, arg) ? fallback : check_int(lua, arg);
+}
+
+std::uint64_t wrap_to_u64(double value) {
+    constexpr double two_64 = 18446744073709551616.0;
+    if (!std::isfinite(value)) return 0;
+    double whole = std::trunc(value);
+    // Within the signed range the two's complement is exact; past it only multiples of large
+    // powers of two are representable anyway.
+    if (whole > -9223372036854775808.0 && whole < 9223372036854775808.0) {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));
+    }
+    double wrapped = std::fmod(whole, two_64);
+    if (wrapped < 0) wrapped += two_64;
+    if (!(wrapped < two_64)) return 0;
+    return static_cast<std::uint64_t>(wrapped);
+}
+
+void wrap_function(lua_State* lua, int table_index, const char* name, lua_CFunction function) {
+    table_index = abs_index(lua, table_index);
+    lua_getfield(lua, table_index, name);
+    lua_pushcclosure(lua, function, 1);
+    lua_setfield(lua, table_index, name);
+}
+
+RunResult<std::string> compile_luau(std::string_view source, std::string_view chunk_name) {
+#if TOVLEN_LUAU_FRONTEND
+    auto lua_text = compile_to_lua(source, chunk_name);
+    if (!lua_text) return run_fail(ErrorKind::Syntax, lua_text.error().to_string());
+    return std::move(*lua_text);
+#else
+    (void)chunk_name;
+    return std::string(source);
+#endif
+}
+
+namespace {
+
+void open_library_parts(lua_State* lua) {
+    // Luau's library set: no io, package, ffi or jit.
+    const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math,
+                                     luaopen_os,   luaopen_debug, luaopen_bit};
+    for (lua_CFunction opener : openers) {
+        lua_pushcfunction(lua, opener);
+        lua_call(lua, 0, 0);
+    }
+    luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    // LuaJIT's bit library is no Luau global (bit32 takes its place).
+    lua_pushnil(lua);
+    lua_setglobal(lua, "bit");
+    // Of LuaJIT's debug library only traceback is Luau's (the rest could reach the registry
+    // and replace the interrupt hook).
+    lua_getglobal(lua, "debug");
+    lua_newtable(lua);
+    lua_getfield(lua, -2, "traceback");
+    lua_setfield(lua, -2, "traceback");
+    lua_setglobal(lua, "debug");
+    lua_pop(lua, 1);
+
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_pushliteral(lua, "k");
+    lua_setfield(lua, -2, "__mode");
+    lua_setmetatable(lua, -2);
+    detail::impl_of(lua).frozen_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
+    lua_pushvalue(lua, LUA_GLOBALSINDEX);
+    lua_setfield(lua, LUA_REGISTRYINDEX, detail::k_globals_key);
+
+    detail::open_base(lua);
+    detail::open_error_wording(lua);
+    detail::open_table(lua);
+    detail::open_string(lua);
+    detail::open_string_pack(lua);
+    detail::open_math(lua);
+    detail::open_bit32(lua);
+    detail::open_utf8(lua);
+    detail::open_buffer(lua);
+    detail::open_os(lua);
+    detail::open_wrappers(lua);
+}
+
+constexpr const char* k_length = R"lua(
+local frozen, getmetatable, type, typeof = ...
+local rawget, error = rawget, error
+return function(v)
+    local mt = getmetatable(v)
+    local t = type(v)
+    -- Read-only tables always have a metatable, so a table without one is a plain table.
+    if mt == nil and t == "table" then return #v end
+    if t == "table" then
+        if type(mt) == "table" then
+            local handler = rawget(mt, "__len")
+            if handler then return (handler(v)) end
+        end
+        local contents = frozen[v]
+        if contents then return #contents end
+        return #v
+    end
+    if t == "string" or t == "userdata" then return #v end
+    error("attempt to get length of a " .. typeof(v) .. " value", 2)
+end
+)lua";
+
+// Runs the front end's helper chunk and keeps its table as the read-only global `__luau`.
+void open_prelude(lua_State* lua) {
+#if TOVLEN_LUAU_FRONTEND
+    std::string_view prelude = luau::runtime_prelude();
+    if (luaL_loadbuffer(lua, prelude.data(), prelude.size(), "=[luau prelude]") != 0) {
+        lua_error(lua);
+    }
+    // The helpers iterate plain tables with LuaJIT's own next (its fast traversal); read-only
+    // tables reach theirs through __iter.
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_next_key);
+    lua_setglobal(lua, "next");
+    // The helpers take Luau's tostring for concatenation and a getmetatable that sees past
+    // __metatable (it stays their upvalue, never a global).
+    lua_getglobal(lua, "tostring");
+    lua_pushcfunction(lua, [](lua_State* l) {
+        if (!lua_getmetatable(l, 1)) lua_pushnil(l);
+        return 1;
+    });
+    lua_call(lua, 2, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
+    lua_setglobal(lua, "next");
+    if (lua_istable(lua, -1)) {
+        // Length as Luau measures it: a table's __len first, read-only tables by their
+        // contents (LuaJIT's `#` sees the emptied table).
+        if (luaL_loadbuffer(lua, k_length, std::char_traits<char>::length(k_length),
+                            "=[luau runtime]") != 0) {
+            lua_error(lua);
+        }
+        detail::push_frozen_map(lua);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getmetatable_key);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
+        lua_getglobal(lua, "typeof");
+        lua_call(lua, 4, 1);
+        lua_setfield(lua, -2, "len");
+        freeze_table(lua, -1);
+    }
+    lua_setglobal(lua, "__luau");
+#else
+    (void)lua;
+#endif
+}
+
+}  // namespace
+
+void open_libraries(lua_State* lua) {
+    open_library_parts(lua);
+    open_prelude(lua);
+}
+
+}  // namespace detail
+}  // namespace luau
