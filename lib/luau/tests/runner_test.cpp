@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/wait.h>
+
 #include "lib/sys/files.h"
 
 namespace {
