@@ -123,7 +123,7 @@ T& check_userdata(lua_State* lua, int index, std::string_view type_name) {
 
 /// A window in which userdata handed to Luau stay usable: when the scope closes, the objects
 /// are destroyed and every later use of the userdata fails ("<kind> used after its scope
-/// ended"). Open and close it on the state's thread.
+/// ended"). Open and close it on the state's thread, and before the state closes.
 class Scope {
   public:
     /// Opens a scope (raises Luau's out-of-memory error when that fails).
