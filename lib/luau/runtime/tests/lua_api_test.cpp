@@ -142,6 +142,7 @@ TEST(Sandbox, SealedGlobalsAndLibraryTablesAreReadOnly) {
         {"local n = 0 for k in pairs(math) do n = n + 1 end return n > 20", "true"},
         {"return rawget(math, 'pi') == math.pi and table.isfrozen(math)", "true"},
         {"mine = 1 return mine", "1.000000"},
+        {"__luau.len = nil", "error: s:1: attempt to modify a readonly table"},
         {"return getmetatable(getfenv and getfenv() or {}) ~= nil", "true"},
     };
     for (const Case& c : cases) {

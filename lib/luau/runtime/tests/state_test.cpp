@@ -177,6 +177,11 @@ TEST(State, MemoryLimitStopsRunawayAllocationAndTheStateRecovers) {
     ASSERT_TRUE(caught);
     EXPECT_FALSE(std::get<bool>((*caught)[0]));
     EXPECT_EQ(std::get<std::string>((*caught)[1]), "not enough memory");
+
+    // Buffer bytes live in the state's memory too.
+    auto buffer = state->run("return buffer.create(64 * 1024 * 1024)", "buffer");
+    ASSERT_FALSE(buffer);
+    EXPECT_EQ(buffer.error().kind, ErrorKind::Memory);
 }
 
 TEST(State, PrintUsesLuauTextAndTheSink) {
