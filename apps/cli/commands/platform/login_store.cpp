@@ -7,6 +7,7 @@
 #include "apps/cli/commands/platform/toml_reader.h"
 #include "dravo/dravo-package/respelt_path.h"
 #include "lib/base/text.h"
+#include "lib/toml_edit/format.h"
 #include "lib/sys/files.h"
 #include "lib/sys/paths.h"
 
@@ -15,44 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr unsigned k_owner_only = 0600;
-
-/// A TOML basic string: quotes, backslashes and control characters escaped.
-std::string toml_basic_string(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7f)
-                    out += fmt::format("\\u{:04X}", byte);
-                else
-                    out += c;
-        }
-    }
-    out += '"';
-    return out;
-}
 
 base::Result<std::string> required_string(std::string_view text, const toml::table& root,
                                           std::string_view key) {
@@ -123,8 +86,8 @@ base::Result<PlatformClient> client_from_login_store(const std::optional<fs::pat
 }
 
 std::string login_store_text(const LoginStore& store) {
-    return fmt::format("platform = {}\ntoken = {}\n", toml_basic_string(store.platform),
-                       toml_basic_string(store.token));
+    return fmt::format("platform = {}\ntoken = {}\n", toml_edit::basic_string(store.platform),
+                       toml_edit::basic_string(store.token));
 }
 
 }  // namespace cli
