@@ -338,4 +338,25 @@ PartModel part_model_from_values(const ValueList& v) {
     return c;
 }
 
+// ---- change tests ----
+
+bool move_effect_body_equal(const MoveEffect& a, const MoveEffect& b) {
+    return a.speed == b.speed && a.jump == b.jump && a.gravity == b.gravity &&
+           a.friction == b.friction && a.bounce == b.bounce && a.freeze == b.freeze &&
+           a.force == b.force && a.flow == b.flow && a.to == b.to && a.blink == b.blink;
+}
+
+bool move_effects_equal(const std::vector<MoveEffect>& a, const std::vector<MoveEffect>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const MoveEffect& x = a[i];
+        const MoveEffect& y = b[i];
+        if (x.id != y.id || x.start != y.start || x.until != y.until || x.key != y.key ||
+            x.stack != y.stack || !move_effect_body_equal(x, y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace morva::world

@@ -53,4 +53,13 @@ Lingering lingering_from_values(const ValueList& v);
 PartMaterial part_material_from_values(const ValueList& v);
 PartModel part_model_from_values(const ValueList& v);
 
+// Change tests of movement effects, exact with IEEE floats (a NaN never equals itself).
+
+/// The effect part of two entries: the scales, bounce and freeze, force, flow, the teleport
+/// point and the blink (each both absent, or both present and equal).
+bool move_effect_body_equal(const MoveEffect& a, const MoveEffect& b);
+
+/// Same length, and entry by entry the same id, start, end, key, stacking rule and body.
+bool move_effects_equal(const std::vector<MoveEffect>& a, const std::vector<MoveEffect>& b);
+
 }  // namespace morva::world
