@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/player_controller_block.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
 #include "morva/morva-blocks/tests/full_engine.h"
 #include "morva/morva-schema/coerce_dynamic.h"
+#include "morva/morva-schema/coerce_value.h"
 
 namespace morva::blocks {
 namespace {
@@ -20,6 +22,38 @@ TEST(CoreBlocksTest, MatchGoldenDeclarations) {
     std::string want = read_golden("core_blocks.golden");
     EXPECT_EQ(got, want);
     if (got != want) std::fprintf(stderr, "---- got ----\n%s", got.c_str());
+}
+
+// Every default already is a value of its slot's type, in range and of the right variant (the
+// golden text prints an Int 2 and a Float 2 alike); records inside types are walked too.
+void expect_defaults_fit(const std::vector<FieldDef>& fields, const std::string& where);
+
+void expect_type_defaults_fit(const FieldType& type, const std::string& where) {
+    if (const auto* record = type.as_record()) expect_defaults_fit(record->fields, where);
+    if (const auto* list = type.as_list()) expect_type_defaults_fit(list->element(), where);
+}
+
+void expect_defaults_fit(const std::vector<FieldDef>& fields, const std::string& where) {
+    for (const FieldDef& f : fields) {
+        std::string at = where + "." + f.name;
+        auto fitted = schema::coerce_value(f.default_value, f.type);
+        ASSERT_TRUE(fitted) << at << ": " << fitted.error();
+        EXPECT_TRUE(schema::values_equal(*fitted, f.default_value)) << at;
+        expect_type_defaults_fit(f.type, at);
+    }
+}
+
+TEST(CoreBlocksTest, EveryDeclaredDefaultFitsItsType) {
+    for (const BlockDescriptor& b : core_and_catalog(full_engine())) {
+        expect_defaults_fit(b.settings, b.name + " settings");
+        for (const BlockComponent& c : b.components) expect_defaults_fit(c.fields, c.name);
+        for (const TableDecl& t : b.tables) expect_defaults_fit(t.fields, b.name + " " + t.name);
+        for (const BlockFunction& fn : b.functions) {
+            for (const ParamDecl& p : fn.params) {
+                expect_type_defaults_fit(p.type, b.name + "." + fn.name + "." + p.name);
+            }
+        }
+    }
 }
 
 TEST(CoreBlocksTest, WithoutEngineEverySlotIsAbsent) {
