@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "dravo/dravo-package/bundle/bundle_digest.h"
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-package/bundle/record_codec.h"
@@ -160,6 +162,23 @@ TEST(BundleBytes, EveryPartInItsPlace) {
 
 TEST(BundleBytes, Header) {
     EXPECT_EQ(bundle_header(11), (std::array<std::uint8_t, 4>{0xFF, 'T', 'B', 11}));
+}
+
+TEST(BundleDigest, HexText) {
+    // The published BLAKE3 digest of no input.
+    EXPECT_EQ(digest_hex(blake3_digest({})),
+              "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262");
+    blake3::Digest digest{};
+    digest[0] = 0x0A;
+    digest[31] = 0xF0;
+    const std::string hex = digest_hex(digest);
+    EXPECT_EQ(hex.size(), 64u);
+    EXPECT_EQ(hex.substr(0, 2), "0a");
+    EXPECT_EQ(hex.substr(62), "f0");
+    EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos);
+    const Bytes bundle = write_bundle(game_a());
+    EXPECT_EQ(digest_hex(blake3_digest(bundle)).size(), 64u);
+    EXPECT_NE(blake3_digest(bundle), blake3_digest({}));
 }
 
 }  // namespace

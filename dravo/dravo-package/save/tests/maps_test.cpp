@@ -141,5 +141,16 @@ TEST_F(MapFileWrites, AtomicWriteReplacesAStaleTemporaryFile) {
     EXPECT_EQ(failed.error().message(), "x.json: No such file or directory");
 }
 
+TEST_F(MapFileWrites, FailedReplaceRemovesTheTemporaryFile) {
+    // A folder where the file belongs: the rename fails and the folder stays as it was.
+    fs::create_directories(dir_ / "settings.json");
+    std::ofstream(dir_ / "settings.json" / "inner") << "kept";
+    auto failed = write_file_atomically(dir_, "settings.json", "new");
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().message(), "settings.json: Is a directory");
+    EXPECT_FALSE(fs::exists(dir_ / ".settings.json.tmp"));
+    EXPECT_EQ(*sys::read_file(dir_ / "settings.json" / "inner"), "kept");
+}
+
 }  // namespace
 }  // namespace dravo::package
