@@ -7,7 +7,8 @@
 namespace luau {
 
 std::string format_number(double value) {
-    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    // Luau prints every NaN alike, whatever its sign bit (0/0 has it set on x86-64).
+    if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     if (value == 0) return std::signbit(value) ? "-0" : "0";
 

@@ -73,3 +73,11 @@ check(tostring(setmetatable({}, { __tostring = function() return "obj" end })), 
 check(tonumber("0x10"), 16, "tonumber hex")
 check(tonumber("  12  "), 12, "tonumber spaces")
 check(tonumber("z", 36), 35, "tonumber base")
+
+-- Every NaN prints as "nan", whatever its sign bit.
+local nan = 0 / 0
+check(tostring(nan), "nan", "tostring nan")
+check(tostring(-nan), "nan", "tostring -nan")
+check(nan .. "", "nan", "concatenation nan")
+check(`{nan}`, "nan", "interpolation nan")
+check(string.format("%s", nan), "nan", "format %s nan")

@@ -33,7 +33,7 @@ TEST(FormatNumber, ShortestRoundTripInLuauLayout) {
         {std::numeric_limits<double>::infinity(), "inf"},
         {-std::numeric_limits<double>::infinity(), "-inf"},
         {std::numeric_limits<double>::quiet_NaN(), "nan"},
-        {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
+        {-std::numeric_limits<double>::quiet_NaN(), "nan"},
     };
     for (const Case& c : cases) EXPECT_EQ(luau::format_number(c.value), c.text) << c.text;
 }
