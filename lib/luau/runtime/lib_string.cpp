@@ -2,6 +2,7 @@
 // values, and no string.dump (bytecode has no place in a Luau state).
 
 #include <cstring>
+#include <string>
 
 #include "lib/luau/runtime/state_impl.h"
 
@@ -40,23 +41,81 @@ int string_split(lua_State* lua) {
     return 1;
 }
 
-// LuaJIT's format with every %s argument that is no string first turned into Luau's text.
+// Luau's quoting for %q: only the quote, the backslash and the line break take a backslash;
+// a carriage return and a zero byte are spelled out.
+void push_quoted(lua_State* lua, int index) {
+    size_t length = 0;
+    const char* text = lua_tolstring(lua, index, &length);
+    luaL_Buffer buffer;
+    luaL_buffinit(lua, &buffer);
+    luaL_addchar(&buffer, '"');
+    for (size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        if (c == '"' || c == '\\' || c == '\n') {
+            luaL_addchar(&buffer, '\\');
+            luaL_addchar(&buffer, c);
+        } else if (c == '\r') {
+            luaL_addlstring(&buffer, "\\r", 2);
+        } else if (c == '\0') {
+            luaL_addlstring(&buffer, "\\000", 4);
+        } else {
+            luaL_addchar(&buffer, c);
+        }
+    }
+    luaL_addchar(&buffer, '"');
+    luaL_pushresult(&buffer);
+}
+
+// LuaJIT's format after Luau's own items are settled: every %s argument that is no string and
+// every %* argument turned into Luau's text, %q quoted as Luau quotes, and a missing argument
+// named as Luau names it.
 int string_format(lua_State* lua) {
     size_t length = 0;
     const char* format = luaL_checklstring(lua, 1, &length);
+    int top = lua_gettop(lua);
+    std::string rewritten;
+    rewritten.reserve(length);
     int arg = 1;
     for (size_t i = 0; i < length; ++i) {
+        rewritten.push_back(format[i]);
         if (format[i] != '%') continue;
         ++i;
-        if (i < length && format[i] == '%') continue;
-        while (i < length && std::strchr("-+ #0123456789.", format[i]) != nullptr) ++i;
         if (i >= length) break;
-        ++arg;
-        if (format[i] == 's' && arg <= lua_gettop(lua) && lua_type(lua, arg) != LUA_TSTRING) {
+        if (format[i] == '%') {
+            rewritten.push_back('%');
+            continue;
+        }
+        size_t item = i;
+        while (i < length && std::strchr("-+ #0123456789.", format[i]) != nullptr) ++i;
+        if (i >= length) {
+            rewritten.append(format + item, length - item);
+            break;
+        }
+        bool plain = i == item;
+        if (format[i] == '*' && !plain) luaL_error(lua, "'%%*' does not take a form");
+        if (++arg > top) luaL_error(lua, "missing argument #%d", arg);
+        char conversion = format[i];
+        if (conversion == '*' || (conversion == 's' && lua_type(lua, arg) != LUA_TSTRING)) {
             detail::push_tostring(lua, arg);
             lua_replace(lua, arg);
+            conversion = 's';
+        } else if (conversion == 'q') {
+            // %q takes no form: its flags are dropped.
+            if (lua_type(lua, arg) == LUA_TNUMBER) {
+                detail::push_tostring(lua, arg);
+                lua_replace(lua, arg);
+            }
+            luaL_checkstring(lua, arg);
+            push_quoted(lua, arg);
+            lua_replace(lua, arg);
+            rewritten.push_back('s');
+            continue;
         }
+        rewritten.append(format + item, i - item);
+        rewritten.push_back(conversion);
     }
+    lua_pushlstring(lua, rewritten.data(), rewritten.size());
+    lua_replace(lua, 1);
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_insert(lua, 1);
     lua_call(lua, lua_gettop(lua) - 1, 1);

@@ -29,6 +29,21 @@ assert(string.format("%d items at %.2f", 3, 1.005) == "3 items at 1.00")
 assert(string.format("%5s|%-3s|", "ab", "c") == "   ab|c  |")
 assert(string.format("%q", "a\n") == '"a\\\n"')
 assert(string.format("%x", 255) == "ff")
+-- Luau's own items: %* is any value's text, %q spells out a carriage return and a zero byte, and
+-- a missing argument is named.
+assert(string.format("%*|%*|%*|%*", 1.5, nil, true, "s") == "1.5|nil|true|s")
+assert(string.format("%* %s", 2 ^ 53, 0.1) == "9007199254740992 0.1")
+assert(string.format("%q", "a\r\0b\"\\") == '"a\\r\\000b\\"\\\\"')
+assert(string.format("%q|%%|%5.1f", 0.1, 3.14159) == '"0.1"|%|  3.1')
+local function format_error(...): string
+	local ok, message = pcall(string.format, ...)
+	assert(not ok, "format must fail")
+	return message
+end
+assert(format_error("%d") == "missing argument #2")
+assert(format_error("%s %*", 1) == "missing argument #3")
+assert(format_error("%5*", 1) == "'%*' does not take a form")
+assert(string.find(format_error("%q", {}), "string expected, got table", 1, true))
 assert(("hello"):upper() == "HELLO" and ("Hi"):rep(2, "-") == "Hi-Hi")
 assert(("hello world"):find("o w") == 5)
 assert(select(2, ("aaa"):gsub("a", "b")) == 3)
