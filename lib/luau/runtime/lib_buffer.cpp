@@ -156,6 +156,52 @@ int buffer_fill(lua_State* lua) {
     return 0;
 }
 
+// The bits [offset, offset + count) of a buffer, bit i being bit i % 8 of byte i / 8.
+struct BitRange {
+    std::size_t offset;
+    int count;
+};
+
+BitRange check_bits(lua_State* lua, const Bytes& bytes) {
+    double offset = std::floor(luaL_checknumber(lua, 2));
+    double count = luaL_checknumber(lua, 3);
+    if (!(offset >= 0)) luaL_error(lua, "buffer access out of bounds");
+    if (!(count >= 0 && count <= 32)) luaL_error(lua, "bit count is out of range of [0; 32]");
+    int bits = static_cast<int>(count);
+    if (offset + bits > static_cast<double>(bytes.size) * 8) {
+        luaL_error(lua, "buffer access out of bounds");
+    }
+    return {static_cast<std::size_t>(offset), bits};
+}
+
+int buffer_readbits(lua_State* lua) {
+    Bytes bytes = check_buffer(lua, 1);
+    BitRange range = check_bits(lua, bytes);
+    std::uint64_t value = 0;
+    for (int i = 0; i < range.count; ++i) {
+        std::size_t bit = range.offset + static_cast<std::size_t>(i);
+        if ((bytes.data[bit / 8] >> (bit % 8)) & 1u) value |= std::uint64_t{1} << i;
+    }
+    lua_pushnumber(lua, static_cast<lua_Number>(value));
+    return 1;
+}
+
+int buffer_writebits(lua_State* lua) {
+    Bytes bytes = check_buffer(lua, 1);
+    BitRange range = check_bits(lua, bytes);
+    auto value = static_cast<std::uint32_t>(detail::wrap_to_u64(luaL_checknumber(lua, 4)));
+    for (int i = 0; i < range.count; ++i) {
+        std::size_t bit = range.offset + static_cast<std::size_t>(i);
+        auto mask = static_cast<unsigned char>(1u << (bit % 8));
+        if ((value >> i) & 1u) {
+            bytes.data[bit / 8] |= mask;
+        } else {
+            bytes.data[bit / 8] &= static_cast<unsigned char>(~mask);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 namespace detail {
@@ -186,6 +232,8 @@ void open_buffer(lua_State* lua) {
         {"writestring", buffer_writestring},
         {"copy", buffer_copy},
         {"fill", buffer_fill},
+        {"readbits", buffer_readbits},
+        {"writebits", buffer_writebits},
     };
     lua_newtable(lua);
     for (const luaL_Reg& entry : functions) set_function(lua, -1, entry.name, entry.func);

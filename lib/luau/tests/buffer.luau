@@ -30,3 +30,25 @@ assert(buffer.readstring(target, 0, 6) == "\0ello\0")
 buffer.fill(target, 0, 65, 2)
 assert(buffer.readstring(target, 0, 3) == "AAl")
 assert(not pcall(buffer.len, "not a buffer"))
+
+-- Bit access: bit i is bit i % 8 of byte i / 8, little-endian across bytes.
+local bits = buffer.create(4)
+buffer.writebits(bits, 3, 5, 0x1F)
+assert(buffer.readu8(bits, 0) == 0xF8 and buffer.readbits(bits, 3, 5) == 31)
+buffer.writebits(bits, 6, 12, 0xABC)
+assert(buffer.readbits(bits, 6, 12) == 0xABC and buffer.readbits(bits, 3, 3) == 7)
+buffer.writebits(bits, 0, 32, -1)
+assert(buffer.readu32(bits, 0) == 0xFFFFFFFF and buffer.readbits(bits, 0, 32) == 0xFFFFFFFF)
+buffer.writebits(bits, 4, 8, 0x100)
+assert(buffer.readu8(bits, 0) == 0x0F and buffer.readu8(bits, 1) == 0xF0)
+assert(buffer.readbits(bits, 32, 0) == 0)
+local function bits_error(f, ...): string
+	local ok, message = pcall(f, ...)
+	assert(not ok, "bit access must fail")
+	return message
+end
+assert(string.find(bits_error(buffer.readbits, bits, 30, 3), "buffer access out of bounds", 1, true))
+assert(string.find(bits_error(buffer.readbits, bits, -1, 1), "buffer access out of bounds", 1, true))
+assert(string.find(bits_error(buffer.readbits, bits, 0, 33), "bit count is out of range of [0; 32]", 1, true))
+assert(string.find(bits_error(buffer.writebits, bits, 0, -1, 0), "bit count is out of range", 1, true))
+assert(string.find(bits_error(buffer.writebits, bits, 25, 8, 0), "buffer access out of bounds", 1, true))
