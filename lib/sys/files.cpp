@@ -76,4 +76,28 @@ base::Result<void> write_file_atomic(const fs::path& target, std::string_view by
     return {};
 }
 
+base::Result<bool> write_file_direct(const fs::path& path, std::string_view bytes,
+                                     Existing existing) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC |
+                      (existing == Existing::Keep ? O_EXCL : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST && existing == Existing::Keep) return false;
+        return base::fail(base::Error(std::strerror(errno)));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string text = n == 0 ? "failed to write whole buffer" : std::strerror(errno);
+            ::close(fd);
+            return base::fail(base::Error(text));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return base::fail(base::Error(std::strerror(errno)));
+    return true;
+}
+
 }  // namespace sys

@@ -21,4 +21,16 @@ std::filesystem::path temp_path_for(const std::filesystem::path& target);
 base::Result<void> write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                                      unsigned mode = 0644);
 
+/// How `write_file_direct` treats an existing file.
+enum class Existing {
+    Truncate,  ///< replace its content
+    Keep,      ///< leave it as it is and write nothing
+};
+
+/// Writes `bytes` to `path` in one write that creates the file (mode 0644 before the umask), or,
+/// when it exists, truncates it or leaves it alone as `existing` says. Not atomic: for files a
+/// crash may leave half-written only where that does no harm. Gives whether it wrote.
+base::Result<bool> write_file_direct(const std::filesystem::path& path, std::string_view bytes,
+                                     Existing existing);
+
 }  // namespace sys

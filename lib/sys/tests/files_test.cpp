@@ -51,5 +51,15 @@ TEST_F(FilesTest, FailuresLeaveTheTargetAlone) {
     EXPECT_FALSE(read_file(dir_));
 }
 
+TEST_F(FilesTest, DirectWritesTruncateOrKeep) {
+    const fs::path target = dir_ / "settings.json";
+    EXPECT_EQ(write_file_direct(target, "first", Existing::Keep).value(), true);
+    EXPECT_EQ(write_file_direct(target, "second", Existing::Keep).value(), false);
+    EXPECT_EQ(read_file(target).value(), "first");
+    EXPECT_EQ(write_file_direct(target, "2", Existing::Truncate).value(), true);
+    EXPECT_EQ(read_file(target).value(), "2");
+    EXPECT_FALSE(write_file_direct(dir_ / "missing" / "x", "x", Existing::Truncate));
+}
+
 }  // namespace
 }  // namespace sys

@@ -10,6 +10,7 @@
 
 #include "apps/cli/commands/local/check.h"
 #include "apps/cli/commands/local/editor_types.h"
+#include "lib/sys/files.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -17,23 +18,8 @@ namespace {
 
 /// Creates `path` with `bytes` unless it exists; an existing file is left as it is.
 base::Result<void> create_once(const fs::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST) return {};
-        return base::fail(base::Error(std::strerror(errno)));
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string text = n == 0 ? "failed to write whole buffer" : std::strerror(errno);
-            ::close(fd);
-            return base::fail(base::Error(text));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
+    auto written = sys::write_file_direct(path, bytes, sys::Existing::Keep);
+    if (!written) return base::fail(std::move(written.error()));
     return {};
 }
 

@@ -12,6 +12,8 @@
 #include "apps/cli/commands/local/editor_files.h"
 #include "apps/cli/commands/local/embedded_files.h"
 
+#include "lib/sys/files.h"
+
 namespace cli {
 namespace fs = std::filesystem;
 namespace {
@@ -29,20 +31,8 @@ constexpr std::string_view k_blank_client_main =
 
 /// Writes `bytes` to `path` in one go, creating or truncating it.
 base::Result<void> write_whole(const fs::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return base::fail(base::Error(std::strerror(errno)));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string text = n == 0 ? "failed to write whole buffer" : std::strerror(errno);
-            ::close(fd);
-            return base::fail(base::Error(text));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return base::fail(base::Error(std::strerror(errno)));
+    auto written = sys::write_file_direct(path, bytes, sys::Existing::Truncate);
+    if (!written) return base::fail(std::move(written.error()));
     return {};
 }
 
