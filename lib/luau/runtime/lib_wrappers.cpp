@@ -27,6 +27,16 @@ xpcall = function(f, handler, ...)
     return raw_xpcall(f, function(message) return handler(reword(message)) end, ...)
 end
 
+local type = type
+
+-- Argument errors name the library function, never these wrappers.
+local function expect(value, kind, name)
+    if type(value) ~= kind then
+        error("invalid argument #1 to '" .. name .. "' (" .. kind .. " expected, got " ..
+              type(value) .. ")", 3)
+    end
+end
+
 local function status(thread)
     if closed[thread] then return "dead" end
     return raw_status(thread)
@@ -40,6 +50,7 @@ local function settle_resume(thread, ok, ...)
 end
 
 local function resume(thread, ...)
+    expect(thread, "thread", "resume")
     if closed[thread] then return false, "cannot resume dead coroutine" end
     return settle_resume(thread, raw_resume(thread, ...))
 end
@@ -49,9 +60,13 @@ local function settle_wrap(ok, ...)
     error(reword((...)), 2)
 end
 
-co.status = status
+co.status = function(thread)
+    expect(thread, "thread", "status")
+    return status(thread)
+end
 co.resume = resume
 co.wrap = function(f)
+    expect(f, "function", "wrap")
     local thread = raw_create(f)
     return function(...)
         if closed[thread] then error("cannot resume dead coroutine", 2) end
@@ -59,6 +74,7 @@ co.wrap = function(f)
     end
 end
 co.close = function(thread)
+    expect(thread, "thread", "close")
     local now = status(thread)
     if now ~= "suspended" and now ~= "dead" then
         error("cannot close " .. now .. " coroutine", 2)

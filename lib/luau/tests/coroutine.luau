@@ -54,3 +54,20 @@ coroutine.wrap(function()
 	local me = coroutine.running()
 	assert(not pcall(coroutine.close, me), "a running coroutine cannot be closed")
 end)()
+
+-- Argument errors name the library function that was called.
+local argument_cases: { { any } } = {
+	{ coroutine.resume, 5, "invalid argument #1 to 'resume' (thread expected, got number)" },
+	{ coroutine.status, nil, "invalid argument #1 to 'status' (thread expected, got nil)" },
+	{ coroutine.close, {}, "invalid argument #1 to 'close' (thread expected, got table)" },
+	{ coroutine.wrap, 1, "invalid argument #1 to 'wrap' (function expected, got number)" },
+}
+for _, case in argument_cases do
+	local ok, message = pcall(case[1], case[2])
+	assert(not ok and message == case[3], `argument error: got {message}`)
+end
+local ok_call, positioned = pcall(function()
+	local result = coroutine.resume("s")
+	return result
+end)
+assert(not ok_call and string.find(positioned, "^coroutine.luau:%d+: invalid argument #1 to 'resume'"), positioned)
