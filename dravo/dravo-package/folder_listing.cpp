@@ -63,6 +63,12 @@ std::expected<std::vector<FolderEntry>, std::string> list_folder(const fs::path&
     if (error) return std::unexpected(error.message());
     std::error_code root_error;
     const fs::path root = fs::weakly_canonical(fs::absolute(game, root_error), root_error);
+    // The folder itself may be a link (an `images` that points elsewhere): its entries are
+    // read only when it resolves inside the game folder, like every linked entry below.
+    std::error_code folder_error;
+    const fs::path resolved = fs::canonical(folder, folder_error);
+    if (folder_error) return std::unexpected(folder_error.message());
+    if (root_error || !is_inside(root, resolved)) return std::unexpected(outside_link_message);
 
     std::vector<FolderEntry> entries;
     for (; it != fs::directory_iterator(); it.increment(error)) {

@@ -34,7 +34,8 @@ inline constexpr const char* outside_link_message = "links to a place outside th
 
 /// Whether `folder` exists (a missing folder counts as empty; any other failure is a reason).
 /// On success the entries of `folder`, sorted by name; `game` is the game folder that links
-/// must stay inside. The error is the system's text.
+/// must stay inside. The error is the system's text, or `outside_link_message` when `folder`
+/// itself resolves outside the game folder.
 std::expected<std::vector<FolderEntry>, std::string> list_folder(
     const std::filesystem::path& game, const std::filesystem::path& folder);
 

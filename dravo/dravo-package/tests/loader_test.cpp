@@ -261,11 +261,28 @@ TEST(Loader, ReadFailuresEndTheLoad) {
              g.write("shared/util.luau", "\xc3");
          },
          "shared/util.luau: "},
+        {"a media folder that links outside the game folder",
+         [](const TempGame& g) {
+             g.write("elsewhere/tovlen-outside/pic.png", png_bytes(4, 4));
+             g.write("game/tovlen.toml", good_manifest);
+             fs::create_symlink(g.path() / "elsewhere/tovlen-outside", g.path() / "game/images");
+         },
+         "images: links to a place outside the game folder"},
+        {"a script folder that links outside the game folder",
+         [](const TempGame& g) {
+             g.write("elsewhere/tovlen-outside/main.luau", "print(1)");
+             g.write("game/tovlen.toml", good_manifest);
+             fs::create_symlink(g.path() / "elsewhere/tovlen-outside", g.path() / "game/server");
+         },
+         "server: links to a place outside the game folder"},
     };
     for (const Case& c : cases) {
         TempGame game;
         c.build(game);
-        auto loaded = load_package_folder(game.path());
+        // The cases with a folder link load the game in `game/` beside the place it links to.
+        const fs::path folder =
+            fs::exists(game.path() / "game") ? game.path() / "game" : game.path();
+        auto loaded = load_package_folder(folder);
         ASSERT_FALSE(loaded) << c.name;
         EXPECT_EQ(loaded.error().kind, PackageError::Kind::Io) << c.name;
         EXPECT_TRUE(loaded.error().message.starts_with(c.prefix)) << loaded.error().message;
