@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "lib/base/float_narrow.h"
 #include "lib/base/number_text.h"
 #include "morva/morva-schema/coerce_value.h"
 #include "morva/morva-schema/rotation_check.h"
@@ -39,7 +40,7 @@ std::expected<float, Issue> rotation_number(const DataValue& data, std::string_v
         return error_at(path,
                         fmt::format("expected a finite number, got {}", base::number_text(*n)));
     }
-    return static_cast<float>(*n);
+    return base::narrow_to_f32(*n);
 }
 
 std::expected<Coerced, Issue> coerce_vector3(const DataValue& data, std::string_view path) {
@@ -54,7 +55,7 @@ std::expected<Coerced, Issue> coerce_vector3(const DataValue& data, std::string_
             return error_at(item_path(path, i),
                             fmt::format("expected a number, got {}", data_kind_text(items[i])));
         }
-        xyz[i] = static_cast<float>(*n);
+        xyz[i] = base::narrow_to_f32(*n);
         if (!std::isfinite(xyz[i])) {
             return error_at(item_path(path, i),
                             fmt::format("expected a finite number, got {}",

@@ -4,19 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "lib/base/float_narrow.h"
+
 namespace morva::world::read {
 
-float narrow(double value) {
-    constexpr double max_float = std::numeric_limits<float>::max();
-    // Halfway between FLT_MAX and the next power of two: from there on IEEE rounding overflows.
-    constexpr double overflow = 0x1.ffffffp127;
-    if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
-    if (value >= overflow) return std::numeric_limits<float>::infinity();
-    if (value <= -overflow) return -std::numeric_limits<float>::infinity();
-    if (value > max_float) return std::numeric_limits<float>::max();
-    if (value < -max_float) return -std::numeric_limits<float>::max();
-    return static_cast<float>(value);
-}
+float narrow(double value) { return base::narrow_to_f32(value); }
 
 bool finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
