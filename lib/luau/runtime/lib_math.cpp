@@ -1,4 +1,5 @@
-// Luau's additions to math: clamp, sign, round and noise (Perlin's improved noise).
+// Luau's additions to math: clamp, sign, round and noise (Perlin's improved noise), and random
+// with Luau's checks of its interval.
 
 #include <cmath>
 
@@ -90,6 +91,21 @@ int math_noise(lua_State* lua) {
     return 1;
 }
 
+// LuaJIT's random after Luau's checks: the bounds are integers and the interval is not empty.
+int math_random(lua_State* lua) {
+    int count = lua_gettop(lua);
+    if (count > 2) return luaL_error(lua, "wrong number of arguments");
+    lua_Integer bounds[2] = {1, 1};
+    for (int i = 0; i < count; ++i) bounds[i] = luaL_checkinteger(lua, i + 1);
+    if (count == 1) luaL_argcheck(lua, 1 <= bounds[0], 1, "interval is empty");
+    if (count == 2) luaL_argcheck(lua, bounds[0] <= bounds[1], 2, "interval is empty");
+    lua_settop(lua, 0);
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    for (int i = 0; i < count; ++i) lua_pushinteger(lua, bounds[i]);
+    lua_call(lua, count, 1);
+    return 1;
+}
+
 }  // namespace
 
 namespace detail {
@@ -100,6 +116,7 @@ void open_math(lua_State* lua) {
     set_function(lua, -1, "sign", math_sign);
     set_function(lua, -1, "round", math_round);
     set_function(lua, -1, "noise", math_noise);
+    wrap_function(lua, -1, "random", math_random);
     lua_pop(lua, 1);
 }
 

@@ -23,3 +23,24 @@ assert(math.pi > 3.14 and math.huge > 1e308)
 assert(7 // 2 == 3 and -7 // 2 == -4 and 7 % 3 == 1)
 local r = math.random(1, 6)
 assert(r >= 1 and r <= 6 and r == math.floor(r))
+
+-- random: integer bounds, an empty interval refused.
+for _ = 1, 50 do
+	local r = math.random()
+	assert(r >= 0 and r < 1)
+	local d = math.random(3)
+	assert(d >= 1 and d <= 3 and d == math.floor(d))
+	local e = math.random(-2, 2)
+	assert(e >= -2 and e <= 2 and e == math.floor(e))
+end
+assert(math.random(5, 5) == 5 and math.random(1) == 1)
+local function random_error(...): string
+	local ok, message = pcall(math.random, ...)
+	assert(not ok, "random must fail")
+	return message
+end
+assert(string.find(random_error(3, 1), "interval is empty", 1, true))
+assert(string.find(random_error(0), "interval is empty", 1, true))
+assert(string.find(random_error(-4), "interval is empty", 1, true))
+assert(random_error(1, 2, 3) == "wrong number of arguments")
+assert(string.find(random_error("x"), "number expected, got string", 1, true))
