@@ -304,6 +304,31 @@ TEST(Loader, UsesARespeltManifest) {
     EXPECT_EQ(manifest_file_name(game.path()), "tovlen.toml");
 }
 
+TEST(Loader, TheBundleLimitsCountImagesApart) {
+    // Script bytes count against the 8 MiB besides the images.
+    TempGame heavy;
+    heavy.write("tovlen.toml", good_manifest);
+    heavy.write("server/big.luau", std::string(8388609, 'x'));
+    auto loaded = load_package_folder(heavy.path());
+    ASSERT_FALSE(loaded);
+    ASSERT_EQ(loaded.error().kind, PackageError::Kind::Problems);
+    ASSERT_EQ(loaded.error().issues.size(), 1u);
+    EXPECT_EQ(loaded.error().issues[0].path, "bundle");
+    EXPECT_TRUE(
+        loaded.error().issues[0].message.ends_with(" bytes besides its images; at most 8388608"))
+        << loaded.error().issues[0].message;
+
+    // Image bytes do not: a picture larger than 8 MiB loads.
+    TempGame pictures;
+    pictures.write("tovlen.toml", good_manifest);
+    auto png = png_bytes(8, 8);
+    png.resize(9'000'000, 0);
+    pictures.write("images/big.png", png);
+    auto ok = load_package_folder(pictures.path());
+    ASSERT_TRUE(ok) << ok.error().to_string();
+    EXPECT_EQ(ok->package.images.at(0).bytes.size(), 9'000'000u);
+}
+
 TEST(PackageErrors, PrintOneLinePerIssue) {
     Issue issue{"scene.json: entities[3].id", "must be a string"};
     EXPECT_EQ(issue.to_string(), "scene.json: entities[3].id: must be a string");
