@@ -102,7 +102,10 @@ end
 -- A part of an interpolated string.
 function helpers.tostr(v)
   if type(v) == "string" then return v end
-  local s = tostring_fn(v)
+  -- __tostring is called here, so that its failure names the interpolation's line.
+  local handler = metamethod(v, "__tostring")
+  if not handler then return tostring_fn(v) end
+  local s = handler(v)
   if type(s) ~= "string" then error("'__tostring' must return a string", 2) end
   return s
 end

@@ -52,3 +52,11 @@ assert(not ok and err == "errors.luau:49: attempt to index nil with 'x'", err)
 
 -- The metatables behind these messages stay out of reach.
 assert(getmetatable(nil) == nil and getmetatable(1) == nil and getmetatable(print) == nil)
+
+-- A __tostring that gives no string fails at the interpolation's own line.
+local bad_text = setmetatable({}, { __tostring = function() return 5 end })
+local ok_interp, interp_error = pcall(function()
+	local _ = `value {bad_text}`
+end)
+assert(interp_error == "errors.luau:59: '__tostring' must return a string", interp_error)
+assert(not ok_interp)
