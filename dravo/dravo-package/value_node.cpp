@@ -74,6 +74,13 @@ std::optional<std::string> check_value_nodes(const ValueNodes& nodes,
         if (const auto* list = std::get_if<ValueNode::List>(&nodes[i].value)) {
             children = *list;
         } else if (const auto* map = std::get_if<ValueNode::Map>(&nodes[i].value)) {
+            // Writers sort map entries by key and a map holds each key once; a bundle whose map
+            // repeats or reorders keys was not written by this format and would read as a map
+            // that no game folder can hold.
+            for (std::size_t e = 1; e < map->size(); ++e) {
+                if (!((*map)[e - 1].key < (*map)[e].key))
+                    return fmt::format("map node {} has keys out of order or repeated", i);
+            }
             for (const NodeEntry& entry : *map) children.push_back(entry.index);
         } else {
             continue;

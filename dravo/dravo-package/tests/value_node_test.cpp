@@ -49,6 +49,18 @@ TEST(ValueNodes, CheckMessages) {
         {"empty", {}, {}, std::nullopt},
         {"empty with a root", {}, {0}, "node reference 0 is not below its parent"},
         {"empty map", {ValueNode{ValueNode::Map{}}}, {0}, std::nullopt},
+        {"repeated key",
+         {ValueNode{true}, ValueNode{false}, ValueNode{ValueNode::Map{{"a", 0}, {"a", 1}}}},
+         {2},
+         "map node 2 has keys out of order or repeated"},
+        {"keys out of order",
+         {ValueNode{true}, ValueNode{false}, ValueNode{ValueNode::Map{{"b", 0}, {"a", 1}}}},
+         {2},
+         "map node 2 has keys out of order or repeated"},
+        {"prefix sorts first",
+         {ValueNode{true}, ValueNode{false}, ValueNode{ValueNode::Map{{"a", 0}, {"ab", 1}}}},
+         {2},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(check_value_nodes(c.nodes, c.roots), c.message) << c.name;
