@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -115,6 +116,17 @@ std::string drop_variable_note(std::string text) {
 namespace detail {
 
 std::string reword_error(std::string_view message) {
+    // LuaJIT's texts for a metatable chain that loops, in Luau's words.
+    for (auto [lua_text, luau_text] :
+         {std::pair<std::string_view, std::string_view>{"loop in gettable",
+                                                        "'__index' chain too long; possible loop"},
+          {"loop in settable", "'__newindex' chain too long; possible loop"}}) {
+        if (message.size() >= lua_text.size() &&
+            message.substr(message.size() - lua_text.size()) == lua_text) {
+            return std::string(message.substr(0, message.size() - lua_text.size())) +
+                   std::string(luau_text);
+        }
+    }
     // Keep the "<chunk>:<line>: " position in front.
     std::size_t start = 0;
     std::size_t attempt = message.find("attempt to ");

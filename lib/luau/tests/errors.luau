@@ -60,3 +60,17 @@ local ok_interp, interp_error = pcall(function()
 end)
 assert(interp_error == "errors.luau:59: '__tostring' must return a string", interp_error)
 assert(not ok_interp)
+
+-- A metatable chain that loops is cut short.
+local index_loop = {}
+index_loop.__index = index_loop
+setmetatable(index_loop, index_loop)
+assert(message(function()
+	local _ = index_loop.missing
+end) == "'__index' chain too long; possible loop")
+local newindex_loop = {}
+newindex_loop.__newindex = newindex_loop
+setmetatable(newindex_loop, newindex_loop)
+assert(message(function()
+	newindex_loop.missing = 1
+end) == "'__newindex' chain too long; possible loop")
