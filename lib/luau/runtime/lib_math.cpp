@@ -1,5 +1,5 @@
-// Luau's additions to math: clamp, sign, round and noise (Perlin's improved noise), and random
-// with Luau's checks of its interval.
+// Luau's additions to math: clamp, sign, round, noise (Perlin's improved noise), lerp and map;
+// random with Luau's checks of its interval, and min and max with Luau's handling of NaN.
 
 #include <cmath>
 
@@ -27,31 +27,33 @@ constexpr unsigned char k_permutation[256] = {
 
 int perm(int i) { return k_permutation[i & 255]; }
 
-double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
-double lerp(double t, double a, double b) { return a + t * (b - a); }
+// Luau computes its noise in single precision; so does this, to give the same values.
+float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+float lerp(float t, float a, float b) { return a + t * (b - a); }
 
-double grad(int hash, double x, double y, double z) {
+float grad(int hash, float x, float y, float z) {
     int h = hash & 15;
-    double u = h < 8 ? x : y;
-    double v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
+    float u = h < 8 ? x : y;
+    float v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
     return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
 }
 
 // The lattice cell of a floored coordinate, modulo 256 (also for coordinates past any integer).
-int cell(double floored) {
-    double m = std::fmod(floored, 256.0);
-    if (m < 0) m += 256.0;
+int cell(float floored) {
+    float m = std::fmod(floored, 256.0f);
+    if (m < 0) m += 256.0f;
     return static_cast<int>(m) & 255;
 }
 
-double perlin(double x, double y, double z) {
+double perlin(double x_in, double y_in, double z_in) {
+    auto x = static_cast<float>(x_in), y = static_cast<float>(y_in), z = static_cast<float>(z_in);
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return 0;
-    double fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
+    float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
     int X = cell(fx), Y = cell(fy), Z = cell(fz);
     x -= fx;
     y -= fy;
     z -= fz;
-    double u = fade(x), v = fade(y), w = fade(z);
+    float u = fade(x), v = fade(y), w = fade(z);
     int a = perm(X) + Y, aa = perm(a) + Z, ab = perm(a + 1) + Z;
     int b = perm(X + 1) + Y, ba = perm(b) + Z, bb = perm(b + 1) + Z;
     return lerp(
@@ -91,6 +93,39 @@ int math_noise(lua_State* lua) {
     return 1;
 }
 
+// min and max as Luau has them: the first argument stands unless a later one compares below
+// (above) it, so a NaN after the first argument is passed over.
+template <bool Max>
+int math_extreme(lua_State* lua) {
+    int count = lua_gettop(lua);
+    double result = luaL_checknumber(lua, 1);
+    for (int i = 2; i <= count; ++i) {
+        double value = luaL_checknumber(lua, i);
+        if (Max ? value > result : value < result) result = value;
+    }
+    lua_pushnumber(lua, result);
+    return 1;
+}
+
+// lerp is exact at both ends; map takes x from one range onto another.
+int math_lerp(lua_State* lua) {
+    double a = luaL_checknumber(lua, 1);
+    double b = luaL_checknumber(lua, 2);
+    double t = luaL_checknumber(lua, 3);
+    lua_pushnumber(lua, t == 1.0 ? b : a + (b - a) * t);
+    return 1;
+}
+
+int math_map(lua_State* lua) {
+    double x = luaL_checknumber(lua, 1);
+    double in_min = luaL_checknumber(lua, 2);
+    double in_max = luaL_checknumber(lua, 3);
+    double out_min = luaL_checknumber(lua, 4);
+    double out_max = luaL_checknumber(lua, 5);
+    lua_pushnumber(lua, out_min + (x - in_min) * (out_max - out_min) / (in_max - in_min));
+    return 1;
+}
+
 // LuaJIT's random after Luau's checks: the bounds are integers and the interval is not empty.
 int math_random(lua_State* lua) {
     int count = lua_gettop(lua);
@@ -117,6 +152,10 @@ void open_math(lua_State* lua) {
     set_function(lua, -1, "round", math_round);
     set_function(lua, -1, "noise", math_noise);
     wrap_function(lua, -1, "random", math_random);
+    set_function(lua, -1, "min", math_extreme<false>);
+    set_function(lua, -1, "max", math_extreme<true>);
+    set_function(lua, -1, "lerp", math_lerp);
+    set_function(lua, -1, "map", math_map);
     lua_pop(lua, 1);
 }
 

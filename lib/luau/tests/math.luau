@@ -44,3 +44,21 @@ assert(string.find(random_error(0), "interval is empty", 1, true))
 assert(string.find(random_error(-4), "interval is empty", 1, true))
 assert(random_error(1, 2, 3) == "wrong number of arguments")
 assert(string.find(random_error("x"), "number expected, got string", 1, true))
+
+-- Noise is computed in single precision, as Luau computes it.
+assert(math.noise(0.5) == 0 and math.noise(0.5, 0.5) == -0.25 and math.noise(0.5, 0.5, -0.5) == 0.125)
+assert(math.noise(455.7204209769105, 340.80410508750134, 121.80087666537628) == 0.5010709762573242)
+
+-- min and max keep the first argument unless a later one compares past it.
+local nan = 0 / 0
+assert(math.min(1, nan) == 1 and math.max(1, nan) == 1)
+assert(math.min(nan, 2) ~= math.min(nan, 2) and math.max(nan, 2) ~= math.max(nan, 2))
+assert(math.min(3, 1, 2) == 1 and math.max(-1, -3, -2) == -1 and math.min("1", 2) == 1)
+assert(not pcall(math.min) and not pcall(math.max, 1, "x"))
+
+-- lerp is exact at its ends; map takes a value from one range onto another.
+assert(math.lerp(1, 5, 0) == 1 and math.lerp(1, 5, 1) == 5 and math.lerp(1, 5, 0.5) == 3)
+assert(math.lerp(1, 5, 1.5) == 7 and math.lerp(1, 5, -0.5) == -1)
+assert(math.lerp(-math.sqrt(3), math.sqrt(2), 1) == math.sqrt(2))
+assert(math.map(0, -1, 1, 0, 2) == 1 and math.map(2.5, 1, 4, 0, 2) == 1 and math.map(1, 4, 1, 2, 0) == 0)
+assert(math.map(-8, 0, 4, 0, 2) == -4 and math.map(16, 0, 4, 0, 2) == 8)
