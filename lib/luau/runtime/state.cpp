@@ -70,6 +70,7 @@ int keep_traceback(lua_State* lua) {
 }
 
 std::string error_value_text(lua_State* lua, int index) {
+    index = detail::abs_index(lua, index);
     if (lua_type(lua, index) == LUA_TSTRING) {
         size_t length = 0;
         const char* text = lua_tolstring(lua, index, &length);

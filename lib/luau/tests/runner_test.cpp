@@ -1,14 +1,13 @@
 // luau-run on temporary files: exit status and the error line on standard error.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <sys/wait.h>
 
 #include "lib/sys/files.h"
 
@@ -69,6 +68,12 @@ TEST_F(LuauRun, FailingFileGivesStatusOneAndItsError) {
     Outcome compile = run(syntax);
     EXPECT_EQ(compile.status, 1);
     EXPECT_EQ(compile.err.rfind("error: syntax.luau:1: ", 0), 0u) << compile.err;
+
+    std::string object = write(
+        "object.luau", "error(setmetatable({}, {__tostring = function() return 'custom' end}))\n");
+    Outcome thrown = run(object);
+    EXPECT_EQ(thrown.status, 1);
+    EXPECT_EQ(thrown.err, "error: custom\n");
 
     EXPECT_EQ(run((dir_ / "missing.luau").string()).status, 1);
     EXPECT_EQ(run("").status, 1);

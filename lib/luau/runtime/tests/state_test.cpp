@@ -49,6 +49,30 @@ TEST(State, ReportsErrorsWithKindPositionAndTraceback) {
     EXPECT_EQ(syntax.error().message.rfind("bad:1:", 0), 0u) << syntax.error().message;
 }
 
+TEST(State, ErrorValuesThatAreNoStringsReadAsTheirText) {
+    auto state = make_state();
+    struct Case {
+        const char* source;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"error(setmetatable({}, {__tostring = function() return 'custom' end}))", "custom"},
+        {"error()", "nil"},
+        {"error(true)", "true"},
+        {"error(0.5)", "value:1: 0.5"},
+        {"error(setmetatable({}, {__tostring = function() error('no') end}))",
+         "(error object is not a string)"},
+    };
+    for (const Case& c : cases) {
+        auto failed = state->run(c.source, "value");
+        ASSERT_FALSE(failed) << c.source;
+        EXPECT_EQ(failed.error().message, c.message) << c.source;
+    }
+    auto table = state->run("error({})", "value");
+    ASSERT_FALSE(table);
+    EXPECT_EQ(table.error().message.rfind("table: ", 0), 0u) << table.error().message;
+}
+
 TEST(State, ChunksUseTheEnvironmentTheyAreLoadedWith) {
     auto state = make_state();
     auto env = state->new_env();
