@@ -167,6 +167,16 @@ std::string reword_error(std::string_view message) {
     return head + body;
 }
 
+void add_value_errors(lua_State* lua, int metatable) {
+    metatable = abs_index(lua, metatable);
+    lua_pushcfunction(lua, index_error);
+    lua_setfield(lua, metatable, "__index");
+    lua_pushcfunction(lua, index_error);
+    lua_setfield(lua, metatable, "__newindex");
+    lua_pushcfunction(lua, call_error);
+    lua_setfield(lua, metatable, "__call");
+}
+
 void open_error_wording(lua_State* lua) {
     // One metatable per basic type that has no methods of its own.
     auto install = [lua](auto push_sample) {

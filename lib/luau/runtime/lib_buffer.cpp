@@ -239,6 +239,7 @@ void open_buffer(lua_State* lua) {
     for (const luaL_Reg& entry : functions) set_function(lua, -1, entry.name, entry.func);
     lua_setglobal(lua, "buffer");
     push_userdata_metatable(lua, k_buffer_type);
+    add_value_errors(lua, -1);
     lua_pop(lua, 1);
 }
 

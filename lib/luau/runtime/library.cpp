@@ -116,7 +116,7 @@ void open_library_parts(lua_State* lua) {
 }
 
 constexpr const char* k_length = R"lua(
-local frozen, getmetatable, type, typeof = ...
+local frozen, getmetatable, type, typeof, raw_getmetatable = ...
 local rawget, error = rawget, error
 return function(v)
     local mt = getmetatable(v)
@@ -132,7 +132,12 @@ return function(v)
         if contents then return #contents end
         return #v
     end
-    if t == "string" or t == "userdata" then return #v end
+    if t == "string" then return #v end
+    if t == "userdata" then
+        -- Userdata measure through their own __len only.
+        local own = raw_getmetatable(v)
+        if type(own) == "table" and rawget(own, "__len") ~= nil then return #v end
+    end
     error("attempt to get length of a " .. typeof(v) .. " value", 2)
 end
 )lua";
@@ -169,7 +174,11 @@ void open_prelude(lua_State* lua) {
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getmetatable_key);
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
         lua_getglobal(lua, "typeof");
-        lua_call(lua, 4, 1);
+        lua_pushcfunction(lua, [](lua_State* l) {
+            if (!lua_getmetatable(l, 1)) lua_pushnil(l);
+            return 1;
+        });
+        lua_call(lua, 5, 1);
         lua_setfield(lua, -2, "len");
         freeze_table(lua, -1);
     }

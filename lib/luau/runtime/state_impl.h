@@ -77,6 +77,9 @@ void open_libraries(lua_State* lua);
 /// Library parts; each installs its functions into the globals of `lua`.
 void open_base(lua_State* lua);
 void open_error_wording(lua_State* lua);
+/// Makes indexing and calling values of a metatable (a userdata kind without methods, such as
+/// buffers) fail with Luau's wording, naming the value's type.
+void add_value_errors(lua_State* lua, int metatable);
 void open_table(lua_State* lua);
 void open_string(lua_State* lua);
 void open_string_pack(lua_State* lua);

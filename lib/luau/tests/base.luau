@@ -81,3 +81,15 @@ check(tostring(-nan), "nan", "tostring -nan")
 check(nan .. "", "nan", "concatenation nan")
 check(`{nan}`, "nan", "interpolation nan")
 check(string.format("%s", nan), "nan", "format %s nan")
+
+-- Userdata measure through their own __len, and fail at the script's line without one.
+local measured = newproxy(true)
+getmetatable(measured).__len = function() return 3 end
+check(#measured, 3, "userdata __len")
+local unmeasured = newproxy()
+local ok_len, len_error = pcall(function()
+	local n = #unmeasured
+	return n
+end)
+check(ok_len, false, "userdata without __len")
+check(string.match(len_error, "^base%.luau:%d+: attempt to get length of a userdata value$") ~= nil, true, len_error)

@@ -52,3 +52,24 @@ assert(string.find(bits_error(buffer.readbits, bits, -1, 1), "buffer access out 
 assert(string.find(bits_error(buffer.readbits, bits, 0, 33), "bit count is out of range of [0; 32]", 1, true))
 assert(string.find(bits_error(buffer.writebits, bits, 0, -1, 0), "bit count is out of range", 1, true))
 assert(string.find(bits_error(buffer.writebits, bits, 25, 8, 0), "buffer access out of bounds", 1, true))
+
+-- Buffers have no fields, no length operator and cannot be called; the errors name the buffer.
+local function buffer_error(f: () -> ()): string
+	local ok, message = pcall(f)
+	assert(not ok, "the buffer operation must fail")
+	return (string.gsub(message, "^[^:]*:%d+: ", ""))
+end
+local plain = buffer.create(1)
+assert(buffer_error(function()
+	local n = #plain
+	assert(n)
+end) == "attempt to get length of a buffer value")
+assert(buffer_error(function()
+	local _ = (plain :: any).field
+end) == "attempt to index buffer with 'field'")
+assert(buffer_error(function()
+	(plain :: any).field = 1
+end) == "attempt to index buffer with 'field'")
+assert(buffer_error(function()
+	(plain :: any)()
+end) == "attempt to call a buffer value")
