@@ -1,7 +1,10 @@
 // The table library as Luau has it: create, find, clear, clone, freeze, isfrozen, move, pack,
 // unpack, and the LuaJIT functions made aware of read-only tables.
 
+#include <string>
+
 #include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/number_format.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -131,13 +134,41 @@ int table_pack(lua_State* lua) {
     return 1;
 }
 
+// concat of the contents (read-only tables included), numbers in Luau's text.
 int table_concat(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
     lua_replace(lua, 1);
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    lua_insert(lua, 1);
-    lua_call(lua, lua_gettop(lua) - 1, 1);
+    std::string separator;
+    if (lua_type(lua, 2) == LUA_TNUMBER) {
+        separator = format_number(lua_tonumber(lua, 2));
+    } else {
+        size_t length = 0;
+        const char* text = luaL_optlstring(lua, 2, "", &length);
+        separator.assign(text, length);
+    }
+    lua_Integer first = luaL_optinteger(lua, 3, 1);
+    lua_Integer last = lua_isnoneornil(lua, 4) ? static_cast<lua_Integer>(lua_objlen(lua, 1))
+                                               : luaL_checkinteger(lua, 4);
+    luaL_Buffer buffer;
+    luaL_buffinit(lua, &buffer);
+    for (lua_Integer i = first; i <= last; ++i) {
+        lua_rawgeti(lua, 1, static_cast<int>(i));
+        int type = lua_type(lua, -1);
+        if (type == LUA_TNUMBER) {
+            std::string text = format_number(lua_tonumber(lua, -1));
+            lua_pop(lua, 1);
+            luaL_addlstring(&buffer, text.data(), text.size());
+        } else if (type == LUA_TSTRING) {
+            luaL_addvalue(&buffer);
+        } else {
+            return luaL_error(lua, "invalid value (%s) at index %d in table for 'concat'",
+                              luaL_typename(lua, -1), static_cast<int>(i));
+        }
+        if (i == last) break;
+        luaL_addlstring(&buffer, separator.data(), separator.size());
+    }
+    luaL_pushresult(&buffer);
     return 1;
 }
 
@@ -189,7 +220,7 @@ void open_table(lua_State* lua) {
     set_function(lua, table, "pack", table_pack);
     lua_getglobal(lua, "unpack");
     lua_setfield(lua, table, "unpack");
-    wrap_function(lua, table, "concat", table_concat);
+    set_function(lua, table, "concat", table_concat);
     set_function(lua, table, "insert", table_insert);
     for (const char* name : {"remove", "sort"}) wrap_function(lua, table, name, table_write);
     lua_pop(lua, 1);

@@ -45,3 +45,11 @@ for i, v in { "a", "b", "c" } do
 	seen[i] = v
 end
 assert(table.concat(seen) == "abc")
+
+-- concat writes numbers in Luau's text, also for the separator and for read-only tables.
+assert(table.concat({ 1 / 3, 2 ^ 53, 0.1, 10 }, ",") == "0.3333333333333333,9007199254740992,0.1,10")
+assert(table.concat({ 1, 2, 3 }, 0.5) == "10.520.53")
+assert(table.concat(table.freeze({ 1, "x", 1e16 })) == "1x10000000000000000")
+assert(table.concat({ "a", "b", "c" }, "-", 2) == "b-c" and table.concat({ "a", "b" }, ",", 2, 1) == "")
+local concat_ok, concat_error = pcall(table.concat, { 1, {}, 3 })
+assert(not concat_ok and string.find(concat_error, "invalid value (table) at index 2 in table for 'concat'", 1, true))
