@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/cli/commands/local/embedded_files.h"
 #include "apps/cli/commands/local/starters.h"
@@ -26,6 +28,81 @@ TEST(StarterTable, RowsOfOneStarterLieTogetherInStarterOrder) {
         EXPECT_FALSE(row.bytes.empty()) << row.path;
         EXPECT_FALSE(row.path.starts_with("/") || row.path.find("..") != std::string_view::npos);
     }
+}
+
+TEST(StarterTable, PathsInWritingOrder) {
+    const std::vector<std::pair<std::string_view, std::string_view>> expected = {
+        {"blank", "tovlen.toml"},
+        {"blank", "scene.json"},
+        {"prophunt", "client/hud.luau"},
+        {"prophunt", "tovlen.toml"},
+        {"prophunt", "scene.json"},
+        {"prophunt", "server/round.luau"},
+        {"obby", "client/hud.luau"},
+        {"obby", "tovlen.toml"},
+        {"obby", "scene.json"},
+        {"obby", "server/ambience.luau"},
+        {"obby", "server/movers.luau"},
+        {"obby", "server/runs.luau"},
+        {"obby", "server/stages.luau"},
+        {"obby", "server/trails.luau"},
+        {"obby", "sounds/adventure.ogg"},
+        {"sandbox", "client/hud.luau"},
+        {"sandbox", "tovlen.toml"},
+        {"sandbox", "scene.json"},
+        {"sandbox", "server/build.luau"},
+        {"sandbox", "server/economy.luau"},
+        {"sandbox", "server/gather.luau"},
+        {"platformer-2d", "client/main.luau"},
+        {"platformer-2d", "tovlen.toml"},
+        {"platformer-2d", "scene.json"},
+        {"platformer-2d", "server/main.luau"},
+        {"topdown-2d", "client/main.luau"},
+        {"topdown-2d", "tovlen.toml"},
+        {"topdown-2d", "scene.json"},
+        {"topdown-2d", "server/main.luau"},
+        {"rpg-2d", "WALKTHROUGH.md"},
+        {"rpg-2d", "images/portraits/hero_fox_happy.png"},
+        {"rpg-2d", "images/portraits/hero_fox_hurt.png"},
+        {"rpg-2d", "images/portraits/hero_fox_neutral.png"},
+        {"rpg-2d", "images/portraits/hero_knight_happy.png"},
+        {"rpg-2d", "images/portraits/hero_knight_hurt.png"},
+        {"rpg-2d", "images/portraits/hero_knight_neutral.png"},
+        {"rpg-2d", "images/portraits/hero_mage_happy.png"},
+        {"rpg-2d", "images/portraits/hero_mage_hurt.png"},
+        {"rpg-2d", "images/portraits/hero_mage_neutral.png"},
+        {"rpg-2d", "images/portraits/hero_robot_happy.png"},
+        {"rpg-2d", "images/portraits/hero_robot_hurt.png"},
+        {"rpg-2d", "images/portraits/hero_robot_neutral.png"},
+        {"rpg-2d", "images/portraits/npc_shopkeeper_happy.png"},
+        {"rpg-2d", "images/portraits/npc_shopkeeper_hurt.png"},
+        {"rpg-2d", "images/portraits/npc_shopkeeper_neutral.png"},
+        {"rpg-2d", "images/portraits/npc_villager_happy.png"},
+        {"rpg-2d", "images/portraits/npc_villager_hurt.png"},
+        {"rpg-2d", "images/portraits/npc_villager_neutral.png"},
+        {"rpg-2d", "maps/forest.json"},
+        {"rpg-2d", "maps/town.json"},
+        {"rpg-2d", "maps/undercroft.json"},
+        {"rpg-2d", "maps/vault.json"},
+        {"rpg-2d", "tovlen.toml"},
+        {"rpg-2d", "scene.json"},
+        {"rpg-2d", "server/story.luau"},
+        {"management-2d", "WALKTHROUGH.md"},
+        {"management-2d", "client/main.luau"},
+        {"management-2d", "tovlen.toml"},
+        {"management-2d", "scene.json"},
+        {"management-2d", "server/colony.luau"},
+        {"management-2d", "server/lobby.luau"},
+        {"management-2d", "shared/colony.luau"},
+        {"management-2d", "shared/crew.luau"},
+        {"management-2d", "shared/cs.luau"},
+        {"management-2d", "shared/panels.luau"},
+        {"management-2d", "shared/remotes.luau"},
+        {"management-2d", "shared/rooms.luau"},
+    };
+    std::vector<std::pair<std::string_view, std::string_view>> actual;
+    for (const EmbeddedFile& row : starter_files()) actual.emplace_back(row.group, row.path);
+    EXPECT_EQ(actual, expected);
 }
 
 TEST(StarterTable, TextFilesUseWindowsLineEndsAndBinaryFilesAreUntouched) {
