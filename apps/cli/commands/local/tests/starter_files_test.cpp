@@ -1,7 +1,9 @@
 // The built-in starter table: its shape, its stored line ends, and scripts that compile.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -144,6 +146,20 @@ TEST(ScriptApiText, OpensWithTheSideNotesAndEndsWithLog) {
         "-- Input, Actions, Interact and Device work on the client only;\r\n"
         "-- Players.onAction and Ui on the server only; Panel on both.\r\n\r\n"));
     EXPECT_TRUE(text.ends_with("declare function log(...: any): ()\r\n"));
+}
+
+TEST(WriteStarter, AnUnknownStarterCreatesNothing) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("unknown-starter-" + std::to_string(::getpid())) / "game";
+    std::filesystem::remove_all(dir.parent_path());
+    for (const std::string_view name : {"Blank", "blank ", "", "../blank", "rpg"}) {
+        StringWriter out;
+        const auto written = write_starter(dir, name, out);
+        ASSERT_FALSE(written) << name;
+        EXPECT_EQ(written.error().to_string(), "unknown starter " + std::string(name));
+        EXPECT_EQ(out.text(), "");
+        EXPECT_FALSE(std::filesystem::exists(dir.parent_path())) << name;
+    }
 }
 
 }  // namespace
