@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "lib/sys/files.h"
 
 namespace cli {
 
@@ -13,16 +13,7 @@ base::Result<void> OutputWriter::line(std::string_view text) {
 }
 
 base::Result<void> StdoutWriter::write(std::string_view text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return base::fail(base::Error::from_errno("writing to standard output", errno));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
+    return with_context(sys::write_all(STDOUT_FILENO, text), "writing to standard output");
 }
 
 base::Result<void> StringWriter::write(std::string_view text) {

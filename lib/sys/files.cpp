@@ -35,6 +35,18 @@ base::Result<std::string> read_file(const fs::path& path) {
     return bytes;
 }
 
+base::Result<void> write_all(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return base::fail(base::Error(std::strerror(errno)));
+        if (n == 0) return base::fail("failed to write whole buffer");
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
 fs::path temp_path_for(const fs::path& target) {
     return target.parent_path() / ("." + target.filename().string() + ".tmp");
 }
@@ -53,14 +65,10 @@ base::Result<void> write_file_atomic(const fs::path& target, std::string_view by
         ::unlink(temp.c_str());
         return base::fail(base::Error::from_errno(what, err));
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return give_up("writing " + temp.string());
-        }
-        done += static_cast<std::size_t>(n);
+    if (auto written = write_all(fd, bytes); !written) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return base::fail(std::move(written.error()).context("writing " + temp.string()));
     }
     if (::fsync(fd) != 0) return give_up("flushing " + temp.string());
     if (::close(fd) != 0) {
@@ -85,16 +93,9 @@ base::Result<bool> write_file_direct(const fs::path& path, std::string_view byte
         if (errno == EEXIST && existing == Existing::Keep) return false;
         return base::fail(base::Error(std::strerror(errno)));
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string text = n == 0 ? "failed to write whole buffer" : std::strerror(errno);
-            ::close(fd);
-            return base::fail(base::Error(text));
-        }
-        done += static_cast<std::size_t>(n);
+    if (auto written = write_all(fd, bytes); !written) {
+        ::close(fd);
+        return base::fail(std::move(written.error()));
     }
     if (::close(fd) != 0) return base::fail(base::Error(std::strerror(errno)));
     return true;

@@ -21,6 +21,10 @@ std::filesystem::path temp_path_for(const std::filesystem::path& target);
 base::Result<void> write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                                      unsigned mode = 0644);
 
+/// Writes all of `bytes` to the open descriptor `fd`, retrying short and interrupted writes.
+/// Fails with the system's text (or "failed to write whole buffer" when no progress is made).
+base::Result<void> write_all(int fd, std::string_view bytes);
+
 /// How `write_file_direct` treats an existing file.
 enum class Existing {
     Truncate,  ///< replace its content
