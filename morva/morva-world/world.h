@@ -20,15 +20,16 @@
 #include "lib/base/error.h"
 #include "lib/ecs/world.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/effect_event.h"
 #include "morva/morva-world/ids.h"
-#include "morva/morva-world/physics_slot.h"
 #include "morva/morva-world/registry.h"
 
 namespace morva::world {
 
 using blocks::BlockConfig;
 using blocks::BlockEvent;
+using physics::PhysicsWorld;
 using schema::Value;
 using schema::ValueList;
 

@@ -1,0 +1,88 @@
+#pragma once
+// The physics world a game world owns: bodies, characters and their moves, compound shapes,
+// the step, and ray, sweep, overlap and penetration queries. It knows nothing of entities. A
+// handle the world does not hold is logged ("unknown physics body BodyHandle(n)") and answered
+// with a neutral value (zero, identity, none, empty); it never stops the caller.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "morva/morva-physics/physics_types.h"
+
+namespace morva::physics {
+
+/// The physics world behind its operations; one per game world, used from one thread.
+class PhysicsWorld {
+  public:
+    virtual ~PhysicsWorld() = default;
+
+    /// Adds a fixed body.
+    virtual BodyHandle add_fixed_body(const ShapeDesc& shape, Vec3 position, Quat rotation) = 0;
+    /// Adds a body of the kind with its collider; refreshes.
+    virtual BodyHandle add_body(BodyKind kind, const ShapeDesc& shape, Vec3 position,
+                                Quat rotation) = 0;
+    /// Adds a kinematic character body (identity rotation) in the character collision group.
+    virtual BodyHandle add_character(const ShapeDesc& shape, Vec3 position) = 0;
+    /// Registers a compound shape once; its index for `CompoundShape`.
+    virtual std::uint32_t add_compound(const std::vector<CompoundPiece>& pieces) = 0;
+    /// Replaces the body's shape; refreshes.
+    virtual void set_body_shape(BodyHandle body, const ShapeDesc& shape) = 0;
+    /// A character move with no exclusion, no obstacles and characters solid.
+    virtual MoveOutcome move_character_body(BodyHandle body, Vec3 translation, float dt) = 0;
+    /// Moves a character by the desired translation (m), sliding, stepping up to 0.3 m and
+    /// snapping to the ground; reports where it ends and what supports it.
+    virtual MoveOutcome move_character_body_with(BodyHandle body, Vec3 translation, float dt,
+                                                 const MoveOptions& options) = 0;
+    /// The pose a kinematic body reaches during the next step; other kinds ignore it.
+    virtual void set_next_pose(BodyHandle body, Vec3 position, Quat rotation) = 0;
+    /// Puts the body at the pose at once and wakes it; refreshes.
+    virtual void set_body_pose(BodyHandle body, Vec3 position, Quat rotation) = 0;
+    /// `set_body_pose` for each entry in order, one refresh at the end.
+    virtual void set_body_poses(const std::vector<PoseUpdate>& poses) = 0;
+    /// The body's translation (m).
+    virtual Vec3 body_position(BodyHandle body) const = 0;
+    /// The body's rotation, normalised.
+    virtual Quat body_rotation(BodyHandle body) const = 0;
+    /// One simulation step of `dt` seconds under gravity (0, −20, 0).
+    virtual void step_physics(float dt) = 0;
+    /// Bodies whose colliders intersect the shape at the pose, ascending.
+    virtual std::vector<BodyHandle> bodies_in_shape(const ShapeDesc& shape, Vec3 position,
+                                                    Quat rotation) const = 0;
+    /// The first body along the ray (`max_distance` in m), leaving out `leave_out`.
+    virtual std::optional<RayHit> cast_ray(Vec3 origin, Vec3 direction, float max_distance,
+                                           std::optional<BodyHandle> leave_out) const = 0;
+    /// The first body along the ray that the predicate accepts.
+    virtual std::optional<RayHit> cast_ray_filtered(Vec3 origin, Vec3 direction, float max_distance,
+                                                    const BodyPredicate& accept) const = 0;
+    /// The first accepted body that the shape, swept from `position` without rotation, meets.
+    virtual std::optional<RayHit> cast_shape(const ShapeDesc& shape, Vec3 position, Vec3 direction,
+                                             float max_distance,
+                                             const BodyPredicate& accept) const = 0;
+    /// Bodies that the shape at the pose penetrates, ascending by body.
+    virtual std::vector<Penetration> shape_penetrations(const ShapeDesc& shape, Vec3 position,
+                                                        Quat rotation) const = 0;
+    /// As `shape_penetrations`, accepted bodies only.
+    virtual std::vector<Penetration> shape_penetrations_filtered(
+        const ShapeDesc& shape, Vec3 position, Quat rotation,
+        const BodyPredicate& accept) const = 0;
+    /// Adds to a dynamic body's linear velocity (m/s); non-finite changes are ignored.
+    virtual void add_body_velocity(BodyHandle body, Vec3 change) = 0;
+    /// Sets a dynamic body's linear velocity (m/s); non-finite values are ignored.
+    virtual void set_body_velocity(BodyHandle body, Vec3 velocity) = 0;
+    /// The body's linear velocity (m/s); zero for a fixed body.
+    virtual Vec3 body_velocity(BodyHandle body) const = 0;
+    /// Whether the body is awake; false for a fixed body.
+    virtual bool is_body_awake(BodyHandle body) const = 0;
+    /// The world-space bounding box of the body's collider.
+    virtual Bounds body_bounds(BodyHandle body) const = 0;
+    /// Removes the body; an unknown handle does nothing.
+    virtual void remove_body(BodyHandle body) = 0;
+    /// Wakes a dynamic body.
+    virtual void wake_body(BodyHandle body) = 0;
+    /// Defers refreshes while on; switching it off runs one refresh if any was deferred.
+    virtual void set_deferred_updates(bool deferred) = 0;
+};
+
+}  // namespace morva::physics
