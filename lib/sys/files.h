@@ -1,7 +1,9 @@
 #pragma once
-// Whole-file reads and writes. Writes are atomic: the bytes go to `.{name}.tmp` beside the
-// target, are flushed, and the temporary file then replaces the target by rename.
+// Whole-file reads and writes. Reads take regular files only, up to a limit. Writes are atomic:
+// the bytes go to `.{name}.tmp` beside the target, which one writer at a time owns (a lock on
+// it), are flushed, the temporary file replaces the target by rename and the folder is flushed.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,8 +12,15 @@
 
 namespace sys {
 
-/// Reads the whole file. Fails with the system's text (the caller adds "reading {}").
-base::Result<std::string> read_file(const std::filesystem::path& path);
+/// Largest file `read_file` reads when the caller states no limit of its own (bytes).
+inline constexpr std::uint64_t default_read_limit = 64ull << 20;
+
+/// Reads the whole file, which must be a regular file (links followed) of at most `max_bytes`
+/// bytes. A pipe, device or socket fails with "not a regular file" without blocking, a folder
+/// with "is a folder", a larger file with "{size} bytes; at most {max_bytes} are read" before
+/// anything is read; other failures give the system's text. The caller names the path.
+base::Result<std::string> read_file(const std::filesystem::path& path,
+                                    std::uint64_t max_bytes = default_read_limit);
 
 /// The temporary file used while `target` is written: `.{name}.tmp` in the same folder.
 std::filesystem::path temp_path_for(const std::filesystem::path& target);

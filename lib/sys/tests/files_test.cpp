@@ -1,21 +1,25 @@
 #include "lib/sys/files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace sys {
 namespace {
 namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("sys-files-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("sys-files-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -49,6 +53,62 @@ TEST_F(FilesTest, FailuresLeaveTheTargetAlone) {
     ASSERT_FALSE(bad);
     EXPECT_NE(bad.error().to_string().find("creating"), std::string::npos);
     EXPECT_FALSE(read_file(dir_));
+}
+
+TEST_F(FilesTest, ReadsOnlyRegularFilesUpToTheLimit) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "zero");
+    ASSERT_TRUE(write_file_atomic(dir_ / "ten", "0123456789"));
+    struct Case {
+        fs::path path;
+        std::uint64_t limit;
+        const char* error;  // nullptr: reads
+    };
+    const Case cases[] = {
+        {dir_ / "pipe", default_read_limit, "not a regular file"},
+        {"/dev/zero", default_read_limit, "not a regular file"},
+        {dir_ / "zero", default_read_limit, "not a regular file"},
+        {dir_, default_read_limit, "is a folder"},
+        {dir_ / "ten", 9, "10 bytes; at most 9 are read"},
+        {dir_ / "ten", 10, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto read = read_file(c.path, c.limit);
+        if (c.error == nullptr) {
+            EXPECT_EQ(read.value_or("?"), "0123456789") << c.path;
+        } else {
+            ASSERT_FALSE(read) << c.path;
+            EXPECT_EQ(read.error().to_string(), c.error) << c.path;
+        }
+    }
+}
+
+TEST_F(FilesTest, OverlappingWritesOfOneFilePublishWholeVersions) {
+    const fs::path target = dir_ / "game.toml";
+    // Versions of different lengths, so that a mix of two shows in the length or the bytes.
+    const std::string versions[] = {std::string(200000, 'a'), std::string(70000, 'b')};
+    ASSERT_TRUE(write_file_atomic(target, versions[0]));
+    std::mutex bad_mutex;
+    std::vector<std::string> bad;
+    const auto note = [&](std::string what) {
+        const std::lock_guard lock(bad_mutex);
+        bad.push_back(std::move(what));
+    };
+    std::vector<std::thread> writers;
+    for (const std::string& version : versions) {
+        writers.emplace_back([&, version] {
+            for (int i = 0; i < 100; ++i) {
+                if (!write_file_atomic(target, version)) note("write failed");
+                auto back = read_file(target);
+                if (!back || (*back != versions[0] && *back != versions[1])) {
+                    note(back ? std::to_string(back->size()) + " mixed bytes" : "gone");
+                }
+            }
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    EXPECT_TRUE(bad.empty()) << bad.front();
+    EXPECT_FALSE(fs::exists(temp_path_for(target)));
 }
 
 TEST_F(FilesTest, DirectWritesTruncateOrKeep) {
