@@ -56,6 +56,26 @@ bool folder_missing(const fs::path& folder) {
     return status.type() == fs::file_type::not_found;
 }
 
+std::optional<std::string> link_out_of(const fs::path& game, std::string_view relative) {
+    std::error_code root_error;
+    const fs::path root = fs::weakly_canonical(fs::absolute(game, root_error), root_error);
+    fs::path at = game;
+    std::string shown;
+    for (const fs::path& part : fs::path(relative)) {
+        at /= part;
+        if (!shown.empty()) shown += '/';
+        shown += part.string();
+        std::error_code error;
+        const fs::file_status own = fs::symlink_status(at, error);
+        if (error || own.type() == fs::file_type::not_found) return std::nullopt;
+        if (!fs::is_symlink(own)) continue;
+        std::error_code link_error;
+        const fs::path target = fs::canonical(at, link_error);
+        if (root_error || link_error || !is_inside(root, target)) return shown;
+    }
+    return std::nullopt;
+}
+
 std::expected<std::vector<FolderEntry>, std::string> list_folder(const fs::path& game,
                                                                  const fs::path& folder) {
     std::error_code error;

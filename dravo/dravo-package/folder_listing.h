@@ -39,6 +39,13 @@ inline constexpr const char* outside_link_message = "links to a place outside th
 std::expected<std::vector<FolderEntry>, std::string> list_folder(
     const std::filesystem::path& game, const std::filesystem::path& folder);
 
+/// The first part of `relative` (a "/"-separated path inside `game`, such as "images/props/a.png")
+/// that exists and is a link resolving outside `game` (or that cannot be resolved), as the
+/// relative path up to that part ("images"); none when every existing part stays inside. What
+/// does not exist yet is no link. Readers and writers call it before following the path.
+std::optional<std::string> link_out_of(const std::filesystem::path& game,
+                                       std::string_view relative);
+
 /// Whether `folder` is missing (listing it would fail with "not found").
 bool folder_missing(const std::filesystem::path& folder);
 

@@ -36,10 +36,26 @@ std::string normalise_line_ends(std::string_view text) {
     return out;
 }
 
+/// The issue of a text file that no bundle could carry, found before it is read: text files
+/// all travel in the part of a bundle besides its images.
+std::optional<Issue> oversized_text(const fs::path& folder, const std::string& relative) {
+    if (link_out_of(folder, relative)) return std::nullopt;  // refused when it is read
+    std::error_code error;
+    const fs::path path = folder / relative;
+    if (!fs::is_regular_file(fs::status(path, error))) return std::nullopt;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size <= max_bundle_bytes_besides_images) return std::nullopt;
+    return Issue{relative, fmt::format("{} bytes; a bundle holds at most {} besides its images",
+                                       size, max_bundle_bytes_besides_images)};
+}
+
 /// The manifest, or the issues that refuse it.
 std::expected<std::expected<Manifest, Issues>, PackageError> load_manifest(
     const fs::path& folder, const ManifestChecks& checks) {
     const std::string name = manifest_file_name(folder);
+    if (auto too_large = oversized_text(folder, name)) {
+        return std::expected<Manifest, Issues>(std::unexpect, Issues{std::move(*too_large)});
+    }
     auto text = read_package_text(folder, name);
     if (!text) return std::unexpected(std::move(text.error()));
     auto value = parse_toml_value(name, *text);
@@ -52,6 +68,10 @@ std::expected<std::expected<std::vector<SceneEntity>, Issues>, PackageError> loa
     const fs::path& folder) {
     constexpr const char* name = "scene.json";
     if (folder_missing(folder / name)) return std::vector<SceneEntity>{};
+    if (auto too_large = oversized_text(folder, name)) {
+        return std::expected<std::vector<SceneEntity>, Issues>(std::unexpect,
+                                                               Issues{std::move(*too_large)});
+    }
     auto text = read_package_text(folder, name);
     if (!text) return std::unexpected(std::move(text.error()));
     auto value = parse_json_value(name, *text);
@@ -90,6 +110,10 @@ std::expected<void, PackageError> load_side(const fs::path& folder, Side side,
                                        side_folder)});
             continue;
         }
+        if (auto too_large = oversized_text(folder, relative)) {
+            issues.push_back(std::move(*too_large));
+            continue;
+        }
         auto text = read_package_text(folder, relative);
         if (!text) return std::unexpected(std::move(text.error()));
         std::string_view source = *text;
@@ -111,13 +135,11 @@ std::string manifest_file_name(const fs::path& folder) {
 std::expected<std::string, PackageError> read_package_text(const fs::path& folder,
                                                            const std::string& relative) {
     const fs::path path = folder / relative;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!error && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
-        // A pipe or device would block the load or never end; only plain files are read.
-        return std::unexpected(PackageError::io(fmt::format("{}: not a regular file", relative)));
+    if (link_out_of(folder, relative)) {
+        return std::unexpected(
+            PackageError::io(fmt::format("{}: {}", relative, outside_link_message)));
     }
-    auto bytes = sys::read_file(path);
+    auto bytes = sys::read_file(path, max_bundle_bytes_besides_images);
     if (!bytes) {
         return std::unexpected(
             PackageError::io(fmt::format("{}: {}", relative, bytes.error().to_string())));

@@ -22,6 +22,8 @@ std::expected<LoadedPackage, PackageError> load_package_folder(const std::filesy
 std::string manifest_file_name(const std::filesystem::path& folder);
 
 /// The whole UTF-8 text of `relative` in `folder`; any failure gives `Io` "{relative}: {text}".
+/// Only a regular file inside the folder (no link out of it) of at most the bundle's size
+/// besides its images is read.
 std::expected<std::string, PackageError> read_package_text(const std::filesystem::path& folder,
                                                            const std::string& relative);
 

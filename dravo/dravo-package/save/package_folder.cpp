@@ -11,6 +11,8 @@
 #include <optional>
 #include <system_error>
 
+#include "dravo/dravo-package/folder_listing.h"
+#include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-package/save/file_writes.h"
 #include "dravo/dravo-package/save/maps.h"
 #include "dravo/dravo-package/save/save.h"
@@ -79,6 +81,29 @@ std::optional<std::string> unsafe_name(const Package& package) {
     return std::nullopt;
 }
 
+// The first place the package would be written through a link that leads out of the folder:
+// a folder that was linked elsewhere must not receive the files.
+std::optional<std::string> linked_out_place(const fs::path& folder, const Package& package) {
+    std::vector<std::string> places = {manifest_file_name(folder), "scene.json"};
+    for (const Script& script : package.scripts) {
+        places.push_back(fmt::format("{}/{}.luau", side_name(script.side), script.path));
+    }
+    for (const auto* files : {&package.images, &package.sounds}) {
+        for (const PackageFile& file : *files) places.push_back(file.path);
+    }
+    for (const auto& [section, files] : package.sections) {
+        for (const SectionFile& file : files) {
+            places.push_back(fmt::format("{}/{}.json", section, file.id));
+        }
+    }
+    for (const std::string& place : places) {
+        if (auto link = link_out_of(folder, place)) {
+            return fmt::format("{}: {}", *link, outside_link_message);
+        }
+    }
+    return std::nullopt;
+}
+
 std::expected<void, PackageError> write_media(const fs::path& folder, const PackageFile& file) {
     const fs::path target = folder / fs::path(file.path);
     const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()),
@@ -99,6 +124,7 @@ std::expected<void, PackageError> write_package_folder(const fs::path& folder,
                                                        const Package& package,
                                                        const ManifestChecks& checks) {
     if (auto bad = unsafe_name(package)) return io_error(*bad);
+    if (auto bad = linked_out_place(folder, package)) return io_error(*bad);
     if (auto made = create_folder(folder, folder.string()); !made) return made;
     if (auto saved = save_package(folder, package.manifest, checks); !saved) return saved;
     if (auto scene = write_scene_json(folder, package.entities); !scene) return scene;

@@ -289,6 +289,81 @@ TEST(Loader, ReadFailuresEndTheLoad) {
     }
 }
 
+TEST(Loader, TextFilesLargerThanABundleAreRefusedUnread) {
+    // Sparse files: their size is what counts, nothing of them is ever read.
+    const std::string message = "9000000 bytes; a bundle holds at most 8388608 besides its images";
+    for (const char* relative : {"tovlen.toml", "scene.json", "server/huge.luau"}) {
+        TempGame game;
+        game.write("tovlen.toml", good_manifest);
+        game.write(relative, "");
+        fs::resize_file(game.path() / relative, 9'000'000);
+        game.write("client/a.txt", "");
+        auto loaded = load_package_folder(game.path());
+        ASSERT_FALSE(loaded) << relative;
+        // The other problems are still gathered: server scripts come before the client's,
+        // the manifest and the scene after every script.
+        const Issue stray{"client/a.txt",
+                          "client/ may hold only .luau files, no other files or subdirectories"};
+        const Issue huge{relative, message};
+        EXPECT_EQ(loaded.error().issues, std::string_view(relative).starts_with("server/")
+                                             ? (Issues{huge, stray})
+                                             : (Issues{stray, huge}))
+            << relative << ": " << loaded.error().to_string();
+    }
+}
+
+TEST(Loader, SpecialAndLinkedTextFilesEndTheLoad) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempGame&)> build;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"manifest links out",
+         [](const TempGame& g) {
+             g.write("outside.toml", good_manifest);
+             g.folder("game");
+             fs::create_symlink(g.path() / "outside.toml", g.path() / "game/tovlen.toml");
+         },
+         "tovlen.toml: links to a place outside the game folder"},
+        {"scene links out",
+         [](const TempGame& g) {
+             g.write("game/tovlen.toml", good_manifest);
+             g.write("outside.json", "{}");
+             fs::create_symlink("../outside.json", g.path() / "game/scene.json");
+         },
+         "scene.json: links to a place outside the game folder"},
+        {"manifest is a pipe",
+         [](const TempGame& g) {
+             g.folder("game");
+             ASSERT_EQ(::mkfifo((g.path() / "game/tovlen.toml").c_str(), 0600), 0);
+         },
+         "tovlen.toml: not a regular file"},
+        {"scene is a pipe",
+         [](const TempGame& g) {
+             g.write("game/tovlen.toml", good_manifest);
+             ASSERT_EQ(::mkfifo((g.path() / "game/scene.json").c_str(), 0600), 0);
+         },
+         "scene.json: not a regular file"},
+        {"a script folder is a link inside that leads out",
+         [](const TempGame& g) {
+             g.write("game/tovlen.toml", good_manifest);
+             g.write("elsewhere/main.luau", "print(1)");
+             fs::create_symlink(g.path() / "elsewhere", g.path() / "game/out");
+             fs::create_symlink("out", g.path() / "game/server");
+         },
+         "server: links to a place outside the game folder"},
+    };
+    for (const Case& c : cases) {
+        TempGame game;
+        c.build(game);
+        auto loaded = load_package_folder(game.path() / "game");
+        ASSERT_FALSE(loaded) << c.name;
+        EXPECT_EQ(loaded.error().kind, PackageError::Kind::Io) << c.name;
+        EXPECT_EQ(loaded.error().message, c.message) << c.name;
+    }
+}
+
 TEST(Loader, UsesARespeltManifest) {
     TempGame game;
     game.write("tovvlen.toml", "name = 1\n");
@@ -305,10 +380,11 @@ TEST(Loader, UsesARespeltManifest) {
 }
 
 TEST(Loader, TheBundleLimitsCountImagesApart) {
-    // Script bytes count against the 8 MiB besides the images.
+    // Script bytes count against the 8 MiB besides the images, all scripts together.
     TempGame heavy;
     heavy.write("tovlen.toml", good_manifest);
-    heavy.write("server/big.luau", std::string(8388609, 'x'));
+    heavy.write("server/big.luau", std::string(4194305, 'x'));
+    heavy.write("client/big.luau", std::string(4194305, 'x'));
     auto loaded = load_package_folder(heavy.path());
     ASSERT_FALSE(loaded);
     ASSERT_EQ(loaded.error().kind, PackageError::Kind::Problems);

@@ -10,6 +10,7 @@
 
 #include "apps/cli/commands/local/check.h"
 #include "apps/cli/commands/local/editor_types.h"
+#include "dravo/dravo-package/folder_listing.h"
 #include "lib/sys/files.h"
 
 namespace cli {
@@ -38,14 +39,20 @@ base::Result<void> refresh_editor_files(const fs::path& dir) {
     if (auto types = generate_types(dir); !types) {
         return base::fail(base::Error(trim_end(render_issues(types.error(), {}))));
     }
-    std::error_code error;
-    fs::create_directories(dir / ".vscode", error);
-    if (error) return base::fail(base::Error(error.message()));
     const std::pair<const char*, std::string_view> files[] = {
         {".luaurc", luaurc_text},
         {".vscode/settings.json", vscode_settings_text},
         {".vscode/extensions.json", vscode_extensions_text},
     };
+    for (const auto& [name, bytes] : files) {
+        if (auto link = dravo::package::link_out_of(dir, name)) {
+            return base::fail("{}: {}", (dir / *link).string(),
+                              dravo::package::outside_link_message);
+        }
+    }
+    std::error_code error;
+    fs::create_directories(dir / ".vscode", error);
+    if (error) return base::fail(base::Error(error.message()));
     for (const auto& [name, bytes] : files) {
         if (auto made = create_once(dir / name, bytes); !made) return made;
     }

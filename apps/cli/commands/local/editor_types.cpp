@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "apps/cli/commands/local/script_api_text.h"
+#include "dravo/dravo-package/folder_listing.h"
 #include "lib/base/text.h"
 #include "lib/sys/files.h"
 #include "morva/morva-blocks/block_list.h"
@@ -197,10 +198,20 @@ std::expected<std::vector<fs::path>, Issues> generate_types(const fs::path& dir)
     files.emplace_back("globals.d.luau", globals_typedefs(block_component_types(used)));
     for (auto& module : modules) files.push_back(std::move(module));
 
+    // The type files go only where the game folder itself is: a `types` folder linked
+    // elsewhere receives nothing.
+    for (const auto& [relative, text] : files) {
+        const std::string place = (fs::path("types") / relative).generic_string();
+        if (auto link = dravo::package::link_out_of(dir, place)) {
+            return std::unexpected(one_problem(dir / *link, dravo::package::outside_link_message));
+        }
+    }
     std::vector<fs::path> written;
     for (const auto& [relative, text] : files) {
         const fs::path path = dir / "types" / relative;
         auto present = sys::read_file(path);
+        // What cannot be read as a file (a pipe, a link to a device) is replaced like a stale
+        // file: the rename swaps the entry itself and never writes through it.
         if (!present || *present != text) {
             std::error_code error;
             fs::create_directories(path.parent_path(), error);

@@ -146,6 +146,41 @@ TEST_F(PackageFolder, RefusesNamesThatLeaveTheFolder) {
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "evil.luau"));
 }
 
+TEST_F(PackageFolder, RefusesLinksOutOfTheFolderBeforeWriting) {
+    struct Case {
+        const char* link;    // inside the game folder
+        const char* target;  // relative to the test folder
+        const char* message;
+    };
+    const Case cases[] = {
+        {"images", "outside", "images: links to a place outside the game folder"},
+        {"server", "outside", "server: links to a place outside the game folder"},
+        {"images/props", "outside", "images/props: links to a place outside the game folder"},
+        {"sounds/door.ogg", "outside/door.ogg",
+         "sounds/door.ogg: links to a place outside the game folder"},
+        {"maps", "outside", "maps: links to a place outside the game folder"},
+        {"scene.json", "outside/scene.json",
+         "scene.json: links to a place outside the game folder"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "outside");
+        fs::create_directories((dir_ / "game" / c.link).parent_path());
+        fs::create_symlink(dir_ / c.target, dir_ / "game" / c.link);
+        auto written = write_package_folder(dir_ / "game", sample());
+        ASSERT_FALSE(written.has_value()) << c.link;
+        EXPECT_EQ(written.error().message, c.message) << c.link;
+        EXPECT_TRUE(fs::is_empty(dir_ / "outside")) << c.link;
+        EXPECT_FALSE(fs::exists(dir_ / "game" / "tovlen.toml")) << c.link;
+    }
+    // A link that stays inside the folder is written through.
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "game" / "art");
+    fs::create_symlink("art", dir_ / "game" / "images");
+    ASSERT_TRUE(write_package_folder(dir_ / "game", sample()).has_value());
+    EXPECT_EQ(get("game/art/props/box.png"), std::string("\1\2\3"));
+}
+
 TEST_F(PackageFolder, FailsOnAFileWhereAFolderMustBe) {
     put("server", "not a folder");
     auto written = write_package_folder(dir_, sample());
