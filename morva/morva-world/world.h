@@ -23,6 +23,7 @@
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/effect_event.h"
 #include "morva/morva-world/ids.h"
+#include "morva/morva-world/players.h"
 #include "morva/morva-world/registry.h"
 
 namespace morva::world {
@@ -63,6 +64,8 @@ struct World {
     ScriptId next_id = 1;
     /// Ids made on a mirror world: `mirror_id_base` + `local_ids`.
     std::uint32_t local_ids = 0;
+    /// Ids whose destroy hooks are running; destroying one of them again does nothing.
+    std::set<ScriptId> being_destroyed;
     /// Scene name of the entity whose script id is index + 1, in scene order.
     std::vector<std::string> scene_names;
     /// Scene name to the id of the first scene entity with that name.
@@ -76,6 +79,10 @@ struct World {
     std::vector<BlockEvent> events;
     /// The package's sound names.
     std::vector<std::string> sounds;
+
+    // ---- players ----
+    /// The joined players by player key, with the key counter.
+    Players players;
 
     // ---- time ----
     /// The tick whose player moves are complete.
