@@ -85,4 +85,7 @@ class PhysicsWorld {
     virtual void set_deferred_updates(bool deferred) = 0;
 };
 
+/// A new empty physics world on the rigid-body engine.
+std::unique_ptr<PhysicsWorld> new_physics_world();
+
 }  // namespace morva::physics

@@ -1,0 +1,355 @@
+// Rays, sweeps, overlaps and penetrations of the Bullet physics world. Bullet's own casts are
+// not solid (a cast that starts inside a collider misses it), so every ray and sweep first
+// tests its start; hits at equal distances go to the lower handle so that results never depend
+// on the order bodies were added in.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "morva/morva-physics/engine_world.h"
+
+namespace morva::physics {
+
+namespace {
+
+// Longest ray or sweep (m); longer ones are cut so that their end stays finite.
+constexpr float longest_query = 1.0e6f;
+// Fractions this close count as one distance, decided by handle.
+constexpr float tie_fraction = 1.0e-6f;
+// Radius of the probe that tests whether a ray starts inside a collider (m).
+constexpr float point_probe = 1.0e-3f;
+
+// Rank of a collider among equal distances: bodies by handle, obstacles last.
+BodyHandle rank_of(const btCollisionObject* object) {
+    return handle_of(object).value_or(std::numeric_limits<BodyHandle>::max());
+}
+
+bool better(float fraction, const btCollisionObject* object, float best,
+            const btCollisionObject* best_object) {
+    if (!best_object) return true;
+    if (fraction < best - tie_fraction) return true;
+    if (fraction > best + tie_fraction) return false;
+    return rank_of(object) < rank_of(best_object);
+}
+
+// The unit direction, or none when it is zero or not finite.
+std::optional<btVector3> unit(Vec3 direction) {
+    btVector3 d = to_bt(direction);
+    float length2 = d.length2();
+    float inverse = 1.0f / std::sqrt(length2);
+    if (!std::isfinite(inverse) || !(inverse > 0.0f)) return std::nullopt;
+    return d * inverse;
+}
+
+float query_length(float max_distance) {
+    if (std::isnan(max_distance) || max_distance < 0.0f) return 0.0f;
+    return std::min(max_distance, longest_query);
+}
+
+struct FilteredContacts : btCollisionWorld::ContactResultCallback {
+    const QueryFilter& filter;
+    const btCollisionObject* query;
+    // Deepest contact per collider, ordered by collider for a stable walk afterwards.
+    struct Deepest {
+        float distance;
+        btVector3 point_on_other;
+        btVector3 normal_from_other;
+    };
+    std::map<const btCollisionObject*, Deepest> deepest;
+
+    FilteredContacts(const QueryFilter& f, const btCollisionObject* q) : filter(f), query(q) {
+        m_collisionFilterGroup = f.group;
+        m_collisionFilterMask = f.mask;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ContactResultCallback::needsCollision(proxy)) return false;
+        return filter.passes(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        bool query_is_a = a->getCollisionObject() == query;
+        const btCollisionObject* other =
+            query_is_a ? b->getCollisionObject() : a->getCollisionObject();
+        // The normal on B points from B towards A; turn it to point from the other collider
+        // towards the query shape.
+        btVector3 normal = query_is_a ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        btVector3 point = query_is_a ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+        float distance = cp.getDistance();
+        auto [it, fresh] = deepest.try_emplace(other, Deepest{distance, point, normal});
+        if (!fresh && distance < it->second.distance) it->second = Deepest{distance, point, normal};
+        return 0.0f;
+    }
+};
+
+std::map<const btCollisionObject*, FilteredContacts::Deepest> contacts_of(
+    const btCollisionWorld& world, const btCollisionShape& shape, const btTransform& pose,
+    const QueryFilter& filter) {
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+    probe.setWorldTransform(pose);
+    FilteredContacts contacts(filter, &probe);
+    const_cast<btCollisionWorld&>(world).contactTest(&probe, contacts);
+    return std::move(contacts.deepest);
+}
+
+struct NearestConvex : btCollisionWorld::ConvexResultCallback {
+    const QueryFilter& filter;
+    const btCollisionObject* best_object = nullptr;
+    float best = 1.0f;
+    btVector3 point, normal;
+
+    explicit NearestConvex(const QueryFilter& f) : filter(f) {
+        m_collisionFilterGroup = f.group;
+        m_collisionFilterMask = f.mask;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        return filter.passes(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world_space) override {
+        if (better(r.m_hitFraction, r.m_hitCollisionObject, best, best_object)) {
+            best = r.m_hitFraction;
+            best_object = r.m_hitCollisionObject;
+            point = r.m_hitPointLocal;
+            normal = world_space ? r.m_hitNormalLocal
+                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                       r.m_hitNormalLocal;
+        }
+        m_closestHitFraction = std::min(1.0f, best + tie_fraction);
+        return m_closestHitFraction;
+    }
+};
+
+struct NearestRay : btCollisionWorld::RayResultCallback {
+    const QueryFilter& filter;
+    const btCollisionObject* best_object = nullptr;
+    float best = 1.0f;
+    btVector3 normal;
+
+    explicit NearestRay(const QueryFilter& f) : filter(f) {
+        m_collisionFilterGroup = f.group;
+        m_collisionFilterMask = f.mask;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        return filter.passes(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world_space) override {
+        if (better(r.m_hitFraction, r.m_collisionObject, best, best_object)) {
+            best = r.m_hitFraction;
+            best_object = r.m_collisionObject;
+            normal = world_space
+                         ? r.m_hitNormalLocal
+                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        }
+        m_closestHitFraction = std::min(1.0f, best + tie_fraction);
+        return m_closestHitFraction;
+    }
+};
+
+// The first collider (by rank) that the contacts show penetrated more deeply than `depth`.
+const btCollisionObject* first_inside(
+    const std::map<const btCollisionObject*, FilteredContacts::Deepest>& contacts, float depth,
+    btVector3* point) {
+    const btCollisionObject* found = nullptr;
+    for (const auto& [object, contact] : contacts) {
+        if (!(contact.distance < -depth)) continue;
+        if (!found || rank_of(object) < rank_of(found)) {
+            found = object;
+            *point = contact.point_on_other;
+        }
+    }
+    return found;
+}
+
+// A unit normal, or the reversed direction when it has none.
+Vec3 hit_normal(const btVector3& normal, float distance, const btVector3& direction) {
+    float inverse = 1.0f / normal.length();
+    if (distance > 0.0f && std::isfinite(inverse) && inverse > 0.0f) {
+        return from_bt(normal * inverse);
+    }
+    return from_bt(-direction);
+}
+
+void sweep_convex(const btCollisionWorld& world, const btConvexShape& shape,
+                  const btTransform& from, const btVector3& direction, float distance,
+                  const QueryFilter& filter, bool solid, std::optional<SweepHit>& best) {
+    btVector3 start_point;
+    auto inside =
+        solid ? first_inside(contacts_of(world, shape, from, filter), 0.0f, &start_point) : nullptr;
+    if (inside) {
+        SweepHit hit{inside, 0.0f, start_point, -direction, true};
+        if (nearer(hit, best)) best = hit;
+        return;
+    }
+    if (!(distance > 0.0f)) return;
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + direction * distance);
+    NearestConvex nearest(filter);
+    world.convexSweepTest(&shape, from, to, nearest, 0.0f);
+    if (!nearest.best_object) return;
+    SweepHit hit{nearest.best_object, nearest.best * distance, nearest.point, nearest.normal,
+                 false};
+    if (nearer(hit, best)) best = hit;
+}
+
+}  // namespace
+
+bool nearer(const SweepHit& candidate, const std::optional<SweepHit>& best) {
+    if (!best) return true;
+    // Distances in metres; ties within a micrometre go by handle.
+    return better(candidate.distance, candidate.object, best->distance, best->object);
+}
+
+std::optional<BodyHandle> handle_of(const btCollisionObject* object) {
+    const auto* entry = static_cast<const BodyEntry*>(object->getUserPointer());
+    if (!entry) return std::nullopt;
+    return entry->handle;
+}
+
+bool QueryFilter::passes(const btCollisionObject* object) const {
+    if (object == skip_a || object == skip_b) return false;
+    if (!accept || !*accept) return true;
+    auto handle = handle_of(object);
+    return !handle || (*accept)(*handle);
+}
+
+std::optional<SweepHit> sweep_shape(const btCollisionWorld& world, const btCollisionShape& shape,
+                                    const btTransform& from, const btVector3& direction,
+                                    float distance, const QueryFilter& filter, bool solid) {
+    std::optional<SweepHit> best;
+    if (shape.isCompound()) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const auto* child = compound.getChildShape(i);
+            if (!child->isConvex()) continue;
+            sweep_convex(world, *static_cast<const btConvexShape*>(child),
+                         from * compound.getChildTransform(i), direction, distance, filter, solid,
+                         best);
+        }
+    } else if (shape.isConvex()) {
+        sweep_convex(world, static_cast<const btConvexShape&>(shape), from, direction, distance,
+                     filter, solid, best);
+    }
+    return best;
+}
+
+std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float max_distance,
+                                              const QueryFilter& filter) const {
+    auto dir = unit(direction);
+    if (!dir) return std::nullopt;
+    btVector3 from = to_bt(origin);
+    float length = query_length(max_distance);
+    btSphereShape point(point_probe);
+    btVector3 ignored;
+    // A probe whose centre lies inside a collider reaches more than its radius into it.
+    auto inside = first_inside(
+        contacts_of(*world_, point, btTransform(btQuaternion::getIdentity(), from), filter),
+        point_probe, &ignored);
+    const btCollisionObject* hit = nullptr;
+    float distance = 0.0f;
+    btVector3 normal(0.0f, 0.0f, 0.0f);
+    if (inside) {
+        hit = inside;
+    } else if (length > 0.0f) {
+        NearestRay nearest(filter);
+        world_->rayTest(from, from + *dir * length, nearest);
+        if (!nearest.best_object) return std::nullopt;
+        hit = nearest.best_object;
+        distance = nearest.best * length;
+        normal = nearest.normal;
+    }
+    if (!hit) return std::nullopt;
+    auto handle = handle_of(hit);
+    if (!handle) return std::nullopt;
+    return RayHit{*handle, from_bt(from + *dir * distance), distance,
+                  hit_normal(normal, distance, *dir)};
+}
+
+std::optional<RayHit> EnginePhysicsWorld::cast_ray(Vec3 origin, Vec3 direction, float max_distance,
+                                                   std::optional<BodyHandle> leave_out) const {
+    QueryFilter filter;
+    if (leave_out) {
+        auto it = bodies_.find(*leave_out);
+        if (it != bodies_.end()) filter.skip_a = it->second->body.get();
+    }
+    return ray(origin, direction, max_distance, filter);
+}
+
+std::optional<RayHit> EnginePhysicsWorld::cast_ray_filtered(Vec3 origin, Vec3 direction,
+                                                            float max_distance,
+                                                            const BodyPredicate& accept) const {
+    QueryFilter filter;
+    filter.accept = &accept;
+    return ray(origin, direction, max_distance, filter);
+}
+
+std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec3 position,
+                                                     Vec3 direction, float max_distance,
+                                                     const BodyPredicate& accept) const {
+    auto dir = unit(direction);
+    if (!dir) return std::nullopt;
+    auto built = build_shape(shape, compounds_);
+    QueryFilter filter;
+    filter.accept = &accept;
+    auto hit = sweep_shape(*world_, *built->root,
+                           btTransform(btQuaternion::getIdentity(), to_bt(position)), *dir,
+                           query_length(max_distance), filter);
+    if (!hit) return std::nullopt;
+    auto handle = handle_of(hit->object);
+    if (!handle) return std::nullopt;
+    return RayHit{*handle, from_bt(hit->point), hit->distance,
+                  hit_normal(hit->normal, hit->distance, *dir)};
+}
+
+std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape(const ShapeDesc& shape, Vec3 position,
+                                                            Quat rotation) const {
+    auto built = build_shape(shape, compounds_);
+    btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
+    std::vector<BodyHandle> found;
+    for (const auto& [object, contact] : contacts_of(*world_, *built->root, pose, QueryFilter{})) {
+        auto handle = handle_of(object);
+        if (handle && contact.distance <= 0.0f) found.push_back(*handle);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<Penetration> EnginePhysicsWorld::penetrations(const ShapeDesc& shape, Vec3 position,
+                                                          Quat rotation,
+                                                          const BodyPredicate* accept) const {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+        return {};
+    }
+    auto built = build_shape(shape, compounds_);
+    btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
+    QueryFilter filter;
+    filter.accept = accept;
+    std::vector<Penetration> found;
+    for (const auto& [object, contact] : contacts_of(*world_, *built->root, pose, filter)) {
+        auto handle = handle_of(object);
+        if (!handle || !(contact.distance < 0.0f)) continue;
+        btVector3 direction = contact.normal_from_other;
+        float length = direction.length();
+        if (!(length > 0.0f) || !std::isfinite(length)) continue;
+        found.push_back(Penetration{*handle, -contact.distance, from_bt(direction / length)});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Penetration& a, const Penetration& b) { return a.body < b.body; });
+    return found;
+}
+
+std::vector<Penetration> EnginePhysicsWorld::shape_penetrations(const ShapeDesc& shape,
+                                                                Vec3 position,
+                                                                Quat rotation) const {
+    return penetrations(shape, position, rotation, nullptr);
+}
+
+std::vector<Penetration> EnginePhysicsWorld::shape_penetrations_filtered(
+    const ShapeDesc& shape, Vec3 position, Quat rotation, const BodyPredicate& accept) const {
+    return penetrations(shape, position, rotation, &accept);
+}
+
+}  // namespace morva::physics

@@ -1,0 +1,291 @@
+// Bodies, poses, velocities, the step and deferred refreshes of the Bullet physics world.
+
+#include "morva/morva-physics/engine_world.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace morva::physics {
+
+namespace {
+
+constexpr float gravity_y = -20.0f;
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void report_unknown(BodyHandle handle) {
+    std::fprintf(stderr, "internal error: unknown physics body %s\n",
+                 body_handle_text(handle).c_str());
+}
+
+btTransform pose_of(Vec3 position, Quat rotation) {
+    return btTransform(to_bt(normalised_rotation(rotation)), to_bt(position));
+}
+
+void wake(btRigidBody& body) {
+    body.forceActivationState(body.isKinematicObject() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.setDeactivationTime(0.0f);
+}
+
+}  // namespace
+
+Quat normalised_rotation(Quat q) {
+    float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!(length > 0.0f) || !std::isfinite(length)) return Quat{};
+    return Quat{q.x / length, q.y / length, q.z / length, q.w / length};
+}
+
+EnginePhysicsWorld::EnginePhysicsWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), configuration_.get())),
+      obstacle_broadphase_(std::make_unique<btDbvtBroadphase>()),
+      obstacle_world_(std::make_unique<btCollisionWorld>(
+          dispatcher_.get(), obstacle_broadphase_.get(), configuration_.get())) {
+    world_->setGravity(btVector3(0.0f, gravity_y, 0.0f));
+    // Results must not depend on the order bodies were added in: no random solver order.
+    world_->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    refresh();
+}
+
+EnginePhysicsWorld::~EnginePhysicsWorld() {
+    for (auto& [handle, entry] : bodies_) world_->removeRigidBody(entry->body.get());
+}
+
+BodyEntry* EnginePhysicsWorld::find(BodyHandle handle) const {
+    auto it = bodies_.find(handle);
+    if (it == bodies_.end()) {
+        report_unknown(handle);
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+void EnginePhysicsWorld::refresh() {
+    if (deferred_) {
+        refresh_pending_ = true;
+        return;
+    }
+    show_hidden();
+    world_->updateAabbs();
+    world_->computeOverlappingPairs();
+}
+
+void EnginePhysicsWorld::show_hidden() {
+    for (BodyHandle handle : hidden_) {
+        auto it = bodies_.find(handle);
+        if (it == bodies_.end()) continue;
+        BodyEntry& entry = *it->second;
+        entry.hidden = false;
+        btBroadphaseProxy* proxy = entry.body->getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = entry.group;
+        proxy->m_collisionFilterMask = all_groups;
+    }
+    hidden_.clear();
+}
+
+void EnginePhysicsWorld::set_deferred_updates(bool deferred) {
+    deferred_ = deferred;
+    if (!deferred && refresh_pending_) {
+        refresh_pending_ = false;
+        refresh();
+    }
+}
+
+void EnginePhysicsWorld::step_physics(float dt) {
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    time_step_ = dt;
+    show_hidden();
+    if (dt > 0.0f) {
+        world_->stepSimulation(dt, 0);
+    } else {
+        world_->updateAabbs();
+        world_->computeOverlappingPairs();
+    }
+    refresh_pending_ = false;
+}
+
+BodyHandle EnginePhysicsWorld::add_fixed_body(const ShapeDesc& shape, Vec3 position,
+                                              Quat rotation) {
+    return add_body(BodyKind::fixed, shape, position, rotation);
+}
+
+BodyHandle EnginePhysicsWorld::add_body(BodyKind kind, const ShapeDesc& shape, Vec3 position,
+                                        Quat rotation) {
+    BodyHandle handle = next_handle_++;
+    auto entry = std::make_unique<BodyEntry>();
+    entry->handle = handle;
+    entry->kind = kind;
+    entry->shape = build_shape(shape, compounds_);
+    btTransform pose = pose_of(position, rotation);
+    btCollisionShape* collider = entry->shape->root.get();
+    float mass = 0.0f;
+    btVector3 inertia(0.0f, 0.0f, 0.0f);
+    if (kind == BodyKind::dynamic) {
+        // Density 1: the mass is the shape's volume, estimated from its bounding box.
+        btVector3 lo, hi;
+        collider->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 size = hi - lo;
+        mass = std::max(size.x() * size.y() * size.z(), 1e-6f);
+        collider->calculateLocalInertia(mass, inertia);
+    }
+    entry->motion = std::make_unique<btDefaultMotionState>(pose);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, entry->motion.get(), collider, inertia);
+    info.m_friction = 0.5f;
+    info.m_restitution = 0.0f;
+    info.m_linearDamping = 0.0f;
+    info.m_angularDamping = 0.0f;
+    entry->body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *entry->body;
+    body.setUserPointer(entry.get());
+    if (kind == BodyKind::kinematic) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (kind == BodyKind::dynamic) {
+        btVector3 centre;
+        float radius = 0.0f;
+        collider->getBoundingSphere(centre, radius);
+        body.setCcdMotionThreshold(radius * 0.5f);
+        body.setCcdSweptSphereRadius(radius * 0.4f);
+    }
+    if (deferred_) {
+        // Hidden from queries and contacts until the batch's refresh.
+        entry->hidden = true;
+        hidden_.push_back(handle);
+        world_->addRigidBody(&body, 0, 0);
+    } else {
+        world_->addRigidBody(&body, all_groups, all_groups);
+    }
+    bodies_.emplace(handle, std::move(entry));
+    refresh();
+    return handle;
+}
+
+BodyHandle EnginePhysicsWorld::add_character(const ShapeDesc& shape, Vec3 position) {
+    BodyHandle handle = add_body(BodyKind::kinematic, shape, position, Quat{});
+    BodyEntry& entry = *bodies_.at(handle);
+    entry.group = character_group;
+    if (!entry.hidden) entry.body->getBroadphaseHandle()->m_collisionFilterGroup = character_group;
+    return handle;
+}
+
+std::uint32_t EnginePhysicsWorld::add_compound(const std::vector<CompoundPiece>& pieces) {
+    compounds_.push_back(CompoundEntry{pieces, build_compound(pieces, 0.0f)});
+    return static_cast<std::uint32_t>(compounds_.size() - 1);
+}
+
+void EnginePhysicsWorld::set_body_shape(BodyHandle handle, const ShapeDesc& shape) {
+    BodyEntry* entry = find(handle);
+    if (!entry) return;
+    auto built = build_shape(shape, compounds_);
+    entry->body->setCollisionShape(built->root.get());
+    entry->shape = std::move(built);
+    refresh();
+}
+
+void EnginePhysicsWorld::place(BodyEntry& entry, const btTransform& pose) {
+    entry.body->setWorldTransform(pose);
+    entry.body->setInterpolationWorldTransform(pose);
+    entry.motion->setWorldTransform(pose);
+}
+
+void EnginePhysicsWorld::set_next_pose(BodyHandle handle, Vec3 position, Quat rotation) {
+    BodyEntry* entry = find(handle);
+    if (!entry || entry->kind != BodyKind::kinematic) return;
+    btTransform next = pose_of(position, rotation);
+    btTransform held;
+    entry->motion->getWorldTransform(held);
+    if (held == next) return;
+    entry->motion->setWorldTransform(next);
+    wake(*entry->body);
+}
+
+void EnginePhysicsWorld::set_body_pose(BodyHandle handle, Vec3 position, Quat rotation) {
+    set_body_poses({PoseUpdate{handle, position, rotation}});
+}
+
+void EnginePhysicsWorld::set_body_poses(const std::vector<PoseUpdate>& poses) {
+    for (const PoseUpdate& update : poses) {
+        BodyEntry* entry = find(update.body);
+        if (!entry) continue;
+        place(*entry, pose_of(update.position, update.rotation));
+        wake(*entry->body);
+    }
+    refresh();
+}
+
+Vec3 EnginePhysicsWorld::body_position(BodyHandle handle) const {
+    const BodyEntry* entry = find(handle);
+    return entry ? from_bt(entry->body->getWorldTransform().getOrigin()) : Vec3{};
+}
+
+Quat EnginePhysicsWorld::body_rotation(BodyHandle handle) const {
+    const BodyEntry* entry = find(handle);
+    if (!entry) return Quat{};
+    return normalised_rotation(from_bt(entry->body->getWorldTransform().getRotation()));
+}
+
+void EnginePhysicsWorld::add_body_velocity(BodyHandle handle, Vec3 change) {
+    BodyEntry* entry = find(handle);
+    if (!entry || entry->kind != BodyKind::dynamic || !finite(change)) return;
+    btVector3 current = entry->body->getLinearVelocity();
+    btVector3 next = current + to_bt(change);
+    if (next == current) return;
+    entry->body->setLinearVelocity(next);
+    wake(*entry->body);
+}
+
+void EnginePhysicsWorld::set_body_velocity(BodyHandle handle, Vec3 velocity) {
+    BodyEntry* entry = find(handle);
+    if (!entry || entry->kind != BodyKind::dynamic || !finite(velocity)) return;
+    if (entry->body->getLinearVelocity() == to_bt(velocity)) return;
+    entry->body->setLinearVelocity(to_bt(velocity));
+    wake(*entry->body);
+}
+
+Vec3 EnginePhysicsWorld::body_velocity(BodyHandle handle) const {
+    const BodyEntry* entry = find(handle);
+    if (!entry || entry->kind == BodyKind::fixed) return Vec3{};
+    return from_bt(entry->body->getLinearVelocity());
+}
+
+bool EnginePhysicsWorld::is_body_awake(BodyHandle handle) const {
+    const BodyEntry* entry = find(handle);
+    if (!entry || entry->kind == BodyKind::fixed) return false;
+    return entry->body->isActive();
+}
+
+Bounds EnginePhysicsWorld::body_bounds(BodyHandle handle) const {
+    const BodyEntry* entry = find(handle);
+    if (!entry) return Bounds{};
+    btVector3 lo, hi;
+    entry->body->getCollisionShape()->getAabb(entry->body->getWorldTransform(), lo, hi);
+    return Bounds{from_bt(lo), from_bt(hi)};
+}
+
+void EnginePhysicsWorld::remove_body(BodyHandle handle) {
+    auto it = bodies_.find(handle);
+    if (it == bodies_.end()) return;
+    world_->removeRigidBody(it->second->body.get());
+    bodies_.erase(it);
+    refresh();
+}
+
+void EnginePhysicsWorld::wake_body(BodyHandle handle) {
+    BodyEntry* entry = find(handle);
+    if (entry && entry->kind == BodyKind::dynamic) wake(*entry->body);
+}
+
+MoveOutcome EnginePhysicsWorld::move_character_body(BodyHandle handle, Vec3 translation, float dt) {
+    return move_character_body_with(handle, translation, dt, MoveOptions{});
+}
+
+std::unique_ptr<PhysicsWorld> new_physics_world() { return std::make_unique<EnginePhysicsWorld>(); }
+
+}  // namespace morva::physics

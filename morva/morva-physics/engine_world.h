@@ -1,0 +1,177 @@
+#pragma once
+// Internal to morva-physics (never included outside its .cpp files): the physics world on
+// Bullet. Each body is a btRigidBody with one collider; its user pointer names its `BodyEntry`.
+// Temporary obstacles of a character move live in a scratch collision world of their own, so
+// queries of the main world never see them.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "morva/morva-physics/physics_world.h"
+
+namespace morva::physics {
+
+/// A built shape with the child shapes it owns (for compounds).
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> root;
+    std::vector<std::unique_ptr<btCollisionShape>> children;
+};
+
+/// Bullet's collision group bits: every body meets everything; characters are group 2.
+inline constexpr int all_groups = -1;
+inline constexpr int character_group = 2;
+
+/// One body of the world.
+struct BodyEntry {
+    BodyHandle handle = 0;
+    BodyKind kind = BodyKind::fixed;
+    std::shared_ptr<const BuiltShape> shape;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+    /// Bullet collision group: `all_groups`, or `character_group` for a character.
+    int group = all_groups;
+    /// Added while refreshes were deferred: queries don't see it until the next refresh.
+    bool hidden = false;
+};
+
+/// Turns Bullet's vector into ours and back.
+inline btVector3 to_bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 from_bt(const btVector3& v) { return Vec3{v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat from_bt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}; }
+
+/// The quaternion divided by its length; the identity when that is zero or not finite.
+Quat normalised_rotation(Quat q);
+
+/// The compound table: registered pieces and their plain built shape.
+struct CompoundEntry {
+    std::vector<CompoundPiece> pieces;
+    std::shared_ptr<const BuiltShape> shape;
+};
+
+/// Builds shapes from descriptions; compounds come from the table.
+std::shared_ptr<const BuiltShape> build_shape(const ShapeDesc& desc,
+                                              const std::vector<CompoundEntry>& compounds);
+/// Builds a compound from its pieces, rounded by `border_radius` when it is above 0.
+std::shared_ptr<const BuiltShape> build_compound(const std::vector<CompoundPiece>& pieces,
+                                                 float border_radius);
+
+/// Which colliders a query may report, besides temporary obstacles (never reported).
+struct QueryFilter {
+    /// Colliders left out.
+    const btCollisionObject* skip_a = nullptr;
+    const btCollisionObject* skip_b = nullptr;
+    /// Bullet's group test for the query.
+    int group = all_groups;
+    int mask = all_groups;
+    /// Asked for each remaining candidate body.
+    const BodyPredicate* accept = nullptr;
+
+    /// Whether the collider passes the filter (obstacles pass: callers decide on them).
+    bool passes(const btCollisionObject* object) const;
+};
+
+/// The handle a collider carries; none for a temporary obstacle.
+std::optional<BodyHandle> handle_of(const btCollisionObject* object);
+
+/// A hit of a sweep through the colliders of one or more collision worlds.
+struct SweepHit {
+    const btCollisionObject* object = nullptr;
+    /// Distance travelled along the unit direction (m).
+    float distance = 0.0f;
+    btVector3 point;
+    /// Unit normal on the hit collider (pointing away from it).
+    btVector3 normal;
+    /// The sweep started inside the collider.
+    bool started_inside = false;
+};
+
+/// The nearest hit of `shape` swept from `from` along the unit `direction` over `distance`
+/// (m) through `world`. A solid sweep that starts inside a collider hits it at 0; a sweep that
+/// is not solid passes out of what it starts in. Ties go to the lower handle, obstacles last.
+std::optional<SweepHit> sweep_shape(const btCollisionWorld& world, const btCollisionShape& shape,
+                                    const btTransform& from, const btVector3& direction,
+                                    float distance, const QueryFilter& filter, bool solid = true);
+
+/// Whether `candidate` is nearer than `best` (equal distances: the lower handle).
+bool nearer(const SweepHit& candidate, const std::optional<SweepHit>& best);
+
+/// The Bullet physics world.
+class EnginePhysicsWorld final : public PhysicsWorld {
+  public:
+    EnginePhysicsWorld();
+    ~EnginePhysicsWorld() override;
+
+    BodyHandle add_fixed_body(const ShapeDesc& shape, Vec3 position, Quat rotation) override;
+    BodyHandle add_body(BodyKind kind, const ShapeDesc& shape, Vec3 position,
+                        Quat rotation) override;
+    BodyHandle add_character(const ShapeDesc& shape, Vec3 position) override;
+    std::uint32_t add_compound(const std::vector<CompoundPiece>& pieces) override;
+    void set_body_shape(BodyHandle body, const ShapeDesc& shape) override;
+    MoveOutcome move_character_body(BodyHandle body, Vec3 translation, float dt) override;
+    MoveOutcome move_character_body_with(BodyHandle body, Vec3 translation, float dt,
+                                         const MoveOptions& options) override;
+    void set_next_pose(BodyHandle body, Vec3 position, Quat rotation) override;
+    void set_body_pose(BodyHandle body, Vec3 position, Quat rotation) override;
+    void set_body_poses(const std::vector<PoseUpdate>& poses) override;
+    Vec3 body_position(BodyHandle body) const override;
+    Quat body_rotation(BodyHandle body) const override;
+    void step_physics(float dt) override;
+    std::vector<BodyHandle> bodies_in_shape(const ShapeDesc& shape, Vec3 position,
+                                            Quat rotation) const override;
+    std::optional<RayHit> cast_ray(Vec3 origin, Vec3 direction, float max_distance,
+                                   std::optional<BodyHandle> leave_out) const override;
+    std::optional<RayHit> cast_ray_filtered(Vec3 origin, Vec3 direction, float max_distance,
+                                            const BodyPredicate& accept) const override;
+    std::optional<RayHit> cast_shape(const ShapeDesc& shape, Vec3 position, Vec3 direction,
+                                     float max_distance,
+                                     const BodyPredicate& accept) const override;
+    std::vector<Penetration> shape_penetrations(const ShapeDesc& shape, Vec3 position,
+                                                Quat rotation) const override;
+    std::vector<Penetration> shape_penetrations_filtered(
+        const ShapeDesc& shape, Vec3 position, Quat rotation,
+        const BodyPredicate& accept) const override;
+    void add_body_velocity(BodyHandle body, Vec3 change) override;
+    void set_body_velocity(BodyHandle body, Vec3 velocity) override;
+    Vec3 body_velocity(BodyHandle body) const override;
+    bool is_body_awake(BodyHandle body) const override;
+    Bounds body_bounds(BodyHandle body) const override;
+    void remove_body(BodyHandle body) override;
+    void wake_body(BodyHandle body) override;
+    void set_deferred_updates(bool deferred) override;
+
+  private:
+    BodyEntry* find(BodyHandle handle) const;
+    void refresh();
+    void show_hidden();
+    void place(BodyEntry& entry, const btTransform& pose);
+    std::optional<RayHit> ray(Vec3 origin, Vec3 direction, float max_distance,
+                              const QueryFilter& filter) const;
+    std::vector<Penetration> penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                                          const BodyPredicate* accept) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    /// Scratch world for the temporary obstacles of one character move.
+    std::unique_ptr<btDbvtBroadphase> obstacle_broadphase_;
+    std::unique_ptr<btCollisionWorld> obstacle_world_;
+    std::unordered_map<BodyHandle, std::unique_ptr<BodyEntry>> bodies_;
+    std::vector<CompoundEntry> compounds_;
+    /// Bodies added under deferral, shown at the next refresh.
+    std::vector<BodyHandle> hidden_;
+    BodyHandle next_handle_ = 0;
+    float time_step_ = 1.0f / 60.0f;
+    bool deferred_ = false;
+    bool refresh_pending_ = false;
+};
+
+}  // namespace morva::physics

@@ -1,0 +1,394 @@
+#include "morva/morva-physics/physics_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace morva::physics {
+namespace {
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+const Quat identity{};
+// A character capsule: its bottom lies 0.9 m below its centre.
+const ShapeDesc capsule = CapsuleShape{0.5f, 0.4f};
+
+BodyHandle add_floor(PhysicsWorld& w, float top = 0.0f) {
+    return w.add_fixed_body(BoxShape{{20, 0.5f, 20}}, {0, top - 0.5f, 0}, identity);
+}
+
+Quat about_z(float angle) { return Quat{0, 0, std::sin(angle / 2), std::cos(angle / 2)}; }
+
+TEST(PhysicsBodies, HandlesCountAcrossKindsAndAreNeverReused) {
+    auto w = new_physics_world();
+    EXPECT_EQ(w->add_fixed_body(BallShape{1}, {}, identity), 0u);
+    EXPECT_EQ(w->add_body(BodyKind::dynamic, BallShape{1}, {5, 0, 0}, identity), 1u);
+    EXPECT_EQ(w->add_character(capsule, {10, 0, 0}), 2u);
+    w->remove_body(1);
+    w->remove_body(1);  // unknown: nothing happens
+    EXPECT_EQ(w->add_body(BodyKind::kinematic, BallShape{1}, {15, 0, 0}, identity), 3u);
+    EXPECT_EQ(body_handle_text(3), "BodyHandle(3)");
+}
+
+TEST(PhysicsBodies, UnknownHandlesGetNeutralAnswers) {
+    auto w = new_physics_world();
+    EXPECT_EQ(w->body_position(7), Vec3{});
+    EXPECT_EQ(w->body_rotation(7), identity);
+    EXPECT_EQ(w->body_velocity(7), Vec3{});
+    EXPECT_FALSE(w->is_body_awake(7));
+    EXPECT_EQ(w->body_bounds(7), Bounds{});
+    EXPECT_EQ(w->move_character_body(7, {1, 0, 0}, 0.05f), MoveOutcome{});
+    w->set_body_pose(7, {1, 1, 1}, identity);
+    w->set_body_velocity(7, {1, 1, 1});
+}
+
+TEST(PhysicsBodies, VelocitiesActOnDynamicBodiesWithFiniteValuesOnly) {
+    auto w = new_physics_world();
+    BodyHandle fixed = w->add_fixed_body(BallShape{1}, {}, identity);
+    BodyHandle kinematic = w->add_body(BodyKind::kinematic, BallShape{1}, {5, 0, 0}, identity);
+    BodyHandle dynamic = w->add_body(BodyKind::dynamic, BallShape{1}, {10, 0, 0}, identity);
+    for (BodyHandle h : {fixed, kinematic}) {
+        w->set_body_velocity(h, {1, 2, 3});
+        w->add_body_velocity(h, {1, 2, 3});
+        EXPECT_EQ(w->body_velocity(h), Vec3{}) << h;
+    }
+    w->set_body_velocity(dynamic, {1, 2, 3});
+    w->add_body_velocity(dynamic, {1, 0, 0});
+    w->set_body_velocity(dynamic, {nan, 0, 0});
+    w->add_body_velocity(dynamic, {0, inf, 0});
+    EXPECT_EQ(w->body_velocity(dynamic), (Vec3{2, 2, 3}));
+    EXPECT_FALSE(w->is_body_awake(fixed));
+    EXPECT_TRUE(w->is_body_awake(dynamic));
+}
+
+TEST(PhysicsBodies, DynamicBodyFallsOntoTheFloorUnderGravity) {
+    auto w = new_physics_world();
+    add_floor(*w);
+    BodyHandle ball = w->add_body(BodyKind::dynamic, BallShape{0.5f}, {0, 3, 0}, identity);
+    w->step_physics(0.05f);
+    EXPECT_NEAR(w->body_velocity(ball).y, -1.0f, 1e-4);  // −20 m/s² for 0.05 s
+    for (int i = 0; i < 60; ++i) w->step_physics(0.05f);
+    EXPECT_NEAR(w->body_position(ball).y, 0.5f, 0.05f);
+}
+
+TEST(PhysicsBodies, KinematicNextPoseIsReachedDuringTheStep) {
+    auto w = new_physics_world();
+    BodyHandle k = w->add_body(BodyKind::kinematic, BoxShape{{1, 1, 1}}, {}, identity);
+    BodyHandle fixed = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, 10, 0}, identity);
+    w->set_next_pose(k, {2, 0, 0}, identity);
+    w->set_next_pose(fixed, {2, 10, 0}, identity);
+    EXPECT_EQ(w->body_position(k), Vec3{});
+    w->step_physics(0.05f);
+    EXPECT_EQ(w->body_position(k), (Vec3{2, 0, 0}));
+    EXPECT_EQ(w->body_position(fixed), (Vec3{0, 10, 0}));
+}
+
+TEST(PhysicsQueries, DegenerateCompoundsCollideAsATinyCube) {
+    auto w = new_physics_world();
+    std::uint32_t empty = w->add_compound({});
+    std::uint32_t flat = w->add_compound({HullPiece{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}}});
+    std::uint32_t zero_box = w->add_compound({BoxPiece{{0, 0, 0}, {0, nan, 1}}});
+    struct Case {
+        const char* name;
+        ShapeDesc shape;
+        Bounds bounds;
+    };
+    const Bounds cube{{-0.0005f, -0.0005f, -0.0005f}, {0.0005f, 0.0005f, 0.0005f}};
+    const Case cases[] = {
+        {"empty", CompoundShape{empty, 0}, cube},
+        {"degenerate hull", CompoundShape{flat, 0}, cube},
+        {"past the end", CompoundShape{99, 0}, cube},
+        {"raised box extents",
+         CompoundShape{zero_box, 0},
+         {{-0.0005f, -0.0005f, -1}, {0.0005f, 0.0005f, 1}}},
+    };
+    for (const Case& c : cases) {
+        BodyHandle h = w->add_fixed_body(c.shape, {}, identity);
+        Bounds b = w->body_bounds(h);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR((&b.min.x)[i], (&c.bounds.min.x)[i], 1e-6) << c.name;
+            EXPECT_NEAR((&b.max.x)[i], (&c.bounds.max.x)[i], 1e-6) << c.name;
+        }
+        w->remove_body(h);
+    }
+}
+
+TEST(PhysicsQueries, PlainShapesCollideAtTheirOwnSizeAndBorderRadiusRoundsCompounds) {
+    auto w = new_physics_world();
+    std::uint32_t box = w->add_compound({BoxPiece{{0, 0, 0}, {1, 1, 1}}});
+    BodyHandle plain = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, 0, 0}, identity);
+    BodyHandle rounded = w->add_fixed_body(CompoundShape{box, 0.25f}, {10, 0, 0}, identity);
+    BodyHandle shared = w->add_fixed_body(CompoundShape{box, 0}, {20, 0, 0}, identity);
+    struct Case {
+        BodyHandle body;
+        float x, expected;
+    };
+    for (const Case& c : {Case{plain, 0, 1.0f}, Case{rounded, 10, 1.25f}, Case{shared, 20, 1.0f}}) {
+        auto hit = w->cast_ray({c.x, 5, 0}, {0, -1, 0}, 10, std::nullopt);
+        ASSERT_TRUE(hit) << c.body;
+        EXPECT_EQ(hit->body, c.body);
+        EXPECT_NEAR(hit->point.y, c.expected, 1e-4) << c.body;
+    }
+}
+
+TEST(PhysicsQueries, RaysAreSolidAndRefuseDegenerateDirections) {
+    auto w = new_physics_world();
+    BodyHandle box = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, 0, 0}, identity);
+    struct Case {
+        const char* name;
+        Vec3 origin, direction;
+        std::optional<float> distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"from above", {0, 5, 0}, {0, -2, 0}, 4.0f, {0, 1, 0}},
+        {"from the side", {-3, 0, 0}, {1, 0, 0}, 2.0f, {-1, 0, 0}},
+        {"from inside", {0.2f, 0.3f, 0}, {1, 0, 0}, 0.0f, {-1, 0, 0}},
+        {"zero direction", {0, 5, 0}, {0, 0, 0}, std::nullopt, {}},
+        {"nan direction", {0, 5, 0}, {0, nan, 0}, std::nullopt, {}},
+        {"too short", {0, 5, 0}, {0, -1, 0}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        float reach = std::string_view(c.name) == "too short" ? 3.0f : 10.0f;
+        auto hit = w->cast_ray(c.origin, c.direction, reach, std::nullopt);
+        ASSERT_EQ(hit.has_value(), c.distance.has_value()) << c.name;
+        if (!hit) continue;
+        EXPECT_EQ(hit->body, box) << c.name;
+        EXPECT_NEAR(hit->distance, *c.distance, 1e-4) << c.name;
+        EXPECT_NEAR(hit->normal.x, c.normal.x, 1e-4) << c.name;
+        EXPECT_NEAR(hit->normal.y, c.normal.y, 1e-4) << c.name;
+    }
+    EXPECT_FALSE(w->cast_ray({0, 5, 0}, {0, -1, 0}, 10, box));
+    EXPECT_FALSE(w->cast_ray_filtered({0, 5, 0}, {0, -1, 0}, 10, [](BodyHandle) { return false; }));
+}
+
+TEST(PhysicsQueries, EqualHitsGoToTheLowerHandleWhateverTheInsertionOrder) {
+    for (bool reversed : {false, true}) {
+        auto w = new_physics_world();
+        // Two boxes with the same top face; a ray down meets both at once.
+        BodyHandle first =
+            w->add_fixed_body(BoxShape{{1, 1, 1}}, {reversed ? 1.f : -1.f, 0, 0}, identity);
+        w->add_fixed_body(BoxShape{{1, 1, 1}}, {reversed ? -1.f : 1.f, 0, 0}, identity);
+        auto ray = w->cast_ray({0, 5, 0}, {0, -1, 0}, 10, std::nullopt);
+        ASSERT_TRUE(ray);
+        EXPECT_EQ(ray->body, first);
+        auto sweep = w->cast_shape(BallShape{0.5f}, {0, 5, 0}, {0, -1, 0}, 10, nullptr);
+        ASSERT_TRUE(sweep);
+        EXPECT_EQ(sweep->body, first);
+    }
+}
+
+TEST(PhysicsQueries, SweepsStopAtTheFirstAcceptedBodyAndAreSolid) {
+    auto w = new_physics_world();
+    BodyHandle near = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, 0, 0}, identity);
+    BodyHandle far = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, -5, 0}, identity);
+    auto hit = w->cast_shape(BallShape{0.5f}, {0, 5, 0}, {0, -1, 0}, 20, nullptr);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, near);
+    EXPECT_NEAR(hit->distance, 3.5f, 1e-3);
+    EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3);
+    auto skipped = w->cast_shape(BallShape{0.5f}, {0, 5, 0}, {0, -1, 0}, 20,
+                                 [&](BodyHandle h) { return h != near; });
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(skipped->body, far);
+    auto inside = w->cast_shape(BallShape{0.5f}, {0, 0.2f, 0}, {1, 0, 0}, 20, nullptr);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->distance, 0.0f);
+    EXPECT_EQ(inside->normal, (Vec3{-1, 0, 0}));
+    EXPECT_FALSE(w->cast_shape(BallShape{0.5f}, {0, 5, 0}, {0, 0, 0}, 20, nullptr));
+}
+
+TEST(PhysicsQueries, OverlapsAndPenetrations) {
+    auto w = new_physics_world();
+    BodyHandle a = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, 0, 0}, identity);
+    BodyHandle b = w->add_fixed_body(BoxShape{{1, 1, 1}}, {3, 0, 0}, identity);
+    auto both = w->bodies_in_shape(BoxShape{{1, 0.5f, 0.5f}}, {1.5f, 0, 0}, identity);
+    EXPECT_EQ(both, (std::vector<BodyHandle>{a, b}));
+    auto deep = w->shape_penetrations(BallShape{0.5f}, {1.3f, 0, 0}, identity);
+    ASSERT_EQ(deep.size(), 1u);
+    EXPECT_EQ(deep[0].body, a);
+    EXPECT_NEAR(deep[0].depth, 0.2f, 1e-3);
+    EXPECT_NEAR(deep[0].direction.x, 1.0f, 1e-3);
+    EXPECT_TRUE(w->shape_penetrations(BallShape{0.5f}, {1.5f, 0, 0}, identity).empty())
+        << "touching is no penetration";
+    EXPECT_TRUE(w->shape_penetrations(BallShape{0.5f}, {inf, 0, 0}, identity).empty());
+    EXPECT_TRUE(
+        w->shape_penetrations_filtered(BallShape{0.5f}, {1.3f, 0, 0}, identity, [&](BodyHandle h) {
+             return h != a;
+         }).empty());
+}
+
+TEST(PhysicsQueries, DeferredEditsReachQueriesAtTheEndOfTheBatch) {
+    for (bool by_step : {false, true}) {
+        auto w = new_physics_world();
+        w->set_deferred_updates(true);
+        BodyHandle box = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, 0, 0}, identity);
+        EXPECT_FALSE(w->cast_ray({0, 5, 0}, {0, -1, 0}, 10, std::nullopt));
+        if (by_step) {
+            w->step_physics(0.05f);
+        } else {
+            w->set_deferred_updates(false);
+            w->set_deferred_updates(false);
+        }
+        auto hit = w->cast_ray({0, 5, 0}, {0, -1, 0}, 10, std::nullopt);
+        ASSERT_TRUE(hit) << by_step;
+        EXPECT_EQ(hit->body, box);
+    }
+}
+
+struct Fixture {
+    std::unique_ptr<PhysicsWorld> w = new_physics_world();
+    BodyHandle floor = add_floor(*w);
+};
+
+// Walks a character for `ticks` ticks of 0.05 s with the horizontal velocity and gravity.
+MoveOutcome walk(PhysicsWorld& w, BodyHandle c, Vec3 velocity, int ticks,
+                 const MoveOptions& options = {}) {
+    MoveOutcome out;
+    float fall = 0.0f;
+    for (int i = 0; i < ticks; ++i) {
+        fall = out.on_ground ? -0.05f : fall - 20.0f * 0.05f * 0.05f;
+        out = w.move_character_body_with(c, {velocity.x * 0.05f, fall, velocity.z * 0.05f}, 0.05f,
+                                         options);
+    }
+    return out;
+}
+
+TEST(CharacterMove, StandingOnTheFloorFindsItsGround) {
+    Fixture f;
+    BodyHandle c = f.w->add_character(capsule, {0, 0.91f, 0});
+    for (Vec3 t : {Vec3{0, 0, 0}, Vec3{0, -0.1f, 0}, Vec3{nan, 0, 0}}) {
+        MoveOutcome out = f.w->move_character_body(c, t, 0.05f);
+        EXPECT_TRUE(out.on_ground);
+        EXPECT_EQ(out.ground, f.floor);
+        EXPECT_NEAR(out.position.y, 0.91f, 0.011f);
+        EXPECT_EQ(out.position.x, 0.0f);
+    }
+}
+
+TEST(CharacterMove, StepsUpLowLedgesAndStopsAtHighOnes) {
+    struct Case {
+        const char* name;
+        float ledge;
+        bool climbs;
+    };
+    const Case cases[] = {{"0.25 m step", 0.25f, true},
+                          {"0.3 m step", 0.29f, true},
+                          {"0.5 m ledge", 0.5f, false},
+                          {"wall", 3.0f, false}};
+    for (const Case& c : cases) {
+        Fixture f;
+        BodyHandle ledge =
+            f.w->add_fixed_body(BoxShape{{2, c.ledge / 2, 5}}, {4, c.ledge / 2, 0}, identity);
+        BodyHandle ch = f.w->add_character(capsule, {0, 0.91f, 0});
+        MoveOutcome out = walk(*f.w, ch, {4, 0, 0}, 20);
+        if (c.climbs) {
+            EXPECT_GT(out.position.x, 3.0f) << c.name;
+            EXPECT_NEAR(out.position.y, c.ledge + 0.91f, 0.03f) << c.name;
+            EXPECT_EQ(out.ground, ledge) << c.name;
+        } else {
+            EXPECT_NEAR(out.position.x, 2.0f - 0.4f - 0.01f, 0.02f) << c.name;
+            EXPECT_NEAR(out.position.y, 0.91f, 0.03f) << c.name;
+            EXPECT_EQ(out.ground, f.floor) << c.name;
+        }
+        EXPECT_TRUE(out.on_ground) << c.name;
+    }
+}
+
+TEST(CharacterMove, ClimbsAGentleRampButNotASteepOne) {
+    struct Case {
+        float degrees;
+        bool climbs;
+    };
+    for (Case c : {Case{30, true}, Case{44, true}, Case{60, false}}) {
+        Fixture f;
+        float a = c.degrees * std::numbers::pi_v<float> / 180;
+        // A long slab tilted about z, rising towards +x, its surface through (2, 0, 0).
+        Quat tilt = about_z(a);
+        Vec3 centre{2 + 10 * std::cos(a) + 0.5f * std::sin(a),
+                    10 * std::sin(a) - 0.5f * std::cos(a), 0};
+        BodyHandle ramp = f.w->add_fixed_body(BoxShape{{10, 0.5f, 5}}, centre, tilt);
+        BodyHandle ch = f.w->add_character(capsule, {0, 0.91f, 0});
+        MoveOutcome out = walk(*f.w, ch, {4, 0, 0}, 40);
+        if (c.climbs) {
+            EXPECT_GT(out.position.y, 2.0f) << c.degrees;
+            EXPECT_EQ(out.ground, ramp) << c.degrees;
+        } else {
+            EXPECT_LT(out.position.y, 1.3f) << c.degrees;
+        }
+    }
+}
+
+TEST(CharacterMove, CharactersBlockEachOtherUnlessPassing) {
+    for (bool passing : {false, true}) {
+        Fixture f;
+        BodyHandle a = f.w->add_character(capsule, {0, 0.91f, 0});
+        f.w->add_character(capsule, {2, 0.91f, 0});
+        MoveOptions options;
+        options.pass_characters = passing;
+        MoveOutcome out = walk(*f.w, a, {4, 0, 0}, 20, options);
+        if (passing) {
+            EXPECT_GT(out.position.x, 3.5f);
+        } else {
+            EXPECT_NEAR(out.position.x, 2 - 0.8f - 0.01f, 0.02f);
+        }
+    }
+    // A body that is no character collides with characters even when passing.
+    Fixture f;
+    BodyHandle k = f.w->add_body(BodyKind::kinematic, capsule, {0, 0.91f, 0}, identity);
+    f.w->add_character(capsule, {2, 0.91f, 0});
+    MoveOptions options;
+    options.pass_characters = true;
+    EXPECT_LT(walk(*f.w, k, {4, 0, 0}, 20, options).position.x, 1.3f);
+}
+
+TEST(CharacterMove, TwoCharactersMeetingInOneTickDoNotOverlap) {
+    Fixture f;
+    BodyHandle a = f.w->add_character(capsule, {0, 0.91f, 0});
+    BodyHandle b = f.w->add_character(capsule, {2, 0.91f, 0});
+    // Both move towards one another in the same tick, with no step in between.
+    MoveOutcome ma = f.w->move_character_body(a, {0.9f, -0.01f, 0}, 0.05f);
+    MoveOutcome mb = f.w->move_character_body(b, {-0.9f, -0.01f, 0}, 0.05f);
+    EXPECT_NEAR(ma.position.x, 0.9f, 1e-4);
+    EXPECT_GE(mb.position.x - ma.position.x, 0.8f);
+}
+
+TEST(CharacterMove, ObstaclesBlockAndSupportButAreNeverGroundOrQueried) {
+    auto w = new_physics_world();
+    BodyHandle c = w->add_character(capsule, {0, 0.91f, 0});
+    MoveOptions options;
+    options.obstacles.push_back({BoxShape{{5, 0.5f, 5}}, {0, -0.5f, 0}});
+    options.obstacles.push_back({BoxShape{{0.5f, 2, 5}}, {3, 2, 0}});
+    MoveOutcome out = walk(*w, c, {4, 0, 0}, 20, options);
+    EXPECT_TRUE(out.on_ground);
+    EXPECT_FALSE(out.ground);
+    EXPECT_NEAR(out.position.x, 2.5f - 0.4f - 0.01f, 0.02f);
+    EXPECT_FALSE(w->cast_ray({0, 5, 0}, {0, -1, 0}, 10, c));
+}
+
+TEST(CharacterMove, ExcludedBodyIsPassedThrough) {
+    Fixture f;
+    BodyHandle wall = f.w->add_fixed_body(BoxShape{{0.5f, 2, 5}}, {3, 2, 0}, identity);
+    BodyHandle c = f.w->add_character(capsule, {0, 0.91f, 0});
+    MoveOptions options;
+    options.exclude = wall;
+    EXPECT_GT(walk(*f.w, c, {4, 0, 0}, 30, options).position.x, 5.0f);
+    options.exclude = 999;  // unknown: ignored
+    EXPECT_GT(walk(*f.w, c, {4, 0, 0}, 5, options).position.x, 5.0f);
+}
+
+TEST(CharacterMove, WalkingOffALedgeFallsAndSnapsDownShortDrops) {
+    Fixture f;
+    f.w->add_fixed_body(BoxShape{{2, 0.1f, 5}}, {0, 0.1f, 0}, identity);
+    BodyHandle c = f.w->add_character(capsule, {0, 1.11f, 0});
+    // The 0.2 m drop at x = 2 is snapped down while walking.
+    MoveOutcome out = walk(*f.w, c, {4, 0, 0}, 20);
+    EXPECT_TRUE(out.on_ground);
+    EXPECT_EQ(out.ground, f.floor);
+    EXPECT_NEAR(out.position.y, 0.91f, 0.02f);
+}
+
+}  // namespace
+}  // namespace morva::physics
