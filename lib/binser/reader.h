@@ -70,6 +70,10 @@ class Reader {
     std::uint64_t u64();
     /// A length or an element count (a u64 varint).
     std::uint64_t count() { return u64(); }
+    /// A zig-zag signed 16-bit integer (the u16 varint rules).
+    std::int16_t i16() { return static_cast<std::int16_t>(unzigzag(u16())); }
+    /// A zig-zag signed 32-bit integer (the u32 varint rules).
+    std::int32_t i32() { return static_cast<std::int32_t>(unzigzag(u32())); }
     /// A zig-zag signed 64-bit integer.
     std::int64_t i64() { return unzigzag(u64()); }
     /// Four little-endian bytes.

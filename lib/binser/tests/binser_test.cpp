@@ -99,6 +99,34 @@ TEST(Reader, AcceptsLongerThanNeededWithinWidth) {
     EXPECT_TRUE(r.ok());
 }
 
+TEST(Reader, NarrowZigzagReadsKeepTheirWidth) {
+    struct Case {
+        Bytes bytes;
+        bool is16;
+        std::int64_t expected;  // ignored when the read must fail
+        bool ok;
+    };
+    const Case cases[] = {
+        {{0x01}, true, -1, true},
+        {{0xFE, 0xFF, 0x03}, true, 32767, true},
+        {{0xFF, 0xFF, 0x03}, true, -32768, true},
+        {{0xFF, 0xFF, 0x04}, true, 0, false},
+        {{0xFE, 0xFF, 0xFF, 0xFF, 0x0F}, false, 2147483647, true},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, false, -2147483648LL, true},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x1F}, false, 0, false},
+        {{0x80}, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        Reader r(c.bytes);
+        const std::int64_t got = c.is16 ? std::int64_t{r.i16()} : std::int64_t{r.i32()};
+        EXPECT_EQ(r.ok(), c.ok) << c.expected;
+        if (c.ok) {
+            EXPECT_EQ(got, c.expected);
+            EXPECT_EQ(written([&](Writer& w) { w.i64(c.expected); }), c.bytes);
+        }
+    }
+}
+
 TEST(Reader, CharTakesFirstCharacter) {
     const Bytes data = {0x02, 'a', 'b'};
     Reader r(data);

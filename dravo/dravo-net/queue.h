@@ -1,0 +1,204 @@
+#pragma once
+// A first-in first-out queue between threads or tasks: many senders (copies of one sending end),
+// one receiver, a fixed capacity, offers that never wait. The receiver learns of new items and
+// of the last sender leaving through a callback it installs (a connection task posts itself a
+// wake-up from it), or waits with a time-out.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace dravo::net {
+
+/// The outcome of a non-waiting offer.
+enum class Offer { accepted, full, gone };
+
+namespace detail {
+template <class T>
+struct QueueState {
+    explicit QueueState(std::size_t cap) : capacity(cap) {}
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<T> items;
+    std::size_t capacity;
+    std::size_t senders = 1;
+    bool receiver_gone = false;
+    std::function<void()> notify;
+
+    void signal(std::unique_lock<std::mutex>& lock) {
+        auto callback = notify;
+        lock.unlock();
+        ready.notify_all();
+        if (callback) callback();
+    }
+};
+}  // namespace detail
+
+template <class T>
+class QueueReceiver;
+
+/// A sending end; copies share the queue, and the queue's senders are gone when all are.
+template <class T>
+class QueueSender {
+  public:
+    QueueSender() = default;
+    QueueSender(const QueueSender& other) : state_(other.state_) { add_sender(); }
+    QueueSender& operator=(const QueueSender& other) {
+        if (this != &other) {
+            release();
+            state_ = other.state_;
+            add_sender();
+        }
+        return *this;
+    }
+    QueueSender(QueueSender&& other) noexcept : state_(std::move(other.state_)) {}
+    QueueSender& operator=(QueueSender&& other) noexcept {
+        if (this != &other) {
+            release();
+            state_ = std::move(other.state_);
+        }
+        return *this;
+    }
+    ~QueueSender() { release(); }
+
+    /// Offers `item` without waiting.
+    Offer offer(T item) {
+        return offer_replacing(std::move(item), [](const T&) { return false; });
+    }
+
+    /// Like `offer`, but when the queue is full and `replaceable(last item)` holds, the last
+    /// item gives way to `item` (accepted).
+    template <class Pred>
+    Offer offer_replacing(T item, Pred&& replaceable) {
+        if (!state_) return Offer::gone;
+        std::unique_lock lock(state_->mutex);
+        if (state_->receiver_gone) return Offer::gone;
+        if (state_->items.size() >= state_->capacity) {
+            if (state_->items.empty() || !replaceable(state_->items.back())) return Offer::full;
+            state_->items.back() = std::move(item);
+            return Offer::accepted;
+        }
+        state_->items.push_back(std::move(item));
+        state_->signal(lock);
+        return Offer::accepted;
+    }
+
+  private:
+    friend class QueueReceiver<T>;
+    explicit QueueSender(std::shared_ptr<detail::QueueState<T>> state) : state_(std::move(state)) {}
+
+    void add_sender() {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        ++state_->senders;
+    }
+    void release() {
+        if (!state_) return;
+        std::unique_lock lock(state_->mutex);
+        if (--state_->senders == 0) {
+            state_->signal(lock);
+        } else {
+            lock.unlock();
+        }
+        state_.reset();
+    }
+
+    std::shared_ptr<detail::QueueState<T>> state_;
+};
+
+/// The receiving end; dropping it makes every later offer report `gone`.
+template <class T>
+class QueueReceiver {
+  public:
+    QueueReceiver() = default;
+    QueueReceiver(QueueReceiver&&) noexcept = default;
+    QueueReceiver& operator=(QueueReceiver&& other) noexcept {
+        if (this != &other) {
+            close();
+            state_ = std::move(other.state_);
+        }
+        return *this;
+    }
+    QueueReceiver(const QueueReceiver&) = delete;
+    QueueReceiver& operator=(const QueueReceiver&) = delete;
+    ~QueueReceiver() { close(); }
+
+    /// A new queue holding at most `capacity` items, with its first sending end.
+    static std::pair<QueueSender<T>, QueueReceiver<T>> make(
+        std::size_t capacity = std::numeric_limits<std::size_t>::max()) {
+        auto state = std::make_shared<detail::QueueState<T>>(capacity);
+        return {QueueSender<T>(state), QueueReceiver<T>(state)};
+    }
+
+    /// The oldest item, without waiting.
+    std::optional<T> try_take() {
+        if (!state_) return std::nullopt;
+        std::lock_guard lock(state_->mutex);
+        if (state_->items.empty()) return std::nullopt;
+        T item = std::move(state_->items.front());
+        state_->items.pop_front();
+        return item;
+    }
+
+    /// The oldest item, waiting up to `timeout`; none on time-out or when every sender is gone
+    /// and the queue is empty.
+    std::optional<T> take_for(std::chrono::milliseconds timeout) {
+        if (!state_) return std::nullopt;
+        std::unique_lock lock(state_->mutex);
+        state_->ready.wait_for(lock, timeout,
+                               [&] { return !state_->items.empty() || state_->senders == 0; });
+        if (state_->items.empty()) return std::nullopt;
+        T item = std::move(state_->items.front());
+        state_->items.pop_front();
+        return item;
+    }
+
+    /// True once the queue is empty and every sending end is gone.
+    bool finished() const {
+        if (!state_) return true;
+        std::lock_guard lock(state_->mutex);
+        return state_->items.empty() && state_->senders == 0;
+    }
+
+    /// Items waiting.
+    std::size_t size() const {
+        if (!state_) return 0;
+        std::lock_guard lock(state_->mutex);
+        return state_->items.size();
+    }
+
+    /// Installs the callback run (on the offering thread, outside the lock) after each accepted
+    /// item and when the last sender leaves.
+    void set_notify(std::function<void()> notify) {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        state_->notify = std::move(notify);
+    }
+
+  private:
+    explicit QueueReceiver(std::shared_ptr<detail::QueueState<T>> state)
+        : state_(std::move(state)) {}
+
+    void close() {
+        if (!state_) return;
+        std::deque<T> dropped;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->receiver_gone = true;
+            state_->notify = nullptr;
+            dropped.swap(state_->items);
+        }
+        state_.reset();
+    }
+
+    std::shared_ptr<detail::QueueState<T>> state_;
+};
+
+}  // namespace dravo::net

@@ -1,0 +1,228 @@
+#pragma once
+// Generic writing and reading of wire records (for the codec's .cpp files only: it pulls in
+// Boost.PFR). A record is an aggregate whose fields are written in declaration order; vectors
+// are sequences, optionals options, std::array fixed-size arrays, std::variant enumerations
+// (one index byte, then the alternative), char32_t a one-character string. A value list
+// (`schema::ValueList`) is flattened while it is written and rebuilt while it is read.
+
+#include <array>
+#include <boost/pfr.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "dravo/dravo-net/value_walk.h"
+#include "dravo/dravo-net/wire_value.h"
+#include "lib/base/text.h"
+#include "lib/binser/reader.h"
+#include "lib/binser/writer.h"
+
+namespace dravo::net::wire {
+
+template <class T>
+concept Record = std::is_class_v<T> && std::is_aggregate_v<T>;
+
+/// Writes records into one growing buffer.
+class Out {
+  public:
+    explicit Out(std::vector<std::uint8_t>& buffer) : w_(buffer) {}
+
+    /// True when a value list nested too deeply; the bytes written are then meaningless.
+    bool too_deep() const { return too_deep_; }
+
+    void put(bool v) { w_.boolean(v); }
+    void put(std::uint8_t v) { w_.u8(v); }
+    void put(std::int8_t v) { w_.u8(static_cast<std::uint8_t>(v)); }
+    void put(std::uint16_t v) { w_.varint(v); }
+    void put(std::uint32_t v) { w_.varint(v); }
+    void put(std::uint64_t v) { w_.varint(v); }
+    void put(std::int16_t v) { w_.i64(v); }
+    void put(std::int32_t v) { w_.i64(v); }
+    void put(std::int64_t v) { w_.i64(v); }
+    void put(float v) { w_.f32(v); }
+    void put(double v) { w_.f64(v); }
+    void put(const std::string& v) { w_.string(v); }
+    void put(char32_t v) { w_.character(v); }
+
+    template <class T>
+    void put(const std::vector<T>& v) {
+        w_.varint(v.size());
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            w_.buffer().insert(w_.buffer().end(), v.begin(), v.end());
+        } else {
+            for (const auto& item : v) put(item);
+        }
+    }
+    template <class T>
+    void put(const std::optional<T>& v) {
+        w_.option_tag(v.has_value());
+        if (v) put(*v);
+    }
+    template <class T, std::size_t N>
+    void put(const std::array<T, N>& v) {
+        for (const auto& item : v) put(item);
+    }
+    template <class... Ts>
+    void put(const std::variant<Ts...>& v) {
+        static_assert(sizeof...(Ts) < 128, "variant indices are one byte");
+        w_.u8(static_cast<std::uint8_t>(v.index()));
+        std::visit([this](const auto& alt) { put(alt); }, v);
+    }
+
+    /// A value list: the count of its wire elements, then the elements depth first.
+    void put(const morva::schema::ValueList& values) {
+        const auto count = wire_value_count(values);
+        if (!count) {
+            too_deep_ = true;
+            return;
+        }
+        w_.varint(*count);
+        walk_values(
+            values,
+            [this](std::uint32_t items) {
+                w_.u8(8);
+                w_.varint(items);
+            },
+            [this](const morva::schema::Value& value) { put(scalar_to_wire(value)); });
+    }
+
+    template <Record R>
+    void put(const R& record) {
+        boost::pfr::for_each_field(record, [this](const auto& field) { put(field); });
+    }
+
+  private:
+    binser::Writer w_;
+    bool too_deep_ = false;
+};
+
+/// Reads records from a borrowed byte span; the first fault is kept.
+class In {
+  public:
+    explicit In(std::span<const std::uint8_t> input) : r_(input) {}
+
+    bool ok() const { return r_.ok() && !refusal_; }
+    std::size_t remaining() const { return r_.remaining(); }
+    /// The text of the first fault.
+    std::string fault() const {
+        if (refusal_) return *refusal_;
+        if (const auto e = r_.error()) return std::string(binser::message(*e));
+        return {};
+    }
+    /// Records a fault of the record layer (kept unless an earlier one is).
+    void refuse(std::string text) {
+        if (ok()) refusal_ = std::move(text);
+    }
+
+    void get(bool& v) { v = r_.boolean(); }
+    void get(std::uint8_t& v) { v = r_.u8(); }
+    void get(std::int8_t& v) { v = static_cast<std::int8_t>(r_.u8()); }
+    void get(std::uint16_t& v) { v = r_.u16(); }
+    void get(std::uint32_t& v) { v = r_.u32(); }
+    void get(std::uint64_t& v) { v = r_.u64(); }
+    void get(std::int16_t& v) { v = r_.i16(); }
+    void get(std::int32_t& v) { v = r_.i32(); }
+    void get(std::int64_t& v) { v = r_.i64(); }
+    void get(float& v) { v = r_.f32(); }
+    void get(double& v) { v = r_.f64(); }
+    void get(std::string& v) { v = r_.string(); }
+    /// A char: a string holding exactly one character.
+    void get(char32_t& v) {
+        const std::string text = r_.string();
+        if (!r_.ok()) return;
+        if (base::count_chars(text) != 1) {
+            r_.fail(binser::DecodeError::bad_char);
+            return;
+        }
+        std::size_t at = 0;
+        v = base::decode_utf8(text, at);
+    }
+
+    template <class T>
+    void get(std::vector<T>& v) {
+        const std::uint64_t count = r_.count();
+        v.clear();
+        if (!ok()) return;
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            const auto raw = r_.take(count);
+            v.assign(raw.begin(), raw.end());
+        } else {
+            // Every element of this protocol takes at least one byte.
+            if (count > r_.remaining()) {
+                r_.fail(binser::DecodeError::unexpected_end);
+                return;
+            }
+            v.reserve(r_.reserve_for<T>(count));
+            for (std::uint64_t i = 0; i < count && ok(); ++i) {
+                get(v.emplace_back());
+            }
+        }
+    }
+    template <class T>
+    void get(std::optional<T>& v) {
+        if (r_.option_tag() && ok()) {
+            get(v.emplace());
+        } else {
+            v.reset();
+        }
+    }
+    template <class T, std::size_t N>
+    void get(std::array<T, N>& v) {
+        for (auto& item : v) get(item);
+    }
+    template <class... Ts>
+    void get(std::variant<Ts...>& v) {
+        const std::uint32_t index = r_.variant();
+        if (!ok()) return;
+        if (index >= sizeof...(Ts)) {
+            r_.fail(binser::DecodeError::invalid_value);
+            refusal_ = "unknown variant " + std::to_string(index);
+            return;
+        }
+        emplace_at(v, index, std::index_sequence_for<Ts...>{});
+    }
+
+    /// A value list, rebuilt into nested values.
+    void get(morva::schema::ValueList& values) {
+        std::vector<WireValue> wire;
+        get(wire);
+        if (!ok()) return;
+        auto rebuilt = values_from_wire(wire);
+        if (!rebuilt) {
+            refuse(std::move(rebuilt.error()));
+            return;
+        }
+        values = std::move(*rebuilt);
+    }
+
+    template <Record R>
+    void get(R& record) {
+        boost::pfr::for_each_field(record, [this](auto& field) {
+            if (ok()) get(field);
+        });
+    }
+
+  private:
+    template <class V, std::size_t... I>
+    void emplace_at(V& v, std::uint32_t index, std::index_sequence<I...>) {
+        ((index == I ? (get(v.template emplace<I>()), 0) : 0), ...);
+    }
+
+    binser::Reader r_;
+    std::optional<std::string> refusal_;
+};
+
+/// The bytes of one record.
+template <class T>
+std::vector<std::uint8_t> to_bytes(const T& record) {
+    std::vector<std::uint8_t> bytes;
+    Out out(bytes);
+    out.put(record);
+    return bytes;
+}
+
+}  // namespace dravo::net::wire

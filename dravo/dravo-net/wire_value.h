@@ -1,0 +1,86 @@
+#pragma once
+// WireValue: one element of a flattened value list. A list of typed values crosses the wire
+// depth first, each nested list as a header with its item count followed by its items; at most
+// 32 lists may be open at once on either side.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dravo/dravo-net/encode_error.h"
+#include "morva/morva-schema/value.h"
+
+namespace dravo::net {
+
+/// The most lists a value list may have open at once.
+inline constexpr std::uint32_t max_value_depth = 32;
+
+/// The wire kinds of a value, in wire order (Color before Rotation, unlike `Value`).
+namespace wv {
+struct Bool {
+    bool value = false;
+    bool operator==(const Bool&) const = default;
+};
+struct Int {
+    std::int64_t value = 0;
+    bool operator==(const Int&) const = default;
+};
+struct Float {
+    double value = 0;
+    bool operator==(const Float&) const = default;
+};
+struct Vec3 {
+    morva::schema::Vec3 value;
+    bool operator==(const Vec3&) const = default;
+};
+struct Color {
+    morva::schema::Rgb value;
+    bool operator==(const Color&) const = default;
+};
+struct Str {
+    std::string value;
+    bool operator==(const Str&) const = default;
+};
+struct Enum {
+    std::uint16_t index = 0;
+    bool operator==(const Enum&) const = default;
+};
+struct Entity {
+    std::optional<std::uint32_t> id;
+    bool operator==(const Entity&) const = default;
+};
+/// A list header: the number of direct items that follow.
+struct List {
+    std::uint32_t count = 0;
+    bool operator==(const List&) const = default;
+};
+/// A rotation packed into 6 bytes (see wire_quat.h).
+struct Rotation {
+    std::array<std::uint8_t, 6> packed{};
+    bool operator==(const Rotation&) const = default;
+};
+}  // namespace wv
+
+/// One element of a flattened value list.
+using WireValue = std::variant<wv::Bool, wv::Int, wv::Float, wv::Vec3, wv::Color, wv::Str, wv::Enum,
+                               wv::Entity, wv::List, wv::Rotation>;
+
+/// Flattens `values` depth first; TooDeep when a list would be the 33rd open one.
+std::expected<std::vector<WireValue>, EncodeError> values_to_wire(
+    const morva::schema::ValueList& values);
+
+/// Rebuilds nested values from a flat list, or the refusal text ("values nest more than 32
+/// lists deep", "a list of {n} items runs past the end", "a list runs past the end").
+std::expected<morva::schema::ValueList, std::string> values_from_wire(
+    std::span<const WireValue> wire);
+
+/// The number of wire elements `values` flatten to, or TooDeep; the same walk as
+/// `values_to_wire` without building anything.
+std::expected<std::uint64_t, EncodeError> wire_value_count(const morva::schema::ValueList& values);
+
+}  // namespace dravo::net
