@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "lib/base/hex.h"
+
 namespace blake3 {
 namespace {
 
@@ -202,15 +204,6 @@ Digest hash(std::string_view text) {
     return hasher.finalize();
 }
 
-std::string to_hex(const Digest& digest) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(digest.size() * 2);
-    for (const std::uint8_t byte : digest) {
-        out.push_back(digits[byte >> 4]);
-        out.push_back(digits[byte & 0x0F]);
-    }
-    return out;
-}
+std::string to_hex(const Digest& digest) { return base::hex_string(digest); }
 
 }  // namespace blake3
