@@ -79,6 +79,30 @@ class World {
     /// Number of registered component types.
     std::size_t component_type_count() const { return pools_.size(); }
 
+    // ---- pools made at run time ----
+
+    /// A new pool of `T` of its own, for component kinds defined at run time (many such pools
+    /// may hold the same type); reached only by its number, never by the type. Despawning
+    /// clears it like every pool. Typed queries never visit it.
+    template <class T>
+    ComponentId add_pool() {
+        const auto id = static_cast<ComponentId>(pools_.size());
+        pools_.push_back(std::make_unique<Pool<T>>());
+        pool_types_.push_back(type_key<T>());
+        return id;
+    }
+    /// The pool numbered `id` when it holds `T`; null otherwise.
+    template <class T>
+    Pool<T>* pool_at(ComponentId id) {
+        return id < pools_.size() && pool_types_[id] == type_key<T>()
+                   ? static_cast<Pool<T>*>(pools_[id].get())
+                   : nullptr;
+    }
+    template <class T>
+    const Pool<T>* pool_at(ComponentId id) const {
+        return const_cast<World*>(this)->pool_at<T>(id);
+    }
+
     // ---- components ----
 
     /// Inserts the component, replacing an earlier one of the type; false (and nothing
@@ -282,7 +306,10 @@ class World {
     std::pair<Pool<T>*, ComponentId> ensure_pool() {
         auto [it, inserted] =
             ids_.try_emplace(type_key<T>(), static_cast<ComponentId>(pools_.size()));
-        if (inserted) pools_.push_back(std::make_unique<Pool<T>>());
+        if (inserted) {
+            pools_.push_back(std::make_unique<Pool<T>>());
+            pool_types_.push_back(type_key<T>());
+        }
         return {static_cast<Pool<T>*>(pools_[it->second].get()), it->second};
     }
     template <class T>
@@ -337,6 +364,8 @@ class World {
     EntityAllocator entities_;
     std::unordered_map<TypeKey, ComponentId> ids_;
     std::vector<std::unique_ptr<PoolBase>> pools_;
+    /// The value type of each pool, index for index with `pools_`.
+    std::vector<TypeKey> pool_types_;
     std::unordered_map<TypeKey, std::unique_ptr<ResourceBase>> resources_;
     Tick tick_ = 1;
     mutable int iterating_ = 0;

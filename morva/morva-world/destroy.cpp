@@ -31,14 +31,8 @@ base::Result<void> destroy_entity(World& world, ScriptId id) {
     ecs::Entity entity = found->second;
     world.script_ids.erase(found);
     world.entity_ids.erase(entity);
-    if (world.store.alive(entity)) {
-        if (const Bag* bag = world.store.get<Bag>(entity)) {
-            std::vector<KindIndex> kinds;
-            for (const auto& [kind, values] : bag->kinds) kinds.push_back(kind);
-            for (KindIndex kind : kinds) remove_holder(world, id, kind);
-        }
-        world.store.despawn(entity);
-    }
+    // Despawning also clears the entity from every kind's pool, so no query reports it.
+    if (world.store.alive(entity)) world.store.despawn(entity);
     std::erase_if(world.interaction_prompts, [id](const auto& entry) { return entry.first == id; });
     return {};
 }

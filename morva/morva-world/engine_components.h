@@ -1,6 +1,6 @@
 #pragma once
 // The engine's typed components: the values of the 24 engine kinds live in these, not in the
-// `Bag`. Field defaults here are the ones a default-built component has; what a kind's set
+// kind pools. Field defaults here are the ones a default-built component has; what a kind's set
 // operation stores for a missing value is the conversion's business (engine_values.h).
 
 #include <cstdint>

@@ -1,11 +1,9 @@
 #pragma once
 // Component access by kind index. Engine kinds live in typed components and are reached through
-// their kind operations; every other kind (block and script kinds) lives in the entity's `Bag`,
-// with the `Holders` resource listing each kind's holders so queries never scan all entities.
+// their kind operations; every other kind (block and script kinds) lives in its own pool of the
+// store (`KindPools`), read and written in place, whose holders queries intersect.
 
-#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <vector>
 
@@ -13,18 +11,17 @@
 
 namespace morva::world {
 
-/// An entity's values of kinds without operations: kind index to the values in field order.
-struct Bag {
-    std::map<KindIndex, ValueList> kinds;
-};
-
-/// Per kind without operations, the script ids of the entities whose `Bag` holds it.
-struct Holders {
-    std::map<KindIndex, std::set<ScriptId>> kinds;
-};
-
 /// A copy of the entity's values of the kind; none for an unknown kind, id or absent component.
 std::optional<ValueList> get_component(const World& world, ScriptId id, KindIndex kind);
+
+/// The entity's values of a kind without operations, read in place (no copy); null for an
+/// engine kind, an unknown kind or id, or an absent component. Valid until the next change of
+/// the kind's holders.
+const ValueList* component_values(const World& world, ScriptId id, KindIndex kind);
+
+/// Write access in place to the entity's values of a kind without operations, stamped changed;
+/// null as for `component_values`. Values written must fit the kind's fields.
+ValueList* component_values_mut(World& world, ScriptId id, KindIndex kind);
 
 /// Whether the entity holds the kind.
 bool has_component(const World& world, ScriptId id, KindIndex kind);
@@ -36,7 +33,8 @@ void set_component(World& world, ScriptId id, KindIndex kind, ValueList values);
 /// Removes the kind from the entity (an unknown id or kind changes nothing).
 void remove_component(World& world, ScriptId id, KindIndex kind);
 
-/// Takes one id out of the kind's `Holders` set.
+/// Takes one id out of the kind's holders (for a kind without operations, the same as removing
+/// the component).
 void remove_holder(World& world, ScriptId id, KindIndex kind);
 
 /// The ids of the entities that hold every listed kind, ascending. An empty list gives every

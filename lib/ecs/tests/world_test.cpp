@@ -98,6 +98,30 @@ TEST(EcsComponents, RemovalKeepsOtherHoldersIntact) {
     EXPECT_EQ(w.pool<Pos>()->size(), 3u);
 }
 
+TEST(EcsComponents, RunTimePoolsAreApartFromTheTypeAndClearedByDespawn) {
+    World w;
+    const ComponentId typed = w.register_component<Pos>();
+    const ComponentId first = w.add_pool<Pos>();
+    const ComponentId second = w.add_pool<Pos>();
+    EXPECT_NE(first, typed);
+    EXPECT_NE(first, second);
+    Entity a = w.spawn();
+    Entity b = w.spawn();
+    w.pool_at<Pos>(first)->put(a, Pos{1, 0}, w.change_tick());
+    w.pool_at<Pos>(second)->put(a, Pos{2, 0}, w.change_tick());
+    w.pool_at<Pos>(second)->put(b, Pos{3, 0}, w.change_tick());
+    EXPECT_EQ(w.pool_at<Pos>(first)->find(a)->x, 1);
+    EXPECT_EQ(w.pool_at<Pos>(second)->find(a)->x, 2);
+    EXPECT_FALSE(w.has<Pos>(a));                // the typed pool is another pool
+    EXPECT_EQ(w.pool_at<Vel>(first), nullptr);  // another value type
+    EXPECT_EQ(w.pool_at<Pos>(99), nullptr);     // no such pool
+    EXPECT_EQ(w.pool_at<Pos>(typed), w.pool<Pos>());
+    w.despawn(a);
+    EXPECT_EQ(w.pool_at<Pos>(first)->size(), 0u);
+    EXPECT_EQ(w.pool_at<Pos>(second)->entities().size(), 1u);
+    EXPECT_EQ(w.pool_at<Pos>(second)->find(b)->x, 3);
+}
+
 TEST(EcsChangeTicks, WritesMarkAndUnchangedWritesDoNot) {
     World w;
     Entity e = w.spawn();

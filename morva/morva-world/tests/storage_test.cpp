@@ -1,8 +1,13 @@
-// Bag storage, holders, queries and the world's id and name lookups.
+// Pool storage of block and script kinds, holders, queries and the world's id and name lookups.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "morva/morva-world/copy_ids.h"
+#include "morva/morva-world/kind_pools.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::world {
@@ -25,29 +30,57 @@ struct BagWorld {
 
 TEST(BagStorage, SetGetReplaceRemove) {
     BagWorld b;
-    set_component(b.world, 3, b.coins, {I(1)});  // id not live: nothing, no Holders
-    EXPECT_FALSE(b.world.store.has_resource<Holders>());
+    set_component(b.world, 3, b.coins, {I(1)});  // id not live: nothing, no pools
+    EXPECT_FALSE(b.world.store.has_resource<KindPools>());
     spawn(b.world, 3);
     set_component(b.world, 3, b.coins, {I(1)});
     set_component(b.world, 3, b.coins, {I(2)});
     EXPECT_TRUE(schema::value_lists_equal(*get_component(b.world, 3, b.coins), {I(2)}));
-    EXPECT_EQ(b.world.store.resource<Holders>()->kinds.at(b.coins).size(), 1u);
+    EXPECT_EQ(find_kind_pool(b.world, b.coins)->size(), 1u);
     remove_component(b.world, 3, b.coins);
-    const Bag* bag = b.world.store.get<Bag>(*entity_by_id(b.world, 3));
-    ASSERT_NE(bag, nullptr);  // an empty bag stays
-    EXPECT_TRUE(bag->kinds.empty());
+    EXPECT_EQ(find_kind_pool(b.world, b.coins)->size(), 0u);
     EXPECT_FALSE(has_component(b.world, 3, b.coins));
     EXPECT_TRUE(b.query({b.coins}).empty());
     EXPECT_FALSE(get_component(b.world, 3, 60000));  // kind past the registry
 }
 
-TEST(BagStorage, RemovingAnAbsentKindStillClearsItsHolder) {
+TEST(BagStorage, RemovingAnAbsentKindLeavesTheOthers) {
     BagWorld b;
     spawn(b.world, 1);
-    set_component(b.world, 1, b.gems, {});
-    b.world.store.resource_mut<Holders>()->kinds[b.coins].insert(1);  // a stale entry
+    set_component(b.world, 1, b.gems, {I(4)});
     remove_component(b.world, 1, b.coins);
-    EXPECT_FALSE(b.world.store.resource<Holders>()->kinds.at(b.coins).contains(1));
+    remove_holder(b.world, 1, b.keys);
+    EXPECT_TRUE(has_component(b.world, 1, b.gems));
+    EXPECT_FALSE(has_component(b.world, 1, b.coins));
+    EXPECT_EQ(b.query({b.gems}), (std::vector<ScriptId>{1}));
+    remove_holder(b.world, 1, b.gems);
+    EXPECT_FALSE(has_component(b.world, 1, b.gems));
+}
+
+TEST(BagStorage, ValuesReadAndWrittenInPlace) {
+    BagWorld b;
+    spawn(b.world, 1);
+    spawn(b.world, 2);
+    set_component(b.world, 1, b.coins, {I(5), S("x")});
+    const ValueList* held = component_values(b.world, 1, b.coins);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held, component_values(b.world, 1, b.coins));  // the stored list, not a copy
+    const ecs::Tick before = b.world.store.advance_tick();
+    ValueList* written = component_values_mut(b.world, 1, b.coins);
+    ASSERT_EQ(written, held);
+    (*written)[0] = I(6);
+    EXPECT_TRUE(schema::value_lists_equal(*get_component(b.world, 1, b.coins), {I(6), S("x")}));
+    const ecs::Entity e1 = *entity_by_id(b.world, 1);
+    EXPECT_EQ(find_kind_pool(b.world, b.coins)->ticks(e1)->changed, before);
+    // Absent component, unknown id or kind, and engine kinds give null.
+    EXPECT_EQ(component_values(b.world, 2, b.coins), nullptr);
+    EXPECT_EQ(component_values_mut(b.world, 2, b.coins), nullptr);
+    EXPECT_EQ(component_values(b.world, 9, b.coins), nullptr);
+    EXPECT_EQ(component_values(b.world, 1, 60000), nullptr);
+    const KindIndex part = kind(b.world, "Part");
+    set_component(b.world, 1, part, {});
+    EXPECT_TRUE(has_component(b.world, 1, part));
+    EXPECT_EQ(component_values(b.world, 1, part), nullptr);
 }
 
 TEST(QueryIds, SourcesAndFilters) {
@@ -72,6 +105,79 @@ TEST(QueryIds, SourcesAndFilters) {
     EXPECT_TRUE(b.query({b.keys}).empty());
     EXPECT_TRUE(b.query({60000}).empty());
     EXPECT_TRUE(b.query({b.coins, 60000}).empty());
+}
+
+// Removes an entity the way destroying does: out of the store and both id maps.
+void despawn(World& world, ScriptId id) {
+    const ecs::Entity e = world.script_ids.at(id);
+    world.store.despawn(e);
+    world.script_ids.erase(id);
+    world.entity_ids.erase(e);
+}
+
+TEST(QueryIds, MatchASimpleModelThroughChurn) {
+    // Sets, removals, re-adds, despawns and respawns of low ids (out of order, reusing store
+    // slots), checked after every step against a plain map of who holds what.
+    BagWorld b;
+    const KindIndex all[] = {b.coins, b.gems, b.keys};
+    std::map<ScriptId, std::set<KindIndex>> model;
+    std::uint64_t state = 7;
+    auto next = [&](std::uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const auto id = static_cast<ScriptId>(1 + next(40));
+        const KindIndex k = all[next(3)];
+        switch (next(6)) {
+            case 0:
+            case 1:
+            case 2:
+                if (!model.contains(id)) {
+                    spawn(b.world, id);
+                    model[id];
+                }
+                set_component(b.world, id, k, {I(step)});
+                model[id].insert(k);
+                break;
+            case 3:
+            case 4:
+                remove_component(b.world, id, k);
+                if (model.contains(id)) model[id].erase(k);
+                break;
+            default:
+                if (model.contains(id)) {
+                    despawn(b.world, id);
+                    model.erase(id);
+                }
+        }
+        for (std::vector<KindIndex> kinds :
+             {std::vector{b.coins}, {b.gems, b.keys}, {b.keys, b.coins, b.gems}}) {
+            std::vector<ScriptId> want;
+            for (const auto& [held_id, held] : model) {
+                if (std::all_of(kinds.begin(), kinds.end(),
+                                [&](KindIndex q) { return held.contains(q); })) {
+                    want.push_back(held_id);
+                }
+            }
+            ASSERT_EQ(b.query(kinds), want) << "step " << step;
+        }
+    }
+}
+
+TEST(QueryIds, HolderOrderStaysBoundedWithoutQueries) {
+    BagWorld b;
+    spawn(b.world, 5);
+    spawn(b.world, 3);
+    for (int i = 0; i < 1000; ++i) {
+        set_component(b.world, 5, b.coins, {});
+        set_component(b.world, 3, b.coins, {});
+        remove_component(b.world, 5, b.coins);
+        remove_component(b.world, 3, b.coins);
+    }
+    set_component(b.world, 3, b.coins, {});
+    EXPECT_LE(b.world.store.resource<KindPools>()->kinds[b.coins]->order.size(), 2u * 1 + 16 + 1);
+    EXPECT_EQ(b.query({b.coins}), (std::vector<ScriptId>{3}));
 }
 
 TEST(QueryIds, TestsOnlyTheSmallestHolderSet) {
