@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "lib/base/text.h"
 
 namespace morva::names {
 namespace {
@@ -76,6 +80,41 @@ TEST(DisplayName, CutsAtSixteenCharactersAndThirtyTwoBytes) {
     };
     for (const Case& c : cases) EXPECT_EQ(display_name(c.text), c.shown) << c.text;
     EXPECT_EQ(clean_player_name("  Bob  "), "Bob");
+}
+
+TEST(DisplayName, AnyBytesGiveValidBoundedText) {
+    // Malformed UTF-8, NUL bytes, surrogate encodings, lone marks and random bytes: every result
+    // is valid UTF-8 within the limits, and nothing fails.
+    std::vector<std::string> inputs = {
+        std::string("\0\0abc", 5),
+        "\xC0\xAF",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",
+        "\x80\x80",
+        "\u0301\u0301\u0301",
+        "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
+        "\U0001F600",
+        "\uFDFA",  // one character that NFKC turns into eighteen
+    };
+    std::uint64_t state = 99;
+    for (int i = 0; i < 300; ++i) {
+        std::string bytes;
+        for (int n = 0; n < 24; ++n) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            bytes += static_cast<char>(state >> 56);
+        }
+        inputs.push_back(bytes);
+    }
+    for (const std::string& text : inputs) {
+        const std::string shown = display_name(text);
+        EXPECT_TRUE(base::is_valid_utf8(shown));
+        EXPECT_LE(shown.size(), 32u);
+        EXPECT_LE(base::count_chars(shown), 16u);
+        EXPECT_TRUE(base::is_valid_utf8(normalize_name(text)));
+        (void)looks_like_bot_tag(text);
+    }
+    EXPECT_EQ(display_name("\uFDFA"),
+              "\u0635\u0644\u0649 \u0627\u0644\u0644\u0647 \u0639\u0644\u064A\u0647 \u0648\u0633");
 }
 
 }  // namespace
