@@ -198,8 +198,9 @@ BundleRecord bundle_record(const Package& package, std::uint8_t version) {
     return record;
 }
 
-std::vector<std::uint8_t> write_bundle(const Package& package) {
-    const std::uint8_t version = choose_bundle_version(package);
+namespace {
+
+std::vector<std::uint8_t> encode_bundle(const Package& package, std::uint8_t version) {
     const BundleRecord record = bundle_record(package, version);
     std::size_t media = 0;
     for (const FileDto& f : record.images) media += f.bytes.size();
@@ -209,6 +210,22 @@ std::vector<std::uint8_t> write_bundle(const Package& package) {
     if (version >= 2) write_bundle_header(out, version);
     binser::Writer w(out);
     write_version_record(w, record, version);
+    return out;
+}
+
+/// Whether headerless bytes begin like a header, so that a reader would take them for
+/// another version (a game name of 10,879 bytes starting with "B" does).
+bool reads_as_header(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 4 && bytes[0] == bundle_magic && bytes[1] == 'T' && bytes[2] == 'B';
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> write_bundle(const Package& package) {
+    const std::uint8_t version = choose_bundle_version(package);
+    std::vector<std::uint8_t> out = encode_bundle(package, version);
+    // The next version carries everything version 1 does, behind a header that says so.
+    if (version == 1 && reads_as_header(out)) return encode_bundle(package, 2);
     return out;
 }
 

@@ -36,6 +36,29 @@ TEST(BundleBytes, CoreRecordAloneIsTheWholeBundle) {
     EXPECT_EQ(*read, game_a());
 }
 
+TEST(BundleBytes, AHeaderlessBundleNeverReadsAsAHeader) {
+    // The name's length 10879 is the variable-length integer FF 54 ("T"): a name starting
+    // with "B" would make headerless bytes begin with FF "TB".
+    struct Case {
+        std::size_t length;
+        char first;
+        std::uint8_t version;
+    };
+    const Case cases[] = {{10879, 'B', 2}, {10879, 'C', 1}, {10878, 'B', 1}, {10880, 'B', 1}};
+    for (const Case& c : cases) {
+        Package p = game_a();
+        p.manifest.name = std::string(1, c.first) + std::string(c.length - 1, 'x');
+        const Bytes bytes = write_bundle(p);
+        const std::uint8_t written = bytes[0] == bundle_magic && bytes[1] == 'T' && bytes[2] == 'B'
+                                         ? bytes[3]
+                                         : 1;
+        EXPECT_EQ(written, c.version) << c.length << c.first;
+        auto read = read_bundle(bytes);
+        ASSERT_TRUE(read) << c.length << c.first << ": " << read.error().to_string();
+        EXPECT_EQ(*read, p) << c.length << c.first;
+    }
+}
+
 TEST(BundleBytes, SettingsMapNodes) {
     ValueNodes nodes;
     const std::uint32_t root = push_value_nodes(nodes, DataValue(DataMap{{"x", DataValue(true)}}));
