@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <optional>
 #include <span>
@@ -203,18 +204,27 @@ ParseExit usage_error(std::string_view program, const CommandSpec* command, std:
 
 // ---- values ------------------------------------------------------------------------------
 
-/// Checks a number argument: decimal text, then the declared range.
-std::optional<std::string> check_number(std::string_view text, std::uint64_t max) {
-    if (text.empty()) return "cannot parse integer from empty string";
+/// The value of a number argument: decimal digits after an optional "+", else the error text.
+/// The range check and the value reader both read it, so a value is what the check accepted.
+std::expected<std::int64_t, std::string> number_value(std::string_view text) {
+    if (text.empty()) return std::unexpected("cannot parse integer from empty string");
     std::int64_t value = 0;
     std::string_view digits = text;
     if (digits.front() == '+') digits.remove_prefix(1);
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec == std::errc::result_out_of_range) return "number too large to fit in target type";
+    if (ec == std::errc::result_out_of_range)
+        return std::unexpected("number too large to fit in target type");
     if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty())
-        return "invalid digit found in string";
-    if (value < 0 || static_cast<std::uint64_t>(value) > max)
-        return fmt::format("{} is not in 0..={}", value, max);
+        return std::unexpected("invalid digit found in string");
+    return value;
+}
+
+/// Checks a number argument: decimal text, then the declared range.
+std::optional<std::string> check_number(std::string_view text, std::uint64_t max) {
+    auto value = number_value(text);
+    if (!value) return value.error();
+    if (*value < 0 || static_cast<std::uint64_t>(*value) > max)
+        return fmt::format("{} is not in 0..={}", *value, max);
     return std::nullopt;
 }
 
@@ -258,10 +268,8 @@ struct FieldReader {
         return value == "true";
     }
     std::uint64_t number(std::string_view field) {
-        const std::string value = text(field);
-        std::uint64_t n = 0;
-        std::from_chars(value.data(), value.data() + value.size(), n);
-        return n;
+        // Only values that passed `check_number` get here.
+        return static_cast<std::uint64_t>(number_value(text(field)).value_or(0));
     }
 };
 

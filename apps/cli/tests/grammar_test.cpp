@@ -42,6 +42,9 @@ TEST(Grammar, ValuesArriveConverted) {
     EXPECT_EQ(dev.port, 65535);
     EXPECT_TRUE(dev.headless);
     EXPECT_EQ(std::get<Rollback>(parsed({"rollback", "g", "4294967295"}).command).number, 4294967295u);
+    // A leading "+" is accepted by the range check and read as the number it writes.
+    EXPECT_EQ(std::get<Rollback>(parsed({"rollback", "g", "+7"}).command).number, 7u);
+    EXPECT_EQ(std::get<Dev>(parsed({"dev", "--port", "+8080"}).command).port, 8080);
     const auto publish = std::get<Publish>(
         parsed({"publish", "--title", "My Game", "dir", "--game", "g", "--notes", "n", "--unlisted"}).command);
     EXPECT_EQ(publish.title, "My Game");
