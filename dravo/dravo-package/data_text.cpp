@@ -1,7 +1,5 @@
 #include "dravo/dravo-package/data_text.h"
 
-#include "lib/toml_edit/depth_guard.h"
-
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
@@ -10,6 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
+
+#include "lib/base/text.h"
+#include "lib/toml_edit/depth_guard.h"
 
 namespace dravo::package {
 
@@ -128,6 +129,43 @@ Issue json_syntax_issue(std::string_view name, std::string_view what) {
                  fmt::format("line {} column {}: {}", line, column, description)};
 }
 
+/// Finds where the parser stopped: nlohmann's text for a number overflow has no position.
+class StopPosition : public nlohmann::json_sax<Json> {
+  public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& last_token,
+                     const nlohmann::detail::exception&) override {
+        // `position` counts the bytes read, up to the end of the offending token.
+        start = position >= last_token.size() ? position - last_token.size() : 0;
+        return false;
+    }
+    std::size_t start = 0;
+};
+
+/// The 1-based line and byte column where the token that stopped the parse begins.
+std::pair<std::size_t, std::size_t> stop_position(std::string_view text) {
+    StopPosition finder;
+    Json::sax_parse(text.begin(), text.end(), &finder);
+    const std::string_view before = text.substr(0, std::min(finder.start, text.size()));
+    const std::size_t line_start = before.rfind('\n');
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t column =
+        line_start == std::string_view::npos ? before.size() + 1 : before.size() - line_start;
+    return {line, column};
+}
+
 std::string_view line_of(std::string_view text, std::size_t line) {
     std::size_t start = 0;
     for (std::size_t n = 1; n < line; ++n) {
@@ -140,7 +178,6 @@ std::string_view line_of(std::string_view text, std::size_t line) {
     if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
     return rest;
 }
-
 
 DataValue toml_to_data_value(const toml::node& node) {
     if (const auto* text = node.as_string()) return DataValue(text->get());
@@ -181,6 +218,13 @@ std::expected<DataValue, Issue> parse_json_value(std::string_view name, std::str
     Json value;
     try {
         value = Json::parse(text.begin(), text.end());
+    } catch (const Json::out_of_range& error) {
+        // A number too large for a double: reported at the number.
+        auto [line, column] = stop_position(text);
+        Issue issue = json_syntax_issue(name, error.what());
+        issue.message = fmt::format("line {} column {}: {}", line, column,
+                                    issue.message.substr(issue.message.find(": ") + 2));
+        return std::unexpected(std::move(issue));
     } catch (const Json::exception& error) {
         return std::unexpected(json_syntax_issue(name, error.what()));
     }
@@ -220,19 +264,25 @@ std::string toml_error_text(std::string_view text, std::size_t line, std::size_t
     }
     const std::string number = std::to_string(line);
     const std::string gutter(number.size(), ' ');
-    return fmt::format("TOML parse error at line {}, column {}\n{} |\n{} | {}{}{}\n{} | {}{}\n{}",
-                       line, column, gutter, number, head, shown, tail, gutter,
-                       std::string(head.size() + offset, ' '),
-                       std::string(std::max<std::size_t>(span, 1), '^'), message);
+    // The quoted line shows control characters as escapes, and the carets stay under the
+    // column they point at.
+    const std::string quoted = base::escape_controls(shown);
+    const std::size_t caret_at =
+        base::escape_controls(shown.substr(0, std::min(offset, shown.size()))).size() +
+        (offset > shown.size() ? offset - shown.size() : 0);
+    return fmt::format(
+        "TOML parse error at line {}, column {}\n{} |\n{} | {}{}{}\n{} | {}{}\n{}", line, column,
+        gutter, number, head, quoted, tail, gutter, std::string(head.size() + caret_at, ' '),
+        std::string(std::max<std::size_t>(span, 1), '^'), base::escape_controls(message));
 }
 
 std::expected<DataValue, Issue> parse_toml_value(std::string_view name, std::string_view text) {
     if (auto deep = toml_edit::find_too_deep(text, toml_edit::max_toml_depth)) {
         return std::unexpected(
             Issue{std::string(name),
-                  toml_error_text(
-                      text, deep->first, deep->second, 1,
-                      fmt::format("keys and values nest more than {} levels", toml_edit::max_toml_depth))});
+                  toml_error_text(text, deep->first, deep->second, 1,
+                                  fmt::format("keys and values nest more than {} levels",
+                                              toml_edit::max_toml_depth))});
     }
     try {
         toml::table table = toml::parse(text);

@@ -135,18 +135,19 @@ std::string manifest_file_name(const fs::path& folder) {
 std::expected<std::string, PackageError> read_package_text(const fs::path& folder,
                                                            const std::string& relative) {
     const fs::path path = folder / relative;
+    const std::string shown = base::escape_controls(relative);
     if (link_out_of(folder, relative)) {
         return std::unexpected(
-            PackageError::io(fmt::format("{}: {}", relative, outside_link_message)));
+            PackageError::io(fmt::format("{}: {}", shown, outside_link_message)));
     }
     auto bytes = sys::read_file(path, max_bundle_bytes_besides_images);
     if (!bytes) {
         return std::unexpected(
-            PackageError::io(fmt::format("{}: {}", relative, bytes.error().to_string())));
+            PackageError::io(fmt::format("{}: {}", shown, bytes.error().to_string())));
     }
     if (!base::is_valid_utf8(*bytes)) {
         return std::unexpected(
-            PackageError::io(fmt::format("{}: the file is not valid UTF-8 text", relative)));
+            PackageError::io(fmt::format("{}: the file is not valid UTF-8 text", shown)));
     }
     return std::move(*bytes);
 }

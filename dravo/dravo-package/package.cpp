@@ -2,9 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "lib/base/text.h"
+
 namespace dravo::package {
 
-std::string Issue::to_string() const { return fmt::format("{}: {}", path, message); }
+std::string Issue::to_string() const {
+    return fmt::format("{}: {}", base::escape_controls(path), message);
+}
 
 std::string_view side_name(Side side) {
     switch (side) {

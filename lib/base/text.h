@@ -19,6 +19,11 @@ std::string_view cut_at_byte_limit(std::string_view text, std::size_t max_bytes)
 /// The prefix of `text` holding its first `max_chars` characters.
 std::string_view cut_at_char_limit(std::string_view text, std::size_t max_chars);
 
+/// `text` with each control character (U+0000 to U+001F and U+007F) written as an escape:
+/// "\n", "\r", "\t", else "\x" and two hex digits; everything else stays. For names and
+/// quoted lines shown on a terminal, so that a line feed in a file name cannot start a line.
+std::string escape_controls(std::string_view text);
+
 /// Appends the UTF-8 encoding of `code_point` (which must be at most U+10FFFF) to `out`.
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -39,6 +39,16 @@ TEST(JsonValues, SyntaxErrorsNameTheFileAndPosition) {
     }
     auto value = parse_json_value("scene.json", "[1,\n 2 x]");
     EXPECT_TRUE(value.error().message.starts_with("line 2 column 4: ")) << value.error().message;
+    // A number too large for a double is reported where it begins.
+    const std::pair<const char*, const char*> overflows[] = {
+        {"1e400", "line 1 column 1: number overflow parsing '1e400'"},
+        {"{\"a\": [1,\n   -1e999]}", "line 2 column 4: number overflow parsing '-1e999'"},
+    };
+    for (const auto& [text, message] : overflows) {
+        auto overflow = parse_json_value("scene.json", text);
+        ASSERT_FALSE(overflow) << text;
+        EXPECT_EQ(overflow.error().message, message);
+    }
 }
 
 TEST(JsonValues, RefusesNestingPastTheLimit) {
@@ -112,6 +122,10 @@ TEST(TomlValues, RefusesDeepNestingBeforeTheReaderSeesIt) {
 TEST(TomlValues, ErrorTextLayout) {
     EXPECT_EQ(toml_error_text("a = 1\nb = ?\n", 2, 5, 1, "bad value"),
               "TOML parse error at line 2, column 5\n  |\n2 | b = ?\n  |     ^\nbad value");
+    // Control characters of the quoted line are shown as escapes; the caret follows them.
+    EXPECT_EQ(toml_error_text("a = \"\x1b[2J\" ?\n", 1, 12, 1, "bad value"),
+              "TOML parse error at line 1, column 12\n  |\n1 | a = \"\\x1b[2J\" ?\n  |"
+              "               ^\nbad value");
 }
 
 }  // namespace

@@ -14,23 +14,34 @@ TEST(Utf8, Validity) {
         {"", true},
         {"plain", true},
         {"h\xC3\xA9llo", true},
-        {"\xF0\x9F\x98\x80", true},     // emoji
-        {"\xC3", false},                 // truncated
-        {"\xC0\xAF", false},             // overlong
-        {"\xE0\x80\xAF", false},         // overlong three-byte
-        {"\xED\xA0\x80", false},         // surrogate
-        {"\xF4\x90\x80\x80", false},     // past U+10FFFF
-        {"\x80", false},                 // stray continuation
+        {"\xF0\x9F\x98\x80", true},   // emoji
+        {"\xC3", false},              // truncated
+        {"\xC0\xAF", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong three-byte
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\x80", false},              // stray continuation
         {"\xFF", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text;
+}
+
+TEST(Text, EscapeControls) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"plain/é.luau", "plain/é.luau"},
+        {"a\nerror: forged", "a\\nerror: forged"},
+        {"\r\t", "\\r\\t"},
+        {std::string_view("\x1b[31m\x00\x7f", 7), "\\x1b[31m\\x00\\x7f"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& [text, escaped] : cases) EXPECT_EQ(escape_controls(text), escaped) << text;
 }
 
 TEST(Utf8, CountsAndCuts) {
     const std::string_view text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // a é € 😀
     EXPECT_EQ(count_chars(text), 4u);
     EXPECT_EQ(cut_at_byte_limit(text, 100), text);
-    EXPECT_EQ(cut_at_byte_limit(text, 2), "a");            // é would be split
+    EXPECT_EQ(cut_at_byte_limit(text, 2), "a");  // é would be split
     EXPECT_EQ(cut_at_byte_limit(text, 3), "a\xC3\xA9");
     EXPECT_EQ(cut_at_byte_limit(text, 9), "a\xC3\xA9\xE2\x82\xAC");
     EXPECT_EQ(cut_at_byte_limit(text, 0), "");

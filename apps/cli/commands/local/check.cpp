@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "dravo/dravo-package/loader.h"
+#include "lib/base/text.h"
 #include "lib/luau/frontend/compile.h"
 
 namespace cli {
@@ -66,9 +67,13 @@ CheckReport check_folder(const std::filesystem::path& folder) {
 
 std::string render_issues(const Issues& errors, const Issues& warnings) {
     std::string text;
-    for (const Issue& issue : errors) text += "error: " + issue.path + ": " + issue.message + "\n";
+    // Paths come from file names, which may hold any byte but "/": a line feed in one must
+    // not start a line of its own.
+    for (const Issue& issue : errors) {
+        text += "error: " + base::escape_controls(issue.path) + ": " + issue.message + "\n";
+    }
     for (const Issue& issue : warnings) {
-        text += "warning: " + issue.path + ": " + issue.message + "\n";
+        text += "warning: " + base::escape_controls(issue.path) + ": " + issue.message + "\n";
     }
     return text;
 }
