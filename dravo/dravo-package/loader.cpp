@@ -9,6 +9,7 @@
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "dravo/dravo-package/bundle/bundle_size.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
+#include "dravo/dravo-package/bundle/read_back_losses.h"
 #include "dravo/dravo-package/data_text.h"
 #include "dravo/dravo-package/folder_listing.h"
 #include "dravo/dravo-package/media_folders.h"
@@ -202,16 +203,17 @@ std::expected<LoadedPackage, PackageError> load_package_folder(const fs::path& f
 
     // A package that loads must also travel as a bundle: write it, check its size and read it
     // back, so a local run never accepts what players could not receive. The copy read back
-    // is dropped.
+    // is compared with the package, then dropped.
     const std::vector<std::uint8_t> bundle = write_bundle(package);
     if (auto too_large = check_bundle_size(bundle.size(), package.images)) {
         return std::unexpected(PackageError::problems({std::move(*too_large)}));
     }
-    if (auto read_back = read_bundle(bundle); !read_back) {
-        return std::unexpected(std::move(read_back.error()));
-    }
-
-    return LoadedPackage{std::move(package), {}};
+    auto read_back = read_bundle(bundle);
+    if (!read_back) return std::unexpected(std::move(read_back.error()));
+    // The bundle's layout is fixed; what it cannot carry is told, so that a publish or a pull
+    // never drops a value in silence.
+    Issues warnings = read_back_losses(package, *read_back);
+    return LoadedPackage{std::move(package), std::move(warnings)};
 }
 
 }  // namespace dravo::package

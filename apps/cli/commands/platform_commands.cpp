@@ -5,6 +5,7 @@
 #include "apps/cli/commands/platform/listings.h"
 #include "apps/cli/commands/platform/login_store.h"
 #include "dravo/dravo-package/loader.h"
+#include "lib/base/text.h"
 
 namespace cli {
 namespace {
@@ -36,8 +37,8 @@ base::Result<void> run_platform_command(const Publish& command, const ConfigPath
     auto loaded = dravo::package::load_package_folder(command.dir);
     if (!loaded) return base::fail("{}: {}", command.dir.string(), loaded.error().to_string());
     for (const auto& warning : loaded->warnings) {
-        if (auto line =
-                context.out.line(fmt::format("warning: {}: {}", warning.path, warning.message));
+        if (auto line = context.out.line(fmt::format(
+                "warning: {}: {}", base::escape_controls(warning.path), warning.message));
             !line) {
             return line;
         }

@@ -25,6 +25,37 @@ TEST(LoaderBundle, PackageThatTravelsLoads) {
     EXPECT_EQ(loaded->package.sounds.size(), 1u);
 }
 
+TEST(LoaderBundle, ValuesTheBundleCannotCarryAreWarnings) {
+    struct Case {
+        const char* rows;  // manifest text after the good manifest
+        Issues warnings;
+    };
+    const Case cases[] = {
+        // Values the bundle carries, or that read back as their own default, are kept.
+        {"[[items]]\nid = \"potion\"\nkind = \"consumable\"\nheal = 3\n", {}},
+        {"[[items]]\nid = \"axe\"\nkind = \"weapon\"\nstats = { atk = 2, hp = 0 }\n"
+         "battle = false\n",
+         {}},
+        {"[[items]]\nid = \"helmet\"\nslot = \"head\"\n",
+         {{"tovlen.toml: items[0].slot", "\"head\" is lost in the bundle"}}},
+        {"[[items]]\nid = \"sword\"\nslot = \"weapon\"\nstats = { atk = 3, luck = 2 }\n",
+         {{"tovlen.toml: items[0].slot", "\"weapon\" is lost in the bundle"},
+          {"tovlen.toml: items[0].stats.luck", "2 is lost in the bundle"},
+          {"tovlen.toml: items[0].kind", "not set here; reads back as \"weapon\""}}},
+        {"[[items]]\nid = \"a\"\n\n[[items]]\nid = \"b\"\nheal = 2.5\nprice = 0.5\n",
+         {{"tovlen.toml: items[1].heal", "2.5 reads back as 0"},
+          {"tovlen.toml: items[1].price", "0.5 reads back as 0"}}},
+    };
+    for (const Case& c : cases) {
+        TempGame game;
+        game.write("tovlen.toml", std::string(testing::good_manifest) + "\n" + c.rows);
+        auto loaded = load_package_folder(game.path());
+        ASSERT_TRUE(loaded) << c.rows << loaded.error().to_string();
+        EXPECT_EQ(loaded->warnings, c.warnings)
+            << c.rows << PackageError::problems(loaded->warnings).to_string();
+    }
+}
+
 TEST(LoaderBundle, OversizeBundleIsAProblem) {
     TempGame game;
     game.write("tovlen.toml", testing::good_manifest);
