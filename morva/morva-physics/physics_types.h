@@ -10,12 +10,12 @@
 #include <variant>
 #include <vector>
 
-#include "morva/morva-schema/value.h"
+#include "morva/morva-rotation/rotation.h"
 
 namespace morva::physics {
 
-using schema::Quat;
-using schema::Vec3;
+using rotation::Quat;
+using rotation::Vec3;
 
 /// The game's name for a body: counted up from 0, never given out twice.
 using BodyHandle = std::uint64_t;

@@ -7,7 +7,7 @@
 #include "lib/base/float_narrow.h"
 #include "lib/base/number_text.h"
 #include "morva/morva-schema/coerce_value.h"
-#include "morva/morva-schema/rotation_check.h"
+#include "morva/morva-rotation/rotation.h"
 
 namespace morva::schema {
 
@@ -77,7 +77,7 @@ std::expected<Coerced, Issue> coerce_rotation(const DataValue& data, std::string
             if (!n) return std::unexpected(std::move(n.error()));
             q[i] = *n;
         }
-        auto checked = check_rotation(Quat{q[0], q[1], q[2], q[3]});
+        auto checked = rotation::rotation_from_quaternion(q[0], q[1], q[2], q[3]);
         if (!checked) return error_at(path, std::move(checked.error()));
         return Coerced{Value::rotation(*checked), {}};
     }
@@ -98,7 +98,7 @@ std::expected<Coerced, Issue> coerce_rotation(const DataValue& data, std::string
         if (!n) return std::unexpected(std::move(n.error()));
         *slot = *n;
     }
-    return Coerced{Value::rotation(rotation_from_angles(pitch, yaw, roll)), {}};
+    return Coerced{Value::rotation(rotation::rotation_from_euler(pitch, yaw, roll)), {}};
 }
 
 std::expected<Coerced, Issue> coerce_list(const DataValue& data, const ListType& type,

@@ -7,7 +7,7 @@
 
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
-#include "morva/morva-schema/rotation_check.h"
+#include "morva/morva-rotation/rotation.h"
 
 namespace morva::schema {
 
@@ -119,7 +119,8 @@ std::expected<Value, std::string> coerce_value(Value value, const FieldType& typ
             break;
         case TypeKind::Rotation:
             if (tag == ValueTag::Rotation) {
-                auto q = check_rotation(*value.as_rotation());
+                const Quat& held = *value.as_rotation();
+                auto q = rotation::rotation_from_quaternion(held.x, held.y, held.z, held.w);
                 if (!q) return std::unexpected(std::move(q.error()));
                 return Value::rotation(*q);
             }

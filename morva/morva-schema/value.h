@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "morva/morva-rotation/rotation.h"
+
 namespace morva::schema {
 
 /// The variant of a `Value`; the numbers are stored and must not change.
@@ -28,21 +30,9 @@ enum class ValueTag : std::uint8_t {
 };
 
 /// Three 32-bit floats: a position, a direction or a size (m where it is a length).
-struct Vec3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    bool operator==(const Vec3&) const = default;
-};
-
+using rotation::Vec3;
 /// A quaternion x, y, z, w (unit length whenever it came through coercion).
-struct Quat {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float w = 1.0f;
-    bool operator==(const Quat&) const = default;
-};
+using rotation::Quat;
 
 /// Linear-light colour channels, each from 0 to 1 once coerced.
 struct Rgb {

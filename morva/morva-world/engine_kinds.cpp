@@ -4,10 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "morva/morva-schema/rotation_check.h"
 #include "morva/morva-world/engine_values.h"
 #include "morva/morva-world/kind_ops_generic.h"
-#include "morva/morva-world/rotation_yaw.h"
+#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/value_read.h"
 #include "morva/morva-world/vehicle_values.h"
 
@@ -36,7 +35,7 @@ float heading_gap(float a, float b) {
 std::optional<schema::Quat> checked_rotation(const Value* v) {
     const schema::Quat* q = v ? v->as_rotation() : nullptr;
     if (!q) return std::nullopt;
-    auto checked = schema::check_rotation(*q);
+    auto checked = rotation::rotation_from_quaternion(q->x, q->y, q->z, q->w);
     if (!checked) return std::nullopt;
     return *checked;
 }
@@ -102,13 +101,13 @@ void transform_set(World& world, ScriptId id, ValueList values) {
         const Transform* current = world.store.get<Transform>(*entity);
         schema::Quat held = current ? current->rotation : schema::Quat{};
         // A yaw edit arrives with the unchanged rotation beside it: then the yaw wins.
-        if (*rotation == held && heading_gap(rotation_yaw(*rotation), yaw) >= 0.0001f) {
-            t.rotation = with_yaw(*rotation, yaw);
+        if (*rotation == held && heading_gap(rotation::rotation_yaw(*rotation), yaw) >= 0.0001f) {
+            t.rotation = rotation::rotation_with_yaw(*rotation, yaw);
         } else {
             t.rotation = *rotation;
         }
     } else {
-        t.rotation = yaw_turn(yaw);
+        t.rotation = rotation::heading_rotation(yaw);
     }
     world.store.insert(*entity, t);
 }
@@ -124,7 +123,7 @@ std::optional<ValueList> transform_with_field(const World& world, ScriptId id, s
         if (const Vec3* p = value.as_vec3()) t.position = *p;
     } else if (field == 1) {
         if (const double* yaw = value.as_float(); yaw && std::isfinite(*yaw)) {
-            t.rotation = with_yaw(t.rotation, read::narrow(*yaw));
+            t.rotation = rotation::rotation_with_yaw(t.rotation, read::narrow(*yaw));
         }
     } else if (field == 2) {
         if (auto rotation = checked_rotation(&value)) t.rotation = *rotation;

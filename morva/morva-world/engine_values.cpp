@@ -4,7 +4,7 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-schema/coerce_dynamic.h"
-#include "morva/morva-world/rotation_yaw.h"
+#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/value_read.h"
 
 namespace morva::world {
@@ -51,7 +51,7 @@ Rgb default_part_color() {
 // ---- reading ----
 
 ValueList transform_values(const Transform& c) {
-    return {Value::vec3(c.position), Value::number(rotation_yaw(c.rotation)),
+    return {Value::vec3(c.position), Value::number(rotation::rotation_yaw(c.rotation)),
             Value::rotation(c.rotation)};
 }
 

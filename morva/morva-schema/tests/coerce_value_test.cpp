@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "morva/morva-schema/rotation_check.h"
 
 namespace morva::schema {
 namespace {
@@ -103,20 +102,6 @@ TEST(CoerceValueTest, ListsAndRecords) {
               "inner: speed: expected number, got boolean");
     EXPECT_EQ(refusal(Value::list({Value::string(""), Value::boolean(true)}), rec),
               "expected {tag: string, inner: {speed: number}, on: boolean}, got list");
-}
-
-TEST(RotationCheckTest, BuildersFollowTheConventions) {
-    EXPECT_EQ(*check_rotation({0, 0, 0, 1.0000005f}), (Quat{0, 0, 0, 1.0000005f}));
-    EXPECT_EQ(check_rotation({1e30f, 1e30f, 0, 0}).error(),
-              "a rotation can't be a zero quaternion");
-    EXPECT_EQ(check_rotation({std::nanf(""), 0, 0, 1}).error(),
-              "a rotation needs finite numbers, got (NaN, 0, 0, 1)");
-    EXPECT_EQ(rotation_from_angles(std::nanf(""), 0, finf), (Quat{0, 0, 0, 1}));
-    Quat yaw = rotation_from_angles(0, 1.0f, 0);
-    EXPECT_FLOAT_EQ(yaw.y, std::sin(0.5f));
-    EXPECT_FLOAT_EQ(yaw.w, std::cos(0.5f));
-    EXPECT_EQ(yaw.x, 0.0f);
-    EXPECT_EQ(yaw.z, 0.0f);
 }
 
 }  // namespace

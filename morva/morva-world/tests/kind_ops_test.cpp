@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "morva/morva-world/engine_values.h"
-#include "morva/morva-world/rotation_yaw.h"
+#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::world {
@@ -263,7 +263,7 @@ TEST(KindSet, TransformYawEditTurnsTheHeldRotation) {
     auto got = get_component(world, id, k);
     EXPECT_NEAR(*(*got)[1].as_float(), 1.0, 1e-5);
     // A new rotation wins over a stale yaw.
-    schema::Quat q = yaw_turn(0.5f);
+    schema::Quat q = rotation::heading_rotation(0.5f);
     set_component(world, id, k, {V(0, 0, 0), F(1.0), Value::rotation(q)});
     got = get_component(world, id, k);
     EXPECT_NEAR(*(*got)[1].as_float(), 0.5, 1e-5);
