@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-blocks/descriptor.h"
+
+namespace morva::world {
+struct CameraSettings;
+}
 
 namespace morva::blocks {
 
@@ -49,6 +54,18 @@ struct KitHooks {
     std::function<void(world::World&)> rules;
     /// Which place a world position lies on.
     std::function<std::optional<KitPlace>(const world::World&, schema::Vec3)> place_at;
+    /// Whether the world currently has places.
+    std::function<bool(const world::World&)> phases_hook;
+    /// Run on a client world after every applied replication update.
+    std::function<void(world::World&)> sync_hook;
+    /// True lifts the reach limit of the player's taps and builds.
+    std::function<bool(const world::World&, ScriptId)> tap_hook;
+    /// Told of every part body the parts builder creates: its handle and body kind (0 static,
+    /// 1 kinematic, 2 dynamic).
+    std::function<void(world::World&, std::uint64_t, std::uint8_t)> part_body_hook;
+    /// Adjusts the camera settings read from the camera block's setting values.
+    std::function<void(const world::World&, std::span<const schema::Value>, world::CameraSettings&)>
+        camera_hook;
     /// Run once when the kit is installed into a new world; gives warnings.
     std::function<dravo::package::Issues(world::World&, const dravo::package::Package&)> on_install;
     /// The kit's check of a package: appends problems (which refuse it) and warnings.
@@ -83,6 +100,9 @@ struct KitScriptFunction {
 /// Applies the changed files of a kit folder to a running world; an error text when it cannot.
 using KitFolderPatcher = std::function<std::optional<std::string>(
     world::World&, const std::vector<dravo::package::SectionFile>&)>;
+
+/// One installed kit: its name and its hooks.
+using KitEntry = std::pair<std::string, KitHooks>;
 
 /// One genre kit.
 struct GenreKit {

@@ -34,9 +34,6 @@ std::expected<ResolvedBlocks, dravo::package::Issues> check_config(
     std::span<const dravo::package::BlockTable> tables, std::span<const GenreKit* const> kits,
     const EngineFunctions& engine = {});
 
-/// One installed kit: its name and its hooks.
-using KitEntry = std::pair<std::string, KitHooks>;
-
 /// The refusal of two kits filling the same slot (movement, rules, place_at, checked in that
 /// order): "kits {} and {} both fill the {} slot", earlier kit first; none when they fit.
 std::optional<std::string> kit_slot_conflict(std::span<const KitEntry> entries);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/base/text.h"
+#include "morva/morva-world/engine_components.h"
 
 namespace morva::world {
 
@@ -24,13 +25,6 @@ void set_freeze(World& world, ScriptId player, std::string_view owner, bool hold
     bool frozen = !freezes.owners.empty();
     world.store.insert(*entity, std::move(freezes));
     world.store.get_mut<Player>(*entity)->frozen = frozen;
-}
-
-PlayerMode player_mode(const World& world, ScriptId entity) {
-    auto handle = entity_by_id(world, entity);
-    if (!handle) return PlayerMode::Playing;
-    const ModeOf* mode = world.store.get<ModeOf>(*handle);
-    return mode ? mode->mode : PlayerMode::Playing;
 }
 
 }  // namespace morva::world

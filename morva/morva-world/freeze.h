@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world {
@@ -20,8 +19,5 @@ struct Freezes {
 /// Takes (`hold`) or lets go of one owner's freeze on the player; nothing for an id without an
 /// entity or without a `Player` component.
 void set_freeze(World& world, ScriptId player, std::string_view owner, bool hold);
-
-/// The mode of a player's `ModeOf`; playing without an entity or a `ModeOf`.
-PlayerMode player_mode(const World& world, ScriptId entity);
 
 }  // namespace morva::world

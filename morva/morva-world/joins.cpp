@@ -10,8 +10,8 @@
 #include "morva/morva-world/destroy.h"
 #include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/entities.h"
-#include "morva/morva-world/freeze.h"
 #include "morva/morva-world/input_check.h"
+#include "morva/morva-world/player_mode.h"
 
 namespace morva::world {
 
@@ -23,9 +23,6 @@ constexpr std::array<std::string_view, 16> bot_names = {
 
 constexpr std::size_t action_limit = 32;
 constexpr std::size_t action_id_chars = 16;
-
-/// Where a joining character appears when no spawn point decides (m).
-constexpr schema::Vec3 fallback_spawn{0.0f, 2.0f, 0.0f};
 
 /// Gives the new entity its character at the place: `Transform` and `Player`.
 void place_character(World& world, ScriptId id, std::string name, schema::Vec3 position) {
@@ -43,7 +40,7 @@ base::Result<JoinedPlayer> join(World& world, std::string shown, bool bot) {
     auto id = allocate_script_id(world);
     if (!id) return base::fail(id.error());
     if (auto spawned = spawn_with_id(world, *id); !spawned) return base::fail(spawned.error());
-    place_character(world, *id, shown, fallback_spawn);
+    place_character(world, *id, shown, fallback_spawn_position);
     if (bot) {
         if (auto kind = component_by_name(world.registry, "Bot")) {
             set_component(world, *id, *kind, {});

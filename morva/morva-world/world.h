@@ -20,6 +20,7 @@
 #include "lib/base/error.h"
 #include "lib/ecs/world.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/effect_event.h"
 #include "morva/morva-world/ids.h"
@@ -77,6 +78,8 @@ struct World {
     std::vector<BlockConfig> blocks;
     /// Block events queued since the last step (never filled on a mirror world).
     std::vector<BlockEvent> events;
+    /// Installed genre kits, in installation order.
+    std::vector<blocks::KitEntry> kits;
     /// The package's sound names.
     std::vector<std::string> sounds;
 

@@ -1,0 +1,37 @@
+#pragma once
+// The genre kits installed in a world: the exclusive-slot check that stores them, and the
+// queries other code asks of the installed list. Kits are asked in installation order.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::world {
+
+using blocks::KitEntry;
+using blocks::KitPlace;
+
+/// Stores the kits, replacing the earlier list, unless two fill one slot: then the world keeps
+/// its kits and the result is "kits {} and {} both fill the {} slot".
+std::optional<std::string> install_kit_slots(World& world, std::vector<KitEntry> kits);
+
+/// Whether an installed kit has exactly this name.
+bool has_kit(const World& world, std::string_view name);
+
+/// Whether some kit's tap hook lifts the player's reach limit.
+bool reach_unlimited(const World& world, ScriptId player);
+
+/// The place of a point by the first kit with a `place_at` hook; none without one.
+std::optional<KitPlace> kit_place_at(const World& world, schema::Vec3 point);
+
+/// Whether some kit's phases hook says the world has places now.
+bool kit_phases_active(const World& world);
+
+/// Runs every kit's sync hook in kit order; the hooks are collected first, so a hook may
+/// change the world (the kit list included).
+void run_kit_sync_hooks(World& world);
+
+}  // namespace morva::world
