@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "dravo/dravo-package/item_def.h"
 #include "lib/base/error.h"
 #include "lib/ecs/world.h"
 #include "morva/morva-blocks/descriptor.h"
@@ -78,6 +79,8 @@ struct World {
     std::vector<BlockConfig> blocks;
     /// Block events queued since the last step (never filled on a mirror world).
     std::vector<BlockEvent> events;
+    /// The game's item definitions.
+    std::vector<dravo::package::ItemDef> items;
     /// Installed genre kits, in installation order.
     std::vector<blocks::KitEntry> kits;
     /// The package's sound names.
