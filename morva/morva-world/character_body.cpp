@@ -1,0 +1,198 @@
+#include "morva/morva-world/character_body.h"
+
+#include <cmath>
+
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/joins.h"
+#include "morva/morva-world/move_settings.h"
+#include "morva/morva-world/players.h"
+
+namespace morva::world {
+
+namespace {
+
+physics::ShapeDesc capsule(bool crouched) {
+    return physics::CapsuleShape{crouched ? crouched_half_height : standing_half_height,
+                                 character_radius};
+}
+
+// Takes the player out of its vehicle seat: the seat goes, a driver's vehicle loses its driver,
+// and the vehicles block hears of it.
+void leave_vehicle_seat(World& world, ScriptId player, ecs::Entity entity) {
+    auto seat = world.store.take<Seat>(entity);
+    if (!seat) return;
+    if (auto vehicle = entity_by_id(world, seat->vehicle)) {
+        Vehicle* v = world.store.get_mut<Vehicle>(*vehicle);
+        if (v && seat->index == 1 && v->driver == player) v->driver.reset();
+    }
+    emit_block_event(world, "vehicles", "Exited",
+                     {Value::entity(player), Value::entity(seat->vehicle)});
+}
+
+}  // namespace
+
+void index_body(World& world, BodyHandle body, ScriptId id) {
+    world.body_index[body] = id;
+    ++world.body_changes;
+}
+
+void forget_body(World& world, BodyHandle body) {
+    if (world.body_index.erase(body)) ++world.body_changes;
+}
+
+void spawn_player_character(World& world, ScriptId player, std::string name, Vec3 position) {
+    auto entity = entity_by_id(world, player);
+    if (!entity) return;
+    MoveSettings settings = read_move_settings(world);
+    world.store.insert(*entity, Transform{position, Quat{}});
+    Player record;
+    record.name = std::move(name);
+    world.store.insert(*entity, std::move(record));
+    Motion motion;
+    motion.stamina = settings.stamina;
+    motion.moves = settings.moves;
+    motion.jumps = has_move(settings.moves, MoveKind::double_jump) ? settings.air_jumps : 0;
+    world.store.insert(*entity, motion);
+    create_character_body(world, player, position);
+}
+
+void create_character_body(World& world, ScriptId player, Vec3 position) {
+    auto entity = entity_by_id(world, player);
+    if (!entity || !world.physics) return;
+    BodyHandle body = world.physics->add_character(capsule(false), position);
+    index_body(world, body, player);
+    PlayerBody record;
+    record.body = body;
+    record.position = position;
+    world.store.insert(*entity, record);
+    world.store.insert(*entity, Mover{});
+}
+
+void remove_character_body(World& world, ScriptId player) {
+    auto entity = entity_by_id(world, player);
+    if (!entity) return;
+    auto body = world.store.take<PlayerBody>(*entity);
+    if (!body) return;
+    if (world.physics) world.physics->remove_body(body->body);
+    forget_body(world, body->body);
+}
+
+void teleport_player(World& world, ScriptId player, Vec3 position) {
+    auto entity = entity_by_id(world, player);
+    if (!entity) return;
+    // A mirror world leaves the seat to the server, whose replication brings the change.
+    if (!world.mirror) leave_vehicle_seat(world, player, *entity);
+    const Transform* transform = world.store.get<Transform>(*entity);
+    float heading = transform ? rotation::rotation_yaw(transform->rotation) : 0.0f;
+    Transform moved{position, rotation::heading_rotation(heading)};
+    const PlayerBody* body = world.store.get<PlayerBody>(*entity);
+    if (body) {
+        PlayerBody placed;
+        placed.body = body->body;
+        placed.position = position;
+        if (world.physics) world.physics->set_body_pose(placed.body, position, Quat{});
+        world.store.insert(*entity, moved);
+        world.store.insert(*entity, placed);
+        reset_move_state(world, player);
+        refresh_grounding(world, player);
+        touch_entity_by_script_id(world, player);
+    } else if (transform) {
+        world.store.insert(*entity, moved);
+        touch_entity_by_script_id(world, player);
+    }
+}
+
+void refresh_grounding(World& world, ScriptId player) {
+    auto entity = entity_by_id(world, player);
+    if (!entity || !world.physics) return;
+    const Motion* motion = world.store.get<Motion>(*entity);
+    PlayerBody* body = world.store.get_mut<PlayerBody>(*entity);
+    if (!motion || !body) return;
+    std::optional<BodyHandle> ground;
+    if (motion->state != MoveState::Air && motion->state != MoveState::Glide &&
+        motion->state != MoveState::Wall) {
+        const Mover* mover = world.store.get<Mover>(*entity);
+        // The lower hemisphere's centre, a hair higher (2^-25 m).
+        float drop = mover && mover->crouched ? 0.24999997f : 0.49999997f;
+        Vec3 start{body->position.x, body->position.y - drop, body->position.z};
+        BodyHandle own = body->body;
+        auto hit =
+            world.physics->cast_shape(physics::BallShape{character_radius}, start, Vec3{0, -1, 0},
+                                      0.02f, [own](BodyHandle h) { return h != own; });
+        if (hit) ground = hit->body;
+    }
+    body->ground = ground;
+    body->grounded = ground.has_value();
+}
+
+void touch_entity_by_script_id(World& world, ScriptId id) {
+    if (world.mirror) return;
+    auto entity = entity_by_id(world, id);
+    if (!entity) return;
+    const Placements* held = world.store.get<Placements>(*entity);
+    world.store.insert(*entity, Placements{held ? held->count + 1 : 1});
+}
+
+void reset_move_state(World& world, ScriptId player) {
+    auto entity = entity_by_id(world, player);
+    if (!entity || !world.store.has<PlayerBody>(*entity)) return;
+    const Mover* old = world.store.get<Mover>(*entity);
+    bool crouched = old && old->crouched;
+    const Motion* motion = world.store.get<Motion>(*entity);
+    std::optional<Motion> next;
+    if (motion) {
+        next = Motion{};
+        next->stamina = motion->stamina;
+        next->moves = motion->moves;
+        next->jumps = has_move(motion->moves, MoveKind::double_jump)
+                          ? read_move_settings(world).air_jumps
+                          : 0;
+        next->state = crouched ? MoveState::Crouch : MoveState::Walk;
+    }
+    Mover mover;
+    mover.crouched = crouched;
+    world.store.insert(*entity, mover);
+    if (next) world.store.insert(*entity, *next);
+}
+
+float eye_height(std::uint8_t camera_mode, float size) {
+    float base = camera_mode == 3 || camera_mode == 6 ? 0.3f : 1.5f;
+    return base + (base + 0.9f) * (size - 1.0f);
+}
+
+std::optional<AimRay> player_aim_ray(const World& world, ScriptId id,
+                                     std::optional<std::uint8_t> camera_mode) {
+    auto input = control_input_of(world, id);
+    if (!input) return std::nullopt;
+    auto entity = entity_by_id(world, id);
+    if (!entity) return std::nullopt;
+    const Transform* transform = world.store.get<Transform>(*entity);
+    if (!transform) return std::nullopt;
+    const Player* player = world.store.get<Player>(*entity);
+    float height = eye_height(camera_mode.value_or(0), player ? player->size : 1.0f);
+    float y = input->yaw, p = input->pitch;
+    Vec3 origin{transform->position.x, transform->position.y + height, transform->position.z};
+    return AimRay{origin,
+                  Vec3{-std::sin(y) * std::cos(p), std::sin(p), -std::cos(y) * std::cos(p)}};
+}
+
+JoinAdmission join_admission(std::uint16_t client_version, std::uint16_t server_version,
+                             std::uint64_t joined, std::uint32_t max_players, bool returning) {
+    if (client_version != server_version) return JoinAdmission::version_mismatch;
+    if (returning) return JoinAdmission::admit;
+    std::uint64_t capacity = max_players == 0 ? 1 : std::min<std::uint32_t>(max_players, 128);
+    return joined >= capacity ? JoinAdmission::server_full : JoinAdmission::admit;
+}
+
+std::vector<ScriptId> player_ids(const World& world) {
+    if (!world.mirror) return joined_player_ids(world);
+    std::vector<ScriptId> ids;
+    for (ecs::Entity e : world.store.entities_with<Player>()) {
+        if (auto id = id_of_entity(world, e)) ids.push_back(*id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+}  // namespace morva::world
