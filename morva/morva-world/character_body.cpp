@@ -185,14 +185,4 @@ JoinAdmission join_admission(std::uint16_t client_version, std::uint16_t server_
     return joined >= capacity ? JoinAdmission::server_full : JoinAdmission::admit;
 }
 
-std::vector<ScriptId> player_ids(const World& world) {
-    if (!world.mirror) return joined_player_ids(world);
-    std::vector<ScriptId> ids;
-    for (ecs::Entity e : world.store.entities_with<Player>()) {
-        if (auto id = id_of_entity(world, e)) ids.push_back(*id);
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
 }  // namespace morva::world

@@ -67,7 +67,4 @@ enum class JoinAdmission : std::uint8_t { admit = 0, version_mismatch = 1, serve
 JoinAdmission join_admission(std::uint16_t client_version, std::uint16_t server_version,
                              std::uint64_t joined, std::uint32_t max_players, bool returning);
 
-/// The ids of the world's players ascending (on a mirror world: entities with `Player`).
-std::vector<ScriptId> player_ids(const World& world);
-
 }  // namespace morva::world

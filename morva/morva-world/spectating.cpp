@@ -6,7 +6,7 @@
 #include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/player_mode.h"
-#include "morva/morva-world/rotation_yaw.h"
+#include "morva/morva-rotation/rotation.h"
 
 namespace morva::world {
 
@@ -23,9 +23,9 @@ void put_at(World& world, ScriptId id, schema::Vec3 position) {
     auto entity = entity_by_id(world, id);
     if (!entity) return;
     float yaw = 0.0f;
-    if (const Transform* t = world.store.get<Transform>(*entity)) yaw = rotation_yaw(t->rotation);
+    if (const Transform* t = world.store.get<Transform>(*entity)) yaw = rotation::rotation_yaw(t->rotation);
     if (!std::isfinite(yaw)) yaw = 0.0f;
-    world.store.insert(*entity, Transform{position, yaw_turn(yaw)});
+    world.store.insert(*entity, Transform{position, rotation::heading_rotation(yaw)});
 }
 
 }  // namespace
