@@ -23,7 +23,9 @@ void put_at(World& world, ScriptId id, schema::Vec3 position) {
     auto entity = entity_by_id(world, id);
     if (!entity) return;
     float yaw = 0.0f;
-    if (const Transform* t = world.store.get<Transform>(*entity)) yaw = rotation::rotation_yaw(t->rotation);
+    if (const Transform* t = world.store.get<Transform>(*entity)) {
+        yaw = rotation::rotation_yaw(t->rotation);
+    }
     if (!std::isfinite(yaw)) yaw = 0.0f;
     world.store.insert(*entity, Transform{position, rotation::heading_rotation(yaw)});
 }
