@@ -7,6 +7,7 @@
 
 #include "morva/morva-names/tag.h"
 #include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/character_body.h"
 #include "morva/morva-world/destroy.h"
 #include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/entities.h"
@@ -24,15 +25,6 @@ constexpr std::array<std::string_view, 16> bot_names = {
 constexpr std::size_t action_limit = 32;
 constexpr std::size_t action_id_chars = 16;
 
-/// Gives the new entity its character at the place: `Transform` and `Player`.
-void place_character(World& world, ScriptId id, std::string name, schema::Vec3 position) {
-    ecs::Entity entity = *entity_by_id(world, id);
-    world.store.insert(entity, Transform{position, schema::Quat{0, 0, 0, 1}});
-    Player player;
-    player.name = std::move(name);
-    world.store.insert(entity, std::move(player));
-}
-
 base::Result<JoinedPlayer> join(World& world, std::string shown, bool bot) {
     if (world.players.last_key == std::numeric_limits<PlayerKey>::max()) {
         return base::fail("no player keys left");
@@ -40,7 +32,7 @@ base::Result<JoinedPlayer> join(World& world, std::string shown, bool bot) {
     auto id = allocate_script_id(world);
     if (!id) return base::fail(id.error());
     if (auto spawned = spawn_with_id(world, *id); !spawned) return base::fail(spawned.error());
-    place_character(world, *id, shown, fallback_spawn_position);
+    spawn_player_character(world, *id, shown, fallback_spawn_position);
     if (bot) {
         if (auto kind = component_by_name(world.registry, "Bot")) {
             set_component(world, *id, *kind, {});

@@ -1,12 +1,11 @@
 #include "morva/morva-world/spectating.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/character_body.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/player_mode.h"
-#include "morva/morva-rotation/rotation.h"
 
 namespace morva::world {
 
@@ -18,28 +17,7 @@ std::vector<ScriptId> players_where(const World& world, bool spectating) {
     return ids;
 }
 
-/// Puts a returning player at the place, keeping only its heading.
-void put_at(World& world, ScriptId id, schema::Vec3 position) {
-    auto entity = entity_by_id(world, id);
-    if (!entity) return;
-    float yaw = 0.0f;
-    if (const Transform* t = world.store.get<Transform>(*entity)) {
-        yaw = rotation::rotation_yaw(t->rotation);
-    }
-    if (!std::isfinite(yaw)) yaw = 0.0f;
-    world.store.insert(*entity, Transform{position, rotation::heading_rotation(yaw)});
-}
-
 }  // namespace
-
-std::vector<ScriptId> player_ids(const World& world) {
-    if (!world.mirror) return joined_player_ids(world);
-    std::vector<ScriptId> ids;
-    for (const auto& [id, entity] : world.script_ids) {
-        if (world.store.has<Player>(entity)) ids.push_back(id);
-    }
-    return ids;
-}
 
 std::vector<ScriptId> spectator_ids(const World& world) { return players_where(world, true); }
 
@@ -50,7 +28,7 @@ bool set_spectating(World& world, ScriptId id, bool spectating) {
     if (is_spectator(world, id) == spectating) return true;
     set_player_mode(world, id, spectating);
     if (!spectating) {
-        put_at(world, id, fallback_spawn_position);
+        teleport_player(world, id, fallback_spawn_position);
         emit_block_event(world, "spawning", "Spawned", {Value::entity(id)});
     }
     emit_block_event(world, "players", "Spectating",
