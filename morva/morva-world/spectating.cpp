@@ -19,6 +19,15 @@ std::vector<ScriptId> players_where(const World& world, bool spectating) {
 
 }  // namespace
 
+std::vector<ScriptId> player_ids(const World& world) {
+    if (!world.mirror) return joined_player_ids(world);
+    std::vector<ScriptId> ids;
+    for (const auto& [id, entity] : world.script_ids) {
+        if (world.store.has<Player>(entity)) ids.push_back(id);
+    }
+    return ids;
+}
+
 std::vector<ScriptId> spectator_ids(const World& world) { return players_where(world, true); }
 
 std::vector<ScriptId> active_player_ids(const World& world) { return players_where(world, false); }

@@ -10,6 +10,10 @@
 
 namespace morva::world {
 
+/// The players' entities ascending: from the players map, or on a mirror world (which has no
+/// players map) every entity holding the `Player` component.
+std::vector<ScriptId> player_ids(const World& world);
+
 /// The player ids whose spectator flag is set, ascending.
 std::vector<ScriptId> spectator_ids(const World& world);
 

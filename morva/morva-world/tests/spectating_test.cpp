@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/character_body.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/player_mode.h"
 #include "morva/morva-world/tests/core_world.h"
