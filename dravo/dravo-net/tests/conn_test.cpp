@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "dravo/dravo-net/codec_client.h"
+#include "dravo/dravo-net/enqueue.h"
 #include "dravo/dravo-net/framing.h"
 #include "dravo/dravo-net/tests/test_bytes.h"
 
@@ -74,6 +75,23 @@ TEST(Connections, QueueOverflowAndCloseReasons) {
     offer_reliable(handle, Bytes{5});
     offer_reliable(handle, Bytes{6});
     EXPECT_EQ(reg.close.try_take()->reason, "send queue full");
+}
+
+TEST(Connections, EnqueueEncodesOnceAndRefusesOversizedMessages) {
+    auto [sink, events] = make_event_channel();
+    auto reg = register_connection(sink, std::nullopt, false);
+    auto got = drain(events);
+    ConnHandle handle = handle_of(got[0]);
+    const ServerMessage big{ServerMessage::Remote{std::string(70000, 'x'), {}}};
+    EXPECT_TRUE(std::holds_alternative<FrameTooLarge>(enqueue_reliable(handle, big).error()));
+    EXPECT_TRUE(std::holds_alternative<FrameTooLarge>(enqueue_unreliable(handle, big).error()));
+    EXPECT_EQ(reg.out.size(), 0u);
+    ASSERT_TRUE(enqueue_reliable(handle, {ServerMessage::VoiceOn{true}}));
+    ASSERT_TRUE(enqueue_unreliable(handle, {ServerMessage::VoiceOn{false}}));
+    const auto first = reg.out.try_take();
+    EXPECT_EQ(first->kind, Delivery::Reliable);
+    EXPECT_EQ(first->bytes, hex("08 01"));
+    EXPECT_EQ(reg.out.try_take()->kind, Delivery::Unreliable);
 }
 
 TEST(Connections, EndedConnectionIgnoresSends) {

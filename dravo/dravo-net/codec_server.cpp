@@ -1,0 +1,158 @@
+#include "dravo/dravo-net/codec_server.h"
+
+#include <cmath>
+
+#include "dravo/dravo-net/wire_io.h"
+
+namespace dravo::net {
+
+namespace {
+
+constexpr std::string_view kind_names[] = {"Welcome", "BundleChunk", "Snapshot", "Remote",
+                                           "Reload",  "Kick",        "Studio",   "Voice",
+                                           "VoiceOn", "Ui",          "Patch"};
+
+constexpr std::size_t mebibyte = 0x100000;
+// One 256 KiB slice with 1,024 bytes for the tag, the offset and the length prefix.
+constexpr std::size_t chunk_limit = 0x40400;
+constexpr std::size_t small_limit = 0x10000;
+
+template <class T>
+std::expected<void, EncodeError> write_kind(wire::Out& out, std::uint8_t tag, const T& body) {
+    out.put(tag);
+    out.put(body);
+    return {};
+}
+
+std::expected<void, EncodeError> write_message(wire::Out& out, const ServerMessage& message) {
+    const auto tag = static_cast<std::uint8_t>(message.kind.index());
+    switch (tag) {
+        case 0: {
+            const auto& m = std::get<ServerMessage::Welcome>(message.kind);
+            auto kinds = kinds_to_wire(m.kinds);
+            if (!kinds) return std::unexpected(kinds.error());
+            return write_kind(out, tag,
+                              server_dto::Welcome{m.player, m.entity, m.tick_hz, m.bundle_digest,
+                                                  m.bundle_len, std::move(*kinds)});
+        }
+        case 2: {
+            // Written in place: the update is the bulk of the traffic and is never copied.
+            const auto& m = std::get<ServerMessage::Snapshot>(message.kind);
+            out.put(tag);
+            out.put(m.update);
+            out.put(m.input_ack);
+            out.put(static_cast<std::uint64_t>(m.effects.size()));
+            for (const auto& event : m.effects) out.put(effect_to_wire(event));
+            return {};
+        }
+        case 4: {
+            const auto& m = std::get<ServerMessage::Reload>(message.kind);
+            auto kinds = kinds_to_wire(m.kinds);
+            if (!kinds) return std::unexpected(kinds.error());
+            return write_kind(out, tag,
+                              server_dto::Reload{m.bundle_digest, m.bundle_len, std::move(*kinds)});
+        }
+        case 7: {
+            const auto& m = std::get<ServerMessage::Voice>(message.kind);
+            out.put(tag);
+            out.put(m.speaker);
+            out.put(m.seq);
+            out.put(voice_gain_byte(m.gain));
+            out.put(voice_pan_byte(m.pan));
+            out.put(m.frame);
+            return {};
+        }
+        case 10: {
+            const auto& m = std::get<ServerMessage::Patch>(message.kind);
+            auto doc = doc_to_wire(m.doc);
+            if (!doc) return std::unexpected(doc.error());
+            out.put(tag);
+            out.put(m.folder);
+            out.put(m.name);
+            out.put(*doc);
+            return {};
+        }
+        default:
+            break;
+    }
+    // The other kinds are their own wire form.
+    std::visit(
+        [&](const auto& body) {
+            using Body = std::decay_t<decltype(body)>;
+            if constexpr (std::is_same_v<Body, ServerMessage::BundleChunk> ||
+                          std::is_same_v<Body, ServerMessage::Remote> ||
+                          std::is_same_v<Body, ServerMessage::Kick> ||
+                          std::is_same_v<Body, ServerMessage::Studio> ||
+                          std::is_same_v<Body, ServerMessage::VoiceOn> ||
+                          std::is_same_v<Body, ServerMessage::Ui>) {
+                write_kind(out, tag, body);
+            }
+        },
+        message.kind);
+    return {};
+}
+
+}  // namespace
+
+std::string_view server_kind_name(std::size_t tag) {
+    return tag < std::size(kind_names) ? kind_names[tag] : std::string_view("?");
+}
+
+std::size_t server_kind_limit(std::size_t tag) {
+    switch (tag) {
+        case 0:
+        case 2:
+        case 4:
+        case 6:
+        case 9:
+        case 10:
+            return mebibyte;
+        case 1:
+            return chunk_limit;
+        default:
+            return small_limit;
+    }
+}
+
+std::uint8_t voice_gain_byte(float gain) {
+    if (std::isnan(gain)) return 0;
+    const float clamped = gain < 0.0f ? 0.0f : gain > 1.0f ? 1.0f : gain;
+    return static_cast<std::uint8_t>(std::round(clamped * 255.0f));
+}
+
+std::int8_t voice_pan_byte(float pan) {
+    if (std::isnan(pan)) return 0;
+    const float clamped = pan < -1.0f ? -1.0f : pan > 1.0f ? 1.0f : pan;
+    return static_cast<std::int8_t>(std::round(clamped * 127.0f));
+}
+
+std::expected<std::vector<std::uint8_t>, EncodeError> encode_server_message(
+    const ServerMessage& message) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(256);
+    wire::Out out(bytes);
+    if (auto written = write_message(out, message); !written) {
+        return std::unexpected(written.error());
+    }
+    if (out.too_deep()) return std::unexpected(TooDeep{max_value_depth});
+    const std::size_t tag = bytes.front();
+    const std::size_t limit = server_kind_limit(tag);
+    if (bytes.size() > limit) {
+        return std::unexpected(
+            FrameTooLarge{std::string(server_kind_name(tag)), bytes.size(), limit});
+    }
+    return bytes;
+}
+
+std::expected<ServerMessageDto, std::string> decode_server_message(
+    std::span<const std::uint8_t> bytes) {
+    wire::In in(bytes);
+    ServerMessageDto message;
+    in.get(message);
+    if (!in.ok()) return std::unexpected(in.fault());
+    if (in.remaining() != 0)
+        return std::unexpected(std::to_string(in.remaining()) + " trailing bytes");
+    return message;
+}
+
+}  // namespace dravo::net
