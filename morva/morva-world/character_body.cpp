@@ -38,7 +38,11 @@ void index_body(World& world, BodyHandle body, ScriptId id) {
 }
 
 void forget_body(World& world, BodyHandle body) {
-    if (world.body_index.erase(body)) ++world.body_changes;
+    // Counted also for a handle that was not indexed: spatial caches only compare counts.
+    ++world.body_changes;
+    world.body_index.erase(body);
+    world.kinematic_poses.erase(body);
+    world.body_set.erase(body);
 }
 
 void spawn_player_character(World& world, ScriptId player, std::string name, Vec3 position) {

@@ -1,6 +1,8 @@
 #include "morva/morva-world/engine_functions.h"
 
+#include "morva/morva-world/character_body.h"
 #include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/part_body.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world {
@@ -31,6 +33,11 @@ blocks::EngineFunctions world_engine_functions() {
     f.seat_ops = engine_kind_ops("Seat");
     f.vehicle_spawner_ops = engine_kind_ops("VehicleSpawner");
     f.garage_ops = engine_kind_ops("Garage");
+    // A destroyed entity takes its part and character bodies and their index entries along.
+    f.part_on_entity_destroyed = [](World& world, ScriptId id) { remove_part_body(world, id); };
+    f.controller_on_entity_destroyed = [](World& world, ScriptId id) {
+        remove_character_body(world, id);
+    };
     f.find_block_config = [](const World& world, std::string_view name) -> const BlockConfig* {
         for (const BlockConfig& config : world.blocks) {
             if (config.descriptor.name == name) return &config;

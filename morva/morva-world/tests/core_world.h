@@ -14,16 +14,22 @@
 namespace morva::world::testing {
 
 /// A world of the core blocks followed by `extra` blocks, in that order.
-inline World core_world(std::vector<blocks::BlockDescriptor> extra = {},
-                        WorldOptions options = {}) {
+inline World core_world(std::vector<blocks::BlockDescriptor> extra = {}, WorldOptions options = {},
+                        std::unique_ptr<physics::PhysicsWorld> physics = nullptr) {
     std::vector<BlockConfig> configs;
     for (auto& d : blocks::core_blocks(world_engine_functions())) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
     for (auto& d : extra) configs.push_back(block_config_defaults(std::move(d)));
-    auto world = new_world(options, std::move(configs), nullptr);
+    auto world = new_world(options, std::move(configs), std::move(physics));
     if (!world) std::abort();
     return std::move(*world);
+}
+
+/// A core world on a real physics world.
+inline World physics_world(std::vector<blocks::BlockDescriptor> extra = {},
+                           WorldOptions options = {}) {
+    return core_world(std::move(extra), options, physics::new_physics_world());
 }
 
 /// A block named `name` whose destroy and player-left hooks append "<name> <hook> <id>".
