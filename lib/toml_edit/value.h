@@ -66,16 +66,17 @@ class Value {
     using Data =
         std::variant<std::string, std::int64_t, double, bool, Datetime, Array, InlineTable>;
 
-    Value() : data_(std::string()) {}
-    Value(std::string text) : data_(std::move(text)) {}
-    Value(const char* text) : data_(std::string(text)) {}
-    Value(std::int64_t number) : data_(number) {}
-    Value(int number) : data_(static_cast<std::int64_t>(number)) {}
-    Value(double number) : data_(number) {}
-    Value(bool flag) : data_(flag) {}
-    Value(Datetime datetime) : data_(std::move(datetime)) {}
-    Value(Array array) : data_(std::move(array)) {}
-    Value(InlineTable table) : data_(std::move(table)) {}
+    // Defined below `InlineEntry`: building the variant needs every alternative complete.
+    Value();
+    Value(std::string text);
+    Value(const char* text);
+    Value(std::int64_t number);
+    Value(int number);
+    Value(double number);
+    Value(bool flag);
+    Value(Datetime datetime);
+    Value(Array array);
+    Value(InlineTable table);
 
     ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
     const Data& data() const { return data_; }
@@ -117,6 +118,17 @@ struct InlineEntry {
     std::optional<std::string> key_text;
     std::optional<std::size_t> order;
 };
+
+inline Value::Value() : data_(std::string()) {}
+inline Value::Value(std::string text) : data_(std::move(text)) {}
+inline Value::Value(const char* text) : data_(std::string(text)) {}
+inline Value::Value(std::int64_t number) : data_(number) {}
+inline Value::Value(int number) : data_(static_cast<std::int64_t>(number)) {}
+inline Value::Value(double number) : data_(number) {}
+inline Value::Value(bool flag) : data_(flag) {}
+inline Value::Value(Datetime datetime) : data_(std::move(datetime)) {}
+inline Value::Value(Array array) : data_(std::move(array)) {}
+inline Value::Value(InlineTable table) : data_(std::move(table)) {}
 
 /// The text a scalar value renders as: its source spelling, else the default spelling.
 std::string scalar_text(const Value& value);

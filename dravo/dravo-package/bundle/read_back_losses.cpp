@@ -174,17 +174,34 @@ DataMap item_defaults(const ItemDef& read_back) {
     };
 }
 
-/// Compares the rows of two lists pairwise with `compare`; a row missing from `back` is lost.
+/// A row's name in a message: its id or its path.
+template <class T>
+std::string row_name(const T& row) {
+    if constexpr (requires { row.id; }) {
+        return quoted(row.id);
+    } else if constexpr (requires { row.path; }) {
+        return quoted(row.path);
+    } else {
+        return quoted(row.name);
+    }
+}
+
+/// Compares the rows of two lists pairwise, in order (the bundle keeps every list's order, and
+/// names need not be unique); a row missing from `back` is lost, one more in `back` is new.
 template <class T, class Compare>
 void each_row(Comparer& c, const std::string& list, const std::vector<T>& kept,
               const std::vector<T>& back, std::string_view what, Compare compare) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const std::string place = fmt::format("{}[{}]", list, i);
         if (i >= back.size()) {
-            c.differs(place, fmt::format("{} {} is lost in the bundle", what, quoted(kept[i].id)));
+            c.differs(place, fmt::format("{} {} is lost in the bundle", what, row_name(kept[i])));
         } else {
             compare(place, kept[i], back[i]);
         }
+    }
+    for (std::size_t i = kept.size(); i < back.size(); ++i) {
+        c.differs(fmt::format("{}[{}]", list, i),
+                  fmt::format("not here; reads back as {} {}", what, row_name(back[i])));
     }
 }
 
@@ -201,24 +218,16 @@ void compare_manifest(Comparer& c, const Manifest& kept, const Manifest& back) {
             optional_text(back.relevance_radius));
     c.field(top + "quick_use", fmt::format("{}", kept.quick_use),
             fmt::format("{}", back.quick_use));
-    c.field(top + "quick_use_off", fmt::format("{}", kept.quick_use_off.size()),
-            fmt::format("{}", back.quick_use_off.size()));
-    for (std::size_t i = 0; i < kept.quick_use_off.size() && i < back.quick_use_off.size(); ++i) {
-        c.field(fmt::format("{}quick_use_off[{}]", top, i), quoted(kept.quick_use_off[i]),
-                quoted(back.quick_use_off[i]));
-    }
+    DataList kept_off(kept.quick_use_off.begin(), kept.quick_use_off.end());
+    DataList back_off(back.quick_use_off.begin(), back.quick_use_off.end());
+    c.value(top + "quick_use_off", DataValue(std::move(kept_off)), DataValue(std::move(back_off)));
 
-    for (const BlockPin& pin : kept.blocks) {
-        const std::string place = fmt::format("{}blocks.{}", top, pin.name);
-        const auto other = std::find_if(back.blocks.begin(), back.blocks.end(),
-                                        [&](const BlockPin& b) { return b.name == pin.name; });
-        if (other == back.blocks.end()) {
-            c.differs(place, "the block is lost in the bundle");
-            continue;
-        }
-        c.field(place + ".version", std::to_string(pin.version), std::to_string(other->version));
-        c.value(place + ".settings", pin.settings, other->settings);
-    }
+    each_row(c, top + "blocks", kept.blocks, back.blocks, "block",
+             [&](const std::string& place, const BlockPin& a, const BlockPin& b) {
+                 c.field(place + ".name", quoted(a.name), quoted(b.name));
+                 c.field(place + ".version", std::to_string(a.version), std::to_string(b.version));
+                 c.value(place + ".settings", a.settings, b.settings);
+             });
 
     each_row(c, top + "actions", kept.actions, back.actions, "action",
              [&](const std::string& place, const ActionDef& a, const ActionDef& b) {
@@ -247,16 +256,11 @@ void compare_manifest(Comparer& c, const Manifest& kept, const Manifest& back) {
                  c.map(place, a.extra, b.extra, &defaults);
              });
 
-    for (const BlockTable& table : kept.tables) {
-        const std::string place = top + table.name;
-        const auto other = std::find_if(back.tables.begin(), back.tables.end(),
-                                        [&](const BlockTable& t) { return t.name == table.name; });
-        if (other == back.tables.end()) {
-            c.differs(place, "the table is lost in the bundle");
-            continue;
-        }
-        c.value(place, DataValue(table.rows), DataValue(other->rows));
-    }
+    each_row(c, top + "tables", kept.tables, back.tables, "table",
+             [&](const std::string& place, const BlockTable& a, const BlockTable& b) {
+                 c.field(place + ".name", quoted(a.name), quoted(b.name));
+                 c.value(top + a.name, DataValue(a.rows), DataValue(b.rows));
+             });
 }
 
 void compare_entities(Comparer& c, const std::vector<SceneEntity>& kept,
@@ -266,31 +270,23 @@ void compare_entities(Comparer& c, const std::vector<SceneEntity>& kept,
                  c.field(place + ".id", quoted(a.id), quoted(b.id));
                  c.field(place + ".folder", quoted(a.folder.value_or("")),
                          quoted(b.folder.value_or("")));
-                 for (const SceneComponent& component : a.components) {
-                     const std::string at = fmt::format("{}.components.{}", place, component.name);
-                     const auto other = std::find_if(
-                         b.components.begin(), b.components.end(),
-                         [&](const SceneComponent& s) { return s.name == component.name; });
-                     if (other == b.components.end()) {
-                         c.differs(at, "the component is lost in the bundle");
-                     } else {
-                         c.value(at, component.value, other->value);
-                     }
-                 }
+                 each_row(
+                     c, place + ".components", a.components, b.components, "component",
+                     [&](const std::string&, const SceneComponent& x, const SceneComponent& y) {
+                         const std::string at = fmt::format("{}.components.{}", place, x.name);
+                         c.field(at, quoted(x.name), quoted(y.name));
+                         c.value(at, x.value, y.value);
+                     });
              });
 }
 
-void compare_files(Comparer& c, const std::vector<PackageFile>& kept,
+void compare_files(Comparer& c, const std::string& list, const std::vector<PackageFile>& kept,
                    const std::vector<PackageFile>& back) {
-    for (const PackageFile& file : kept) {
-        const auto other = std::find_if(back.begin(), back.end(),
-                                        [&](const PackageFile& f) { return f.path == file.path; });
-        if (other == back.end()) {
-            c.differs(file.path, "the file is lost in the bundle");
-        } else if (other->bytes != file.bytes) {
-            c.differs(file.path, "the file's bytes change in the bundle");
-        }
-    }
+    each_row(c, list, kept, back, "file",
+             [&](const std::string&, const PackageFile& a, const PackageFile& b) {
+                 c.field(a.path, quoted(a.path), quoted(b.path));
+                 if (a.bytes != b.bytes) c.differs(a.path, "the file's bytes change in the bundle");
+             });
 }
 
 }  // namespace
@@ -300,35 +296,29 @@ Issues read_back_losses(const Package& loaded, const Package& read_back) {
     Comparer c(out);
     compare_manifest(c, loaded.manifest, read_back.manifest);
     compare_entities(c, loaded.entities, read_back.entities);
-    for (const Script& script : loaded.scripts) {
-        const std::string place = fmt::format("{}/{}.luau", side_name(script.side), script.path);
-        const auto other = std::find_if(
-            read_back.scripts.begin(), read_back.scripts.end(),
-            [&](const Script& s) { return s.side == script.side && s.path == script.path; });
-        if (other == read_back.scripts.end()) {
-            c.differs(place, "the script is lost in the bundle");
-        } else if (other->source != script.source) {
-            c.differs(place, "the script's text changes in the bundle");
-        }
-    }
-    compare_files(c, loaded.images, read_back.images);
-    compare_files(c, loaded.sounds, read_back.sounds);
+    each_row(c, "scripts", loaded.scripts, read_back.scripts, "script",
+             [&](const std::string&, const Script& a, const Script& b) {
+                 const std::string place = fmt::format("{}/{}.luau", side_name(a.side), a.path);
+                 c.field(place, fmt::format("{}/{}.luau", side_name(b.side), b.path), place);
+                 if (a.source != b.source)
+                     c.differs(place, "the script's text changes in the bundle");
+             });
+    compare_files(c, "images", loaded.images, read_back.images);
+    compare_files(c, "sounds", loaded.sounds, read_back.sounds);
+    // Folder names are unique (map keys); a folder that does not come back loses its files.
+    static const std::vector<SectionFile> none;
     for (const auto& [folder, files] : loaded.sections) {
         const auto other = read_back.sections.find(folder);
-        for (const SectionFile& file : files) {
-            const std::string place = fmt::format("{}/{}.json", folder, file.id);
-            const SectionFile* match = nullptr;
-            if (other != read_back.sections.end()) {
-                for (const SectionFile& f : other->second) {
-                    if (f.id == file.id) match = &f;
-                }
-            }
-            if (match == nullptr) {
-                c.differs(place, "the file is lost in the bundle");
-            } else {
-                c.value(place + ": ", file.value, match->value);
-            }
-        }
+        each_row(c, folder, files, other == read_back.sections.end() ? none : other->second, "file",
+                 [&](const std::string&, const SectionFile& a, const SectionFile& b) {
+                     const std::string place = fmt::format("{}/{}.json", folder, a.id);
+                     c.field(place, quoted(a.id), quoted(b.id));
+                     c.value(place + ": ", a.value, b.value);
+                 });
+    }
+    for (const auto& [folder, files] : read_back.sections) {
+        if (!loaded.sections.contains(folder))
+            each_row(c, folder, none, files, "file", [](auto&&...) {});
     }
     return out;
 }
