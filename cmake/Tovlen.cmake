@@ -43,3 +43,29 @@ function(tovlen_folder_library name)
     tovlen_test(${name}_tests SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS})
   endif()
 endfunction()
+
+# Builds files into `target` (cmake/embed.cmake): a function `<namespace>::<function>()` gives
+# the rows of the list variable `rows_name`, each "<kind>|<group>|<path>|<source file>" (kind
+# `text` stores CR LF line ends, `bytes` the file as it is).
+#   tovlen_embed(<target> <namespace> <function> <rows_name>)
+function(tovlen_embed target namespace function rows_name)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${function}.rows")
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp")
+  set(lines "")
+  set(sources "")
+  foreach(row IN LISTS ${rows_name})
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 3 source)
+    string(APPEND lines "${row}\n")
+    list(APPEND sources "${source}")
+  endforeach()
+  file(WRITE "${list_file}.new" "${lines}")
+  file(COPY_FILE "${list_file}.new" "${list_file}" ONLY_IF_DIFFERENT)
+  set(embed_script "${PROJECT_SOURCE_DIR}/cmake/embed.cmake")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -DLIST=${list_file} -DOUTPUT=${output} -DFUNCTION=${function}
+            -DNAMESPACE=${namespace} -P "${embed_script}"
+    DEPENDS ${sources} "${list_file}" "${embed_script}"
+    COMMENT "Embedding ${function}")
+  target_sources(${target} PRIVATE "${output}")
+endfunction()

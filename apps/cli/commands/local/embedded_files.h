@@ -3,16 +3,13 @@
 // are kept with LF in the source tree and built in with CR LF line ends.
 
 #include <span>
-#include <string_view>
+
+#include "lib/base/embedded_file.h"
 
 namespace cli {
 
-/// One built-in file.
-struct EmbeddedFile {
-    std::string_view group;  ///< the starter's name, or "types"
-    std::string_view path;   ///< relative, "/" separators
-    std::string_view bytes;  ///< written as stored
-};
+/// One built-in file: the group is the starter's name, or "types".
+using base::EmbeddedFile;
 
 /// Every row of every starter, the rows of one starter together, in the order they are written.
 std::span<const EmbeddedFile> starter_files();
