@@ -9,6 +9,8 @@ bool is_letter_or_digit(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+}  // namespace
+
 std::string percent_encode(std::string_view text, std::string_view also_kept) {
     static constexpr char k_hex[] = "0123456789ABCDEF";
     std::string out;
@@ -25,8 +27,6 @@ std::string percent_encode(std::string_view text, std::string_view also_kept) {
     }
     return out;
 }
-
-}  // namespace
 
 std::expected<std::string, std::string> encode_path_value(std::string_view value) {
     if (value.empty() || value == "." || value == "..") {

@@ -7,6 +7,9 @@
 
 namespace dravo::platform_api {
 
+/// `text` with every byte but ASCII letters, digits and the bytes of `also_kept` as "%XX".
+std::string percent_encode(std::string_view text, std::string_view also_kept);
+
 /// `value` for one path segment: every byte outside the URL's unreserved set (letters, digits,
 /// "-", ".", "_", "~") as "%XX". An empty value, "." and ".." are refused, so that a value can
 /// never name another endpoint.

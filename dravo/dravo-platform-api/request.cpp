@@ -31,26 +31,6 @@ bool is_header_value(std::string_view value) {
     return true;
 }
 
-bool is_query_safe(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-std::string query_encode(std::string_view text) {
-    static constexpr char k_hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (is_query_safe(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += k_hex[c >> 4];
-            out += k_hex[c & 0xF];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 ApiRequest& ApiRequest::json_body(std::string json) {
@@ -76,9 +56,9 @@ ApiRequest& ApiRequest::header(std::string_view name, std::string_view value) {
 
 ApiRequest& ApiRequest::query(std::string_view key, std::string_view value) {
     request_.url += has_query_ ? '&' : '?';
-    request_.url += query_encode(key);
+    request_.url += percent_encode(key, "-._~");
     request_.url += '=';
-    request_.url += query_encode(value);
+    request_.url += percent_encode(value, "-._~");
     has_query_ = true;
     return *this;
 }

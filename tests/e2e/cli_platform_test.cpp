@@ -17,6 +17,9 @@ using e2e::TempDir;
 
 constexpr const char* k_not_signed_in = "error: not signed in; run `tovlen-cli login` first\n";
 constexpr const char* k_store = "platform = \"http://127.0.0.1:9/\"\ntoken = \"s3cret-token\"\n";
+// Port 9 on this machine has no listener: every request fails without an answer.
+const std::string k_unreachable =
+    "error: unreachable (0): error sending request for url (http://127.0.0.1:9";
 
 void write(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -92,7 +95,7 @@ TEST(CliLoginStore, AGoodStoreReachesThePlatformStepAndItsTokenIsNeverShown) {
     write(store, std::string("theme = 1\n") + k_store);
     const auto r = run_cli({"--config", store.string(), "whoami"}, isolated(home));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "error: whoami is not available yet\n");
+    EXPECT_EQ(r.err.rfind(k_unreachable + "/api/me): ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find("s3cret"), std::string::npos);
     EXPECT_EQ(r.out.find("s3cret"), std::string::npos);
 }
@@ -104,7 +107,7 @@ TEST(CliLoginStore, DefaultLocationAndItsRespeltFolder) {
     EXPECT_EQ(none.err, k_not_signed_in);
     write(config / "tovvlen" / "cli.toml", k_store);
     const auto respelt = run_cli({"whoami"}, isolated(home));
-    EXPECT_EQ(respelt.err, "error: whoami is not available yet\n");
+    EXPECT_EQ(respelt.err.rfind(k_unreachable + "/api/me): ", 0), 0u) << respelt.err;
     write(config / "tovlen" / "cli.toml", "platform = \"p\"\n");
     const auto own = run_cli({"whoami"}, isolated(home));
     EXPECT_EQ(own.err.rfind("error: reading " + (config / "tovlen" / "cli.toml").string(), 0), 0u)
@@ -125,7 +128,7 @@ TEST(CliDescribe, TheListingsFileIsCheckedBeforeAnyRequest) {
     };
     const Case cases[] = {
         {"game = []\nversion = 2\n", 0, "", ""},
-        {"[[game]]\nslug = \"a\"\ntags = []\n", 1, "error: describe is not available yet\n", ""},
+        {"[[game]]\nslug = \"a\"\ntags = []\n", 1, k_unreachable + "/api/games/a): ", "\n"},
         {"", 1, reading + "TOML parse error at line 1, column 1\n", "\nmissing field `game`\n"},
         {"[[game]]\nslug = \"a\"\ntags = []\ntitle = \"t\"\n", 1, reading + "TOML parse error",
          "\nunknown field `title`, expected one of `slug`, `description`, `tags`\n"},
@@ -172,12 +175,14 @@ TEST(CliPublish, AFolderThatDoesNotLoadStopsBeforeThePlatform) {
     EXPECT_EQ(r.err.rfind("error: " + dir.string() + ": tovlen.toml: ", 0), 0u) << r.err;
 }
 
-TEST(CliLogin, StopsAtThePlatformWithoutWritingTheStore) {
+TEST(CliLogin, AnUnreachablePlatformWritesNoStore) {
     TempDir home;
     const fs::path store = home.path() / "cli.toml";
-    const auto r = run_cli({"--config", store.string(), "login"}, isolated(home));
+    const auto r = run_cli(
+        {"--config", store.string(), "login", "--platform", "http://127.0.0.1:9/"}, isolated(home));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "error: login is not available yet\n");
+    EXPECT_EQ(r.err.rfind(k_unreachable + "/api/device/start): ", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(store));
 }
 

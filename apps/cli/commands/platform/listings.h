@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dravo/dravo-platform-api/records.h"
 #include "lib/base/error.h"
 
 namespace cli {
@@ -20,15 +21,8 @@ struct Listing {
     std::optional<std::string> description;
 };
 
-/// The changes one game-update request carries; an absent field is left as it is.
-struct GameUpdate {
-    std::optional<std::string> title;
-    std::optional<std::string> description;
-    std::optional<std::vector<std::string>> tags;
-    std::optional<std::string> visibility;
-    std::optional<bool> allow_remix;
-    std::optional<std::int64_t> template_price;
-};
+/// The changes one game-update request carries; an absent field is sent as null.
+using GameUpdate = dravo::platform_api::GameUpdate;
 
 /// A checked entry: the game's slug and the update to send for it.
 struct CheckedListing {

@@ -7,9 +7,9 @@
 #include "apps/cli/commands/platform/toml_reader.h"
 #include "dravo/dravo-package/respelt_path.h"
 #include "lib/base/text.h"
-#include "lib/toml_edit/format.h"
 #include "lib/sys/files.h"
 #include "lib/sys/paths.h"
+#include "lib/toml_edit/format.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -79,10 +79,11 @@ base::Result<fs::path> save_login_store(const std::optional<fs::path>& config,
     return *path;
 }
 
-base::Result<PlatformClient> client_from_login_store(const std::optional<fs::path>& config) {
+base::Result<dravo::platform_api::PlatformClient> client_from_login_store(
+    const std::optional<fs::path>& config) {
     auto store = load_login_store(config);
     if (!store) return std::unexpected(store.error());
-    return PlatformClient(store->platform, std::move(store->token));
+    return dravo::platform_api::new_platform_client(store->platform, std::move(store->token));
 }
 
 std::string login_store_text(const LoginStore& store) {

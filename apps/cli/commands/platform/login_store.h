@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "apps/cli/commands/platform/platform_client.h"
+#include "dravo/dravo-platform-api/platform_client.h"
 #include "lib/base/error.h"
 
 namespace cli {
@@ -30,7 +30,7 @@ base::Result<std::filesystem::path> save_login_store(
     const std::optional<std::filesystem::path>& config, const LoginStore& store);
 
 /// The platform client for the stored address and token.
-base::Result<PlatformClient> client_from_login_store(
+base::Result<dravo::platform_api::PlatformClient> client_from_login_store(
     const std::optional<std::filesystem::path>& config);
 
 /// The store's TOML text: the `platform` line, then the `token` line.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dravo/dravo-platform-api/request.h"
 #include "lib/sys/files.h"
 
 namespace cli {
@@ -61,8 +62,10 @@ TEST_F(LoginStoreFile, ClientDropsTrailingSlashesAndCarriesTheToken) {
         ASSERT_TRUE(save_login_store(path, LoginStore{address, "secret"}));
         auto client = client_from_login_store(path);
         ASSERT_TRUE(client);
-        EXPECT_EQ(client->url("/api/me"), "https://p.example/api/me");
-        EXPECT_EQ(client->authorization(), "Bearer secret");
+        const auto request = dravo::platform_api::build_request(
+            *client, dravo::platform_api::Method::Get, "/api/me");
+        EXPECT_EQ(request.url(), "https://p.example/api/me");
+        EXPECT_EQ(request.http_request().bearer, "secret");
     }
 }
 
