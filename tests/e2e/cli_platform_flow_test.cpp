@@ -222,6 +222,24 @@ TEST(CliPlatformFlow, FailuresOfThePlatform) {
     EXPECT_FALSE(fs::exists(session.path("out")));
 }
 
+TEST(CliPlatformFlow, DescribeStopsAtTheFirstRefusedUpdate) {
+    FakePlatform fake;
+    Session session(fake);
+    for (const char* slug : {"a", "b", "c"}) fake.add_game(slug, slug);
+    fake.script("PATCH", "/api/games/b",
+                {403, "application/json", R"({"error":"forbidden","message":"not yours"})"});
+    const fs::path listings = session.path("listings.toml");
+    write(listings,
+          "[[game]]\nslug = \"a\"\ntags = []\n[[game]]\nslug = \"b\"\ntags = []\n[[game]]\nslug "
+          "= \"c\"\ntags = []\n");
+    fake.clear_requests();
+    const auto r = session.run({"describe", listings.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "described a\n");
+    EXPECT_EQ(r.err, "error: forbidden (403): not yours\n");
+    EXPECT_EQ(fake.requests().size(), 2u);
+}
+
 TEST(CliPlatformFlow, PullWritesNothingUntilTheBundleReads) {
     FakePlatform fake;
     Session session(fake);
@@ -308,6 +326,16 @@ TEST(CliPlatformFlow, LoginEndsAtTheDeadlineOrAFailedPoll) {
     int polls = 0;
     for (const auto& request : fake.requests()) polls += request.path() == "/api/device/poll";
     EXPECT_EQ(polls, 1);
+
+    // A 200 without a token keeps the login polling, whatever its status says.
+    FakePlatform slow({.polls_before_confirm = 0});
+    Session patient(slow);
+    slow.script("POST", "/api/device/poll",
+                {200, "application/json", R"({"status":"denied","session_token":null})"});
+    const auto confirmed = patient.run({"login", "--platform", slow.base()});
+    EXPECT_EQ(confirmed.status, 0) << confirmed.err;
+    EXPECT_TRUE(
+        confirmed.out.ends_with("signed in as @ada (saved to " + patient.store().string() + ")\n"));
 
     FakePlatform refusing;
     Session other(refusing);

@@ -162,6 +162,13 @@ TEST(PlatformClient, RedirectsToAnotherHostDropTheToken) {
     ASSERT_EQ(target.requests().size(), 1u);
     EXPECT_EQ(target.requests()[0].header("authorization"), std::nullopt);
     EXPECT_FALSE(result);
+    // Nor does a redirect change the scheme.
+    FakePlatform secure({.https = true});
+    origin.script("GET", "/api/me", {302, "", "", {{"location", secure.base() + "/api/me"}}});
+    auto switched = run_task(get_me(signed_in(origin)));
+    ASSERT_FALSE(switched);
+    EXPECT_EQ(switched.error().status, 0);
+    EXPECT_TRUE(secure.requests().empty());
 }
 
 TEST(GameCalls, GamesAndVersions) {
