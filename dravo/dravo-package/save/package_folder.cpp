@@ -11,9 +11,12 @@
 #include <optional>
 #include <system_error>
 
+#include "dravo/dravo-package/bundle/read_back_losses.h"
+#include "dravo/dravo-package/data_text.h"
 #include "dravo/dravo-package/folder_listing.h"
 #include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-package/save/file_writes.h"
+#include "dravo/dravo-package/save/json_text.h"
 #include "dravo/dravo-package/save/maps.h"
 #include "dravo/dravo-package/save/save.h"
 #include "dravo/dravo-package/save/unchanged.h"
@@ -118,7 +121,26 @@ std::expected<void, PackageError> as_package_error(base::Result<void> result) {
     return {};
 }
 
+/// The value as the JSON writer and reader carry it.
+DataValue through_json(const DataValue& value) {
+    auto read = parse_json_value("", json_value_text(value));
+    return read ? std::move(*read) : DataValue();
+}
+
 }  // namespace
+
+Issues folder_text_losses(const Package& package) {
+    Package written = package;
+    for (SceneEntity& entity : written.entities) {
+        for (SceneComponent& component : entity.components) {
+            component.value = through_json(component.value);
+        }
+    }
+    for (auto& [folder, files] : written.sections) {
+        for (SectionFile& file : files) file.value = through_json(file.value);
+    }
+    return read_back_losses(package, written);
+}
 
 std::expected<void, PackageError> write_package_folder(const fs::path& folder,
                                                        const Package& package,

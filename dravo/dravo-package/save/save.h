@@ -34,6 +34,12 @@ std::string scene_json_text(const std::vector<SceneEntity>& entities);
 std::expected<void, PackageError> write_scene_json(const std::filesystem::path& folder,
                                                    const std::vector<SceneEntity>& entities);
 
+/// What the package's JSON files (the scene and the data-section files) cannot hold: each
+/// non-finite number, which they write as null, as a warning at its place, such as
+/// ("scene.json: entities[0].components.Part.size[2]", "inf reads back as null"). A package
+/// from a bundle may hold them; whoever writes it into a folder tells them.
+Issues folder_text_losses(const Package& package);
+
 /// Writes a whole package into `folder` (created when missing): manifest, scene, scripts,
 /// images, sounds and data-section files, stopping at the first failure. A file that already
 /// says what would be written is not touched; files the package does not hold are left alone.

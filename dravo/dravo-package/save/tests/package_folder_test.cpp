@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <limits>
 #include <tuple>
 
+#include "dravo/dravo-package/bundle/read_back_losses.h"
 #include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-package/save/save.h"
 #include "save_fixture.h"
@@ -111,6 +114,29 @@ TEST_F(PackageFolder, RoundTripsThroughTheLoader) {
     EXPECT_EQ(loaded->package.entities, package.entities);
     EXPECT_EQ(loaded->package.scripts, package.scripts);
     EXPECT_EQ(loaded->package.sections, package.sections);
+}
+
+TEST_F(PackageFolder, NonFiniteNumbersOfTheJsonFilesAreTold) {
+    Package package = sample();
+    package.images.clear();
+    package.sounds.clear();
+    EXPECT_EQ(folder_text_losses(package), Issues{});
+    const double inf = std::numeric_limits<double>::infinity();
+    package.entities[0].components[0].value =
+        DataValue(DataMap{{"position", DataList{0, -inf, std::nan("")}}});
+    package.sections["maps"][0].value = DataValue(DataMap{{"size", DataList{2, inf}}});
+    const Issues told = folder_text_losses(package);
+    EXPECT_EQ(
+        told,
+        (Issues{
+            {"scene.json: entities[0].components.Transform.position[1]", "-inf reads back as null"},
+            {"scene.json: entities[0].components.Transform.position[2]", "NaN reads back as null"},
+            {"maps/town.json: size[1]", "inf reads back as null"}}));
+    // What the folder reads back as differs from the package in exactly those places.
+    ASSERT_TRUE(write_package_folder(dir_, package).has_value());
+    auto loaded = load_package_folder(dir_);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().to_string();
+    EXPECT_EQ(read_back_losses(package, loaded->package), told);
 }
 
 TEST_F(PackageFolder, RefusesNamesThatLeaveTheFolder) {

@@ -31,7 +31,7 @@ class RoundTrip : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    /// Runs the trip from `first`; gives the first load's warnings and the differences
+    /// Runs the trip from `first`; gives the warnings told on the way and the differences
     /// between the first and the last load.
     std::pair<Issues, Issues> trip(const fs::path& first) {
         auto loaded = dravo::package::load_package_folder(first);
@@ -47,8 +47,10 @@ class RoundTrip : public ::testing::Test {
         auto again = dravo::package::load_package_folder(second);
         EXPECT_TRUE(again) << again.error().to_string();
         if (!again) return {};
-        return {loaded->warnings,
-                dravo::package::read_back_losses(loaded->package, again->package)};
+        // What the bundle loses, then what the folder's own text files lose.
+        Issues told = loaded->warnings;
+        for (auto& issue : dravo::package::folder_text_losses(*read)) told.push_back(issue);
+        return {told, dravo::package::read_back_losses(loaded->package, again->package)};
     }
 
     fs::path dir_;
