@@ -136,7 +136,7 @@ std::expected<std::optional<std::vector<std::uint8_t>>, PackageError> read_media
             {path, fmt::format("{} bytes; a bundle is at most {}", entry.size, max_bytes)});
         return std::nullopt;
     }
-    auto bytes = sys::read_file(entry.path);
+    auto bytes = sys::read_file(entry.path, max_bytes);
     if (!bytes) {
         return std::unexpected(
             PackageError::io(fmt::format("{}: {}", path, bytes.error().to_string())));

@@ -46,7 +46,7 @@ std::expected<std::map<std::string, std::vector<SectionFile>>, PackageError> rea
                                        section.folder, section.max_file_bytes)});
                 continue;
             }
-            auto bytes = sys::read_file(entry.path);
+            auto bytes = sys::read_file(entry.path, section.max_file_bytes);
             if (!bytes) {
                 return std::unexpected(
                     PackageError::io(fmt::format("{}: {}", path, bytes.error().to_string())));

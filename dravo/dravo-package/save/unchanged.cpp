@@ -20,7 +20,8 @@ std::optional<std::string> text_of(const std::filesystem::path& path) {
 }  // namespace
 
 bool file_holds(const std::filesystem::path& path, std::string_view bytes) {
-    auto text = sys::read_file(path);
+    // A larger file cannot hold them; the limit keeps the reader from reading it.
+    auto text = sys::read_file(path, bytes.size());
     return text && *text == bytes;
 }
 

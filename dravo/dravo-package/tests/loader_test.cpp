@@ -394,15 +394,16 @@ TEST(Loader, TheBundleLimitsCountImagesApart) {
         loaded.error().issues[0].message.ends_with(" bytes besides its images; at most 8388608"))
         << loaded.error().issues[0].message;
 
-    // Image bytes do not: a picture larger than 8 MiB loads.
+    // Image bytes do not: a picture larger than 8 MiB loads, also one larger than what files
+    // the tool reads are limited to elsewhere.
     TempGame pictures;
     pictures.write("tovlen.toml", good_manifest);
     auto png = png_bytes(8, 8);
-    png.resize(9'000'000, 0);
+    png.resize(70'000'000, 0);
     pictures.write("images/big.png", png);
     auto ok = load_package_folder(pictures.path());
     ASSERT_TRUE(ok) << ok.error().to_string();
-    EXPECT_EQ(ok->package.images.at(0).bytes.size(), 9'000'000u);
+    EXPECT_EQ(ok->package.images.at(0).bytes.size(), 70'000'000u);
 }
 
 TEST(PackageErrors, PrintOneLinePerIssue) {
