@@ -154,8 +154,8 @@ std::expected<std::string, PackageError> read_package_text(const fs::path& folde
 }
 
 std::expected<LoadedPackage, PackageError> load_package_folder(const fs::path& folder,
-                                                               const ManifestChecks& checks) {
-    auto manifest = load_manifest(folder, checks);
+                                                               const LoadFolderOptions& options) {
+    auto manifest = load_manifest(folder, options.checks);
     if (!manifest) return std::unexpected(std::move(manifest.error()));
     auto scene = load_scene(folder);
     if (!scene) return std::unexpected(std::move(scene.error()));
@@ -197,8 +197,15 @@ std::expected<LoadedPackage, PackageError> load_package_folder(const fs::path& f
     if (!sections) return std::unexpected(std::move(sections.error()));
     package.sections = std::move(*sections);
 
-    // Package validation belongs to the layers above the package format; they run it on the
-    // loaded package.
+    Issues warnings;
+    if (options.validate_package) {
+        auto validated = options.validate_package(package);
+        if (validated) {
+            warnings = std::move(*validated);
+        } else {
+            for (Issue& issue : validated.error()) problems.push_back(std::move(issue));
+        }
+    }
     if (!problems.empty()) return std::unexpected(PackageError::problems(std::move(problems)));
 
     // A package that loads must also travel as a bundle: write it, check its size and read it
@@ -212,7 +219,7 @@ std::expected<LoadedPackage, PackageError> load_package_folder(const fs::path& f
     if (!read_back) return std::unexpected(std::move(read_back.error()));
     // The bundle's layout is fixed; what it cannot carry is told, so that a publish or a pull
     // never drops a value in silence.
-    Issues warnings = read_back_losses(package, *read_back);
+    for (Issue& loss : read_back_losses(package, *read_back)) warnings.push_back(std::move(loss));
     return LoadedPackage{std::move(package), std::move(warnings)};
 }
 

@@ -48,6 +48,8 @@ struct KitHooks {
     std::vector<KitFolder> folders;
     /// Further `[[items]]` keys the kit reads.
     std::vector<std::string> item_keys;
+    /// The kit's check of one item row: the one message it refuses the row with, if any.
+    std::function<std::optional<std::string>(const dravo::package::ItemDef&)> check_item;
     /// Moves a player this tick in place of the engine's motion; true when it did.
     std::function<bool(world::World&, ScriptId)> movement;
     /// The kit's game rules, run by the world.

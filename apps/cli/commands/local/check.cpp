@@ -5,6 +5,7 @@
 #include "dravo/dravo-package/loader.h"
 #include "lib/base/text.h"
 #include "lib/luau/frontend/compile.h"
+#include "morva/morva-world/package/validate.h"
 
 namespace cli {
 
@@ -13,7 +14,7 @@ Issue new_issue(std::string path, std::string message) {
 }
 
 std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::path& folder) {
-    auto loaded = dravo::package::load_package_folder(folder);
+    auto loaded = dravo::package::load_package_folder(folder, morva::world::package::package_load_options());
     if (!loaded) {
         const dravo::package::PackageError& error = loaded.error();
         if (error.kind == dravo::package::PackageError::Kind::Problems) {

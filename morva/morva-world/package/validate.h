@@ -1,0 +1,83 @@
+#pragma once
+// Package validation: the checks every game package passes before a world is built from it
+// (manifest numbers, actions, items, images, sprites, quick-use slots, block tables, sounds,
+// kit folders, scene ids, scripts), ending with the script lint. The checks never change the
+// package; they collect issues (which refuse it) and, apart, warnings. The leaf checks serve
+// the run-time declarations of actions, items, images and sounds as well.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dravo/dravo-package/action_def.h"
+#include "dravo/dravo-package/issue.h"
+#include "dravo/dravo-package/item_def.h"
+#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/package.h"
+#include "morva/morva-blocks/genre_kit.h"
+
+namespace morva::world::package {
+
+using dravo::package::Issues;
+
+/// A package's warnings when it passes, else its issues (and no warnings).
+using Validation = std::expected<Issues, Issues>;
+
+/// The package checks with the program's genre kits (the 2D kit, then the RPG kit).
+Validation validate_package(const dravo::package::Package& package);
+
+/// The folder loader's options of every caller that loads a game: the manifest's item checks
+/// with the kits' keys, and `validate_package`.
+dravo::package::LoadFolderOptions package_load_options();
+
+/// The package checks with the given kits' hooks, in kit order.
+Validation check_package(const dravo::package::Package& package,
+                         std::span<const blocks::KitHooks> kits);
+
+/// The issues of an action list, each at `path` + "[{index}]", then the game-action count.
+Issues check_action_list(std::span<const dravo::package::ActionDef> actions,
+                         const std::string& path);
+
+/// The first rule the action breaks, as its message; none when it is sound.
+std::optional<std::string> validate_action(const dravo::package::ActionDef& action);
+
+/// False for the engine's own ids (jump, sprint, crouch, primary, interact).
+bool is_game_action(std::string_view id);
+
+/// The issues of an item list at `path`; icon images are looked up in `image_paths` when
+/// given.
+Issues check_items(std::span<const dravo::package::ItemDef> items,
+                   const std::optional<std::vector<std::string>>& image_paths,
+                   const std::string& path, std::span<const blocks::KitHooks> kits);
+
+/// The first rule the item breaks, as its message; none when it is sound.
+std::optional<std::string> check_item(const dravo::package::ItemDef& item);
+
+/// `check_item`'s message, else the first message of a kit's item check ("{id}: {message}").
+std::optional<std::string> check_item_with_kits(const dravo::package::ItemDef& item,
+                                                std::span<const blocks::KitHooks> kits);
+
+/// The manifest reader's item checks that match the kits: their further item keys, each once.
+dravo::package::ManifestChecks manifest_checks_of(std::span<const blocks::KitHooks> kits);
+
+/// The further-key checks of an item row at `path`, with the keys and row checks of the kits.
+Issues check_item_options(const dravo::package::DataMap& extra, const std::string& path,
+                          std::span<const blocks::KitHooks> kits);
+
+/// None when both sides (pixels) are 1 to 2048, else the message.
+std::optional<std::string> check_image_size(std::uint32_t width, std::uint32_t height);
+
+/// None when the rate (Hz) is 8000 to 192000, else the message.
+std::optional<std::string> check_sample_rate(std::uint32_t rate);
+
+/// The sound's name of "sounds/<1 to 32 of a-z, 0-9, _>.ogg"; none for any other path.
+std::optional<std::string_view> sound_name(std::string_view path);
+
+/// One issue at "tovlen.toml: controls.quick_use_off" for each name that is no slot.
+Issues check_quick_use_slots(std::span<const std::string> names);
+
+}  // namespace morva::world::package
