@@ -119,16 +119,16 @@ void add_token_findings(const std::vector<LintToken>& tokens, Findings& findings
         if (i + 2 < n && tokens[i + 1].is_symbol('.') && tokens[i + 2].kind == LintKind::Name) {
             for (const RetiredCall& call : retired_calls) {
                 if (token.text == call.table && tokens[i + 2].text == call.member) {
-                    findings.add(call.member, token.line,
-                                 fmt::format("{}.{} is retired; {}", call.table, call.member,
-                                             call.advice));
+                    findings.add(
+                        call.member, token.line,
+                        fmt::format("{}.{} is retired; {}", call.table, call.member, call.advice));
                 }
             }
         }
         if (token.text == "require") {
             const bool direct = i + 1 < n && tokens[i + 1].is_string(hotbar_module);
-            const bool called = i + 2 < n && tokens[i + 1].is_symbol('(') &&
-                                tokens[i + 2].is_string(hotbar_module);
+            const bool called =
+                i + 2 < n && tokens[i + 1].is_symbol('(') && tokens[i + 2].is_string(hotbar_module);
             if (direct || called) {
                 findings.add(hotbar_module, token.line,
                              fmt::format("{} is retired; {}", hotbar_module, hotbar_advice));

@@ -229,12 +229,11 @@ class LoopPass {
                 break;
             }
         }
-        const bool keyed = names.size() == 1 && is_assign(tokens_, j) &&
-                           !(j > 0 && (tokens_[j - 1].is_symbol('<') ||
-                                       tokens_[j - 1].is_symbol('=') ||
-                                       tokens_[j - 1].is_symbol('>') ||
-                                       tokens_[j - 1].is_symbol('~'))) &&
-                           starts_keyed_value(tokens_, j + 1);
+        const bool keyed =
+            names.size() == 1 && is_assign(tokens_, j) &&
+            !(j > 0 && (tokens_[j - 1].is_symbol('<') || tokens_[j - 1].is_symbol('=') ||
+                        tokens_[j - 1].is_symbol('>') || tokens_[j - 1].is_symbol('~'))) &&
+            starts_keyed_value(tokens_, j + 1);
         for (const std::string_view name : names) scopes_.declare(name, keyed);
         return std::max(j, i + 1);
     }
@@ -257,8 +256,8 @@ class LoopPass {
             while (body < n && !tokens_[body].is_name("do")) ++body;
             if (body < n) {
                 if (auto target = loop_target(tokens_, j + 1, body)) {
-                    loops_.push_back(
-                        {scopes_.resolve(target->first), std::move(target->second), tokens_[i].line});
+                    loops_.push_back({scopes_.resolve(target->first), std::move(target->second),
+                                      tokens_[i].line});
                 }
             }
         }

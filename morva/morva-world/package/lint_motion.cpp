@@ -62,8 +62,12 @@ std::vector<std::string_view> names_bound_to(const Tokens& tokens, std::string_v
     return names;
 }
 
-bool opens_bracket(const LintToken& t) { return t.is_symbol('(') || t.is_symbol('[') || t.is_symbol('{'); }
-bool closes_bracket(const LintToken& t) { return t.is_symbol(')') || t.is_symbol(']') || t.is_symbol('}'); }
+bool opens_bracket(const LintToken& t) {
+    return t.is_symbol('(') || t.is_symbol('[') || t.is_symbol('{');
+}
+bool closes_bracket(const LintToken& t) {
+    return t.is_symbol(')') || t.is_symbol(']') || t.is_symbol('}');
+}
 
 /// Whether the tokens at `index` call World.set whose first string argument after the first
 /// comma (at the call's own bracket depth) is `component`.

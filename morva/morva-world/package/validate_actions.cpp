@@ -26,7 +26,8 @@ bool is_built_in(std::string_view id) {
 
 /// A lowercase letter a to z that is none of `refused`.
 bool is_key_allowed(char32_t key, std::string_view refused) {
-    return key >= 'a' && key <= 'z' && refused.find(static_cast<char>(key)) == std::string_view::npos;
+    return key >= 'a' && key <= 'z' &&
+           refused.find(static_cast<char>(key)) == std::string_view::npos;
 }
 
 }  // namespace
@@ -39,11 +40,13 @@ bool is_game_action(std::string_view id) {
 
 std::optional<std::string> validate_action(const ActionDef& action) {
     const std::string& id = action.id;
-    if (!is_plain_name(id, 1, 16, false, "_")) return fmt::format("action id \"{}\" must match [a-z_]{{1,16}}", id);
+    if (!is_plain_name(id, 1, 16, false, "_"))
+        return fmt::format("action id \"{}\" must match [a-z_]{{1,16}}", id);
     const std::size_t label_chars = base::count_chars(action.label);
     if (is_built_in(id)) {
         if (action.key && !is_key_allowed(*action.key, "wasdh")) {
-            return fmt::format("{}: key must be a lowercase letter other than w, a, s, d and h", id);
+            return fmt::format("{}: key must be a lowercase letter other than w, a, s, d and h",
+                               id);
         }
         if (label_chars > max_label_chars) {
             return fmt::format("{}: label must be at most {} characters", id, max_label_chars);
@@ -61,8 +64,8 @@ std::optional<std::string> validate_action(const ActionDef& action) {
         return fmt::format("{}: icon must be an icon name like \"reload\"", id);
     }
     if (action.key && !is_key_allowed(*action.key, "wasdefh")) {
-        return fmt::format(
-            "{}: key must be a lowercase letter other than w, a, s, d, e, f and h", id);
+        return fmt::format("{}: key must be a lowercase letter other than w, a, s, d, e, f and h",
+                           id);
     }
     if (action.priority < 1 || action.priority > 9) {
         return fmt::format("{}: priority must be 1 to 9", id);
@@ -89,8 +92,9 @@ Issues check_action_list(std::span<const ActionDef> actions, const std::string& 
         }
     }
     if (!actions.empty()) {
-        const auto count = static_cast<std::size_t>(std::count_if(
-            actions.begin(), actions.end(), [](const ActionDef& a) { return is_game_action(a.id); }));
+        const auto count = static_cast<std::size_t>(
+            std::count_if(actions.begin(), actions.end(),
+                          [](const ActionDef& a) { return is_game_action(a.id); }));
         if (count > max_game_actions) {
             issues.push_back(
                 {path, fmt::format("at most {} actions, got {}", max_game_actions, count)});

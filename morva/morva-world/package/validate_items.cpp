@@ -23,7 +23,8 @@ constexpr std::size_t max_items = 64;
 
 std::optional<std::string> check_item(const ItemDef& item) {
     const std::string& id = item.id;
-    if (!is_plain_name(id, 1, 32, true, "_")) return fmt::format("item id \"{}\" must match [a-z0-9_]{{1,32}}", id);
+    if (!is_plain_name(id, 1, 32, true, "_"))
+        return fmt::format("item id \"{}\" must match [a-z0-9_]{{1,32}}", id);
     const std::size_t name_chars = base::count_chars(item.name);
     if (name_chars < 1 || name_chars > 32) {
         return fmt::format("{}: name must be 1 to {} characters", id, 32);
@@ -85,7 +86,8 @@ Issues check_items(std::span<const ItemDef> items,
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ItemDef& item = items[i];
         const std::string at = fmt::format("{}[{}]", path, i);
-        for (auto& issue : check_item_options(item.extra, at, kits)) issues.push_back(std::move(issue));
+        for (auto& issue : check_item_options(item.extra, at, kits))
+            issues.push_back(std::move(issue));
         const auto earlier = items.subspan(0, i);
         if (auto message = check_item_with_kits(item, kits)) {
             issues.push_back({at, std::move(*message)});

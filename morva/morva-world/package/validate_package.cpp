@@ -38,20 +38,23 @@ struct Findings2 {
 };
 
 /// `whole` divided by `unit`, rounded up.
-std::uint64_t ceil_div(std::uint64_t whole, std::uint64_t unit) { return (whole + unit - 1) / unit; }
+std::uint64_t ceil_div(std::uint64_t whole, std::uint64_t unit) {
+    return (whole + unit - 1) / unit;
+}
 
 void check_range(std::string_view key, std::uint32_t value, std::uint32_t minimum,
                  std::uint32_t maximum, Issues& warnings) {
     if (value >= minimum && value <= maximum) return;
     warnings.push_back({fmt::format("{}{}", manifest_prefix, key),
-                        fmt::format("{} is outside {}..={}, clamped to {}", value, minimum,
-                                    maximum, std::clamp(value, minimum, maximum))});
+                        fmt::format("{} is outside {}..={}, clamped to {}", value, minimum, maximum,
+                                    std::clamp(value, minimum, maximum))});
 }
 
 void check_manifest_numbers(const dravo::package::Manifest& manifest, Findings2& out) {
     if (manifest.engine_api != 1) {
-        out.issues.push_back({fmt::format("{}engine_api", manifest_prefix),
-                              fmt::format("engine_api must be {}, got {}", 1, manifest.engine_api)});
+        out.issues.push_back(
+            {fmt::format("{}engine_api", manifest_prefix),
+             fmt::format("engine_api must be {}, got {}", 1, manifest.engine_api)});
     }
     check_range("tick_hz", manifest.tick_hz, 20, 60, out.warnings);
     check_range("max_players", manifest.max_players, 1, 128, out.warnings);
@@ -116,7 +119,7 @@ void check_sprite_images(const Package& package, Issues& issues) {
 
 void check_tables(const dravo::package::Manifest& manifest, Issues& issues) {
     static constexpr std::array<std::string_view, 11> manifest_keys{
-        "name",     "view",   "voice",      "items",       "blocks",          "tick_hz",
+        "name",    "view",     "voice",      "items",       "blocks",          "tick_hz",
         "actions", "controls", "engine_api", "max_players", "relevance_radius"};
     for (std::size_t t = 0; t < manifest.tables.size(); ++t) {
         const auto& table = manifest.tables[t];
@@ -125,8 +128,8 @@ void check_tables(const dravo::package::Manifest& manifest, Issues& issues) {
             issues.push_back({path, "table names must match [a-z0-9_]{1,64}"});
         } else if (std::find(manifest_keys.begin(), manifest_keys.end(), table.name) !=
                    manifest_keys.end()) {
-            issues.push_back({path, fmt::format("{} is a manifest key, not a block table",
-                                                table.name)});
+            issues.push_back(
+                {path, fmt::format("{} is a manifest key, not a block table", table.name)});
         } else if (std::any_of(manifest.tables.begin(), manifest.tables.begin() + t,
                                [&](const auto& earlier) { return earlier.name == table.name; })) {
             issues.push_back({path, fmt::format("duplicate table [[{}]]", table.name)});
@@ -195,13 +198,14 @@ void check_entity_ids(const Package& package, Issues& issues) {
         }
         auto [at, inserted] = first_use.emplace(id, i);
         if (!inserted) {
-            issues.push_back(
-                {path, fmt::format("duplicate id \"{}\", first used by entities[{}]", id, at->second)});
+            issues.push_back({path, fmt::format("duplicate id \"{}\", first used by entities[{}]",
+                                                id, at->second)});
         }
     }
     if (package.entities.size() > max_entities) {
-        issues.push_back({"scene.json: entities", fmt::format("{} entities; at most {}",
-                                                              package.entities.size(), max_entities)});
+        issues.push_back(
+            {"scene.json: entities",
+             fmt::format("{} entities; at most {}", package.entities.size(), max_entities)});
     }
 }
 

@@ -14,7 +14,8 @@ Issue new_issue(std::string path, std::string message) {
 }
 
 std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::path& folder) {
-    auto loaded = dravo::package::load_package_folder(folder, morva::world::package::package_load_options());
+    auto loaded =
+        dravo::package::load_package_folder(folder, morva::world::package::package_load_options());
     if (!loaded) {
         const dravo::package::PackageError& error = loaded.error();
         if (error.kind == dravo::package::PackageError::Kind::Problems) {
