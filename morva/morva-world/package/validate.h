@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/action_def.h"
+#include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/item_def.h"
 #include "dravo/dravo-package/loader.h"
@@ -33,6 +34,10 @@ Validation validate_package(const dravo::package::Package& package);
 /// The folder loader's options of every caller that loads a game: the manifest's item checks
 /// with the kits' keys, and `validate_package`.
 dravo::package::LoadFolderOptions package_load_options();
+
+/// The bundle reader's options of every caller that reads a bundle: `validate_package`, whose
+/// issues refuse the bundle and whose warnings are dropped.
+dravo::package::ReadBundleOptions bundle_read_options();
 
 /// The package checks with the given kits' hooks, in kit order.
 Validation check_package(const dravo::package::Package& package,

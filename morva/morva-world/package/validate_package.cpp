@@ -265,4 +265,13 @@ dravo::package::LoadFolderOptions package_load_options() {
     return options;
 }
 
+dravo::package::ReadBundleOptions bundle_read_options() {
+    dravo::package::ReadBundleOptions options;
+    options.validate_package = [](const Package& package) {
+        Validation result = validate_package(package);
+        return result ? Issues{} : std::move(result.error());
+    };
+    return options;
+}
+
 }  // namespace morva::world::package

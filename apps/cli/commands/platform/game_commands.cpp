@@ -16,6 +16,7 @@
 #include "dravo/dravo-package/save/save.h"
 #include "dravo/dravo-platform-api/calls.h"
 #include "lib/base/text.h"
+#include "morva/morva-world/package/validate.h"
 
 namespace cli {
 namespace {
@@ -45,7 +46,8 @@ CommandTask run_whoami(const ConfigPath& config, OutputWriter& out) {
 CommandTask run_publish(const ConfigPath& config, const Publish& command, OutputWriter& out) {
     auto client = client_from_login_store(config);
     if (!client) co_return base::fail(std::move(client.error()));
-    auto loaded = package::load_package_folder(command.dir);
+    auto loaded =
+        package::load_package_folder(command.dir, morva::world::package::package_load_options());
     if (!loaded) co_return base::fail("{}: {}", command.dir.string(), loaded.error().to_string());
     for (const auto& warning : loaded->warnings) {
         auto line = out.line(
@@ -140,7 +142,7 @@ CommandTask run_pull(const ConfigPath& config, const Pull& command, OutputWriter
     if (!bundle) co_return base::fail(bundle.error().to_error());
     const auto bytes =
         std::span(reinterpret_cast<const std::uint8_t*>(bundle->data()), bundle->size());
-    auto pulled = package::read_bundle(bytes);
+    auto pulled = package::read_bundle(bytes, morva::world::package::bundle_read_options());
     if (!pulled) co_return base::fail("the bundle: {}", pulled.error().to_string());
     // The bundle came from the network: every name must stay inside the folder before any
     // file is written.

@@ -305,14 +305,16 @@ TEST(ValidatePackage, LintWarningsDoNotTravelInABundle) {
     package.scripts.push_back({dravo::package::Side::Server, "main", "Physics.raycast(a)"});
     ASSERT_TRUE(validate_package(package).has_value());
     EXPECT_EQ(validate_package(package)->size(), 1u);
-    dravo::package::ReadBundleOptions options;
-    options.validate_package = [](const Package& p) {
-        auto result = validate_package(p);
-        return result ? Issues{} : result.error();
-    };
-    auto read = dravo::package::read_bundle(dravo::package::write_bundle(package), options);
+    auto read =
+        dravo::package::read_bundle(dravo::package::write_bundle(package), bundle_read_options());
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->scripts, package.scripts);
+    package.manifest.engine_api = 2;
+    auto refused =
+        dravo::package::read_bundle(dravo::package::write_bundle(package), bundle_read_options());
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().issues,
+              (Issues{{"tovlen.toml: engine_api", "engine_api must be 1, got 2"}}));
 }
 
 }  // namespace
