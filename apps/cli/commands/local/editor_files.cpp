@@ -44,11 +44,11 @@ base::Result<void> refresh_editor_files(const fs::path& dir) {
         {".vscode/settings.json", vscode_settings_text},
         {".vscode/extensions.json", vscode_extensions_text},
     };
-    for (const auto& [name, bytes] : files) {
-        if (auto link = dravo::package::link_out_of(dir, name)) {
-            return base::fail("{}: {}", (dir / *link).string(),
-                              dravo::package::outside_link_message);
-        }
+    // The settings files are created only where none exists, never written through a link;
+    // a `.vscode` folder linked elsewhere would still take new files outside the game.
+    if (dravo::package::link_out_of(dir, ".vscode")) {
+        return base::fail("{}: {}", (dir / ".vscode").string(),
+                          dravo::package::outside_link_message);
     }
     std::error_code error;
     fs::create_directories(dir / ".vscode", error);
