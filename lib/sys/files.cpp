@@ -89,7 +89,7 @@ int open_owned_temp(const fs::path& temp, unsigned mode) {
                 if (errno == ENOENT) continue;
                 // A link or special file in its place is never a writer's: it goes.
                 if (errno == ELOOP || errno == ENXIO) {
-                    ::unlink(temp.c_str());
+                    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return -1;
                     continue;
                 }
                 return -1;
@@ -110,8 +110,13 @@ int open_owned_temp(const fs::path& temp, unsigned mode) {
         if (still_named && created) return fd;
         // A file that was published or removed meanwhile is left alone; one found in place
         // is replaced, never reused: reusing it would keep its old permission bits.
-        if (still_named) ::unlink(temp.c_str());
+        const bool removed = !still_named || ::unlink(temp.c_str()) == 0 || errno == ENOENT;
+        const int err = errno;
         ::close(fd);
+        if (!removed) {
+            errno = err;
+            return -1;
+        }
     }
 }
 

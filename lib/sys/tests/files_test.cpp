@@ -44,6 +44,24 @@ TEST_F(FilesTest, ModeIsHonouredEvenOverAStaleTemporaryFile) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(FilesTest, WhatLiesInPlaceOfTheTemporaryFileIsNeverWrittenThrough) {
+    const fs::path target = dir_ / "game.toml";
+    ASSERT_TRUE(write_file_atomic(dir_ / "elsewhere", "kept"));
+    fs::create_symlink(dir_ / "elsewhere", temp_path_for(target));
+    ASSERT_TRUE(write_file_atomic(target, "new"));
+    EXPECT_EQ(read_file(target).value(), "new");
+    EXPECT_EQ(read_file(dir_ / "elsewhere").value(), "kept");
+    ASSERT_EQ(::mkfifo(temp_path_for(target).c_str(), 0600), 0);
+    ASSERT_TRUE(write_file_atomic(target, "newer"));
+    EXPECT_EQ(read_file(target).value(), "newer");
+    // A folder there cannot be replaced: the write fails, and does not wait.
+    fs::create_directories(temp_path_for(target) / "inner");
+    auto blocked = write_file_atomic(target, "newest");
+    ASSERT_FALSE(blocked);
+    EXPECT_NE(blocked.error().to_string().find("creating"), std::string::npos);
+    EXPECT_EQ(read_file(target).value(), "newer");
+}
+
 TEST_F(FilesTest, FailuresLeaveTheTargetAlone) {
     EXPECT_EQ(temp_path_for("x/y/game.toml"), fs::path("x/y/.game.toml.tmp"));
     auto missing = read_file(dir_ / "nope");
