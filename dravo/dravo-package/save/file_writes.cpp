@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "dravo/dravo-package/folder_listing.h"
 #include "dravo/dravo-package/save/maps.h"
 #include "lib/sys/files.h"
 
@@ -44,6 +45,10 @@ base::Result<void> write_map_file(const fs::path& game_folder, std::string_view 
                                   const std::optional<DataValue>& map) {
     const std::string name = fmt::format("{}.json", id);
     if (!is_plain_file_name(id)) return base::fail("maps/{}: not a plain file name", name);
+    // A `maps` folder linked elsewhere neither receives nor loses files.
+    if (auto link = link_out_of(game_folder, "maps/" + name)) {
+        return base::fail("{}: {}", *link, outside_link_message);
+    }
     const fs::path folder = game_folder / "maps";
     std::error_code error;
     if (map) {

@@ -130,6 +130,21 @@ TEST_F(MapFileWrites, RefusesIdsThatLeaveTheFolder) {
     EXPECT_FALSE(fs::exists(dir_ / "evil.json"));
 }
 
+TEST_F(MapFileWrites, AMapsFolderLinkedElsewhereIsLeftAlone) {
+    const fs::path game = dir_ / "game";
+    fs::create_directories(game);
+    fs::create_directories(dir_ / "outside");
+    std::ofstream(dir_ / "outside" / "town.json") << "kept";
+    fs::create_symlink(dir_ / "outside", game / "maps");
+    for (const bool remove : {false, true}) {
+        auto written = write_map_file(game, "town",
+                                      remove ? std::nullopt : std::optional(DataValue(DataMap{})));
+        ASSERT_FALSE(written.has_value()) << remove;
+        EXPECT_EQ(written.error().message(), "maps: links to a place outside the game folder");
+        EXPECT_EQ(*sys::read_file(dir_ / "outside" / "town.json"), "kept");
+    }
+}
+
 TEST_F(MapFileWrites, AtomicWriteReplacesAStaleTemporaryFile) {
     std::ofstream(dir_ / "settings.json") << "old";
     std::ofstream(dir_ / ".settings.json.tmp") << "stale";
