@@ -129,15 +129,8 @@ LayerProgram build_layer(const Program& program, bool with_interrupt) {
     if (!defined) die(defined.error().message);
     if (!(*state)->sandbox()) die("sandbox");
     if (with_interrupt) {
-        // What a script host's budget check does: count, and look at a deadline now and then.
-        auto count = std::make_shared<std::uint64_t>(0);
-        auto deadline = sys::thread_cpu_time() + std::chrono::hours(1);
-        (*state)->set_interrupt([count, deadline]() -> std::optional<std::string> {
-            if (++*count % 1000 == 0 && sys::thread_cpu_time() >= deadline) {
-                return std::string("cpu budget exceeded");
-            }
-            return std::nullopt;
-        });
+        // What a script host does: a deadline on the state's CPU clock for every resume.
+        (*state)->set_deadline((*state)->cpu_time() + std::chrono::hours(1));
     }
     auto env = (*state)->new_env();
     if (!env) die(env.error().message);

@@ -134,6 +134,9 @@ bool name_chain_has_keyword(const AstExpr* name) {
         if (index->index == "goto") return true;
         name = index->expr;
     }
+    // A global root that is a Lua keyword or a reserved name is written as a table field.
+    if (auto* global = name->as<AstExprGlobal>())
+        return global->name == "goto" || global->name.starts_with("__luau");
     return false;
 }
 

@@ -11,16 +11,22 @@ namespace luau {
 /// Compiles Luau source into LuaJIT Lua source whose statements stay on their Luau lines.
 /// `chunk_name` is the name used in messages (no leading '=' or '@'). On a syntax error the
 /// message is "<chunk_name>:<line>: <message>" (first error).
+///
+/// The Lua chunk is a loader: run it with the helper table (`runtime_prelude`) and the budget
+/// function, and it returns the script's own function (taking the chunk's `...`). Its upvalue
+/// `__luau_c` is the budget counter: every loop body and function body counts it down by one
+/// and, once it is below zero, sets it to what the budget function returns (the next count;
+/// the budget function raises instead when the budget is spent).
 base::Result<std::string> compile_to_lua(std::string_view source, std::string_view chunk_name);
 
 /// Lua source (plain Lua 5.1) that, run once per state, returns the table of helper functions the
-/// emitted code calls. The runtime stores it as the global `__luau` (read-only) before any
-/// compiled chunk runs. The chunk takes two optional arguments: the function that gives the
-/// text of numbers and other values in concatenation and interpolation (default: the global
-/// `tostring` when the prelude runs), and a getmetatable that ignores `__metatable` (default:
-/// `debug.getmetatable` when present, else `getmetatable`). The global `typeof`, when present,
-/// names types in error messages. The table holds `idiv`, `concat`, `concatn`, `len`, `iter`,
-/// `tostr`, `pick` and `callmethod`; a runtime may replace `len` before freezing the table.
+/// emitted code calls; the runtime hands it to every loader, so scripts never see it. The chunk
+/// takes two optional arguments: the function that gives the text of numbers and other values in
+/// concatenation and interpolation (default: the global `tostring` when the prelude runs), and a
+/// getmetatable that ignores `__metatable` (default: `debug.getmetatable` when present, else
+/// `getmetatable`). The global `typeof`, when present, names types in error messages. The table
+/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `pick` and `callmethod`; a runtime
+/// may replace `len` before freezing the table.
 std::string_view runtime_prelude();
 
 }  // namespace luau

@@ -17,11 +17,19 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_lua_keyword(std::string_view name) { return name == "goto"; }
 
+// Names of the emitted code's own locals and upvalues start with "__luau".
+bool is_reserved(std::string_view name) { return name.starts_with("__luau"); }
+
 }  // namespace
 
 std::string Emitter::lua_name(std::string_view name) {
-    if (is_lua_keyword(name)) return fmt::format("__luau_{}", name);
+    // The added prefix keeps renamed names apart from each other and from every other name.
+    if (is_lua_keyword(name) || is_reserved(name)) return fmt::format("__luau_r{}", name);
     return std::string(name);
+}
+
+bool Emitter::global_in_env(std::string_view name) {
+    return is_lua_keyword(name) || is_reserved(name);
 }
 
 void Emitter::at(Location location) {
@@ -236,9 +244,18 @@ void Emitter::expr(AstExpr* e) {
             local_name(local);
             break;
         }
-        case ExprKind::global:
-            put(lua_name(e->as<AstExprGlobal>()->name));
+        case ExprKind::global: {
+            std::string_view name = e->as<AstExprGlobal>()->name;
+            if (global_in_env(name)) {
+                // A global that Lua cannot name directly is a field of the function's globals.
+                put("__luau.genv()[");
+                string_constant(name);
+                put("]");
+                break;
+            }
+            put(std::string(name));
             break;
+        }
         case ExprKind::group:
             put("(");
             expr(e->as<AstExprGroup>()->expr);
@@ -347,6 +364,7 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self) {
         put("...");
     }
     put(")");
+    budget_check();
     vararg_functions_.push_back(func->vararg);
     std::vector<Loop> outer_loops = std::move(loops_);
     loops_.clear();

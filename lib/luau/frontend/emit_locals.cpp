@@ -118,7 +118,6 @@ void Emitter::declare_locals(std::span<AstLocal* const> locals) {
                                             local->name, max_locals)};
         }
         ++active;
-        if (active_locals_.size() == 1) main_peak_locals_ = std::max(main_peak_locals_, active);
     }
 }
 

@@ -21,21 +21,26 @@ std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
 
 std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
                                                     std::size_t most_visible_locals) {
-    // The helper table is cached in a local without taking a line of its own.
-    constexpr std::string_view prefix = "local __luau=__luau;";
-    out_ = prefix;
-    // One upvalue of every function may go to the helper table.
+    // Line 1 opens the loader: it takes the helper table and the budget function, keeps the
+    // budget counter, and returns the chunk's own function, whose body is the source's.
+    out_ = chunk_prefix;
+    // Every function may capture the helper table, the budget function, the counter and
+    // select besides its own upvalues.
     constexpr std::size_t max_upvalues = 60;
-    if (most_visible_locals + 1 > max_upvalues) boxes_ = plan_upvalue_boxes(root, max_upvalues, 1);
+    constexpr std::size_t reserved_upvalues = 4;
+    if (most_visible_locals + reserved_upvalues > max_upvalues)
+        boxes_ = plan_upvalue_boxes(root, max_upvalues, reserved_upvalues);
     vararg_functions_.push_back(true);
     active_locals_.push_back(0);
     block(root);
     if (error_) return std::unexpected(*error_);
-    // With the main function's locals at the limit, the helpers are reached as a global.
-    if (main_peak_locals_ + 1 > 200) out_.erase(0, prefix.size());
-    if (out_.back() != '\n') out_ += '\n';
+    // The chunk's function ends on the source's last line.
+    if (out_.back() == '\n') out_.pop_back();
+    out_ += " end\n";
     return std::move(out_);
 }
+
+void Emitter::budget_check() { put(budget_check_text); }
 
 void Emitter::block_prologue(AstStatBlock* block, std::span<AstLocal* const> declared) {
     if (boxes_.blocks.empty()) return;
@@ -235,6 +240,7 @@ void Emitter::stat_if(AstStatIf* s) {
 
 void Emitter::loop_body(AstStatBlock* body, bool has_continue,
                         std::span<AstLocal* const> declared) {
+    budget_check();
     if (!has_continue) {
         loops_.push_back(Loop{0});
         block(body, false, declared);
@@ -252,6 +258,7 @@ void Emitter::loop_body(AstStatBlock* body, bool has_continue,
 
 void Emitter::stat_repeat(AstStatRepeat* s) {
     put("repeat");
+    budget_check();
     if (!s->has_continue) {
         loops_.push_back(Loop{0});
         block(s->body);
@@ -409,6 +416,15 @@ void Emitter::stat_return(AstStatReturn* s) {
         return;
     }
     put("return");
+    if (s->list.size() == 1 && s->list[0]->kind == ExprKind::call) {
+        // Luau makes no tail calls: the caller's frame stays for errors, tracebacks and
+        // getfenv levels, and endless tail recursion overflows the stack. select(1, ...) keeps
+        // every result.
+        put("__luau_sel(1,");
+        expr(s->list[0]);
+        put(")");
+        return;
+    }
     expr_list(s->list);
 }
 

@@ -2,7 +2,7 @@
 // Emitter: writes LuaJIT Lua (5.1 plus goto) for a parsed chunk. Every node is written on the
 // line of its Luau source, so LuaJIT's line numbers in errors and tracebacks are the Luau ones.
 // Luau-only constructs become plain Lua or calls of the helpers in the runtime prelude, reached
-// through the local `__luau`.
+// through the loader's upvalue `__luau`.
 
 #include <cstdint>
 #include <expected>
@@ -18,6 +18,14 @@
 #include "lib/luau/frontend/upvalue_boxes.h"
 
 namespace luau {
+
+/// Line 1 of every emitted chunk: the loader's header (see compile.h).
+inline constexpr std::string_view chunk_prefix =
+    "local __luau,__luau_b=...;local __luau_c,__luau_sel=0,__luau.pick;return function(...)";
+/// The budget check at the start of loop bodies and function bodies: counts down and asks the
+/// budget function for the next count when it runs out.
+inline constexpr std::string_view budget_check_text =
+    "__luau_c=__luau_c-1 if __luau_c<0 then __luau_c=__luau_b()end";
 
 /// The Lua source for `root`; fails for programs Luau's compiler refuses after parsing.
 /// `most_visible_locals` (from the parse) bounds what functions capture; past LuaJIT's upvalue
@@ -45,6 +53,8 @@ class Emitter {
     void stat_assign(AstStatAssign* stat);
     void stat_compound(AstStatCompoundAssign* stat);
     void stat_return(AstStatReturn* stat);
+    /// Writes a budget check where it stands.
+    void budget_check();
     void loop_body(AstStatBlock* body, bool has_continue, std::span<AstLocal* const> declared = {});
     /// Assigns `value` to `target` (a name); if-expressions become if statements.
     void assign_value(std::string_view target, AstExpr* value);
@@ -77,6 +87,8 @@ class Emitter {
     void field(std::string_view name);
     /// The Lua spelling of a Luau name (Lua's extra keyword `goto` is renamed).
     static std::string lua_name(std::string_view name);
+    /// True for globals that emitted code reaches through the function's globals table.
+    static bool global_in_env(std::string_view name);
     static bool known_truthy(const AstExpr* expr);
     /// Constants and locals: evaluating them has no effect and cannot fail.
     static bool is_plain_value(const AstExpr* expr);
@@ -110,7 +122,6 @@ class Emitter {
     AstExprNil nil_constant_;
     /// Locals alive in each enclosing function, innermost last.
     std::vector<std::size_t> active_locals_;
-    std::size_t main_peak_locals_ = 0;
     StackGuard stack_{0.9};
     /// Reports nesting too deep for the stack that is left; true when emission must stop.
     bool too_deep(Location location);

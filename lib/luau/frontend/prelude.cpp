@@ -113,6 +113,13 @@ end
 -- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
 helpers.pick = select
 
+-- The globals of the calling function, for globals whose names Lua cannot write.
+local getfenv = getfenv
+function helpers.genv()
+  local env = getfenv(2)  -- no tail call: level 2 must stay the caller
+  return env
+end
+
 -- obj:name(...) for method names that are Lua keywords.
 function helpers.callmethod(o, name, ...)
   return o[name](o, ...)

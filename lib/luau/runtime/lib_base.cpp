@@ -231,7 +231,7 @@ int base_loadstring(lua_State* lua) {
     }
     std::string chunk_name(1, '=');
     chunk_name += name;
-    if (luaL_loadbuffer(lua, text->data(), text->size(), chunk_name.c_str()) != 0) {
+    if (detail::push_chunk(lua, *text, chunk_name.c_str(), 0) != 0) {
         lua_pushnil(lua);
         lua_insert(lua, -2);
         return 2;

@@ -12,9 +12,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#if TOVLEN_LUAU_FRONTEND
 #include "lib/luau/frontend/compile.h"
-#endif
 
 namespace luau {
 namespace detail {
@@ -60,27 +58,39 @@ void wrap_function(lua_State* lua, int table_index, const char* name, lua_CFunct
 }
 
 RunResult<std::string> compile_luau(std::string_view source, std::string_view chunk_name) {
-#if TOVLEN_LUAU_FRONTEND
     auto lua_text = compile_to_lua(source, chunk_name);
     if (!lua_text) return run_fail(ErrorKind::Syntax, lua_text.error().to_string());
     return std::move(*lua_text);
-#else
-    (void)chunk_name;
-    return std::string(source);
-#endif
 }
 
 namespace {
 
+// The compiler only runs once luaopen_jit has set it up. Its limits are set here rather than
+// left to LuaJIT's defaults: machine code per state (KiB) and snapshots per trace bound what a
+// script can make the compiler hold outside the state's memory limit. Scripts never see `jit`.
+void configure_jit(lua_State* lua, bool on) {
+    lua_getglobal(lua, "jit");
+    lua_getfield(lua, -1, "opt");
+    lua_getfield(lua, -1, "start");
+    for (const char* setting : {"maxmcode=8192", "maxsnap=1000", "maxtrace=2000"}) {
+        lua_pushstring(lua, setting);
+    }
+    lua_call(lua, 3, 0);
+    lua_pop(lua, 2);
+    luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | (on ? LUAJIT_MODE_ON : LUAJIT_MODE_OFF));
+    lua_pushnil(lua);
+    lua_setglobal(lua, "jit");
+}
+
 void open_library_parts(lua_State* lua) {
-    // Luau's library set: no io, package, ffi or jit.
+    // Luau's library set: no io, package or ffi; jit only to set the compiler up.
     const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math,
-                                     luaopen_os,   luaopen_debug, luaopen_bit};
+                                     luaopen_os,   luaopen_debug, luaopen_bit,    luaopen_jit};
     for (lua_CFunction opener : openers) {
         lua_pushcfunction(lua, opener);
         lua_call(lua, 0, 0);
     }
-    luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    configure_jit(lua, impl_of(lua).options.jit);
     // LuaJIT's bit library is no Luau global (bit32 takes its place).
     lua_pushnil(lua);
     lua_setglobal(lua, "bit");
@@ -142,9 +152,9 @@ return function(v)
 end
 )lua";
 
-// Runs the front end's helper chunk and keeps its table as the read-only global `__luau`.
+// Runs the front end's helper chunk and keeps its table in the registry for the loaders (no
+// script can reach it, so it needs no protection).
 void open_prelude(lua_State* lua) {
-#if TOVLEN_LUAU_FRONTEND
     std::string_view prelude = luau::runtime_prelude();
     if (luaL_loadbuffer(lua, prelude.data(), prelude.size(), "=[luau prelude]") != 0) {
         lua_error(lua);
@@ -180,17 +190,14 @@ void open_prelude(lua_State* lua) {
         });
         lua_call(lua, 5, 1);
         lua_setfield(lua, -2, "len");
-        freeze_table(lua, -1);
     }
-    lua_setglobal(lua, "__luau");
-#else
-    (void)lua;
-#endif
+    detail::impl_of(lua).helpers_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
 }
 
 }  // namespace
 
 void open_libraries(lua_State* lua) {
+    open_budget(lua);
     open_library_parts(lua);
     open_prelude(lua);
 }

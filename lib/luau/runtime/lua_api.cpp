@@ -111,7 +111,7 @@ RunResult<void> protected_call(State& state, const std::function<void(lua_State*
     if (status != 0) {
         RunError failure = detail::failure_from(lua, status, {});
         lua_settop(lua, base);
-        if (failure.kind == ErrorKind::Memory) lua_gc(lua, LUA_GCCOLLECT, 0);
+        if (failure.kind == ErrorKind::Memory) state.collect_garbage();
         return std::unexpected(std::move(failure));
     }
     lua_settop(lua, base);

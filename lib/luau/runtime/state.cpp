@@ -1,4 +1,4 @@
-// The state: allocator with its limit, the interrupt hook, protected calls and coroutines.
+// The state: allocator with its limit, loading, protected calls and coroutines.
 
 #include "lib/luau/runtime/state.h"
 
@@ -37,32 +37,14 @@ void* limited_alloc(void* data, void* block, size_t old_size, size_t new_size) {
     return result;
 }
 
-// Once the callback has raised an error, the hook fires at every instruction until the
-// callback lets code go on again: a pcall that caught the error then meets it again at the
-// very next instruction of its caller, so no loop around a pcall can keep running.
-void interrupt_hook(lua_State* lua, lua_Debug*) {
-    auto& impl = detail::impl_of(lua);
-    if (!impl.interrupt) return;
-    {
-        std::optional<std::string> verdict = impl.interrupt();
-        if (!verdict) {
-            if (impl.aborting) {
-                impl.aborting = false;
-                lua_sethook(lua, interrupt_hook, LUA_MASKCOUNT, impl.interrupt_instructions);
-            }
-            return;
-        }
-        if (!impl.aborting) {
-            impl.aborting = true;
-            lua_sethook(lua, interrupt_hook, LUA_MASKCOUNT, 1);
-        }
-        lua_pushlstring(lua, verdict->data(), verdict->size());
-    }
-    lua_error(lua);
-}
-
 // Message handler of protected calls: keeps the traceback beside the untouched error value.
 int keep_traceback(lua_State* lua) {
+    // After a stack overflow the stack has no room left for the traceback's text: growing it
+    // again would turn the error into "error in error handling".
+    size_t length = 0;
+    const char* text = lua_type(lua, 1) == LUA_TSTRING ? lua_tolstring(lua, 1, &length) : "";
+    constexpr std::string_view overflow = "stack overflow";
+    if (std::string_view(text, length).ends_with(overflow)) return 1;
     luaL_traceback(lua, lua, nullptr, 1);
     detail::impl_of(lua).last_traceback = lua_tostring(lua, -1);
     lua_pop(lua, 1);
@@ -91,6 +73,27 @@ std::string error_value_text(lua_State* lua, int index) {
     return text;
 }
 
+struct LoadJob {
+    const std::string* text;
+    const char* name;
+    const Ref* env;
+    int load_status = 0;  ///< LuaJIT's status when it did not load the emitted text
+};
+
+// Loads one chunk in protected mode: the job is the light userdata argument, the result the
+// chunk's function.
+int load_job(lua_State* lua) {
+    auto* job = static_cast<LoadJob*>(lua_touserdata(lua, 1));
+    int env_index = 0;
+    if (job->env != nullptr) {
+        push_ref(lua, *job->env);
+        env_index = lua_gettop(lua);
+    }
+    job->load_status = detail::push_chunk(lua, *job->text, job->name, env_index);
+    if (job->load_status != 0) lua_error(lua);
+    return 1;
+}
+
 }  // namespace
 
 RunError detail::failure_from(lua_State* lua, int status, std::string traceback) {
@@ -103,6 +106,14 @@ RunError detail::failure_from(lua_State* lua, int status, std::string traceback)
 }
 
 lua_State* raw_state(State& state) { return state.impl_->lua; }
+
+bool jit_by_default() {
+    static const bool on = [] {
+        const char* setting = std::getenv("TOVLEN_LUAU_JIT");
+        return setting == nullptr || std::string_view(setting) != "off";
+    }();
+    return on;
+}
 
 State::State() : impl_(std::make_unique<Impl>()) {}
 
@@ -119,6 +130,7 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
     if (lua == nullptr) return base::fail("opening a Luau state: out of memory");
     // From here on every allocation passes the counter; it starts at what the state holds.
     Impl& impl = *state->impl_;
+    impl.options = options;
     impl.inner_alloc = lua_getallocf(lua, &impl.inner_data);
     impl.used = static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
                 static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
@@ -129,7 +141,14 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     };
-    auto opened = protected_call(*state, [](lua_State* l) { detail::open_libraries(l); });
+    auto opened = protected_call(*state, [](lua_State* l) {
+        detail::open_libraries(l);
+        // Made now, so that pushing them later cannot run out of memory.
+        lua_pushcfunction(l, load_job);
+        detail::impl_of(l).load_slot = luaL_ref(l, LUA_REGISTRYINDEX);
+        lua_pushcfunction(l, keep_traceback);
+        detail::impl_of(l).traceback_slot = luaL_ref(l, LUA_REGISTRYINDEX);
+    });
     if (!opened) {
         return base::fail("opening a Luau state: {}", opened.error().message);
     }
@@ -145,21 +164,34 @@ RunResult<Ref> State::load(std::string_view source, std::string_view chunk_name,
     auto lua_text = compile(source, chunk_name);
     if (!lua_text) return std::unexpected(std::move(lua_text.error()));
     lua_State* lua = impl_->lua;
-    std::string name(1, '=');
-    name += chunk_name;
-    int status = luaL_loadbuffer(lua, lua_text->data(), lua_text->size(), name.c_str());
-    if (status != 0) {
-        RunError failure = detail::failure_from(lua, status, {});
-        lua_pop(lua, 1);
-        return std::unexpected(std::move(failure));
-    }
     if (env != nullptr) {
         push_ref(lua, *env);
-        if (!lua_istable(lua, -1)) {
-            lua_pop(lua, 2);
+        bool table = lua_istable(lua, -1);
+        lua_pop(lua, 1);
+        if (!table)
             return run_fail(ErrorKind::Runtime, "the environment of a chunk must be a table");
+    }
+    std::string name(1, '=');
+    name += chunk_name;
+    int base = lua_gettop(lua);
+    // Out of memory, the load runs once more after a full collection: the garbage of earlier
+    // code may be all that stands in the way.
+    for (int attempt = 0;; ++attempt) {
+        LoadJob job{&*lua_text, name.c_str(), env};
+        // The loading function was made with the state: pushing it cannot run out of memory.
+        lua_rawgeti(lua, LUA_REGISTRYINDEX, impl_->load_slot);
+        lua_pushlightuserdata(lua, &job);
+        int status = lua_pcall(lua, 1, 1, 0);
+        if (status == 0) break;
+        if (job.load_status != 0)
+            status = job.load_status == LUA_ERRMEM ? LUA_ERRMEM : LUA_ERRSYNTAX;
+        RunError failure = detail::failure_from(lua, status, {});
+        lua_settop(lua, base);
+        if (failure.kind == ErrorKind::Memory) {
+            collect_garbage();
+            if (attempt == 0) continue;
         }
-        lua_setfenv(lua, -2);
+        return std::unexpected(std::move(failure));
     }
     return Ref::take_top(impl_->anchor, lua);
 }
@@ -170,11 +202,16 @@ RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const V
     if (!lua_checkstack(lua, static_cast<int>(args.size()) + 4)) {
         return run_fail(ErrorKind::Memory, "not enough memory");
     }
-    lua_pushcfunction(lua, keep_traceback);
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, impl_->traceback_slot);
     push_ref(lua, function);
     for (const Value& arg : args) push_value(lua, arg);
     impl_->last_traceback.clear();
     int status = lua_pcall(lua, static_cast<int>(args.size()), LUA_MULTRET, base + 1);
+    if (status == LUA_ERRERR) {
+        // The message handler only fails when the stack has no room left even for it.
+        lua_pushliteral(lua, "stack overflow");
+        status = LUA_ERRRUN;
+    }
     if (status != 0) {
         RunError failure = detail::failure_from(lua, status, std::move(impl_->last_traceback));
         lua_settop(lua, base);
@@ -284,23 +321,25 @@ Value State::registry(std::string_view name) {
     return value;
 }
 
-void State::set_interrupt(InterruptCallback callback, int instructions) {
-    impl_->interrupt = std::move(callback);
-    impl_->interrupt_instructions = instructions < 1 ? 1 : instructions;
-    impl_->aborting = false;
-    lua_sethook(impl_->lua, interrupt_hook, LUA_MASKCOUNT, impl_->interrupt_instructions);
-}
-
-void State::clear_interrupt() {
-    lua_sethook(impl_->lua, nullptr, 0, 0);
-    impl_->interrupt = nullptr;
-    impl_->aborting = false;
-}
-
 void State::set_memory_limit(std::uint64_t bytes) { impl_->limit = bytes; }
 std::uint64_t State::memory_limit() const { return impl_->limit; }
 std::uint64_t State::memory_used() const { return impl_->used; }
-void State::collect_garbage() { lua_gc(impl_->lua, LUA_GCCOLLECT, 0); }
+void State::collect_garbage() {
+    // The collection may need a little memory of its own (finalizers, the string table) even
+    // at the limit, and a finalizer may fail: it runs protected, without the limit.
+    std::uint64_t limit = impl_->limit;
+    impl_->limit = 0;
+    int top = lua_gettop(impl_->lua);
+    lua_cpcall(
+        impl_->lua,
+        [](lua_State* l) {
+            lua_gc(l, LUA_GCCOLLECT, 0);
+            return 0;
+        },
+        nullptr);
+    lua_settop(impl_->lua, top);
+    impl_->limit = limit;
+}
 
 bool State::sandboxed() const { return impl_->sandboxed; }
 

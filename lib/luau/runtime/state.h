@@ -1,8 +1,9 @@
 #pragma once
-// One Luau state over LuaJIT (JIT off): compiling and loading Luau source, calls and coroutines,
-// registry values, the interrupt callback, the memory limit and the sandbox. Native functions,
-// userdata kinds and other raw work go through lua_api.h.
+// One Luau state over LuaJIT (JIT on): compiling and loading Luau source, calls and coroutines,
+// registry values, the CPU budget with its interrupt callback, the memory limit and the sandbox.
+// Native functions, userdata kinds and other raw work go through lua_api.h.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,20 +19,33 @@
 
 namespace luau {
 
+/// True unless the environment variable TOVLEN_LUAU_JIT is "off" (read once): the default of
+/// `StateOptions::jit`, so that a whole test run can go without machine code.
+bool jit_by_default();
+
 /// Settings of a new state.
 struct StateOptions {
     std::uint64_t memory_limit = 0;  ///< most bytes the state may hold (0: no limit)
+    /// Compile hot code to machine code; off runs everything in the interpreter, with the same
+    /// budget checks.
+    bool jit = jit_by_default();
+    /// Deterministic mode when nonzero: the state's CPU clock counts budget checks, each as
+    /// this long, instead of reading the thread's CPU clock.
+    std::chrono::nanoseconds check_time{0};
 };
 
-/// Called at the interrupt points of all running Luau code of a state: an empty result lets the
-/// code go on, a text is raised as a runtime error in the running coroutine at that point. After
-/// an error the callback runs at every instruction until it lets code go on again, so a pcall
-/// that catches the error meets it again at once. It must not throw.
+/// Called by the budget function whenever the count of budget checks that running code was
+/// handed runs out (budget checks stand at every loop body and function entry, Luau's own
+/// interrupt points; counts are at most 65,536 checks and shorter as a deadline nears). An
+/// empty result lets the code go on; a text is raised as a runtime error in the running
+/// coroutine at that check, and the budget stays expired: every later check raises it again
+/// until the budget is released (`set_interrupt`, `clear_interrupt`, `set_deadline`,
+/// `clear_deadline`), so a pcall that catches the error meets it again at once. It must not
+/// throw.
 using InterruptCallback = std::function<std::optional<std::string>()>;
 
-/// Bytecode instructions run between two interrupt points (Luau's own points are calls and loop
-/// back-edges; a fixed instruction count keeps the hook cheap and the count deterministic).
-inline constexpr int k_default_interrupt_instructions = 100;
+/// The error text a passed deadline raises unless another is given.
+inline constexpr std::string_view k_budget_exceeded = "cpu budget exceeded";
 
 /// Where a coroutine stands.
 enum class ThreadStatus { Suspended, Running, Normal, Dead };
@@ -77,11 +91,24 @@ class State {
     /// The registry value under `name`, nil when absent.
     Value registry(std::string_view name);
 
-    /// Installs the interrupt callback, run every `instructions` bytecode instructions.
-    void set_interrupt(InterruptCallback callback,
-                       int instructions = k_default_interrupt_instructions);
-    /// Removes the interrupt callback (code then runs without a hook).
+    /// Installs the interrupt callback (and releases the budget).
+    void set_interrupt(InterruptCallback callback);
+    /// Removes the interrupt callback (and releases the budget).
     void clear_interrupt();
+
+    /// Sets a deadline on the state's CPU clock (`cpu_time`): the first budget check at or past
+    /// it raises `message` and the budget stays expired until released. Releases the budget.
+    void set_deadline(std::chrono::nanoseconds deadline,
+                      std::string_view message = k_budget_exceeded);
+    /// Removes the deadline (and releases the budget).
+    void clear_deadline();
+    /// True while the budget is expired (a deadline passed or the callback raised).
+    bool budget_expired() const;
+    /// Budget checks passed since the state was made (exact at any moment).
+    std::uint64_t budget_checks() const;
+    /// The state's CPU clock: the thread's CPU time, or in deterministic mode the budget
+    /// checks times the check time.
+    std::chrono::nanoseconds cpu_time() const;
 
     /// Sets the most bytes the state may hold (0: no limit). An allocation beyond it fails with
     /// Luau's out-of-memory error.

@@ -25,9 +25,23 @@ struct State::Impl {
     void* inner_data = nullptr;
     std::uint64_t used = 0;   ///< bytes held now
     std::uint64_t limit = 0;  ///< most bytes (0: none)
-    InterruptCallback interrupt;
-    int interrupt_instructions = 0;  ///< the hook's instruction count between interrupts
-    bool aborting = false;  ///< the callback raised an error; the hook fires each instruction
+    StateOptions options;
+    /// The CPU budget that the emitted checks count against (budget.cpp).
+    struct Budget {
+        InterruptCallback interrupt;
+        std::optional<std::chrono::nanoseconds> deadline;
+        std::string deadline_message;
+        std::optional<std::string> expired;  ///< the text every check raises while expired
+        std::uint64_t base = 0;              ///< checks passed = base - the counter's value
+        int counter_slot = 0;   ///< registry slot of the closure that holds the counter
+        int function_slot = 0;  ///< registry slot of the budget function
+        std::chrono::nanoseconds last_clock{0};  ///< clock at the last grant (clock mode)
+        std::uint64_t last_checks = 0;           ///< checks passed at the last grant
+        double ns_per_check = 20;                ///< measured cost of one check (clock mode)
+    } budget;
+    int load_slot = 0;       ///< registry slot of the protected chunk loader
+    int traceback_slot = 0;  ///< registry slot of the message handler of protected calls
+    int helpers_slot = 0;    ///< registry slot of the helper table handed to every loader
     std::function<void(std::string_view)> print;
     std::string last_traceback;  ///< filled by the message handler of protected calls
     bool sandboxed = false;
@@ -71,8 +85,17 @@ RunError failure_from(lua_State* lua, int status, std::string traceback);
 /// Luau source to Lua text (the front end); syntax errors as `ErrorKind::Syntax`.
 RunResult<std::string> compile_luau(std::string_view source, std::string_view chunk_name);
 
-/// Opens the whole library in `lua` and stores the front end's helpers as `__luau`.
+/// Opens the whole library in `lua` and keeps the front end's helpers for the loaders.
 void open_libraries(lua_State* lua);
+
+/// Makes the shared budget counter and the budget function (budget.cpp).
+void open_budget(lua_State* lua);
+/// Pushes the function of the compiled chunk `lua_text` named `chunk_name` (with its '=' or
+/// '@'): runs the loader with the helpers and the budget function and joins the chunk's counter
+/// to the state's. With `env_index` nonzero the chunk gets that table as its globals. Returns
+/// LuaJIT's load status: nonzero when it refuses the text or runs out of memory (the message is
+/// pushed instead); raises when the loader fails.
+int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name, int env_index);
 
 /// Library parts; each installs its functions into the globals of `lua`.
 void open_base(lua_State* lua);

@@ -30,11 +30,20 @@ std::string run_luau(std::string_view source, std::string_view chunk_name) {
         lua_close(L);
         return result;
     }
-    lua_setglobal(L, "__luau");
+    int helpers = lua_gettop(L);
     std::string name = "=" + std::string(chunk_name);
     int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, lua->data(), lua->size(), name.c_str()) != 0 ||
-        lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+    // The loader takes the helpers and a budget function that never runs out.
+    auto load = [&] {
+        if (luaL_loadbuffer(L, lua->data(), lua->size(), name.c_str()) != 0) return false;
+        lua_pushvalue(L, helpers);
+        lua_pushcfunction(L, [](lua_State* l) {
+            lua_pushnumber(l, 1e9);
+            return 1;
+        });
+        return lua_pcall(L, 2, 1, 0) == 0;
+    };
+    if (!load() || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
         const char* message = lua_tostring(L, -1);
         result = std::string("error: ") + (message ? message : "?");
         lua_close(L);

@@ -97,8 +97,9 @@ TEST(Userdata, ScopedUserdataIsUnusableAfterItsScopeEnds) {
         scope.reset();
     }
     EXPECT_EQ(destroyed, 1);
+    // useWorld's frame stays (no tail calls), so the error carries its position.
     EXPECT_EQ(run_text(*state, "return select(2, pcall(useWorld, world))"),
-              "Counter used after its scope ended");
+              "def:1: Counter used after its scope ended");
 }
 
 TEST(Userdata, LightUserdataShareOneMetatableAndTypeofHonoursType) {
@@ -142,7 +143,9 @@ TEST(Sandbox, SealedGlobalsAndLibraryTablesAreReadOnly) {
         {"local n = 0 for k in pairs(math) do n = n + 1 end return n > 20", "true"},
         {"return rawget(math, 'pi') == math.pi and table.isfrozen(math)", "true"},
         {"mine = 1 return mine", "1.000000"},
-        {"__luau.len = nil", "error: s:1: attempt to modify a readonly table"},
+        // The helpers of emitted code are no global.
+        {"__luau.len = nil", "error: s:1: attempt to index nil with 'len'"},
+        {"__luau_c = 5 local __luau_b = 2 return __luau_c + __luau_b", "7.000000"},
         {"return getmetatable(getfenv and getfenv() or {}) ~= nil", "true"},
     };
     for (const Case& c : cases) {

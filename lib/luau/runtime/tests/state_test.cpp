@@ -135,51 +135,6 @@ TEST(State, CoroutinesClosedByScriptsReadAsDead) {
     EXPECT_FALSE(state->resume(thread));
 }
 
-// The interrupt raises its error at every later point too, as a budget abort must.
-void install_abort_after(State& state, int calls) {
-    auto count = std::make_shared<int>(0);
-    state.set_interrupt([count, calls]() -> std::optional<std::string> {
-        if (++*count > calls) return std::string("cpu budget exceeded");
-        return std::nullopt;
-    });
-}
-
-TEST(State, InterruptStopsEndlessLoopsEvenInsidePcallAndCoroutines) {
-    const char* programs[] = {
-        "while true do end",
-        "while true do pcall(function() while true do end end) end",
-        "local co = coroutine.wrap(function() while true do end end) co()",
-        "local co = coroutine.create(function() while true do end end)\n"
-        "while true do coroutine.resume(co) end",
-    };
-    for (const char* program : programs) {
-        auto state = make_state();
-        install_abort_after(*state, 1000);
-        auto result = state->run(program, "loop");
-        ASSERT_FALSE(result) << program;
-        EXPECT_EQ(result.error().kind, ErrorKind::Runtime);
-        EXPECT_NE(result.error().message.find("cpu budget exceeded"), std::string::npos)
-            << result.error().message;
-        state->clear_interrupt();
-        auto after = state->run("return 1 + 1", "after");
-        ASSERT_TRUE(after);
-        EXPECT_EQ(number((*after)[0]), 2);
-    }
-}
-
-TEST(State, InterruptErrorUnwindsAResumedCoroutine) {
-    auto state = make_state();
-    auto body = state->run("return function() while true do end end", "spin");
-    ASSERT_TRUE(body);
-    auto thread = state->new_thread(std::get<luau::Ref>((*body)[0]));
-    ASSERT_TRUE(thread);
-    install_abort_after(*state, 50);
-    auto resumed = state->resume(*thread);
-    ASSERT_FALSE(resumed);
-    EXPECT_EQ(resumed.error().message, "cpu budget exceeded");
-    EXPECT_EQ(state->thread_status(*thread), luau::ThreadStatus::Dead);
-}
-
 TEST(State, MemoryLimitStopsRunawayAllocationAndTheStateRecovers) {
     auto state = make_state(8 * 1024 * 1024);
     auto runaway = state->run(
@@ -205,7 +160,7 @@ TEST(State, MemoryLimitStopsRunawayAllocationAndTheStateRecovers) {
     // Buffer bytes live in the state's memory too.
     auto buffer = state->run("return buffer.create(64 * 1024 * 1024)", "buffer");
     ASSERT_FALSE(buffer);
-    EXPECT_EQ(buffer.error().kind, ErrorKind::Memory);
+    EXPECT_EQ(buffer.error().kind, ErrorKind::Memory) << buffer.error().message;
 }
 
 TEST(State, PrintUsesLuauTextAndTheSink) {

@@ -1,0 +1,198 @@
+// The CPU budget: emitted code counts its checks down in one counter that all chunks of a state
+// share, and calls the budget function when the count runs out. The budget function reads the
+// clock, asks the interrupt callback, raises once the budget is spent (and at every later check
+// until released), and otherwise hands out the next count, shorter as a deadline nears.
+
+#include <algorithm>
+#include <cmath>
+
+#include "lib/luau/runtime/state_impl.h"
+#include "lib/sys/cpu_clock.h"
+
+namespace luau {
+namespace {
+
+using State_Budget = State::Impl::Budget;
+
+// The most checks one count covers: the interrupt callback runs at least this often.
+constexpr std::uint64_t k_max_grant = 65536;
+// With a deadline, the count is sized to reach the budget function again within this much
+// CPU time (or half the time left, whichever is shorter).
+constexpr double k_grant_interval_ns = 100'000;
+
+// The closure that holds the counter. It assigns the counter so that LuaJIT takes it as mutable:
+// the compiler folds upvalues that are never assigned into constants.
+constexpr const char* k_counter_source = "local __luau_c = 0 return function(v) __luau_c = v end";
+
+void push_counter_closure(lua_State* lua) {
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, detail::impl_of(lua).budget.counter_slot);
+}
+
+double read_counter(lua_State* lua) {
+    push_counter_closure(lua);
+    lua_getupvalue(lua, -1, 1);
+    double value = lua_tonumber(lua, -1);
+    lua_pop(lua, 2);
+    return value;
+}
+
+void write_counter(lua_State* lua, double value) {
+    push_counter_closure(lua);
+    lua_pushnumber(lua, value);
+    lua_setupvalue(lua, -2, 1);
+    lua_pop(lua, 1);
+}
+
+std::uint64_t checks_passed(const State_Budget& budget, double counter) {
+    double passed = static_cast<double>(budget.base) - counter;
+    return passed <= 0 ? 0 : static_cast<std::uint64_t>(passed);
+}
+
+std::chrono::nanoseconds clock_at(const State::Impl& impl, std::uint64_t checks) {
+    if (impl.options.check_time.count() > 0) return impl.options.check_time * checks;
+    return sys::thread_cpu_time();
+}
+
+// The next count for checks passed so far and the clock now.
+std::uint64_t next_grant(State::Impl& impl, std::uint64_t checks, std::chrono::nanoseconds now) {
+    State_Budget& budget = impl.budget;
+    if (!budget.deadline) return k_max_grant;
+    std::chrono::nanoseconds deadline = *budget.deadline;
+    if (impl.options.check_time.count() > 0) {
+        // The budget function runs again exactly at the check that reaches the deadline.
+        auto step = impl.options.check_time.count();
+        auto target = static_cast<std::uint64_t>((deadline.count() + step - 1) / step);
+        return std::min<std::uint64_t>(target - checks - 1, k_max_grant);
+    }
+    if (checks > budget.last_checks && now > budget.last_clock) {
+        budget.ns_per_check = static_cast<double>((now - budget.last_clock).count()) /
+                              static_cast<double>(checks - budget.last_checks);
+    }
+    budget.last_clock = now;
+    budget.last_checks = checks;
+    double left = static_cast<double>((deadline - now).count());
+    double grant = std::min(left / 2, k_grant_interval_ns) / std::max(budget.ns_per_check, 0.1);
+    return static_cast<std::uint64_t>(std::clamp(grant, 0.0, static_cast<double>(k_max_grant)));
+}
+
+[[noreturn]] void raise_expired(lua_State* lua, const std::string& message) {
+    lua_pushlstring(lua, message.data(), message.size());
+    lua_error(lua);
+    std::abort();
+}
+
+// Called by emitted code when the counter has run below zero; returns the next count.
+int budget_function(lua_State* lua) {
+    State::Impl& impl = detail::impl_of(lua);
+    State_Budget& budget = impl.budget;
+    std::uint64_t checks = checks_passed(budget, read_counter(lua));
+    // Until something is granted, every check comes back here.
+    budget.base = checks;
+    write_counter(lua, 0);
+    if (budget.expired) raise_expired(lua, *budget.expired);
+    if (budget.interrupt) {
+        std::optional<std::string> verdict = budget.interrupt();
+        if (verdict) {
+            budget.expired = std::move(*verdict);
+            raise_expired(lua, *budget.expired);
+        }
+    }
+    std::chrono::nanoseconds now = clock_at(impl, checks);
+    if (budget.deadline && now >= *budget.deadline) {
+        budget.expired = budget.deadline_message;
+        raise_expired(lua, *budget.expired);
+    }
+    std::uint64_t grant = next_grant(impl, checks, now);
+    budget.base = checks + grant;
+    write_counter(lua, static_cast<double>(grant));
+    lua_pushnumber(lua, static_cast<double>(grant));
+    return 1;
+}
+
+// Ends an expiry and makes the next check ask the budget function.
+void release(lua_State* lua, State::Impl& impl) {
+    State_Budget& budget = impl.budget;
+    std::uint64_t checks = checks_passed(budget, read_counter(lua));
+    budget.base = checks;
+    write_counter(lua, 0);
+    budget.expired.reset();
+    budget.last_checks = checks;
+    budget.last_clock = clock_at(impl, checks);
+}
+
+}  // namespace
+
+namespace detail {
+
+void open_budget(lua_State* lua) {
+    State::Impl& impl = impl_of(lua);
+    if (luaL_loadbuffer(lua, k_counter_source, std::char_traits<char>::length(k_counter_source),
+                        "=[luau budget]") != 0) {
+        lua_error(lua);
+    }
+    lua_call(lua, 0, 1);
+    impl.budget.counter_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
+    lua_pushcfunction(lua, budget_function);
+    impl.budget.function_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
+}
+
+int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name, int env_index) {
+    State::Impl& impl = impl_of(lua);
+    if (env_index != 0) env_index = abs_index(lua, env_index);
+    int status = luaL_loadbuffer(lua, lua_text.data(), lua_text.size(), chunk_name);
+    if (status != 0) return status;
+    if (env_index != 0) {
+        lua_pushvalue(lua, env_index);
+        lua_setfenv(lua, -2);
+    }
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, impl.helpers_slot);
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, impl.budget.function_slot);
+    lua_call(lua, 2, 1);
+    // The chunk's function (and every closure it makes) counts in the state's one counter.
+    int chunk = lua_gettop(lua);
+    for (int i = 1;; ++i) {
+        const char* name = lua_getupvalue(lua, chunk, i);
+        if (name == nullptr) break;
+        lua_pop(lua, 1);
+        if (std::string_view(name) == "__luau_c") {
+            push_counter_closure(lua);
+            lua_upvaluejoin(lua, chunk, i, -1, 1);
+            lua_pop(lua, 1);
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace detail
+
+void State::set_interrupt(InterruptCallback callback) {
+    impl_->budget.interrupt = std::move(callback);
+    release(impl_->lua, *impl_);
+}
+
+void State::clear_interrupt() {
+    impl_->budget.interrupt = nullptr;
+    release(impl_->lua, *impl_);
+}
+
+void State::set_deadline(std::chrono::nanoseconds deadline, std::string_view message) {
+    impl_->budget.deadline = deadline;
+    impl_->budget.deadline_message = std::string(message);
+    release(impl_->lua, *impl_);
+}
+
+void State::clear_deadline() {
+    impl_->budget.deadline.reset();
+    release(impl_->lua, *impl_);
+}
+
+bool State::budget_expired() const { return impl_->budget.expired.has_value(); }
+
+std::uint64_t State::budget_checks() const {
+    return checks_passed(impl_->budget, read_counter(impl_->lua));
+}
+
+std::chrono::nanoseconds State::cpu_time() const { return clock_at(*impl_, budget_checks()); }
+
+}  // namespace luau

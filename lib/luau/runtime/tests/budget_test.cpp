@@ -1,0 +1,156 @@
+// The CPU budget: every runaway form of script ends at the deadline (on the thread's CPU clock
+// and, in deterministic mode, at an exact check), the expiry sticks until released, and the
+// interrupt callback can stop code too.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "lib/luau/runtime/state.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using luau::State;
+
+std::unique_ptr<State> make_state(std::chrono::nanoseconds check_time = 0ns) {
+    auto state = State::create({.check_time = check_time});
+    EXPECT_TRUE(state.has_value());
+    return std::move(*state);
+}
+
+struct Runaway {
+    const char* name;
+    const char* source;
+    double count;            ///< the global `count` when a deterministic budget of 1000 checks ends
+    bool overflows = false;  ///< ends in a stack overflow before a 20 ms budget is spent
+};
+
+// Each sets the global `count` as it goes; checks stand at every loop body and function entry.
+const Runaway k_runaways[] = {
+    {"while", "count = 0 while true do count += 1 end", 999},
+    {"repeat", "count = 0 repeat count += 1 until false", 999},
+    {"for to huge", "count = 0 for i = 1, math.huge do count = i end", 999},
+    {"recursion in return", "count = 0 local function f(n) count = n return f(n + 1) end f(1)", 999,
+     true},
+    {"loop around pcall",
+     "count = 0 while true do count += 1 pcall(function() while true do end end) end", 1},
+    {"loop around pcall of error", "count = 0 while true do count += 1 pcall(error, 'x') end", 999},
+    {"looping xpcall handler",
+     "count = 0 while true do count += 1\n"
+     "  xpcall(error, function() while true do end end)\n"
+     "end",
+     1},
+    {"comparator",
+     "count = 0 local t = {} for i = 1, 100 do t[i] = 101 - i end\n"
+     "table.sort(t, function(a, b) count += 1 while true do end end)",
+     1},
+    {"coroutine.wrap", "count = 0 coroutine.wrap(function() while true do count += 1 end end)()",
+     998},
+    {"resume loop",
+     "count = 0 local co = coroutine.create(function() while true do coroutine.yield() end end)\n"
+     "while true do count += 1 coroutine.resume(co) end",
+     499},
+    {"generalized for",
+     "count = 0 local t = setmetatable({}, {__iter = function() return function() return 1 end "
+     "end})\n"
+     "for _ in t do count += 1 end",
+     499},
+};
+
+double global_number(State& state, const char* name) {
+    auto got = state.run(std::string("return ") + name, "read");
+    EXPECT_TRUE(got) << got.error().message;
+    if (!got || got->empty() || !std::holds_alternative<double>((*got)[0])) return -1;
+    return std::get<double>((*got)[0]);
+}
+
+TEST(Budget, DeadlineStopsEveryRunawayFormAndTheStateRecovers) {
+    for (const Runaway& runaway : k_runaways) {
+        SCOPED_TRACE(runaway.name);
+        auto state = make_state();
+        ASSERT_TRUE(state->sandbox());
+        state->set_deadline(state->cpu_time() + 20ms);
+        auto result = state->run(runaway.source, "runaway");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, luau::ErrorKind::Runtime);
+        if (runaway.overflows) {
+            EXPECT_TRUE(result.error().message.ends_with("stack overflow"))
+                << result.error().message;
+        } else {
+            // coroutine.wrap puts the caller's position in front, as Luau's does.
+            EXPECT_TRUE(result.error().message.ends_with("cpu budget exceeded"))
+                << result.error().message;
+            EXPECT_TRUE(state->budget_expired());
+            // Expired code keeps failing until the budget is released.
+            EXPECT_FALSE(state->run("for i = 1, 2 do end", "still"));
+        }
+        state->clear_deadline();
+        EXPECT_FALSE(state->budget_expired());
+        auto after = state->run("local n = 0 for i = 1, 100 do n += i end return n", "after");
+        ASSERT_TRUE(after) << after.error().message;
+        EXPECT_EQ(std::get<double>((*after)[0]), 5050);
+    }
+}
+
+TEST(Budget, DeterministicModeEndsAtAnExactCheck) {
+    for (const Runaway& runaway : k_runaways) {
+        SCOPED_TRACE(runaway.name);
+        auto state = make_state(1ns);
+        state->set_deadline(state->cpu_time() + 1000ns);
+        auto result = state->run(runaway.source, "runaway");
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().message.ends_with("cpu budget exceeded"))
+            << result.error().message;
+        state->clear_deadline();
+        EXPECT_EQ(global_number(*state, "count"), runaway.count);
+    }
+}
+
+TEST(Budget, DeterministicClockCountsChecks) {
+    auto state = make_state(20ns);
+    std::uint64_t before = state->budget_checks();
+    ASSERT_TRUE(state->run("local n = 0 for i = 1, 10 do n += i end", "ten"));
+    EXPECT_EQ(state->budget_checks() - before, 10u);
+    EXPECT_EQ(state->cpu_time(), state->budget_checks() * 20ns);
+    // A deadline set later still ends exactly where it says.
+    ASSERT_TRUE(state->run("count = 0", "reset"));
+    state->set_deadline(state->cpu_time() + 100 * 20ns);
+    EXPECT_FALSE(state->run("while true do count += 1 end", "loop"));
+    state->clear_deadline();
+    EXPECT_EQ(global_number(*state, "count"), 99);
+}
+
+TEST(Budget, InterruptCallbackStopsCodeAndStaysExpired) {
+    auto state = make_state();
+    auto calls = std::make_shared<int>(0);
+    state->set_interrupt([calls]() -> std::optional<std::string> {
+        if (++*calls > 3) return std::string("stopped by host");
+        return std::nullopt;
+    });
+    auto result = state->run("while true do pcall(function() while true do end end) end", "spin");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "stopped by host");
+    int seen = *calls;
+    EXPECT_FALSE(state->run("for i = 1, 2 do end", "still"));
+    EXPECT_EQ(*calls, seen) << "an expired budget raises without asking again";
+    state->clear_interrupt();
+    EXPECT_TRUE(state->run("for i = 1, 2 do end", "after"));
+}
+
+TEST(Budget, ExpiryUnwindsAResumedCoroutine) {
+    auto state = make_state(1ns);
+    auto body = state->run("return function() while true do end end", "spin");
+    ASSERT_TRUE(body);
+    auto thread = state->new_thread(std::get<luau::Ref>((*body)[0]));
+    ASSERT_TRUE(thread);
+    state->set_deadline(state->cpu_time() + 50ns);
+    auto resumed = state->resume(*thread);
+    ASSERT_FALSE(resumed);
+    EXPECT_EQ(resumed.error().message, "cpu budget exceeded");
+    EXPECT_EQ(state->thread_status(*thread), luau::ThreadStatus::Dead);
+}
+
+}  // namespace
