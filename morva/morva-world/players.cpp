@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "morva/morva-world/entities.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world {
@@ -72,6 +73,15 @@ std::vector<std::string> player_actions(const World& world, ScriptId entity) {
 std::optional<ScriptId> player_character_id(const World& world, PlayerKey key) {
     const PlayerRecord* record = player_record(world, key);
     return record ? std::optional(record->entity) : std::nullopt;
+}
+
+bool is_bot(const World& world, ScriptId entity) {
+    if (world.mirror) {
+        auto kind = component_by_name(world.registry, "Bot");
+        return kind && has_component(world, entity, *kind);
+    }
+    auto entry = player_entry(world, entity);
+    return entry && entry->second->bot;
 }
 
 std::uint32_t last_input_seq(const World& world, PlayerKey key) {

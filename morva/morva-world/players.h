@@ -96,6 +96,10 @@ std::vector<std::string> player_actions(const World& world, ScriptId entity);
 /// The entity of the player under the key.
 std::optional<ScriptId> player_character_id(const World& world, PlayerKey key);
 
+/// Whether the entity is a fill bot: by its player record, or on a mirror world (which has no
+/// records) by the "Bot" component.
+bool is_bot(const World& world, ScriptId entity);
+
 /// The client sequence number (the input's tick) of the last input the player's queue handed
 /// to the world step; 0 for an unknown key.
 std::uint32_t last_input_seq(const World& world, PlayerKey key);
