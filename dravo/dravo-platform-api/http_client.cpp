@@ -172,8 +172,15 @@ class WorkerState {
         char* content_type = nullptr;
         curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &content_type);
         const bool error_status = status != 0 && (status < 200 || status > 299);
+        // An error answer whose body broke off or ran past the limit is still an answer.
+        const bool body_lost = transfer->over_limit || code == CURLE_PARTIAL_FILE ||
+                               code == CURLE_RECV_ERROR || code == CURLE_OPERATION_TIMEDOUT ||
+                               code == CURLE_BAD_CONTENT_ENCODING;
         HttpOutcome outcome;
-        if (code == CURLE_OK || (transfer->over_limit && error_status)) {
+        if (code != CURLE_OK && error_status && body_lost) {
+            outcome = HttpAnswer{
+                static_cast<std::uint16_t>(status), content_type ? content_type : "", {}, false};
+        } else if (code == CURLE_OK) {
             outcome =
                 HttpAnswer{static_cast<std::uint16_t>(status), content_type ? content_type : "",
                            std::move(transfer->body), !transfer->over_limit};

@@ -1,5 +1,7 @@
 #include "dravo/dravo-platform-api/testing/test_server.h"
 
+#include <fmt/format.h>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
@@ -82,6 +84,14 @@ struct TestServer::Impl {
             request.body = std::move(message.body());
             ScriptedAnswer scripted = answer(std::move(request));
             if (scripted.close) co_return;
+            if (scripted.cut_short) {
+                const std::string head = fmt::format(
+                    "HTTP/1.1 {} Cut\r\nContent-Type: {}\r\nContent-Length: {}\r\n\r\n{}",
+                    scripted.status, scripted.content_type, scripted.body.size() + 100,
+                    scripted.body);
+                co_await asio::async_write(stream, asio::buffer(head), asio::use_awaitable);
+                co_return;
+            }
             if (scripted.silent) {
                 asio::steady_timer forever(co_await asio::this_coro::executor,
                                            asio::steady_timer::time_point::max());

@@ -35,6 +35,7 @@ struct ScriptedAnswer {
     std::vector<std::pair<std::string, std::string>> headers;  ///< further headers
     bool silent = false;  ///< never answer; the connection stays open until the server stops
     bool close = false;   ///< close the connection without an answer
+    bool cut_short = false;  ///< announce a longer body than is sent, then close
 };
 
 /// The handler: one answer per request; runs on the server's thread.

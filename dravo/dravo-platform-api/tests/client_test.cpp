@@ -233,6 +233,31 @@ TEST(GameCalls, PathValuesAreEncodedOrRefused) {
     }
 }
 
+TEST(PlatformClient, StudioRequestsBuiltByTheirCallers) {
+    FakePlatform fake;
+    const auto client = signed_in(fake);
+    auto checkpoint = build_request(client, Method::Put, "/api/studio/checkpoints/c1");
+    checkpoint.query("label", "before a&b=c").byte_body("bytes");
+    EXPECT_EQ(checkpoint.url(),
+              fake.base() + "/api/studio/checkpoints/c1?label=before%20a%26b%3Dc");
+    EXPECT_TRUE(run_task(send_api_request(std::move(checkpoint))));
+    auto removal = build_request(client, Method::Delete, "/api/studio/drafts/d/images/i");
+    auto removed = run_task(send_api_request(std::move(removal)));
+    EXPECT_EQ(removed.error().status, 404);  // the fake has no such route
+    const auto requests = fake.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "PUT");
+    EXPECT_EQ(requests[0].body, "bytes");
+    EXPECT_EQ(requests[0].header("content-type"), "application/octet-stream");
+    EXPECT_EQ(requests[1].method, "DELETE");
+    EXPECT_EQ(requests[1].body, "");
+    // A header value with a line break marks the request failed: nothing is sent.
+    auto bad = build_request(client, Method::Get, "/api/me");
+    bad.header("x-extra", "a\r\nx-injected: 1");
+    EXPECT_EQ(run_task(send_api_request(std::move(bad))).error().status, 0);
+    EXPECT_EQ(fake.requests().size(), 2u);
+}
+
 TEST(DeviceCalls, StartAndPolls) {
     FakePlatform fake({.polls_before_confirm = 1});
     const auto anonymous = new_platform_client(fake.base(), std::nullopt);
