@@ -126,25 +126,32 @@ struct GameUpdate {
     std::optional<std::int64_t> template_price;
 };
 
+/// One `Game` from the whole JSON text of an answer.
 std::expected<Game, DecodeError> deserialize_game(std::string_view json);
+/// One `Me` from the whole JSON text of an answer.
 std::expected<Me, DecodeError> deserialize_me(std::string_view json);
+/// One `Version` from the whole JSON text of an answer.
 std::expected<Version, DecodeError> deserialize_version(std::string_view json);
 /// A JSON array of versions, in the order given.
 std::expected<std::vector<Version>, DecodeError> deserialize_version_list(std::string_view json);
-/// None for null.
+/// The nested record from JSON text; none for null.
 std::expected<std::optional<VersionRef>, DecodeError> deserialize_version_ref(
     std::string_view json);
-/// None for null.
+/// The nested record from JSON text; none for null.
 std::expected<std::optional<BanInfo>, DecodeError> deserialize_ban_info(std::string_view json);
-/// None for null.
+/// The nested record from JSON text; none for null.
 std::expected<std::optional<AppealInfo>, DecodeError> deserialize_appeal_info(
     std::string_view json);
-/// None for null.
+/// The nested record from JSON text; none for null.
 std::expected<std::optional<AiProxy>, DecodeError> deserialize_ai_proxy(std::string_view json);
+/// One `DeviceStart` from the whole JSON text of an answer.
 std::expected<DeviceStart, DecodeError> deserialize_device_start(std::string_view json);
+/// One `DevicePollAnswer` from the whole JSON text of an answer.
 std::expected<DevicePollAnswer, DecodeError> deserialize_device_poll_answer(std::string_view json);
 
+/// The compact JSON body of POST /api/games: every key, unset ones as null.
 std::string write_game_create(const GameCreate& body);
+/// The compact JSON body of PATCH /api/games/{slug}: every key, unset ones as null.
 std::string write_game_update(const GameUpdate& body);
 /// {"number":N}
 std::string write_set_current(std::uint32_t number);
