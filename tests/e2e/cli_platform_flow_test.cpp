@@ -337,6 +337,18 @@ TEST(CliPlatformFlow, LoginEndsAtTheDeadlineOrAFailedPoll) {
     EXPECT_TRUE(
         confirmed.out.ends_with("signed in as @ada (saved to " + patient.store().string() + ")\n"));
 
+    // A refused confirmation keeps the new login: a later whoami uses it.
+    FakePlatform confirming({.polls_before_confirm = 0});
+    Session replaced(confirming);
+    write(replaced.store(), "platform = \"https://old.example\"\ntoken = \"old\"\n");
+    confirming.script("GET", "/api/me",
+                      {403, "application/json", R"({"error":"banned","message":"no"})"});
+    const auto unconfirmed = replaced.run({"login", "--platform", confirming.base()});
+    EXPECT_EQ(unconfirmed.status, 1);
+    EXPECT_EQ(unconfirmed.out, "Go to " + confirming.base() + "/device and enter WXYZ-1234\n");
+    EXPECT_EQ(unconfirmed.err, "error: banned (403): no\n");
+    EXPECT_EQ(replaced.run({"whoami"}).out, "@ada (Ada Lovelace) on " + confirming.base() + "\n");
+
     FakePlatform refusing;
     Session other(refusing);
     refusing.script("POST", "/api/device/poll",
