@@ -568,9 +568,11 @@ bool Connection::send_datagram(std::span<const std::uint8_t> payload) {
 }
 
 asio::awaitable<void> Connection::wait_closed() {
+    auto self = shared_from_this();
     while (!ended()) {
-        if (!co_await wait_change()) co_return;
+        if (!co_await wait_change()) break;
     }
+    co_return;
 }
 
 asio::awaitable<StreamRead> Connection::read(std::int64_t id, std::span<std::uint8_t> into) {

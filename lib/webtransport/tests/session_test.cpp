@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_future.hpp>
@@ -49,18 +50,33 @@ class SessionTest : public ::testing::Test {
         if (endpoint_) endpoint_->close();
     }
 
-    // Runs `task` on the test's io_context until it finishes (at most 20 s).
+    // Starts `task` on the test's io_context.
     template <class T>
-    T run(asio::awaitable<T> task) {
-        auto future = asio::co_spawn(io_, std::move(task), asio::use_future);
+    std::future<T> spawn(asio::awaitable<T> task) {
+        return asio::co_spawn(io_, std::move(task), asio::use_future);
+    }
+
+    // Runs the io_context until every future is ready (at most 20 s).
+    template <class... F>
+    void drive(F&... futures) {
         io_.restart();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-               std::chrono::steady_clock::now() < deadline) {
-            io_.run_for(std::chrono::milliseconds(20));
+        const auto ready = [](auto& f) {
+            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        };
+        while (!(ready(futures) && ...) && std::chrono::steady_clock::now() < deadline) {
+            io_.run_for(std::chrono::milliseconds(10));
         }
-        EXPECT_EQ(future.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-        return future.get();
+        ASSERT_TRUE((ready(futures) && ...)) << "timed out";
+    }
+
+    // Accepts the next session and answers its request.
+    asio::awaitable<std::unique_ptr<Session>> accept_session() {
+        auto session = co_await endpoint_->accept();
+        auto request = co_await session->next_request();
+        EXPECT_TRUE(request);
+        EXPECT_TRUE(session->accept_request());
+        co_return session;
     }
 
     ClientOptions options() const {
@@ -131,17 +147,156 @@ TEST_F(SessionTest, RequestStreamsAndDatagramsBothWays) {
         EXPECT_TRUE(co_await stream->finish());
         co_return got;
     };
-    auto both = [&]() -> asio::awaitable<std::pair<Bytes, Bytes>> {
-        auto server_future = asio::co_spawn(io_, server_side(), asio::use_future);
-        Bytes client_got = co_await client_side();
-        while (server_future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            co_await sleep(std::chrono::milliseconds(5));
-        }
-        co_return std::pair{server_future.get(), client_got};
-    };
-    const auto [server_got, client_got] = run(both());
+    auto server = spawn(server_side());
+    auto client = spawn(client_side());
+    drive(server, client);
+    const Bytes server_got = server.get();
+    const Bytes client_got = client.get();
     EXPECT_EQ(server_got, text("hello"));
     EXPECT_EQ(client_got, text("world"));
+}
+
+TEST_F(SessionTest, ApplicationCloseReachesThePeerWithCodeAndReason) {
+    auto server_side = [&]() -> asio::awaitable<void> {
+        auto session = co_await accept_session();
+        auto stream = co_await session->accept_stream();
+        EXPECT_TRUE(stream);
+        session->close(1, "protocol error");
+        EXPECT_FALSE(session->send_datagram(text("late")));
+        co_return;
+    };
+    auto client_side = [&]() -> asio::awaitable<std::optional<CloseInfo>> {
+        auto session = co_await connect(io_.get_executor(), address_, options());
+        if (!session) co_return std::nullopt;
+        auto stream = co_await (*session)->open_stream();
+        EXPECT_TRUE(co_await stream->write(text("x")));
+        std::vector<std::uint8_t> chunk(16);
+        const auto read = co_await stream->read(chunk);
+        EXPECT_EQ(read.status, StreamRead::Status::error);
+        co_await (*session)->wait_closed();
+        co_return (*session)->close_info();
+    };
+    auto server = spawn(server_side());
+    auto client = spawn(client_side());
+    drive(server, client);
+    const auto info = client.get();
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->by_peer);
+    EXPECT_TRUE(info->application);
+    EXPECT_EQ(info->code, 1u);
+    EXPECT_EQ(info->reason, "protocol error");
+}
+
+TEST_F(SessionTest, DatagramsRefusedWhenThePeerTakesNoneOrTheyDoNotFit) {
+    struct Case {
+        std::uint64_t client_max_datagram;
+        std::size_t size;
+        bool sent;
+    };
+    const Case cases[] = {
+        {65535, 1150, true},
+        {65535, 1500, false},  // larger than any packet on the path
+        {0, 10, false},        // the client announced no datagram support
+    };
+    for (const auto& c : cases) {
+        auto server_side = [&]() -> asio::awaitable<bool> {
+            auto session = co_await accept_session();
+            auto stream = co_await session->accept_stream();
+            const bool sent = session->send_datagram(Bytes(c.size, 1));
+            // The stream still works whatever happened to the datagram.
+            EXPECT_TRUE(co_await stream->write(text("after")));
+            co_await session->wait_closed();
+            co_return sent;
+        };
+        auto client_side = [&]() -> asio::awaitable<Bytes> {
+            ClientOptions o = options();
+            o.limits.max_datagram_frame_size = c.client_max_datagram;
+            auto session = co_await connect(io_.get_executor(), address_, o);
+            if (!session) co_return Bytes{};
+            auto stream = co_await (*session)->open_stream();
+            EXPECT_TRUE(co_await stream->write(text("x")));
+            co_return co_await read_exactly(*stream, 5);
+        };
+        auto server = spawn(server_side());
+        auto client = spawn(client_side());
+        drive(server, client);
+        EXPECT_EQ(server.get(), c.sent) << c.size;
+        EXPECT_EQ(client.get(), text("after")) << c.size;
+    }
+}
+
+TEST_F(SessionTest, PinnedHashAndCertificateReplacement) {
+    const Certificate old_cert = cert_;
+    const Certificate new_cert = fresh_certificate();
+    ASSERT_NE(old_cert.sha256, new_cert.sha256);
+
+    // A session opened under the old certificate.
+    auto first_server = spawn(accept_session());
+    auto first_client = spawn(connect(io_.get_executor(), address_, options()));
+    drive(first_server, first_client);
+    auto old_server_session = first_server.get();
+    auto old_client_session = first_client.get();
+    ASSERT_TRUE(old_client_session);
+
+    ASSERT_TRUE(endpoint_->set_certificate(new_cert));
+    EXPECT_EQ(endpoint_->local_endpoint()->port(), address_.port());
+
+    // A client pinned to the old hash no longer gets in; one pinned to the new hash does.
+    auto refused = spawn(connect(io_.get_executor(), address_, options()));
+    drive(refused);
+    EXPECT_FALSE(refused.get());
+    ClientOptions renewed = options();
+    renewed.certificate_sha256 = new_cert.sha256;
+    // A coroutine lambda must outlive its coroutine: keep it named.
+    auto accept_answered = [&]() -> asio::awaitable<std::unique_ptr<Session>> {
+        // The refused attempt left an incoming connection behind; skip it.
+        for (;;) {
+            auto session = co_await endpoint_->accept();
+            auto request = co_await session->next_request();
+            if (!request) continue;
+            EXPECT_TRUE(session->accept_request());
+            co_return session;
+        }
+    };
+    auto later_server = spawn(accept_answered());
+    auto later_client = spawn(connect(io_.get_executor(), address_, renewed));
+    drive(later_server, later_client);
+    EXPECT_TRUE(later_client.get());
+
+    // The old session still carries data.
+    auto old_stream_check = [&]() -> asio::awaitable<Bytes> {
+        auto stream = co_await (*old_client_session)->open_stream();
+        EXPECT_TRUE(co_await stream->write(text("still here")));
+        auto server_stream = co_await old_server_session->accept_stream();
+        co_return co_await read_exactly(*server_stream, 10);
+    };
+    auto old_data = spawn(old_stream_check());
+    drive(old_data);
+    EXPECT_EQ(old_data.get(), text("still here"));
+}
+
+TEST_F(SessionTest, ClientWithoutRequestLeavesTheServerWaiting) {
+    auto server_side = [&]() -> asio::awaitable<bool> {
+        auto session = co_await endpoint_->accept();
+        asio::steady_timer deadline(io_, std::chrono::milliseconds(300));
+        using namespace boost::asio::experimental::awaitable_operators;
+        auto outcome =
+            co_await (session->next_request() || deadline.async_wait(asio::use_awaitable));
+        co_return outcome.index() == 1;  // the deadline won
+    };
+    auto client_side = [&]() -> asio::awaitable<bool> {
+        ClientOptions o = options();
+        o.send_request = false;
+        auto session = co_await connect(io_.get_executor(), address_, o);
+        if (!session) co_return false;
+        co_await sleep(std::chrono::milliseconds(500));
+        co_return true;
+    };
+    auto server = spawn(server_side());
+    auto client = spawn(client_side());
+    drive(server, client);
+    EXPECT_TRUE(server.get());
+    EXPECT_TRUE(client.get());
 }
 
 }  // namespace
