@@ -575,23 +575,41 @@ asio::awaitable<void> Connection::wait_closed() {
     co_return;
 }
 
+std::optional<StreamRead> Connection::try_read(std::int64_t id, std::span<std::uint8_t> into) {
+    StreamState* s = find_stream(id);
+    if (s == nullptr) return StreamRead{};
+    const auto unread = s->unread();
+    if (!unread.empty() && !into.empty()) {
+        const std::size_t n = std::min(unread.size(), into.size());
+        std::memcpy(into.data(), unread.data(), n);
+        consume(*s, n);
+        return StreamRead{StreamRead::Status::data, n};
+    }
+    if (s->reset_received) return StreamRead{};
+    if (s->fin_received || session_closed_) return StreamRead{StreamRead::Status::end, 0};
+    if (ended()) return StreamRead{};
+    return std::nullopt;
+}
+
 asio::awaitable<StreamRead> Connection::read(std::int64_t id, std::span<std::uint8_t> into) {
     auto self = shared_from_this();
     for (;;) {
-        StreamState* s = find_stream(id);
-        if (s == nullptr) co_return StreamRead{};
-        const auto unread = s->unread();
-        if (!unread.empty() && !into.empty()) {
-            const std::size_t n = std::min(unread.size(), into.size());
-            std::memcpy(into.data(), unread.data(), n);
-            consume(*s, n);
-            co_return StreamRead{StreamRead::Status::data, n};
-        }
-        if (s->reset_received) co_return StreamRead{};
-        if (s->fin_received || session_closed_) co_return StreamRead{StreamRead::Status::end, 0};
-        if (ended()) co_return StreamRead{};
+        if (auto outcome = try_read(id, into)) co_return *outcome;
         if (!co_await wait_change()) co_return StreamRead{};
     }
+}
+
+asio::awaitable<void> Connection::wait_readable(std::int64_t id) {
+    auto self = shared_from_this();
+    for (;;) {
+        const StreamState* s = find_stream(id);
+        if (s == nullptr || !s->unread().empty() || s->reset_received || s->fin_received ||
+            session_closed_ || ended()) {
+            break;
+        }
+        if (!co_await wait_change()) break;
+    }
+    co_return;
 }
 
 asio::awaitable<bool> Connection::write(std::int64_t id, std::span<const std::uint8_t> bytes) {

@@ -101,6 +101,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void close(std::uint64_t code, std::string_view reason);
     boost::asio::awaitable<void> wait_closed();
     boost::asio::awaitable<StreamRead> read(std::int64_t id, std::span<std::uint8_t> into);
+    std::optional<StreamRead> try_read(std::int64_t id, std::span<std::uint8_t> into);
+    boost::asio::awaitable<void> wait_readable(std::int64_t id);
     boost::asio::awaitable<bool> write(std::int64_t id, std::span<const std::uint8_t> bytes);
     boost::asio::awaitable<bool> finish(std::int64_t id);
 

@@ -16,6 +16,16 @@ asio::awaitable<StreamRead> Stream::read(std::span<std::uint8_t> into) {
     co_return co_await connection_->read(id_, into);
 }
 
+std::optional<StreamRead> Stream::try_read(std::span<std::uint8_t> into) {
+    if (!connection_) return StreamRead{};
+    return connection_->try_read(id_, into);
+}
+
+asio::awaitable<void> Stream::wait_readable() {
+    if (connection_) co_await connection_->wait_readable(id_);
+    co_return;
+}
+
 asio::awaitable<bool> Stream::write(std::span<const std::uint8_t> bytes) {
     if (!connection_) co_return false;
     co_return co_await connection_->write(id_, bytes);

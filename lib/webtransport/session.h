@@ -57,6 +57,10 @@ class Stream {
     /// Waits for bytes, the end of the peer's data, or a failure (reset, connection lost).
     /// Cancellation leaves every byte unread.
     boost::asio::awaitable<StreamRead> read(std::span<std::uint8_t> into);
+    /// What a read would give now, without waiting; none when it would wait.
+    std::optional<StreamRead> try_read(std::span<std::uint8_t> into);
+    /// Waits until a read would not wait, or until the wait is cancelled.
+    boost::asio::awaitable<void> wait_readable();
     /// Waits until every byte is handed to QUIC; false when the stream or connection failed.
     boost::asio::awaitable<bool> write(std::span<const std::uint8_t> bytes);
     /// Ends the send half and waits until the peer acknowledged everything or stopped the
