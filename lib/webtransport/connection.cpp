@@ -416,6 +416,20 @@ void Connection::on_timer() {
     flush();
 }
 
+void Connection::send_close_packet(const void* raw_error) {
+    const auto* error = static_cast<const ngtcp2_connection_close_error*>(raw_error);
+    std::array<std::uint8_t, packet_buffer_size> buffer;
+    ngtcp2_path_storage storage;
+    ngtcp2_path_storage_zero(&storage);
+    ngtcp2_pkt_info info{};
+    const ngtcp2_ssize n = ngtcp2_conn_write_connection_close(
+        native_->conn, &storage.path, &info, buffer.data(), buffer.size(), error, now_ts());
+    if (n > 0) {
+        close_packet_.assign(buffer.begin(), buffer.begin() + n);
+        send_(remote_, close_packet_);
+    }
+}
+
 void Connection::fail_connection(int liberr) {
     if (closing_) return;
     ngtcp2_connection_close_error error;
@@ -426,16 +440,7 @@ void Connection::fail_connection(int liberr) {
     } else {
         ngtcp2_connection_close_error_set_transport_error_liberr(&error, liberr, nullptr, 0);
     }
-    std::array<std::uint8_t, packet_buffer_size> buffer;
-    ngtcp2_path_storage storage;
-    ngtcp2_path_storage_zero(&storage);
-    ngtcp2_pkt_info info{};
-    const ngtcp2_ssize n = ngtcp2_conn_write_connection_close(
-        native_->conn, &storage.path, &info, buffer.data(), buffer.size(), &error, now_ts());
-    if (n > 0) {
-        close_packet_.assign(buffer.begin(), buffer.begin() + n);
-        send_(remote_, close_packet_);
-    }
+    send_close_packet(&error);
     CloseInfo ended;
     ended.code = error.error_code;
     ended.reason = ngtcp2_strerror(liberr);
@@ -449,16 +454,7 @@ void Connection::close(std::uint64_t code, std::string_view reason) {
     ngtcp2_connection_close_error_default(&error);
     ngtcp2_connection_close_error_set_application_error(
         &error, code, reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size());
-    std::array<std::uint8_t, packet_buffer_size> buffer;
-    ngtcp2_path_storage storage;
-    ngtcp2_path_storage_zero(&storage);
-    ngtcp2_pkt_info info{};
-    const ngtcp2_ssize n = ngtcp2_conn_write_connection_close(
-        native_->conn, &storage.path, &info, buffer.data(), buffer.size(), &error, now_ts());
-    if (n > 0) {
-        close_packet_.assign(buffer.begin(), buffer.begin() + n);
-        send_(remote_, close_packet_);
-    }
+    send_close_packet(&error);
     CloseInfo ended;
     ended.application = true;
     ended.code = code;

@@ -122,7 +122,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void arm_timer();
     void on_timer();
     void fail_connection(int liberr);
-    void send_close_packet(std::uint64_t code, std::string_view reason, bool application);
+    void send_close_packet(const void* error);  // an ngtcp2_connection_close_error
     void finish_ending(CloseInfo info);
     void notify();
     boost::asio::awaitable<bool> wait_change();

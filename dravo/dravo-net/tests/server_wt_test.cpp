@@ -155,6 +155,29 @@ class WtServerTest : public ::testing::Test {
         co_return view;
     }
 
+    // A client session with its stream open, and the room's handle of it.
+    struct Opened {
+        std::unique_ptr<Session> client;
+        webtransport::Stream stream;
+        ConnHandle handle;
+    };
+    Opened open_session(webtransport::ClientOptions o) {
+        Opened out;
+        auto client_future = spawn(connect_client(o));
+        out.client = await(client_future);
+        if (!out.client) return out;
+        auto opened = [&]() -> asio::awaitable<webtransport::Stream> {
+            auto stream = co_await out.client->open_stream();
+            EXPECT_TRUE(stream);
+            co_return std::move(*stream);
+        };
+        auto stream_future = spawn(opened());
+        out.stream = await(stream_future);
+        NetEvent connected = next_event();
+        out.handle = std::move(std::get<NetEvent::Connected>(connected.kind).handle);
+        return out;
+    }
+
     asio::io_context io_;
     EventSink sink_;
     EventReceiver events_;
@@ -246,17 +269,8 @@ TEST_F(WtServerTest, FramesBothWaysDatagramsAndTheCloseProcedure) {
 
 TEST_F(WtServerTest, ReliableMessageGoesOnTheStreamWithItsLength) {
     start(short_limits());
-    auto client_future = spawn(connect_client(options()));
-    auto client = await(client_future);
+    auto [client, stream, handle] = open_session(options());
     ASSERT_TRUE(client);
-    auto opened = [&]() -> asio::awaitable<webtransport::Stream> {
-        auto stream = co_await client->open_stream();
-        co_return std::move(*stream);
-    };
-    auto stream_future = spawn(opened());
-    auto stream = await(stream_future);
-    NetEvent connected = next_event();
-    ConnHandle handle = std::move(std::get<NetEvent::Connected>(connected.kind).handle);
     offer_reliable(handle, hex("00 01 02 03 04 05 06 07 08 09"));
     auto raw = [&]() -> asio::awaitable<Bytes> {
         Bytes got;
@@ -337,16 +351,8 @@ TEST_F(WtServerTest, SilentClientIsClosedForIdlenessWhileTheServerSends) {
     WtLimits limits = short_limits();
     limits.idle = 600ms;
     start(limits);
-    auto client_future = spawn(connect_client(options()));
-    auto client = await(client_future);
+    auto [client, stream, handle] = open_session(options());
     ASSERT_TRUE(client);
-    auto opened = [&]() -> asio::awaitable<webtransport::Stream> {
-        co_return std::move(*co_await client->open_stream());
-    };
-    auto stream_future = spawn(opened());
-    auto stream = await(stream_future);
-    NetEvent connected = next_event();
-    ConnHandle handle = std::move(std::get<NetEvent::Connected>(connected.kind).handle);
     auto view_future = spawn(watch(*client, stream, 1000, true));
     std::optional<NetEvent> closed;
     for (int i = 0; i < 200 && !closed; ++i) {
@@ -400,16 +406,8 @@ TEST_F(WtServerTest, DatagramsRefusedByThePeerGoOnTheStream) {
     start(short_limits());
     auto o = options();
     o.limits.max_datagram_frame_size = 0;
-    auto client_future = spawn(connect_client(o));
-    auto client = await(client_future);
+    auto [client, stream, handle] = open_session(o);
     ASSERT_TRUE(client);
-    auto opened = [&]() -> asio::awaitable<webtransport::Stream> {
-        co_return std::move(*co_await client->open_stream());
-    };
-    auto stream_future = spawn(opened());
-    auto stream = await(stream_future);
-    NetEvent connected = next_event();
-    ConnHandle handle = std::move(std::get<NetEvent::Connected>(connected.kind).handle);
     offer_unreliable(handle, Bytes{7, 7});
     offer_reliable(handle, Bytes{8});
     auto view_future = spawn(watch(*client, stream, 2, false));
@@ -421,16 +419,8 @@ TEST_F(WtServerTest, DatagramsRefusedByThePeerGoOnTheStream) {
 
 TEST_F(WtServerTest, RenewalServesNewConnectionsAndKeepsOpenOnes) {
     start(short_limits());
-    auto old_future = spawn(connect_client(options()));
-    auto old_client = await(old_future);
+    auto [old_client, old_stream, old_handle] = open_session(options());
     ASSERT_TRUE(old_client);
-    auto opened = [&]() -> asio::awaitable<webtransport::Stream> {
-        co_return std::move(*co_await old_client->open_stream());
-    };
-    auto stream_future = spawn(opened());
-    auto old_stream = await(stream_future);
-    NetEvent connected = next_event();
-    ConnHandle old_handle = std::move(std::get<NetEvent::Connected>(connected.kind).handle);
 
     auto renewed = renew_wt_certificate(start_.endpoint, 13);
     ASSERT_TRUE(renewed) << renewed.error().to_string();
