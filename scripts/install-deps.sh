@@ -23,10 +23,14 @@ packages=(
   libicu-dev
 )
 
-# `--fuzz` adds the compiler of the libFuzzer targets.
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang-16 libclang-rt-16-dev)
-fi
+# `--fuzz` adds the compiler of the libFuzzer targets; `--test` adds the headless browser of
+# the interop tests.
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
+    --test) packages+=(chromium) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

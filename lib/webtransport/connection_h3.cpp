@@ -72,7 +72,12 @@ void Connection::process_streams() {
     while (!dirty_.empty() && !closing_) {
         const std::int64_t id = dirty_.back();
         dirty_.pop_back();
-        if (StreamState* s = find_stream(id)) process_stream(*s);
+        StreamState* s = find_stream(id);
+        if (s == nullptr) continue;
+        process_stream(*s);
+        // Streams nobody reads are forgotten once QUIC is done with them.
+        using Kind = StreamState::Kind;
+        if (s->closed && (s->kind == Kind::refused || s->kind == Kind::discard)) streams_.erase(id);
     }
     dirty_.clear();
     notify();

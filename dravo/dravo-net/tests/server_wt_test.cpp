@@ -320,7 +320,9 @@ TEST_F(WtServerTest, EveryEndingWithItsCloseAndReason) {
             auto stream = co_await client->open_stream();
             const Bytes join = framed(join_ab);
             EXPECT_TRUE(co_await stream->write(join));
-            if (!c.client_sends.empty()) EXPECT_TRUE(co_await stream->write(c.client_sends));
+            if (!c.client_sends.empty()) {
+                EXPECT_TRUE(co_await stream->write(c.client_sends));
+            }
             if (c.client_finishes) co_await stream->finish();
             if (c.client_closes) client->close(7, "client gone");
             if (!c.expect_close) co_return ClientView{};
@@ -396,10 +398,26 @@ TEST_F(WtServerTest, HandshakesThatStopEarlyLeaveNoTrace) {
         const auto info = await(close_future);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->code, 0u);
-        if (c.expect_close_reason) EXPECT_EQ(info->reason, "no stream opened");
+        if (c.expect_close_reason) {
+            EXPECT_EQ(info->reason, "no stream opened");
+        }
         run_for(50ms);
         EXPECT_TRUE(drain().empty());
     }
+}
+
+TEST_F(WtServerTest, StalledHandshakeDoesNotHoldUpOthers) {
+    WtLimits limits = short_limits();
+    limits.handshake = 3000ms;
+    start(limits);
+    auto stalled_options = options();
+    stalled_options.send_request = false;
+    auto stalled_future = spawn(connect_client(stalled_options));
+    auto stalled = await(stalled_future);
+    ASSERT_TRUE(stalled);
+    auto [client, stream, handle] = open_session(options());
+    ASSERT_TRUE(client);
+    EXPECT_FALSE(stalled->close_info());  // served while the stalled one still waits
 }
 
 TEST_F(WtServerTest, DatagramsRefusedByThePeerGoOnTheStream) {
