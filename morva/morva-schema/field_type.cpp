@@ -33,6 +33,14 @@ ListType& ListType::operator=(const ListType& other) {
 
 ListType::~ListType() = default;
 
+RecordType::RecordType() = default;
+RecordType::RecordType(std::vector<FieldDef> fields) : fields(std::move(fields)) {}
+RecordType::RecordType(const RecordType& other) = default;
+RecordType& RecordType::operator=(const RecordType& other) = default;
+RecordType::RecordType(RecordType&& other) noexcept = default;
+RecordType& RecordType::operator=(RecordType&& other) noexcept = default;
+RecordType::~RecordType() = default;
+
 FieldType FieldType::list(FieldType element, std::uint64_t max_items) {
     FieldType type;
     type.data_.emplace<9>(std::move(element), max_items);

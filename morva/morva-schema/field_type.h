@@ -72,8 +72,18 @@ struct ListType {
     std::unique_ptr<FieldType> element_;
 };
 
-/// A record: its value is a List holding one item per field, in field order.
+/// A record: its value is a List holding one item per field, in field order. Its special
+/// members are out of line: `FieldDef` is still incomplete here, and clang instantiates the
+/// vector's destructor wherever a `FieldType` is built inline.
 struct RecordType {
+    RecordType();
+    RecordType(std::vector<FieldDef> fields);
+    RecordType(const RecordType& other);
+    RecordType& operator=(const RecordType& other);
+    RecordType(RecordType&& other) noexcept;
+    RecordType& operator=(RecordType&& other) noexcept;
+    ~RecordType();
+
     std::vector<FieldDef> fields;
 };
 
