@@ -1,0 +1,158 @@
+#include "morva/morva-world/scene/parts_builder.h"
+
+#include <cmath>
+
+#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/character_components.h"
+#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/folders.h"
+#include "morva/morva-world/part_body.h"
+#include "morva/morva-world/scene/stock_resources.h"
+
+namespace morva::world::scene {
+
+namespace {
+
+using physics::ShapeDesc;
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+/// Exactly equal numbers; a NaN on either side differs.
+bool same(float a, float b) { return a == b; }
+bool same(Vec3 a, Vec3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+bool same(schema::Quat a, schema::Quat b) {
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.w, b.w);
+}
+
+bool close(float a, float b) { return std::fabs(a - b) <= 1e-6f; }
+
+Box box_of(const physics::Bounds& bounds) { return Box{bounds.min, bounds.max}; }
+
+/// Whether the entity may have no part body at all (water, a swim volume, a switched-off
+/// folder, no solid `Part`).
+bool bodiless(const World& world, ecs::Entity entity) {
+    if (world.store.has<Water>(entity) || world.store.has<Disabled>(entity)) return true;
+    if (const MoveModifier* modifier = world.store.get<MoveModifier>(entity)) {
+        if (modifier->swim) return true;
+    }
+    const Part* part = world.store.get<Part>(entity);
+    return part == nullptr || !part->collide;
+}
+
+/// Registers the pieces of the part's stock model as one compound, once per model and size.
+void fit_stock_compound(World& world, ScriptId id, const Part& part) {
+    const auto model_ref = part_model_of(world, id);
+    if (!model_ref || !world.physics) return;
+    const Vec3 size{std::fabs(part.size.x), std::fabs(part.size.y), std::fabs(part.size.z)};
+    if (fitted_shape_cached(world, model_ref->name, size)) return;
+    const StockModel* model = stock_model_by_id(stock_library(world), model_ref->name);
+    if (model == nullptr) return;
+    FittedCollider collider = fit_collider_to_size(*model, size);
+    if (auto* pieces = std::get_if<std::vector<physics::CompoundPiece>>(&collider)) {
+        record_fitted_shape(world, model_ref->name, size, world.physics->add_compound(*pieces));
+    }
+}
+
+ShapeDesc physics_shape(const QueryShape& shape) {
+    if (const auto* box = std::get_if<physics::BoxShape>(&shape)) return *box;
+    if (const auto* ball = std::get_if<physics::BallShape>(&shape)) return *ball;
+    if (const auto* cylinder = std::get_if<physics::CylinderShape>(&shape)) return *cylinder;
+    const auto& compound = std::get<CompoundQuery>(shape);
+    return physics::CompoundShape{compound.fitted, compound.grow};
+}
+
+}  // namespace
+
+void place_character(World& world, ScriptId id) {
+    const auto entity = entity_by_id(world, id);
+    if (!entity) return;
+    const PlayerBody* body = world.store.get<PlayerBody>(*entity);
+    const Transform* transform = world.store.get<Transform>(*entity);
+    if (body == nullptr || transform == nullptr) return;
+    const Transform written = *transform;
+    const schema::Quat upright = rotation::rotation_heading(written.rotation);
+    const schema::Quat r = written.rotation;
+    if (!(close(upright.x, r.x) && close(upright.y, r.y) && close(upright.z, r.z) &&
+          close(upright.w, r.w))) {
+        world.store.insert(*entity, Transform{written.position, upright});
+    }
+    // A written NaN or infinity must never reach the physics world: it is no move.
+    if (!finite(written.position) || same(written.position, body->position)) return;
+    const physics::BodyHandle handle = body->body;
+    if (world.physics) world.physics->set_body_pose(handle, written.position, schema::Quat{});
+    PlayerBody placed;
+    placed.body = handle;
+    placed.position = written.position;
+    world.store.insert(*entity, placed);
+    refresh_grounding(world, id);
+    if (world.mirror) return;
+    const std::uint32_t now = world.tick;
+    const WrittenAt* before = world.store.get<WrittenAt>(*entity);
+    const bool fresh = before == nullptr || (before->tick != now && before->tick + 1 != now);
+    world.store.insert(*entity, WrittenAt{now});
+    if (fresh) touch_entity_by_script_id(world, id);
+}
+
+void build_parts(World& world, ScriptId id) {
+    place_character(world, id);
+    const auto entity = entity_by_id(world, id);
+    if (!entity) return;
+    const PartBody* old_ref = world.store.get<PartBody>(*entity);
+    const std::optional<PartBody> old =
+        old_ref == nullptr ? std::nullopt : std::optional<PartBody>(*old_ref);
+    if (bodiless(world, *entity) || !world.physics) {
+        if (old) remove_part_body(world, id);
+        return;
+    }
+    const Part part = *world.store.get<Part>(*entity);
+    fit_stock_compound(world, id, part);
+    const QueryShape query = part_query_shape(world, id, part);
+    if (std::holds_alternative<NoShape>(query)) {
+        if (old) remove_part_body(world, id);
+        return;
+    }
+    const ShapeDesc shape = physics_shape(query);
+    Vec3 position;
+    schema::Quat rotation;
+    if (const Transform* transform = world.store.get<Transform>(*entity)) {
+        position = transform->position;
+        rotation = transform->rotation;
+    }
+    // A kind past dynamic is stored unchecked by generic writes; it builds as static.
+    const std::uint8_t kind = part.body <= 2 ? static_cast<std::uint8_t>(part.body) : 0;
+    physics::PhysicsWorld& physics = *world.physics;
+    physics::BodyHandle handle = 0;
+    if (old && old->kind == kind) {
+        handle = old->body;
+        const bool moved = !same(position, old->position) || !same(rotation, old->rotation);
+        const bool teleport = kind != 1 || world.mirror;
+        const bool same_shape = shape == old->shape;
+        if (!same_shape || (moved && teleport)) {
+            world.pending_moved_boxes.push_back(box_of(physics.body_bounds(handle)));
+            if (!same_shape) physics.set_body_shape(handle, shape);
+            if (moved) {
+                if (teleport) {
+                    physics.set_body_pose(handle, position, rotation);
+                } else {
+                    physics.set_next_pose(handle, position, rotation);
+                }
+            }
+            world.pending_moved_boxes.push_back(box_of(physics.body_bounds(handle)));
+        } else if (moved) {
+            physics.set_next_pose(handle, position, rotation);
+        }
+    } else {
+        if (old) {
+            physics.remove_body(old->body);
+            forget_body(world, old->body);
+        }
+        handle = physics.add_body(static_cast<physics::BodyKind>(kind), shape, position, rotation);
+        for (const blocks::KitEntry& kit : world.kits) {
+            if (kit.second.part_body_hook) kit.second.part_body_hook(world, handle, kind);
+        }
+        index_body(world, handle, id);
+    }
+    world.store.insert(*entity, PartBody{rotation, shape, handle, position, kind});
+}
+
+}  // namespace morva::world::scene

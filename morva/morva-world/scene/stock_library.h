@@ -1,0 +1,76 @@
+#pragma once
+// StockLibrary: the stock 3D library records a world uses (models with their size, collider
+// and marks; materials), the lookups by id and the fit of a model's collider to a part's size.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "morva/morva-physics/physics_types.h"
+
+namespace morva::world::scene {
+
+using physics::Vec3;
+
+/// How a stock model collides.
+enum class ColliderKind : std::uint8_t { Box = 0, Cylinder = 1, Pieces = 2, None = 3 };
+
+/// A named point on a model, in the model's frame (m).
+struct ModelMark {
+    std::string name;
+    Vec3 position;
+};
+
+/// One stock model.
+struct StockModel {
+    std::string id;
+    /// The model's full extents (m).
+    Vec3 size{1, 1, 1};
+    ColliderKind collider = ColliderKind::Box;
+    /// The box's full extents, or the cylinder's (x, height, z) (m).
+    Vec3 collider_size{1, 1, 1};
+    /// The pieces of a `Pieces` collider, in the model's frame.
+    std::vector<physics::CompoundPiece> pieces;
+    std::vector<ModelMark> marks;
+};
+
+/// One stock material.
+struct StockMaterial {
+    std::string id;
+};
+
+/// The library records of one world.
+struct StockLibrary {
+    std::vector<StockModel> models;
+    std::vector<StockMaterial> materials;
+};
+
+/// No collider.
+struct NoCollider {};
+/// A box of the given full extents (m).
+struct FittedBox {
+    Vec3 size;
+};
+/// A cylinder of the given (x, height, z) extents (m).
+struct FittedCylinder {
+    Vec3 size;
+};
+/// A model's collider fitted to a part's size.
+using FittedCollider =
+    std::variant<NoCollider, FittedBox, FittedCylinder, std::vector<physics::CompoundPiece>>;
+
+/// The first model of exactly that id, if any.
+const StockModel* stock_model_by_id(const StockLibrary& library, std::string_view id);
+
+/// The first material of exactly that id, if any.
+const StockMaterial* stock_material_by_id(const StockLibrary& library, std::string_view id);
+
+/// The position of the model's first mark of that name, if any.
+std::optional<Vec3> model_mark(const StockModel& model, std::string_view name);
+
+/// The model's collider scaled, axis by axis, by |size| / max(model size, 0.001).
+FittedCollider fit_collider_to_size(const StockModel& model, Vec3 size);
+
+}  // namespace morva::world::scene

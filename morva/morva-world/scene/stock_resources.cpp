@@ -1,0 +1,140 @@
+#include "morva/morva-world/scene/stock_resources.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace morva::world::scene {
+
+namespace {
+
+Fitted::Key fitted_key(std::string_view model, Vec3 size) {
+    return {std::string(model), std::bit_cast<std::uint32_t>(std::fabs(size.x)),
+            std::bit_cast<std::uint32_t>(std::fabs(size.y)),
+            std::bit_cast<std::uint32_t>(std::fabs(size.z))};
+}
+
+template <class T>
+std::optional<T> component_of(const World& world, ScriptId id) {
+    const auto entity = entity_by_id(world, id);
+    if (!entity) return std::nullopt;
+    const T* value = world.store.get<T>(*entity);
+    if (value == nullptr) return std::nullopt;
+    return *value;
+}
+
+/// The shape enumeration of `Part`; values above 8 read as a box.
+enum class PartShape : std::uint16_t {
+    box = 0,
+    sphere = 1,
+    cylinder = 2,
+    crate = 3,
+    barrel = 4,
+    chair = 5,
+    wedge = 6,
+    cone = 7,
+    torus = 8,
+};
+
+QueryShape primitive_shape(std::uint16_t shape, Vec3 s) {
+    switch (static_cast<PartShape>(shape)) {
+        case PartShape::sphere:
+            return physics::BallShape{std::max({s.x, s.y, s.z}) / 2};
+        case PartShape::cylinder:
+        case PartShape::cone:
+        case PartShape::torus:
+            return physics::CylinderShape{s.y / 2, std::max(s.x, s.z) / 2};
+        case PartShape::barrel:
+            return physics::BoxShape{{0.35f * s.x, s.y / 2, 0.35f * s.z}};
+        case PartShape::chair:
+            return physics::BoxShape{{0.3f * s.x, s.y / 2, 0.3f * s.z}};
+        default:
+            return physics::BoxShape{{s.x / 2, s.y / 2, s.z / 2}};
+    }
+}
+
+}  // namespace
+
+const StockLibrary& stock_library(const World& world) {
+    static const StockLibrary empty;
+    const StockLibrary* library = world.store.resource<StockLibrary>();
+    return library == nullptr ? empty : *library;
+}
+
+void insert_stock_library(World& world, StockLibrary library) {
+    world.store.insert_resource(std::move(library));
+}
+
+void insert_sprite_sheets(World& world, std::vector<dravo::package::StockImage> sheets) {
+    world.store.insert_resource(SpriteSheets{std::move(sheets)});
+}
+
+const std::vector<dravo::package::StockImage>& sprite_sheets(const World& world) {
+    static const std::vector<dravo::package::StockImage> none;
+    const SpriteSheets* sheets = world.store.resource<SpriteSheets>();
+    return sheets == nullptr ? none : sheets->sheets;
+}
+
+std::optional<std::uint32_t> fitted_shape_cached(const World& world, std::string_view model,
+                                                 Vec3 size) {
+    const Fitted* fitted = world.store.resource<Fitted>();
+    if (fitted == nullptr) return std::nullopt;
+    const Fitted::Key key = fitted_key(model, size);
+    for (const auto& [entry, index] : fitted->entries) {
+        if (entry == key) return index;
+    }
+    return std::nullopt;
+}
+
+void record_fitted_shape(World& world, std::string_view model, Vec3 size, std::uint32_t index) {
+    if (world.store.resource<Fitted>() == nullptr) world.store.insert_resource(Fitted{});
+    Fitted& fitted = *world.store.resource_mut<Fitted>();
+    Fitted::Key key = fitted_key(model, size);
+    for (auto& [entry, stored] : fitted.entries) {
+        if (entry == key) {
+            stored = index;
+            return;
+        }
+    }
+    fitted.entries.emplace_back(std::move(key), index);
+}
+
+std::optional<PartModel> part_model_of(const World& world, ScriptId id) {
+    return component_of<PartModel>(world, id);
+}
+
+std::optional<PartMaterial> part_material_of(const World& world, ScriptId id) {
+    return component_of<PartMaterial>(world, id);
+}
+
+QueryShape part_query_shape(const World& world, ScriptId id, const Part& part) {
+    const Vec3 size{std::fabs(part.size.x), std::fabs(part.size.y), std::fabs(part.size.z)};
+    const Vec3 floored{std::max(size.x, 0.001f), std::max(size.y, 0.001f),
+                       std::max(size.z, 0.001f)};
+    QueryShape primitive = primitive_shape(part.shape, floored);
+    if (part.shape == static_cast<std::uint16_t>(PartShape::sphere)) return primitive;
+    const auto entity = entity_by_id(world, id);
+    const PartModel* model_ref = entity ? world.store.get<PartModel>(*entity) : nullptr;
+    if (model_ref == nullptr) return primitive;
+    const StockModel* model = stock_model_by_id(stock_library(world), model_ref->name);
+    if (model == nullptr) return primitive;
+    if (model->collider == ColliderKind::Pieces) {
+        const Vec3 half{size.x / 2, size.y / 2, size.z / 2};
+        if (auto fitted = fitted_shape_cached(world, model->id, size)) {
+            return CompoundQuery{*fitted, half, 0.0f};
+        }
+        return physics::BoxShape{half};
+    }
+    const FittedCollider collider = fit_collider_to_size(*model, size);
+    if (const auto* box = std::get_if<FittedBox>(&collider)) {
+        return physics::BoxShape{{box->size.x / 2, box->size.y / 2, box->size.z / 2}};
+    }
+    if (const auto* cylinder = std::get_if<FittedCylinder>(&collider)) {
+        const Vec3 c = cylinder->size;
+        const float radius = std::isnan(c.z) ? c.x / 2 : std::max(c.x, c.z) / 2;
+        return physics::CylinderShape{c.y / 2, radius};
+    }
+    return NoShape{};
+}
+
+}  // namespace morva::world::scene

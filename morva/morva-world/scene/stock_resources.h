@@ -1,0 +1,82 @@
+#pragma once
+// The world's stock resources and what parts read of them: the installed stock library, the
+// package's sprite sheets, the cache of stock shapes registered as compounds, a part's model
+// and material, and the simple shape by which queries and bodies treat a part.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "dravo/dravo-package/stock_images.h"
+#include "morva/morva-physics/physics_types.h"
+#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/scene/stock_library.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::world::scene {
+
+/// The package's sprite sheets, in package order (a world resource).
+struct SpriteSheets {
+    std::vector<dravo::package::StockImage> sheets;
+};
+
+/// The world's cache of stock models registered as compounds, by model id and absolute size.
+struct Fitted {
+    struct Key {
+        std::string model;
+        /// The bits of |x|, |y|, |z|.
+        std::uint32_t x = 0, y = 0, z = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::vector<std::pair<Key, std::uint32_t>> entries;
+};
+
+/// The installed library, or an empty one.
+const StockLibrary& stock_library(const World& world);
+
+/// Installs the library, replacing any earlier one.
+void insert_stock_library(World& world, StockLibrary library);
+
+/// Installs the sprite sheets, replacing any earlier ones.
+void insert_sprite_sheets(World& world, std::vector<dravo::package::StockImage> sheets);
+
+/// The installed sprite sheets, or none.
+const std::vector<dravo::package::StockImage>& sprite_sheets(const World& world);
+
+/// The compound index recorded for the model at the size (signs dropped), if any.
+std::optional<std::uint32_t> fitted_shape_cached(const World& world, std::string_view model,
+                                                 Vec3 size);
+
+/// Records the compound index of the model at the size (signs dropped).
+void record_fitted_shape(World& world, std::string_view model, Vec3 size, std::uint32_t index);
+
+/// The entity's `PartModel` (model id and zone colours), if it has one.
+std::optional<PartModel> part_model_of(const World& world, ScriptId id);
+
+/// The entity's `PartMaterial` (material id and tile size), if it has one.
+std::optional<PartMaterial> part_material_of(const World& world, ScriptId id);
+
+/// A registered compound with the part's half extents (m) and the distance it is grown by.
+struct CompoundQuery {
+    std::uint32_t fitted = 0;
+    Vec3 half_extents;
+    float grow = 0.0f;
+    bool operator==(const CompoundQuery&) const = default;
+};
+/// The part has no collision shape.
+struct NoShape {
+    bool operator==(const NoShape&) const = default;
+};
+/// The shape by which queries and bodies treat a part.
+using QueryShape = std::variant<physics::BoxShape, physics::BallShape, physics::CylinderShape,
+                                CompoundQuery, NoShape>;
+
+/// The query shape of the entity whose `Part` is `part`: its primitive, or its stock model's
+/// fitted collider.
+QueryShape part_query_shape(const World& world, ScriptId id, const Part& part);
+
+}  // namespace morva::world::scene
