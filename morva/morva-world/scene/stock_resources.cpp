@@ -107,11 +107,16 @@ std::optional<PartMaterial> part_material_of(const World& world, ScriptId id) {
     return component_of<PartMaterial>(world, id);
 }
 
+QueryShape part_primitive_shape(const Part& part) {
+    const Vec3 floored{std::max(std::fabs(part.size.x), 0.001f),
+                       std::max(std::fabs(part.size.y), 0.001f),
+                       std::max(std::fabs(part.size.z), 0.001f)};
+    return primitive_shape(part.shape, floored);
+}
+
 QueryShape part_query_shape(const World& world, ScriptId id, const Part& part) {
     const Vec3 size{std::fabs(part.size.x), std::fabs(part.size.y), std::fabs(part.size.z)};
-    const Vec3 floored{std::max(size.x, 0.001f), std::max(size.y, 0.001f),
-                       std::max(size.z, 0.001f)};
-    QueryShape primitive = primitive_shape(part.shape, floored);
+    QueryShape primitive = part_primitive_shape(part);
     if (part.shape == static_cast<std::uint16_t>(PartShape::sphere)) return primitive;
     const auto entity = entity_by_id(world, id);
     const PartModel* model_ref = entity ? world.store.get<PartModel>(*entity) : nullptr;

@@ -75,6 +75,9 @@ struct NoShape {
 using QueryShape = std::variant<physics::BoxShape, physics::BallShape, physics::CylinderShape,
                                 CompoundQuery, NoShape>;
 
+/// The part's own primitive shape from its shape and size (each side at least 0.001 m).
+QueryShape part_primitive_shape(const Part& part);
+
 /// The query shape of the entity whose `Part` is `part`: its primitive, or its stock model's
 /// fitted collider.
 QueryShape part_query_shape(const World& world, ScriptId id, const Part& part);

@@ -1,0 +1,71 @@
+#include "morva/morva-world/scene/stock_install.h"
+
+#include <fmt/format.h>
+
+#include <set>
+
+#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/scene/parts_builder.h"
+#include "morva/morva-world/scene/stock_resources.h"
+
+namespace morva::world::scene {
+
+namespace {
+
+constexpr std::size_t smooth_models = 800;
+constexpr std::size_t smooth_distinct_models = 150;
+
+std::string entity_label(const World& world, ScriptId id) {
+    if (auto name = entity_name(world, id)) return fmt::format("entity {} (\"{}\")", id, *name);
+    return fmt::format("entity {}", id);
+}
+
+}  // namespace
+
+void install_stock_library(World& world, StockLibrary library) {
+    insert_stock_library(world, std::move(library));
+    for (const ScriptId id : ids_with_part_model(world)) build_parts(world, id);
+}
+
+std::vector<std::string> check_stock_usage(const World& world) {
+    const StockLibrary& library = stock_library(world);
+    std::vector<std::string> texts;
+    const std::vector<ScriptId> shown = ids_with_part_model(world);
+    for (const ScriptId id : shown) {
+        const auto model = part_model_of(world, id);
+        if (model && stock_model_by_id(library, model->name) == nullptr) {
+            texts.push_back(fmt::format("{}: Model {} isn't in the stock library",
+                                        entity_label(world, id), model->name));
+        }
+    }
+    for (const ScriptId id : ids_with_part_material(world)) {
+        const auto material = part_material_of(world, id);
+        if (material && stock_material_by_id(library, material->name) == nullptr) {
+            texts.push_back(fmt::format("{}: Material {} isn't in the stock library",
+                                        entity_label(world, id), material->name));
+        }
+    }
+    std::size_t count = 0;
+    std::set<std::string> distinct;
+    for (const ScriptId id : shown) {
+        const auto model = part_model_of(world, id);
+        if (!model || stock_model_by_id(library, model->name) == nullptr) continue;
+        ++count;
+        distinct.insert(model->name);
+    }
+    if (count > smooth_models) {
+        texts.push_back(
+            fmt::format("the scene shows {} stock models; past {} a phone may not draw "
+                        "it smoothly (fewer, larger models for distant scenery)",
+                        count, smooth_models));
+    }
+    if (distinct.size() > smooth_distinct_models) {
+        texts.push_back(
+            fmt::format("the scene shows {} different stock models; past {} a phone "
+                        "may not draw it smoothly (reuse the same models more)",
+                        distinct.size(), smooth_distinct_models));
+    }
+    return texts;
+}
+
+}  // namespace morva::world::scene

@@ -1,0 +1,20 @@
+#pragma once
+// Installing the stock library into a world, and the warnings about the scene's use of it:
+// references the library lacks and scenes that show more stock models than a phone draws
+// smoothly.
+
+#include <string>
+#include <vector>
+
+#include "morva/morva-world/scene/stock_library.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::world::scene {
+
+/// Inserts the library and rebuilds the body of every part that shows a stock model.
+void install_stock_library(World& world, StockLibrary library);
+
+/// The scene's stock warnings: missing models, missing materials, then the model counts.
+std::vector<std::string> check_stock_usage(const World& world);
+
+}  // namespace morva::world::scene
