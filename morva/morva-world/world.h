@@ -95,6 +95,9 @@ struct World {
     std::optional<std::uint32_t> moved_tick;
     /// The world tick.
     std::uint32_t tick = 0;
+    /// The tick a client re-steps its own player at, while it replays (effects and modifiers
+    /// read it instead of `tick`).
+    std::optional<std::uint32_t> effect_tick;
     /// The tick the spawn counter belongs to, and the spawns counted in it.
     std::uint32_t spawn_tick = 0;
     std::uint32_t spawns_this_tick = 0;

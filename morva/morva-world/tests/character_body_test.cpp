@@ -7,7 +7,7 @@
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/move_settings.h"
 #include "morva/morva-world/players.h"
-#include "morva/morva-world/tests/core_world.h"
+#include "morva/morva-world/tests/character_world.h"
 
 namespace morva::world {
 namespace {
@@ -17,34 +17,7 @@ using testing::F;
 using testing::I;
 using testing::L;
 
-// A core world with a real physics world and a floor whose top is at y = 0.
-struct CharacterWorld {
-    World world = [] {
-        World w = testing::core_world();
-        w.physics = physics::new_physics_world();
-        return w;
-    }();
-    BodyHandle floor =
-        world.physics->add_fixed_body(physics::BoxShape{{50, 0.5f, 50}}, {0, -0.5f, 0}, Quat{});
-
-    ValueList& controller() {
-        for (BlockConfig& b : world.blocks) {
-            if (b.descriptor.name == player_controller_block) return b.settings;
-        }
-        std::abort();
-    }
-    ScriptId spawn(Vec3 at = {0, 0.9f, 0}) {
-        ScriptId id = *allocate_script_id(world);
-        if (!spawn_with_id(world, id)) std::abort();
-        spawn_player_character(world, id, "ann", at);
-        return id;
-    }
-    ecs::Entity entity(ScriptId id) { return *entity_by_id(world, id); }
-    template <class T>
-    const T* get(ScriptId id) {
-        return world.store.get<T>(entity(id));
-    }
-};
+using testing::CharacterWorld;
 
 TEST(MoveSettingsRead, DefaultsAndPositionalValues) {
     MoveSettings none = read_move_settings(std::span<const Value>{});

@@ -1,0 +1,25 @@
+#pragma once
+// The per-tick character move: walking, sprinting, crouching, sliding, jumping (ground, wall,
+// air), gliding, climbing and swimming under the player controller settings, the modifiers,
+// effects and lingering speeds, then moving platforms, the character-controller move through
+// the physics world, launches, bounces and teleporters, and the write-back.
+
+#include <cstdint>
+
+#include "morva/morva-physics/physics_types.h"
+#include "morva/morva-world/control_input.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::world {
+
+/// Runs one move of the player with the input at the move's tick (the effect tick override
+/// while a client re-steps, else the world tick), then tidies its movement effects.
+void step_player_move(World& world, ScriptId player, const ControlInput& input);
+
+/// The movement step at the given tick.
+void move_character(World& world, ScriptId player, const ControlInput& input, std::uint32_t tick);
+
+/// The player's current collision shape: the standing or crouched capsule.
+physics::ShapeDesc character_shape(const World& world, ScriptId player);
+
+}  // namespace morva::world

@@ -1,0 +1,95 @@
+#pragma once
+// A core world with a real physics world, a floor whose top is at y = 0, joined players with
+// character bodies, parts with bodies, and a tick loop that moves players as the world step
+// does (one move per player, then the physics step).
+
+#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/character_move.h"
+#include "morva/morva-world/joins.h"
+#include "morva/morva-world/move_settings.h"
+#include "morva/morva-world/players.h"
+#include "morva/morva-world/tests/core_world.h"
+
+namespace morva::world::testing {
+
+struct CharacterWorld {
+    World world = [] {
+        World w = core_world();
+        w.physics = physics::new_physics_world();
+        return w;
+    }();
+    BodyHandle floor =
+        world.physics->add_fixed_body(physics::BoxShape{{50, 0.5f, 50}}, {0, -0.5f, 0}, Quat{});
+
+    ValueList& controller() {
+        for (BlockConfig& b : world.blocks) {
+            if (b.descriptor.name == player_controller_block) return b.settings;
+        }
+        std::abort();
+    }
+    /// A joined player standing on the floor at (x, z), with the given action ids.
+    ScriptId join(float x = 0, float z = 0, std::vector<std::string> actions = {}) {
+        auto joined = join_player_entity(world, "ann");
+        if (!joined) std::abort();
+        spawn_player_character(world, joined->second, "ann", {x, 0.91f, z});
+        player_record_of(world, joined->second)->action_ids = std::move(actions);
+        return joined->second;
+    }
+    /// An entity with a character but no player record, at `at`.
+    ScriptId spawn(Vec3 at = {0, 0.9f, 0}) {
+        ScriptId id = spawn_bare();
+        spawn_player_character(world, id, "ann", at);
+        return id;
+    }
+    ScriptId spawn_bare() {
+        ScriptId id = *allocate_script_id(world);
+        if (!spawn_with_id(world, id)) std::abort();
+        return id;
+    }
+    /// A part of full size `size` at `at` with a fixed (or kinematic) body.
+    ScriptId part(Vec3 at, Vec3 size, bool kinematic = false) {
+        ScriptId id = spawn_bare();
+        ecs::Entity e = entity(id);
+        world.store.insert(e, Transform{at, Quat{}});
+        Part p;
+        p.size = size;
+        p.body = kinematic ? 1 : 0;
+        world.store.insert(e, p);
+        physics::ShapeDesc box = physics::BoxShape{{size.x / 2, size.y / 2, size.z / 2}};
+        BodyHandle body =
+            kinematic ? world.physics->add_body(physics::BodyKind::kinematic, box, at, Quat{})
+                      : world.physics->add_fixed_body(box, at, Quat{});
+        index_body(world, body, id);
+        bodies[id] = body;
+        return id;
+    }
+    ecs::Entity entity(ScriptId id) { return *entity_by_id(world, id); }
+    template <class T>
+    const T* get(ScriptId id) {
+        return world.store.get<T>(entity(id));
+    }
+    template <class T>
+    void put(ScriptId id, T value) {
+        world.store.insert(entity(id), std::move(value));
+    }
+    /// One tick: each listed player moves with its input, then physics steps.
+    void tick(const std::vector<std::pair<ScriptId, ControlInput>>& inputs) {
+        for (const auto& [id, input] : inputs) step_player_move(world, id, input);
+        world.moved_tick = world.tick;
+        world.physics->step_physics(1.0f / float(world.tick_hz));
+        ++world.tick;
+    }
+    void ticks(ScriptId id, const ControlInput& input, int n) {
+        for (int i = 0; i < n; ++i) tick({{id, input}});
+    }
+    std::map<ScriptId, BodyHandle> bodies;
+};
+
+/// An input pushing the stick forward (along −z at yaw 0).
+inline ControlInput forward(float amount = 1.0f) {
+    ControlInput in;
+    in.stick = {0.0f, -amount};
+    return in;
+}
+
+}  // namespace morva::world::testing
