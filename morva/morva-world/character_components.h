@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "dravo/dravo-package/manifest.h"
 #include "morva/morva-physics/physics_types.h"
 #include "morva/morva-world/engine_components.h"
 
@@ -73,12 +74,12 @@ struct Mover {
     bool operator==(const Mover&) const = default;
 };
 
-/// The game's view.
-enum class ViewKind : std::uint8_t { three_d = 0, side_2d = 1, top_2d = 2 };
+/// The game's view (3d, 2d-side, 2d-top), as the manifest names it.
+using ViewKind = dravo::package::ViewKind;
 
 /// The world resource that holds the view kind.
 struct WorldView {
-    ViewKind view = ViewKind::three_d;
+    ViewKind view = ViewKind::ThreeD;
 };
 
 /// Character capsule sizes (m): half height standing and crouched, radius.

@@ -238,6 +238,13 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
         if (!world.mirror) world.store.remove<Seat>(*entity);
     }
 
+    // The first installed kit that fills the movement slot may move the player itself.
+    for (const blocks::KitEntry& kit : world.kits) {
+        if (!kit.second.movement) continue;
+        if (kit.second.movement(world, player)) return;
+        break;
+    }
+
     // C. Gathering.
     const PlayerBody* stored_body = world.store.get<PlayerBody>(*entity);
     if (!stored_body || !world.physics) return;

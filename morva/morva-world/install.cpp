@@ -3,11 +3,13 @@
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/items.h"
 #include "morva/morva-world/kits.h"
+#include "morva/morva-world/move_settings.h"
 
 namespace morva::world {
 
 blocks::WorldInstall world_install() {
     blocks::WorldInstall install;
+    install.insert_view = [](World& world, ViewKind view) { insert_view(world, view); };
     install.set_items = [](World& world, std::vector<ItemDef> items) {
         set_items(world, std::move(items));
     };

@@ -1,5 +1,6 @@
 #include "morva/morva-world/tick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/body_index.h"
+#include "morva/morva-world/character_move.h"
 #include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/kits.h"
@@ -53,15 +55,12 @@ std::vector<std::pair<ScriptId, ControlInput>> take_inputs(World& world) {
     return moves;
 }
 
-/// Stage 2: a kit that fills the movement slot moves the player in place of the engine.
-void move_players(World& world, const std::vector<std::pair<ScriptId, ControlInput>>& moves) {
-    std::function<bool(World&, ScriptId)> kit_move;
-    for (const auto& kit : world.kits) {
-        if (kit.second.movement) kit_move = kit.second.movement;
-    }
-    for (const auto& [entity, input] : moves) {
-        if (kit_move) kit_move(world, entity);
-    }
+/// Stage 2: every player's move, in ascending id, each seeing the bodies the moves before it
+/// left (a kit that fills the movement slot takes the move over inside it).
+void move_players(World& world, std::vector<std::pair<ScriptId, ControlInput>> moves) {
+    std::sort(moves.begin(), moves.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [entity, input] : moves) step_player_move(world, entity, input);
 }
 
 /// Stage 4: presses as events.

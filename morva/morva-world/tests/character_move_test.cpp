@@ -7,6 +7,7 @@
 #include "morva/morva-world/folders.h"
 #include "morva/morva-world/move_effects_read.h"
 #include "morva/morva-world/tests/character_world.h"
+#include "morva/morva-world/tick.h"
 
 namespace morva::world {
 namespace {
@@ -217,7 +218,7 @@ TEST(CharacterMotion, LaunchPadsBouncersAndTeleporters) {
         if (name == "bounce") EXPECT_GT(best_up, 5.0f);
         if (name == "teleport") {
             EXPECT_NEAR(w.get<Transform>(p)->position.x, 20.0f, 1e-4);
-            EXPECT_EQ(w.get<Placements>(p)->count, 2u);  // the teleport before, and this one
+            EXPECT_EQ(w.get<Placements>(p)->count, 3u);  // two teleports before, and this one
         }
     }
 }
@@ -294,6 +295,18 @@ TEST(CharacterMotion, NonFiniteInputsMoveNothing) {
     EXPECT_EQ(t->position.x, 0.0f);
     EXPECT_EQ(t->position.z, 0.0f);
     EXPECT_TRUE(std::isfinite(t->rotation.w));
+}
+
+TEST(CharacterMotion, TheWorldStepMovesEachPlayerWithItsQueuedInput) {
+    CharacterWorld w;
+    ScriptId a = w.join(0, 0), b = w.join(5, 0);
+    for (int i = 0; i < 10; ++i) {
+        set_player_input(w.world, player_entry(w.world, a)->first, forward());
+        step_world(w.world);
+    }
+    EXPECT_LT(w.get<Transform>(a)->position.z, -1.5f);
+    EXPECT_EQ(w.get<Transform>(b)->position.z, 0.0f);
+    EXPECT_TRUE(w.get<PlayerBody>(b)->grounded);
 }
 
 TEST(MoveQueries, VolumeTopOfABox) {

@@ -31,7 +31,7 @@ struct CharacterWorld {
     ScriptId join(float x = 0, float z = 0, std::vector<std::string> actions = {}) {
         auto joined = join_player_entity(world, "ann");
         if (!joined) std::abort();
-        spawn_player_character(world, joined->second, "ann", {x, 0.91f, z});
+        teleport_player(world, joined->second, {x, 0.91f, z});
         player_record_of(world, joined->second)->action_ids = std::move(actions);
         return joined->second;
     }

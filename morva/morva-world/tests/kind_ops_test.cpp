@@ -5,8 +5,8 @@
 
 #include <numbers>
 
-#include "morva/morva-world/engine_values.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/engine_values.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::world {
