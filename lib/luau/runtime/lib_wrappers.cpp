@@ -9,7 +9,7 @@ namespace luau {
 namespace {
 
 constexpr const char* k_wrappers = R"lua(
-local reword, closed, failed = ...
+local reword, closed, failed, typeof = ...
 local raw_pcall, raw_xpcall, error = pcall, xpcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
@@ -23,11 +23,31 @@ pcall = function(f, ...)
     return settle(raw_pcall(f, ...))
 end
 
-xpcall = function(f, handler, ...)
-    return raw_xpcall(f, function(message) return handler(reword(message)) end, ...)
+local type = type
+
+-- A handler that fails is never entered again: LuaJIT would call it for its own error, and
+-- again for that one, as deep as the C stack allows.
+local handler_failed = {}
+local function settle_x(ok, ...)
+    if ok then return true, ... end
+    if (...) == handler_failed then return false, "error in error handling" end
+    return false, ...
 end
 
-local type = type
+xpcall = function(f, handler, ...)
+    if type(handler) ~= "function" then
+        error("invalid argument #2 to 'xpcall' (function expected, got " .. typeof(handler) ..
+              ")", 2)
+    end
+    local entered = false
+    return settle_x(raw_xpcall(f, function(message)
+        if entered then return handler_failed end
+        entered = true
+        local result = handler(reword(message))
+        entered = false
+        return result
+    end, ...))
+end
 
 -- Argument errors name the library function, never these wrappers.
 local function expect(value, kind, name)
@@ -42,7 +62,11 @@ local function status(thread)
     return raw_status(thread)
 end
 
+-- Every resume runs on the C stack of its resumer: nesting is bounded as Luau bounds it.
+local nesting, max_nesting = 0, 200
+
 local function settle_resume(thread, ok, ...)
+    nesting = nesting - 1
     if ok then return true, ... end
     local message = reword((...))
     failed[thread] = message
@@ -52,10 +76,13 @@ end
 local function resume(thread, ...)
     expect(thread, "thread", "resume")
     if closed[thread] then return false, "cannot resume dead coroutine" end
+    if nesting >= max_nesting then return false, "C stack overflow" end
+    nesting = nesting + 1
     return settle_resume(thread, raw_resume(thread, ...))
 end
 
 local function settle_wrap(ok, ...)
+    nesting = nesting - 1
     if ok then return ... end
     error(reword((...)), 2)
 end
@@ -70,6 +97,8 @@ co.wrap = function(f)
     local thread = raw_create(f)
     return function(...)
         if closed[thread] then error("cannot resume dead coroutine", 2) end
+        if nesting >= max_nesting then error("C stack overflow", 2) end
+        nesting = nesting + 1
         return settle_wrap(raw_resume(thread, ...))
     end
 end
@@ -123,7 +152,8 @@ void open_wrappers(lua_State* lua) {
     lua_pushvalue(lua, -1);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_closed_key);
     push_weak_table(lua);
-    lua_call(lua, 3, 0);
+    lua_getglobal(lua, "typeof");
+    lua_call(lua, 4, 0);
 }
 
 }  // namespace detail
