@@ -17,7 +17,13 @@ namespace luau {
 /// `__luau_c` is the budget counter: every loop body and function body counts it down by one
 /// and, once it is below zero, sets it to what the budget function returns (the next count;
 /// the budget function raises instead when the budget is spent).
-base::Result<std::string> compile_to_lua(std::string_view source, std::string_view chunk_name);
+/// How `compile_to_lua` writes its output.
+struct CompileOptions {
+    bool budget_checks = true;  ///< write the budget checks (off only to measure what they cost)
+};
+
+base::Result<std::string> compile_to_lua(std::string_view source, std::string_view chunk_name,
+                                         const CompileOptions& options = {});
 
 /// Lua source (plain Lua 5.1) that, run once per state, returns the table of helper functions the
 /// emitted code calls; the runtime hands it to every loader, so scripts never see it. The chunk

@@ -13,14 +13,16 @@ bool is_jump(const AstStat* stat) {
 
 }  // namespace
 
-std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
-                                                std::size_t most_visible_locals) {
+std::expected<std::string, ParseError> emit_lua(AstStatBlock* root, std::size_t most_visible_locals,
+                                                bool budget_checks) {
     Emitter emitter;
-    return emitter.run(root, most_visible_locals);
+    return emitter.run(root, most_visible_locals, budget_checks);
 }
 
 std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
-                                                    std::size_t most_visible_locals) {
+                                                    std::size_t most_visible_locals,
+                                                    bool budget_checks) {
+    budget_checks_ = budget_checks;
     // Line 1 opens the loader: it takes the helper table and the budget function, keeps the
     // budget counter, and returns the chunk's own function, whose body is the source's.
     out_ = chunk_prefix;
@@ -40,7 +42,9 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     return std::move(out_);
 }
 
-void Emitter::budget_check() { put(budget_check_text); }
+void Emitter::budget_check() {
+    if (budget_checks_) put(budget_check_text);
+}
 
 void Emitter::block_prologue(AstStatBlock* block, std::span<AstLocal* const> declared) {
     if (boxes_.blocks.empty()) return;

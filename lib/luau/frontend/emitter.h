@@ -30,13 +30,16 @@ inline constexpr std::string_view budget_check_text =
 /// The Lua source for `root`; fails for programs Luau's compiler refuses after parsing.
 /// `most_visible_locals` (from the parse) bounds what functions capture; past LuaJIT's upvalue
 /// limit the emitter plans boxes.
+/// Without `budget_checks` the checks are left out (to measure their cost).
 std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
-                                                std::size_t most_visible_locals = SIZE_MAX);
+                                                std::size_t most_visible_locals = SIZE_MAX,
+                                                bool budget_checks = true);
 
 /// One emission of a chunk; use `emit_lua` above.
 class Emitter {
   public:
-    std::expected<std::string, ParseError> run(AstStatBlock* root, std::size_t most_visible_locals);
+    std::expected<std::string, ParseError> run(AstStatBlock* root, std::size_t most_visible_locals,
+                                               bool budget_checks);
 
   private:
     // Statements (emit_stat.cpp).
@@ -103,6 +106,7 @@ class Emitter {
     };
 
     std::string out_;
+    bool budget_checks_ = true;
     std::uint32_t line_ = 1;
     int labels_ = 0;
     std::vector<Loop> loops_;

@@ -196,8 +196,18 @@ RunResult<Ref> State::load(std::string_view source, std::string_view chunk_name,
     return Ref::take_top(impl_->anchor, lua);
 }
 
+namespace {
+
+// Garbage of earlier calls goes before the next one starts near the memory limit.
+void collect_when_near_limit(State& state, const State::Impl& impl) {
+    if (impl.limit != 0 && impl.used > impl.limit / 4 * 3) state.collect_garbage();
+}
+
+}  // namespace
+
 RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const Value> args) {
     lua_State* lua = impl_->lua;
+    collect_when_near_limit(*this, *impl_);
     int base = lua_gettop(lua);
     if (!lua_checkstack(lua, static_cast<int>(args.size()) + 4)) {
         return run_fail(ErrorKind::Memory, "not enough memory");
@@ -268,6 +278,7 @@ ThreadStatus State::thread_status(const Ref& thread) {
 
 RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args) {
     lua_State* lua = impl_->lua;
+    collect_when_near_limit(*this, *impl_);
     if (thread_status(thread) != ThreadStatus::Suspended) {
         return run_fail(ErrorKind::Runtime, "cannot resume a coroutine that is not suspended");
     }

@@ -163,6 +163,25 @@ TEST(State, MemoryLimitStopsRunawayAllocationAndTheStateRecovers) {
     EXPECT_EQ(buffer.error().kind, ErrorKind::Memory) << buffer.error().message;
 }
 
+TEST(State, GarbageOfEarlierCallsNeverRunsIntoTheMemoryLimit) {
+    // Each call grows one table to a quarter of the limit; LuaJIT's collector alone would not
+    // keep up (growing a table does not step it).
+    auto state = make_state(16 * 1024 * 1024);
+    auto made = state->run(
+        "return function() local t = {} for i = 1, 400000 do t[i] = false end return #t end",
+        "grow");
+    ASSERT_TRUE(made);
+    auto grow = std::get<luau::Ref>((*made)[0]);
+    for (int i = 0; i < 20; ++i) {
+        auto ran = state->call(grow);
+        ASSERT_TRUE(ran) << i << ": " << ran.error().message;
+    }
+    // One call that keeps making garbage inside the limit runs to its end.
+    auto churn = state->run(
+        "for round = 1, 12 do local t = {} for i = 1, 400000 do t[i] = false end end", "churn");
+    ASSERT_TRUE(churn) << churn.error().message;
+}
+
 TEST(State, PrintUsesLuauTextAndTheSink) {
     auto state = make_state();
     std::vector<std::string> lines;
