@@ -4,13 +4,17 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-package/bundle/bundle_writer.h"
+#include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-platform-api/testing/fake_platform.h"
 #include "tests/e2e/support/process.h"
 
@@ -262,6 +266,41 @@ TEST(CliPlatformFlow, PullWritesNothingUntilTheBundleReads) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_TRUE(bad.err.starts_with("error: the bundle: ")) << bad.err;
     EXPECT_FALSE(fs::exists(session.path("out")));
+}
+
+TEST(CliPlatformFlow, PullTellsNumbersTheFolderCannotHold) {
+    FakePlatform fake;
+    Session session(fake);
+    fake.add_game("g", "G");
+    const fs::path game = session.path("game");
+    ASSERT_EQ(session.run({"init", game.string()}).status, 0);
+    auto loaded = dravo::package::load_package_folder(game);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().to_string();
+    // A bundle can carry a NaN position; scene.json writes it as null.
+    auto& components = loaded->package.entities[0].components;
+    auto transform = std::find_if(components.begin(), components.end(),
+                                  [](const auto& c) { return c.name == "Transform"; });
+    ASSERT_NE(transform, components.end());
+    transform->value = dravo::package::DataValue(
+        dravo::package::DataMap{{"position", dravo::package::DataList{0, std::nan(""), 0}}});
+    const auto& package = loaded->package;
+    const auto bytes = dravo::package::package_bundle_bytes(package);
+    fake.script("GET", "/api/games/g",
+                {200, "application/json",
+                 R"({"slug":"g","title":"G","description":"","tags":[],"visibility":"public",)"
+                 R"("allow_remix":false,"current_version":1,"created":1})"});
+    fake.script("GET", "/api/games/g/versions",
+                {200, "application/json",
+                 R"([{"number":1,"bundle_id":"nan","size":1,"notes":"","created":1}])"});
+    fake.script("GET", "/bundles/nan",
+                {200, "application/octet-stream", std::string(bytes.begin(), bytes.end())});
+    const auto r = session.run({"pull", "g", "out"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "warning: scene.json: entities[0].components.Transform.position[1]: NaN reads back "
+              "as null\npulled g v1 into out\n");
+    EXPECT_TRUE(fs::exists(session.path("out") / "scene.json"));
 }
 
 TEST(CliPlatformFlow, UnreachablePlatforms) {

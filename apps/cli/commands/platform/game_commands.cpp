@@ -31,6 +31,16 @@ std::string short_bundle_id(std::string_view id) {
     return base::escape_controls(cut);
 }
 
+/// One "warning: {path}: {message}" line per issue.
+base::Result<void> write_warnings(OutputWriter& out, const package::Issues& warnings) {
+    for (const auto& warning : warnings) {
+        auto line = out.line(
+            fmt::format("warning: {}: {}", base::escape_controls(warning.path), warning.message));
+        if (!line) return line;
+    }
+    return {};
+}
+
 }  // namespace
 
 CommandTask run_whoami(const ConfigPath& config, OutputWriter& out) {
@@ -49,11 +59,7 @@ CommandTask run_publish(const ConfigPath& config, const Publish& command, Output
     auto loaded =
         package::load_package_folder(command.dir, morva::world::package::package_load_options());
     if (!loaded) co_return base::fail("{}: {}", command.dir.string(), loaded.error().to_string());
-    for (const auto& warning : loaded->warnings) {
-        auto line = out.line(
-            fmt::format("warning: {}: {}", base::escape_controls(warning.path), warning.message));
-        if (!line) co_return line;
-    }
+    if (auto told = write_warnings(out, loaded->warnings); !told) co_return told;
     auto game_task = api::get_game(*client, command.game);
     auto game = co_await std::move(game_task);
     if (!game) co_return base::fail(game.error().to_error());
@@ -148,6 +154,10 @@ CommandTask run_pull(const ConfigPath& config, const Pull& command, OutputWriter
     // file is written.
     if (auto unsafe = package::find_unsafe_bundle_path(*pulled)) {
         co_return base::fail("the bundle: {}", base::escape_controls(unsafe->to_string()));
+    }
+    // Numbers the folder's JSON files cannot hold (NaN, infinities) are written as null: say so.
+    if (auto told = write_warnings(out, package::folder_text_losses(*pulled)); !told) {
+        co_return told;
     }
     auto written = package::write_package_folder(command.dir, *pulled);
     if (!written) co_return base::fail(base::Error(written.error().to_string()));
