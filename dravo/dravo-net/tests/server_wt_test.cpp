@@ -420,6 +420,48 @@ TEST_F(WtServerTest, StalledHandshakeDoesNotHoldUpOthers) {
     EXPECT_FALSE(stalled->close_info());  // served while the stalled one still waits
 }
 
+TEST_F(WtServerTest, SlowReaderEndsWithWriteTimeout) {
+    WtLimits limits = short_limits();
+    limits.write = 300ms;
+    start(limits);
+    auto o = options();
+    o.limits.max_stream_data = 1000;  // the client's window, never opened further: it never reads
+    auto [client, stream, handle] = open_session(o);
+    ASSERT_TRUE(client);
+    ::testing::internal::CaptureStderr();
+    offer_reliable(handle, Bytes(20000, 3));
+    auto closed = [&]() -> asio::awaitable<std::optional<webtransport::CloseInfo>> {
+        co_await client->wait_closed();
+        co_return client->close_info();
+    };
+    auto close_future = spawn(closed());
+    const auto info = await(close_future);
+    NetEvent last = next_event();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->code, 0u);
+    EXPECT_EQ(info->reason, "send timed out");
+    EXPECT_TRUE(std::holds_alternative<NetEvent::Closed>(last.kind));
+    EXPECT_NE(err.find("closed: write timeout\n"), std::string::npos) << err;
+}
+
+TEST_F(WtServerTest, DroppedHandleFlushesThenServesUntilTheConnectionEnds) {
+    WtLimits limits = short_limits();
+    limits.idle = 600ms;
+    start(limits);
+    auto [client, stream, handle] = open_session(options());
+    ASSERT_TRUE(client);
+    offer_reliable(handle, Bytes{1});
+    offer_reliable(handle, Bytes{2});
+    { ConnHandle dropped = std::move(handle); }  // the room forgets the connection
+    auto view_future = spawn(watch(*client, stream, 2, true));
+    ClientView view = await(view_future);
+    ASSERT_EQ(view.frames.size(), 2u);
+    EXPECT_EQ(view.frames[1], Bytes{2});
+    ASSERT_TRUE(view.close);
+    EXPECT_EQ(view.close->reason, "idle timeout");
+}
+
 TEST_F(WtServerTest, DatagramsRefusedByThePeerGoOnTheStream) {
     start(short_limits());
     auto o = options();

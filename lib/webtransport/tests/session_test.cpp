@@ -275,6 +275,40 @@ TEST_F(SessionTest, PinnedHashAndCertificateReplacement) {
     EXPECT_EQ(old_data.get(), text("still here"));
 }
 
+TEST_F(SessionTest, OnlyTheFirstStreamCarriesTheSession) {
+    auto server_side = [&]() -> asio::awaitable<Bytes> {
+        auto session = co_await accept_session();
+        auto stream = co_await session->accept_stream();
+        EXPECT_TRUE(stream);
+        Bytes got = co_await read_exactly(*stream, 5);
+        const Bytes reply = text("fine");
+        EXPECT_TRUE(co_await stream->write(reply));
+        co_await session->wait_closed();
+        co_return got;
+    };
+    auto client_side = [&]() -> asio::awaitable<std::pair<StreamRead::Status, Bytes>> {
+        auto session = co_await connect(io_.get_executor(), address_, options());
+        if (!session) co_return std::pair{StreamRead::Status::data, Bytes{}};
+        auto first = co_await (*session)->open_stream();
+        const Bytes hello = text("first");
+        EXPECT_TRUE(co_await first->write(hello));
+        auto second = co_await (*session)->open_stream();
+        const Bytes extra = text("second");
+        EXPECT_TRUE(co_await second->write(extra));
+        std::vector<std::uint8_t> chunk(16);
+        const auto refused = co_await second->read(chunk);  // reset by the server
+        Bytes reply = co_await read_exactly(*first, 4);
+        co_return std::pair{refused.status, reply};
+    };
+    auto server = spawn(server_side());
+    auto client = spawn(client_side());
+    drive(server, client);
+    const auto [second_status, reply] = client.get();
+    EXPECT_EQ(second_status, StreamRead::Status::error);
+    EXPECT_EQ(reply, text("fine"));
+    EXPECT_EQ(server.get(), text("first"));
+}
+
 TEST_F(SessionTest, ClientWithoutRequestLeavesTheServerWaiting) {
     auto server_side = [&]() -> asio::awaitable<bool> {
         auto session = co_await endpoint_->accept();
