@@ -10,6 +10,7 @@
 
 #include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/character_move_step.h"
+#include "morva/morva-world/engine_values.h"
 #include "morva/morva-world/move_effects_read.h"
 #include "morva/morva-world/player_mode.h"
 #include "morva/morva-world/players.h"
@@ -206,16 +207,7 @@ void step_player_move(World& world, ScriptId player, const ControlInput& input) 
     std::erase_if(copy.effects, [&](const MoveEffect& e) {
         return (e.until - 1u < tick + 1u) || effect_is_neutral(e);
     });
-    bool same = copy.effects.size() == stored->effects.size();
-    for (std::size_t i = 0; same && i < copy.effects.size(); ++i) {
-        const MoveEffect &a = copy.effects[i], &b = stored->effects[i];
-        same = a.id == b.id && a.key == b.key && a.start == b.start && a.until == b.until &&
-               a.stack == b.stack && a.speed == b.speed && a.jump == b.jump &&
-               a.gravity == b.gravity && a.friction == b.friction && a.force == b.force &&
-               a.flow == b.flow && a.bounce == b.bounce && a.freeze == b.freeze && a.to == b.to &&
-               a.blink == b.blink;
-    }
-    if (same) return;
+    if (move_effects_equal(copy.effects, stored->effects)) return;
     if (copy.effects.empty()) {
         world.store.remove<MoveEffects>(*entity);
     } else {

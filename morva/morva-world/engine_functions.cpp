@@ -1,6 +1,8 @@
 #include "morva/morva-world/engine_functions.h"
 
 #include "morva/morva-world/character_body.h"
+#include "morva/morva-world/character_state.h"
+#include "morva/morva-world/controller_calls.h"
 #include "morva/morva-world/engine_kinds.h"
 #include "morva/morva-world/part_body.h"
 #include "morva/morva-world/world.h"
@@ -38,6 +40,15 @@ blocks::EngineFunctions world_engine_functions() {
     f.controller_on_entity_destroyed = [](World& world, ScriptId id) {
         remove_character_body(world, id);
     };
+    f.controller_set_stamina = controller_set_stamina;
+    f.controller_set_moves = controller_set_moves;
+    f.controller_moves = controller_moves;
+    f.controller_state = controller_state;
+    f.controller_impulse = controller_impulse;
+    f.motion_mirror_merge = [](World& world, ScriptId id, ValueList values) {
+        apply_server_motion(world, id, values);
+    };
+    f.motion_differs = motion_differs;
     f.find_block_config = [](const World& world, std::string_view name) -> const BlockConfig* {
         for (const BlockConfig& config : world.blocks) {
             if (config.descriptor.name == name) return &config;

@@ -1,0 +1,90 @@
+#include "morva/morva-world/controller_calls.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "morva/morva-world/move_effects_read.h"
+#include "morva/morva-world/move_settings.h"
+#include "morva/morva-world/players.h"
+
+namespace morva::world {
+
+namespace {
+
+// The checks every call makes, in order; the player's id when they pass.
+std::expected<ScriptId, std::string> player_argument(const World& world, const ValueList& args,
+                                                     std::string_view call, bool server_only) {
+    if (server_only && world.mirror) return std::unexpected(fmt::format("{} is server-only", call));
+    const schema::EntityRef* ref = args.empty() ? nullptr : args[0].as_entity();
+    if (!ref || !ref->id)
+        return std::unexpected(std::string("argument 0: expected a player entity"));
+    if (!player_entry(world, *ref->id)) {
+        return std::unexpected(fmt::format("entity {} is not a player", *ref->id));
+    }
+    return *ref->id;
+}
+
+}  // namespace
+
+blocks::BlockCallResult controller_set_stamina(World& world, ValueList args) {
+    auto player = player_argument(world, args, "setStamina", true);
+    if (!player) return std::unexpected(player.error());
+    const double* seconds = args.size() > 1 ? args[1].as_float() : nullptr;
+    float limit = read_move_settings(world).stamina;
+    if (auto motion = motion_of(world, *player)) {
+        float wanted = seconds ? static_cast<float>(*seconds) : 0.0f;
+        motion->stamina = std::isnan(wanted) ? 0.0f : std::clamp(wanted, 0.0f, limit);
+        write_motion(world, *player, *motion);
+    }
+    return std::nullopt;
+}
+
+blocks::BlockCallResult controller_set_moves(World& world, ValueList args) {
+    auto player = player_argument(world, args, "setMoves", true);
+    if (!player) return std::unexpected(player.error());
+    std::uint16_t moves = args.size() > 1 ? move_set_of(args[1]) : 0;
+    if (auto motion = motion_of(world, *player)) {
+        motion->moves = moves;
+        write_motion(world, *player, *motion);
+    }
+    return std::nullopt;
+}
+
+blocks::BlockCallResult controller_moves(World& world, ValueList args) {
+    auto player = player_argument(world, args, "moves", false);
+    if (!player) return std::unexpected(player.error());
+    ValueList names;
+    if (auto motion = motion_of(world, *player)) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((motion->moves >> bit) & 1u)
+                names.push_back(Value::string(std::string(move_name(bit))));
+        }
+    }
+    return Value::list(std::move(names));
+}
+
+blocks::BlockCallResult controller_state(World& world, ValueList args) {
+    auto player = player_argument(world, args, "state", false);
+    if (!player) return std::unexpected(player.error());
+    auto motion = motion_of(world, *player);
+    return Value::string(std::string(motion ? move_state_name(motion->state) : "walk"));
+}
+
+blocks::BlockCallResult controller_impulse(World& world, ValueList args) {
+    auto player = player_argument(world, args, "impulse", true);
+    if (!player) return std::unexpected(player.error());
+    const Vec3* given = args.size() > 1 ? args[1].as_vec3() : nullptr;
+    Vec3 v = given && std::isfinite(given->x) && std::isfinite(given->y) && std::isfinite(given->z)
+                 ? *given
+                 : Vec3{};
+    float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length > 100.0f) {
+        float k = 100.0f / length;
+        v = Vec3{v.x * k, v.y * k, v.z * k};
+    }
+    push_player(world, *player, v);
+    return std::nullopt;
+}
+
+}  // namespace morva::world
