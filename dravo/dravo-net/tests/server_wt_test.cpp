@@ -506,6 +506,15 @@ TEST_F(WtServerTest, RenewalServesNewConnectionsAndKeepsOpenOnes) {
     EXPECT_EQ(view.frames[0], (Bytes{4, 2}));
 }
 
+TEST_F(WtServerTest, AnAddressInUseFailsTheStart) {
+    start(short_limits());
+    auto again = start_webtransport(io_.get_executor(), start_.address, 13, sink_, short_limits());
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().message(), "binding the WebTransport listener");
+    ASSERT_EQ(again.error().causes().size(), 1u);
+    EXPECT_EQ(again.error().causes()[0].rfind("binding UDP 127.0.0.1:", 0), 0u);
+}
+
 TEST_F(WtServerTest, BindsIpv6Loopback) {
     start(short_limits(), "::1");
     EXPECT_TRUE(start_.address.address().is_v6());
