@@ -445,6 +445,25 @@ TEST_F(WtServerTest, SlowReaderEndsWithWriteTimeout) {
     EXPECT_NE(err.find("closed: write timeout\n"), std::string::npos) << err;
 }
 
+TEST_F(WtServerTest, TheRoomsReasonOvertakesAnOverflowClose) {
+    start(short_limits());
+    auto [client, stream, handle] = open_session(options());
+    ASSERT_TRUE(client);
+    for (std::size_t i = 0; i <= outbound_capacity; ++i) offer_reliable(handle, Bytes{9});
+    close_session(handle, "kicked by a moderator");
+    ::testing::internal::CaptureStderr();
+    auto view_future = spawn(watch(*client, stream, outbound_capacity, true));
+    ClientView view = await(view_future);
+    NetEvent last = next_event();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(view.frames.size(), outbound_capacity);
+    ASSERT_TRUE(view.close);
+    EXPECT_EQ(view.close->reason, "kicked by a moderator");
+    EXPECT_TRUE(std::holds_alternative<NetEvent::Closed>(last.kind));
+    EXPECT_NE(err.find("closed: closed by server: kicked by a moderator\n"), std::string::npos)
+        << err;
+}
+
 TEST_F(WtServerTest, DroppedHandleFlushesThenServesUntilTheConnectionEnds) {
     WtLimits limits = short_limits();
     limits.idle = 600ms;
