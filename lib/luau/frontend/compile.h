@@ -27,11 +27,12 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 
 /// Lua source (plain Lua 5.1) that, run once per state, returns the table of helper functions the
 /// emitted code calls; the runtime hands it to every loader, so scripts never see it. The chunk
-/// takes two optional arguments: the function that gives the text of numbers and other values in
-/// concatenation and interpolation (default: the global `tostring` when the prelude runs), and a
+/// takes three optional arguments: the function that gives the text of numbers and other values
+/// in concatenation and interpolation (default: the global `tostring` when the prelude runs), a
 /// getmetatable that ignores `__metatable` (default: `debug.getmetatable` when present, else
+/// `getmetatable`), and LuaJIT's own getmetatable, which its compiler knows (default: the global
 /// `getmetatable`). The global `typeof`, when present, names types in error messages. The table
-/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `pick` and `callmethod`; a runtime
+/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `pick`, `genv` and `callmethod`; a runtime
 /// may replace `len` before freezing the table.
 std::string_view runtime_prelude();
 

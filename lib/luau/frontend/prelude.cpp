@@ -5,7 +5,7 @@ namespace luau {
 namespace {
 
 constexpr std::string_view prelude_source = R"lua(
-local tostring_fn, raw_getmetatable = ...
+local tostring_fn, raw_getmetatable, plain_getmetatable = ...
 tostring_fn = tostring_fn or tostring
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
 local floor, table_concat = math.floor, table.concat
@@ -13,6 +13,8 @@ local floor, table_concat = math.floor, table.concat
 local typeof = typeof or type
 -- The real metatable even when __metatable hides it.
 local getmetatable = raw_getmetatable or (debug and debug.getmetatable) or getmetatable
+-- LuaJIT's own getmetatable, which the compiler knows: it answers nil for values without one.
+plain_getmetatable = plain_getmetatable or getmetatable
 
 local helpers = {}
 
@@ -21,6 +23,7 @@ local helpers = {}
 local function metamethod(value, name)
   local t = type(value)
   if t ~= "table" and t ~= "userdata" then return nil end
+  if plain_getmetatable(value) == nil then return nil end
   local mt = getmetatable(value)
   if type(mt) == "table" then return rawget(mt, name) end
   return nil

@@ -106,6 +106,67 @@ int bit_byteswap(lua_State* l) {
     return push(l, (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24));
 }
 
+constexpr const char* k_fast_paths = R"lua(
+local bit32, bit, floor, type = ...
+local c_band, c_bor, c_bxor, c_bnot, c_btest = bit32.band, bit32.bor, bit32.bxor, bit32.bnot, bit32.btest
+local c_lshift, c_rshift, c_arshift = bit32.lshift, bit32.rshift, bit32.arshift
+local c_lrotate, c_rrotate = bit32.lrotate, bit32.rrotate
+local band, bor, bxor, bnot = bit.band, bit.bor, bit.bxor, bit.bnot
+local lshift, rshift, arshift, rol, ror = bit.lshift, bit.rshift, bit.arshift, bit.rol, bit.ror
+local two32, limit = 4294967296, 2251799813685248
+
+local function int(x)
+    return type(x) == "number" and x == floor(x) and x > -limit and x < limit
+end
+local function shift(n)
+    return type(n) == "number" and n == floor(n) and n >= 0 and n < 32
+end
+
+-- Two or three whole operands take the fast path; any other call is handed on as it came.
+local select = select
+local function folder(op, fallback)
+    return function(...)
+        local a, b, c = ...
+        local n = select("#", ...)
+        if n == 2 and int(a) and int(b) then return op(a, b) % two32 end
+        if n == 3 and int(a) and int(b) and int(c) then return op(op(a, b), c) % two32 end
+        return fallback(...)
+    end
+end
+
+bit32.band = folder(band, c_band)
+bit32.bor = folder(bor, c_bor)
+bit32.bxor = folder(bxor, c_bxor)
+bit32.bnot = function(x)
+    if int(x) then return bnot(x) % two32 end
+    return c_bnot(x)
+end
+bit32.btest = function(a, b)
+    if int(a) and int(b) then return band(a, b) ~= 0 end
+    return c_btest(a, b)
+end
+bit32.lshift = function(x, n)
+    if int(x) and shift(n) then return lshift(x, n) % two32 end
+    return c_lshift(x, n)
+end
+bit32.rshift = function(x, n)
+    if int(x) and shift(n) then return rshift(x, n) % two32 end
+    return c_rshift(x, n)
+end
+bit32.arshift = function(x, n)
+    if int(x) and shift(n) then return arshift(x, n) % two32 end
+    return c_arshift(x, n)
+end
+bit32.lrotate = function(x, n)
+    if int(x) and int(n) then return rol(x, n) % two32 end
+    return c_lrotate(x, n)
+end
+bit32.rrotate = function(x, n)
+    if int(x) and int(n) then return ror(x, n) % two32 end
+    return c_rrotate(x, n)
+end
+)lua";
+
 }  // namespace
 
 namespace detail {
@@ -120,6 +181,23 @@ void open_bit32(lua_State* lua) {
     };
     lua_newtable(lua);
     for (const luaL_Reg& entry : functions) set_function(lua, -1, entry.name, entry.func);
+    // The common operations on whole numbers within 2^51 go straight to LuaJIT's bit library,
+    // which its compiler turns into machine instructions; everything else (fractions, huge
+    // values, wrong types, other argument counts) takes the functions above.
+    if (luaL_loadbuffer(lua, k_fast_paths, std::char_traits<char>::length(k_fast_paths),
+                        "=[luau bit32]") != 0) {
+        lua_error(lua);
+    }
+    lua_pushvalue(lua, -2);
+    // LuaJIT's bit library is no global any more; its opener left it among the loaded modules.
+    lua_getfield(lua, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(lua, -1, "bit");
+    lua_replace(lua, -2);
+    lua_getglobal(lua, "math");
+    lua_getfield(lua, -1, "floor");
+    lua_replace(lua, -2);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    lua_call(lua, 4, 0);
     lua_setglobal(lua, "bit32");
 }
 

@@ -159,10 +159,14 @@ void open_prelude(lua_State* lua) {
     if (luaL_loadbuffer(lua, prelude.data(), prelude.size(), "=[luau prelude]") != 0) {
         lua_error(lua);
     }
-    // The helpers iterate plain tables with LuaJIT's own next (its fast traversal); read-only
-    // tables reach theirs through __iter.
+    // The helpers iterate plain tables with LuaJIT's own next (its fast traversal; read-only
+    // tables reach theirs through __iter) and ask LuaJIT's own type, which the compiler knows.
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_next_key);
     lua_setglobal(lua, "next");
+    lua_getglobal(lua, "type");
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
+    lua_setglobal(lua, "type");
+    lua_insert(lua, -2);
     // The helpers take Luau's tostring for concatenation and a getmetatable that sees past
     // __metatable (it stays their upvalue, never a global).
     lua_getglobal(lua, "tostring");
@@ -170,9 +174,12 @@ void open_prelude(lua_State* lua) {
         if (!lua_getmetatable(l, 1)) lua_pushnil(l);
         return 1;
     });
-    lua_call(lua, 2, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getmetatable_key);
+    lua_call(lua, 3, 1);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     lua_setglobal(lua, "next");
+    lua_insert(lua, -2);
+    lua_setglobal(lua, "type");
     if (lua_istable(lua, -1)) {
         // Length as Luau measures it: a table's __len first, read-only tables by their
         // contents (LuaJIT's `#` sees the emptied table).
