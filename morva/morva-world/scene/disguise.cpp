@@ -1,0 +1,54 @@
+#include "morva/morva-world/scene/disguise.h"
+
+#include "morva/morva-world/character_components.h"
+#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/scene/stock_resources.h"
+
+namespace morva::world::scene {
+
+namespace {
+
+/// The body of a disguise: the query shape of a unit part of that shape.
+physics::ShapeDesc disguise_shape(std::uint16_t shape) {
+    Part unit;
+    unit.shape = shape;
+    const QueryShape query = part_primitive_shape(unit);
+    if (const auto* ball = std::get_if<physics::BallShape>(&query)) return *ball;
+    if (const auto* cylinder = std::get_if<physics::CylinderShape>(&query)) return *cylinder;
+    return std::get<physics::BoxShape>(query);
+}
+
+}  // namespace
+
+void set_disguise(World& world, ScriptId id, std::optional<std::uint16_t> shape) {
+    const auto entity = entity_by_id(world, id);
+    if (!entity) return;
+    const PlayerBody* body_ref = world.store.get<PlayerBody>(*entity);
+    if (body_ref == nullptr) return;
+    PlayerBody body = *body_ref;
+    if (const Mover* mover_ref = world.store.get<Mover>(*entity);
+        mover_ref && mover_ref->crouched) {
+        Mover mover = *mover_ref;
+        const Vec3 standing{body.position.x,
+                            body.position.y + (standing_half_height - crouched_half_height),
+                            body.position.z};
+        if (world.physics) world.physics->set_body_pose(body.body, standing, schema::Quat{});
+        body.position = standing;
+        mover.crouched = false;
+        world.store.insert(*entity, body);
+        world.store.insert(*entity, mover);
+        if (const Transform* transform = world.store.get<Transform>(*entity)) {
+            world.store.insert(*entity, Transform{standing, transform->rotation});
+        }
+    }
+    physics::ShapeDesc new_shape = physics::CapsuleShape{standing_half_height, character_radius};
+    if (shape) {
+        world.store.insert(*entity, Disguised{*shape});
+        new_shape = disguise_shape(*shape);
+    } else {
+        world.store.remove<Disguised>(*entity);
+    }
+    if (world.physics) world.physics->set_body_shape(body.body, new_shape);
+}
+
+}  // namespace morva::world::scene
