@@ -140,4 +140,106 @@ bool name_chain_has_keyword(const AstExpr* name) {
     return false;
 }
 
+namespace {
+
+bool expr_calls(const AstExpr* expr);
+
+bool any_calls(std::span<AstExpr* const> list) {
+    for (const AstExpr* e : list)
+        if (expr_calls(e)) return true;
+    return false;
+}
+
+bool expr_calls(const AstExpr* expr) {
+    if (!expr) return false;
+    switch (expr->kind) {
+        case ExprKind::call:
+            return true;
+        case ExprKind::group:
+            return expr_calls(expr->as<AstExprGroup>()->expr);
+        case ExprKind::index_name:
+            return expr_calls(expr->as<AstExprIndexName>()->expr);
+        case ExprKind::index_expr: {
+            const AstExprIndexExpr* index = expr->as<AstExprIndexExpr>();
+            return expr_calls(index->expr) || expr_calls(index->index);
+        }
+        case ExprKind::table:
+            for (const AstTableItem& item : expr->as<AstExprTable>()->items)
+                if (expr_calls(item.key) || expr_calls(item.value)) return true;
+            return false;
+        case ExprKind::unary:
+            return expr_calls(expr->as<AstExprUnary>()->expr);
+        case ExprKind::binary: {
+            const AstExprBinary* binary = expr->as<AstExprBinary>();
+            return expr_calls(binary->left) || expr_calls(binary->right);
+        }
+        case ExprKind::type_assertion:
+            return expr_calls(expr->as<AstExprTypeAssertion>()->expr);
+        case ExprKind::if_else: {
+            const AstExprIfElse* e = expr->as<AstExprIfElse>();
+            return expr_calls(e->condition) || expr_calls(e->true_expr) ||
+                   expr_calls(e->false_expr);
+        }
+        case ExprKind::interp_string:
+            return any_calls(expr->as<AstExprInterpString>()->exprs);
+        default:
+            return false;  // constants, names, varargs; a function made here is not called
+    }
+}
+
+bool stat_calls(const AstStat* stat) {
+    switch (stat->kind) {
+        case StatKind::block:
+            return makes_call(stat->as<AstStatBlock>());
+        case StatKind::if_: {
+            const AstStatIf* s = stat->as<AstStatIf>();
+            return expr_calls(s->condition) || makes_call(s->then_body) ||
+                   (s->else_body && stat_calls(s->else_body));
+        }
+        case StatKind::while_: {
+            const AstStatWhile* s = stat->as<AstStatWhile>();
+            return expr_calls(s->condition) || makes_call(s->body);
+        }
+        case StatKind::repeat: {
+            const AstStatRepeat* s = stat->as<AstStatRepeat>();
+            return expr_calls(s->condition) || makes_call(s->body);
+        }
+        case StatKind::return_:
+            return any_calls(stat->as<AstStatReturn>()->list);
+        case StatKind::expr:
+            return expr_calls(stat->as<AstStatExpr>()->expr);
+        case StatKind::local:
+            return any_calls(stat->as<AstStatLocal>()->values);
+        case StatKind::for_: {
+            const AstStatFor* s = stat->as<AstStatFor>();
+            return expr_calls(s->from) || expr_calls(s->to) || expr_calls(s->step) ||
+                   makes_call(s->body);
+        }
+        case StatKind::for_in: {
+            // The iterator is called on every round.
+            return true;
+        }
+        case StatKind::assign: {
+            const AstStatAssign* s = stat->as<AstStatAssign>();
+            return any_calls(s->vars) || any_calls(s->values);
+        }
+        case StatKind::compound_assign: {
+            const AstStatCompoundAssign* s = stat->as<AstStatCompoundAssign>();
+            return expr_calls(s->var) || expr_calls(s->value);
+        }
+        case StatKind::function:
+            return expr_calls(stat->as<AstStatFunction>()->name);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool makes_call(const AstStatBlock* block) {
+    for (const AstStat* stat : block->body)
+        if (stat_calls(stat)) return true;
+    return false;
+}
+
 }  // namespace luau

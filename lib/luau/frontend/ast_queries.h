@@ -17,6 +17,10 @@ const AstExprLocal* find_local_use(const AstExpr* expr, std::span<const AstLocal
 /// True when `expr` names `name` anywhere or holds a function (whose body could name it).
 bool may_mention(const AstExpr* expr, std::string_view name);
 
+/// True when running `block` may call a function: a call expression or a generalized `for` in
+/// it (not in the functions it defines).
+bool makes_call(const AstStatBlock* block);
+
 /// True when a `function a.b.c:d` name uses a word that Lua reserves.
 bool name_chain_has_keyword(const AstExpr* name);
 

@@ -32,8 +32,8 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 /// getmetatable that ignores `__metatable` (default: `debug.getmetatable` when present, else
 /// `getmetatable`), and LuaJIT's own getmetatable, which its compiler knows (default: the global
 /// `getmetatable`). The global `typeof`, when present, names types in error messages. The table
-/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `pick`, `genv` and `callmethod`; a runtime
-/// may replace `len` before freezing the table.
+/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `pick`, `genv` and `callmethod`; a
+/// runtime may replace `len` before freezing the table.
 std::string_view runtime_prelude();
 
 }  // namespace luau

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/luau/frontend/ast_queries.h"
 #include "lib/luau/frontend/emitter.h"
 
 namespace luau {
@@ -364,7 +365,8 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self) {
         put("...");
     }
     put(")");
-    budget_check();
+    // A function that calls nothing cannot run long without a loop, and loops check.
+    if (makes_call(func->body)) budget_check();
     vararg_functions_.push_back(func->vararg);
     std::vector<Loop> outer_loops = std::move(loops_);
     loops_.clear();

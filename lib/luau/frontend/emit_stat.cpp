@@ -42,8 +42,21 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     return std::move(out_);
 }
 
-void Emitter::budget_check() {
-    if (budget_checks_) put(budget_check_text);
+void Emitter::budget_check(bool batched) {
+    if (budget_checks_) put(batched ? batched_check_text : budget_check_text);
+}
+
+bool Emitter::open_loop(const AstStatBlock* body) {
+    // The round counter is one more local: never where the function is near its limit.
+    constexpr std::size_t most_locals_for_batching = 190;
+    if (!budget_checks_ || makes_call(body) || active_locals_.back() >= most_locals_for_batching)
+        return false;
+    put(batched_loop_open);
+    return true;
+}
+
+void Emitter::close_loop(bool batched) {
+    if (batched) put("end");
 }
 
 void Emitter::block_prologue(AstStatBlock* block, std::span<AstLocal* const> declared) {
@@ -97,16 +110,21 @@ void Emitter::stat(AstStat* s) {
             break;
         case StatKind::while_: {
             AstStatWhile* w = s->as<AstStatWhile>();
+            bool batched = open_loop(w->body);
             put("while");
             expr(w->condition);
             put("do");
-            loop_body(w->body, w->has_continue);
+            loop_body(w->body, w->has_continue, batched);
             put("end");
+            close_loop(batched);
             break;
         }
-        case StatKind::repeat:
-            stat_repeat(s->as<AstStatRepeat>());
+        case StatKind::repeat: {
+            bool batched = open_loop(s->as<AstStatRepeat>()->body);
+            stat_repeat(s->as<AstStatRepeat>(), batched);
+            close_loop(batched);
             break;
+        }
         case StatKind::break_:
             put("break");
             break;
@@ -125,6 +143,7 @@ void Emitter::stat(AstStat* s) {
             break;
         case StatKind::for_: {
             AstStatFor* f = s->as<AstStatFor>();
+            bool batched = open_loop(f->body);
             put("for");
             at(f->var->location);
             put(lua_name(f->var->name));
@@ -138,12 +157,14 @@ void Emitter::stat(AstStat* s) {
             }
             put("do");
             AstLocal* var[] = {f->var};
-            loop_body(f->body, f->has_continue, var);
+            loop_body(f->body, f->has_continue, batched, var);
             put("end");
+            close_loop(batched);
             break;
         }
         case StatKind::for_in: {
             AstStatForIn* f = s->as<AstStatForIn>();
+            bool batched = open_loop(f->body);
             put("for");
             for (std::size_t i = 0; i < f->vars.size(); ++i) {
                 if (i) put(",");
@@ -156,8 +177,9 @@ void Emitter::stat(AstStat* s) {
             expr_list(f->values);
             put(")");
             put("do");
-            loop_body(f->body, f->has_continue, f->vars);
+            loop_body(f->body, f->has_continue, batched, f->vars);
             put("end");
+            close_loop(batched);
             break;
         }
         case StatKind::assign:
@@ -242,9 +264,9 @@ void Emitter::stat_if(AstStatIf* s) {
     put("end");
 }
 
-void Emitter::loop_body(AstStatBlock* body, bool has_continue,
+void Emitter::loop_body(AstStatBlock* body, bool has_continue, bool batched,
                         std::span<AstLocal* const> declared) {
-    budget_check();
+    budget_check(batched);
     if (!has_continue) {
         loops_.push_back(Loop{0});
         block(body, false, declared);
@@ -260,9 +282,9 @@ void Emitter::loop_body(AstStatBlock* body, bool has_continue,
     put(fmt::format("::__continue{}::", label));
 }
 
-void Emitter::stat_repeat(AstStatRepeat* s) {
+void Emitter::stat_repeat(AstStatRepeat* s, bool batched) {
     put("repeat");
-    budget_check();
+    budget_check(batched);
     if (!s->has_continue) {
         loops_.push_back(Loop{0});
         block(s->body);

@@ -26,6 +26,12 @@ inline constexpr std::string_view chunk_prefix =
 /// budget function for the next count when it runs out.
 inline constexpr std::string_view budget_check_text =
     "__luau_c=__luau_c-1 if __luau_c<0 then __luau_c=__luau_b()end";
+/// Loops whose body makes no call count their rounds in a local and take 64 checks at once
+/// every 64 rounds: the shared counter then stays out of the tightest loops.
+inline constexpr std::string_view batched_loop_open = "do local __luau_k=0";
+inline constexpr std::string_view batched_check_text =
+    "__luau_k=__luau_k+1 if __luau_k==64 then __luau_k=0 __luau_c=__luau_c-64 "
+    "if __luau_c<0 then __luau_c=__luau_b()end end";
 
 /// The Lua source for `root`; fails for programs Luau's compiler refuses after parsing.
 /// `most_visible_locals` (from the parse) bounds what functions capture; past LuaJIT's upvalue
@@ -50,15 +56,20 @@ class Emitter {
     void block_prologue(AstStatBlock* block, std::span<AstLocal* const> declared);
     void stat(AstStat* stat);
     void stat_if(AstStatIf* stat);
-    void stat_repeat(AstStatRepeat* stat);
+    void stat_repeat(AstStatRepeat* stat, bool batched);
     void stat_local(AstStatLocal* stat);
     void emit_local(AstStatLocal* stat);
     void stat_assign(AstStatAssign* stat);
     void stat_compound(AstStatCompoundAssign* stat);
     void stat_return(AstStatReturn* stat);
-    /// Writes a budget check where it stands.
-    void budget_check();
-    void loop_body(AstStatBlock* body, bool has_continue, std::span<AstLocal* const> declared = {});
+    /// Writes a budget check where it stands (the batched form in batched loops).
+    void budget_check(bool batched = false);
+    /// Opens a loop statement over `body`: batched loops get their round counter. True when
+    /// the loop must be closed with `close_loop`.
+    bool open_loop(const AstStatBlock* body);
+    void close_loop(bool batched);
+    void loop_body(AstStatBlock* body, bool has_continue, bool batched,
+                   std::span<AstLocal* const> declared = {});
     /// Assigns `value` to `target` (a name); if-expressions become if statements.
     void assign_value(std::string_view target, AstExpr* value);
     void return_value(AstExpr* value);

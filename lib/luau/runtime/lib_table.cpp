@@ -18,17 +18,21 @@ void check_writable(lua_State* lua, int index) {
 int table_create(lua_State* lua) {
     lua_Integer count = detail::check_int(lua, 1);
     luaL_argcheck(lua, count >= 0 && count <= (1 << 26), 1, "size out of range");
-    lua_settop(lua, 2);
-    bool fill = !lua_isnil(lua, 2);
     lua_createtable(lua, static_cast<int>(count), 0);
-    if (fill) {
-        for (lua_Integer i = 1; i <= count; ++i) {
-            lua_pushvalue(lua, 2);
-            lua_rawseti(lua, -2, static_cast<int>(i));
-        }
-    }
     return 1;
 }
+
+// table.create fills in Lua, where the compiler makes the loop a few instructions a slot.
+constexpr const char* k_create = R"lua(
+local presized = ...
+return function(count, value)
+    local t = presized(count)
+    if value ~= nil then
+        for i = 1, count do t[i] = value end
+    end
+    return t
+end
+)lua";
 
 int table_find(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
@@ -210,7 +214,13 @@ namespace detail {
 void open_table(lua_State* lua) {
     lua_getglobal(lua, "table");
     int table = lua_gettop(lua);
-    set_function(lua, table, "create", table_create);
+    if (luaL_loadbuffer(lua, k_create, std::char_traits<char>::length(k_create), "=[luau table]") !=
+        0) {
+        lua_error(lua);
+    }
+    lua_pushcfunction(lua, table_create);
+    lua_call(lua, 1, 1);
+    lua_setfield(lua, table, "create");
     set_function(lua, table, "find", table_find);
     set_function(lua, table, "clear", table_clear);
     set_function(lua, table, "clone", table_clone);

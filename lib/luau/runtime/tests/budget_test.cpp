@@ -28,11 +28,12 @@ struct Runaway {
     bool overflows = false;  ///< ends in a stack overflow before a 20 ms budget is spent
 };
 
-// Each sets the global `count` as it goes; checks stand at every loop body and function entry.
+// Each sets the global `count` as it goes. Checks stand at every loop body and at the entry of
+// every function that calls; loops whose body calls nothing take 64 checks every 64 rounds.
 const Runaway k_runaways[] = {
-    {"while", "count = 0 while true do count += 1 end", 999},
-    {"repeat", "count = 0 repeat count += 1 until false", 999},
-    {"for to huge", "count = 0 for i = 1, math.huge do count = i end", 999},
+    {"while", "count = 0 while true do count += 1 end", 1023},
+    {"repeat", "count = 0 repeat count += 1 until false", 1023},
+    {"for to huge", "count = 0 for i = 1, math.huge do count = i end", 1023},
     {"recursion in return", "count = 0 local function f(n) count = n return f(n + 1) end f(1)", 999,
      true},
     {"loop around pcall",
@@ -48,7 +49,7 @@ const Runaway k_runaways[] = {
      "table.sort(t, function(a, b) count += 1 while true do end end)",
      1},
     {"coroutine.wrap", "count = 0 coroutine.wrap(function() while true do count += 1 end end)()",
-     998},
+     1023},
     {"resume loop",
      "count = 0 local co = coroutine.create(function() while true do coroutine.yield() end end)\n"
      "while true do count += 1 coroutine.resume(co) end",
@@ -57,7 +58,7 @@ const Runaway k_runaways[] = {
      "count = 0 local t = setmetatable({}, {__iter = function() return function() return 1 end "
      "end})\n"
      "for _ in t do count += 1 end",
-     499},
+     1023},
 };
 
 double global_number(State& state, const char* name) {
@@ -85,7 +86,7 @@ TEST(Budget, DeadlineStopsEveryRunawayFormAndTheStateRecovers) {
                 << result.error().message;
             EXPECT_TRUE(state->budget_expired());
             // Expired code keeps failing until the budget is released.
-            EXPECT_FALSE(state->run("for i = 1, 2 do end", "still"));
+            EXPECT_FALSE(state->run("for i = 1, 2 do tostring(i) end", "still"));
         }
         state->clear_deadline();
         EXPECT_FALSE(state->budget_expired());
@@ -112,7 +113,7 @@ TEST(Budget, DeterministicModeEndsAtAnExactCheck) {
 TEST(Budget, DeterministicClockCountsChecks) {
     auto state = make_state(20ns);
     std::uint64_t before = state->budget_checks();
-    ASSERT_TRUE(state->run("local n = 0 for i = 1, 10 do n += i end", "ten"));
+    ASSERT_TRUE(state->run("local n = 0 for i = 1, 10 do n += math.abs(i) end", "ten"));
     EXPECT_EQ(state->budget_checks() - before, 10u);
     EXPECT_EQ(state->cpu_time(), state->budget_checks() * 20ns);
     // A deadline set later still ends exactly where it says.
@@ -120,7 +121,7 @@ TEST(Budget, DeterministicClockCountsChecks) {
     state->set_deadline(state->cpu_time() + 100 * 20ns);
     EXPECT_FALSE(state->run("while true do count += 1 end", "loop"));
     state->clear_deadline();
-    EXPECT_EQ(global_number(*state, "count"), 99);
+    EXPECT_EQ(global_number(*state, "count"), 127);
 }
 
 TEST(Budget, InterruptCallbackStopsCodeAndStaysExpired) {
@@ -134,7 +135,7 @@ TEST(Budget, InterruptCallbackStopsCodeAndStaysExpired) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "stopped by host");
     int seen = *calls;
-    EXPECT_FALSE(state->run("for i = 1, 2 do end", "still"));
+    EXPECT_FALSE(state->run("for i = 1, 2 do tostring(i) end", "still"));
     EXPECT_EQ(*calls, seen) << "an expired budget raises without asking again";
     state->clear_interrupt();
     EXPECT_TRUE(state->run("for i = 1, 2 do end", "after"));
