@@ -1,0 +1,108 @@
+#pragma once
+// The client interface state that client scripts write into their world: keyed HUD elements,
+// the actions scripts define and the actions they hide, and the reset at every script load
+// that keeps the defined actions.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "dravo/dravo-package/action_def.h"
+#include "morva/morva-schema/value.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::world::scene {
+
+/// Where a HUD text sits on the screen.
+enum class HudAnchor : std::uint8_t {
+    TopLeft,
+    Top,
+    TopRight,
+    Center,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
+
+/// A text on the screen.
+struct HudText {
+    std::string text;
+    HudAnchor anchor = HudAnchor::TopLeft;
+    float size = 1.0f;
+    schema::Rgb color;
+};
+/// A button: a built-in action (primary, interact, jump) or a script press handler.
+struct HudButton {
+    std::string label;
+    std::optional<std::string> action;
+    std::optional<std::uint32_t> handler;
+    std::optional<char32_t> key;
+};
+/// A text input with the script's change and submit handlers.
+struct HudInput {
+    std::string label;
+    std::optional<std::uint32_t> on_change;
+    std::optional<std::uint32_t> on_submit;
+};
+/// A bar.
+struct HudBar {
+    double value = 0;
+    std::optional<double> max;
+    std::string label;
+    std::optional<schema::Rgb> color;
+    std::string icon;
+};
+/// A counter; its value text keeps at most 16 characters.
+struct HudCounter {
+    std::string value;
+    std::string icon;
+    /// The region, status or currency the counter stands for.
+    std::string region;
+};
+
+/// One keyed HUD element; the variant index is its tag (text 0 … counter 4).
+struct HudElement {
+    std::string key;
+    std::variant<HudText, HudButton, HudInput, HudBar, HudCounter> payload;
+};
+
+/// The world's client interface state (a world resource).
+struct ClientUi {
+    /// In the order each key was first set.
+    std::vector<HudElement> hud_elements;
+    /// Defined by client scripts, in definition order; kept across script loads.
+    std::vector<dravo::package::ActionDef> script_actions;
+    std::vector<std::string> hidden_actions;
+    /// Script loads so far.
+    std::uint32_t ui_loads = 0;
+    /// Kept across script loads.
+    std::optional<std::string> spectator_name;
+    std::string device_kind;
+    std::string device_layout;
+};
+
+/// The world's client interface state, created empty when first needed.
+ClientUi& client_ui(World& world);
+
+/// Sets the element of its key in place, or appends it; a counter's value is cut to 16
+/// characters.
+void set_hud_text(World& world, HudElement element);
+
+/// Removes every element of the key; true when one went.
+bool remove_hud_element(World& world, std::string_view key);
+
+/// Defines or redefines a script action; a ninth game action is refused. A tap slot moves
+/// from its earlier holder (to the button slot) to the new action.
+std::optional<std::string> define_script_action(World& world, dravo::package::ActionDef action);
+
+/// Shows or hides an action: a built-in (jump, primary, interact) or a defined one.
+std::optional<std::string> set_action_shown(World& world, std::string_view id, bool shown);
+
+/// Empties the interface state for a new script load, keeping the defined actions, the
+/// spectator's name and the device texts, and counts the load.
+void reset_client_ui(World& world);
+
+}  // namespace morva::world::scene
