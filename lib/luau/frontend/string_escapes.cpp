@@ -98,7 +98,11 @@ bool decode_quoted_string(std::string_view raw, std::string& out) {
                 break;
             }
             default: {
-                if (e < '0' || e > '9') return false;
+                if (e < '0' || e > '9') {
+                    // An escape Luau does not know keeps its character: "\q" is "q".
+                    out.push_back(e);
+                    break;
+                }
                 int value = e - '0';
                 for (int n = 0; n < 2 && i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++n)
                     value = value * 10 + (raw[i++] - '0');

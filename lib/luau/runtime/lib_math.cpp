@@ -2,6 +2,7 @@
 // random with Luau's checks of its interval, and min and max with Luau's handling of NaN.
 
 #include <cmath>
+#include <utility>
 
 #include "lib/luau/runtime/state_impl.h"
 
@@ -141,6 +142,16 @@ int math_random(lua_State* lua) {
     return 1;
 }
 
+bool is_nan(double x) { return std::isnan(x); }
+bool is_inf(double x) { return std::isinf(x); }
+bool is_finite(double x) { return std::isfinite(x); }
+
+template <bool (*Test)(double)>
+int math_is(lua_State* lua) {
+    lua_pushboolean(lua, Test(luaL_checknumber(lua, 1)));
+    return 1;
+}
+
 }  // namespace
 
 namespace detail {
@@ -156,6 +167,17 @@ void open_math(lua_State* lua) {
     set_function(lua, -1, "max", math_extreme<true>);
     set_function(lua, -1, "lerp", math_lerp);
     set_function(lua, -1, "map", math_map);
+    set_function(lua, -1, "isnan", math_is<is_nan>);
+    set_function(lua, -1, "isinf", math_is<is_inf>);
+    set_function(lua, -1, "isfinite", math_is<is_finite>);
+    const std::pair<const char*, double> constants[] = {
+        {"tau", 6.283185307179586}, {"sqrt2", 1.4142135623730951}, {"e", 2.718281828459045},
+        {"phi", 1.618033988749895}, {"nan", std::nan("")},
+    };
+    for (auto [name, value] : constants) {
+        lua_pushnumber(lua, value);
+        lua_setfield(lua, -2, name);
+    }
     lua_pop(lua, 1);
 }
 

@@ -73,3 +73,6 @@ assert(variadic(1, nil, 3) == 3)
 
 local goto = 1 -- `goto` is an ordinary name in Luau
 assert(goto == 1)
+
+-- An escape Luau does not know keeps its character, in strings and interpolation.
+assert("\q\w" == "qw" and `a\qb` == "aqb")

@@ -62,3 +62,11 @@ assert(math.lerp(1, 5, 1.5) == 7 and math.lerp(1, 5, -0.5) == -1)
 assert(math.lerp(-math.sqrt(3), math.sqrt(2), 1) == math.sqrt(2))
 assert(math.map(0, -1, 1, 0, 2) == 1 and math.map(2.5, 1, 4, 0, 2) == 1 and math.map(1, 4, 1, 2, 0) == 0)
 assert(math.map(-8, 0, 4, 0, 2) == -4 and math.map(16, 0, 4, 0, 2) == 8)
+
+-- Constants and predicates.
+assert(math.tau == 2 * math.pi and math.sqrt2 == math.sqrt(2) and math.e == math.exp(1))
+assert(math.abs(math.phi - (1 + math.sqrt(5)) / 2) < 1e-15)
+assert(math.isnan(math.nan) and not math.isnan(1) and math.isnan(0 / 0))
+assert(math.isinf(math.huge) and math.isinf(-math.huge) and not math.isinf(math.nan) and not math.isinf(1))
+assert(math.isfinite(1) and not math.isfinite(math.huge) and not math.isfinite(math.nan))
+assert(not pcall(math.isnan, "x"))
