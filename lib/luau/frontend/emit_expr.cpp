@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "lib/luau/frontend/ast_queries.h"
 #include "lib/luau/frontend/emitter.h"
@@ -383,9 +384,25 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self) {
 }
 
 void Emitter::table(AstExprTable* t) {
+    // LuaJIT puts constant fields into the table's template before any other field is stored,
+    // so with a name given twice a later constant would lose to an earlier computed value.
+    // Every value of a repeated name is stored in program order instead.
+    std::unordered_map<std::string_view, int> uses;
+    for (const AstTableItem& item : t->items)
+        if (item.kind == TableItemKind::record) ++uses[item.name];
     put("{");
     for (std::size_t i = 0; i < t->items.size(); ++i) {
         const AstTableItem& item = t->items[i];
+        if (item.kind == TableItemKind::record && uses[item.name] > 1) {
+            if (i) put(",");
+            at(item.key_location);
+            put("[");
+            string_constant(item.name);
+            put("]=__luau_sel(1,");
+            expr(item.value);
+            put(")");
+            continue;
+        }
         if (i) put(",");
         switch (item.kind) {
             case TableItemKind::list:

@@ -306,6 +306,8 @@ AstStat* Parser::parse_function_stat(std::span<AstAttr> attributes) {
         target = expr_error(target->location, "Assigned expression must be a variable or a field");
     AstExprFunction* func =
         parse_function_body(has_self, match_function, nullptr, nullptr, attributes);
+    // `function f()` on a local assigns it: the local is no constant.
+    if (auto* local = target->as<AstExprLocal>()) local->local->written = true;
     AstStatFunction* stat = node<AstStatFunction>(start);
     stat->name = target;
     stat->func = func;

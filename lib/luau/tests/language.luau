@@ -76,3 +76,21 @@ assert(goto == 1)
 
 -- An escape Luau does not know keeps its character, in strings and interpolation.
 assert("\q\w" == "qw" and `a\qb` == "aqb")
+
+-- A local later defined by a function statement is that function.
+local later
+function later()
+	return "defined"
+end
+assert(later() == "defined")
+
+-- Table constructors store their fields in program order.
+local calls = 0
+local function g()
+	calls += 1
+	return 2
+end
+local t = { a = 1, a = g(), a = 3 }
+assert(t.a == 3 and calls == 1)
+local u = { b = g(), b = 4, c = 5, b = g() }
+assert(u.b == 2 and u.c == 5)
