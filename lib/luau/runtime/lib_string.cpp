@@ -122,6 +122,24 @@ int string_format(lua_State* lua) {
     return 1;
 }
 
+// string.rep with Luau's bound on the result (2^30 bytes), checked before any byte is made.
+int string_rep(lua_State* lua) {
+    size_t length = 0;
+    luaL_checklstring(lua, 1, &length);
+    double count = luaL_checknumber(lua, 2);
+    size_t separator = 0;
+    luaL_optlstring(lua, 3, "", &separator);
+    constexpr double max_size = 1 << 30;
+    if (count > 0 && (static_cast<double>(length) + static_cast<double>(separator)) * count >
+                         max_size + static_cast<double>(separator)) {
+        luaL_error(lua, "string length overflow");
+    }
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, 1);
+    return 1;
+}
+
 }  // namespace
 
 namespace detail {
@@ -131,6 +149,7 @@ void open_string(lua_State* lua) {
     int string = lua_gettop(lua);
     set_function(lua, string, "split", string_split);
     wrap_function(lua, string, "format", string_format);
+    wrap_function(lua, string, "rep", string_rep);
     lua_pushnil(lua);
     lua_setfield(lua, string, "dump");
     lua_pop(lua, 1);

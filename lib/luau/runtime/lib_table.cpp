@@ -44,7 +44,8 @@ int table_find(lua_State* lua) {
     for (lua_Integer i = init; i <= 2147483647; ++i) {
         lua_rawgeti(lua, contents, static_cast<int>(i));
         if (lua_isnil(lua, -1)) break;
-        if (lua_rawequal(lua, -1, 2)) {
+        // Equality as `==` has it: tables and userdata meet through their __eq.
+        if (lua_equal(lua, -1, 2)) {
             lua_pushinteger(lua, i);
             return 1;
         }

@@ -50,3 +50,10 @@ assert(select(2, ("aaa"):gsub("a", "b")) == 3)
 assert(("%d"):format(7) == "7")
 assert(string.byte("A") == 65 and string.char(72, 105) == "Hi")
 assert(("abc"):reverse() == "cba" and #("abc") == 3)
+
+-- string.rep refuses results past 2^30 bytes before making any of them.
+local ok, err = pcall(string.rep, "ab", 2 ^ 29 + 1)
+assert(not ok and string.find(err, "string length overflow", 1, true), err)
+assert(pcall(string.rep, "", 1, string.rep("x", 2 ^ 20)))
+assert(string.rep("ab", 3, ",") == "ab,ab,ab" and string.rep("x", 0) == "" and string.rep("x", -1) == "")
+assert(#string.rep("x", 1000, "yy") == 1000 + 999 * 2)

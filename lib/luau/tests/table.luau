@@ -53,3 +53,11 @@ assert(table.concat(table.freeze({ 1, "x", 1e16 })) == "1x10000000000000000")
 assert(table.concat({ "a", "b", "c" }, "-", 2) == "b-c" and table.concat({ "a", "b" }, ",", 2, 1) == "")
 local concat_ok, concat_error = pcall(table.concat, { 1, {}, 3 })
 assert(not concat_ok and string.find(concat_error, "invalid value (table) at index 2 in table for 'concat'", 1, true))
+
+-- table.find compares as == does, __eq included.
+local Point = {}
+Point.__eq = function(a, b)
+	return a.x == b.x
+end
+local p1, p2 = setmetatable({ x = 1 }, Point), setmetatable({ x = 1 }, Point)
+assert(table.find({ 5, p1 }, p2) == 2 and table.find({ 5 }, p2) == nil)
