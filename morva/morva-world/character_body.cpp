@@ -84,7 +84,11 @@ void remove_character_body(World& world, ScriptId player) {
 
 void teleport_player(World& world, ScriptId player, Vec3 position) {
     auto entity = entity_by_id(world, player);
-    if (!entity) return;
+    // A place that is no place (NaN or infinite) would poison the body and every later move.
+    if (!entity || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+        !std::isfinite(position.z)) {
+        return;
+    }
     // A mirror world leaves the seat to the server, whose replication brings the change.
     if (!world.mirror) leave_vehicle_seat(world, player, *entity);
     const Transform* transform = world.store.get<Transform>(*entity);

@@ -25,7 +25,8 @@ void create_character_body(World& world, ScriptId player, Vec3 position);
 void remove_character_body(World& world, ScriptId player);
 
 /// Moves the player to `position` (m), keeping only its heading; leaves a vehicle seat first
-/// (on a server world), clears the contact and the move memory's velocities.
+/// (on a server world), clears the contact and the move memory's velocities. A non-finite
+/// position changes nothing.
 void teleport_player(World& world, ScriptId player, Vec3 position);
 
 /// Finds what the character stands on: a ball of the capsule's radius cast 0.02 m down from

@@ -175,6 +175,10 @@ std::optional<Vec3> wall_beside(const MoveStep& s) {
     return scale(n, 1.0f / l);
 }
 
+// Clamps without the precondition of std::clamp: settings that were never checked may give a
+// lower bound above the upper one.
+float bounded(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
+
 bool can_start(const MoveStep& s) {
     return s.settings.stamina <= 0.0f || s.motion.stamina >= std::min(s.settings.stamina, 0.5f);
 }
@@ -319,8 +323,8 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
         s.mode = MoveMode::swim;
         float y = s.position.y;
         float goal = crouch_held ? -st.swim_speed
-                                 : std::clamp((water->surface - 0.3f - y) * 3.0f, -st.swim_speed,
-                                              st.swim_speed);
+                                 : bounded((water->surface - 0.3f - y) * 3.0f, -st.swim_speed,
+                                           st.swim_speed);
         float base = s.body.vertical_speed;
         if (input.jump)
             base = y > water->surface - 0.6f ? s.jump_speed : std::max(base, st.swim_speed);
@@ -359,9 +363,9 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
                 s.mode = MoveMode::slide;
                 s.crouch = true;
                 wish = mv.slide_direction;
-                multiplier =
-                    st.crouch_speed + std::clamp(mv.slide_left / st.slide_seconds, 0.0f, 1.0f) *
-                                          (st.sprint_speed - st.crouch_speed);
+                float share = st.slide_seconds > 0.0f ? mv.slide_left / st.slide_seconds : 0.0f;
+                multiplier = st.crouch_speed +
+                             bounded(share, 0.0f, 1.0f) * (st.sprint_speed - st.crouch_speed);
             }
         }
         if (!sliding) {
@@ -467,7 +471,7 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
     // I. Stamina.
     if (st.stamina > 0.0f) {
         float use = s.sprinting || mv.gliding ? dt : -0.5f * dt;
-        s.stamina = std::clamp(s.motion.stamina - use, 0.0f, st.stamina);
+        s.stamina = bounded(s.motion.stamina - use, 0.0f, st.stamina);
     } else {
         s.stamina = 0.0f;
     }

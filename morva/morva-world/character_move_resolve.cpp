@@ -342,6 +342,13 @@ void resolve_move(MoveStep& s) {
     if (final_position != outcome.position) {
         physics.set_body_pose(s.body.body, final_position, Quat{});
     }
+    // Settings that were never checked (a NaN speed) must not reach the stored state.
+    if (!std::isfinite(v_final)) v_final = 0.0f;
+    for (Vec3* v : {&mv.push_velocity, &mv.walk_velocity, &mv.slide_direction, &platform_velocity,
+                    &platform_swing}) {
+        if (!finite(*v)) *v = Vec3{};
+    }
+    if (!std::isfinite(platform_turn)) platform_turn = 0.0f;
     bool landed = v_final <= 0.0f && outcome.on_ground;
     if (teleported) {
         mv.push_velocity = Vec3{};

@@ -104,6 +104,9 @@ TEST(CharacterBody, TeleportKeepsTheHeadingAndCountsPlacements) {
     EXPECT_EQ(w.world.physics->body_position(w.get<PlayerBody>(id)->body), (Vec3{5, 0.91f, 5}));
     teleport_player(w.world, id, {6, 0.91f, 5});
     EXPECT_EQ(w.get<Placements>(id)->count, 2u);
+    teleport_player(w.world, id, {std::nanf(""), 0, INFINITY});
+    EXPECT_EQ(w.get<Transform>(id)->position, (Vec3{6, 0.91f, 5})) << "no place, no teleport";
+    EXPECT_EQ(w.get<Placements>(id)->count, 2u);
 
     // Without a body only the Transform moves; with neither nothing changes.
     remove_character_body(w.world, id);

@@ -1,0 +1,88 @@
+// 100 characters walking, turning and jumping among 2,000 static parts: the cost of one world
+// tick of moves (all players, then the physics step) and of one move.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-physics/physics_world.h"
+#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/character_move.h"
+#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/joins.h"
+#include "morva/morva-world/new_world.h"
+
+namespace {
+
+using namespace morva::world;
+
+struct Arena {
+    World world;
+    std::vector<ScriptId> players;
+    std::vector<ControlInput> inputs;
+};
+
+Arena make_arena(int players, int parts) {
+    std::vector<BlockConfig> configs;
+    for (auto& d : morva::blocks::core_blocks(world_engine_functions())) {
+        configs.push_back(block_config_defaults(std::move(d)));
+    }
+    auto made = new_world({}, std::move(configs), morva::physics::new_physics_world());
+    if (!made) std::abort();
+    Arena arena{std::move(*made), {}, {}};
+    World& w = arena.world;
+    w.physics->set_deferred_updates(true);
+    w.physics->add_fixed_body(morva::physics::BoxShape{{200, 0.5f, 200}}, {0, -0.5f, 0}, {});
+    // A grid of crates and low steps over a 160 m square.
+    for (int i = 0; i < parts; ++i) {
+        float x = float(i % 45) * 3.5f - 78.0f, z = float(i / 45) * 3.5f - 78.0f;
+        float h = (i % 3 == 0) ? 0.25f : 1.0f + float(i % 5) * 0.5f;
+        ScriptId id = *allocate_script_id(w);
+        if (!spawn_with_id(w, id)) std::abort();
+        BodyHandle body = w.physics->add_fixed_body(morva::physics::BoxShape{{0.6f, h / 2, 0.6f}},
+                                                    {x, h / 2, z}, {});
+        index_body(w, body, id);
+    }
+    w.physics->set_deferred_updates(false);
+    for (int i = 0; i < players; ++i) {
+        auto joined = join_player_entity(w, "bench");
+        if (!joined) std::abort();
+        float x = float(i % 10) * 14.0f - 70.0f + 1.7f, z = float(i / 10) * 14.0f - 70.0f + 1.7f;
+        teleport_player(w, joined->second, {x, 0.91f, z});
+        arena.players.push_back(joined->second);
+        ControlInput in;
+        in.stick = {0.3f, -1.0f};
+        in.yaw = float(i) * 0.37f;
+        arena.inputs.push_back(in);
+    }
+    return arena;
+}
+
+void run_tick(Arena& arena) {
+    World& w = arena.world;
+    for (std::size_t i = 0; i < arena.players.size(); ++i) {
+        ControlInput in = arena.inputs[i];
+        in.yaw += float(w.tick % 200) * 0.01f;
+        in.jump = (w.tick + i) % 40 == 0 ? 1 : 0;
+        step_player_move(w, arena.players[i], in);
+    }
+    w.moved_tick = w.tick;
+    w.physics->step_physics(1.0f / float(w.tick_hz));
+    ++w.tick;
+}
+
+void BM_MovementTick(benchmark::State& state) {
+    Arena arena = make_arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (int i = 0; i < 20; ++i) run_tick(arena);
+    for (auto _ : state) run_tick(arena);
+    // Seconds per character move (the tick's physics step included, shared among the moves).
+    state.counters["per_move"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MovementTick)->Args({100, 2000})->Args({1, 2000})->Unit(benchmark::kMillisecond);
+
+}  // namespace
