@@ -4,6 +4,7 @@
 
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/camera_mode.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/move_settings.h"
 #include "morva/morva-world/players.h"
@@ -178,6 +179,9 @@ std::optional<AimRay> player_aim_ray(const World& world, ScriptId id,
     const Transform* transform = world.store.get<Transform>(*entity);
     if (!transform) return std::nullopt;
     const Player* player = world.store.get<Player>(*entity);
+    if (!camera_mode) {
+        if (auto own = camera_mode_override(world, id)) camera_mode = own->mode;
+    }
     float height = eye_height(camera_mode.value_or(0), player ? player->size : 1.0f);
     float y = input->yaw, p = input->pitch;
     Vec3 origin{transform->position.x, transform->position.y + height, transform->position.z};

@@ -56,7 +56,8 @@ struct AimRay {
 /// from 1.5 m) for a character of size `size`.
 float eye_height(std::uint8_t camera_mode, float size);
 
-/// The ray from the player's eye along its view; none without input or `Transform`.
+/// The ray from the player's eye along its view; none without input or `Transform`. The camera
+/// mode is the given one, else the player's own override, else third_person.
 std::optional<AimRay> player_aim_ray(const World& world, ScriptId id,
                                      std::optional<std::uint8_t> camera_mode = std::nullopt);
 
