@@ -1,6 +1,7 @@
-// luau-run FILE...: runs each file as a chunk named after the file, in a plain state with the
-// whole Luau standard library and print. Exit status 0 when every file ran without error,
-// otherwise 1 with "error: <message>" on standard error.
+// luau-run FILE...: runs each file as Luau's own command line does: a chunk named after the file,
+// in a state of its own whose library sits in the sealed globals, with globals of the script's
+// own, resumed as a coroutine of the main thread. Exit status 0 when every file ran without
+// error, otherwise 1 with "error: <message>" on standard error.
 
 #include <cstdio>
 #include <filesystem>
@@ -23,12 +24,23 @@ bool run_file(const char* path) {
         return false;
     }
     std::string name = std::filesystem::path(path).filename().string();
-    auto ran = (*state)->run(*source, name);
-    std::fflush(stdout);
-    if (!ran) {
-        std::fprintf(stderr, "error: %s\n", ran.error().message.c_str());
+    auto report = [](const std::string& message) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "error: %s\n", message.c_str());
         return false;
-    }
+    };
+    luau::State& lua = **state;
+    if (auto sealed = lua.sandbox(); !sealed) return report(sealed.error().message);
+    auto env = lua.new_env();
+    if (!env) return report(env.error().message);
+    auto chunk = lua.load(*source, name, &*env);
+    if (!chunk) return report(chunk.error().message);
+    auto thread = lua.new_thread(*chunk);
+    if (!thread) return report(thread.error().message);
+    auto ran = lua.resume(*thread);
+    if (!ran) return report(ran.error().message);
+    if (!ran->finished) return report("thread yielded unexpectedly");
+    std::fflush(stdout);
     return true;
 }
 

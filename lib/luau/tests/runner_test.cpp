@@ -56,6 +56,18 @@ TEST_F(LuauRun, RunsEveryFileAndPrints) {
     EXPECT_EQ(outcome.err, "");
 }
 
+TEST_F(LuauRun, ScriptsRunAsCoroutinesWithGlobalsOfTheirOwnOverASealedLibrary) {
+    std::string first = write("first.luau",
+                              "shared = 1\n"
+                              "print(coroutine.isyieldable(), coroutine.running() ~= nil)\n"
+                              "print(pcall(function() math.pi = 3 end))\n");
+    std::string second = write("second.luau", "print(shared)\n");
+    Outcome outcome = run(first + " " + second);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "true\ttrue\nfalse\tfirst.luau:3: attempt to modify a readonly table\nnil\n");
+}
+
 TEST_F(LuauRun, FailingFileGivesStatusOneAndItsError) {
     std::string bad = write("bad.luau", "local x = nil\nprint(x.y)\n");
     std::string good = write("good.luau", "print('still runs')\n");
@@ -76,6 +88,11 @@ TEST_F(LuauRun, FailingFileGivesStatusOneAndItsError) {
     EXPECT_EQ(thrown.err, "error: custom\n");
 
     EXPECT_EQ(run((dir_ / "missing.luau").string()).status, 1);
+
+    std::string yields = write("yields.luau", "coroutine.yield()\n");
+    Outcome yielded = run(yields);
+    EXPECT_EQ(yielded.status, 1);
+    EXPECT_EQ(yielded.err, "error: thread yielded unexpectedly\n");
     EXPECT_EQ(run("").status, 1);
 }
 
