@@ -239,6 +239,20 @@ int base_loadstring(lua_State* lua) {
     return 1;
 }
 
+// newproxy as LuaJIT makes it, remembered so that typeof gives "userdata" for it.
+int base_newproxy(lua_State* lua) {
+    lua_settop(lua, 1);
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, 1, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_proxies_key);
+    lua_pushvalue(lua, -2);
+    lua_pushboolean(lua, 1);
+    lua_rawset(lua, -3);
+    lua_pop(lua, 1);
+    return 1;
+}
+
 }  // namespace
 
 namespace detail {
@@ -264,6 +278,13 @@ void open_base(lua_State* lua) {
     set_function(lua, globals, "unpack", base_unpack);
     set_function(lua, globals, "loadstring", base_loadstring);
     wrap_function(lua, globals, "ipairs", base_ipairs);
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_pushliteral(lua, "k");
+    lua_setfield(lua, -2, "__mode");
+    lua_setmetatable(lua, -2);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_proxies_key);
+    wrap_function(lua, globals, "newproxy", base_newproxy);
     wrap_function(lua, globals, "getmetatable", base_getmetatable);
     wrap_function(lua, globals, "setmetatable", base_setmetatable);
     // pairs keeps the plain next (upvalue 1) and the contents-aware one (upvalue 2).

@@ -120,9 +120,29 @@ RunResult<void> protected_call(State& state, const std::function<void(lua_State*
 
 // --- typeof and light userdata ----------------------------------------------------------------
 
+namespace {
+
+// Proxies made by scripts (newproxy) never take a type name from their metatable.
+bool is_proxy(lua_State* lua, int index) {
+    index = detail::abs_index(lua, index);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_proxies_key);
+    if (!lua_istable(lua, -1)) {
+        lua_pop(lua, 1);
+        return false;
+    }
+    lua_pushvalue(lua, index);
+    lua_rawget(lua, -2);
+    bool proxy = lua_toboolean(lua, -1) != 0;
+    lua_pop(lua, 2);
+    return proxy;
+}
+
+}  // namespace
+
 std::string type_name(lua_State* lua, int index) {
     int type = lua_type(lua, index);
-    if ((type == LUA_TUSERDATA || type == LUA_TLIGHTUSERDATA) && lua_getmetatable(lua, index)) {
+    if ((type == LUA_TUSERDATA || type == LUA_TLIGHTUSERDATA) &&
+        !(type == LUA_TUSERDATA && is_proxy(lua, index)) && lua_getmetatable(lua, index)) {
         lua_pushliteral(lua, "__type");
         lua_rawget(lua, -2);
         if (lua_type(lua, -1) == LUA_TSTRING) {

@@ -66,7 +66,8 @@ inline constexpr const char* k_next_key = "luau.next";        ///< next that kno
 inline constexpr const char* k_plain_next_key = "luau.plainnext";  ///< LuaJIT's own next
 inline constexpr const char* k_plain_getmetatable_key = "luau.plaingetmetatable";
 inline constexpr const char* k_plain_type_key = "luau.plaintype";
-inline constexpr const char* k_closed_key = "luau.closed";  ///< closed coroutines (weak keys)
+inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
+inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 
 /// Pushes the map of read-only tables (proxy -> contents, weak keys).
 inline void push_frozen_map(lua_State* lua) {

@@ -93,3 +93,8 @@ local ok_len, len_error = pcall(function()
 end)
 check(ok_len, false, "userdata without __len")
 check(string.match(len_error, "^base%.luau:%d+: attempt to get length of a userdata value$") ~= nil, true, len_error)
+
+-- A proxy's metatable gives it no type name.
+local proxy = newproxy(true)
+getmetatable(proxy).__type = "Impostor"
+assert(typeof(proxy) == "userdata" and type(proxy) == "userdata" and typeof(newproxy()) == "userdata")
