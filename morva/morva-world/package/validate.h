@@ -20,6 +20,8 @@
 #include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-schema/field_type.h"
+#include "morva/morva-schema/value.h"
 
 namespace morva::world::package {
 
@@ -81,6 +83,28 @@ std::optional<std::string> check_sample_rate(std::uint32_t rate);
 
 /// The sound's name of "sounds/<1 to 32 of a-z, 0-9, _>.ogg"; none for any other path.
 std::optional<std::string_view> sound_name(std::string_view path);
+
+/// A declared remote event: its name and its fields.
+struct RemoteEvent {
+    std::string name;
+    std::vector<schema::FieldDef> fields;
+};
+
+/// A received or outgoing remote message: the event it names and its argument values.
+struct RemoteMessage {
+    std::string event;
+    schema::ValueList args;
+};
+
+/// Each argument coerced to the event's field in step; the first failure as
+/// "{event}.{field}: {reason}".
+std::expected<schema::ValueList, std::string> coerce_event_args(const RemoteEvent& event,
+                                                                const schema::ValueList& args);
+
+/// The message's coerced arguments, or the first rule it breaks: another event's name, the
+/// wrong argument count, or an argument that does not fit its field.
+std::expected<schema::ValueList, std::string> check_remote_message(const RemoteEvent& event,
+                                                                   const RemoteMessage& message);
 
 /// One issue at "tovlen.toml: controls.quick_use_off" for each name that is no slot.
 Issues check_quick_use_slots(std::span<const std::string> names);

@@ -319,3 +319,29 @@ TEST(ValidatePackage, LintWarningsDoNotTravelInABundle) {
 
 }  // namespace
 }  // namespace morva::world::package
+
+namespace morva::world::package {
+namespace {
+
+TEST(CheckRemoteMessage, NameCountAndFields) {
+    using schema::FieldType;
+    using schema::Value;
+    const RemoteEvent one{"Jump", {{FieldType::number(0, 10), "height", Value::number(1)}}};
+    const RemoteEvent two{"Trade",
+                          {{FieldType::string(8), "item", Value::string("")},
+                           {FieldType::boolean(), "gift", Value::boolean(false)}}};
+    EXPECT_EQ(check_remote_message(one, {"Leap", {}}).error(),
+              "message Leap checked against event Jump");
+    EXPECT_EQ(check_remote_message(one, {"Jump", {Value::number(1), Value::number(2)}}).error(),
+              "Jump takes 1 argument, got 2");
+    EXPECT_EQ(check_remote_message(two, {"Trade", {}}).error(), "Trade takes 2 arguments, got 0");
+    const auto bad = check_remote_message(two, {"Trade", {Value::number(3), Value::boolean(true)}});
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_TRUE(bad.error().starts_with("Trade.item: ")) << bad.error();
+    const auto good = check_remote_message(one, {"Jump", {Value::number(4)}});
+    ASSERT_TRUE(good.has_value());
+    EXPECT_EQ(good->size(), 1u);
+}
+
+}  // namespace
+}  // namespace morva::world::package
