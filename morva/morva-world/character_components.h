@@ -74,6 +74,11 @@ struct Mover {
     bool operator==(const Mover&) const = default;
 };
 
+/// The part shape a character is disguised as (the `Part` shape numbering; above 8: a box).
+struct Disguised {
+    std::uint16_t shape = 0;
+};
+
 /// The game's view (3d, 2d-side, 2d-top), as the manifest names it.
 using ViewKind = dravo::package::ViewKind;
 

@@ -187,6 +187,22 @@ bool can_start(const MoveStep& s) {
 
 physics::ShapeDesc character_shape(const World& world, ScriptId player) {
     auto entity = entity_by_id(world, player);
+    if (const Disguised* d = entity ? world.store.get<Disguised>(*entity) : nullptr) {
+        switch (d->shape) {
+            case 1:
+                return physics::BallShape{0.5f};
+            case 2:
+            case 7:
+            case 8:
+                return physics::CylinderShape{0.5f, 0.5f};
+            case 4:
+                return physics::BoxShape{{0.35f, 0.5f, 0.35f}};
+            case 5:
+                return physics::BoxShape{{0.3f, 0.5f, 0.3f}};
+            default:
+                return physics::BoxShape{{0.5f, 0.5f, 0.5f}};
+        }
+    }
     const Mover* mover = entity ? world.store.get<Mover>(*entity) : nullptr;
     bool crouched = mover && mover->crouched;
     return physics::CapsuleShape{crouched ? crouched_half_height : standing_half_height,
@@ -259,6 +275,7 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
     if (!std::isfinite(input.stick.x) || !std::isfinite(input.stick.y)) input.stick = Stick{};
     if (!std::isfinite(input.yaw)) input.yaw = 0.0f;
     s.shape = character_shape(world, player);
+    const bool disguised = world.store.has<Disguised>(*entity);
 
     // E. Quantities.
     std::span<const Value> values = block_settings(world, player_controller_block);
@@ -317,6 +334,16 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
     if (!water && !s.frozen && std::fabs(sy) >= 0.1f && !(sy > 0.0f && s.grounded)) {
         ladder = ladder_ahead(s, facing);
     }
+    // Sprinting needs the button, the move, a stick past the dead zone, no crouch, and stamina:
+    // at least min(0.5 s, the setting) to start, any left to go on.
+    auto sprint_allowed = [&](bool want_crouch) {
+        return sprint_held && has_move(moves, MoveKind::sprint) && length(wish) > 0.1f &&
+               !want_crouch &&
+               (st.stamina <= 0.0f ||
+                (s.motion.stamina > 0.0f &&
+                 s.motion.stamina >=
+                     (start_state == MoveState::Sprint ? 0.0f : std::min(st.stamina, 0.5f))));
+    };
     if (water) {
         mv.air_jumps_used = 0;
         mv.gliding = false;
@@ -348,6 +375,15 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
         }
         horizontal_set = vertical_set = true;
         s.crouch = mv.crouched && !stand_ok;
+    } else if (disguised) {
+        // A disguised player neither slides nor crouches.
+        mv.slide_left = 0.0f;
+        s.crouch = false;
+        if (sprint_allowed(false)) {
+            s.mode = MoveMode::sprint;
+            s.sprinting = true;
+            multiplier = st.sprint_speed;
+        }
     } else {
         if (has_move(moves, MoveKind::slide) && crouch_held && start_state == MoveState::Sprint &&
             s.grounded && mv.slide_left <= 0.0f) {
@@ -375,13 +411,7 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
             } else {
                 want_crouch = mv.crouched && !stand_ok;
             }
-            bool sprint_ok =
-                sprint_held && has_move(moves, MoveKind::sprint) && length(wish) > 0.1f &&
-                !want_crouch &&
-                (st.stamina <= 0.0f ||
-                 (s.motion.stamina > 0.0f &&
-                  s.motion.stamina >=
-                      (start_state == MoveState::Sprint ? 0.0f : std::min(st.stamina, 0.5f))));
+            bool sprint_ok = sprint_allowed(want_crouch);
             if (want_crouch) {
                 s.mode = MoveMode::crouch;
                 s.crouch = true;
@@ -477,6 +507,7 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
     }
 
     // J. Crouch shape: the capsule changes on the same feet.
+    if (disguised) s.crouch = mv.crouched;
     if (s.crouch != mv.crouched) {
         float shift = s.crouch ? -0.25f : 0.25f;
         world.physics->set_body_shape(

@@ -225,8 +225,11 @@ void resolve_move(MoveStep& s) {
     // N. Translation of the step. The overlap, rise and arrival tests use the shape the body
     // has now: testing a crouch's lowered body with the standing capsule would find it deep in
     // the floor and throw it back up.
-    physics::ShapeDesc stored_shape = physics::CapsuleShape{
-        mv.crouched ? crouched_half_height : standing_half_height, character_radius};
+    physics::ShapeDesc stored_shape =
+        world.store.has<Disguised>(s.entity)
+            ? s.shape
+            : physics::CapsuleShape{mv.crouched ? crouched_half_height : standing_half_height,
+                                    character_radius};
     Vec3 translation =
         add(Vec3{s.horizontal.x * dt, (s.v_start + s.v_end) / 2.0f * dt, s.horizontal.z * dt},
             push_out(s, stored_shape));
@@ -397,7 +400,9 @@ void resolve_move(MoveStep& s) {
     body.position = final_position;
     body.vertical_speed = v_final;
     body.grounded = grounded_now;
-    body.was_grounded = s.grounded && !teleported && !s.platform_jump;
+    // The grace lasts one step: it comes from real ground at the start, never from the grace
+    // itself, or a character that walked off a ledge would hover on.
+    body.was_grounded = s.body.grounded && !teleported && !s.platform_jump;
     world.store.insert(s.entity, Transform{final_position, rotation::heading_rotation(yaw)});
     world.store.insert(s.entity, body);
 

@@ -53,7 +53,7 @@ bool apply_character_state(World& world, ScriptId player, const CharacterState& 
     bool crouched = mover && mover->crouched;
     if (world.physics) {
         // The recorded position belongs to the recorded shape, so the body is put exactly there.
-        if (state.mover.crouched != crouched) {
+        if (state.mover.crouched != crouched && !world.store.has<Disguised>(*entity)) {
             world.physics->set_body_shape(
                 body, physics::CapsuleShape{
                           state.mover.crouched ? crouched_half_height : standing_half_height,

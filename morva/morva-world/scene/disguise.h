@@ -6,14 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "morva/morva-world/character_components.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::scene {
-
-/// The part shape a character is disguised as (the `Part` shape numbering; above 8: a box).
-struct Disguised {
-    std::uint16_t shape = 0;
-};
 
 /// Disguises the character as the shape, or with none takes any disguise off (the standing
 /// capsule); nothing for an entity without a character body.

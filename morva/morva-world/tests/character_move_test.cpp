@@ -146,6 +146,34 @@ TEST(CharacterMotion, SlideStartsFromASprintAndEndsWhenCrouchIsReleased) {
     EXPECT_EQ(w.get<Mover>(p)->slide_left, 0.0f);
 }
 
+TEST(CharacterMotion, DisguisedPlayersNeverCrouchAndMoveAsTheirShape) {
+    CharacterWorld w;
+    w.controller()[2] = L({E(1), E(2)});
+    ScriptId p = w.join(0, 0, {"crouch"});
+    w.put(p, Disguised{1});  // a ball of radius 0.5
+    w.world.physics->set_body_shape(w.get<PlayerBody>(p)->body, physics::BallShape{0.5f});
+    EXPECT_TRUE(std::holds_alternative<physics::BallShape>(character_shape(w.world, p)));
+    w.ticks(p, holding(1, ControlInput{}), 20);
+    EXPECT_FALSE(w.get<Mover>(p)->crouched);
+    EXPECT_NE(w.get<Motion>(p)->state, MoveState::Crouch);
+    EXPECT_NEAR(w.get<Transform>(p)->position.y, 0.51f, 0.011f) << "the ball rests on the floor";
+}
+
+TEST(CharacterMotion, WalkingOffALedgeGivesOneStepOfGraceThenFalls) {
+    CharacterWorld w;
+    w.part({0, 1, 0}, {4, 2, 4});
+    ScriptId p = w.join();
+    teleport_player(w.world, p, {0, 2.91f, 1.5f});
+    w.ticks(p, {}, 2);
+    ASSERT_TRUE(w.get<PlayerBody>(p)->grounded);
+    ControlInput off = forward();
+    off.yaw = std::numbers::pi_v<float>;  // walk along +z, off the block's edge at z = 2
+    w.ticks(p, off, 10);
+    EXPECT_LT(w.get<Transform>(p)->position.y, 2.5f) << "it fell instead of hovering";
+    w.ticks(p, {}, 20);
+    EXPECT_NEAR(w.get<Transform>(p)->position.y, 0.91f, 0.011f);
+}
+
 TEST(CharacterMotion, FrozenPlayersNeitherWalkNorSlideButFall) {
     CharacterWorld w;
     ScriptId p = w.join();
