@@ -1,0 +1,103 @@
+// Creating a host, its CPU clock, the side check, script environments and the world scope.
+
+#include "dravo/dravo-script/host.h"
+
+#include <cmath>
+
+#include "dravo/dravo-script/run.h"
+#include "dravo/dravo-script/sandbox.h"
+#include "dravo/dravo-script/systems.h"
+#include "dravo/dravo-script/tasks.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script {
+namespace {
+
+constexpr std::uint64_t k_min_memory = 1'048'576;
+constexpr const char* k_world_handle_type = "World";
+
+/// What the scoped "World" userdata holds.
+struct WorldHandle {
+    morva::world::World* world = nullptr;
+};
+
+std::chrono::nanoseconds clamp_budget(float milliseconds) {
+    double ms = std::isnan(milliseconds) ? 5.0 : static_cast<double>(milliseconds);
+    ms = std::min(std::max(ms, 0.1), 1000.0);
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(ms * 1e6)));
+}
+
+}  // namespace
+
+base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client_side) {
+    ScriptHost host;
+    host.cpu_budget = clamp_budget(config.cpu_budget_ms);
+    std::uint64_t memory = std::max(config.memory_limit, k_min_memory);
+    host.client_side = client_side;
+    host.state = std::make_shared<ScriptState>();
+    host.state->deterministic = config.deterministic;
+    host.state->client_side = client_side;
+
+    luau::StateOptions options;
+    if (config.deterministic) options.check_time = k_deterministic_check_time;
+    auto lua = luau::State::create(options);
+    if (!lua) return base::fail(std::move(lua.error()).context("create the script VM"));
+    host.lua = std::move(*lua);
+    host.state->lua = host.lua.get();
+
+    auto registered = luau::protected_call(*host.lua, [&](lua_State* l) {
+        install_sandbox_libraries(l, host.state);
+        register_task_library(l, host.state);
+        register_world_system(l, host.state);
+    });
+    if (!registered) {
+        return base::fail(base::Error(registered.error().message).context("create the script VM"));
+    }
+    if (auto sealed = host.lua->sandbox(); !sealed) {
+        return base::fail(base::Error(sealed.error().message).context("create the script VM"));
+    }
+    host.globals = host.lua->globals();
+    host.lua->set_memory_limit(memory);
+    return host;
+}
+
+std::chrono::nanoseconds script_cpu_time(const ScriptHost& host) { return host.lua->cpu_time(); }
+
+std::optional<std::string> require_side(bool host_is_client, bool needs_client,
+                                        std::string_view api_name) {
+    if (host_is_client == needs_client) return std::nullopt;
+    return std::string(api_name) + " is only available on the " +
+           (needs_client ? "client" : "server");
+}
+
+luau::RunResult<luau::Ref> new_script_env(luau::State& lua, const luau::Ref& globals) {
+    (void)globals;  // the state's safe environments read through its sealed globals
+    return lua.new_env();
+}
+
+void with_world_scope(ScriptHost& host, morva::world::World& world,
+                      const std::function<void(ScriptHost&)>& callback) {
+    std::optional<luau::Scope> scope;
+    auto lent = luau::protected_call(*host.lua, [&](lua_State* l) {
+        scope.emplace(l);
+        scope->push<WorldHandle>(k_world_handle_type, WorldHandle{&world});
+        lua_setfield(l, LUA_REGISTRYINDEX, k_world_registry_name);
+    });
+    if (!lent) {
+        report_host_error(host, lent.error());
+        return;
+    }
+    callback(host);
+    (void)host.lua->set_registry(k_world_registry_name, luau::Nil{});
+    scope.reset();
+}
+
+morva::world::World* lent_world(lua_State* lua) {
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_world_registry_name);
+    auto* handle = luau::to_userdata<WorldHandle>(lua, -1, k_world_handle_type);
+    lua_pop(lua, 1);
+    return handle ? handle->world : nullptr;
+}
+
+}  // namespace dravo::script

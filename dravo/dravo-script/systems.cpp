@@ -1,0 +1,196 @@
+// System registrations and the system phase of a tick.
+
+#include "dravo/dravo-script/systems.h"
+
+#include <fmt/format.h>
+
+#include "dravo/dravo-script/run.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script {
+namespace {
+
+using morva::schema::Value;
+using morva::schema::ValueList;
+
+void push_number_fields(lua_State* lua,
+                        std::initializer_list<std::pair<const char*, float>> fields) {
+    lua_createtable(lua, 0, static_cast<int>(fields.size()));
+    for (auto [name, value] : fields) {
+        lua_pushnumber(lua, value);
+        lua_setfield(lua, -2, name);
+    }
+}
+
+// Pushes one field value as scripts read it.
+void push_field_value(lua_State* lua, const Value& value) {
+    if (const bool* b = value.as_bool()) {
+        lua_pushboolean(lua, *b);
+    } else if (const std::int64_t* i = value.as_int()) {
+        lua_pushnumber(lua, static_cast<double>(*i));
+    } else if (const double* d = value.as_float()) {
+        lua_pushnumber(lua, *d);
+    } else if (const std::string* s = value.as_str()) {
+        lua_pushlstring(lua, s->data(), s->size());
+    } else if (const auto* v = value.as_vec3()) {
+        push_number_fields(lua, {{"x", v->x}, {"y", v->y}, {"z", v->z}});
+    } else if (const auto* q = value.as_rotation()) {
+        push_number_fields(lua, {{"x", q->x}, {"y", q->y}, {"z", q->z}, {"w", q->w}});
+    } else if (const auto* c = value.as_color()) {
+        push_number_fields(lua, {{"r", c->r}, {"g", c->g}, {"b", c->b}});
+    } else if (const auto* e = value.as_enum()) {
+        lua_pushnumber(lua, e->index);
+    } else if (const auto* entity = value.as_entity()) {
+        if (entity->id) {
+            lua_pushnumber(lua, *entity->id);
+        } else {
+            lua_pushnil(lua);
+        }
+    } else if (const ValueList* items = value.as_list()) {
+        lua_createtable(lua, static_cast<int>(items->size()), 0);
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            push_field_value(lua, (*items)[i]);
+            lua_rawseti(lua, -2, static_cast<int>(i + 1));
+        }
+    } else {
+        lua_pushnil(lua);
+    }
+}
+
+// A fresh table of field name to value for one component.
+luau::Value component_table(lua_State* lua, const morva::world::ComponentKind& kind,
+                            const ValueList& values) {
+    lua_createtable(lua, 0, static_cast<int>(kind.fields.size()));
+    for (std::size_t i = 0; i < kind.fields.size() && i < values.size(); ++i) {
+        push_field_value(lua, values[i]);
+        lua_setfield(lua, -2, kind.fields[i].name.c_str());
+    }
+    luau::Value table = luau::to_value(lua, -1);
+    lua_pop(lua, 1);
+    return table;
+}
+
+int world_system(lua_State* lua, ScriptState& state) {
+    std::size_t length = 0;
+    const char* name_chars = luaL_checklstring(lua, 1, &length);
+    std::string name(name_chars, length);
+    luaL_checktype(lua, 2, LUA_TTABLE);
+    luaL_checktype(lua, 3, LUA_TFUNCTION);
+    if (!state.loading) {
+        return luaL_error(lua, "World.system: definitions are allowed only while scripts load");
+    }
+    if (!state.current_script) return luaL_error(lua, "World.system needs a running script");
+    std::vector<std::string> names;
+    luau::push_table_contents(lua, 2);
+    for (int i = 1;; ++i) {
+        lua_rawgeti(lua, -1, i);
+        if (lua_isnil(lua, -1)) {
+            lua_pop(lua, 1);
+            break;
+        }
+        if (lua_type(lua, -1) != LUA_TSTRING) {
+            return luaL_error(lua, "World.system %s: component names must be strings",
+                              name.c_str());
+        }
+        names.emplace_back(lua_tostring(lua, -1));
+        lua_pop(lua, 1);
+    }
+    lua_pop(lua, 1);
+    if (names.empty()) {
+        return luaL_error(lua, "World.system %s: list at least one component", name.c_str());
+    }
+    morva::world::World* world = lent_world(lua);
+    if (world == nullptr) return luaL_error(lua, "%s", std::string(k_world_not_lent).c_str());
+    std::vector<std::uint16_t> kinds;
+    for (const std::string& component : names) {
+        auto kind = morva::world::component_by_name(world->registry, component);
+        if (!kind) {
+            return luaL_error(lua, "World.system %s: unknown component %s", name.c_str(),
+                              component.c_str());
+        }
+        kinds.push_back(*kind);
+    }
+    state.systems.push_back(
+        {std::move(name), std::move(kinds), luau::ref_at(lua, 3), *state.current_script});
+    return 0;
+}
+
+luau::RunError host_error(std::string message) {
+    return luau::RunError{luau::ErrorKind::Runtime, std::move(message), {}};
+}
+
+}  // namespace
+
+void register_world_system(lua_State* lua, std::shared_ptr<ScriptState> state) {
+    lua_getglobal(lua, "World");
+    if (lua_isnil(lua, -1)) {
+        lua_pop(lua, 1);
+        lua_newtable(lua);
+        lua_pushvalue(lua, -1);
+        lua_setglobal(lua, "World");
+    }
+    luau::push_function(lua, [state](lua_State* l) { return world_system(l, *state); });
+    lua_setfield(lua, -2, "system");
+    lua_pop(lua, 1);
+}
+
+void run_tasks_and_systems(ScriptHost& host) {
+    run_due_tasks(host);
+    ScriptState& state = *host.state;
+    std::vector<SystemRegistration> systems = state.systems;
+    double dt = 1.0 / static_cast<double>(std::max(state.tick_hz, 1u));
+    lua_State* lua = luau::raw_state(*host.lua);
+    for (const SystemRegistration& system : systems) {
+        morva::world::World* world = lent_world(lua);
+        if (world == nullptr) {
+            report_host_error(host, host_error(std::string(k_world_not_lent)));
+            return;
+        }
+        std::vector<morva::world::KindIndex> kinds(system.kinds.begin(), system.kinds.end());
+        std::vector<morva::world::ScriptId> ids = morva::world::query_ids(*world, kinds);
+        for (morva::world::ScriptId id : ids) {
+            if (!may_run(host, system.script)) break;
+            world = lent_world(lua);
+            if (world == nullptr) {
+                report_host_error(host, host_error(std::string(k_world_not_lent)));
+                return;
+            }
+            std::vector<luau::Value> args{dt, static_cast<double>(id)};
+            bool held = true;
+            auto built = luau::protected_call(*host.lua, [&](lua_State* l) {
+                for (std::uint16_t kind : system.kinds) {
+                    std::optional<ValueList> values = morva::world::get_component(*world, id, kind);
+                    if (!values) {
+                        held = false;
+                        return;
+                    }
+                    args.push_back(component_table(l, world->registry.kinds.at(kind), *values));
+                }
+            });
+            if (!built) {
+                report_host_error(host, built.error());
+                return;
+            }
+            if (!held) continue;
+            auto thread = host.lua->new_thread(system.callback);
+            if (!thread) {
+                auto [kind, text] = describe_failure(thread.error(), false);
+                record_failure(host, system.script, kind, std::move(text));
+                continue;
+            }
+            auto result = resume_with_deadline(host, system.script, *thread, args);
+            if (result && !state.budget_exceeded && !result->finished) {
+                state.pending_failures.push_back(
+                    {system.script, ScriptErrorKind::Runtime,
+                     fmt::format("system {}: systems cannot yield", system.name)});
+            } else {
+                settle_resume(state, system.script, *thread, result, false);
+            }
+            drain_failures(host);
+        }
+    }
+}
+
+}  // namespace dravo::script

@@ -1,0 +1,85 @@
+#pragma once
+// A deterministic host over a real world at 30 ticks a second, with scripts loaded from
+// memory: each gets its environment and `log`, its top-level code runs as the first task.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dravo/dravo-script/host.h"
+#include "dravo/dravo-script/run.h"
+#include "dravo/dravo-script/sandbox.h"
+#include "dravo/dravo-script/systems.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script::testing {
+
+inline ScriptHostConfig deterministic_config() {
+    ScriptHostConfig config;
+    config.deterministic = true;
+    return config;
+}
+
+struct HostFixture {
+    ScriptHost host;
+    morva::world::World world;
+
+    explicit HostFixture(ScriptHostConfig config = deterministic_config(), bool client = false) {
+        auto made = create_script_host(config, client);
+        if (!made) ADD_FAILURE() << made.error().to_string();
+        host = std::move(*made);
+        world.tick_hz = 30;
+        world.random_state = 42;
+        sync();
+    }
+
+    void sync() {
+        host.state->tick = world.tick;
+        host.state->tick_hz = world.tick_hz;
+    }
+
+    /// Loads the scripts and runs their top-level code; gives the errors of the load.
+    std::vector<ScriptError> load(const std::vector<std::pair<std::string, std::string>>& scripts) {
+        sync();
+        for (const auto& [name, source] : scripts) {
+            auto env = host.lua->new_env();
+            if (!env) ADD_FAILURE() << env.error().message;
+            auto set = luau::protected_call(*host.lua, [&](lua_State* l) {
+                luau::push_ref(l, *env);
+                push_log_function(l, name + ": ", host.state);
+                lua_setfield(l, -2, "log");
+                lua_pop(l, 1);
+            });
+            if (!set) ADD_FAILURE() << set.error().message;
+            auto chunk = host.lua->load(source, name, &*env);
+            host.scripts.push_back(LoadedScript{name});
+            if (!chunk) {
+                host.errors.push_back({name, chunk.error().message, ScriptErrorKind::Compile});
+                continue;
+            }
+            schedule_at(host.state->tasks, host.state->tick, host.scripts.size() - 1,
+                        CallAction{*chunk, {}});
+        }
+        host.state->loading = true;
+        with_world_scope(host, world, [](ScriptHost& h) { run_due_tasks(h); });
+        host.state->loading = false;
+        return take_errors();
+    }
+
+    /// Runs `count` ticks: the tick advances, then tasks and systems run in the world scope.
+    void step(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            ++world.tick;
+            sync();
+            with_world_scope(host, world, [](ScriptHost& h) { run_tasks_and_systems(h); });
+        }
+    }
+
+    std::vector<ScriptError> take_errors() { return std::exchange(host.errors, {}); }
+    std::vector<std::string> take_log() { return std::exchange(host.state->log_lines, {}); }
+};
+
+}  // namespace dravo::script::testing
