@@ -95,17 +95,22 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
     lua_pop(lua, 1);
 }
 
+// Pops the top value into the global `name` with a raw set.
+void set_raw_global(lua_State* lua, const char* name) {
+    lua_pushstring(lua, name);
+    lua_insert(lua, -2);
+    lua_rawset(lua, LUA_GLOBALSINDEX);
+}
+
 }  // namespace
 
 void install_sandbox_libraries(lua_State* lua, std::shared_ptr<ScriptState> state) {
     for (const char* name : k_removed_globals) {
-        lua_pushstring(lua, name);
         lua_pushnil(lua);
-        lua_rawset(lua, LUA_GLOBALSINDEX);
+        set_raw_global(lua, name);
     }
-    lua_pushstring(lua, "collectgarbage");
     lua_pushcfunction(lua, restricted_collectgarbage);
-    lua_rawset(lua, LUA_GLOBALSINDEX);
+    set_raw_global(lua, "collectgarbage");
 
     // os: clock alone, counted in budget checks in deterministic mode.
     lua_getglobal(lua, "os");
@@ -122,9 +127,7 @@ void install_sandbox_libraries(lua_State* lua, std::shared_ptr<ScriptState> stat
         lua_pushvalue(lua, luau_clock);
     }
     lua_setfield(lua, -2, "clock");
-    lua_pushstring(lua, "os");
-    lua_insert(lua, -2);
-    lua_rawset(lua, LUA_GLOBALSINDEX);
+    set_raw_global(lua, "os");
     lua_pop(lua, 2);
 
     // math: a copy of Luau's with the world-random `random` and without `randomseed`.
@@ -143,9 +146,7 @@ void install_sandbox_libraries(lua_State* lua, std::shared_ptr<ScriptState> stat
     lua_setfield(lua, -2, "randomseed");
     lua_pushcfunction(lua, world_random);
     lua_setfield(lua, -2, "random");
-    lua_pushstring(lua, "math");
-    lua_insert(lua, -2);
-    lua_rawset(lua, LUA_GLOBALSINDEX);
+    set_raw_global(lua, "math");
     lua_pop(lua, 1);
 }
 

@@ -44,6 +44,19 @@ std::optional<std::string> spawn_now(ScriptState& state, lua_State* lua) {
 
 void check_function(lua_State* lua, int arg) { luaL_checktype(lua, arg, LUA_TFUNCTION); }
 
+// task.delay (seconds, fn, ...) and task.every (seconds, fn).
+int queue_later(lua_State* lua, ScriptState& state, bool repeat) {
+    double seconds = luaL_checknumber(lua, 1);
+    check_function(lua, 2);
+    std::uint64_t ticks = seconds_to_ticks(seconds, state.tick_hz);
+    luau::Ref function = luau::ref_at(lua, 2);
+    TaskAction action = repeat ? TaskAction(EveryAction{std::move(function), ticks})
+                               : TaskAction(CallAction{std::move(function), values_from(lua, 3)});
+    std::optional<std::string> failure = schedule_task(state, ticks, std::move(action));
+    if (failure) return luaL_error(lua, "%s", failure->c_str());
+    return 0;
+}
+
 }  // namespace
 
 std::optional<std::string> schedule_task(ScriptState& state, std::uint64_t delay,
@@ -73,27 +86,11 @@ void register_task_library(lua_State* lua, std::shared_ptr<ScriptState> state) {
     });
     lua_setfield(lua, -2, "spawn");
 
-    luau::push_function(lua, [state](lua_State* l) {
-        double seconds = luaL_checknumber(l, 1);
-        check_function(l, 2);
-        std::uint64_t ticks = seconds_to_ticks(seconds, state->tick_hz);
-        std::optional<std::string> failure =
-            schedule_task(*state, ticks, CallAction{luau::ref_at(l, 2), values_from(l, 3)});
-        if (failure) return luaL_error(l, "%s", failure->c_str());
-        return 0;
-    });
-    lua_setfield(lua, -2, "delay");
-
-    luau::push_function(lua, [state](lua_State* l) {
-        double seconds = luaL_checknumber(l, 1);
-        check_function(l, 2);
-        std::uint64_t ticks = seconds_to_ticks(seconds, state->tick_hz);
-        std::optional<std::string> failure =
-            schedule_task(*state, ticks, EveryAction{luau::ref_at(l, 2), ticks});
-        if (failure) return luaL_error(l, "%s", failure->c_str());
-        return 0;
-    });
-    lua_setfield(lua, -2, "every");
+    for (bool repeat : {false, true}) {
+        luau::push_function(
+            lua, [state, repeat](lua_State* l) { return queue_later(l, *state, repeat); });
+        lua_setfield(lua, -2, repeat ? "every" : "delay");
+    }
 
     lua_setglobal(lua, "task");
 }

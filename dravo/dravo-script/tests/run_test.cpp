@@ -1,0 +1,159 @@
+// The run loop in deterministic mode: deadlines, aborts caught or not, the pause rule and the
+// order of due tasks.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-script/tests/host_fixture.h"
+
+namespace dravo::script {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::HostFixture;
+
+ScriptError error(std::string script, ScriptErrorKind kind, std::string message) {
+    return {std::move(script), std::move(message), kind};
+}
+
+TEST(RunLoop, BudgetOverrunsAreTimeouts) {
+    struct Case {
+        const char* source;
+        std::string message;
+    } cases[] = {
+        {"while true do end", "cpu budget exceeded"},
+        {"while true do pcall(function() while true do end end) end", "cpu budget exceeded"},
+        {"pcall(function() while true do end end)", "cpu budget exceeded (the abort was caught)"},
+        {"pcall(function() while true do end end) coroutine.yield(1)",
+         "cpu budget exceeded (the abort was caught)"},
+        {"local ok = pcall(function() while true do end end) error('after', 0)",
+         "budget exceeded; then: after"},
+    };
+    for (const Case& c : cases) {
+        HostFixture f;
+        EXPECT_THAT(f.load({{"main", c.source}}),
+                    ElementsAre(error("main", ScriptErrorKind::Timeout, c.message)))
+            << c.source;
+        // Work cut off by the budget is never resumed.
+        EXPECT_TRUE(f.host.state->tasks.entries.empty()) << c.source;
+    }
+}
+
+TEST(RunLoop, DeterministicClockCountsTwentyNanosecondsPerCheck) {
+    HostFixture f;
+    f.load({{"main", R"(
+        local function f() end
+        local a = os.clock() f() local b = os.clock()
+        for _ = 1, 10 do end
+        local c = os.clock()
+        log(math.round((b - a) * 1e9), math.round((c - b) * 1e9))
+    )"}});
+    EXPECT_THAT(f.take_log(), ElementsAre("main: 20 200"));
+}
+
+TEST(RunLoop, DeadlineIsWhatIsLeftOfTheBudget) {
+    HostFixture f;
+    f.load({{"main", "task.delay(0, function() log('ran') while true do end end)"}});
+    f.host.scripts[0].cpu_tick = f.world.tick + 1;
+    f.host.scripts[0].cpu_used = std::chrono::microseconds(4900);
+    std::uint64_t before = f.host.lua->budget_checks();
+    f.step();
+    std::uint64_t checks = f.host.lua->budget_checks() - before;
+    EXPECT_THAT(f.take_log(), ElementsAre("main: ran"));
+    // 0.1 ms at 20 ns a check.
+    EXPECT_GE(checks, 4999u);
+    EXPECT_LE(checks, 5001u);
+    EXPECT_THAT(f.take_errors(),
+                ElementsAre(error("main", ScriptErrorKind::Timeout, "cpu budget exceeded")));
+    EXPECT_EQ(f.host.scripts[0].cpu_used, std::chrono::nanoseconds(5'000'000));
+}
+
+TEST(RunLoop, OtherDueWorkWaitsForTheNextTickAfterAnOverrun) {
+    HostFixture f;
+    f.load({{"main", R"(
+        task.delay(0, function() while true do end end)
+        task.delay(0, function() log("second", task.wait()) end)
+    )"}});
+    f.step();
+    EXPECT_THAT(f.take_log(), ElementsAre());
+    EXPECT_EQ(f.take_errors().size(), 1u);
+    f.step();
+    EXPECT_THAT(f.take_log(), ElementsAre());
+    f.step();
+    EXPECT_THAT(f.take_log(), ElementsAre("main: second 0.03333333333333333"));
+}
+
+TEST(RunLoop, ThirdFailureWithinTenSecondsPauses) {
+    HostFixture f;
+    f.load({{"main", "task.every(0, function() log('call') error('boom', 0) end)"}});
+    f.step(4);
+    EXPECT_THAT(f.take_log(), ElementsAre("main: call", "main: call", "main: call"));
+    EXPECT_THAT(f.take_errors(), ElementsAre(error("main", ScriptErrorKind::Runtime, "boom"),
+                                             error("main", ScriptErrorKind::Runtime, "boom"),
+                                             error("main", ScriptErrorKind::Runtime, "boom"),
+                                             error("main", ScriptErrorKind::Paused,
+                                                   "paused after 3 failures within 10 s")));
+    EXPECT_TRUE(f.host.scripts[0].paused);
+    EXPECT_TRUE(f.host.state->tasks.entries.empty());
+}
+
+TEST(RunLoop, FailuresElevenSecondsApartNeverPause) {
+    HostFixture f;
+    f.load({{"main", "task.every(11, function() error('boom', 0) end)"}});
+    f.step(30 * 11 * 4);
+    EXPECT_EQ(f.take_errors().size(), 4u);
+    EXPECT_FALSE(f.host.scripts[0].paused);
+}
+
+TEST(RunLoop, PausedScriptsOthersRunOn) {
+    HostFixture f;
+    f.load({{"bad", "task.every(0, function() error('x', 0) end)"},
+            {"good", "task.every(0, function() log('tick') end)"}});
+    f.step(5);
+    EXPECT_TRUE(f.host.scripts[0].paused);
+    EXPECT_EQ(f.take_log().size(), 5u);
+}
+
+TEST(RunLoop, SameTickTasksRunInQueueOrder) {
+    HostFixture f;
+    f.load({{"main", R"(
+        task.delay(2 / 30, function() log("first") end)
+        task.spawn(function()
+            task.wait(1 / 30)
+            task.delay(1 / 30, function() log("second") end)
+        end)
+    )"}});
+    f.step(3);
+    EXPECT_THAT(f.take_log(), ElementsAre("main: first", "main: second"));
+}
+
+TEST(RunLoop, WaitTimes) {
+    struct Case {
+        const char* call;
+        int ticks;  // ticks until the resume
+    } cases[] = {{"task.wait()", 1},        {"task.wait(0)", 1},  {"task.wait(-1)", 1},
+                 {"task.wait(0/0)", 1},     {"task.wait(1)", 30}, {"task.wait(0.05)", 2},
+                 {"coroutine.yield(2)", 60}};
+    for (const Case& c : cases) {
+        HostFixture f;
+        f.load({{"main", std::string("log(") + c.call + ")"}});
+        f.step(c.ticks - 1);
+        EXPECT_THAT(f.take_log(), ElementsAre()) << c.call;
+        f.step();
+        auto log = f.take_log();
+        ASSERT_EQ(log.size(), 1u) << c.call;
+        double waited = std::stod(log[0].substr(6));
+        EXPECT_NEAR(waited, c.ticks / 30.0, 1e-9) << c.call;
+    }
+}
+
+TEST(RunLoop, WaitForeverIsQueuedAtTheLastTick) {
+    HostFixture f;
+    f.load({{"main", "task.wait(math.huge)"}});
+    ASSERT_EQ(f.host.state->tasks.entries.size(), 1u);
+    EXPECT_EQ(f.host.state->tasks.entries.begin()->first.first,
+              std::numeric_limits<std::uint64_t>::max());
+}
+
+}  // namespace
+}  // namespace dravo::script

@@ -1,0 +1,117 @@
+// World.system registrations and the system phase.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-script/tests/host_fixture.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/registry.h"
+
+namespace dravo::script {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::HostFixture;
+namespace schema = morva::schema;
+namespace world = morva::world;
+
+struct SystemFixture : HostFixture {
+    world::KindIndex health = 0;
+    world::KindIndex armor = 0;
+
+    SystemFixture() {
+        health = *world::register_component(
+            HostFixture::world.registry,
+            {"Health",
+             {schema::field("hp", schema::FieldType::number(), schema::Value::number(0))}},
+            std::nullopt);
+        armor = *world::register_component(
+            HostFixture::world.registry,
+            {"Armor",
+             {schema::field("level", schema::FieldType::integer(), schema::Value::integer(0))}},
+            std::nullopt);
+        for (world::ScriptId id : {7u, 3u, 5u}) {
+            EXPECT_TRUE(world::spawn_with_id(HostFixture::world, id));
+            world::set_component(HostFixture::world, id, health,
+                                 {schema::Value::number(id * 10.0)});
+        }
+        world::set_component(HostFixture::world, 5, armor, {schema::Value::integer(2)});
+    }
+};
+
+TEST(Systems, CallsEachMatchingEntityInIdOrder) {
+    SystemFixture f;
+    EXPECT_THAT(f.load({{"main", R"(
+        World.system("heal", {"Health"}, function(dt, e, h) log(dt * 30, e, h.hp) h.hp = 0 end)
+        World.system("both", {"Health", "Armor"}, function(dt, e, h, a) log(e, h.hp, a.level) end)
+    )"}}),
+                ElementsAre());
+    f.step();
+    EXPECT_THAT(f.take_log(),
+                ElementsAre("main: 1 3 30", "main: 1 5 50", "main: 1 7 70", "main: 5 50 2"));
+    // The tables were copies.
+    EXPECT_EQ(*world::get_component(f.world, 3, f.health),
+              schema::ValueList{schema::Value::number(30)});
+}
+
+TEST(Systems, YieldingCallbacksFailAndPause) {
+    SystemFixture f;
+    f.load({{"main", R"(
+        World.system("slow", {"Health"}, function() task.wait(1) log("resumed") end)
+    )"}});
+    f.step();
+    auto errors = f.take_errors();
+    ASSERT_EQ(errors.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(errors[i], (ScriptError{"main", "system slow: systems cannot yield",
+                                          ScriptErrorKind::Runtime}));
+    }
+    EXPECT_EQ(errors[3].kind, ScriptErrorKind::Paused);
+    f.step(40);
+    EXPECT_THAT(f.take_log(), ElementsAre());
+    EXPECT_THAT(f.take_errors(), ElementsAre());
+}
+
+TEST(Systems, SpawnedWaitsInsideACallbackAreAllowed) {
+    SystemFixture f;
+    f.load({{"main", R"(
+        World.system("later", {"Armor"}, function(_, e) task.spawn(function() task.wait() log("later", e) end) end)
+    )"}});
+    f.step();
+    EXPECT_THAT(f.take_log(), ElementsAre());
+    f.step();
+    EXPECT_THAT(f.take_log(), ElementsAre("main: later 5"));
+    EXPECT_THAT(f.take_errors(), ElementsAre());
+}
+
+TEST(Systems, OneOverrunStopsTheScriptsSystemsForTheTick) {
+    SystemFixture f;
+    f.load({{"main", R"(
+        World.system("spin", {"Health"}, function() while true do end end)
+        World.system("after", {"Health"}, function() log("after") end)
+    )"}});
+    f.step();
+    EXPECT_THAT(f.take_log(), ElementsAre());
+    EXPECT_THAT(f.take_errors(),
+                ElementsAre(ScriptError{"main", "cpu budget exceeded", ScriptErrorKind::Timeout}));
+}
+
+TEST(Systems, RegistrationRefusals) {
+    SystemFixture f;
+    f.load({{"main", R"(
+        log(pcall(World.system, "none", {}, print))
+        log(pcall(World.system, "bad", {"Health", "Mana"}, print))
+        task.delay(0, function() log(pcall(World.system, "late", {"Health"}, print)) end)
+    )"}});
+    f.step();
+    EXPECT_THAT(
+        f.take_log(),
+        ElementsAre("main: false World.system none: list at least one component",
+                    "main: false World.system bad: unknown component Mana",
+                    "main: false World.system: definitions are allowed only while scripts load"));
+    EXPECT_TRUE(f.host.state->systems.empty());
+}
+
+}  // namespace
+}  // namespace dravo::script
