@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/require.h"
 #include "dravo/dravo-script/run.h"
 #include "dravo/dravo-script/sandbox.h"
 #include "dravo/dravo-script/systems.h"
@@ -49,6 +50,7 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
     auto registered = luau::protected_call(*host.lua, [&](lua_State* l) {
         install_sandbox_libraries(l, host.state);
         register_task_library(l, host.state);
+        register_require(l, host.state);
         register_world_system(l, host.state);
     });
     if (!registered) {
@@ -91,6 +93,12 @@ void with_world_scope(ScriptHost& host, morva::world::World& world,
     callback(host);
     (void)host.lua->set_registry(k_world_registry_name, luau::Nil{});
     scope.reset();
+}
+
+void raise_text(lua_State* lua, std::string_view text) {
+    lua_pushlstring(lua, text.data(), text.size());
+    lua_error(lua);
+    std::abort();
 }
 
 morva::world::World* lent_world(lua_State* lua) {

@@ -3,6 +3,8 @@
 // limit, the CPU budget per script and tick, and the records a step hands to the game host.
 // Everything here belongs to the thread that owns the world.
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -78,6 +80,16 @@ luau::RunResult<luau::Ref> new_script_env(luau::State& lua, const luau::Ref& glo
 /// are recorded as "<host>" errors.
 void with_world_scope(ScriptHost& host, morva::world::World& world,
                       const std::function<void(ScriptHost&)>& callback);
+
+/// Raises `text` as a Luau runtime error as it stands (no position added): the form of every
+/// error of the host's natives.
+[[noreturn]] void raise_text(lua_State* lua, std::string_view text);
+
+/// Raises a formatted error with `raise_text`.
+template <class... Args>
+[[noreturn]] void raise_error(lua_State* lua, fmt::format_string<Args...> format, Args&&... args) {
+    raise_text(lua, fmt::format(format, std::forward<Args>(args)...));
+}
 
 /// The world lent to scripts, or null outside the world scope (for natives).
 morva::world::World* lent_world(lua_State* lua);

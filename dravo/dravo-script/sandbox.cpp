@@ -23,7 +23,7 @@ int restricted_collectgarbage(lua_State* lua) {
     const char* option = nullptr;
     if (!lua_isnoneornil(lua, 1)) option = luaL_checklstring(lua, 1, &length);
     if (option == nullptr || std::string_view(option, length) != "count") {
-        return luaL_error(lua, "collectgarbage: only \"count\" is available");
+        raise_error(lua, "collectgarbage: only \"count\" is available");
     }
     double bytes = static_cast<double>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024.0 +
                    static_cast<double>(lua_gc(lua, LUA_GCCOUNTB, 0));
@@ -39,16 +39,16 @@ std::optional<double> optional_number(lua_State* lua, int index) {
 int world_random(lua_State* lua) {
     std::optional<double> m = optional_number(lua, 1);
     std::optional<double> n = optional_number(lua, 2);
-    if (!m && n) return luaL_error(lua, "math.random: missing m");
+    if (!m && n) raise_error(lua, "math.random: missing m");
     std::optional<std::pair<double, double>> interval;
     if (m && n) interval = std::pair{std::floor(*m), std::floor(*n)};
     if (m && !n) interval = std::pair{1.0, std::floor(*m)};
     if (interval && interval->second < interval->first) {
-        return luaL_error(lua, "math.random: interval is empty");
+        raise_error(lua, "math.random: interval is empty");
     }
     morva::world::World* world = lent_world(lua);
     if (world == nullptr) {
-        return luaL_error(lua, "%s", std::string(k_world_not_lent).c_str());
+        raise_error(lua, "{}", k_world_not_lent);
     }
     std::uint64_t output = morva::world::next_random(*world);
     double u = static_cast<double>(output >> 11) * 0x1.0p-53;
@@ -77,7 +77,7 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
             std::size_t length = 0;
             const char* text = lua_tolstring(lua, index, &length);
             if (!base::is_valid_utf8(std::string_view(text, length))) {
-                luaL_error(lua, "log: argument is not valid UTF-8");
+                raise_error(lua, "log: argument is not valid UTF-8");
             }
             out.append(text, length);
             return;
@@ -90,7 +90,7 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
     lua_call(lua, 1, 1);
     std::size_t length = 0;
     const char* text = lua_tolstring(lua, -1, &length);
-    if (text == nullptr) luaL_error(lua, "log: tostring did not give a text");
+    if (text == nullptr) raise_error(lua, "log: tostring did not give a text");
     out.append(text, length);
     lua_pop(lua, 1);
 }

@@ -85,6 +85,16 @@ struct SystemRegistration {
     std::size_t script = 0;
 };
 
+/// A module not run yet (its chunk), running now, or run (the value it returned).
+struct ModulePending {
+    luau::Ref chunk;
+};
+struct ModuleLoading {};
+struct ModuleLoaded {
+    luau::Value value;
+};
+using ModuleSlot = std::variant<ModulePending, ModuleLoading, ModuleLoaded>;
+
 /// State shared by the host, its natives and the run loop.
 struct ScriptState {
     /// The Luau state the host owns (set at creation; outlives every native call).
@@ -111,6 +121,8 @@ struct ScriptState {
     TaskQueue tasks;
     std::vector<PendingFailure> pending_failures;
     std::vector<SystemRegistration> systems;
+    /// `require`'s modules by key; rebuilt by every load.
+    std::map<std::string, ModuleSlot, std::less<>> modules;
 };
 
 /// Inserts a task due at `due` under the next sequence number.

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "dravo/dravo-script/host.h"
 #include "dravo/dravo-script/run.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/entities.h"
@@ -79,9 +80,9 @@ int world_system(lua_State* lua, ScriptState& state) {
     luaL_checktype(lua, 2, LUA_TTABLE);
     luaL_checktype(lua, 3, LUA_TFUNCTION);
     if (!state.loading) {
-        return luaL_error(lua, "World.system: definitions are allowed only while scripts load");
+        raise_error(lua, "World.system: definitions are allowed only while scripts load");
     }
-    if (!state.current_script) return luaL_error(lua, "World.system needs a running script");
+    if (!state.current_script) raise_error(lua, "World.system needs a running script");
     std::vector<std::string> names;
     luau::push_table_contents(lua, 2);
     for (int i = 1;; ++i) {
@@ -91,24 +92,22 @@ int world_system(lua_State* lua, ScriptState& state) {
             break;
         }
         if (lua_type(lua, -1) != LUA_TSTRING) {
-            return luaL_error(lua, "World.system %s: component names must be strings",
-                              name.c_str());
+            raise_error(lua, "World.system {}: component names must be strings", name);
         }
         names.emplace_back(lua_tostring(lua, -1));
         lua_pop(lua, 1);
     }
     lua_pop(lua, 1);
     if (names.empty()) {
-        return luaL_error(lua, "World.system %s: list at least one component", name.c_str());
+        raise_error(lua, "World.system {}: list at least one component", name);
     }
     morva::world::World* world = lent_world(lua);
-    if (world == nullptr) return luaL_error(lua, "%s", std::string(k_world_not_lent).c_str());
+    if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
     std::vector<std::uint16_t> kinds;
     for (const std::string& component : names) {
         auto kind = morva::world::component_by_name(world->registry, component);
         if (!kind) {
-            return luaL_error(lua, "World.system %s: unknown component %s", name.c_str(),
-                              component.c_str());
+            raise_error(lua, "World.system {}: unknown component {}", name, component);
         }
         kinds.push_back(*kind);
     }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "dravo/dravo-script/host.h"
 #include "dravo/dravo-script/run.h"
 #include "lib/luau/runtime/lua_api.h"
 
@@ -53,7 +54,7 @@ int queue_later(lua_State* lua, ScriptState& state, bool repeat) {
     TaskAction action = repeat ? TaskAction(EveryAction{std::move(function), ticks})
                                : TaskAction(CallAction{std::move(function), values_from(lua, 3)});
     std::optional<std::string> failure = schedule_task(state, ticks, std::move(action));
-    if (failure) return luaL_error(lua, "%s", failure->c_str());
+    if (failure) raise_error(lua, "{}", *failure);
     return 0;
 }
 

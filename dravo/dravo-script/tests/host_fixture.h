@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dravo/dravo-script/host.h"
+#include "dravo/dravo-script/require.h"
 #include "dravo/dravo-script/run.h"
 #include "dravo/dravo-script/sandbox.h"
 #include "dravo/dravo-script/systems.h"
@@ -41,20 +42,35 @@ struct HostFixture {
         host.state->tick_hz = world.tick_hz;
     }
 
+    /// A new environment with `log` prefixed by `name`.
+    luau::Ref env_with_log(const std::string& name) {
+        auto env = host.lua->new_env();
+        if (!env) ADD_FAILURE() << env.error().message;
+        auto set = luau::protected_call(*host.lua, [&](lua_State* l) {
+            luau::push_ref(l, *env);
+            push_log_function(l, name + ": ", host.state);
+            lua_setfield(l, -2, "log");
+            lua_pop(l, 1);
+        });
+        if (!set) ADD_FAILURE() << set.error().message;
+        return *env;
+    }
+
+    /// Enters a module chunk under `key`, compiled as the chunk `chunk_name`.
+    void add_module_source(const std::string& key, const std::string& chunk_name,
+                           const std::string& source) {
+        luau::Ref env = env_with_log(chunk_name);
+        auto chunk = host.lua->load(source, chunk_name, &env);
+        if (!chunk) ADD_FAILURE() << chunk.error().message;
+        add_module(*host.state, key, *chunk);
+    }
+
     /// Loads the scripts and runs their top-level code; gives the errors of the load.
     std::vector<ScriptError> load(const std::vector<std::pair<std::string, std::string>>& scripts) {
         sync();
         for (const auto& [name, source] : scripts) {
-            auto env = host.lua->new_env();
-            if (!env) ADD_FAILURE() << env.error().message;
-            auto set = luau::protected_call(*host.lua, [&](lua_State* l) {
-                luau::push_ref(l, *env);
-                push_log_function(l, name + ": ", host.state);
-                lua_setfield(l, -2, "log");
-                lua_pop(l, 1);
-            });
-            if (!set) ADD_FAILURE() << set.error().message;
-            auto chunk = host.lua->load(source, name, &*env);
+            luau::Ref env = env_with_log(name);
+            auto chunk = host.lua->load(source, name, &env);
             host.scripts.push_back(LoadedScript{name});
             if (!chunk) {
                 host.errors.push_back({name, chunk.error().message, ScriptErrorKind::Compile});

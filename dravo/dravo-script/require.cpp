@@ -1,0 +1,93 @@
+// Module resolution for `require`.
+
+#include "dravo/dravo-script/require.h"
+
+#include <fmt/format.h>
+
+#include <string_view>
+
+#include "dravo/dravo-script/host.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/registry.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script {
+namespace {
+
+constexpr std::string_view k_blocks_prefix = "@blocks/";
+constexpr std::string_view k_std_prefix = "@std/";
+constexpr std::string_view k_shared_prefix = "shared/";
+
+// Runs or returns the module under `key`; leaves one value on the stack or raises.
+int require_module(lua_State* lua, ScriptState& state, const std::string& name,
+                   std::string_view key) {
+    auto found = state.modules.find(key);
+    if (found == state.modules.end()) {
+        raise_error(lua, "require(\"{}\"): no such module", name);
+    }
+    ModuleSlot held = std::exchange(found->second, ModuleLoading{});
+    if (std::holds_alternative<ModuleLoading>(held)) {
+        raise_error(lua, "require(\"{}\"): cyclic require", name);
+    }
+    if (auto* loaded = std::get_if<ModuleLoaded>(&held)) {
+        luau::push_value(lua, loaded->value);
+        found->second = std::move(held);
+        return 1;
+    }
+    luau::Ref chunk = std::get<ModulePending>(held).chunk;
+    std::string slot_key(key);
+    luau::push_ref(lua, chunk);
+    int status = lua_pcall(lua, 0, 1, 0);
+    if (status != 0) {
+        state.modules.insert_or_assign(slot_key, ModulePending{std::move(chunk)});
+        return lua_error(lua);  // the chunk's error, unchanged
+    }
+    state.modules.insert_or_assign(slot_key, ModuleLoaded{luau::to_value(lua, -1)});
+    return 1;
+}
+
+int require_block(lua_State* lua, const std::string& name, std::string_view block) {
+    morva::world::World* world = lent_world(lua);
+    if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
+    std::vector<std::string> names = morva::world::block_names(world->registry);
+    if (std::find(names.begin(), names.end(), block) == names.end()) {
+        std::string text(block);
+        raise_error(lua, "require(\"@blocks/{}\"): the world has no block {}", text, text);
+    }
+    raise_error(lua, "require(\"{}\"): block modules are not available in this build", name);
+}
+
+int script_require(lua_State* lua, ScriptState& state) {
+    if (lua_type(lua, 1) != LUA_TSTRING && lua_type(lua, 1) != LUA_TNUMBER) {
+        luaL_checktype(lua, 1, LUA_TSTRING);
+    }
+    std::size_t length = 0;
+    const char* chars = lua_tolstring(lua, 1, &length);
+    std::string name(chars, length);
+    std::string_view view = name;
+    lua_settop(lua, 1);
+    if (view.starts_with(k_blocks_prefix)) {
+        return require_block(lua, name, view.substr(k_blocks_prefix.size()));
+    }
+    if (view.starts_with(k_std_prefix)) return require_module(lua, state, name, view);
+    if (view.starts_with(k_shared_prefix)) {
+        return require_module(lua, state, name, view.substr(k_shared_prefix.size()));
+    }
+    raise_error(lua,
+                "require(\"{}\"): only \"shared/<name>\", \"@std/<name>\" and "
+                "\"@blocks/<name>\" modules can be required",
+                name);
+}
+
+}  // namespace
+
+void add_module(ScriptState& state, std::string key, luau::Ref chunk) {
+    state.modules.insert_or_assign(std::move(key), ModulePending{std::move(chunk)});
+}
+
+void register_require(lua_State* lua, std::shared_ptr<ScriptState> state) {
+    luau::push_function(lua, [state](lua_State* l) { return script_require(l, *state); });
+    lua_setglobal(lua, "require");
+}
+
+}  // namespace dravo::script
