@@ -23,6 +23,8 @@ TEST(RunLoop, BudgetOverrunsAreTimeouts) {
     } cases[] = {
         {"while true do end", "cpu budget exceeded"},
         {"while true do pcall(function() while true do end end) end", "cpu budget exceeded"},
+        {"coroutine.wrap(function() while true do end end)()", "cpu budget exceeded"},
+        {"table.sort({3, 2, 1}, function() while true do end end)", "cpu budget exceeded"},
         {"pcall(function() while true do end end)", "cpu budget exceeded (the abort was caught)"},
         {"pcall(function() while true do end end) coroutine.yield(1)",
          "cpu budget exceeded (the abort was caught)"},

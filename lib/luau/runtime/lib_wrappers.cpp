@@ -9,7 +9,7 @@ namespace luau {
 namespace {
 
 constexpr const char* k_wrappers = R"lua(
-local reword, closed, failed, typeof = ...
+local reword, closed, failed, typeof, budget_expiry = ...
 local raw_pcall, raw_xpcall, error = pcall, xpcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
@@ -81,10 +81,13 @@ local function resume(thread, ...)
     return settle_resume(thread, raw_resume(thread, ...))
 end
 
+-- A spent budget's own text passes through unchanged, with no position in front.
 local function settle_wrap(ok, ...)
     nesting = nesting - 1
     if ok then return ... end
-    error(reword((...)), 2)
+    local message = (...)
+    if message ~= nil and message == budget_expiry() then error(message, 0) end
+    error(reword(message), 2)
 end
 
 co.status = function(thread)
@@ -130,6 +133,14 @@ int reword(lua_State* lua) {
     return 1;
 }
 
+// The text a spent budget raises, or nil while the budget is not spent.
+int budget_expiry(lua_State* lua) {
+    const auto& expired = detail::impl_of(lua).budget.expired;
+    if (!expired) return 0;
+    lua_pushlstring(lua, expired->data(), expired->size());
+    return 1;
+}
+
 void push_weak_table(lua_State* lua) {
     lua_newtable(lua);
     lua_newtable(lua);
@@ -153,7 +164,8 @@ void open_wrappers(lua_State* lua) {
     lua_setfield(lua, LUA_REGISTRYINDEX, k_closed_key);
     push_weak_table(lua);
     lua_getglobal(lua, "typeof");
-    lua_call(lua, 4, 0);
+    lua_pushcfunction(lua, budget_expiry);
+    lua_call(lua, 5, 0);
 }
 
 }  // namespace detail

@@ -81,9 +81,8 @@ TEST(Budget, DeadlineStopsEveryRunawayFormAndTheStateRecovers) {
             EXPECT_TRUE(result.error().message.ends_with("stack overflow"))
                 << result.error().message;
         } else {
-            // coroutine.wrap puts the caller's position in front, as Luau's does.
-            EXPECT_TRUE(result.error().message.ends_with("cpu budget exceeded"))
-                << result.error().message;
+            // The abort reaches the top exactly, also through coroutine.wrap.
+            EXPECT_EQ(result.error().message, "cpu budget exceeded");
             EXPECT_TRUE(state->budget_expired());
             // Expired code keeps failing until the budget is released.
             EXPECT_FALSE(state->run("for i = 1, 2 do tostring(i) end", "still"));
@@ -103,8 +102,7 @@ TEST(Budget, DeterministicModeEndsAtAnExactCheck) {
         state->set_deadline(state->cpu_time() + 1000ns);
         auto result = state->run(runaway.source, "runaway");
         ASSERT_FALSE(result);
-        EXPECT_TRUE(result.error().message.ends_with("cpu budget exceeded"))
-            << result.error().message;
+        EXPECT_EQ(result.error().message, "cpu budget exceeded");
         state->clear_deadline();
         EXPECT_EQ(global_number(*state, "count"), runaway.count);
     }
