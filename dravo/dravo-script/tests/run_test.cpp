@@ -10,6 +10,7 @@ namespace dravo::script {
 namespace {
 
 using ::testing::ElementsAre;
+using namespace std::chrono_literals;
 using testing::HostFixture;
 
 ScriptError error(std::string script, ScriptErrorKind kind, std::string message) {
@@ -44,9 +45,9 @@ TEST(RunLoop, BudgetOverrunsAreTimeouts) {
 TEST(RunLoop, DeterministicClockCountsTwentyNanosecondsPerCheck) {
     HostFixture f;
     f.load({{"main", R"(
-        local function f() end
+        local function f() tostring(1) end
         local a = os.clock() f() local b = os.clock()
-        for _ = 1, 10 do end
+        for _ = 1, 10 do tostring(1) end
         local c = os.clock()
         log(math.round((b - a) * 1e9), math.round((c - b) * 1e9))
     )"}});
@@ -62,12 +63,12 @@ TEST(RunLoop, DeadlineIsWhatIsLeftOfTheBudget) {
     f.step();
     std::uint64_t checks = f.host.lua->budget_checks() - before;
     EXPECT_THAT(f.take_log(), ElementsAre("main: ran"));
-    // 0.1 ms at 20 ns a check.
-    EXPECT_GE(checks, 4999u);
-    EXPECT_LE(checks, 5001u);
+    // 0.1 ms at 20 ns a check; a loop that calls nothing takes its checks 64 at a time.
+    EXPECT_GE(checks, 5000u);
+    EXPECT_LT(checks, 5064u);
     EXPECT_THAT(f.take_errors(),
                 ElementsAre(error("main", ScriptErrorKind::Timeout, "cpu budget exceeded")));
-    EXPECT_EQ(f.host.scripts[0].cpu_used, std::chrono::nanoseconds(5'000'000));
+    EXPECT_EQ(f.host.scripts[0].cpu_used, std::chrono::microseconds(4900) + checks * 20ns);
 }
 
 TEST(RunLoop, OtherDueWorkWaitsForTheNextTickAfterAnOverrun) {
