@@ -17,3 +17,13 @@ for _, name in { "execute", "exit", "getenv", "remove", "rename", "tmpname", "se
 end
 assert(io == nil and package == nil and require == nil and jit == nil and bit == nil)
 assert(debug.traceback ~= nil and debug.sethook == nil and debug.getregistry == nil)
+
+-- Date tables are read as UTC; unknown conversions are refused.
+assert(os.time({ year = 1970, month = 1, day = 2, hour = 0 }) == 86400)
+assert(os.time({ year = 2000, month = 1, day = 1 }) == 946728000)
+assert(not pcall(os.time, { year = 2000, month = 1 }))
+for _, bad in { "%Q", "%E", "abc%", "%Ez" } do
+	local ok, err = pcall(os.date, bad, 0)
+	assert(not ok and string.find(err, "invalid conversion specifier", 1, true), bad)
+end
+assert(os.date("!%H:%M:%S %%", 3661) == "01:01:01 %")
