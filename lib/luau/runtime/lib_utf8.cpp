@@ -11,7 +11,8 @@ namespace {
 constexpr char32_t k_max_code = 0x10FFFF;
 
 // Decodes one character at `at`; returns its length in bytes, or 0 when the bytes are no
-// well-formed UTF-8 (overlong forms and values past U+10FFFF included).
+// well-formed UTF-8 (overlong forms, surrogates, stray continuation bytes and values past
+// U+10FFFF included).
 int decode(const unsigned char* at, const unsigned char* end, char32_t& code) {
     unsigned char first = at[0];
     if (first < 0x80) {
@@ -27,6 +28,8 @@ int decode(const unsigned char* at, const unsigned char* end, char32_t& code) {
     }
     static const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (value < smallest[length] || value > k_max_code) return 0;
+    // Surrogate halves have no place in UTF-8.
+    if (value >= 0xD800 && value <= 0xDFFF) return 0;
     code = value;
     return length;
 }

@@ -25,3 +25,12 @@ for _ in string.gmatch("h\u{E9}\u{20AC}", utf8.charpattern) do
 	count += 1
 end
 assert(count == 3)
+
+-- Surrogate halves and stray continuation bytes are no UTF-8.
+local cases = { "\xED\xA0\x80", "a\xED\xBF\xBFb", "\x80", "ab\xBF" }
+for _, bad in cases do
+	local n, at = utf8.len(bad)
+	assert(n == nil and type(at) == "number", bad)
+	assert(not pcall(utf8.codepoint, bad, 1, #bad))
+end
+assert(utf8.len("\xED\x9F\xBF\xEE\x80\x80") == 2) -- U+D7FF and U+E000 stay
