@@ -74,3 +74,13 @@ setmetatable(newindex_loop, newindex_loop)
 assert(message(function()
 	newindex_loop.missing = 1
 end) == "'__newindex' chain too long; possible loop")
+
+-- An absent argument is missing, a wrong one invalid.
+local ok_abs, missing = pcall(function()
+	return math.abs()
+end)
+assert(not ok_abs and string.find(missing, "missing argument #1 to 'abs' (number expected)", 1, true), missing)
+local ok_bad, invalid = pcall(function()
+	return math.abs("x")
+end)
+assert(not ok_bad and string.find(invalid, "invalid argument #1 to 'abs' (number expected, got string)", 1, true), invalid)
