@@ -1,4 +1,4 @@
-// Task queue insertion and the conversion of seconds to ticks.
+// Task queue insertion, handler records and the conversion of seconds to ticks.
 
 #include "dravo/dravo-script/script_state.h"
 
@@ -40,6 +40,14 @@ std::uint64_t seconds_to_ticks(double seconds, std::uint32_t tick_hz) {
         whole = static_cast<std::uint64_t>(ticks);
     }
     return whole == 0 ? 1 : whole;
+}
+
+std::optional<std::string> add_event_handler(ScriptState& state, std::string source,
+                                             std::string event, luau::Ref function) {
+    if (!state.current_script) return "event handlers need a running script";
+    state.block_handlers.push_back(
+        {std::move(source), std::move(event), std::move(function), *state.current_script});
+    return std::nullopt;
 }
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {

@@ -85,6 +85,14 @@ struct SystemRegistration {
     std::size_t script = 0;
 };
 
+/// A script handler of a block's event (or of `players`, `actions`, `input`).
+struct BlockHandler {
+    std::string source;  ///< the block name, or players, actions, input
+    std::string event;
+    luau::Ref function;
+    std::size_t script = 0;
+};
+
 /// A module not run yet (its chunk), running now, or run (the value it returned).
 struct ModulePending {
     luau::Ref chunk;
@@ -121,6 +129,8 @@ struct ScriptState {
     TaskQueue tasks;
     std::vector<PendingFailure> pending_failures;
     std::vector<SystemRegistration> systems;
+    /// Event handlers in the order they were added; emptied by every load.
+    std::vector<BlockHandler> block_handlers;
     /// `require`'s modules by key; rebuilt by every load.
     std::map<std::string, ModuleSlot, std::less<>> modules;
 };
@@ -131,6 +141,11 @@ void schedule_at(TaskQueue& queue, std::uint64_t due, std::size_t script, TaskAc
 /// Seconds to ticks at `tick_hz`: ceil(seconds × hz − 1e-9), saturated to u64 (negative and
 /// NaN give 0), then at least 1.
 std::uint64_t seconds_to_ticks(double seconds, std::uint32_t tick_hz);
+
+/// Adds a handler of `source`'s `event` for the running script; the error text when no script
+/// is running.
+std::optional<std::string> add_event_handler(ScriptState& state, std::string source,
+                                             std::string event, luau::Ref function);
 
 /// a + b, saturating at the largest u64.
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b);
