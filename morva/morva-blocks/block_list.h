@@ -2,6 +2,7 @@
 // The block lists games are built from: the catalog of gameplay blocks, the core blocks followed
 // by the catalog, and the full list with the genre kits' blocks inserted before `effects`.
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -10,8 +11,11 @@
 
 namespace morva::blocks {
 
-/// The gameplay blocks a game may pin, in catalog order, built anew at each call. The catalog
-/// holds the declarations written so far: vehicles, then the completed stock3d.
+/// How many gameplay blocks the catalog holds.
+inline constexpr std::size_t catalog_block_count = 51;
+
+/// The gameplay blocks a game may pin, in catalog order (`interact` first, `effects` last),
+/// built anew at each call.
 std::vector<BlockDescriptor> block_catalog(const EngineFunctions& engine = {});
 
 /// The core blocks followed by the catalog's, each list in its own order.

@@ -49,6 +49,10 @@ BlockDescriptor declare_part_block(const EngineFunctions& engine) {
     return d;
 }
 
+FieldType part_shape_type() {
+    return declare_part_block({}).components.front().fields.front().type;
+}
+
 std::vector<BlockDescriptor> core_blocks(const EngineFunctions& engine) {
     std::vector<BlockDescriptor> list;
     list.reserve(core_block_count);

@@ -33,6 +33,9 @@ BlockDescriptor declare_movement_block(const EngineFunctions& engine);
 /// channel).
 schema::Rgb default_part_color();
 
+/// The type of a part's `shape` (the core part block's first field), built anew at each call.
+FieldType part_shape_type();
+
 /// The `Avatar` component of a player's figure: fourteen fields, replicated, kept in the bag.
 BlockComponent avatar_component();
 

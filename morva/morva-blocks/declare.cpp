@@ -16,4 +16,11 @@ FieldDef enum_field(std::string name, FieldType type, std::string_view default_n
     return FieldDef{std::move(type), std::move(name), Value::enumeration(index)};
 }
 
+Value texts(std::initializer_list<const char*> items) {
+    ValueList list;
+    list.reserve(items.size());
+    for (const char* item : items) list.push_back(Value::string(item));
+    return Value::list(std::move(list));
+}
+
 }  // namespace morva::blocks::declare

@@ -55,6 +55,23 @@ inline Value no_entity() { return Value::entity(std::nullopt); }
 
 using blocks::param;
 
+/// Up to 4096 entities: the player and entity lists that block functions and events carry.
+inline FieldType entities() { return list_of(entity(), 4096); }
+
+/// A per-tick system; `run` is the block's own code, absent until it is bound.
+inline BlockSystem system(std::string name, std::uint8_t phase, SystemRun run = {}) {
+    return BlockSystem{std::move(name), std::move(run), phase};
+}
+
+/// A manifest table the block reads, with its columns, row limit and optional row check.
+inline TableDecl table(std::string name, std::uint64_t max_rows, std::vector<FieldDef> fields,
+                       RowCheck row_check = {}) {
+    return TableDecl{std::move(fields), std::move(name), max_rows, std::move(row_check)};
+}
+
+/// A list default of texts.
+Value texts(std::initializer_list<const char*> items);
+
 /// An event with its payload.
 inline EventDecl event(std::string name, std::vector<ParamDecl> payload) {
     return EventDecl{std::move(name), std::move(payload)};

@@ -105,10 +105,13 @@ struct BlockFunction {
     NativeFn native;
 };
 
+/// The run function of a per-tick block system.
+using SystemRun = std::function<void(world::World&)>;
+
 /// A per-tick function of the world; phase 0 runs before the physics part of the step, 1 after.
 struct BlockSystem {
     std::string name;
-    std::function<void(world::World&)> run;
+    SystemRun run;
     std::uint8_t phase = 0;
 };
 

@@ -125,7 +125,7 @@ TEST(CliTypes, WritesOnlyWhatChangedAndRemovesStaleBlockFiles) {
     const fs::path dir = home.path() / "game";
     write(dir / "tovlen.toml",
           std::string(k_manifest) +
-              "[blocks.chat]\nversion = \"1\"\n[blocks.teams]\nversion = \"1\"\n");
+              "[blocks.chat]\nversion = \"1\"\n[blocks.mystery]\nversion = \"1\"\n");
     write(dir / ".luaurc", "mine\n");
     const auto first = run_cli({"types", dir.string()}, isolated(home));
     ASSERT_EQ(first.status, 0) << first.err;
@@ -140,9 +140,10 @@ TEST(CliTypes, WritesOnlyWhatChangedAndRemovesStaleBlockFiles) {
     EXPECT_NE(read_bytes(dir / "types/globals.d.luau")
                   .find("\ntype Transform = {\n    position: Vector3,\n"),
               std::string::npos);
-    EXPECT_EQ(read_bytes(dir / "types/blocks/teams.luau"),
-              "-- require(\"@blocks/teams\"). Generated; do not edit.\nexport type Teams = {}\n"
-              "return (nil :: any) :: Teams\n");
+    // A block this build does not know gets an empty module.
+    EXPECT_EQ(read_bytes(dir / "types/blocks/mystery.luau"),
+              "-- require(\"@blocks/mystery\"). Generated; do not edit.\nexport type Mystery = {}\n"
+              "return (nil :: any) :: Mystery\n");
 
     const auto globals_time = fs::last_write_time(dir / "types/globals.d.luau");
     const auto chat_time = fs::last_write_time(dir / "types/blocks/chat.luau");
@@ -156,7 +157,7 @@ TEST(CliTypes, WritesOnlyWhatChangedAndRemovesStaleBlockFiles) {
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(fs::last_write_time(dir / "types/globals.d.luau"), globals_time);
     EXPECT_EQ(fs::last_write_time(dir / "types/blocks/chat.luau"), chat_time);
-    EXPECT_FALSE(fs::exists(dir / "types/blocks/teams.luau"));
+    EXPECT_FALSE(fs::exists(dir / "types/blocks/mystery.luau"));
     EXPECT_FALSE(fs::exists(dir / "types/blocks/old.luau"));
     EXPECT_TRUE(fs::exists(dir / "types/blocks/extra.luau"));
     EXPECT_TRUE(fs::exists(dir / "types/blocks/notes.txt"));

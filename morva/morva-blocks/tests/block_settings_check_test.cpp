@@ -31,9 +31,9 @@ BlockDescriptor named(std::string name) {
 
 TEST(BlockListTest, KitBlocksGoBeforeEffectsOrAtTheEnd) {
     std::vector<std::string> base = names(core_and_catalog());
-    ASSERT_EQ(base.size(), core_block_count + 2);
-    EXPECT_EQ(base[core_block_count], "vehicles");
-    EXPECT_EQ(base[core_block_count + 1], "stock3d");
+    ASSERT_EQ(base.size(), core_block_count + catalog_block_count);
+    EXPECT_EQ(base[core_block_count], "interact");
+    EXPECT_EQ(base.back(), "effects");
 
     std::vector<KitBlockSet> kits(2);
     kits[0].blocks.push_back(named("free_camera"));
@@ -41,7 +41,7 @@ TEST(BlockListTest, KitBlocksGoBeforeEffectsOrAtTheEnd) {
     kits[1].blocks.push_back(named("rpg"));
     std::vector<std::string> merged = names(merge_kit_blocks(kits));
     std::vector<std::string> want = base;
-    want.insert(want.end(), {"free_camera", "maps", "rpg"});
+    want.insert(want.end() - 1, {"free_camera", "maps", "rpg"});
     EXPECT_EQ(merged, want);
     EXPECT_EQ(kits[1].blocks.size(), 2u);
 }
@@ -60,7 +60,12 @@ const BlockConfig* config_named(const ResolvedBlocks& r, std::string_view name) 
 TEST(BlockSettingsCheckTest, CoreBlocksAlwaysGetEntries) {
     auto r = check_block_settings({}, {}, {});
     ASSERT_TRUE(r);
-    ASSERT_EQ(r->configs.size(), core_block_count);
+    // The core blocks, then the three catalog blocks every game has, in list order.
+    std::vector<std::string> on;
+    for (const BlockConfig& c : r->configs) on.push_back(c.descriptor.name);
+    ASSERT_EQ(on.size(), core_block_count + 3);
+    EXPECT_EQ(std::vector<std::string>(on.begin() + core_block_count, on.end()),
+              (std::vector<std::string>{"interact", "presses", "effects"}));
     EXPECT_TRUE(r->warnings.empty());
     const BlockConfig* camera = config_named(*r, "camera");
     ASSERT_TRUE(camera);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "morva/morva-blocks/stock3d_block.h"
+#include "morva/morva-blocks/blocks/stock3d/stock3d_block.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
 #include "morva/morva-blocks/tests/full_engine.h"
-#include "morva/morva-blocks/vehicles_block.h"
 
 namespace morva::blocks {
 namespace {

@@ -92,9 +92,16 @@ inline std::string value_text(const Value& value, const FieldType& type) {
         case ValueTag::List: {
             std::vector<std::string> parts;
             const auto* list_type = type.as_list();
-            for (const Value& item : *value.as_list()) {
-                parts.push_back(list_type ? value_text(item, list_type->element())
-                                          : value_text(item, FieldType()));
+            const auto* record_type = type.as_record();
+            const ValueList& list = *value.as_list();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                // A record value is the list of its field values, each of its field's type.
+                if (record_type && i < record_type->fields.size()) {
+                    parts.push_back(value_text(list[i], record_type->fields[i].type));
+                } else {
+                    parts.push_back(list_type ? value_text(list[i], list_type->element())
+                                              : value_text(list[i], FieldType()));
+                }
             }
             return fmt::format("[{}]", fmt::join(parts, ", "));
         }

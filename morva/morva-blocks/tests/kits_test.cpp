@@ -197,7 +197,8 @@ TEST(InstallPackageTest, CheckConfigUsesOnlyTheGivenKits) {
     std::vector<const GenreKit*> kits{&kit};
     auto with = check_config(pins, {}, kits);
     ASSERT_FALSE(with);
-    EXPECT_EQ(with.error(), (Issues{{"tovlen.toml", "11 blocks"}}));
+    // The core blocks, the three always-on catalog blocks and the pinned kit block.
+    EXPECT_EQ(with.error(), (Issues{{"tovlen.toml", "14 blocks"}}));
 }
 
 }  // namespace

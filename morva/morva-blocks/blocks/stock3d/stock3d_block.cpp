@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/stock3d_block.h"
+#include "morva/morva-blocks/blocks/stock3d/stock3d_block.h"
 
 #include "morva/morva-blocks/declare.h"
 

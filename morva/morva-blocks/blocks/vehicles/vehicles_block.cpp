@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/vehicles_block.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 
 #include <fmt/format.h>
 

@@ -1,0 +1,40 @@
+#include "morva/morva-blocks/blocks/build/build_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+BlockDescriptor declare_build_block() {
+    BlockDescriptor d;
+    d.name = "build";
+    d.version = {1, 0};
+    d.needs = {"inventory"};
+    d.settings = items<FieldDef>(
+        field("plots", boolean(), yes()), field("max_per_player", integer(1, 1000), whole(200)),
+        field("max_world", integer(1, 2048), whole(2000)), field("range", number(2, 64), num(12)),
+        field("remove_refund", number(0, 1), num(0.5)), field("auto", boolean(), yes()),
+        field("auto_claim", boolean(), yes()), field("menu", boolean(), yes()),
+        field("clear_on_leave", boolean(), no()));
+    d.tables.push_back(
+        table("placeables", 64,
+              items<FieldDef>(
+                  field("id", text(32), empty_text()), field("name", text(32), empty_text()),
+                  enum_field("shape",
+                             one_of({"box", "sphere", "cylinder", "wedge", "cone", "torus",
+                                     "builtin:crate", "builtin:barrel", "builtin:chair"}),
+                             "box"),
+                  field("size", vector3(), Value::vec3(1, 1, 1)),
+                  field("color", color(), Value::color({0.5f, 0.5f, 0.5f})),
+                  field("price", integer(0, 1000000), whole(0)), field("consume", boolean(), no()),
+                  field("grid", number(0, 8), num(1)), field("rotate", integer(0, 180), whole(90)),
+                  field("on", list_of(one_of({"ground", "placed", "wall"}), 3),
+                        Value::list({Value::enumeration(0), Value::enumeration(1)})),
+                  field("components", list_of(text(161), 4), empty_list()),
+                  field("unlock", text(32), empty_text()), field("icon", text(32), empty_text()),
+                  field("price_currency", text(32), empty_text()))));
+    return d;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,49 @@
+#include "morva/morva-blocks/blocks/doors/doors_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+BlockDescriptor declare_doors_block() {
+    BlockDescriptor d;
+    d.name = "doors";
+    d.version = {1, 2};
+    d.needs = {"currency"};
+    d.settings =
+        items<FieldDef>(field("range", number(1, 10), num(3)), field("auto", boolean(), yes()));
+    d.components.push_back(component(
+        "Door",
+        items<FieldDef>(field("owner", entity(), no_entity()), field("locked", boolean(), no()),
+                        field("price", integer(0, 1000000), whole(0)),
+                        field("open", boolean(), no())),
+        true, std::nullopt));
+    d.events.push_back(
+        event("Opened", items<ParamDecl>(param("player", entity()), param("door", entity()))));
+    d.events.push_back(
+        event("Closed", items<ParamDecl>(param("player", entity()), param("door", entity()))));
+    d.events.push_back(
+        event("Refused", items<ParamDecl>(param("player", entity()), param("door", entity()))));
+    d.events.push_back(
+        event("Bought", items<ParamDecl>(param("player", entity()), param("door", entity()))));
+    d.events.push_back(
+        event("Requested", items<ParamDecl>(param("player", entity()), param("door", entity()))));
+    d.functions.push_back(
+        function("buy", items<ParamDecl>(param("player", entity()), param("door", entity())),
+                 boolean(), {}));
+    d.functions.push_back(
+        function("lock", items<ParamDecl>(param("door", entity()), param("locked", boolean())),
+                 boolean(), {}));
+    d.functions.push_back(
+        function("release", items<ParamDecl>(param("door", entity())), boolean(), {}));
+    d.functions.push_back(
+        function("setOpen", items<ParamDecl>(param("door", entity()), param("open", boolean())),
+                 boolean(), {}));
+    d.functions.push_back(
+        function("owner", items<ParamDecl>(param("door", entity())), entity(), {}));
+    d.systems.push_back(system("doors", 0));
+    return d;
+}
+
+}  // namespace morva::blocks

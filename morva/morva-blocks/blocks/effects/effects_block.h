@@ -1,0 +1,11 @@
+#pragma once
+// The effects block: tweens, particles, sounds, beams, shakes and music.
+
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks {
+
+/// The `effects` block's declaration, built anew at each call.
+BlockDescriptor declare_effects_block();
+
+}  // namespace morva::blocks

@@ -1,0 +1,56 @@
+#include "morva/morva-blocks/blocks/guide/guide_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+BlockDescriptor declare_guide_block() {
+    BlockDescriptor d;
+    d.name = "guide";
+    d.version = {1, 1};
+    d.needs = {"navigation"};
+    d.settings = items<FieldDef>(field("hud", boolean(), yes()),
+                                 field("stuck_seconds", number(0, 120), num(12)),
+                                 field("stuck_metres", number(0.5, 20), num(2)),
+                                 field("stuck_rest", number(0, 600), num(30)),
+                                 field("reached_rest", number(0, 3600), num(0)),
+                                 field("hold_seconds", number(0, 30), num(0)));
+    d.components.push_back(component("Guide",
+                                     items<FieldDef>(field("key", text(32), empty_text()),
+                                                     field("label", text(48), empty_text()),
+                                                     field("icon", text(16), empty_text()),
+                                                     field("text", text(120), empty_text())),
+                                     true, std::nullopt));
+    d.events.push_back(
+        event("Reached", items<ParamDecl>(param("player", entity()), param("key", text(32)))));
+    d.events.push_back(
+        event("Stuck", items<ParamDecl>(param("player", entity()), param("key", text(32)))));
+    d.functions.push_back(function(
+        "set",
+        items<ParamDecl>(
+            param("player", entity()), param("keys", list_of(text(32), 32)),
+            param("targets", list_of(optional(entity()), 32)),
+            param("points", list_of(vector3(), 32)), param("labels", list_of(text(48), 32)),
+            param("icons", list_of(text(16), 32)), param("texts", list_of(text(120), 32)),
+            param("follow", list_of(boolean(), 32)), param("rearm", list_of(number(0, 1000), 32)),
+            param("urgent", list_of(boolean(), 32)), param("patient", list_of(boolean(), 32))),
+        text(32), {}));
+    d.functions.push_back(
+        function("clear", items<ParamDecl>(param("player", entity())), std::nullopt, {}));
+    d.functions.push_back(
+        function("current", items<ParamDecl>(param("player", entity())), text(32), {}));
+    d.functions.push_back(
+        function("rest",
+                 items<ParamDecl>(param("player", entity()), param("key", text(32)),
+                                  param("seconds", number(0, 3600))),
+                 std::nullopt, {}));
+    d.functions.push_back(
+        function("resting", items<ParamDecl>(param("player", entity()), param("key", text(32))),
+                 boolean(), {}));
+    d.systems.push_back(system("guide", 1));
+    return d;
+}
+
+}  // namespace morva::blocks

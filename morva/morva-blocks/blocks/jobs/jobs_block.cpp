@@ -1,0 +1,41 @@
+#include "morva/morva-blocks/blocks/jobs/jobs_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+BlockDescriptor declare_jobs_block() {
+    BlockDescriptor d;
+    d.name = "jobs";
+    d.version = {1, 0};
+    d.needs = {"teams", "currency"};
+    d.settings = items<FieldDef>(field("jobs", list_of(text(32), 16), texts({"citizen"})),
+                                 field("teams", list_of(text(32), 16), empty_list()),
+                                 field("max", list_of(integer(0, 1000), 16), empty_list()),
+                                 field("salary", list_of(integer(0, 1000000), 16), empty_list()),
+                                 field("pay_seconds", integer(5, 3600), whole(60)));
+    d.components.push_back(component("Job", items<FieldDef>(field("name", text(32), empty_text())),
+                                     true, std::nullopt));
+    d.events.push_back(
+        event("Hired", items<ParamDecl>(param("player", entity()), param("job", text(32)))));
+    d.events.push_back(
+        event("Quit", items<ParamDecl>(param("player", entity()), param("job", text(32)))));
+    d.events.push_back(
+        event("Paid", items<ParamDecl>(param("player", entity()), param("job", text(32)),
+                                       param("amount", integer(0, 1000000)))));
+    d.functions.push_back(
+        function("take", items<ParamDecl>(param("player", entity()), param("job", text(32))),
+                 boolean(), {}));
+    d.functions.push_back(
+        function("quit", items<ParamDecl>(param("player", entity())), boolean(), {}));
+    d.functions.push_back(
+        function("of", items<ParamDecl>(param("player", entity())), text(32), {}));
+    d.functions.push_back(
+        function("players", items<ParamDecl>(param("job", text(32))), entities(), {}));
+    d.systems.push_back(system("jobs", 0));
+    return d;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,51 @@
+#include "morva/morva-blocks/blocks/plots/plots_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+BlockComponent plot_component() {
+    return component(
+        "Plot",
+        items<FieldDef>(field("owner", entity(), no_entity()), field("size", vector3(), zero3()),
+                        field("limit", integer(0, 1000), whole(0)),
+                        field("sign", entity(), no_entity())),
+        true, std::nullopt);
+}
+
+BlockDescriptor declare_plots_block() {
+    BlockDescriptor d;
+    d.name = "plots";
+    d.version = {1, 0};
+    d.components.push_back(plot_component());
+    d.settings = items<FieldDef>(field("auto_claim", boolean(), yes()),
+                                 field("spawn_at_plot", boolean(), yes()));
+    d.events.push_back(
+        event("Claimed", items<ParamDecl>(param("player", entity()), param("plot", entity()))));
+    d.events.push_back(
+        event("Freed", items<ParamDecl>(param("player", entity()), param("plot", entity()))));
+    d.functions.push_back(
+        function("claim", items<ParamDecl>(param("player", entity()), param("plot", entity())),
+                 entity(), {}));
+    d.functions.push_back(
+        function("free", items<ParamDecl>(param("player", entity())), boolean(), {}));
+    d.functions.push_back(
+        function("of", items<ParamDecl>(param("player", entity())), entity(), {}));
+    d.functions.push_back(
+        function("owner", items<ParamDecl>(param("plot", entity())), entity(), {}));
+    d.functions.push_back(
+        function("number", items<ParamDecl>(param("plot", entity())), integer(0, 1024), {}));
+    d.functions.push_back(
+        function("plot", items<ParamDecl>(param("number", integer(0, 1024))), entity(), {}));
+    d.functions.push_back(function(
+        "part", items<ParamDecl>(param("plotOrPlayer", entity()), param("name", text(128))),
+        entity(), {}));
+    d.functions.push_back(
+        function("find", items<ParamDecl>(param("part", entity())), entity(), {}));
+    d.systems.push_back(system("claim", 0));
+    return d;
+}
+
+}  // namespace morva::blocks

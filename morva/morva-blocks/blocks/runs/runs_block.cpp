@@ -1,0 +1,54 @@
+#include "morva/morva-blocks/blocks/runs/runs_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+std::vector<ParamDecl> player_course_params(std::vector<ParamDecl> more) {
+    std::vector<ParamDecl> params;
+    params.reserve(2 + more.size());
+    params.push_back(param("player", entity()));
+    params.push_back(param("course", text(32)));
+    for (ParamDecl& p : more) params.push_back(std::move(p));
+    return params;
+}
+
+BlockDescriptor declare_runs_block() {
+    BlockDescriptor d;
+    d.name = "runs";
+    d.version = {1, 0};
+    d.components.push_back(component(
+        "Run",
+        items<FieldDef>(
+            field("course", text(32), empty_text()),
+            field("started", number(0, 4294967296), num(0)),
+            field("lap", integer(0, 100), whole(0)), field("laps", integer(0, 100), whole(0)),
+            field("next", integer(0, 64), whole(0)), field("gates", integer(0, 64), whole(0))),
+        true, std::nullopt));
+    d.events.push_back(event("Started", player_course_params()));
+    d.events.push_back(
+        event("Lap", player_course_params(items<ParamDecl>(
+                         param("lap", integer(0, 100)), param("seconds", number(0, 4294967296))))));
+    d.events.push_back(event("Finished", player_course_params(items<ParamDecl>(
+                                             param("seconds", number(0, 4294967296))))));
+    d.events.push_back(event("Cancelled", player_course_params()));
+    d.functions.push_back(function("start", player_course_params(), std::nullopt, {}));
+    d.functions.push_back(
+        function("cross", player_course_params(items<ParamDecl>(param("gate", integer(0, 64)))),
+                 boolean(), {}));
+    d.functions.push_back(function("finish", player_course_params(), number(0, 4294967296), {}));
+    d.functions.push_back(function("cancel", player_course_params(), boolean(), {}));
+    d.functions.push_back(function("running", player_course_params(), boolean(), {}));
+    d.functions.push_back(function("elapsed", player_course_params(), number(0, 4294967296), {}));
+    d.functions.push_back(function("lap", player_course_params(), integer(0, 100), {}));
+    d.functions.push_back(function("nextGate", player_course_params(), integer(0, 64), {}));
+    d.tables.push_back(table("courses", 64,
+                             items<FieldDef>(field("id", text(32), empty_text()),
+                                             field("laps", integer(1, 100), whole(1)),
+                                             field("gates", integer(0, 64), whole(0)))));
+    return d;
+}
+
+}  // namespace morva::blocks

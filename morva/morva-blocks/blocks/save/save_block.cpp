@@ -1,0 +1,68 @@
+#include "morva/morva-blocks/blocks/save/save_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+namespace {
+
+struct ValueKind {
+    const char* name;
+    FieldType type;
+};
+
+// The kinds of value a save key holds, in the order their functions are declared.
+std::vector<ValueKind> value_kinds() {
+    return items<ValueKind>(ValueKind{"Number", number(-1e15, 1e15)}, ValueKind{"Text", text(4096)},
+                            ValueKind{"Flag", boolean()});
+}
+
+// Four functions per kind: the player getter and setter, then the world getter and setter.
+void append_typed_key_functions(std::vector<BlockFunction>& functions) {
+    for (const ValueKind& kind : value_kinds()) {
+        std::string name = kind.name;
+        std::string lower = name;
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        functions.push_back(
+            function(lower, items<ParamDecl>(param("player", entity()), param("key", text(64))),
+                     kind.type, {}));
+        functions.push_back(
+            function("set" + name,
+                     items<ParamDecl>(param("player", entity()), param("key", text(64)),
+                                      param("value", kind.type)),
+                     boolean(), {}));
+        functions.push_back(
+            function("world" + name, items<ParamDecl>(param("key", text(64))), kind.type, {}));
+        functions.push_back(function(
+            "setWorld" + name, items<ParamDecl>(param("key", text(64)), param("value", kind.type)),
+            boolean(), {}));
+    }
+}
+
+}  // namespace
+
+BlockDescriptor declare_save_block() {
+    BlockDescriptor d;
+    d.name = "save";
+    d.version = {1, 0};
+    d.settings = items<FieldDef>(field("autosave_seconds", integer(30, 3600), whole(120)),
+                                 field("player_components", list_of(text(64), 16), empty_list()),
+                                 field("away_cap_hours", number(0, 720), num(8)));
+    d.components.push_back(component("Saved", {}, false, std::nullopt));
+    d.events.push_back(event("Loaded", items<ParamDecl>(param("player", entity()))));
+    d.functions.push_back(
+        function("isLoaded", items<ParamDecl>(param("player", entity())), boolean(), {}));
+    d.functions.push_back(
+        function("clear", items<ParamDecl>(param("player", entity()), param("key", text(64))),
+                 boolean(), {}));
+    d.functions.push_back(
+        function("clearWorld", items<ParamDecl>(param("key", text(64))), boolean(), {}));
+    d.functions.push_back(function("awaySeconds", items<ParamDecl>(param("player", entity())),
+                                   number(0, 2592000), {}));
+    append_typed_key_functions(d.functions);
+    return d;
+}
+
+}  // namespace morva::blocks

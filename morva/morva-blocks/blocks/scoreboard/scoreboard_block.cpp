@@ -1,0 +1,40 @@
+#include "morva/morva-blocks/blocks/scoreboard/scoreboard_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+BlockDescriptor declare_scoreboard_block() {
+    BlockDescriptor d;
+    d.name = "scoreboard";
+    d.version = {1, 0};
+    d.settings = items<FieldDef>(field("kill_points", integer(-1000, 1000), whole(1)),
+                                 field("death_points", integer(-1000, 1000), whole(0)),
+                                 field("score_to_win", integer(0, 1000000), whole(0)));
+    d.components.push_back(
+        component("Score",
+                  items<FieldDef>(field("kills", integer(-1000000, 1000000), whole(0)),
+                                  field("deaths", integer(-1000000, 1000000), whole(0)),
+                                  field("score", integer(-1000000, 1000000), whole(0))),
+                  true, std::nullopt));
+    d.events.push_back(event("Changed", items<ParamDecl>(param("player", entity()))));
+    d.events.push_back(event("Won", items<ParamDecl>(param("player", entity()))));
+    d.functions.push_back(
+        function("record", items<ParamDecl>(param("killer", entity()), param("victim", entity())),
+                 std::nullopt, {}));
+    d.functions.push_back(function(
+        "add",
+        items<ParamDecl>(param("player", entity()), param("points", integer(-1000000, 1000000))),
+        integer(-1000000, 1000000), {}));
+    d.functions.push_back(function("of", items<ParamDecl>(param("player", entity())),
+                                   integer(-1000000, 1000000), {}));
+    d.functions.push_back(
+        function("top", items<ParamDecl>(param("n", integer(0, 128))), entities(), {}));
+    d.functions.push_back(function("reset", {}, std::nullopt, {}));
+    d.systems.push_back(system("assign_joined", 0));
+    return d;
+}
+
+}  // namespace morva::blocks

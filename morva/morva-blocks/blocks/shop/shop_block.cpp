@@ -1,0 +1,36 @@
+#include "morva/morva-blocks/blocks/shop/shop_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+BlockDescriptor declare_shop_block() {
+    BlockDescriptor d;
+    d.name = "shop";
+    d.version = {1, 1};
+    d.needs = {"currency", "inventory"};
+    d.settings =
+        items<FieldDef>(field("range", number(1, 10), num(4)), field("auto", boolean(), yes()));
+    d.components.push_back(component("Shop",
+                                     items<FieldDef>(field("item", text(32), empty_text()),
+                                                     field("price", integer(0, 1000000), whole(0)),
+                                                     field("count", integer(1, 999), whole(1)),
+                                                     field("currency", text(32), empty_text())),
+                                     true, std::nullopt));
+    d.events.push_back(
+        event("Bought", items<ParamDecl>(param("player", entity()), param("shop", entity()))));
+    d.events.push_back(
+        event("Refused", items<ParamDecl>(param("player", entity()), param("shop", entity()),
+                                          param("reason", text(16)))));
+    d.events.push_back(
+        event("Opened", items<ParamDecl>(param("player", entity()), param("shop", entity()))));
+    d.functions.push_back(
+        function("buy", items<ParamDecl>(param("player", entity()), param("shop", entity())),
+                 boolean(), {}));
+    d.systems.push_back(system("shop", 0));
+    return d;
+}
+
+}  // namespace morva::blocks

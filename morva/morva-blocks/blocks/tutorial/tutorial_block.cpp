@@ -1,0 +1,55 @@
+#include "morva/morva-blocks/blocks/tutorial/tutorial_block.h"
+
+#include "morva/morva-blocks/declare.h"
+
+namespace morva::blocks {
+
+using namespace declare;
+
+BlockDescriptor declare_tutorial_block() {
+    BlockDescriptor d;
+    d.name = "tutorial";
+    d.version = {1, 0};
+    d.settings =
+        items<FieldDef>(field("auto", text(32), Value::string("intro")),
+                        field("skippable", boolean(), yes()), field("dim", boolean(), yes()));
+    d.components.push_back(component(
+        "Tutorial",
+        items<FieldDef>(field("id", text(32), empty_text()), field("step", integer(0, 6), whole(0)),
+                        field("started", number(0, 1000000000), num(0))),
+        true, std::nullopt));
+    d.events.push_back(
+        event("StepStarted", items<ParamDecl>(param("player", entity()), param("id", text(32)),
+                                              param("step", integer(1, 7)))));
+    d.events.push_back(
+        event("StepDone", items<ParamDecl>(param("player", entity()), param("id", text(32)),
+                                           param("step", integer(1, 7)))));
+    d.events.push_back(
+        event("Finished", items<ParamDecl>(param("player", entity()), param("id", text(32)))));
+    d.events.push_back(
+        event("Skipped", items<ParamDecl>(param("player", entity()), param("id", text(32)))));
+    d.functions.push_back(
+        function("start", items<ParamDecl>(param("player", entity()), param("id", text(32))),
+                 boolean(), {}));
+    d.functions.push_back(
+        function("advance", items<ParamDecl>(param("player", entity())), boolean(), {}));
+    d.functions.push_back(
+        function("skip", items<ParamDecl>(param("player", entity())), boolean(), {}));
+    d.functions.push_back(
+        function("current", items<ParamDecl>(param("player", entity())), text(32), {}));
+    d.functions.push_back(
+        function("step", items<ParamDecl>(param("player", entity())), integer(0, 7), {}));
+    d.functions.push_back(function(
+        "done", items<ParamDecl>(param("player", entity()), param("id", text(32))), boolean(), {}));
+    d.systems.push_back(system("steps", 0));
+    d.tables.push_back(table("tutorial", 32, items<FieldDef>(field("id", text(32), empty_text()))));
+    d.tables.push_back(table(
+        "tutorial_steps", 224,
+        items<FieldDef>(
+            field("tutorial", text(32), empty_text()), field("text", text(120), empty_text()),
+            field("desktop", text(120), empty_text()), field("point", text(96), empty_text()),
+            field("until", text(96), empty_text()), field("skip_after", number(0, 3600), num(0)))));
+    return d;
+}
+
+}  // namespace morva::blocks
