@@ -7,6 +7,7 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/settings_rules.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
 namespace morva::blocks {
@@ -180,15 +181,18 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
                 break;
             }
         }
-        auto values = schema::coerce_fields(
-            settings, block.settings,
-            fmt::format("{}: blocks.{}.settings", manifest_name, block.name), no_lookup);
+        std::string settings_path =
+            fmt::format("{}: blocks.{}.settings", manifest_name, block.name);
+        auto values = schema::coerce_fields(settings, block.settings, settings_path, no_lookup);
         if (!values) {
             for (Issue& p : values.error()) problems.push_back(std::move(p));
             configs.push_back(default_block_config(block));
             continue;
         }
         for (Issue& w : values->warnings) warnings.push_back(std::move(w));
+        if (SettingsRules rules = settings_rules_of(block.name)) {
+            rules(values->values, settings_path, warnings);
+        }
         BlockConfig config = default_block_config(block);
         config.settings = std::move(values->values);
         configs.push_back(std::move(config));

@@ -1,11 +1,26 @@
 #pragma once
 // The progression block: levels, experience and stats.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dravo/dravo-package/issue.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
 
 /// The `progression` block's declaration, built anew at each call.
 BlockDescriptor declare_progression_block();
+
+/// The stat-name check of one `stats` item: keeps a name of [a-z0-9_]{1,32} not kept before
+/// (appending it to `kept`); otherwise appends a warning at the settings path's `stats` and
+/// answers false.
+bool check_stat_name(const Value& item, std::vector<std::string>& kept,
+                     dravo::package::Issues& warnings, std::string_view settings_path);
+
+/// The `progression` block's rules on its resolved settings (see settings_rules.h).
+void progression_settings_rules(ValueList& settings, std::string_view settings_path,
+                                dravo::package::Issues& warnings);
 
 }  // namespace morva::blocks

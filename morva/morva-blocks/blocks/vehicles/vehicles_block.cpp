@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-blocks/settings_rules.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
 namespace morva::blocks {
@@ -39,15 +40,6 @@ std::vector<FieldDef> table_fields() {
 FieldType any_number() { return number(-1000000000, 1000000000); }
 
 ParamDecl opt_number(std::string name) { return param(std::move(name), optional(any_number())); }
-
-bool is_vehicle_id(const std::string& id) {
-    if (id.empty() || id.size() > 32) return false;
-    for (char c : id) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 const std::string* text_at(const ValueList& row, std::size_t index) {
     return index < row.size() ? row[index].as_str() : nullptr;
@@ -177,7 +169,7 @@ Issues vehicle_row_check(std::string_view table, std::span<const ValueList> rows
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ValueList& row = rows[i];
         const std::string* id = text_at(row, vehicle_row_id);
-        if (!id || !is_vehicle_id(*id)) {
+        if (!id || !is_plain_id(*id)) {
             problems.push_back(Issue{fmt::format("{}[{}].id", table, i),
                                      "a vehicle id must match [a-z0-9_]{1,32}"});
         } else {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "apps/cli/commands/local/starters.h"
@@ -41,36 +42,48 @@ std::string lines(const Issues& issues) {
     return text;
 }
 
-// The catalog does not declare these blocks yet; `check` runs the world steps once every
-// starter passes them.
+// What a world step still lacks, once each, sorted: "block x" for an unknown block,
+// "component X" for an unknown component, any other finding as its line.
+std::vector<std::string> lacks(const Issues& issues) {
+    std::set<std::string> found;
+    for (const auto& issue : issues) {
+        const std::string& m = issue.message;
+        std::string_view quoted = m;
+        if (quoted.starts_with("unknown block \"") && quoted.ends_with("\"")) {
+            found.insert("block " + m.substr(15, m.size() - 16));
+        } else if (quoted.starts_with("unknown component \"") && quoted.ends_with("\"")) {
+            found.insert("component " + m.substr(19, m.size() - 20));
+        } else {
+            found.insert(issue.to_string());
+        }
+    }
+    return {found.begin(), found.end()};
+}
+
+// The catalog's blocks do not declare all of their settings and components yet; `check` runs
+// the world steps once every starter passes them.
 TEST_F(CheckWorld, EveryStarterNamesWhatTheWorldStepsStillLack) {
     const std::map<std::string_view, std::vector<std::string>> missing{
-        {"blank", {"chat"}},
-        {"prophunt", {"chat", "disguise", "lobby", "rounds", "tagger", "teams"}},
-        {"obby",
-         {"chat", "currency", "health", "leaderboards", "lighting", "navigation", "respawn", "runs",
-          "save", "zone"}},
-        {"sandbox",
-         {"build", "chat", "crafting", "currency", "health", "inventory", "loot", "pickups", "shop",
-          "trading"}},
-        {"platformer-2d", {"health", "physics_play", "respawn", "runs", "zone"}},
-        {"topdown-2d", {"health", "respawn", "runs", "zone"}},
-        {"rpg-2d", {"rpg"}},
-        {"management-2d",
-         {"build", "chat", "currency", "drag", "free_camera", "health", "inventory", "npcs",
-          "places", "plots", "save", "zone"}},
+        {"blank", {}},
+        {"prophunt", {}},
+        {"obby", {"tovlen.toml: blocks.lighting.settings.skybox: unknown field \"skybox\""}},
+        {"sandbox", {"component CraftingStation", "component ResourceNode"}},
+        {"platformer-2d",
+         {"component Checkpoint", "component Coin", "component Danger", "component Goal",
+          "component Slime"}},
+        {"topdown-2d",
+         {"component Checkpoint", "component Door", "component Ghost", "component Goal",
+          "component Key", "component Spikes", "component Treasure"}},
+        {"rpg-2d", {"block rpg"}},
+        {"management-2d", {"block free_camera"}},
     };
     for (const std::string_view starter : starter_names) {
         const fs::path game = dir_ / std::string(starter);
         StringWriter out;
         ASSERT_TRUE(write_starter(game, starter, out)) << starter;
-        Issues expected;
-        for (const std::string& block : missing.at(starter)) {
-            expected.push_back(
-                new_issue("tovlen.toml: blocks." + block, "unknown block \"" + block + "\""));
-        }
         const CheckReport report = check(game);
-        EXPECT_EQ(report.errors, expected) << starter << "\n" << lines(report.errors);
+        EXPECT_EQ(lacks(report.errors), missing.at(starter)) << starter << "\n"
+                                                             << lines(report.errors);
     }
 }
 

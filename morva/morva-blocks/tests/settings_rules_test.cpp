@@ -1,0 +1,133 @@
+#include "morva/morva-blocks/settings_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "morva/morva-blocks/block_settings_check.h"
+#include "morva/morva-blocks/tests/declaration_text.h"
+
+namespace morva::blocks {
+namespace {
+
+using dravo::package::BlockPin;
+using dravo::package::DataList;
+using dravo::package::DataMap;
+using dravo::package::DataValue;
+using dravo::package::Issues;
+using schema::Value;
+
+DataValue texts(std::initializer_list<const char*> items) {
+    DataList list;
+    for (const char* item : items) list.push_back(DataValue(std::string(item)));
+    return DataValue(std::move(list));
+}
+
+DataValue numbers(std::initializer_list<double> items) {
+    DataList list;
+    for (double item : items) list.push_back(DataValue(item));
+    return DataValue(std::move(list));
+}
+
+// A block's resolved settings as text: "name=value" for each named setting.
+std::string settings_text(const BlockConfig& config, std::initializer_list<std::size_t> at) {
+    std::string out;
+    for (std::size_t i : at) {
+        const FieldDef& f = config.descriptor.settings[i];
+        if (!out.empty()) out += " ";
+        out += f.name + "=" + testing::value_text(config.settings[i], f.type);
+    }
+    return out;
+}
+
+TEST(SettingsRulesTest, RepairsAreWarningsInOrder) {
+    const std::string S = "tovlen.toml: blocks.";
+    struct Case {
+        const char* block;
+        DataMap settings;
+        Issues warnings;
+        std::initializer_list<std::size_t> shown;
+        const char* values;
+    };
+    const Case cases[] = {
+        {"teams",
+         {{"teams", texts({})}},
+         {{S + "teams.settings.teams",
+           "needs 1 to 8 team names; using the default [\"red\", \"blue\"]"}},
+         {0},
+         "teams=[\"red\", \"blue\"]"},
+        {"teams", {{"teams", texts({"a"})}}, {}, {0}, "teams=[\"a\"]"},
+        {"rounds",
+         {{"phases", texts({})}, {"durations", numbers({})}},
+         {{S + "rounds.settings.phases", "needs 1 to 8 phase names; using [\"playing\"]"},
+          {S + "rounds.settings.durations", "needs at least one duration; using [180]"}},
+         {1, 2},
+         "phases=[\"playing\"] durations=[180]"},
+        {"rounds",
+         {{"phases", texts({"a", "b"})}, {"durations", numbers({1, 2, 3})}},
+         {{S + "rounds.settings.durations",
+           "3 durations for 2 phases; the extra ones are ignored"}},
+         {1, 2},
+         "phases=[\"a\", \"b\"] durations=[1, 2, 3]"},
+        {"rounds",
+         {{"phases", texts({"a", "b"})}, {"durations", numbers({1})}},
+         {},
+         {2},
+         "durations=[1]"},
+        {"progression",
+         {{"curve", DataValue(std::string("table"))}},
+         {{S + "progression.settings.table",
+           "curve = \"table\" needs XP values in `table`; using the quadratic curve"}},
+         {1},
+         "curve=\"quadratic\""},
+        {"progression",
+         {{"curve", DataValue(std::string("table"))}, {"table", numbers({10, 20})}},
+         {},
+         {1},
+         "curve=\"table\""},
+        {"progression",
+         {{"stats", texts({"str", "Str", "str", ""})}},
+         {{S + "progression.settings.stats",
+           "dropped stat Str(\"Str\"): names are [a-z0-9_]{1,32}, once each"},
+          {S + "progression.settings.stats",
+           "dropped stat Str(\"str\"): names are [a-z0-9_]{1,32}, once each"},
+          {S + "progression.settings.stats",
+           "dropped stat Str(\"\"): names are [a-z0-9_]{1,32}, once each"}},
+         {4},
+         "stats=[\"str\"]"},
+        {"progression",
+         {{"unlocks", texts({"a", "B!", "c"})}, {"unlock_levels", numbers({1, 2, 3})}},
+         {{S + "progression.settings.unlocks", "dropped an unlock whose id isn't [a-z0-9_]{1,32}"}},
+         {6, 7},
+         "unlocks=[\"a\", \"c\"] unlock_levels=[1, 3]"},
+        {"progression",
+         {{"unlocks", texts({"a", "b", "C"})}, {"unlock_levels", numbers({1, 2})}},
+         {{S + "progression.settings.unlock_levels",
+           "unlocks has 3 ids and unlock_levels 2 levels; using the first 2 of each"}},
+         {6, 7},
+         "unlocks=[\"a\", \"b\"] unlock_levels=[1, 2]"},
+    };
+    for (const Case& c : cases) {
+        std::vector<BlockPin> pins{BlockPin{c.block, DataValue(c.settings), 1}};
+        if (std::string_view(c.block) == "progression")
+            pins.push_back(BlockPin{"save", DataValue(DataMap{}), 1});
+        auto r = check_block_settings(pins, {}, {});
+        ASSERT_TRUE(r) << c.block << ": " << r.error().front().path << " "
+                       << r.error().front().message;
+        EXPECT_EQ(r->warnings, c.warnings) << c.block;
+        for (const BlockConfig& config : r->configs) {
+            if (config.descriptor.name == c.block)
+                EXPECT_EQ(settings_text(config, c.shown), c.values);
+        }
+    }
+}
+
+TEST(SettingsRulesTest, PlainIds) {
+    for (const char* yes : {"a", "abc_09", "________________________________"}) {
+        EXPECT_TRUE(is_plain_id(yes)) << yes;
+    }
+    for (const char* no : {"", "A", "a-b", "a b", "é", "_________________________________"}) {
+        EXPECT_FALSE(is_plain_id(no)) << no;
+    }
+}
+
+}  // namespace
+}  // namespace morva::blocks
