@@ -66,7 +66,9 @@ TEST_F(CheckWorld, EveryStarterNamesWhatTheWorldStepsStillLack) {
     const std::map<std::string_view, std::vector<std::string>> missing{
         {"blank", {}},
         {"prophunt", {}},
-        {"obby", {"tovlen.toml: blocks.lighting.settings.skybox: unknown field \"skybox\""}},
+        {"obby",
+         {"component Checkpoint", "component Ferry", "component Hazard",
+          "component LeaderboardBoard", "component Mover", "component Spinner"}},
         {"sandbox", {"component CraftingStation", "component ResourceNode"}},
         {"platformer-2d",
          {"component Checkpoint", "component Coin", "component Danger", "component Goal",
