@@ -1,6 +1,9 @@
 # Set-up and entry points. Every target installs what it needs first.
 JOBS ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/tovlen-ccache
+# Paths inside the clone are cached relative to it, so every clone of the project shares the cache.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= true
 
 .PHONY: deps test run bench fuzz lint clean
 
