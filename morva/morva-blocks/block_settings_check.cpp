@@ -183,6 +183,16 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
         }
         std::string settings_path =
             fmt::format("{}: blocks.{}.settings", manifest_name, block.name);
+        if (SettingsRewrite rewrite = settings_rewrite_of(block.name);
+            rewrite && settings.as_map()) {
+            std::size_t before = problems.size();
+            rewrite(*settings.as_map(), settings_path, problems);
+            if (problems.size() != before) {
+                configs.push_back(default_block_config(block));
+                continue;
+            }
+        }
+        std::string unused_path = fmt::format("{}: blocks.{}.settings", manifest_name, block.name);
         auto values = schema::coerce_fields(settings, block.settings, settings_path, no_lookup);
         if (!values) {
             for (Issue& p : values.error()) problems.push_back(std::move(p));

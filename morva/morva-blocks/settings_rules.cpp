@@ -1,5 +1,10 @@
 #include "morva/morva-blocks/settings_rules.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iterator>
+
 #include "morva/morva-blocks/blocks/progression/progression_block.h"
 #include "morva/morva-blocks/blocks/rounds/rounds_block.h"
 #include "morva/morva-blocks/blocks/teams/teams_block.h"
@@ -21,6 +26,35 @@ constexpr BlockRules rules_table[] = {
 };
 
 }  // namespace
+
+SettingsRewrite settings_rewrite_of(std::string_view block) {
+    return block == "lighting" ? lighting_settings_rewrite : nullptr;
+}
+
+void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
+                               dravo::package::Issues& problems) {
+    using dravo::package::DataValue;
+    static constexpr std::string_view kinds[] = {"clear", "rain", "snow", "fog", "storm", "wind"};
+    for (auto& entry : settings) {
+        if (entry.key != "weather_chances") continue;
+        const auto* chances = entry.value.as_map();
+        if (!chances) return;
+        dravo::package::DataList weights(std::size(kinds), DataValue(0.0));
+        for (const auto& chance : *chances) {
+            const auto* kind = std::find(std::begin(kinds), std::end(kinds), chance.key);
+            if (kind == std::end(kinds)) {
+                problems.push_back({fmt::format("{}.weather_chances.{}", settings_path, chance.key),
+                                    fmt::format("unknown weather \"{}\"; one of clear, rain, snow, "
+                                                "fog, storm, wind",
+                                                chance.key)});
+                return;
+            }
+            weights[static_cast<std::size_t>(kind - std::begin(kinds))] = chance.value;
+        }
+        entry.value = DataValue(std::move(weights));
+        return;
+    }
+}
 
 SettingsRules settings_rules_of(std::string_view block) {
     for (const BlockRules& entry : rules_table) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "dravo/dravo-package/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "morva/morva-schema/value.h"
 
@@ -14,6 +15,19 @@ namespace morva::blocks {
 /// blocks.x.settings").
 using SettingsRules = void (*)(schema::ValueList& settings, std::string_view settings_path,
                                dravo::package::Issues& warnings);
+
+/// Rewrites shorthand forms in a copy of a block's settings table before it is fitted; appends
+/// a problem when a shorthand cannot be read.
+using SettingsRewrite = void (*)(dravo::package::DataMap& settings, std::string_view settings_path,
+                                 dravo::package::Issues& problems);
+
+/// The settings rewrite of the block of that name, or null for a block without one.
+SettingsRewrite settings_rewrite_of(std::string_view block);
+
+/// The lighting block's rewrite: a `weather_chances` table keyed by weather becomes the list of
+/// six weights in weather order; an unknown weather is a problem.
+void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
+                               dravo::package::Issues& problems);
 
 /// The rules of the block of that name, or null for a block without any.
 SettingsRules settings_rules_of(std::string_view block);

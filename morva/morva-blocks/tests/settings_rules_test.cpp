@@ -120,6 +120,27 @@ TEST(SettingsRulesTest, RepairsAreWarningsInOrder) {
     }
 }
 
+TEST(SettingsRulesTest, WeatherChancesByName) {
+    DataMap chances{{"rain", DataValue(20.0)}};
+    std::vector<BlockPin> pins{
+        BlockPin{"lighting", DataValue(DataMap{{"weather_chances", DataValue(chances)}}), 1}};
+    auto r = check_block_settings(pins, {}, {});
+    ASSERT_TRUE(r);
+    for (const BlockConfig& config : r->configs) {
+        if (config.descriptor.name == "lighting") {
+            EXPECT_EQ(settings_text(config, {13}), "weather_chances=[0, 20, 0, 0, 0, 0]");
+        }
+    }
+    chances.push_back({"hail", DataValue(1.0)});
+    pins[0].settings = DataValue(DataMap{{"weather_chances", DataValue(chances)}, {"zzz", 1.0}});
+    auto refused = check_block_settings(pins, {}, {});
+    ASSERT_FALSE(refused);
+    // The unknown weather stops the block's settings: its unknown key is not reported too.
+    EXPECT_EQ(refused.error(),
+              (Issues{{"tovlen.toml: blocks.lighting.settings.weather_chances.hail",
+                       "unknown weather \"hail\"; one of clear, rain, snow, fog, storm, wind"}}));
+}
+
 TEST(SettingsRulesTest, PlainIds) {
     for (const char* yes : {"a", "abc_09", "________________________________"}) {
         EXPECT_TRUE(is_plain_id(yes)) << yes;
