@@ -28,7 +28,30 @@ constexpr BlockRules rules_table[] = {
 }  // namespace
 
 SettingsRewrite settings_rewrite_of(std::string_view block) {
-    return block == "lighting" ? lighting_settings_rewrite : nullptr;
+    if (block == "lighting") return lighting_settings_rewrite;
+    if (block == "camera") return camera_settings_rewrite;
+    return nullptr;
+}
+
+void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view,
+                             dravo::package::Issues&) {
+    auto first = [](const dravo::package::DataMap& map,
+                    std::string_view key) -> const dravo::package::DataValue* {
+        for (const auto& entry : map) {
+            if (entry.key == key) return &entry.value;
+        }
+        return nullptr;
+    };
+    for (auto& entry : settings) {
+        if (entry.key != "bounds") continue;
+        const auto* bounds = entry.value.as_map();
+        if (!bounds) return;
+        const auto* min = first(*bounds, "min");
+        const auto* max = first(*bounds, "max");
+        if (min && max)
+            entry.value = dravo::package::DataValue(dravo::package::DataList{*min, *max});
+        return;
+    }
 }
 
 void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,

@@ -29,6 +29,10 @@ SettingsRewrite settings_rewrite_of(std::string_view block);
 void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
                                dravo::package::Issues& problems);
 
+/// The camera block's rewrite: a `bounds` table with `min` and `max` reads as the list [min, max].
+void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
+                             dravo::package::Issues& problems);
+
 /// The rules of the block of that name, or null for a block without any.
 SettingsRules settings_rules_of(std::string_view block);
 

@@ -141,6 +141,20 @@ TEST(SettingsRulesTest, WeatherChancesByName) {
                        "unknown weather \"hail\"; one of clear, rain, snow, fog, storm, wind"}}));
 }
 
+TEST(SettingsRulesTest, CameraBoundsAsMinAndMax) {
+    auto bounds_of = [](DataMap bounds) {
+        std::vector<BlockPin> pins{
+            BlockPin{"camera", DataValue(DataMap{{"bounds", DataValue(std::move(bounds))}}), 1}};
+        return check_block_settings(pins, {}, {});
+    };
+    DataValue low(DataList{DataValue(-1.0), DataValue(0.0), DataValue(-1.0)});
+    DataValue high(DataList{DataValue(1.0), DataValue(2.0), DataValue(1.0)});
+    auto r = bounds_of(DataMap{{"max", high}, {"min", low}});
+    ASSERT_TRUE(r) << r.error().front().path << " " << r.error().front().message;
+    // Without `max` the table goes to the fitting as written, which refuses it.
+    EXPECT_FALSE(bounds_of(DataMap{{"min", low}}));
+}
+
 TEST(SettingsRulesTest, PlainIds) {
     for (const char* yes : {"a", "abc_09", "________________________________"}) {
         EXPECT_TRUE(is_plain_id(yes)) << yes;
