@@ -6,6 +6,7 @@
 #include "morva/morva-world/engine_kinds.h"
 #include "morva/morva-world/part_body.h"
 #include "morva/morva-world/world.h"
+#include "morva/morva-world/world_ops.h"
 
 namespace morva::world {
 
@@ -49,6 +50,9 @@ blocks::EngineFunctions world_engine_functions() {
         apply_server_motion(world, id, values);
     };
     f.motion_differs = motion_differs;
+    f.phases_on_player_left = [](World& world, ScriptId id) {
+        destroy_owned_place_entities(world, id);
+    };
     f.find_block_config = [](const World& world, std::string_view name) -> const BlockConfig* {
         for (const BlockConfig& config : world.blocks) {
             if (config.descriptor.name == name) return &config;
