@@ -1,0 +1,59 @@
+#pragma once
+// The game host's calls into gameplay blocks that answer players' UI (navigation marks, the
+// tutorial, pets, bag drops, emotes, map places, world drops) and the engine menus' pick budget.
+// Each is empty until the block that provides it is installed; an empty call does nothing
+// (and a missing view or message list counts as none).
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/ui_message.h"
+#include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-world/ids.h"
+#include "morva/morva-world/players.h"
+
+namespace morva::world {
+struct World;
+}
+
+namespace dravo::game {
+
+using morva::world::PlayerKey;
+using morva::world::ScriptId;
+using morva::world::World;
+
+/// One UI message for one player's client, by the player's key.
+using PlayerUi = std::pair<PlayerKey, net::UiMessageDto>;
+
+/// The block calls a game host makes; see the file comment.
+struct BlockCalls {
+    /// The player's navigation view (marks, trail, waypoint), already trimmed; none without one.
+    std::function<std::optional<net::ui::NavView>(World&, PlayerKey)> gather_marks_for;
+    /// The tutorial hears that the player opened a menu of this kind ("inventory", "shop" ...).
+    std::function<void(World&, ScriptId, std::string_view)> tutorial_menu_opened;
+    /// The pets block's UI messages for this tick's block events.
+    std::function<std::vector<PlayerUi>(World&, const std::vector<morva::blocks::BlockEvent>&)>
+        pets_tick_requests;
+    /// The kit blocks' UI messages queued since the last call.
+    std::function<std::vector<PlayerUi>(World&)> kit_ui_messages;
+    /// The kit blocks' UI state of one player, for a client that joins again.
+    std::function<std::vector<net::UiMessageDto>(World&, PlayerKey)> kit_ui_state;
+    /// Charges one pick to the player's pick budget of the engine menus; true when it may go on.
+    /// Unset: every pick may go on.
+    std::function<bool(World&, ScriptId)> allow_menu_pick;
+    /// Empties a bag slot (the inventory block's drop).
+    std::function<void(World&, ScriptId, std::uint64_t)> drop_slot;
+    /// Makes a map place the player's waypoint.
+    std::function<void(World&, ScriptId, std::uint32_t)> pick_map_place;
+    std::function<void(World&, ScriptId, const net::UiReply&)> tutorial_card_reply;
+    std::function<void(World&, ScriptId, const net::UiReply&)> emote_ui_reply;
+    std::function<void(World&, ScriptId, const net::UiReply&)> pets_ui_reply;
+    /// Checks a panel drop over the world: none drops it, anything else passes (unset: passes).
+    std::function<std::optional<net::UiReply>(World&, ScriptId, net::UiReply)> check_client_tap;
+};
+
+}  // namespace dravo::game

@@ -1,0 +1,137 @@
+#include "dravo/dravo-game/game_host.h"
+
+#include <utility>
+
+#include "dravo/dravo-package/bundle/bundle_digest.h"
+#include "dravo/dravo-package/bundle/bundle_writer.h"
+#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-world/actions.h"
+#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/install.h"
+#include "morva/morva-world/new_world.h"
+#include "morva/morva-world/scene/scene_instantiate.h"
+#include "morva/morva-world/scene/stock_install.h"
+#include "morva/morva-world/sounds.h"
+
+namespace dravo::game {
+
+namespace {
+
+using Kind = GameHostError::Kind;
+namespace scene = morva::world::scene;
+
+std::unexpected<GameHostError> fail_with(Kind kind, Issues issues) {
+    return std::unexpected(GameHostError{kind, std::move(issues), {}});
+}
+
+void append(Issues& to, Issues from) {
+    for (Issue& issue : from) to.push_back(std::move(issue));
+}
+
+}  // namespace
+
+const char* kind_name(GameHostError::Kind kind) {
+    switch (kind) {
+        case Kind::Config:
+            return "Config";
+        case Kind::Scripts:
+            return "Scripts";
+        case Kind::Scene:
+            return "Scene";
+    }
+    return "Config";
+}
+
+void refresh_bundle(GameHost& host) {
+    host.bundle = dravo::package::package_bundle_bytes(host.package);
+    host.bundle_digest = dravo::package::blake3_digest(host.bundle);
+}
+
+std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package package,
+                                                       ScriptLimits limits, std::uint64_t seed,
+                                                       const BuildSources& sources) {
+    GameHost host;
+    const auto& manifest = package.manifest;
+
+    // Blocks and kits: the kits the package selects, then the block settings check.
+    host.kits = morva::blocks::package_kits(package, morva::blocks::package_kit_folders(package));
+    auto resolved = morva::blocks::check_config(manifest.blocks, manifest.tables, host.kits,
+                                                morva::world::world_engine_functions());
+    if (!resolved) return fail_with(Kind::Config, std::move(resolved.error()));
+    host.warnings = std::move(resolved->warnings);
+
+    // The world, with the manifest's tick rate and player limit (clamped by the world).
+    auto world =
+        morva::world::new_world({seed, manifest.tick_hz, manifest.max_players, false},
+                                std::move(resolved->configs), morva::physics::new_physics_world());
+    if (!world) {
+        return fail_with(Kind::Config, {Issue{"tovlen.toml", world.error().to_string()}});
+    }
+    host.world = std::move(*world);
+
+    // Stock images: a library that does not read leaves a warning and no images.
+    std::optional<std::string> images_failure;
+    if (sources.stock_images) {
+        if (auto images = sources.stock_images(); !images) images_failure = images.error();
+    }
+
+    auto installed = morva::blocks::install_package(host.world, package, host.kits,
+                                                    morva::world::world_install());
+    if (!installed) return fail_with(Kind::Config, {Issue{"tovlen.toml", installed.error()}});
+    append(host.warnings, std::move(*installed));
+    if (images_failure) host.warnings.push_back({"assets/stock2d", *images_failure});
+
+    // The stock 3D library: a failure leaves a warning and a world without stock models.
+    if (sources.stock3d) {
+        if (auto library = sources.stock3d(); library) {
+            scene::install_stock_library(host.world, std::move(*library));
+        } else {
+            host.warnings.push_back({"assets/stock3d", library.error()});
+        }
+    } else {
+        scene::install_stock_library(host.world, {});
+    }
+
+    morva::world::set_sounds(host.world, morva::world::list_sounds(package));
+
+    script::ScriptHostConfig config;
+    config.memory_limit = limits.memory_limit;
+    config.cpu_budget_ms = limits.cpu_budget_ms;
+    config.deterministic = limits.deterministic;
+    auto scripts = script::create_script_host(config, false);
+    if (!scripts) {
+        return std::unexpected(GameHostError{
+            Kind::Scripts,
+            {},
+            {{"<host>", scripts.error().to_string(), script::ScriptErrorKind::Runtime}}});
+    }
+    host.scripts = std::move(*scripts);
+    host.scripts.state->tick = host.world.tick;
+    host.scripts.state->tick_hz = host.world.tick_hz;
+
+    // The early scene holds back writes of kinds the scripts have yet to define.
+    auto late = scene::instantiate_entities(host.world, package.entities, true);
+    const bool early_scene = late.has_value();
+    if (early_scene) host.world.store.insert_resource(std::move(*late));
+
+    // The server and shared scripts run here once the script host can load a package's
+    // scripts; until then a game's scripts do not run on the server.
+
+    auto completed = early_scene ? scene::apply_late_writes(host.world)
+                                 : scene::instantiate_scene(host.world, package.entities);
+    if (!completed) {
+        return fail_with(Kind::Scene, scene_errors(std::move(completed.error()), package.scripts));
+    }
+    append(host.warnings, std::move(*completed));
+
+    for (std::string& text : scene::check_stock_usage(host.world)) {
+        host.warnings.push_back({"scene.json", std::move(text)});
+    }
+    append(host.warnings, morva::world::check_actions(host.world, manifest.actions));
+
+    host.package = std::move(package);
+    refresh_bundle(host);
+    return host;
+}
+
+}  // namespace dravo::game

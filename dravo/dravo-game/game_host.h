@@ -1,0 +1,97 @@
+#pragma once
+// The game host: the whole running state of one game — the world, the server side's script
+// host, the package it came from with its bundle and digest, and the queues that carry work
+// from one tick to the next — and `build_game_host`, which turns a loaded package into one.
+// The tick is tick.h; the room's calls for players and clients are player_calls.h.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dravo/dravo-game/block_calls.h"
+#include "dravo/dravo-game/inbound.h"
+#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-package/package.h"
+#include "dravo/dravo-package/stock_images.h"
+#include "dravo/dravo-script/host.h"
+#include "lib/blake3/blake3.h"
+#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-world/scene/stock_library.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::game {
+
+using dravo::package::Issue;
+using dravo::package::Issues;
+
+/// The settings handed to the server's script host.
+struct ScriptLimits {
+    std::uint64_t memory_limit = 67'108'864;  ///< bytes (64 MiB for the room)
+    float cpu_budget_ms = 5.0f;               ///< CPU budget per resume (ms)
+    bool deterministic = false;               ///< CPU time counts budget checks
+};
+
+/// Why a build failed: the kind and its list (issues, or script errors for `Scripts`).
+struct GameHostError {
+    enum class Kind : std::uint8_t { Config, Scripts, Scene };
+    Kind kind = Kind::Config;
+    Issues issues;
+    std::vector<script::ScriptError> script_errors;
+};
+
+/// The name of a failure kind ("Config", "Scripts", "Scene").
+const char* kind_name(GameHostError::Kind kind);
+
+/// Where a build takes the built-in libraries from; the defaults are the program's own.
+struct BuildSources {
+    /// The stock image library (a failure becomes a warning on "assets/stock2d").
+    std::function<std::expected<std::vector<dravo::package::StockImage>, std::string>()>
+        stock_images = dravo::package::load_stock_images;
+    /// The stock 3D library (a failure becomes a warning on "assets/stock3d"). The program has
+    /// no built-in 3D library yet: the default gives an empty one.
+    std::function<std::expected<morva::world::scene::StockLibrary, std::string>()> stock3d;
+};
+
+/// One running game.
+struct GameHost {
+    morva::world::World world;
+    /// BLAKE3 digest of `bundle`.
+    blake3::Digest bundle_digest{};
+    /// The server side's script host.
+    script::ScriptHost scripts;
+    /// The package the world was built from (scripts replaced by each successful reload).
+    dravo::package::Package package;
+    /// The package as bundle bytes, sent to joining clients.
+    std::vector<std::uint8_t> bundle;
+    /// The kits the game uses, in kit order.
+    std::vector<const morva::blocks::GenreKit*> kits;
+    /// Client events for the scripts; the next tick takes them all.
+    std::vector<InboundEvent> inbound;
+    /// Console lines for the room; the next tick takes them all.
+    std::vector<std::string> lines;
+    /// Per player, the navigation view last sent to its client.
+    std::map<PlayerKey, net::ui::NavView> marks_sent;
+    /// The build's warnings, in the order found.
+    Issues warnings;
+    /// The gameplay blocks' UI calls (empty until those blocks exist).
+    BlockCalls blocks;
+};
+
+/// Builds a game host from a loaded, checked package with the script limits and the world's
+/// random seed. The package moves in; on failure nothing of the build is kept.
+std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package package,
+                                                       ScriptLimits limits, std::uint64_t seed,
+                                                       const BuildSources& sources = {});
+
+/// Rewrites scene problems that name a component only a client script defines: "component {}
+/// is defined only by client script {}; scene components must come from blocks, server or
+/// shared scripts". Other problems keep their messages.
+Issues scene_errors(Issues problems, const std::vector<dravo::package::Script>& scripts);
+
+/// The package's bundle bytes and their digest.
+void refresh_bundle(GameHost& host);
+
+}  // namespace dravo::game

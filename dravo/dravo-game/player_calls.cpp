@@ -1,0 +1,141 @@
+#include "dravo/dravo-game/player_calls.h"
+
+#include <utility>
+
+#include "dravo/dravo-game/ui_reply_route.h"
+#include "morva/morva-world/players.h"
+#include "morva/morva-world/registry.h"
+#include "morva/morva-world/seats.h"
+
+namespace dravo::game {
+
+namespace mw = morva::world;
+
+void set_player_input(GameHost& host, PlayerKey player, const mw::ControlInput& input) {
+    mw::set_player_input(host.world, player, input);
+}
+
+void set_player_key_names(GameHost& host, PlayerKey player, std::vector<std::string> names) {
+    mw::set_player_actions(host.world, player, std::move(names));
+}
+
+ScriptId player_entity(const GameHost& host, PlayerKey player) {
+    return mw::player_character_id(host.world, player).value_or(0);
+}
+
+std::size_t joined_player_count(const GameHost& host) { return host.world.players.records.size(); }
+
+base::Result<mw::JoinedPlayer> join_player(GameHost& host, const JoinRequest& request) {
+    if (auto seat = mw::reclaim_guest_seat(host.world, request.reconnect_token)) return *seat;
+    auto joined = mw::join_player_entity(host.world, request.name);
+    if (joined && !request.reconnect_token.empty()) {
+        mw::set_reconnect_token(host.world, joined->first, request.reconnect_token);
+    }
+    return joined;
+}
+
+base::Result<mw::JoinedPlayer> join_player_with_account(GameHost& host, const JoinRequest& request,
+                                                        std::uint64_t account) {
+    if (auto seat = mw::reclaim_seat(host.world, account)) return *seat;
+    return mw::join_with_account(host.world, request.name, account);
+}
+
+bool held_seat_for_account(const GameHost& host, std::uint64_t account) {
+    return mw::has_held_seat(host.world, account);
+}
+
+bool held_seat_for_name(const GameHost& host, const JoinRequest& request) {
+    return mw::has_held_guest_seat(host.world, request.reconnect_token);
+}
+
+void hold_seat(GameHost& host, PlayerKey player) { mw::hold_seat(host.world, player); }
+
+void leave_player(GameHost& host, PlayerKey player) { mw::leave_player(host.world, player); }
+
+void queue_remote_event(GameHost& host, PlayerKey player, std::string name,
+                        morva::schema::ValueList args) {
+    auto entity = mw::player_character_id(host.world, player);
+    if (!entity) return;
+    host.inbound.emplace_back(RemoteInbound{*entity, std::move(name), std::move(args)});
+}
+
+std::vector<mw::ComponentDef> component_schemas(const GameHost& host) {
+    return mw::script_components(host.world.registry);
+}
+
+namespace {
+
+/// Runs a charged route's action when the pick budget allows it.
+template <class Action>
+void charged(GameHost& host, ScriptId entity, const Action& action) {
+    if (host.blocks.allow_menu_pick && !host.blocks.allow_menu_pick(host.world, entity)) return;
+    action();
+}
+
+}  // namespace
+
+void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply) {
+    auto entity = mw::player_character_id(host.world, player);
+    if (!entity) return;
+    auto& calls = host.blocks;
+    auto& world = host.world;
+    const UiReplyRoute route = classify_ui_reply(reply);
+    using Kind = UiReplyRoute::Kind;
+    switch (route.kind) {
+        case Kind::BagDrop:
+            if (calls.drop_slot) {
+                charged(host, *entity, [&] { calls.drop_slot(world, *entity, route.number); });
+            }
+            return;
+        case Kind::MapPlace:
+            if (calls.pick_map_place) {
+                charged(host, *entity, [&] {
+                    calls.pick_map_place(world, *entity, static_cast<std::uint32_t>(route.number));
+                });
+            }
+            return;
+        case Kind::TutorialCard:
+            if (calls.tutorial_card_reply) {
+                charged(host, *entity, [&] { calls.tutorial_card_reply(world, *entity, reply); });
+            }
+            return;
+        case Kind::EmoteWheel:
+            if (calls.emote_ui_reply) {
+                charged(host, *entity, [&] { calls.emote_ui_reply(world, *entity, reply); });
+            }
+            return;
+        case Kind::Pets:
+            if (calls.pets_ui_reply) {
+                charged(host, *entity, [&] { calls.pets_ui_reply(world, *entity, reply); });
+            }
+            return;
+        case Kind::Scripts: {
+            std::optional<net::UiReply> passed = std::move(reply);
+            if (calls.check_client_tap)
+                passed = calls.check_client_tap(world, *entity, std::move(*passed));
+            if (passed) host.inbound.emplace_back(UiReplyInbound{*entity, std::move(*passed)});
+            return;
+        }
+        case Kind::Ignored:
+        case Kind::ShareCard:
+        case Kind::Kit:
+            return;
+    }
+}
+
+std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey player) {
+    std::vector<net::UiMessageDto> out;
+    if (host.blocks.gather_marks_for) {
+        if (auto view = host.blocks.gather_marks_for(host.world, player)) {
+            out.emplace_back(net::ui::kind::Navigation{std::move(*view)});
+        }
+    }
+    if (host.blocks.kit_ui_state) {
+        for (auto& message : host.blocks.kit_ui_state(host.world, player)) {
+            out.push_back(std::move(message));
+        }
+    }
+    return out;
+}
+
+}  // namespace dravo::game

@@ -1,0 +1,91 @@
+#pragma once
+// What the room does to the game for one player or connection: joins (new or a held seat
+// taken back), leaves, held seats, inputs and key names, remote events, UI replies routed to
+// their owners, the UI a rejoining client is given again, and the voice listeners of the other
+// sessions. None of these calls fails on an unknown player: the world ignores it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dravo/dravo-game/game_host.h"
+#include "lib/base/error.h"
+#include "morva/morva-world/control_input.h"
+#include "morva/morva-world/joins.h"
+
+namespace dravo::game {
+
+/// A join as the room asks for it: the name the player asked for, and the reconnect token the
+/// room gave this guest at an earlier join (empty for a first join).
+struct JoinRequest {
+    std::string name;
+    std::string reconnect_token;
+};
+
+/// Stores the player's latest input for the next tick; ignored while the seat is held.
+void set_player_input(GameHost& host, PlayerKey player, const morva::world::ControlInput& input);
+
+/// Stores the player's key names (first 32; a malformed name becomes "" in its place); a
+/// changed list clears the player's held keys.
+void set_player_key_names(GameHost& host, PlayerKey player, std::vector<std::string> names);
+
+/// The entity of the player's record; 0 when the world has none.
+ScriptId player_entity(const GameHost& host, PlayerKey player);
+
+/// How many players are joined (held seats included).
+std::size_t joined_player_count(const GameHost& host);
+
+/// A guest join: the held guest seat issued the request's reconnect token is taken back, else a
+/// new player joins (and keeps the token for a later return). Fails only when the world has no
+/// ids or keys left.
+base::Result<morva::world::JoinedPlayer> join_player(GameHost& host, const JoinRequest& request);
+
+/// A join with a platform account: that account's held seat is taken back, else a new player
+/// joins with the account recorded.
+base::Result<morva::world::JoinedPlayer> join_player_with_account(GameHost& host,
+                                                                  const JoinRequest& request,
+                                                                  std::uint64_t account);
+
+/// Whether a held seat of the account waits.
+bool held_seat_for_account(const GameHost& host, std::uint64_t account);
+
+/// Whether a held guest seat waits for the request's reconnect token.
+bool held_seat_for_name(const GameHost& host, const JoinRequest& request);
+
+/// Holds the seat after a disconnect: inputs cleared, marked held, frozen ("disconnect").
+void hold_seat(GameHost& host, PlayerKey player);
+
+/// The player leaves the world for good.
+void leave_player(GameHost& host, PlayerKey player);
+
+/// Queues a remote event from the player for the scripts' next tick (dropped for a player
+/// the world does not know).
+void queue_remote_event(GameHost& host, PlayerKey player, std::string name,
+                        morva::schema::ValueList args);
+
+/// The script-defined component kinds with their fields, in registry order.
+std::vector<morva::world::ComponentDef> component_schemas(const GameHost& host);
+
+/// Routes a client's UI reply to its owner: the engine's own menus (bag drops, map places,
+/// the tutorial card, the emote wheel, pets) through their blocks, charged to the pick budget;
+/// everything else, after the world-drop check, to the scripts.
+void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply);
+
+/// The messages that give a client that joins again its whole UI: the navigation view, then
+/// the kit blocks' state. `marks_sent` is not changed.
+std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey player);
+
+/// Copies of every listener record whose session key (its `session_key` member) differs from
+/// the sender's, in the given order.
+template <class Listener>
+std::vector<Listener> collect_other_listeners(std::span<const Listener> listeners,
+                                              std::uint64_t sender) {
+    std::vector<Listener> out;
+    for (const Listener& listener : listeners) {
+        if (listener.session_key != sender) out.push_back(listener);
+    }
+    return out;
+}
+
+}  // namespace dravo::game

@@ -1,0 +1,70 @@
+#pragma once
+// Small in-memory packages for game host tests, and a deterministic build of them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dravo/dravo-game/game_host.h"
+
+namespace dravo::game::testing {
+
+using dravo::package::DataList;
+using dravo::package::DataMap;
+using dravo::package::DataValue;
+using dravo::package::Package;
+using dravo::package::SceneComponent;
+using dravo::package::SceneEntity;
+using dravo::package::Script;
+using dravo::package::Side;
+
+inline DataValue list3(double x, double y, double z) {
+    return DataValue(DataList{DataValue(x), DataValue(y), DataValue(z)});
+}
+
+/// A scene entity with a transform at (x, y, z) and the given further components.
+inline SceneEntity entity_at(std::string id, double x, double y, double z,
+                             std::vector<SceneComponent> more = {}) {
+    SceneEntity entity{std::move(id), std::nullopt, {}};
+    entity.components.push_back({"Transform", DataValue(DataMap{{"position", list3(x, y, z)}})});
+    for (auto& c : more) entity.components.push_back(std::move(c));
+    return entity;
+}
+
+/// A package of a floor part at 30 ticks a second for 16 players.
+inline Package small_package() {
+    Package package;
+    package.manifest.name = "fixture";
+    package.manifest.tick_hz = 30;
+    package.manifest.max_players = 16;
+    package.entities.push_back(
+        entity_at("floor", 0, -1, 0, {{"Part", DataValue(DataMap{{"size", list3(40, 1, 40)}})}}));
+    return package;
+}
+
+/// Build sources that fail neither library.
+inline BuildSources quiet_sources() {
+    BuildSources sources;
+    sources.stock_images = [] {
+        return std::expected<std::vector<dravo::package::StockImage>, std::string>{};
+    };
+    return sources;
+}
+
+/// A deterministic build that must succeed.
+inline GameHost build_ok(Package package, const BuildSources& sources = quiet_sources()) {
+    ScriptLimits limits;
+    limits.deterministic = true;
+    auto host = build_game_host(std::move(package), limits, 7, sources);
+    if (!host) {
+        std::string text;
+        for (const auto& issue : host.error().issues) text += issue.to_string() + "\n";
+        ADD_FAILURE() << kind_name(host.error().kind) << ": " << text;
+        std::abort();
+    }
+    return std::move(*host);
+}
+
+}  // namespace dravo::game::testing

@@ -1,0 +1,145 @@
+#include "dravo/dravo-game/game_host.h"
+
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-game/tests/game_fixture.h"
+#include "dravo/dravo-package/bundle/bundle_digest.h"
+#include "dravo/dravo-package/bundle/bundle_writer.h"
+
+namespace dravo::game {
+namespace {
+
+using namespace testing;
+using Kind = GameHostError::Kind;
+
+TEST(BuildGameHost, BuildsTheWorldSceneAndBundle) {
+    GameHost host = build_ok(small_package());
+    EXPECT_EQ(host.world.tick_hz, 30u);
+    EXPECT_EQ(host.world.max_players, 16u);
+    EXPECT_EQ(host.world.seed, 7u);
+    EXPECT_EQ(host.world.script_ids.size(), 1u);
+    EXPECT_TRUE(host.inbound.empty());
+    EXPECT_TRUE(host.lines.empty());
+    // The digest is that of exactly the bytes joining clients receive.
+    EXPECT_EQ(host.bundle, dravo::package::package_bundle_bytes(host.package));
+    EXPECT_EQ(host.bundle_digest, dravo::package::blake3_digest(host.bundle));
+}
+
+TEST(BuildGameHost, ClampsTheTickRateAndPlayerLimit) {
+    struct Case {
+        std::uint32_t tick_hz, max_players, want_hz, want_players;
+    };
+    for (const Case& c : {Case{0, 0, 20, 1}, Case{90, 500, 60, 128}, Case{45, 8, 45, 8}}) {
+        Package package = small_package();
+        package.manifest.tick_hz = c.tick_hz;
+        package.manifest.max_players = c.max_players;
+        GameHost host = build_ok(std::move(package));
+        EXPECT_EQ(host.world.tick_hz, c.want_hz);
+        EXPECT_EQ(host.world.max_players, c.want_players);
+    }
+}
+
+TEST(BuildGameHost, FailuresByKind) {
+    struct Case {
+        const char* name;
+        std::function<void(Package&)> edit;
+        Kind kind;
+        std::string first_path;
+    };
+    const std::vector<Case> cases{
+        {"unknown block",
+         [](Package& p) {
+             p.manifest.blocks.push_back({"no_such_block", DataValue(DataMap{}), 1});
+         },
+         Kind::Config, "tovlen.toml"},
+        {"unknown component",
+         [](Package& p) {
+             p.entities.push_back(entity_at("x", 0, 0, 0, {{"Nope", DataValue(DataMap{})}}));
+         },
+         Kind::Scene, "scene.json: entities[1] (\"x\").Nope"},
+    };
+    for (const Case& c : cases) {
+        Package package = small_package();
+        c.edit(package);
+        auto host = build_game_host(std::move(package), {}, 1, quiet_sources());
+        ASSERT_FALSE(host.has_value()) << c.name;
+        EXPECT_EQ(host.error().kind, c.kind) << c.name;
+        ASSERT_FALSE(host.error().issues.empty()) << c.name;
+        EXPECT_TRUE(host.error().issues.front().path.starts_with(c.first_path))
+            << c.name << ": " << host.error().issues.front().to_string();
+    }
+}
+
+TEST(BuildGameHost, BrokenLibrariesAreWarningsInBuildOrder) {
+    BuildSources sources;
+    sources.stock_images = [] {
+        return std::expected<std::vector<dravo::package::StockImage>, std::string>(std::unexpect,
+                                                                                   "images broken");
+    };
+    sources.stock3d = [] {
+        return std::expected<morva::world::scene::StockLibrary, std::string>(std::unexpect,
+                                                                             "models broken");
+    };
+    Package package = small_package();
+    GameHost host = build_ok(std::move(package), sources);
+    ASSERT_GE(host.warnings.size(), 2u);
+    EXPECT_EQ(host.warnings[0], (Issue{"assets/stock2d", "images broken"}));
+    EXPECT_EQ(host.warnings[1], (Issue{"assets/stock3d", "models broken"}));
+}
+
+TEST(SceneErrors, NamesTheClientScriptThatDefinesTheComponent) {
+    const std::string unknown = "unknown component \"Glow\"";
+    struct Case {
+        const char* name;
+        std::string source;
+        bool rewritten;
+    };
+    const std::vector<Case> cases{
+        {"double quotes", "local G = World.component(\"Glow\", {})\n", true},
+        {"single quotes and spaces", "x = World.component  ( 'Glow' , {})\r\n", true},
+        {"second occurrence", "World.component(Glow) World.component('Glow')", true},
+        {"commented line", "  -- World.component(\"Glow\", {})\n", false},
+        {"unicode-indented comment", "\xE2\x80\x83-- World.component('Glow')", false},
+        {"mixed quotes", "World.component('Glow\")\n", false},
+        {"longer name", "World.component('Glowing')\n", false},
+        {"no call", "print('Glow')\n", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Script> scripts{{Side::Server, "main", "World.component('Glow')"},
+                                    {Side::Client, "ui", c.source}};
+        Issues out = scene_errors({{"scene.json: entities[0]", unknown}}, scripts);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].path, "scene.json: entities[0]") << c.name;
+        if (c.rewritten) {
+            EXPECT_EQ(out[0].message,
+                      "component Glow is defined only by client script client/ui.luau; scene "
+                      "components must come from blocks, server or shared scripts")
+                << c.name;
+        } else {
+            EXPECT_EQ(out[0].message, unknown) << c.name;
+        }
+    }
+    // Messages that do not qualify stay, and without scripts nothing is read.
+    std::vector<Script> client{{Side::Client, "ui", "World.component('')"}};
+    EXPECT_EQ(scene_errors({{"p", "unknown component \""}}, client)[0].message,
+              "unknown component \"");
+    EXPECT_EQ(scene_errors({{"p", "unknown component \"Glow"}}, client)[0].message,
+              "unknown component \"Glow");
+    EXPECT_EQ(scene_errors({{"p", unknown}}, {})[0].message, unknown);
+}
+
+TEST(BuildGameHost, ASceneComponentOnlyAClientScriptDefinesFailsWithTheRewrite) {
+    Package package = small_package();
+    package.scripts.push_back({Side::Client, "glow", "local Glow = World.component(\"Glow\", {})"});
+    package.entities.push_back(entity_at("lamp", 0, 0, 0, {{"Glow", DataValue(DataMap{})}}));
+    auto host = build_game_host(std::move(package), {}, 1, quiet_sources());
+    ASSERT_FALSE(host.has_value());
+    EXPECT_EQ(host.error().kind, Kind::Scene);
+    ASSERT_FALSE(host.error().issues.empty());
+    EXPECT_EQ(host.error().issues[0].message,
+              "component Glow is defined only by client script client/glow.luau; scene components "
+              "must come from blocks, server or shared scripts");
+}
+
+}  // namespace
+}  // namespace dravo::game

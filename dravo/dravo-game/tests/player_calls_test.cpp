@@ -1,0 +1,201 @@
+#include "dravo/dravo-game/player_calls.h"
+
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-game/tests/game_fixture.h"
+#include "dravo/dravo-game/ui_reply_route.h"
+#include "morva/morva-world/players.h"
+#include "morva/morva-world/seats.h"
+
+namespace dravo::game {
+namespace {
+
+using namespace testing;
+using morva::world::player_away;
+
+TEST(PlayerCalls, HeldSeats) {
+    GameHost host = build_ok(small_package());
+    auto guest = join_player(host, {"Ann", "token-a"});
+    auto member = join_player_with_account(host, {"Bo", ""}, 77);
+    ASSERT_TRUE(guest && member);
+    const ScriptId guest_entity = guest->second;
+    hold_seat(host, guest->first);
+    hold_seat(host, member->first);
+    EXPECT_TRUE(player_away(host.world, guest->first));
+
+    struct Case {
+        const char* name;
+        JoinRequest request;
+        std::optional<std::uint64_t> account;
+        bool takes_back;
+    };
+    // Each join is checked against the seats as the cases before left them.
+    const std::vector<Case> cases{
+        {"same guest name, another token: a new player", {"Ann", "token-x"}, std::nullopt, false},
+        {"guest with the member's name: a new player", {"Bo", ""}, std::nullopt, false},
+        {"another account: a new player", {"Bo", ""}, 78, false},
+        {"the guest's token", {"Ann", "token-a"}, std::nullopt, true},
+        {"the member's account", {"anything", ""}, 77, true},
+    };
+    for (const Case& c : cases) {
+        const bool waiting = c.account ? held_seat_for_account(host, *c.account)
+                                       : held_seat_for_name(host, c.request);
+        EXPECT_EQ(waiting, c.takes_back) << c.name;
+        auto joined = c.account ? join_player_with_account(host, c.request, *c.account)
+                                : join_player(host, c.request);
+        ASSERT_TRUE(joined.has_value()) << c.name;
+        const bool back = joined->first == guest->first || joined->first == member->first;
+        EXPECT_EQ(back, c.takes_back) << c.name;
+        if (back) EXPECT_FALSE(player_away(host.world, joined->first)) << c.name;
+    }
+    EXPECT_EQ(player_entity(host, guest->first), guest_entity);
+    EXPECT_EQ(joined_player_count(host), 5u);
+    EXPECT_EQ(player_entity(host, 999), 0u);
+}
+
+TEST(PlayerCalls, InputForAHeldSeatIsIgnored) {
+    GameHost host = build_ok(small_package());
+    auto joined = join_player(host, {"Ann", "t"});
+    ASSERT_TRUE(joined);
+    hold_seat(host, joined->first);
+    morva::world::ControlInput input;
+    input.jump = 1;
+    input.tick = 9;
+    set_player_input(host, joined->first, input);
+    EXPECT_EQ(morva::world::player_record(host.world, joined->first)->inputs.count, 0u);
+}
+
+TEST(PlayerCalls, KeyNames) {
+    GameHost host = build_ok(small_package());
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    std::vector<std::string> names{"jump_high", "", "Shout", std::string(22, 'a')};
+    for (int i = 0; i < 29; ++i) names.push_back("k");
+    ASSERT_EQ(names.size(), 33u);
+    set_player_key_names(host, joined->first, names);
+    const auto& stored = morva::world::player_record(host.world, joined->first)->action_ids;
+    ASSERT_EQ(stored.size(), 32u);
+    EXPECT_EQ(stored[0], "jump_high");
+    EXPECT_EQ(stored[1], "");
+    EXPECT_EQ(stored[2], "");
+    EXPECT_EQ(stored[3], "");
+}
+
+TEST(UiReplyRoute, Table) {
+    using Kind = UiReplyRoute::Kind;
+    using net::ui_reply::MenuClose;
+    using net::ui_reply::MenuPick;
+    auto pick = [](std::int32_t menu, std::string id, std::string action = "") {
+        return net::UiReply{
+            MenuPick{static_cast<std::uint32_t>(menu), std::move(id), std::move(action), 1}};
+    };
+    auto close = [](std::int32_t menu) {
+        return net::UiReply{MenuClose{static_cast<std::uint32_t>(menu)}};
+    };
+    struct Case {
+        net::UiReply reply;
+        UiReplyRoute route;
+    };
+    const std::vector<Case> cases{
+        {pick(0, "12", "drop"), {Kind::BagDrop, 12}},
+        {pick(0, "+18446744073709551615", "drop"), {Kind::BagDrop, 18446744073709551615ull}},
+        {pick(0, "18446744073709551616", "drop"), {Kind::Ignored}},
+        {pick(0, "12", "use"), {Kind::Ignored}},
+        {pick(0, "+", "drop"), {Kind::Ignored}},
+        {pick(-1, "4294967295"), {Kind::MapPlace, 4294967295u}},
+        {pick(-1, "4294967296"), {Kind::Ignored}},
+        {pick(-1, "-1"), {Kind::Ignored}},
+        {pick(-1, ""), {Kind::Ignored}},
+        {pick(-2, "x"), {Kind::TutorialCard}},
+        {pick(-3, "x"), {Kind::EmoteWheel}},
+        {pick(-4, "x"), {Kind::Pets}},
+        {pick(-5, "x"), {Kind::ShareCard}},
+        {pick(-6, "x"), {Kind::Scripts}},
+        {pick(5, "x"), {Kind::Scripts}},
+        {close(-5), {Kind::ShareCard}},
+        {close(-4), {Kind::Pets}},
+        {close(-3), {Kind::Ignored}},
+        {close(0), {Kind::Ignored}},
+        {close(1), {Kind::Scripts}},
+        {close(-6), {Kind::Scripts}},
+        {net::UiReply{net::ui_reply::Panel{"p", net::panel_event::Close{}}}, {Kind::Scripts}},
+        {net::UiReply{net::ui_reply::KitReply{"k", {}}}, {Kind::Kit}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(classify_ui_reply(cases[i].reply), cases[i].route) << "case " << i;
+    }
+}
+
+TEST(PlayerCalls, UiRepliesGoToTheirOwnersAndChargedRoutesRespectTheBudget) {
+    GameHost host = build_ok(small_package());
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    const PlayerKey key = joined->first;
+    std::vector<std::uint64_t> drops;
+    bool budget = true;
+    host.blocks.drop_slot = [&](morva::world::World&, ScriptId, std::uint64_t slot) {
+        drops.push_back(slot);
+    };
+    host.blocks.allow_menu_pick = [&](morva::world::World&, ScriptId) { return budget; };
+    host.blocks.check_client_tap = [](morva::world::World&, ScriptId,
+                                      net::UiReply reply) -> std::optional<net::UiReply> {
+        if (std::holds_alternative<net::ui_reply::Panel>(reply)) return std::nullopt;
+        return reply;
+    };
+    auto drop = net::UiReply{net::ui_reply::MenuPick{0, "3", "drop", 1}};
+    auto script_pick = net::UiReply{net::ui_reply::MenuPick{9, "sword", "", 1}};
+    handle_ui_reply(host, key, drop);
+    budget = false;
+    handle_ui_reply(host, key, drop);         // over the budget: nothing
+    handle_ui_reply(host, key, script_pick);  // scripts apply their own checks: still queued
+    handle_ui_reply(host, key, net::UiReply{net::ui_reply::Panel{"p", net::panel_event::Close{}}});
+    handle_ui_reply(host, 999, script_pick);  // unknown player: nothing
+    EXPECT_EQ(drops, (std::vector<std::uint64_t>{3}));
+    ASSERT_EQ(host.inbound.size(), 1u);
+    const auto& queued = std::get<UiReplyInbound>(host.inbound[0]);
+    EXPECT_EQ(queued.player, joined->second);
+    EXPECT_EQ(queued.reply, script_pick);
+}
+
+TEST(PlayerCalls, RemoteEventsQueueInOrderForKnownPlayers) {
+    GameHost host = build_ok(small_package());
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    queue_remote_event(host, joined->first, "a", {});
+    queue_remote_event(host, 999, "lost", {});
+    queue_remote_event(host, joined->first, "b", {morva::schema::Value::integer(2)});
+    ASSERT_EQ(host.inbound.size(), 2u);
+    EXPECT_EQ(std::get<RemoteInbound>(host.inbound[0]).name, "a");
+    EXPECT_EQ(std::get<RemoteInbound>(host.inbound[1]).name, "b");
+    EXPECT_EQ(std::get<RemoteInbound>(host.inbound[1]).player, joined->second);
+}
+
+TEST(PlayerCalls, RejoinUiIsTheViewThenTheKitStateAndLeavesMarksSentAlone) {
+    GameHost host = build_ok(small_package());
+    host.blocks.gather_marks_for = [](morva::world::World&, PlayerKey) {
+        return std::optional<net::ui::NavView>(net::ui::NavView{});
+    };
+    host.blocks.kit_ui_state = [](morva::world::World&, PlayerKey) {
+        return std::vector<net::UiMessageDto>{net::ui::kind::Banner{"kit"}};
+    };
+    auto ui = ui_state_for_rejoin(host, 1);
+    ASSERT_EQ(ui.size(), 2u);
+    EXPECT_EQ(ui[0].index(), 7u);
+    EXPECT_EQ(ui[1].index(), 4u);
+    EXPECT_TRUE(host.marks_sent.empty());
+}
+
+TEST(PlayerCalls, OtherListenersKeepOrderAndSkipTheSender) {
+    struct Listener {
+        std::uint64_t session_key;
+        int data;
+    };
+    const std::vector<Listener> all{{1, 10}, {2, 20}, {1, 11}, {3, 30}};
+    auto others = collect_other_listeners<Listener>(all, 1);
+    ASSERT_EQ(others.size(), 2u);
+    EXPECT_EQ(others[0].data, 20);
+    EXPECT_EQ(others[1].data, 30);
+}
+
+}  // namespace
+}  // namespace dravo::game

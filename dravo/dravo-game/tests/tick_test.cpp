@@ -1,0 +1,107 @@
+#include "dravo/dravo-game/tick.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-game/tests/game_fixture.h"
+
+namespace dravo::game {
+namespace {
+
+using namespace testing;
+
+net::ui::NavView view_at(float x) {
+    net::ui::NavView view;
+    view.trail.push_back({x, 0.0f, 0.0f});
+    return view;
+}
+
+TEST(HostTick, StepsTheWorldAndTakesQueuedLinesFirst) {
+    GameHost host = build_ok(small_package());
+    host.lines.push_back(
+        "tovlen.toml/scene.json changes need a restart; only scripts were reloaded");
+    host.world.effect_log.push_back({{}, {"boom", std::nullopt, {}}});
+    TickOutput out = host_tick(host);
+    EXPECT_EQ(host.world.tick, 1u);
+    ASSERT_EQ(out.lines.size(), 1u);
+    EXPECT_EQ(out.lines[0],
+              "tovlen.toml/scene.json changes need a restart; only scripts were reloaded");
+    EXPECT_TRUE(host.lines.empty());
+    ASSERT_EQ(out.effects.size(), 1u);
+    EXPECT_EQ(out.effects[0].effect.kind, "boom");
+    EXPECT_TRUE(host.world.effect_log.empty());
+    EXPECT_GE(out.script_time.count(), 0);
+    EXPECT_TRUE(host.inbound.empty());
+}
+
+TEST(HostTick, NavigationViewsAreStaggeredAndSentWhenChanged) {
+    GameHost host = build_ok(small_package());
+    std::vector<PlayerKey> keys;
+    for (int i = 0; i < 4; ++i) {
+        auto joined = join_player(host, {"p" + std::to_string(i), ""});
+        ASSERT_TRUE(joined.has_value());
+        keys.push_back(joined->first);
+    }
+    float x = 1.0f;
+    host.blocks.gather_marks_for = [&](morva::world::World&, PlayerKey) { return view_at(x); };
+    // Tick 1: only the key leaving 3 when divided by 4 gets its view.
+    TickOutput first = host_tick(host);
+    ASSERT_EQ(first.ui.size(), 1u);
+    EXPECT_EQ((first.ui[0].first + 1) % 4, 0u);
+    const PlayerKey p = first.ui[0].first;
+    // Its next turn, unchanged: nothing; changed: sent again.
+    for (int i = 0; i < 3; ++i) host_tick(host);
+    TickOutput same = host_tick(host);  // tick 5
+    for (const auto& [who, message] : same.ui) EXPECT_NE(who, p);
+    x = 2.0f;
+    for (int i = 0; i < 3; ++i) host_tick(host);
+    TickOutput changed = host_tick(host);  // tick 9
+    bool sent = false;
+    for (const auto& [who, message] : changed.ui) sent = sent || who == p;
+    EXPECT_TRUE(sent);
+    // A view with a NaN is never equal to the last one: sent on every turn.
+    x = std::numeric_limits<float>::quiet_NaN();
+    int nan_sends = 0;
+    for (int i = 0; i < 8; ++i) {
+        for (const auto& [who, message] : host_tick(host).ui) nan_sends += who == p;
+    }
+    EXPECT_EQ(nan_sends, 2);
+    // A player who left is forgotten on the next tick.
+    leave_player(host, p);
+    host_tick(host);
+    EXPECT_FALSE(host.marks_sent.contains(p));
+}
+
+TEST(HostTick, UiOrderIsScriptsViewsPetsKits) {
+    GameHost host = build_ok(small_package());
+    auto joined = join_player(host, {"a", ""});
+    ASSERT_TRUE(joined.has_value());
+    const PlayerKey key = joined->first;
+    host.blocks.gather_marks_for = [](morva::world::World&, PlayerKey) { return view_at(1); };
+    host.blocks.pets_tick_requests = [&](morva::world::World&, const auto&) {
+        return std::vector<PlayerUi>{{key, net::ui::kind::Toast{"pet", ""}}};
+    };
+    host.blocks.kit_ui_messages = [&](morva::world::World&) {
+        return std::vector<PlayerUi>{{key, net::ui::kind::Banner{"kit"}}};
+    };
+    TickOutput out;
+    do {
+        out = host_tick(host);
+    } while (!marks_turn(key, host.world.tick));
+    ASSERT_EQ(out.ui.size(), 3u);
+    EXPECT_EQ(out.ui[0].second.index(), 7u);  // navigation
+    EXPECT_EQ(out.ui[1].second.index(), 3u);  // toast
+    EXPECT_EQ(out.ui[2].second.index(), 4u);  // banner
+}
+
+TEST(HostTick, MarksTurnWrapsAtTheTickLimit) {
+    EXPECT_TRUE(marks_turn(3, 1));
+    EXPECT_FALSE(marks_turn(1, 1));
+    EXPECT_TRUE(marks_turn(1, std::numeric_limits<std::uint32_t>::max()));
+}
+
+}  // namespace
+}  // namespace dravo::game

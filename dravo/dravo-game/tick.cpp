@@ -1,0 +1,111 @@
+#include "dravo/dravo-game/tick.h"
+
+#include <set>
+#include <utility>
+
+#include "dravo/dravo-script/systems.h"
+#include "lib/sys/cpu_clock.h"
+#include "morva/morva-world/players.h"
+#include "morva/morva-world/tick.h"
+
+namespace dravo::game {
+
+namespace {
+
+/// The script step: due tasks and systems with the world lent. Timed by the caller.
+void step_scripts(GameHost& host, std::vector<InboundEvent> inbound) {
+    auto& state = *host.scripts.state;
+    state.tick = host.world.tick;
+    state.tick_hz = host.world.tick_hz;
+    // Client events reach script listeners through the script host's dispatch, which the
+    // script host does not offer yet; until it does they are dropped here.
+    inbound.clear();
+    script::with_world_scope(host.scripts, host.world, [](script::ScriptHost& scripts) {
+        script::run_tasks_and_systems(scripts);
+    });
+}
+
+void navigation_views(GameHost& host, TickOutput& out) {
+    std::set<PlayerKey> joined;
+    for (const auto& [key, record] : host.world.players.records) joined.insert(key);
+    std::erase_if(host.marks_sent,
+                  [&](const auto& entry) { return !joined.contains(entry.first); });
+    if (!host.blocks.gather_marks_for) return;
+    for (PlayerKey player : joined) {
+        if (!marks_turn(player, host.world.tick)) continue;
+        auto view = host.blocks.gather_marks_for(host.world, player);
+        if (!view) continue;
+        auto sent = host.marks_sent.find(player);
+        if (sent != host.marks_sent.end() && sent->second == *view) continue;
+        out.ui.emplace_back(player, net::ui::kind::Navigation{*view});
+        host.marks_sent.insert_or_assign(player, std::move(*view));
+    }
+}
+
+void append_ui(TickOutput& out, std::vector<PlayerUi> messages) {
+    for (auto& message : messages) out.ui.push_back(std::move(message));
+}
+
+}  // namespace
+
+bool marks_turn(PlayerKey player, std::uint32_t tick) {
+    return static_cast<std::uint32_t>(player + tick) % 4 == 0;
+}
+
+std::string_view menu_kind_name(const net::ui::MenuBody& body) {
+    switch (body.index()) {
+        case 0:
+            return "inventory";
+        case 1:
+            return "shop";
+        case 2:
+            return "crafting";
+        case 3:
+            return "choice";
+        case 4:
+            return "dialog";
+        case 5:
+            return "list";
+        case 6:
+            return "confirm";
+        default:
+            return "panel";
+    }
+}
+
+TickOutput host_tick(GameHost& host) {
+    TickOutput out;
+    out.events = morva::world::step_world(host.world);
+    std::vector<InboundEvent> inbound = std::exchange(host.inbound, {});
+
+    const auto before = sys::thread_cpu_time();
+    step_scripts(host, std::move(inbound));
+    const auto after = sys::thread_cpu_time();
+    out.script_time = after > before ? after - before : std::chrono::nanoseconds{0};
+    out.script_errors = std::exchange(host.scripts.errors, {});
+    std::vector<std::string> printed = std::exchange(host.scripts.state->log_lines, {});
+
+    out.effects = std::exchange(host.world.effect_log, {});
+
+    out.lines = std::exchange(host.lines, {});
+    for (auto& line : printed) out.lines.push_back(std::move(line));
+
+    if (host.blocks.tutorial_menu_opened) {
+        for (const auto& [player, message] : out.ui) {
+            const auto* open = std::get_if<net::ui::kind::Open>(&message);
+            if (!open) continue;
+            if (auto entity = morva::world::player_character_id(host.world, player)) {
+                host.blocks.tutorial_menu_opened(host.world, *entity,
+                                                 menu_kind_name(open->menu.body));
+            }
+        }
+    }
+    navigation_views(host, out);
+    if (host.blocks.pets_tick_requests) {
+        append_ui(out, host.blocks.pets_tick_requests(host.world, out.events));
+    }
+    if (host.blocks.kit_ui_messages) append_ui(out, host.blocks.kit_ui_messages(host.world));
+    return out;
+}
+
+}  // namespace dravo::game

@@ -1,0 +1,39 @@
+#pragma once
+// Where a client's UI reply belongs: the engine's own menus answer under reserved menu
+// numbers (0 the bag, -1 the map, -2 the tutorial card, -3 the emote wheel, -4 pets, -5 the
+// share card); everything else is the scripts' or a kit's.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "dravo/dravo-net/client_message.h"
+
+namespace dravo::game {
+
+/// The route of a reply; `number` carries the slot of a bag drop or the place of a map pick.
+struct UiReplyRoute {
+    enum class Kind : std::uint8_t {
+        BagDrop,
+        Scripts,
+        MapPlace,
+        TutorialCard,
+        EmoteWheel,
+        Pets,
+        Ignored,
+        ShareCard,
+        Kit
+    };
+    Kind kind = Kind::Ignored;
+    std::uint64_t number = 0;
+    bool operator==(const UiReplyRoute&) const = default;
+};
+
+/// The route of a reply; menu numbers are read as signed 32-bit numbers.
+UiReplyRoute classify_ui_reply(const net::UiReply& reply);
+
+/// An unsigned decimal with an optional leading "+", at most `max`; none for an empty text, a
+/// lone sign, any other character or an overflow.
+std::optional<std::uint64_t> parse_unsigned_text(std::string_view text, std::uint64_t max);
+
+}  // namespace dravo::game
