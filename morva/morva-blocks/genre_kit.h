@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,14 @@ struct KitHooks {
     /// Adjusts the camera settings read from the camera block's setting values.
     std::function<void(const world::World&, std::span<const schema::Value>, world::CameraSettings&)>
         camera_hook;
+    /// True when the player may have no character body now (asked in kit order).
+    std::function<bool(const world::World&, ScriptId)> player_bodiless;
+    /// False when the game wants no fill bots (only the first kit with the hook is asked).
+    std::function<bool(const world::World&)> fill_bots_allowed;
+    /// The `Sprite` field values of a player's character drawn from a character text (empty:
+    /// the game's own character); none when it builds nothing.
+    std::function<std::optional<schema::ValueList>(const world::World&, std::string_view)>
+        player_sprite;
     /// Run once when the kit is installed into a new world; gives warnings.
     std::function<dravo::package::Issues(world::World&, const dravo::package::Package&)> on_install;
     /// The kit's check of a package: appends problems (which refuse it) and warnings.

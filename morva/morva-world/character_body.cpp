@@ -18,10 +18,12 @@ physics::ShapeDesc capsule(bool crouched) {
                                  character_radius};
 }
 
-// Takes the player out of its vehicle seat: the seat goes, a driver's vehicle loses its driver,
-// and the vehicles block hears of it.
-void leave_vehicle_seat(World& world, ScriptId player, ecs::Entity entity) {
-    auto seat = world.store.take<Seat>(entity);
+}  // namespace
+
+void leave_vehicle_seat(World& world, ScriptId player) {
+    auto entity = entity_by_id(world, player);
+    if (!entity) return;
+    auto seat = world.store.take<Seat>(*entity);
     if (!seat) return;
     if (auto vehicle = entity_by_id(world, seat->vehicle)) {
         Vehicle* v = world.store.get_mut<Vehicle>(*vehicle);
@@ -30,8 +32,6 @@ void leave_vehicle_seat(World& world, ScriptId player, ecs::Entity entity) {
     emit_block_event(world, "vehicles", "Exited",
                      {Value::entity(player), Value::entity(seat->vehicle)});
 }
-
-}  // namespace
 
 void index_body(World& world, BodyHandle body, ScriptId id) {
     world.body_index[body] = id;
@@ -91,7 +91,7 @@ void teleport_player(World& world, ScriptId player, Vec3 position) {
         return;
     }
     // A mirror world leaves the seat to the server, whose replication brings the change.
-    if (!world.mirror) leave_vehicle_seat(world, player, *entity);
+    if (!world.mirror) leave_vehicle_seat(world, player);
     const Transform* transform = world.store.get<Transform>(*entity);
     float heading = transform ? rotation::rotation_yaw(transform->rotation) : 0.0f;
     Transform moved{position, rotation::heading_rotation(heading)};

@@ -24,6 +24,10 @@ void create_character_body(World& world, ScriptId player, Vec3 position);
 /// Takes the `PlayerBody` off and removes its body; the `Mover` stays.
 void remove_character_body(World& world, ScriptId player);
 
+/// Takes the player out of its vehicle seat: the seat goes, a driver's vehicle loses its
+/// driver, and the vehicles block hears of it ("Exited"). Nothing without a seat.
+void leave_vehicle_seat(World& world, ScriptId player);
+
 /// Moves the player to `position` (m), keeping only its heading; leaves a vehicle seat first
 /// (on a server world), clears the contact and the move memory's velocities. A non-finite
 /// position changes nothing.

@@ -6,26 +6,10 @@
 
 #include "morva/morva-world/move_effects_read.h"
 #include "morva/morva-world/move_settings.h"
+#include "morva/morva-world/player_calls.h"
 #include "morva/morva-world/players.h"
 
 namespace morva::world {
-
-namespace {
-
-// The checks every call makes, in order; the player's id when they pass.
-std::expected<ScriptId, std::string> player_argument(const World& world, const ValueList& args,
-                                                     std::string_view call, bool server_only) {
-    if (server_only && world.mirror) return std::unexpected(fmt::format("{} is server-only", call));
-    const schema::EntityRef* ref = args.empty() ? nullptr : args[0].as_entity();
-    if (!ref || !ref->id)
-        return std::unexpected(std::string("argument 0: expected a player entity"));
-    if (!player_entry(world, *ref->id)) {
-        return std::unexpected(fmt::format("entity {} is not a player", *ref->id));
-    }
-    return *ref->id;
-}
-
-}  // namespace
 
 blocks::BlockCallResult controller_set_stamina(World& world, ValueList args) {
     auto player = player_argument(world, args, "setStamina", true);

@@ -3,8 +3,10 @@
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_state.h"
 #include "morva/morva-world/controller_calls.h"
+#include "morva/morva-world/controller_mode_calls.h"
 #include "morva/morva-world/engine_kinds.h"
 #include "morva/morva-world/part_body.h"
+#include "morva/morva-world/spawning_calls.h"
 #include "morva/morva-world/world.h"
 #include "morva/morva-world/world_ops.h"
 
@@ -46,6 +48,16 @@ blocks::EngineFunctions world_engine_functions() {
     f.controller_moves = controller_moves;
     f.controller_state = controller_state;
     f.controller_impulse = controller_impulse;
+    f.spawning_set_spawn = spawning_set_spawn;
+    f.spawning_clear_spawn = spawning_clear_spawn;
+    f.spawning_set_folder = spawning_set_folder;
+    f.spawning_respawn = spawning_respawn;
+    f.spawning_points = spawning_points;
+    f.controller_mode = controller_mode;
+    f.controller_set_mode = controller_set_mode;
+    f.controller_claim_mode = controller_claim_mode;
+    f.controller_set_frozen = controller_set_frozen;
+    f.controller_freeze = controller_freeze;
     f.motion_mirror_merge = [](World& world, ScriptId id, ValueList values) {
         apply_server_motion(world, id, values);
     };

@@ -2,14 +2,10 @@
 
 namespace morva::world {
 
-namespace {
-
-bool inside(std::string_view path, std::string_view folder) {
+bool path_in_folder(std::string_view path, std::string_view folder) {
     if (path == folder) return true;
     return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
 }
-
-}  // namespace
 
 std::optional<std::string> folder_of(const World& world, ScriptId id) {
     auto entity = entity_by_id(world, id);
@@ -22,7 +18,7 @@ std::vector<ScriptId> ids_in_folder(const World& world, std::string_view folder)
     std::vector<ScriptId> ids;
     for (const auto& [id, entity] : world.script_ids) {
         const SceneFolder* marker = world.store.get<SceneFolder>(entity);
-        if (marker && inside(marker->path, folder)) ids.push_back(id);
+        if (marker && path_in_folder(marker->path, folder)) ids.push_back(id);
     }
     return ids;
 }

@@ -20,6 +20,10 @@ struct SceneFolder {
 /// Present on an entity whose scene folder is switched off.
 struct Disabled {};
 
+/// Whether a folder path lies in `folder`: equal, or longer with "/" right after it ("a/b" holds
+/// "a/b/c", not "a/bc").
+bool path_in_folder(std::string_view path, std::string_view folder);
+
 /// The folder path of a live entity; none without one.
 std::optional<std::string> folder_of(const World& world, ScriptId id);
 

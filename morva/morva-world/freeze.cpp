@@ -4,27 +4,45 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/move_effects_read.h"
+#include "morva/morva-world/player_mode.h"
 
 namespace morva::world {
 
-namespace {
-
-constexpr std::size_t owner_chars = 32;
-constexpr std::size_t owner_limit = 16;
-
-}  // namespace
-
-void set_freeze(World& world, ScriptId player, std::string_view owner, bool hold) {
+bool set_freeze(World& world, ScriptId player, std::string_view owner, bool hold) {
     auto entity = entity_by_id(world, player);
-    if (!entity || !world.store.has<Player>(*entity)) return;
+    if (!entity || !world.store.has<Player>(*entity)) return true;
     std::string key(base::cut_at_char_limit(owner, owner_chars));
+    const Freezes* held = world.store.get<Freezes>(*entity);
     Freezes freezes;
-    if (const Freezes* held = world.store.get<Freezes>(*entity)) freezes = *held;
+    if (held) freezes = *held;
     std::erase(freezes.owners, key);
-    if (hold && freezes.owners.size() < owner_limit) freezes.owners.push_back(std::move(key));
+    if (hold) {
+        // A 17th owner is refused: its later let-go would otherwise find nothing to release.
+        if (freezes.owners.size() >= owner_limit) return false;
+        freezes.owners.push_back(std::move(key));
+    }
     bool frozen = !freezes.owners.empty();
-    world.store.insert(*entity, std::move(freezes));
-    world.store.get_mut<Player>(*entity)->frozen = frozen;
+    if (frozen && (!held || held->owners != freezes.owners)) {
+        world.store.insert(*entity, std::move(freezes));
+    } else if (!frozen && held) {
+        world.store.remove<Freezes>(*entity);
+    }
+    if (world.store.get<Player>(*entity)->frozen != frozen) {
+        world.store.get_mut<Player>(*entity)->frozen = frozen;
+    }
+    return true;
+}
+
+bool is_frozen(const World& world, ScriptId player) {
+    auto entity = entity_by_id(world, player);
+    if (!entity) return false;
+    if (const Player* p = world.store.get<Player>(*entity); p && p->frozen) return true;
+    std::uint32_t tick = world.effect_tick ? *world.effect_tick : world.tick;
+    for (const MoveEffect& e : active_effects_at(world, player, tick)) {
+        if (e.freeze) return true;
+    }
+    return false;
 }
 
 }  // namespace morva::world

@@ -1,6 +1,7 @@
 #pragma once
 // Freezes by owner: a player stays frozen while any owner holds a freeze on it. The owners are
-// kept in the `Freezes` component; `Player.frozen` mirrors whether the list is empty.
+// kept in the `Freezes` component; `Player.frozen` mirrors whether the list is empty. A
+// movement effect's freeze is separate: `is_frozen` answers for both.
 
 #include <string>
 #include <string_view>
@@ -17,7 +18,12 @@ struct Freezes {
 };
 
 /// Takes (`hold`) or lets go of one owner's freeze on the player; nothing for an id without an
-/// entity or without a `Player` component.
-void set_freeze(World& world, ScriptId player, std::string_view owner, bool hold);
+/// entity or without a `Player` component. `Freezes` and `Player.frozen` are written only when
+/// they change. False when a new owner was refused because 16 already hold the player.
+bool set_freeze(World& world, ScriptId player, std::string_view owner, bool hold);
+
+/// Whether an owner holds the player (`Player.frozen`) or a movement effect that applies at the
+/// effect tick (the tick a client re-steps, else the world tick) freezes it.
+bool is_frozen(const World& world, ScriptId player);
 
 }  // namespace morva::world

@@ -13,6 +13,7 @@
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/input_check.h"
 #include "morva/morva-world/player_mode.h"
+#include "morva/morva-world/spawning.h"
 
 namespace morva::world {
 
@@ -32,7 +33,7 @@ base::Result<JoinedPlayer> join(World& world, std::string shown, bool bot) {
     auto id = allocate_script_id(world);
     if (!id) return base::fail(id.error());
     if (auto spawned = spawn_with_id(world, *id); !spawned) return base::fail(spawned.error());
-    spawn_player_character(world, *id, shown, fallback_spawn_position);
+    spawn_player_character(world, *id, shown, choose_spawn_point(world, *id));
     if (bot) {
         if (auto kind = component_by_name(world.registry, "Bot")) {
             set_component(world, *id, *kind, {});

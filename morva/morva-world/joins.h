@@ -15,9 +15,6 @@
 
 namespace morva::world {
 
-/// Where a joining or returning player appears while no spawn point decides (m).
-inline constexpr schema::Vec3 fallback_spawn_position{0.0f, 2.0f, 0.0f};
-
 /// A joined player: its key and its entity's script id.
 using JoinedPlayer = std::pair<PlayerKey, ScriptId>;
 

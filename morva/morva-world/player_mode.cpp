@@ -1,8 +1,30 @@
 #include "morva/morva-world/player_mode.h"
 
+#include <algorithm>
+
+#include "lib/base/text.h"
 #include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/players.h"
 
 namespace morva::world {
+
+namespace {
+
+constexpr std::string_view script_owner = "script";
+
+PlayerMode mode_from_claims(const Claims* claims, bool spectating) {
+    if (spectating) return PlayerMode::Spectating;
+    if (!claims || claims->claims.empty()) return PlayerMode::Playing;
+    for (const ModeClaim& c : claims->claims) {
+        if (c.owner == script_owner) return c.mode;
+    }
+    PlayerMode best = PlayerMode::Playing;
+    for (const ModeClaim& c : claims->claims) best = std::max(best, c.mode);
+    return best;
+}
+
+}  // namespace
 
 std::string_view player_mode_name(PlayerMode mode) {
     switch (mode) {
@@ -14,6 +36,13 @@ std::string_view player_mode_name(PlayerMode mode) {
             return "spectating";
     }
     return "playing";
+}
+
+std::optional<PlayerMode> player_mode_from_name(std::string_view name) {
+    for (PlayerMode m : {PlayerMode::Playing, PlayerMode::Waiting, PlayerMode::Spectating}) {
+        if (player_mode_name(m) == name) return m;
+    }
+    return std::nullopt;
 }
 
 PlayerMode player_mode(const World& world, ScriptId entity) {
@@ -28,20 +57,54 @@ bool is_spectator(const World& world, ScriptId entity) {
     return mode && mode->spectator;
 }
 
+bool claim_mode(World& world, ScriptId player, std::string_view owner,
+                std::optional<PlayerMode> mode) {
+    if (world.mirror || !player_entry(world, player)) return true;
+    auto entity = entity_by_id(world, player);
+    if (!entity) return true;
+    std::string key(base::cut_at_char_limit(owner, owner_chars));
+    Claims claims;
+    if (const Claims* held = world.store.get<Claims>(*entity)) claims = *held;
+    std::erase_if(claims.claims, [&](const ModeClaim& c) { return c.owner == key; });
+    if (mode) {
+        // A 17th owner is refused whole: its claim would otherwise vanish unseen.
+        if (claims.claims.size() >= owner_limit) return false;
+        claims.claims.push_back(ModeClaim{std::move(key), *mode});
+    }
+    world.store.insert(*entity, std::move(claims));
+    set_player_mode(world, player, is_spectator(world, player));
+    return true;
+}
+
 void set_player_mode(World& world, ScriptId entity, bool spectating) {
     auto handle = entity_by_id(world, entity);
     if (!handle) return;
-    ModeOf mode;
-    if (const ModeOf* held = world.store.get<ModeOf>(*handle)) mode = *held;
-    PlayerMode old = mode.mode;
-    mode.spectator = spectating;
-    mode.mode = spectating ? PlayerMode::Spectating : PlayerMode::Playing;
-    world.store.insert(*handle, mode);
-    if (mode.mode != old) {
-        emit_block_event(world, "player_controller", "ModeChanged",
-                         {Value::entity(entity), Value::string(std::string(player_mode_name(old))),
-                          Value::string(std::string(player_mode_name(mode.mode)))});
+    PlayerMode next = mode_from_claims(world.store.get<Claims>(*handle), spectating);
+    const ModeOf* held = world.store.get<ModeOf>(*handle);
+    PlayerMode old = held ? held->mode : PlayerMode::Playing;
+    bool write = held ? (held->spectator != spectating || held->mode != next)
+                      : (spectating || next != PlayerMode::Playing);
+    if (write) world.store.insert(*handle, ModeOf{next, spectating});
+    if (next == old) return;
+    refresh_character_body(world, entity);
+    emit_block_event(world, "player_controller", "ModeChanged",
+                     {Value::entity(entity), Value::string(std::string(player_mode_name(old))),
+                      Value::string(std::string(player_mode_name(next)))});
+}
+
+std::uint32_t fill_bot_target(const World& world) {
+    for (const blocks::KitEntry& kit : world.kits) {
+        if (!kit.second.fill_bots_allowed) continue;
+        if (!kit.second.fill_bots_allowed(world)) return 0;
+        break;
     }
+    for (const BlockConfig& config : world.blocks) {
+        if (config.descriptor.name != "bots") continue;
+        const std::int64_t* fill_to =
+            config.settings.empty() ? nullptr : config.settings.front().as_int();
+        return fill_to ? static_cast<std::uint32_t>(std::clamp<std::int64_t>(*fill_to, 0, 32)) : 0;
+    }
+    return 0;
 }
 
 }  // namespace morva::world

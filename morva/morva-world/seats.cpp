@@ -1,5 +1,7 @@
 #include "morva/morva-world/seats.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "morva/morva-world/freeze.h"
@@ -42,7 +44,11 @@ void hold_seat(World& world, PlayerKey key) {
     reset_input_queue(record->inputs, record->input.yaw, record->input.pitch);
     record->away = 1;
     record->away_ticks = 0;
-    set_freeze(world, record->entity, disconnect_freeze_owner, true);
+    if (!set_freeze(world, record->entity, disconnect_freeze_owner, true)) {
+        fmt::print(stderr,
+                   "warning: player {} holds 16 freezes; the disconnect freeze was refused\n",
+                   record->entity);
+    }
 }
 
 bool has_held_seat(const World& world, std::uint64_t account) {

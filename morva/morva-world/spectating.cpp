@@ -6,6 +6,7 @@
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/player_mode.h"
+#include "morva/morva-world/spawning.h"
 
 namespace morva::world {
 
@@ -37,8 +38,7 @@ bool set_spectating(World& world, ScriptId id, bool spectating) {
     if (is_spectator(world, id) == spectating) return true;
     set_player_mode(world, id, spectating);
     if (!spectating) {
-        teleport_player(world, id, fallback_spawn_position);
-        emit_block_event(world, "spawning", "Spawned", {Value::entity(id)});
+        respawn_player(world, id);
     }
     emit_block_event(world, "players", "Spectating",
                      {Value::entity(id), Value::boolean(spectating)});

@@ -2,23 +2,10 @@
 
 #include "morva/morva-world/character_components.h"
 #include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/part_shape.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::world::scene {
-
-namespace {
-
-/// The body of a disguise: the query shape of a unit part of that shape.
-physics::ShapeDesc disguise_shape(std::uint16_t shape) {
-    Part unit;
-    unit.shape = shape;
-    const QueryShape query = part_primitive_shape(unit);
-    if (const auto* ball = std::get_if<physics::BallShape>(&query)) return *ball;
-    if (const auto* cylinder = std::get_if<physics::CylinderShape>(&query)) return *cylinder;
-    return std::get<physics::BoxShape>(query);
-}
-
-}  // namespace
 
 void set_disguise(World& world, ScriptId id, std::optional<std::uint16_t> shape) {
     const auto entity = entity_by_id(world, id);
@@ -44,7 +31,7 @@ void set_disguise(World& world, ScriptId id, std::optional<std::uint16_t> shape)
     physics::ShapeDesc new_shape = physics::CapsuleShape{standing_half_height, character_radius};
     if (shape) {
         world.store.insert(*entity, Disguised{*shape});
-        new_shape = disguise_shape(*shape);
+        new_shape = disguise_body_shape(*shape);
     } else {
         world.store.remove<Disguised>(*entity);
     }

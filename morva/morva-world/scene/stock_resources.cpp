@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
+
+#include "morva/morva-world/part_shape.h"
 
 namespace morva::world::scene {
 
@@ -37,20 +40,18 @@ enum class PartShape : std::uint16_t {
 };
 
 QueryShape primitive_shape(std::uint16_t shape, Vec3 s) {
-    switch (static_cast<PartShape>(shape)) {
-        case PartShape::sphere:
-            return physics::BallShape{std::max({s.x, s.y, s.z}) / 2};
-        case PartShape::cylinder:
-        case PartShape::cone:
-        case PartShape::torus:
-            return physics::CylinderShape{s.y / 2, std::max(s.x, s.z) / 2};
-        case PartShape::barrel:
-            return physics::BoxShape{{0.35f * s.x, s.y / 2, 0.35f * s.z}};
-        case PartShape::chair:
-            return physics::BoxShape{{0.3f * s.x, s.y / 2, 0.3f * s.z}};
-        default:
-            return physics::BoxShape{{s.x / 2, s.y / 2, s.z / 2}};
-    }
+    return std::visit(
+        [](const auto& desc) -> QueryShape {
+            using T = std::decay_t<decltype(desc)>;
+            if constexpr (std::is_same_v<T, physics::BallShape> ||
+                          std::is_same_v<T, physics::CylinderShape> ||
+                          std::is_same_v<T, physics::BoxShape>) {
+                return desc;
+            } else {
+                return NoShape{};
+            }
+        },
+        primitive_part_shape(shape, s));
 }
 
 }  // namespace
