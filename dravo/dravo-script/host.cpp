@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/require.h"
 #include "dravo/dravo-script/run.h"
 #include "dravo/dravo-script/sandbox.h"
 #include "dravo/dravo-script/systems.h"
 #include "dravo/dravo-script/tasks.h"
+#include "dravo/dravo-script/value_tables.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/world.h"
 
@@ -51,7 +53,10 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         install_sandbox_libraries(l, host.state);
         register_task_library(l, host.state);
         register_require(l, host.state);
+        register_vector_color(l);
+        register_rotation(l);
         register_world_system(l, host.state);
+        register_entity_metatable(l);
     });
     if (!registered) {
         return base::fail(base::Error(registered.error().message).context("create the script VM"));

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "dravo/dravo-script/conversions.h"
+#include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/host.h"
 #include "dravo/dravo-script/run.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -13,64 +15,23 @@
 namespace dravo::script {
 namespace {
 
-using morva::schema::Value;
 using morva::schema::ValueList;
-
-void push_number_fields(lua_State* lua,
-                        std::initializer_list<std::pair<const char*, float>> fields) {
-    lua_createtable(lua, 0, static_cast<int>(fields.size()));
-    for (auto [name, value] : fields) {
-        lua_pushnumber(lua, value);
-        lua_setfield(lua, -2, name);
-    }
-}
-
-// Pushes one field value as scripts read it.
-void push_field_value(lua_State* lua, const Value& value) {
-    if (const bool* b = value.as_bool()) {
-        lua_pushboolean(lua, *b);
-    } else if (const std::int64_t* i = value.as_int()) {
-        lua_pushnumber(lua, static_cast<double>(*i));
-    } else if (const double* d = value.as_float()) {
-        lua_pushnumber(lua, *d);
-    } else if (const std::string* s = value.as_str()) {
-        lua_pushlstring(lua, s->data(), s->size());
-    } else if (const auto* v = value.as_vec3()) {
-        push_number_fields(lua, {{"x", v->x}, {"y", v->y}, {"z", v->z}});
-    } else if (const auto* q = value.as_rotation()) {
-        push_number_fields(lua, {{"x", q->x}, {"y", q->y}, {"z", q->z}, {"w", q->w}});
-    } else if (const auto* c = value.as_color()) {
-        push_number_fields(lua, {{"r", c->r}, {"g", c->g}, {"b", c->b}});
-    } else if (const auto* e = value.as_enum()) {
-        lua_pushnumber(lua, e->index);
-    } else if (const auto* entity = value.as_entity()) {
-        if (entity->id) {
-            lua_pushnumber(lua, *entity->id);
-        } else {
-            lua_pushnil(lua);
-        }
-    } else if (const ValueList* items = value.as_list()) {
-        lua_createtable(lua, static_cast<int>(items->size()), 0);
-        for (std::size_t i = 0; i < items->size(); ++i) {
-            push_field_value(lua, (*items)[i]);
-            lua_rawseti(lua, -2, static_cast<int>(i + 1));
-        }
-    } else {
-        lua_pushnil(lua);
-    }
-}
 
 // A fresh table of field name to value for one component.
 luau::Value component_table(lua_State* lua, const morva::world::ComponentKind& kind,
                             const ValueList& values) {
-    lua_createtable(lua, 0, static_cast<int>(kind.fields.size()));
-    for (std::size_t i = 0; i < kind.fields.size() && i < values.size(); ++i) {
-        push_field_value(lua, values[i]);
-        lua_setfield(lua, -2, kind.fields[i].name.c_str());
-    }
+    component_to_lua(lua, kind.fields, values);
     luau::Value table = luau::to_value(lua, -1);
     lua_pop(lua, 1);
     return table;
+}
+
+// The entity handle as a value for the callback's arguments.
+luau::Value entity_value(lua_State* lua, morva::world::ScriptId id) {
+    push_entity(lua, id);
+    luau::Value handle = luau::ref_at(lua, -1);
+    lua_pop(lua, 1);
+    return handle;
 }
 
 int world_system(lua_State* lua, ScriptState& state) {
@@ -156,9 +117,10 @@ void run_tasks_and_systems(ScriptHost& host) {
                 report_host_error(host, host_error(std::string(k_world_not_lent)));
                 return;
             }
-            std::vector<luau::Value> args{dt, static_cast<double>(id)};
+            std::vector<luau::Value> args{dt};
             bool held = true;
             auto built = luau::protected_call(*host.lua, [&](lua_State* l) {
+                args.push_back(entity_value(l, id));
                 for (std::uint16_t kind : system.kinds) {
                     std::optional<ValueList> values = morva::world::get_component(*world, id, kind);
                     if (!values) {

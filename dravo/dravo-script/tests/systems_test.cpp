@@ -48,8 +48,8 @@ TEST(Systems, CallsEachMatchingEntityInIdOrder) {
     )"}}),
                 ElementsAre());
     f.step();
-    EXPECT_THAT(f.take_log(),
-                ElementsAre("main: 1 3 30", "main: 1 5 50", "main: 1 7 70", "main: 5 50 2"));
+    EXPECT_THAT(f.take_log(), ElementsAre("main: 1 entity 3 30", "main: 1 entity 5 50",
+                                          "main: 1 entity 7 70", "main: entity 5 50 2"));
     // The tables were copies.
     EXPECT_EQ(*world::get_component(f.world, 3, f.health),
               schema::ValueList{schema::Value::number(30)});
@@ -81,7 +81,7 @@ TEST(Systems, SpawnedWaitsInsideACallbackAreAllowed) {
     f.step();
     EXPECT_THAT(f.take_log(), ElementsAre());
     f.step();
-    EXPECT_THAT(f.take_log(), ElementsAre("main: later 5"));
+    EXPECT_THAT(f.take_log(), ElementsAre("main: later entity 5"));
     EXPECT_THAT(f.take_errors(), ElementsAre());
 }
 

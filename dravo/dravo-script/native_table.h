@@ -1,0 +1,21 @@
+#pragma once
+// Small helpers for filling tables and metatables with native functions.
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+extern "C" {
+#include <lua.h>
+}
+
+namespace dravo::script {
+
+/// Sets each (name, function) on the table at the top of the stack, in the order given.
+void set_native_functions(lua_State* lua,
+                          std::initializer_list<std::pair<const char*, lua_CFunction>> entries);
+
+/// The string at `index` without conversion; empty for a value of any other type.
+std::string_view string_at_index(lua_State* lua, int index);
+
+}  // namespace dravo::script
