@@ -1,8 +1,10 @@
 #pragma once
-// The network start: the event channel and id counter both transports share, and the WebSocket
-// listener (plain, or TLS when given a PEM pair) on the server's runtime. Time limits are one
-// settings record; tests shorten them.
+// The network start: the event channel and id counter both transports share, the WebSocket
+// listener (plain, or TLS when given a PEM pair) and the WebTransport endpoint with its
+// self-signed certificate, all on the server's runtime. Time limits are settings records;
+// tests shorten them.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-net/ws_tls.h"
+#include "dravo/dravo-net/wt_limits.h"
 #include "lib/base/error.h"
 
 namespace boost::asio {
@@ -43,8 +46,16 @@ struct WsTimeouts {
     std::chrono::milliseconds accept_retry{50};
 };
 
-/// What later certificate work needs: the WebSocket TLS holder when the listener serves TLS.
+/// The time limits of both transports.
+struct NetLimits {
+    WsTimeouts ws;
+    WtLimits wt;
+};
+
+/// What later certificate work needs: the WebTransport endpoint, and the WebSocket TLS holder
+/// when the listener serves TLS.
 struct Listeners {
+    WtEndpoint wt_endpoint;
     std::shared_ptr<WsTls> ws_tls;
 };
 
@@ -52,14 +63,24 @@ struct Listeners {
 struct NetworkStart {
     /// The WebSocket listener's bound address (with the port the system chose).
     BindAddress ws_address;
+    /// The WebTransport endpoint's bound address (with the port the system chose).
+    BindAddress wt_address;
+    /// The SHA-256 of the WebTransport certificate's DER (`base::hex_string` gives its text).
+    std::array<std::uint8_t, 32> wt_hash{};
     Listeners listeners;
     EventReceiver events;
     /// The sink the transports share; a later transport starts with a copy of it.
     EventSink sink;
 };
 
-/// Binds the WebSocket listener on `ws` (TLS when `tls` is given) and runs its accept loop on
-/// `io`, creating the event channel and the id counter. Fails with the first error met.
+/// Creates the event channel and the id counter, binds the WebSocket listener on `ws` (TLS when
+/// `tls` is given) and the WebTransport endpoint on `wt` (a certificate of 13 days), and runs
+/// both accept loops on `io`. Fails with the first error met, leaving nothing bound.
+base::Result<NetworkStart> start_network(boost::asio::io_context& io, const BindAddress& ws,
+                                         const BindAddress& wt, const std::optional<TlsPem>& tls,
+                                         const NetLimits& limits = {});
+
+/// The same with the WebTransport endpoint on 127.0.0.1 and a port the system chooses.
 base::Result<NetworkStart> start_network(boost::asio::io_context& io, const BindAddress& ws,
                                          const std::optional<TlsPem>& tls,
                                          const WsTimeouts& timeouts = {});

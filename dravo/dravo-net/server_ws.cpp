@@ -348,6 +348,12 @@ class WsListener : public std::enable_shared_from_this<WsListener> {
             });
     }
 
+    void stop() {
+        beast::error_code ignored;
+        acceptor_.close(ignored);
+        retry_.cancel();
+    }
+
   private:
     tcp::acceptor acceptor_;
     EventSink sink_;
@@ -358,7 +364,7 @@ class WsListener : public std::enable_shared_from_this<WsListener> {
 
 }  // namespace
 
-base::Result<BindAddress> start_ws_listener(asio::io_context& io, const BindAddress& address,
+base::Result<WsListening> start_ws_listener(asio::io_context& io, const BindAddress& address,
                                             EventSink sink, std::shared_ptr<WsTls> tls,
                                             const WsTimeouts& timeouts) {
     beast::error_code ec;
@@ -376,9 +382,12 @@ base::Result<BindAddress> start_ws_listener(asio::io_context& io, const BindAddr
     }
     const auto local = acceptor.local_endpoint(ec);
     BindAddress bound{local.address().to_string(), local.port()};
-    std::make_shared<WsListener>(std::move(acceptor), std::move(sink), std::move(tls), timeouts)
-        ->accept();
-    return bound;
+    auto listener = std::make_shared<WsListener>(std::move(acceptor), std::move(sink),
+                                                 std::move(tls), timeouts);
+    listener->accept();
+    return WsListening{std::move(bound), [weak = std::weak_ptr(listener)] {
+                           if (auto held = weak.lock()) held->stop();
+                       }};
 }
 
 }  // namespace dravo::net

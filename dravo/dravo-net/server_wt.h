@@ -15,28 +15,15 @@
 #include <string>
 
 #include "dravo/dravo-net/conn.h"
+#include "dravo/dravo-net/wt_limits.h"
 #include "lib/base/error.h"
 
 namespace webtransport {
-class Endpoint;
 class Session;
 class Stream;
 }  // namespace webtransport
 
 namespace dravo::net {
-
-/// Time limits and sizes of the WebTransport sessions.
-struct WtLimits {
-    std::chrono::milliseconds handshake{5000};    ///< until the session request is accepted
-    std::chrono::milliseconds stream_open{5000};  ///< until the client opened its stream
-    std::chrono::milliseconds idle{20000};        ///< since the last completed stream read
-    std::chrono::milliseconds write{2000};        ///< one queued message
-    std::chrono::milliseconds close_flush{1000};  ///< the whole close procedure, and per message
-    std::size_t max_datagram = 1150;              ///< largest message sent as a datagram (bytes)
-};
-
-/// The running QUIC endpoint, shared by the accept loop and the listeners record.
-using WtEndpoint = std::shared_ptr<webtransport::Endpoint>;
 
 /// What starting the listener gives: the bound address, the endpoint and the certificate hash.
 struct WtStart {
