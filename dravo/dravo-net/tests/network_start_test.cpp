@@ -15,6 +15,7 @@
 
 #include "dravo/dravo-net/server.h"
 #include "dravo/dravo-net/server_wt.h"
+#include "dravo/dravo-net/tests/run_io.h"
 #include "lib/base/hex.h"
 #include "lib/webtransport/session.h"
 
@@ -32,10 +33,7 @@ class NetworkStartTest : public ::testing::Test {
     // Runs the server's runtime on this thread until `done` holds or 20 s passed.
     template <class F>
     void run_until(F done) {
-        io_.restart();
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done() && std::chrono::steady_clock::now() < deadline) io_.run_for(5ms);
-        ASSERT_TRUE(done()) << "timed out";
+        testing::run_io_until(io_, done);
     }
     NetEvent next_event(EventReceiver& events) {
         std::optional<NetEvent> got;

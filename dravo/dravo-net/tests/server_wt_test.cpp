@@ -12,6 +12,7 @@
 #include <chrono>
 #include <future>
 
+#include "dravo/dravo-net/tests/run_io.h"
 #include "dravo/dravo-net/tests/test_bytes.h"
 #include "lib/base/hex.h"
 #include "lib/webtransport/session.h"
@@ -86,10 +87,7 @@ class WtServerTest : public ::testing::Test {
     // Runs the io_context until `done` holds or 20 s passed.
     template <class F>
     void run_until(F done) {
-        io_.restart();
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done() && std::chrono::steady_clock::now() < deadline) io_.run_for(5ms);
-        ASSERT_TRUE(done()) << "timed out";
+        testing::run_io_until(io_, done);
     }
     template <class T>
     T await(std::future<T>& future) {

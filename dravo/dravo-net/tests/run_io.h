@@ -1,0 +1,22 @@
+#pragma once
+// Runs an io_context on the test's thread in small slices until a condition holds, for tests
+// whose server and client share one runtime.
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <chrono>
+
+namespace dravo::net::testing {
+
+/// Runs `io` until `done()` holds or 20 s passed; a failure when it never held.
+template <class F>
+void run_io_until(boost::asio::io_context& io, F done) {
+    using namespace std::chrono_literals;
+    io.restart();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) io.run_for(5ms);
+    ASSERT_TRUE(done()) << "timed out";
+}
+
+}  // namespace dravo::net::testing
