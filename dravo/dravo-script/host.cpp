@@ -11,6 +11,7 @@
 #include "dravo/dravo-script/systems.h"
 #include "dravo/dravo-script/tasks.h"
 #include "dravo/dravo-script/value_tables.h"
+#include "dravo/dravo-script/world_api.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/world.h"
 
@@ -55,6 +56,7 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         register_require(l, host.state);
         register_vector_color(l);
         register_rotation(l);
+        register_world(l, host.state);
         register_world_system(l, host.state);
         register_entity_metatable(l);
     });

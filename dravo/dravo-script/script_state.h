@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -133,6 +134,12 @@ struct ScriptState {
     std::vector<BlockHandler> block_handlers;
     /// `require`'s modules by key; rebuilt by every load.
     std::map<std::string, ModuleSlot, std::less<>> modules;
+    /// Script components defined by the running load; emptied before every load.
+    std::set<std::string, std::less<>> defined_components;
+    /// During a reload, the components the previous load defined; absent on a first load.
+    std::optional<std::set<std::string, std::less<>>> previous_components;
+    /// Components whose declaration changed in this reload, in the order it happened.
+    std::vector<std::string> reset_components;
 };
 
 /// Inserts a task due at `due` under the next sequence number.

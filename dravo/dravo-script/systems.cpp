@@ -8,6 +8,7 @@
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/host.h"
 #include "dravo/dravo-script/run.h"
+#include "dravo/dravo-script/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/world.h"
@@ -52,10 +53,11 @@ int world_system(lua_State* lua, ScriptState& state) {
             lua_pop(lua, 1);
             break;
         }
-        if (lua_type(lua, -1) != LUA_TSTRING) {
+        int type = lua_type(lua, -1);
+        if (type != LUA_TSTRING && type != LUA_TNUMBER) {
             raise_error(lua, "World.system {}: component names must be strings", name);
         }
-        names.emplace_back(lua_tostring(lua, -1));
+        names.push_back(key_text(lua, -1));
         lua_pop(lua, 1);
     }
     lua_pop(lua, 1);
