@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
@@ -45,6 +46,8 @@ morva::world::World fresh_world() {
     for (auto& d : morva::blocks::core_and_catalog(morva::world::world_engine_functions())) {
         configs.push_back(morva::world::block_config_defaults(std::move(d)));
     }
+    // As the settings check would: one `Plot`, the plots block's.
+    morva::blocks::prune_after_settings(configs);
     return std::move(
         *morva::world::new_world({}, std::move(configs), morva::physics::new_physics_world()));
 }

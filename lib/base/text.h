@@ -30,4 +30,10 @@ void append_utf8(std::string& out, char32_t code_point);
 /// Decodes the character at `pos` of valid UTF-8 `text`; advances `pos` past it.
 char32_t decode_utf8(std::string_view text, std::size_t& pos);
 
+/// Whether a code point has the Unicode White_Space property.
+bool is_white_space(char32_t code_point);
+
+/// `text` without the white space (as Unicode defines it) at either end; valid UTF-8 only.
+std::string_view trim_white_space(std::string_view text);
+
 }  // namespace base

@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
 namespace morva::blocks {
@@ -192,7 +194,6 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
                 continue;
             }
         }
-        std::string unused_path = fmt::format("{}: blocks.{}.settings", manifest_name, block.name);
         auto values = schema::coerce_fields(settings, block.settings, settings_path, no_lookup);
         if (!values) {
             for (Issue& p : values.error()) problems.push_back(std::move(p));
@@ -208,12 +209,23 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
         configs.push_back(std::move(config));
     }
 
-    resolve_block_tables(tables, configs, problems, warnings);
+    prune_after_settings(configs);
+    const std::vector<BlockTable> rewritten = rewrite_tables(tables, problems);
+    resolve_block_tables(rewritten, configs, problems, warnings);
+    prune_after_tables(configs);
 
+    auto run_later = [&](std::span<const LaterCheckEntry> checks) {
+        for (const LaterCheckEntry& entry : checks) {
+            if (!entry.block.empty() && !find_config(configs, entry.block)) continue;
+            entry.check(configs, pins, problems, warnings);
+        }
+    };
+    run_later(later_checks_before_kits());
     for (const KitBlockSet& kit : kits) {
         if (!kit.config_check) continue;
         for (Issue& p : kit.config_check(configs)) problems.push_back(std::move(p));
     }
+    if (!configs.empty()) run_later(later_checks_after_kits());
 
     if (!problems.empty()) return std::unexpected(std::move(problems));
     return ResolvedBlocks{std::move(configs), std::move(warnings)};

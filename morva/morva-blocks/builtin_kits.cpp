@@ -1,10 +1,13 @@
 // The program's two genre kits as far as the engine's dispatch reads them: the 2d kit (chosen
 // by a 2D view; three camera functions on `Camera`) and the rpg kit (chosen by an `rpg` pin or
-// files in `maps/`, which it reads: at most 64 files of at most 1 MiB). The kits' blocks, fronts
-// and natives come with the 2D and RPG code.
+// files in `maps/`, which it reads: at most 64 files of at most 1 MiB), with their blocks'
+// declarations. The fronts, natives and the rpg block's tables come with the 2D and RPG code.
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/free_camera/free_camera_block.h"
+#include "morva/morva-blocks/blocks/maps/maps_block.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_block.h"
 #include "morva/morva-blocks/genre_kit.h"
 
 namespace morva::blocks {
@@ -21,7 +24,12 @@ GenreKit kit_2d() {
         ViewKind view = package.manifest.view;
         return view == ViewKind::TwoDSide || view == ViewKind::TwoDTop;
     };
-    kit.block_set = [] { return KitBlockSet{}; };
+    kit.block_set = [] {
+        KitBlockSet set;
+        set.blocks.push_back(declare_free_camera_block());
+        set.always_on = {"free_camera"};
+        return set;
+    };
     kit.hooks = [] { return KitHooks{}; };
     kit.script_functions = {
         KitScriptFunction{"Camera", "setBackground", "", {}, 1},
@@ -41,7 +49,14 @@ GenreKit kit_rpg() {
         });
         return pinned || std::find(folders.begin(), folders.end(), "maps") != folders.end();
     };
-    kit.block_set = [] { return KitBlockSet{}; };
+    kit.block_set = [] {
+        KitBlockSet set;
+        set.blocks.push_back(declare_maps_block());
+        set.blocks.push_back(declare_rpg_block());
+        set.always_on = {"maps"};
+        set.companions = {{"rpg", {"inventory", "currency", "save"}}};
+        return set;
+    };
     kit.hooks = [] {
         KitHooks hooks;
         hooks.folders.push_back(KitFolder{"maps", 64, 1048576});

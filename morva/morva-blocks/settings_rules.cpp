@@ -30,6 +30,7 @@ constexpr BlockRules rules_table[] = {
 SettingsRewrite settings_rewrite_of(std::string_view block) {
     if (block == "lighting") return lighting_settings_rewrite;
     if (block == "camera") return camera_settings_rewrite;
+    if (block == "avatar") return avatar_settings_rewrite;
     return nullptr;
 }
 
@@ -51,6 +52,20 @@ void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view
         if (min && max)
             entry.value = dravo::package::DataValue(dravo::package::DataList{*min, *max});
         return;
+    }
+}
+
+void avatar_settings_rewrite(dravo::package::DataMap& settings, std::string_view,
+                             dravo::package::Issues&) {
+    auto found = std::find_if(settings.begin(), settings.end(),
+                              [](const auto& entry) { return entry.key == "character"; });
+    if (found == settings.end() || !found->value.as_map()) return;
+    dravo::package::DataMap inner = std::move(*found->value.as_map());
+    settings.erase(found);
+    for (auto& entry : inner) {
+        std::string key = entry.key == "image" ? "character" : "character_" + entry.key;
+        std::erase_if(settings, [&](const auto& existing) { return existing.key == key; });
+        settings.push_back({std::move(key), std::move(entry.value)});
     }
 }
 

@@ -33,6 +33,11 @@ void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_vi
 void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
                              dravo::package::Issues& problems);
 
+/// The avatar block's rewrite: a `character` table spreads into top-level `character` (its
+/// `image`) and `character_<key>` entries, each replacing an earlier entry of its key.
+void avatar_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
+                             dravo::package::Issues& problems);
+
 /// The rules of the block of that name, or null for a block without any.
 SettingsRules settings_rules_of(std::string_view block);
 

@@ -125,7 +125,7 @@ TEST(CliTypes, WritesOnlyWhatChangedAndRemovesStaleBlockFiles) {
     const fs::path dir = home.path() / "game";
     write(dir / "tovlen.toml",
           std::string(k_manifest) +
-              "[blocks.chat]\nversion = \"1\"\n[blocks.mystery]\nversion = \"1\"\n");
+              "[blocks.chat]\nversion = \"1\"\n[blocks.matchmaking]\nversion = \"1\"\n");
     write(dir / ".luaurc", "mine\n");
     const auto first = run_cli({"types", dir.string()}, isolated(home));
     ASSERT_EQ(first.status, 0) << first.err;
@@ -140,10 +140,8 @@ TEST(CliTypes, WritesOnlyWhatChangedAndRemovesStaleBlockFiles) {
     EXPECT_NE(read_bytes(dir / "types/globals.d.luau")
                   .find("\ntype Transform = {\n    position: Vector3,\n"),
               std::string::npos);
-    // A block this build does not know gets an empty module.
-    EXPECT_EQ(read_bytes(dir / "types/blocks/mystery.luau"),
-              "-- require(\"@blocks/mystery\"). Generated; do not edit.\nexport type Mystery = {}\n"
-              "return (nil :: any) :: Mystery\n");
+    EXPECT_TRUE(read_bytes(dir / "types/blocks/matchmaking.luau")
+                    .starts_with("-- require(\"@blocks/matchmaking\"). Generated; do not edit.\n"));
 
     const auto globals_time = fs::last_write_time(dir / "types/globals.d.luau");
     const auto chat_time = fs::last_write_time(dir / "types/blocks/chat.luau");
@@ -157,11 +155,21 @@ TEST(CliTypes, WritesOnlyWhatChangedAndRemovesStaleBlockFiles) {
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(fs::last_write_time(dir / "types/globals.d.luau"), globals_time);
     EXPECT_EQ(fs::last_write_time(dir / "types/blocks/chat.luau"), chat_time);
-    EXPECT_FALSE(fs::exists(dir / "types/blocks/mystery.luau"));
+    EXPECT_FALSE(fs::exists(dir / "types/blocks/matchmaking.luau"));
     EXPECT_FALSE(fs::exists(dir / "types/blocks/old.luau"));
     EXPECT_TRUE(fs::exists(dir / "types/blocks/extra.luau"));
     EXPECT_TRUE(fs::exists(dir / "types/blocks/notes.txt"));
     EXPECT_TRUE(fs::is_directory(dir / "types/blocks/sub.luau"));
+}
+
+TEST(CliTypes, AnUnknownBlockIsAProblemAndWritesNothing) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    write(dir / "tovlen.toml", std::string(k_manifest) + "[blocks.mystery]\nversion = \"1\"\n");
+    const auto r = run_cli({"types", dir.string()}, isolated(home));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error: error: tovlen.toml: blocks.mystery: unknown block \"mystery\"\n");
+    EXPECT_FALSE(fs::exists(dir / "types/blocks"));
 }
 
 TEST(CliTypes, AGameWithProblemsGetsNoFilesAndPrintsNothing) {

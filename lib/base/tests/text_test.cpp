@@ -63,3 +63,15 @@ TEST(Utf8, EncodeDecodeRoundTrip) {
 
 }  // namespace
 }  // namespace base
+
+TEST(Text, TrimsUnicodeWhiteSpace) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {" \t\n ", ""},
+        {"  a b  ", "a b"},
+        {"\u3000intro\u00a0", "intro"},
+        {"\u2003x\u200b", "x\u200b"},  // U+200B is not white space
+        {"é ", "é"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(base::trim_white_space(in), out) << in;
+}

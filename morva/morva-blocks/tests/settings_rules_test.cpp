@@ -155,6 +155,51 @@ TEST(SettingsRulesTest, CameraBoundsAsMinAndMax) {
     EXPECT_FALSE(bounds_of(DataMap{{"min", low}}));
 }
 
+TEST(SettingsRulesTest, AvatarCharacterTableSpreads) {
+    using dravo::package::DataEntry;
+    auto keys = [](const DataMap& map) {
+        std::string out;
+        for (const DataEntry& entry : map) {
+            const std::string* text = entry.value.as_string();
+            const double* number = entry.value.as_number();
+            out += entry.key + "=" +
+                   (text     ? "\"" + *text + "\""
+                    : number ? std::to_string(int(*number))
+                             : "?") +
+                   " ";
+        }
+        return out;
+    };
+    DataMap settings{{"character_ppu", DataValue(16.0)},
+                     {"character", DataValue(DataMap{{"image", DataValue(std::string("h.png"))},
+                                                     {"ppu", DataValue(32.0)}})},
+                     {"mode", DataValue(std::string("on"))}};
+    Issues problems;
+    avatar_settings_rewrite(settings, "S", problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(keys(settings), "mode=\"on\" character=\"h.png\" character_ppu=32 ");
+
+    DataMap flat{{"character", DataValue(std::string("h.png"))}};
+    avatar_settings_rewrite(flat, "S", problems);
+    EXPECT_EQ(keys(flat), "character=\"h.png\" ");
+
+    // Through the whole check: the spread keys are the avatar block's own settings.
+    std::vector<BlockPin> pins{BlockPin{
+        "avatar",
+        DataValue(DataMap{
+            {"character", DataValue(DataMap{
+                              {"image", DataValue(std::string("h.png"))},
+                              {"frame", DataValue(DataList{DataValue(32.0), DataValue(32.0)})}})}}),
+        1}};
+    auto r = check_block_settings(pins, {}, {});
+    ASSERT_TRUE(r) << r.error().front().to_string();
+    for (const BlockConfig& config : r->configs) {
+        if (config.descriptor.name == "avatar")
+            EXPECT_EQ(settings_text(config, {1, 2}),
+                      "character=\"h.png\" character_frame=[32, 32]");
+    }
+}
+
 TEST(SettingsRulesTest, PlainIds) {
     for (const char* yes : {"a", "abc_09", "________________________________"}) {
         EXPECT_TRUE(is_plain_id(yes)) << yes;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
@@ -19,6 +20,8 @@ World declared_world() {
     for (auto& d : blocks::core_and_catalog(world_engine_functions())) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
+    // As the settings check would: one `Plot`, the plots block's.
+    blocks::prune_after_settings(configs);
     auto world = new_world(WorldOptions{}, std::move(configs), nullptr);
     if (!world) ADD_FAILURE() << world.error().message();
     return std::move(*world);

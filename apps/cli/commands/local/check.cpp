@@ -5,6 +5,8 @@
 #include "dravo/dravo-package/loader.h"
 #include "lib/base/text.h"
 #include "lib/luau/frontend/compile.h"
+#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace cli {
@@ -29,8 +31,19 @@ std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::pat
         return std::unexpected(
             Issues{new_issue(error.message.substr(0, colon), error.message.substr(colon + 2))});
     }
-    return PackageForCheck{.package = std::move(loaded->package),
+    PackageForCheck result{.package = std::move(loaded->package),
+                           .configs = {},
+                           .kits = {},
                            .warnings = std::move(loaded->warnings)};
+    result.kits = morva::blocks::package_kits(result.package,
+                                              morva::blocks::package_kit_folders(result.package));
+    const auto& manifest = result.package.manifest;
+    auto resolved = morva::blocks::check_config(manifest.blocks, manifest.tables, result.kits,
+                                                morva::world::world_engine_functions());
+    if (!resolved) return std::unexpected(std::move(resolved.error()));
+    result.configs = std::move(resolved->configs);
+    for (auto& warning : resolved->warnings) result.warnings.push_back(std::move(warning));
+    return result;
 }
 
 Issues check_side_scripts(dravo::package::Side side,

@@ -7,6 +7,8 @@
 
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/package.h"
+#include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/genre_kit.h"
 
 namespace cli {
 
@@ -19,16 +21,20 @@ struct CheckReport {
     Issues warnings;
 };
 
-/// A game folder loaded for the check: the package and the warnings of its load.
+/// A game folder loaded for the check: the package, its block entries as the settings check
+/// resolved them, the kits it uses, and the warnings of the load and then of the settings check.
 struct PackageForCheck {
     dravo::package::Package package;
+    std::vector<morva::blocks::BlockConfig> configs;
+    std::vector<const morva::blocks::GenreKit*> kits;
     Issues warnings;
 };
 
 /// An issue from two texts.
 Issue new_issue(std::string path, std::string message);
 
-/// Loads the folder; a failed load becomes its list of issues.
+/// Loads the folder and resolves its blocks; a failed load or settings check becomes its list of
+/// issues.
 std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::path& folder);
 
 /// Compiles the scripts one side loads (the server side also takes the shared modules, so that a

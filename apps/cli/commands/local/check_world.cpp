@@ -14,19 +14,13 @@ namespace {
 
 using morva::world::World;
 
-struct GameBlocks {
-    std::vector<const morva::blocks::GenreKit*> kits;
-    std::vector<morva::blocks::BlockConfig> configs;
-};
-
 /// A fresh server world of the game's blocks with its game data and the stock library.
-std::expected<World, Issues> build_check_world(const dravo::package::Package& package,
-                                               const GameBlocks& blocks) {
-    const auto& manifest = package.manifest;
+std::expected<World, Issues> build_check_world(const PackageForCheck& loaded) {
+    const auto& manifest = loaded.package.manifest;
     auto world = morva::world::new_world({0, manifest.tick_hz, manifest.max_players, false},
-                                         blocks.configs, morva::physics::new_physics_world());
+                                         loaded.configs, morva::physics::new_physics_world());
     if (!world) return std::unexpected(Issues{new_issue("tovlen.toml", world.error().message())});
-    (void)morva::blocks::install_package(*world, package, blocks.kits,
+    (void)morva::blocks::install_package(*world, loaded.package, loaded.kits,
                                          morva::world::world_install());
     morva::world::scene::install_stock_library(*world, {});
     return std::move(*world);
@@ -34,21 +28,11 @@ std::expected<World, Issues> build_check_world(const dravo::package::Package& pa
 
 }  // namespace
 
-CheckReport check_world_steps(const dravo::package::Package& package) {
+CheckReport check_world_steps(const PackageForCheck& loaded) {
     CheckReport report;
+    const auto& package = loaded.package;
     const auto& manifest = package.manifest;
-    GameBlocks blocks;
-    blocks.kits = morva::blocks::package_kits(package, morva::blocks::package_kit_folders(package));
-    auto resolved = morva::blocks::check_config(manifest.blocks, manifest.tables, blocks.kits,
-                                                morva::world::world_engine_functions());
-    if (!resolved) {
-        report.errors = std::move(resolved.error());
-        return report;
-    }
-    report.warnings = std::move(resolved->warnings);
-    blocks.configs = std::move(resolved->configs);
-
-    auto world = build_check_world(package, blocks);
+    auto world = build_check_world(loaded);
     if (!world) {
         report.errors = std::move(world.error());
         return report;
@@ -62,7 +46,7 @@ CheckReport check_world_steps(const dravo::package::Package& package) {
         world->store.insert_resource(std::move(*late));
         scene = morva::world::scene::apply_late_writes(*world);
     } else {
-        auto fresh = build_check_world(package, blocks);
+        auto fresh = build_check_world(loaded);
         if (!fresh) {
             report.errors = std::move(fresh.error());
             return report;

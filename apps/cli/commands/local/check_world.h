@@ -10,6 +10,6 @@
 namespace cli {
 
 /// What the world steps of the check find in a loaded package, each list in finding order.
-CheckReport check_world_steps(const dravo::package::Package& package);
+CheckReport check_world_steps(const PackageForCheck& loaded);
 
 }  // namespace cli

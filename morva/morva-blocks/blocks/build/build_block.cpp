@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/build/build_block.h"
 
+#include "morva/morva-blocks/blocks/plots/plots_block.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -17,6 +18,18 @@ BlockDescriptor declare_build_block() {
         field("remove_refund", number(0, 1), num(0.5)), field("auto", boolean(), yes()),
         field("auto_claim", boolean(), yes()), field("menu", boolean(), yes()),
         field("clear_on_leave", boolean(), no()));
+    // `Plot` is shared with the plots block; the settings check drops this copy when both are on.
+    d.components.push_back(plot_component());
+    d.components.push_back(component("Placed",
+                                     items<FieldDef>(field("placeable", text(32), empty_text()),
+                                                     field("owner", entity(), no_entity())),
+                                     true, std::nullopt));
+    d.components.push_back(component(
+        "Building",
+        items<FieldDef>(field("placeable", text(32), empty_text()),
+                        field("turn", integer(0, 255), whole(0)), field("at", vector3(), zero3()),
+                        field("face", integer(-1, 4), whole(-1))),
+        true, std::nullopt));
     d.tables.push_back(
         table("placeables", 64,
               items<FieldDef>(

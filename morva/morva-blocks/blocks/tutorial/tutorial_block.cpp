@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/tutorial/tutorial_block.h"
 
+#include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -42,7 +43,8 @@ BlockDescriptor declare_tutorial_block() {
     d.functions.push_back(function(
         "done", items<ParamDecl>(param("player", entity()), param("id", text(32))), boolean(), {}));
     d.systems.push_back(system("steps", 0));
-    d.tables.push_back(table("tutorial", 32, items<FieldDef>(field("id", text(32), empty_text()))));
+    d.tables.push_back(table("tutorial", 32, items<FieldDef>(field("id", text(32), empty_text())),
+                             check_tutorial_rows));
     d.tables.push_back(table(
         "tutorial_steps", 224,
         items<FieldDef>(

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
@@ -55,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (auto& d : morva::blocks::core_and_catalog(morva::world::world_engine_functions())) {
             out.push_back(morva::world::block_config_defaults(std::move(d)));
         }
+        // As the settings check would: one `Plot`, the plots block's.
+        morva::blocks::prune_after_settings(out);
         return out;
     }();
     FuzzedDataProvider in(data, size);

@@ -31,7 +31,7 @@ class CheckWorld : public ::testing::Test {
     CheckReport check(const fs::path& game) {
         auto loaded = load_for_check(game);
         if (!loaded) return CheckReport{loaded.error(), {}};
-        return check_world_steps(loaded->package);
+        return check_world_steps(*loaded);
     }
     fs::path dir_;
 };
@@ -76,8 +76,8 @@ TEST_F(CheckWorld, EveryStarterNamesWhatTheWorldStepsStillLack) {
         {"topdown-2d",
          {"component Checkpoint", "component Door", "component Ghost", "component Goal",
           "component Key", "component Spikes", "component Treasure"}},
-        {"rpg-2d", {"block rpg"}},
-        {"management-2d", {"block free_camera"}},
+        {"rpg-2d", {}},
+        {"management-2d", {}},
     };
     for (const std::string_view starter : starter_names) {
         const fs::path game = dir_ / std::string(starter);

@@ -1,0 +1,63 @@
+#include "morva/morva-blocks/blocks/npcs/npc_kinds.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <iterator>
+
+#include "morva/morva-blocks/config_reads.h"
+
+namespace morva::blocks {
+
+using dravo::package::Issues;
+using dravo::package::manifest_name;
+
+namespace {
+
+// Settings read here.
+constexpr std::size_t npc_weapons_at = 4, outfits_at = 8, weapon_names_at = 0;
+
+}  // namespace
+
+std::optional<std::size_t> npc_outfit(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(npc_outfit_presets); ++i) {
+        if (npc_outfit_presets[i] == name) return i;
+    }
+    return std::nullopt;
+}
+
+void check_npc_kinds(std::span<BlockConfig> configs, std::span<const dravo::package::BlockPin>,
+                     Issues&, Issues& warnings) {
+    const BlockConfig* npcs = find_config(configs, "npcs");
+    if (!npcs) return;
+    const std::string settings_path = fmt::format("{}: blocks.npcs.settings", manifest_name);
+    const std::vector<std::string> outfits = list_texts(setting_at(*npcs, outfits_at));
+    for (std::size_t i = 0; i < outfits.size(); ++i) {
+        if (outfits[i].empty() || npc_outfit(outfits[i])) continue;
+        warnings.push_back(
+            {fmt::format("{}.outfits[{}]", settings_path, i),
+             fmt::format("no outfit preset \"{}\"; it spawns as the default Zib ({})", outfits[i],
+                         fmt::join(npc_outfit_presets, ", "))});
+    }
+    const BlockConfig* weapons = find_config(configs, "weapons");
+    const std::vector<std::string> names =
+        weapons ? list_texts(setting_at(*weapons, weapon_names_at)) : std::vector<std::string>{};
+    const std::vector<std::string> kinds_weapons = list_texts(setting_at(*npcs, npc_weapons_at));
+    for (std::size_t i = 0; i < kinds_weapons.size(); ++i) {
+        const std::string& weapon = kinds_weapons[i];
+        if (weapon.empty()) continue;
+        const std::string path = fmt::format("{}.weapons[{}]", settings_path, i);
+        if (!weapons) {
+            warnings.push_back(
+                {path, fmt::format("weapon \"{}\" needs the weapons block; add [blocks.weapons]",
+                                   weapon)});
+        } else if (!holds_text(names, weapon)) {
+            warnings.push_back(
+                {path, fmt::format("the weapons block lists no \"{}\" ({}); this kind spawns "
+                                   "unarmed",
+                                   weapon, fmt::join(names, ", "))});
+        }
+    }
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,57 @@
+#pragma once
+// The pets block's rows as the checks and the pets code read them, the rewrites of `[[pets]]`
+// and `[[eggs]]` rows before they are fitted, and the settings check of eggs and combat pets.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/issue.h"
+#include "dravo/dravo-package/manifest.h"
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks {
+
+/// One `[[pets]]` row as the block reads it.
+struct PetRow {
+    std::string id;
+    bool combat = false;
+};
+
+/// One `[[eggs]]` row as the block reads it.
+struct EggRow {
+    std::string id;
+    /// The id when the row leaves it empty.
+    std::string name;
+    /// The loot table the egg hatches from; the egg's id when the row leaves it empty.
+    std::string loot;
+    /// "egg" when the row leaves it empty.
+    std::string icon;
+    /// Coins.
+    std::int64_t price = 0;
+};
+
+/// A `[[pets]]` row (values in column order) read by position; never fails.
+PetRow read_pet_row(std::span<const Value> row);
+
+/// An `[[eggs]]` row (values in column order) read by position; never fails.
+EggRow read_egg_row(std::span<const Value> row);
+
+/// A `[[pets]]` row's `boost` table becomes the list of "key:value" texts ("key:?" for a value
+/// that is not a number).
+void rewrite_pet_row(dravo::package::DataValue& row, std::string_view row_path,
+                     dravo::package::Issues& problems);
+
+/// An `[[eggs]]` row loses its `robux`, `currency` and `credits` keys, with a problem each:
+/// eggs cost coins only.
+void rewrite_egg_row(dravo::package::DataValue& row, std::string_view row_path,
+                     dravo::package::Issues& problems);
+
+/// The eggs' loot tables, the credits rule and the combat-pet warning.
+void check_pets_settings(std::span<BlockConfig> configs,
+                         std::span<const dravo::package::BlockPin> pins,
+                         dravo::package::Issues& problems, dravo::package::Issues& warnings);
+
+}  // namespace morva::blocks

@@ -1,0 +1,161 @@
+#include "morva/morva-blocks/blocks/quests/quest_defs.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "morva/morva-blocks/blocks/inventory/item_spec.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings_rules.h"
+
+namespace morva::blocks {
+
+using dravo::package::Issues;
+using dravo::package::manifest_name;
+
+namespace {
+
+// Columns of the rows read here.
+constexpr std::size_t quest_id = 0, quest_name = 1, quest_requires = 3, quest_repeat = 4,
+                      quest_auto_start = 5, quest_xp = 6, quest_currency = 7, quest_items = 8;
+constexpr std::size_t step_quest = 0, step_text = 1, step_counter = 2, step_goal = 3,
+                      step_target = 4;
+
+// An item reward reads only as one count: an id alone or an id and one count.
+std::optional<ItemSpec> single_count(std::string_view text) {
+    auto spec = parse_item_spec(text);
+    if (!spec || spec->min != spec->max || text.find('-') != std::string_view::npos)
+        return std::nullopt;
+    return spec;
+}
+
+std::optional<std::size_t> first_quest(const std::vector<QuestDef>& quests, std::string_view id) {
+    for (std::size_t i = 0; i < quests.size(); ++i) {
+        if (quests[i].id == id) return i;
+    }
+    return std::nullopt;
+}
+
+// Whether a walk along the requirements, starting from what quest `start` requires, comes back
+// to it. Each quest is expanded at most once.
+bool requires_itself(const std::vector<QuestDef>& quests, std::size_t start) {
+    std::vector<bool> seen(quests.size(), false);
+    std::vector<std::size_t> stack;
+    auto push_requirements = [&](std::size_t q) {
+        for (const std::string& id : quests[q].requires_ids) {
+            if (auto found = first_quest(quests, id)) stack.push_back(*found);
+        }
+    };
+    push_requirements(start);
+    while (!stack.empty()) {
+        const std::size_t q = stack.back();
+        stack.pop_back();
+        if (q == start) return true;
+        if (seen[q]) continue;
+        seen[q] = true;
+        push_requirements(q);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<QuestDef> read_quests(std::span<const ValueList> quest_rows,
+                                  std::span<const ValueList> step_rows) {
+    std::vector<QuestDef> quests;
+    quests.reserve(quest_rows.size());
+    for (const ValueList& row : quest_rows) {
+        QuestDef quest;
+        quest.id = text_of(item_at(row, quest_id));
+        quest.name = text_of(item_at(row, quest_name));
+        if (quest.name.empty()) quest.name = quest.id;
+        quest.requires_ids = list_text_items(item_at(row, quest_requires));
+        if (const Value* repeat = item_at(row, quest_repeat); repeat && repeat->as_enum()) {
+            const std::uint16_t index = repeat->as_enum()->index;
+            quest.repeat = index == 1   ? QuestRepeat::daily
+                           : index == 2 ? QuestRepeat::always
+                                        : QuestRepeat::never;
+        }
+        quest.auto_start = bool_of(item_at(row, quest_auto_start), true);
+        quest.xp = int_of(item_at(row, quest_xp));
+        quest.currency = int_of(item_at(row, quest_currency));
+        for (const std::string& text : list_text_items(item_at(row, quest_items))) {
+            if (auto spec = single_count(text)) quest.items.emplace_back(spec->id, spec->min);
+        }
+        for (const ValueList& step_row : step_rows) {
+            if (text_of(item_at(step_row, step_quest)) != quest.id) continue;
+            QuestStep step;
+            step.text = text_of(item_at(step_row, step_text));
+            step.counter = text_of(item_at(step_row, step_counter));
+            step.target = text_of(item_at(step_row, step_target));
+            step.goal = std::max<std::int64_t>(1, int_of(item_at(step_row, step_goal), 1));
+            quest.steps.push_back(std::move(step));
+        }
+        quests.push_back(std::move(quest));
+    }
+    return quests;
+}
+
+void check_quest_settings(std::span<BlockConfig> configs, std::span<const dravo::package::BlockPin>,
+                          Issues& problems, Issues&) {
+    const BlockConfig* config = find_config(configs, "quests");
+    if (!config || config->table_rows.size() < 2) return;
+    const std::span<const ValueList> quest_rows = rows_at(*config, 0);
+    const std::span<const ValueList> step_rows = rows_at(*config, 1);
+    const std::vector<QuestDef> quests = read_quests(quest_rows, step_rows);
+
+    struct Reward {
+        const char* kind;
+        const char* block;
+    };
+    for (std::size_t i = 0; i < quests.size(); ++i) {
+        const QuestDef& quest = quests[i];
+        const std::string path = fmt::format("{}: quests[{}]", manifest_name, i);
+        for (const std::string& id : quest.requires_ids) {
+            if (first_quest(quests, id)) continue;
+            problems.push_back({path + ".requires",
+                                fmt::format("requires \"{}\", which no [[quests]] entry has", id)});
+        }
+        if (quest.steps.empty()) {
+            problems.push_back(
+                {path, fmt::format("quest \"{}\" has no [[quest_steps]]", quest.id)});
+        }
+        const std::pair<bool, Reward> rewards[] = {
+            {quest.xp > 0, {"xp", "progression"}},
+            {quest.currency > 0, {"currency", "currency"}},
+            {!quest.items.empty(), {"items", "inventory"}},
+        };
+        for (const auto& [pays, reward] : rewards) {
+            if (!pays || find_config(configs, reward.block)) continue;
+            problems.push_back({fmt::format("{}.{}", path, reward.kind),
+                                fmt::format("a {} reward needs the {} block; add [blocks.{}]",
+                                            reward.kind, reward.block, reward.block)});
+        }
+        for (const std::string& text : list_text_items(item_at(quest_rows[i], quest_items))) {
+            if (single_count(text)) continue;
+            problems.push_back(
+                {path + ".items",
+                 fmt::format("\"{}\" is not an item reward: \"torch\" or \"torch:3\" (1 to 1000)",
+                             text)});
+        }
+        if (requires_itself(quests, i)) {
+            problems.push_back(
+                {path + ".requires",
+                 fmt::format("quest \"{}\" requires itself through its requires", quest.id)});
+        }
+    }
+    for (std::size_t j = 0; j < step_rows.size(); ++j) {
+        const std::string path = fmt::format("{}: quest_steps[{}]", manifest_name, j);
+        const std::string_view quest = text_of(item_at(step_rows[j], step_quest));
+        if (!first_quest(quests, quest)) {
+            problems.push_back(
+                {path + ".quest",
+                 fmt::format("a step of \"{}\", which no [[quests]] entry has", quest)});
+        }
+        if (!is_plain_id(text_of(item_at(step_rows[j], step_counter)))) {
+            problems.push_back({path + ".counter", "each step needs a counter: [a-z0-9_]{1,32}"});
+        }
+    }
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,72 @@
+#include "morva/morva-blocks/config_reads.h"
+
+#include <algorithm>
+
+namespace morva::blocks {
+
+const BlockConfig* find_config(std::span<const BlockConfig> configs, std::string_view name) {
+    for (const BlockConfig& config : configs) {
+        if (config.descriptor.name == name) return &config;
+    }
+    return nullptr;
+}
+
+BlockConfig* config_to_change(std::span<BlockConfig> configs, std::string_view name) {
+    for (BlockConfig& config : configs) {
+        if (config.descriptor.name == name) return &config;
+    }
+    return nullptr;
+}
+
+const Value* setting_at(const BlockConfig& config, std::size_t at) {
+    return at < config.settings.size() ? &config.settings[at] : nullptr;
+}
+
+std::span<const ValueList> rows_at(const BlockConfig& config, std::size_t at) {
+    if (at >= config.table_rows.size()) return {};
+    return config.table_rows[at];
+}
+
+const Value* item_at(std::span<const Value> row, std::size_t at) {
+    return at < row.size() ? &row[at] : nullptr;
+}
+
+std::string_view text_of(const Value* value) {
+    const std::string* text = value ? value->as_str() : nullptr;
+    return text ? std::string_view(*text) : std::string_view();
+}
+
+bool bool_of(const Value* value, bool fallback) {
+    const bool* b = value ? value->as_bool() : nullptr;
+    return b ? *b : fallback;
+}
+
+std::int64_t int_of(const Value* value, std::int64_t fallback) {
+    const std::int64_t* i = value ? value->as_int() : nullptr;
+    return i ? *i : fallback;
+}
+
+std::vector<std::string> list_texts(const Value* value) {
+    std::vector<std::string> texts;
+    const ValueList* list = value ? value->as_list() : nullptr;
+    if (!list) return texts;
+    texts.reserve(list->size());
+    for (const Value& item : *list) texts.emplace_back(text_of(&item));
+    return texts;
+}
+
+std::vector<std::string> list_text_items(const Value* value) {
+    std::vector<std::string> texts;
+    const ValueList* list = value ? value->as_list() : nullptr;
+    if (!list) return texts;
+    for (const Value& item : *list) {
+        if (const std::string* text = item.as_str()) texts.push_back(*text);
+    }
+    return texts;
+}
+
+bool holds_text(std::span<const std::string> texts, std::string_view text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,46 @@
+#pragma once
+// Reads of a game's resolved block entries by position: which block is on, a setting, a table's
+// rows and a row's fields. A missing position or one of another kind reads as its fallback (0,
+// the empty text, false, no list), so a read never fails.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks {
+
+/// The first entry of that exact name, or null when the game does not use the block.
+const BlockConfig* find_config(std::span<const BlockConfig> configs, std::string_view name);
+/// The same, for changing the entry.
+BlockConfig* config_to_change(std::span<BlockConfig> configs, std::string_view name);
+
+/// The setting at a position, or null past the end.
+const Value* setting_at(const BlockConfig& config, std::size_t at);
+
+/// The rows of the block's table at a position; none past the end.
+std::span<const ValueList> rows_at(const BlockConfig& config, std::size_t at);
+
+/// The value at a position of a row (or any value list), or null past the end.
+const Value* item_at(std::span<const Value> row, std::size_t at);
+
+/// A text value's text; the empty text for a missing value or one of another kind.
+std::string_view text_of(const Value* value);
+/// A bool value's truth; `fallback` for a missing value or one of another kind.
+bool bool_of(const Value* value, bool fallback = false);
+/// An integer value; `fallback` for a missing value or one of another kind.
+std::int64_t int_of(const Value* value, std::int64_t fallback = 0);
+
+/// The texts of a list value in order, an item of another kind read as the empty text; none for
+/// a value that is not a list.
+std::vector<std::string> list_texts(const Value* value);
+/// The text items of a list value in order, items of other kinds left out.
+std::vector<std::string> list_text_items(const Value* value);
+
+/// Whether a list of texts holds that exact text.
+bool holds_text(std::span<const std::string> texts, std::string_view text);
+
+}  // namespace morva::blocks
