@@ -1,6 +1,7 @@
 #pragma once
 // The game host's calls into gameplay blocks that answer players' UI (navigation marks, the
-// tutorial, pets, bag drops, emotes, map places, world drops) and the engine menus' pick budget.
+// tutorial, pets, bag drops, emotes, map places, world drops), the engine menus' pick budget
+// and the save block's snapshots.
 // Each is empty until the block that provides it is installed; an empty call does nothing
 // (and a missing view or message list counts as none).
 
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-net/client_message.h"
 #include "dravo/dravo-net/ui_message.h"
 #include "morva/morva-blocks/descriptor.h"
@@ -54,6 +56,10 @@ struct BlockCalls {
     std::function<void(World&, ScriptId, const net::UiReply&)> pets_ui_reply;
     /// Checks a panel drop over the world: none drops it, anything else passes (unset: passes).
     std::function<std::optional<net::UiReply>(World&, ScriptId, net::UiReply)> check_client_tap;
+    /// The save block's record of a player's save; none when the player has no loaded save.
+    std::function<std::optional<PlayerSave>(World&, ScriptId)> snapshot_player_save;
+    /// The save block's world save (world keys and saved entities); none without one.
+    std::function<std::optional<WorldSave>(World&)> snapshot_world_save;
 };
 
 }  // namespace dravo::game

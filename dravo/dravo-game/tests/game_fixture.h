@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
+#include "morva/morva-world/joins.h"
+#include "morva/morva-world/tick.h"
 
 namespace dravo::game::testing {
 
@@ -66,5 +68,15 @@ inline GameHost build_ok(Package package, const BuildSources& sources = quiet_so
     }
     return std::move(*host);
 }
+
+/// Joins a guest and gives its player key.
+inline PlayerKey join_player_for_test(GameHost& host, const std::string& name) {
+    auto joined = morva::world::join_player_entity(host.world, name);
+    if (!joined) ADD_FAILURE() << joined.error().to_string();
+    return joined ? joined->first : 0;
+}
+
+/// One world tick of the host's world, without the scripts.
+inline void host_tick_for_test(GameHost& host) { morva::world::step_world(host.world); }
 
 }  // namespace dravo::game::testing

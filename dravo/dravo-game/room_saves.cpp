@@ -1,0 +1,67 @@
+#include "dravo/dravo-game/room_saves.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+#include "morva/morva-world/registry.h"
+
+namespace dravo::game {
+
+bool save_block_on(const morva::world::World& world) {
+    for (const auto& name : morva::world::block_names(world.registry)) {
+        if (name == "save") return true;
+    }
+    return false;
+}
+
+std::uint64_t save_time_now() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
+}
+
+QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
+                              const std::shared_ptr<SaveBatch>& batch) {
+    QueuedSaves out;
+    const std::uint64_t at = save_time_now();
+    if (host.blocks.snapshot_player_save) {
+        for (const auto& [player, key] : saves.player_keys) {
+            auto entity = morva::world::player_character_id(host.world, player);
+            if (!entity) continue;
+            auto save = host.blocks.snapshot_player_save(host.world, *entity);
+            if (!save) continue;
+            EncodedSave encoded = encode_player_save(*save, at, fmt::format("{}'s data", key.name));
+            for (auto& line : encoded.errors) out.errors.push_back(std::move(line));
+            saves.queue.write_player(key, std::move(encoded.document), batch);
+        }
+    }
+    if (saves.world_save_on && host.blocks.snapshot_world_save) {
+        if (auto world = host.blocks.snapshot_world_save(host.world)) {
+            EncodedSave encoded = encode_world_document(*world);
+            for (auto& line : encoded.errors) out.errors.push_back(std::move(line));
+            saves.queue.write_world(std::move(encoded.document), batch);
+        }
+    }
+    saves.last_save_tick = host.world.tick;
+    out.tick = host.world.tick;
+    return out;
+}
+
+boost::asio::awaitable<bool> save_all(RoomSaves* saves, GameHost& host, TestFeed& feed) {
+    if (!saves) co_return true;
+    auto batch = std::make_shared<SaveBatch>();
+    QueuedSaves queued = encode_world_save(*saves, host, batch);
+    for (const auto& line : queued.errors) feed_print(feed, host.world.tick, line);
+    co_await saves->queue.flush();
+    if (batch->failed == 0) {
+        feed_print(feed, host.world.tick, "saved");
+        co_return true;
+    }
+    feed_print(feed, host.world.tick,
+               fmt::format("error: not everything was saved: {} of {} writes failed", batch->failed,
+                           batch->writes));
+    co_return false;
+}
+
+}  // namespace dravo::game

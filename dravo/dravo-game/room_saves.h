@@ -1,0 +1,54 @@
+#pragma once
+// The room's saves: the location, the save queue, the save key of every admitted player and
+// the tick of the last save; queueing every save of the moment, and the final save of every
+// stop path.
+
+#include <boost/asio/awaitable.hpp>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-game/line_feed.h"
+#include "dravo/dravo-game/save_writer.h"
+
+namespace dravo::game {
+
+/// The room's saves record; present only when there is a save location.
+struct RoomSaves {
+    SaveLocation location;
+    SaveQueue queue;
+    /// Save keys of the admitted players, by player key.
+    std::map<PlayerKey, SaveKey> player_keys;
+    /// The world tick of the last save.
+    std::uint32_t last_save_tick = 0;
+    /// Whether the world save is on (the game uses the save block).
+    bool world_save_on = false;
+};
+
+/// What `encode_world_save` did: the world tick it recorded and the error lines of values
+/// left out of the documents (for the caller to print and feed).
+struct QueuedSaves {
+    std::uint32_t tick = 0;
+    std::vector<std::string> errors;
+};
+
+/// Whether the game uses the save block.
+bool save_block_on(const morva::world::World& world);
+
+/// Seconds since 1970-01-01 00:00:00 UTC by the system clock; 0 when the clock is earlier.
+std::uint64_t save_time_now();
+
+/// Queues the save of every player with a loaded save (ascending player key), then the world
+/// save when it is on, and records the world tick as the last save's.
+QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
+                              const std::shared_ptr<SaveBatch>& batch = {});
+
+/// The final save: nothing without a saves record; else every save is queued, the writer is
+/// waited for, and "saved" is printed and fed only when every write succeeded (otherwise
+/// "error: not everything was saved: {} of {} writes failed"). Gives whether all was saved.
+boost::asio::awaitable<bool> save_all(RoomSaves* saves, GameHost& host, TestFeed& feed);
+
+}  // namespace dravo::game
