@@ -123,6 +123,18 @@ void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply) {
     }
 }
 
+std::uint32_t replica_window(const mw::World& world) {
+    return world.tick_hz + mw::snapshot_interval(world);
+}
+
+bool replica_in_window(std::uint32_t newest_tick, std::uint32_t window,
+                       std::optional<std::uint32_t> acked, std::optional<std::uint32_t> last_sent) {
+    if (!last_sent) return false;
+    if (acked && *acked >= *last_sent) return false;
+    const std::uint32_t since = newest_tick > *last_sent ? newest_tick - *last_sent : 0;
+    return since < window;
+}
+
 std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey player) {
     std::vector<net::UiMessageDto> out;
     if (host.blocks.gather_marks_for) {

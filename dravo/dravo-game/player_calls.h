@@ -76,6 +76,15 @@ void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply);
 /// the kit blocks' state. `marks_sent` is not changed.
 std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey player);
 
+/// The replication window of the game (ticks): the tick rate plus the snapshot interval.
+std::uint32_t replica_window(const morva::world::World& world);
+
+/// True when a session needs no update this tick: an update was sent, nothing acknowledges it
+/// yet (no acknowledgement, or one below the last sent tick), and the newest recorded tick is
+/// less than `window` ticks past the last sent one.
+bool replica_in_window(std::uint32_t newest_tick, std::uint32_t window,
+                       std::optional<std::uint32_t> acked, std::optional<std::uint32_t> last_sent);
+
 /// Copies of every listener record whose session key (its `session_key` member) differs from
 /// the sender's, in the given order.
 template <class Listener>

@@ -199,3 +199,33 @@ TEST(PlayerCalls, OtherListenersKeepOrderAndSkipTheSender) {
 
 }  // namespace
 }  // namespace dravo::game
+
+namespace dravo::game {
+namespace {
+
+TEST(PlayerCalls, ReplicaWindow) {
+    auto host = testing::build_ok(testing::small_package());
+    EXPECT_EQ(replica_window(host.world), 36u);
+    struct Case {
+        std::uint32_t newest;
+        std::optional<std::uint32_t> acked, last_sent;
+        bool skipped;
+    };
+    const std::vector<Case> cases{
+        {100, std::nullopt, std::nullopt, false},  // nothing sent yet
+        {101, std::nullopt, 100, true},
+        {135, std::nullopt, 100, true},
+        {136, std::nullopt, 100, false},
+        {120, 99, 100, true},    // an older acknowledgement does not end the skipping
+        {120, 100, 100, false},  // an acknowledgement of the last sent tick does
+        {120, 130, 100, false},
+        {90, std::nullopt, 100, true},  // a history behind the last sent tick counts as 0
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(replica_in_window(c.newest, 36, c.acked, c.last_sent), c.skipped)
+            << c.newest << " " << c.acked.value_or(0) << " " << c.last_sent.value_or(0);
+    }
+}
+
+}  // namespace
+}  // namespace dravo::game
