@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dravo/dravo-script/entity_handle.h"
+#include "dravo/dravo-script/players_api.h"
 #include "dravo/dravo-script/require.h"
 #include "dravo/dravo-script/run.h"
 #include "dravo/dravo-script/sandbox.h"
@@ -58,6 +59,7 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         register_rotation(l);
         register_world(l, host.state);
         register_world_system(l, host.state);
+        register_players(l, host.state);
         register_entity_metatable(l);
     });
     if (!registered) {

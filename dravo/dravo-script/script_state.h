@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "dravo/dravo-script/sessions.h"
 #include "lib/luau/runtime/value.h"
 
 namespace luau {
@@ -140,6 +141,8 @@ struct ScriptState {
     std::optional<std::set<std::string, std::less<>>> previous_components;
     /// Components whose declaration changed in this reload, in the order it happened.
     std::vector<std::string> reset_components;
+    /// The players' session tables, names and cooldowns.
+    PlayerSessions sessions;
 };
 
 /// Inserts a task due at `due` under the next sequence number.
