@@ -11,6 +11,7 @@
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 #include "morva/morva-world/scene/stock_install.h"
+#include "morva/morva-world/scene/stock_resources.h"
 #include "morva/morva-world/sounds.h"
 
 namespace dravo::game {
@@ -71,12 +72,20 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
 
     // Stock images: a library that does not read leaves a warning and no images.
     std::optional<std::string> images_failure;
+    std::vector<dravo::package::StockImage> images;
     if (sources.stock_images) {
-        if (auto images = sources.stock_images(); !images) images_failure = images.error();
+        if (auto read = sources.stock_images()) {
+            images = std::move(*read);
+        } else {
+            images_failure = read.error();
+        }
     }
 
-    auto installed = morva::blocks::install_package(host.world, package, host.kits,
-                                                    morva::world::world_install());
+    auto install = morva::world::world_install();
+    install.insert_sprite_sheets = [&images](morva::world::World& world) {
+        scene::insert_sprite_sheets(world, std::move(images));
+    };
+    auto installed = morva::blocks::install_package(host.world, package, host.kits, install);
     if (!installed) return fail_with(Kind::Config, {Issue{"tovlen.toml", installed.error()}});
     append(host.warnings, std::move(*installed));
     if (images_failure) host.warnings.push_back({"assets/stock2d", *images_failure});

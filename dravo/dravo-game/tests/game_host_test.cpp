@@ -5,6 +5,7 @@
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-package/bundle/bundle_digest.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
+#include "morva/morva-world/scene/stock_resources.h"
 
 namespace dravo::game {
 namespace {
@@ -23,6 +24,14 @@ TEST(BuildGameHost, BuildsTheWorldSceneAndBundle) {
     // The digest is that of exactly the bytes joining clients receive.
     EXPECT_EQ(host.bundle, dravo::package::package_bundle_bytes(host.package));
     EXPECT_EQ(host.bundle_digest, dravo::package::blake3_digest(host.bundle));
+}
+
+TEST(BuildGameHost, TheStockImagesBecomeTheWorldsSpriteSheets) {
+    GameHost host = build_ok(small_package(), BuildSources{});
+    auto library = dravo::package::load_stock_images();
+    ASSERT_TRUE(library.has_value()) << library.error();
+    EXPECT_FALSE(library->empty());
+    EXPECT_EQ(morva::world::scene::sprite_sheets(host.world).size(), library->size());
 }
 
 TEST(BuildGameHost, ClampsTheTickRateAndPlayerLimit) {
