@@ -1,315 +1,28 @@
-// The WebSocket listener and its connection tasks (Boost.Beast on the server's single-threaded
-// Asio runtime). Each connection is one object driven by completion handlers: it waits on its
-// socket, its two queues (through a posted wake-up) and its idle deadline, and never on the room.
+// The WebSocket accept loop and the listener's start; each accepted connection goes to its own
+// task (ws_serve.h).
 
 #include "dravo/dravo-net/server_ws.h"
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-#include <chrono>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <memory>
 #include <optional>
-#include <string>
-#include <type_traits>
 
-#include "dravo/dravo-net/codec_client.h"
-#include "dravo/dravo-net/origin.h"
-#include "dravo/dravo-net/ws_close.h"
-#include "dravo/dravo-net/ws_tls_impl.h"
+#include "dravo/dravo-net/ws_serve.h"
 
 namespace dravo::net {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-/// The largest incoming message, all frames together, and the largest frame (bytes).
-constexpr std::size_t max_message = 65536;
-/// Beast's own read and write buffers (bytes).
-constexpr std::size_t io_buffer = 131072;
 
 std::optional<IpAddress> ip_of(const tcp::endpoint& endpoint) {
     const auto address = endpoint.address();
     if (address.is_v4()) return IpAddress{address.to_v4().to_bytes()};
     return IpAddress{address.to_v6().to_bytes()};
 }
-
-using PlainStream = beast::tcp_stream;
-using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-
-template <class Next>
-class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
-  public:
-    static constexpr bool tls = std::is_same_v<Next, TlsStream>;
-
-    template <class... StreamArgs>
-    WsConnection(std::optional<IpAddress> peer, EventSink sink, const WsTimeouts& timeouts,
-                 std::shared_ptr<const TlsConfig> config, StreamArgs&&... stream_args)
-        : ws_(std::forward<StreamArgs>(stream_args)...),
-          peer_(peer),
-          sink_(std::move(sink)),
-          t_(timeouts),
-          config_(std::move(config)),
-          idle_timer_(ws_.get_executor()),
-          write_timer_(ws_.get_executor()),
-          close_timer_(ws_.get_executor()) {}
-
-    void start() {
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
-        if constexpr (tls) {
-            beast::get_lowest_layer(ws_).expires_after(t_.tls_handshake);
-            ws_.next_layer().async_handshake(
-                asio::ssl::stream_base::server,
-                [self = this->shared_from_this()](beast::error_code ec) {
-                    if (!ec) self->read_upgrade();
-                });
-        } else {
-            read_upgrade();
-        }
-    }
-
-  private:
-    void read_upgrade() {
-        beast::get_lowest_layer(ws_).expires_after(t_.ws_handshake);
-        http::async_read(ws_.next_layer(), buffer_, request_,
-                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                             if (!ec) self->accept();
-                         });
-    }
-
-    void accept() {
-        const auto origin = request_.find(http::field::origin);
-        foreign_origin_ = is_foreign_origin(origin == request_.end()
-                                                ? std::nullopt
-                                                : std::optional<std::string_view>(origin->value()));
-        ws_.read_message_max(0);
-        ws_.auto_fragment(false);
-        ws_.write_buffer_bytes(io_buffer);
-        ws_.async_accept(request_, [self = this->shared_from_this()](beast::error_code ec) {
-            if (!ec) self->registered();
-        });
-    }
-
-    void registered() {
-        beast::get_lowest_layer(ws_).expires_never();
-        // The closing handshake Beast runs for a peer's Close is bounded like our own.
-        websocket::stream_base::timeout limits{};
-        limits.handshake_timeout = t_.close_procedure;
-        limits.idle_timeout = websocket::stream_base::none();
-        limits.keep_alive_pings = false;
-        ws_.set_option(limits);
-        ws_.binary(true);
-        std::weak_ptr<WsConnection> weak = this->shared_from_this();
-        ws_.control_callback([weak](websocket::frame_type kind, beast::string_view) {
-            auto self = weak.lock();
-            if (self && kind != websocket::frame_type::close) self->last_read_ = Clock::now();
-        });
-        reg_ = register_connection(sink_, peer_, foreign_origin_);
-        last_read_ = Clock::now();
-        auto wake = [weak, ex = ws_.get_executor()] {
-            asio::post(ex, [weak] {
-                if (auto self = weak.lock()) self->pump();
-            });
-        };
-        reg_.out.set_notify(wake);
-        reg_.close.set_notify(wake);
-        request_ = {};
-        buffer_.consume(buffer_.size());
-        start_read();
-        arm_idle();
-        pump();
-    }
-
-    void start_read() {
-        reading_ = true;
-        const std::size_t room = max_message + 1 - message_.size();
-        ws_.async_read_some(message_, room,
-                            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                                self->reading_ = false;
-                                if (self->ended_ || self->closing_) return;
-                                self->last_read_ = Clock::now();
-                                self->read_result_ = ec;
-                                self->read_ready_ = true;
-                                self->pump();
-                            });
-    }
-
-    void arm_idle() {
-        idle_timer_.expires_at(last_read_ + t_.idle);
-        idle_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-            if (ec || self->ended_ || self->closing_) return;
-            self->pump();
-            if (!self->ended_ && !self->closing_) self->arm_idle();
-        });
-    }
-
-    // One turn of the connection loop: a close request first, then a read outcome, then the
-    // idle deadline, then the outbound queue.
-    void pump() {
-        if (ended_ || closing_ || writing_) return;
-        if (close_open_) {
-            if (auto request = reg_.close.try_take()) {
-                server_close(std::move(request->reason));
-                return;
-            }
-            if (reg_.close.finished()) close_open_ = false;
-        }
-        if (read_ready_) {
-            read_ready_ = false;
-            handle_read();
-            if (ended_ || closing_) return;
-        }
-        if (Clock::now() >= last_read_ + t_.idle) {
-            close_ws(1001, "idle timeout", "idle timeout");
-            return;
-        }
-        if (out_open_) {
-            if (auto item = reg_.out.try_take()) {
-                writing_ = true;
-                send_within(std::move(item->bytes), t_.write, [this](bool ok) {
-                    writing_ = false;
-                    if (!ok) return end("write timeout");
-                    pump();
-                });
-                return;
-            }
-            if (reg_.out.finished()) out_open_ = false;
-        }
-    }
-
-    void handle_read() {
-        const beast::error_code ec = read_result_;
-        if (ec) {
-            if (ec == websocket::error::closed || ec == asio::error::eof ||
-                ec == http::error::end_of_stream) {
-                return end("peer closed");
-            }
-            return end("read error");
-        }
-        if (ws_.got_text() || message_.size() > max_message) {
-            return close_ws(1002, "protocol error", "protocol error");
-        }
-        if (ws_.is_message_done()) {
-            const auto data = message_.cdata();
-            auto msg = decode_client_message(
-                std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
-            message_.consume(message_.size());
-            if (!msg) return close_ws(1002, "protocol error", "protocol error");
-            post_message(sink_, reg_.conn, std::move(*msg));
-        }
-        start_read();
-    }
-
-    // Writes one binary message; `done(true)` when it was written before the time-out.
-    template <class Done>
-    void send_within(std::vector<std::uint8_t> bytes, std::chrono::milliseconds limit, Done done) {
-        write_bytes_ = std::move(bytes);
-        timed_out_ = false;
-        write_timer_.expires_after(limit);
-        write_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-            if (ec) return;
-            self->timed_out_ = true;
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().close(ignored);
-        });
-        ws_.async_write(asio::buffer(write_bytes_),
-                        [self = this->shared_from_this(), done](beast::error_code ec, std::size_t) {
-                            self->write_timer_.cancel();
-                            if (self->ended_) return;
-                            done(!ec && !self->timed_out_);
-                        });
-    }
-
-    // Sends what is still queued for at most the flush time, then closes with the room's reason.
-    void server_close(std::string reason) {
-        closing_ = true;
-        flush_deadline_ = Clock::now() + t_.close_flush;
-        flush_then_close(std::move(reason));
-    }
-
-    void flush_then_close(std::string reason) {
-        std::optional<Outbound> item;
-        if (out_open_ && Clock::now() < flush_deadline_) item = reg_.out.try_take();
-        if (!item) return close_ws(1000, reason, "closed by server: " + reason);
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(flush_deadline_ - Clock::now());
-        send_within(std::move(item->bytes), std::min(left, t_.close_flush),
-                    [self = this->shared_from_this(), reason](bool ok) {
-                        if (!ok) return self->close_ws(1000, reason, "closed by server: " + reason);
-                        self->flush_then_close(reason);
-                    });
-    }
-
-    // Sends a Close frame and waits for the peer's answer and the end of the stream, within
-    // one deadline; then the connection ends with `end_reason`.
-    void close_ws(std::uint16_t code, std::string reason, std::string end_reason) {
-        closing_ = true;
-        end_reason_ = std::move(end_reason);
-        close_timer_.expires_after(t_.close_procedure);
-        close_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-            if (ec) return;
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().close(ignored);
-        });
-        websocket::close_reason close{static_cast<websocket::close_code>(code),
-                                      std::string(cut_close_reason(reason))};
-        ws_.async_close(close, [self = this->shared_from_this()](beast::error_code) {
-            self->close_timer_.cancel();
-            self->end(self->end_reason_);
-        });
-    }
-
-    void end(const std::string& reason) {
-        if (ended_) return;
-        ended_ = true;
-        idle_timer_.cancel();
-        write_timer_.cancel();
-        close_timer_.cancel();
-        report_closed(sink_, reg_.conn, reason);
-        reg_.out = {};
-        reg_.close = {};
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
-    }
-
-    websocket::stream<Next> ws_;
-    std::optional<IpAddress> peer_;
-    EventSink sink_;
-    WsTimeouts t_;
-    std::shared_ptr<const TlsConfig> config_;
-    beast::flat_buffer buffer_;
-    http::request<http::string_body> request_;
-    bool foreign_origin_ = false;
-    Registration reg_;
-    beast::flat_buffer message_;
-    Clock::time_point last_read_{};
-    Clock::time_point flush_deadline_{};
-    asio::steady_timer idle_timer_;
-    asio::steady_timer write_timer_;
-    asio::steady_timer close_timer_;
-    std::vector<std::uint8_t> write_bytes_;
-    beast::error_code read_result_;
-    std::string end_reason_;
-    bool reading_ = false;
-    bool read_ready_ = false;
-    bool writing_ = false;
-    bool timed_out_ = false;
-    bool closing_ = false;
-    bool ended_ = false;
-    bool close_open_ = true;
-    bool out_open_ = true;
-};
 
 class WsListener : public std::enable_shared_from_this<WsListener> {
   public:
@@ -323,33 +36,28 @@ class WsListener : public std::enable_shared_from_this<WsListener> {
 
     void accept() {
         acceptor_.async_accept(
-            [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+            [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
                 if (!self->acceptor_.is_open()) return;
                 if (ec) {
                     self->retry_.expires_after(self->t_.accept_retry);
-                    self->retry_.async_wait([self](beast::error_code) { self->accept(); });
+                    self->retry_.async_wait([self](boost::system::error_code) { self->accept(); });
                     return;
                 }
-                beast::error_code peer_error;
+                boost::system::error_code peer_error;
                 const auto remote = socket.remote_endpoint(peer_error);
                 const auto peer = peer_error ? std::nullopt : ip_of(remote);
                 if (self->tls_) {
-                    auto config = current_ws_tls(*self->tls_);
-                    auto& context = config->context;
-                    std::make_shared<WsConnection<TlsStream>>(peer, self->sink_, self->t_, config,
-                                                              std::move(socket), context)
-                        ->start();
+                    serve_ws_tls(std::move(socket), peer, self->sink_, self->t_,
+                                 current_ws_tls(*self->tls_));
                 } else {
-                    std::make_shared<WsConnection<PlainStream>>(peer, self->sink_, self->t_,
-                                                                nullptr, std::move(socket))
-                        ->start();
+                    serve_ws_plain(std::move(socket), peer, self->sink_, self->t_);
                 }
                 self->accept();
             });
     }
 
     void stop() {
-        beast::error_code ignored;
+        boost::system::error_code ignored;
         acceptor_.close(ignored);
         retry_.cancel();
     }
@@ -367,7 +75,7 @@ class WsListener : public std::enable_shared_from_this<WsListener> {
 base::Result<WsListening> start_ws_listener(asio::io_context& io, const BindAddress& address,
                                             EventSink sink, std::shared_ptr<WsTls> tls,
                                             const WsTimeouts& timeouts) {
-    beast::error_code ec;
+    boost::system::error_code ec;
     const auto ip = asio::ip::make_address(address.ip, ec);
     if (ec) return base::fail("the WebSocket address {}: {}", address.ip, ec.message());
     tcp::acceptor acceptor(io);

@@ -1,7 +1,7 @@
-// A real browser against the WebTransport listener: headless Chromium opens the page in
-// tests/interop with the certificate's hash pinned, sends a join, reads the welcome, a datagram
-// and a stream message, and reports what it got in a second join. Skipped only where Chromium
-// is missing or cannot start.
+// A real browser against both listeners of one network start: headless Chromium opens the page
+// in tests/interop, which joins over WebSocket and over WebTransport (the certificate's hash
+// pinned), reads the welcome, an unreliable and a reliable message on each, and reports what it
+// got in a second join. Skipped only where Chromium is missing or cannot start.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "dravo/dravo-net/enqueue.h"
-#include "dravo/dravo-net/server_wt.h"
+#include "dravo/dravo-net/server.h"
 #include "lib/webtransport/session.h"
 
 extern char** environ;
@@ -99,27 +100,26 @@ const ClientMessage::Join* join_of(const NetEvent& event) {
     return std::get_if<ClientMessage::Join>(&message->msg.kind);
 }
 
-TEST(BrowserInterop, ChromiumJoinsOverWebTransport) {
+TEST(BrowserInterop, ChromiumJoinsOverWebSocketAndWebTransport) {
     const auto chromium = find_chromium();
     if (!chromium) GTEST_SKIP() << "Chromium is not installed (scripts/install-deps.sh adds it)";
 
     asio::io_context io;
-    auto [sink, events] = make_event_channel();
-    auto started =
-        start_webtransport(io.get_executor(), {asio::ip::make_address("127.0.0.1"), 0}, 13, sink);
+    auto started = start_network(io, BindAddress{}, BindAddress{}, std::nullopt);
     ASSERT_TRUE(started) << started.error().to_string();
 
     std::string hash_list;
-    for (const auto byte : started->hash) hash_list += std::to_string(byte) + ",";
+    for (const auto byte : started->wt_hash) hash_list += std::to_string(byte) + ",";
     std::ifstream in(std::string(TOVLEN_SOURCE_DIR) + "/dravo/dravo-net/tests/interop/page.html");
     std::stringstream page;
     page << in.rdbuf();
     const fs::path dir =
         fs::temp_directory_path() / ("tovlen-interop-" + std::to_string(::getpid()));
     fs::create_directories(dir / "profile");
-    std::string html =
-        replace_all(page.str(), "{{WT_URL}}",
-                    fmt::format("https://127.0.0.1:{}/game", started->address.port()));
+    std::string html = replace_all(page.str(), "{{WS_URL}}",
+                                   fmt::format("ws://127.0.0.1:{}/game", started->ws_address.port));
+    html = replace_all(html, "{{WT_URL}}",
+                       fmt::format("https://127.0.0.1:{}/game", started->wt_address.port));
     html = replace_all(html, "{{WT_HASH}}", hash_list);
     std::ofstream(dir / "page.html") << html;
 
@@ -127,39 +127,44 @@ TEST(BrowserInterop, ChromiumJoinsOverWebTransport) {
     ASSERT_TRUE(browser.start(*chromium, dir / "profile", "file://" + (dir / "page.html").string()))
         << "cannot run " << *chromium;
 
-    std::optional<ConnHandle> handle;
-    std::optional<std::string> verdict;
-    bool connected = false;
+    // The room's side: each connection's handle, and the verdicts by their transport's prefix.
+    std::map<ConnId, ConnHandle> handles;
+    std::map<std::string, std::string> verdicts;
+    std::vector<bool> foreign;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!verdict && std::chrono::steady_clock::now() < deadline) {
+    while (verdicts.size() < 2 && std::chrono::steady_clock::now() < deadline) {
         io.run_for(10ms);
-        while (auto event = events.try_take()) {
+        while (auto event = started->events.try_take()) {
             if (auto* c = std::get_if<NetEvent::Connected>(&event->kind)) {
-                connected = true;
-                handle = std::move(c->handle);
-            } else if (const auto* join = join_of(*event); join && handle) {
-                if (join->name == "browser-wt") {
-                    ASSERT_TRUE(enqueue_reliable(*handle, {ServerMessage::Welcome{1, 2, 30}}));
-                    ASSERT_TRUE(enqueue_unreliable(*handle, {ServerMessage::Remote{"ping", {}}}));
-                    ASSERT_TRUE(enqueue_reliable(*handle, {ServerMessage::Kick{"stream message"}}));
+                foreign.push_back(c->foreign_origin);
+                handles.emplace(c->conn, std::move(c->handle));
+            } else if (const auto* join = join_of(*event)) {
+                const ConnId conn = std::get<NetEvent::Message>(event->kind).conn;
+                auto& handle = handles.at(conn);
+                if (join->name == "browser-ws" || join->name == "browser-wt") {
+                    ASSERT_TRUE(enqueue_reliable(handle, {ServerMessage::Welcome{1, 2, 30}}));
+                    ASSERT_TRUE(enqueue_unreliable(handle, {ServerMessage::Remote{"ping", {}}}));
+                    ASSERT_TRUE(enqueue_reliable(handle, {ServerMessage::Kick{"reliable"}}));
                 } else {
-                    verdict = join->name;
+                    verdicts.emplace(join->name.substr(0, 2), join->name);
                 }
             }
         }
-        if (!connected) {
+        if (handles.empty()) {
             if (const auto status = browser.exited()) {
                 fs::remove_all(dir);
                 GTEST_SKIP() << "Chromium cannot start here (wait status " << *status << ")";
             }
         }
     }
-    started->endpoint->close();
+    started->listeners.wt_endpoint->close();
     fs::remove_all(dir);
-    ASSERT_TRUE(connected) << "Chromium never opened a WebTransport session";
-    ASSERT_TRUE(verdict) << "the page did not report back";
-    // Tags: Welcome 0 on the stream, Remote 3 as a datagram, Kick 5 on the stream.
-    EXPECT_EQ(*verdict, "ok 0 3 5");
+    ASSERT_FALSE(handles.empty()) << "Chromium never connected";
+    // Tags: Welcome 0, Remote 3 (a datagram over WebTransport), Kick 5.
+    EXPECT_EQ(verdicts["ws"], "ws ok 0 3 5");
+    EXPECT_EQ(verdicts["wt"], "wt ok 0 3 5");
+    // A page from a file is no loopback page, on either transport.
+    EXPECT_EQ(foreign, std::vector<bool>(handles.size(), true));
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ class NetworkStartTest : public ::testing::Test {
             ws->next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
             ws->handshake("127.0.0.1", "/");
         });
-        run_until([&] { return done.wait_for(0s) == std::future_status::ready; });
-        done.get();
+        testing::run_io_for_result(io_, done);
         return ws;
     }
 
@@ -75,8 +74,7 @@ class NetworkStartTest : public ::testing::Test {
             co_return out;
         };
         auto future = asio::co_spawn(io_, task(), asio::use_future);
-        run_until([&] { return future.wait_for(0s) == std::future_status::ready; });
-        return future.get();
+        return testing::run_io_for_result(io_, future);
     }
 
     asio::io_context io_;

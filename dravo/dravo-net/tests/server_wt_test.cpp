@@ -91,8 +91,7 @@ class WtServerTest : public ::testing::Test {
     }
     template <class T>
     T await(std::future<T>& future) {
-        run_until([&] { return future.wait_for(0s) == std::future_status::ready; });
-        return future.get();
+        return testing::run_io_for_result(io_, future);
     }
     void run_for(std::chrono::milliseconds time) {
         io_.restart();
