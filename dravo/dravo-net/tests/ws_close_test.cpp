@@ -119,6 +119,7 @@ TEST_F(WsCloseTest, ASilentPeerCostsAtMostTheLimit) {
     await(future);  // the peer still holds its end open
     EXPECT_FALSE(beast::get_lowest_layer(*ws).socket().is_open());
     release.set_value();
+    peer_.join();  // before the promise and its future go away
 }
 
 TEST_F(WsCloseTest, DrainAnswersThePeersClose) {
