@@ -13,6 +13,7 @@
 #include "dravo/dravo-script/tasks.h"
 #include "dravo/dravo-script/value_tables.h"
 #include "dravo/dravo-script/world_api.h"
+#include "dravo/dravo-script/world_queries.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/world.h"
 
@@ -60,6 +61,8 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         register_world(l, host.state);
         register_world_system(l, host.state);
         register_players(l, host.state);
+        register_physics(l);
+        register_world_queries(l);
         register_entity_metatable(l);
     });
     if (!registered) {

@@ -42,10 +42,34 @@ bool in_teams(const World& world, ScriptId id, const std::vector<std::string>& t
     return name && std::find(teams.begin(), teams.end(), *name) != teams.end();
 }
 
-physics::BodyPredicate predicate(const World& world, const QueryFilter& filter) {
-    return [&world, &filter](physics::BodyHandle body) {
-        return passes_filter(world, body, filter).first;
-    };
+// The filter's test once the entity is known not to be excluded.
+bool counts(const World& world, ScriptId id, const QueryFilter& filter) {
+    if (!is_player_entity(world, id)) return filter.parts;
+    if (!filter.players) return false;
+    return !filter.teams || in_teams(world, id, *filter.teams);
+}
+
+// The filter with its exclude list sorted once, so that each body reported during one query
+// is tested against every excluded entity in logarithmic time.
+struct PreparedFilter {
+    const QueryFilter& filter;
+    std::vector<ScriptId> exclude;
+
+    explicit PreparedFilter(const QueryFilter& f) : filter(f), exclude(f.exclude) {
+        std::sort(exclude.begin(), exclude.end());
+    }
+
+    std::pair<bool, ScriptId> passes(const World& world, physics::BodyHandle body) const {
+        auto it = world.body_index.find(body);
+        if (it == world.body_index.end()) return {false, 0};
+        ScriptId id = it->second;
+        if (std::binary_search(exclude.begin(), exclude.end(), id)) return {false, id};
+        return {counts(world, id, filter), id};
+    }
+};
+
+physics::BodyPredicate predicate(const World& world, const PreparedFilter& filter) {
+    return [&world, &filter](physics::BodyHandle body) { return filter.passes(world, body).first; };
 }
 
 }  // namespace
@@ -55,14 +79,10 @@ std::pair<bool, ScriptId> passes_filter(const World& world, physics::BodyHandle 
     auto it = world.body_index.find(body);
     if (it == world.body_index.end()) return {false, 0};
     ScriptId id = it->second;
-    std::size_t consulted = std::min(filter.exclude.size(), query_exclude_limit);
-    if (std::find(filter.exclude.begin(), filter.exclude.begin() + consulted, id) !=
-        filter.exclude.begin() + consulted) {
+    if (std::find(filter.exclude.begin(), filter.exclude.end(), id) != filter.exclude.end()) {
         return {false, id};
     }
-    if (!is_player_entity(world, id)) return {filter.parts, id};
-    if (!filter.players) return {false, id};
-    return {!filter.teams || in_teams(world, id, *filter.teams), id};
+    return {counts(world, id, filter), id};
 }
 
 bool line_of_sight(const World& world, schema::Vec3 from, schema::Vec3 to,
@@ -72,7 +92,8 @@ bool line_of_sight(const World& world, schema::Vec3 from, schema::Vec3 to,
     auto direction = normalised(delta);
     if (!direction || !world.physics) return true;
     float reach = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
-    return !world.physics->cast_ray_filtered(from, *direction, reach, predicate(world, filter));
+    PreparedFilter prepared(filter);
+    return !world.physics->cast_ray_filtered(from, *direction, reach, predicate(world, prepared));
 }
 
 std::optional<RaycastHit> shape_cast(const World& world, const CastShape& shape,
@@ -83,18 +104,19 @@ std::optional<RaycastHit> shape_cast(const World& world, const CastShape& shape,
         return std::nullopt;
     }
     float reach = std::clamp(filter.max_distance, 0.0f, query_reach_limit);
+    PreparedFilter prepared(filter);
     std::optional<physics::RayHit> hit;
     if (std::holds_alternative<RayQuery>(shape)) {
-        hit = world.physics->cast_ray_filtered(origin, *unit, reach, predicate(world, filter));
+        hit = world.physics->cast_ray_filtered(origin, *unit, reach, predicate(world, prepared));
     } else if (const auto* sphere = std::get_if<SphereQuery>(&shape)) {
         if (!valid_radius(sphere->radius)) return std::nullopt;
         hit = world.physics->cast_shape(physics::BallShape{std::abs(sphere->radius)}, origin, *unit,
-                                        reach, predicate(world, filter));
+                                        reach, predicate(world, prepared));
     } else {
         const auto& box = std::get<BoxQuery>(shape);
         if (!valid_half_extents(box.half_extents)) return std::nullopt;
         hit = world.physics->cast_shape(physics::BoxShape{box.half_extents}, origin, *unit, reach,
-                                        predicate(world, filter));
+                                        predicate(world, prepared));
     }
     if (!hit) return std::nullopt;
     auto owner = world.body_index.find(hit->body);
@@ -115,8 +137,9 @@ std::vector<ScriptId> overlap_ids(const World& world, const OverlapShape& shape,
         desc = physics::BoxShape{box.half_extents};
     }
     std::vector<ScriptId> ids;
+    PreparedFilter prepared(filter);
     for (physics::BodyHandle body : world.physics->bodies_in_shape(desc, centre, schema::Quat{})) {
-        if (auto [passes, id] = passes_filter(world, body, filter); passes) ids.push_back(id);
+        if (auto [passes, id] = prepared.passes(world, body); passes) ids.push_back(id);
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());

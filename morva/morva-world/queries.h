@@ -16,7 +16,7 @@ namespace morva::world {
 
 /// Which entities a query counts.
 struct QueryFilter {
-    /// Entities that never count; only the first 64 are consulted.
+    /// Entities that never count, every one of them (any order, repeats allowed).
     std::vector<ScriptId> exclude;
     /// When present, a player counts only when its "Team" is one of these.
     std::optional<std::vector<std::string>> teams;
@@ -26,8 +26,7 @@ struct QueryFilter {
     bool parts = true;
 };
 
-/// Entries of `QueryFilter::exclude` consulted, and the longest reach of a cast (m).
-inline constexpr std::size_t query_exclude_limit = 64;
+/// The longest reach of a cast (m).
 inline constexpr float query_reach_limit = 2000.0f;
 
 /// A plain ray.

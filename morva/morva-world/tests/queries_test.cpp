@@ -69,12 +69,12 @@ TEST(Queries, CastsAndTheirFilter) {
     far_excluded.exclude = {1, 2, 3};
     QueryFilter past64 = reach(100);
     past64.exclude.assign(64, 99);
-    past64.exclude.push_back(1);  // the 65th entry is not consulted
+    past64.exclude.push_back(1);  // the 65th entry counts like the others
     const Case cases[] = {
         {"ray", RayQuery{}, row, x, reach(100), 1},
         {"excludes pass through", RayQuery{}, row, x, excluded, 3},
         {"the Player component makes a player", RayQuery{}, row, x, parts_off, 3},
-        {"only 64 excludes count", RayQuery{}, row, x, past64, 1},
+        {"an exclude past the 64th counts", RayQuery{}, row, x, past64, 2},
         {"reach clamped to 2000", RayQuery{}, row, x, far_excluded, std::nullopt},
         {"negative reach is 0", RayQuery{}, row, x, reach(-3), std::nullopt},
         {"NaN reach", RayQuery{}, row, x, reach(fnan), std::nullopt},
