@@ -47,6 +47,7 @@ struct ScriptHost {
     std::vector<LoadedScript> scripts;
     std::vector<ScriptError> errors;
     std::vector<std::string> log_lines;
+    std::vector<ScriptOutput> outbox;
     std::chrono::nanoseconds cpu_budget{5'000'000};
     std::unique_ptr<luau::State> lua;
     luau::Ref globals;  ///< the sealed global table

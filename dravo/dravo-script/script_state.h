@@ -13,8 +13,10 @@
 #include <variant>
 #include <vector>
 
+#include "dravo/dravo-script/script_output.h"
 #include "dravo/dravo-script/sessions.h"
 #include "lib/luau/runtime/value.h"
+#include "morva/morva-schema/field_type.h"
 
 namespace luau {
 class State;
@@ -105,6 +107,67 @@ struct ModuleLoaded {
 };
 using ModuleSlot = std::variant<ModulePending, ModuleLoading, ModuleLoaded>;
 
+/// A callback waiting for a block's asynchronous answer (its `Answered` event).
+struct WaitingAnswer {
+    std::string block;
+    std::int64_t request = 0;  ///< the request number the block answered the call with
+    luau::Ref function;
+    std::size_t script = 0;
+};
+
+/// The components scripts declared with `World.component`, across loads.
+struct ScriptComponents {
+    std::set<std::string, std::less<>> defined_now;     ///< declared in the current load
+    std::set<std::string, std::less<>> defined_before;  ///< declared in the previous load
+    /// During a reload only: the previous load's names.
+    std::optional<std::set<std::string, std::less<>>> previous_names;
+    /// Names whose declaration changed in this load, in the order found.
+    std::vector<std::string> changed_components;
+};
+
+/// One declared remote event: its fields (by name) and rate (events a second, default 10).
+struct RemoteEventSchema {
+    std::string name;
+    std::vector<morva::schema::FieldDef> fields;
+    std::uint32_t rate = 10;
+};
+
+/// A `Remote.on` handler.
+struct RemoteHandler {
+    std::string event;
+    luau::Ref function;
+    std::size_t script = 0;
+};
+
+/// One player's bucket for one remote event.
+struct RemoteBucket {
+    std::uint64_t tokens = 0;
+    std::uint64_t last = 0;  ///< tick
+};
+
+/// Token buckets by (player, event name); `tick_hz` is the world's tick rate, at least 1.
+struct RemoteRates {
+    std::uint32_t tick_hz = 1;
+    std::map<std::pair<std::uint32_t, std::string>, RemoteBucket> buckets;
+};
+
+/// The remote events of one side.
+struct RemoteRegistry {
+    std::map<std::string, RemoteEventSchema, std::less<>> events;
+    std::vector<RemoteHandler> handlers;  ///< in registration order
+    std::optional<RemoteRates> rates;     ///< made on the first checked event from a player
+    /// (sender, declared event name or "") to the tick of the last "remote dropped" line.
+    std::map<std::pair<std::optional<std::uint32_t>, std::string>, std::uint64_t> drop_marks;
+};
+
+/// A HUD element's script handlers (client side).
+struct HudHandler {
+    std::size_t script = 0;
+    std::optional<luau::Ref> on_press;   ///< a button's
+    std::optional<luau::Ref> on_change;  ///< an input's
+    std::optional<luau::Ref> on_submit;  ///< an input's
+};
+
 /// State shared by the host, its natives and the run loop.
 struct ScriptState {
     /// The Luau state the host owns (set at creation; outlives every native call).
@@ -135,14 +198,20 @@ struct ScriptState {
     std::vector<BlockHandler> block_handlers;
     /// `require`'s modules by key; rebuilt by every load.
     std::map<std::string, ModuleSlot, std::less<>> modules;
-    /// Script components defined by the running load; emptied before every load.
-    std::set<std::string, std::less<>> defined_components;
-    /// During a reload, the components the previous load defined; absent on a first load.
-    std::optional<std::set<std::string, std::less<>>> previous_components;
-    /// Components whose declaration changed in this reload, in the order it happened.
-    std::vector<std::string> reset_components;
+    /// Callbacks waiting for block answers, in the order they were added; emptied by every load.
+    std::vector<WaitingAnswer> waiting_answers;
+    /// Block name to the module table `require` gave for it; emptied by every load.
+    std::map<std::string, luau::Value, std::less<>> block_modules;
+    /// Script-declared component names across loads.
+    ScriptComponents script_components;
     /// The players' session tables, names and cooldowns.
     PlayerSessions sessions;
+    /// Declared remote events, their handlers, rate buckets and drop marks.
+    RemoteRegistry remote;
+    /// HUD element id to its handlers; emptied by every load.
+    std::map<std::string, HudHandler, std::less<>> hud_handlers;
+    /// Records for the other side, in the order queued; drained by every step.
+    std::vector<ScriptOutput> outbox;
 };
 
 /// Inserts a task due at `due` under the next sequence number.

@@ -52,8 +52,8 @@ int world_component(lua_State* lua, ScriptState& state) {
         replicated = lua_toboolean(lua, -1) != 0;
         lua_pop(lua, 1);
     }
-    bool survives = state.previous_components && state.previous_components->contains(name) &&
-                    !state.defined_components.contains(name);
+    bool survives = state.script_components.previous_names && state.script_components.previous_names->contains(name) &&
+                    !state.script_components.defined_now.contains(name);
     mw::World* world = lent_world(lua);
     if (world == nullptr) component_error(lua, name, k_world_not_lent);
     mw::ComponentDef def{name, std::move(*fields), replicated, std::nullopt};
@@ -66,8 +66,8 @@ int world_component(lua_State* lua, ScriptState& state) {
         auto defined = mw::define_component(*world, std::move(def));
         if (!defined) component_error(lua, name, defined.error().to_string());
     }
-    state.defined_components.insert(name);
-    if (changed) state.reset_components.push_back(name);
+    state.script_components.defined_now.insert(name);
+    if (changed) state.script_components.changed_components.push_back(name);
     lua_pushlstring(lua, name.data(), name.size());
     return 1;
 }

@@ -108,6 +108,8 @@ struct World {
     std::uint64_t random_state = 0;
     /// Ticks per second, 20 to 60.
     std::uint32_t tick_hz = 20;
+    /// Script loads and reloads begun over this world.
+    std::uint32_t script_loads = 0;
     /// Player limit, 1 to 128.
     std::uint32_t max_players = 1;
     /// True in a client's or probe's copy of a server world.

@@ -81,22 +81,22 @@ TEST(ScriptComponents, ReloadKeepsOrResetsValues) {
     ASSERT_EQ(f.run("World.add(E1, 'Health', {hp = 7})"), "");
     // A reload with the same declaration keeps the values.
     auto reload = [&] {
-        f.host.state->previous_components = f.host.state->defined_components;
-        f.host.state->defined_components.clear();
-        f.host.state->reset_components.clear();
+        f.host.state->script_components.previous_names = f.host.state->script_components.defined_now;
+        f.host.state->script_components.defined_now.clear();
+        f.host.state->script_components.changed_components.clear();
         f.host.state->loading = true;
     };
     reload();
     ASSERT_EQ(f.run("return World.component('Health', {hp = 100})"), "Health");
     EXPECT_EQ(*morva::world::get_component(f.world, 1, health), (morva::schema::ValueList{Value::number(7)}));
-    EXPECT_TRUE(f.host.state->reset_components.empty());
+    EXPECT_TRUE(f.host.state->script_components.changed_components.empty());
     // A changed declaration keeps the index and resets every holder.
     reload();
     ASSERT_EQ(f.run("return World.component('Health', {hp = 100, armor = 0})"), "Health");
     EXPECT_EQ(*morva::world::component_by_name(f.world.registry, "Health"), health);
     EXPECT_EQ(*morva::world::get_component(f.world, 1, health),
               (morva::schema::ValueList{Value::number(0), Value::number(100)}));
-    EXPECT_EQ(f.host.state->reset_components, std::vector<std::string>{"Health"});
+    EXPECT_EQ(f.host.state->script_components.changed_components, std::vector<std::string>{"Health"});
 }
 
 TEST(ScriptComponents, AtMost256ScriptKinds) {

@@ -94,6 +94,19 @@ struct HostFixture {
         }
     }
 
+    /// A function made by `source` (a chunk returning it), in an environment with `log`.
+    luau::Ref function(const std::string& name, const std::string& source) {
+        luau::Ref env = env_with_log(name);
+        auto chunk = host.lua->load(source, name, &env);
+        if (!chunk) ADD_FAILURE() << chunk.error().message;
+        auto made = host.lua->call(*chunk);
+        if (!made || made->empty() || !std::holds_alternative<luau::Ref>(made->front())) {
+            ADD_FAILURE() << "the chunk gave no function";
+            return {};
+        }
+        return std::get<luau::Ref>(made->front());
+    }
+
     std::vector<ScriptError> take_errors() { return std::exchange(host.errors, {}); }
     std::vector<std::string> take_log() { return std::exchange(host.state->log_lines, {}); }
 };

@@ -1,0 +1,266 @@
+// Dispatch of client events to their script handlers.
+
+#include "dravo/dravo-script/inbound.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "dravo/dravo-script/conversions.h"
+#include "dravo/dravo-script/entity_handle.h"
+#include "dravo/dravo-script/run.h"
+#include "lib/base/text.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/registry.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script {
+namespace {
+
+constexpr std::size_t k_quoted_chars = 64;
+constexpr std::uint64_t k_drop_line_seconds = 10;
+
+bool runs(const ScriptHost& host, std::size_t script) {
+    return script < host.scripts.size() && !host.scripts[script].paused;
+}
+
+bool combining_mark(char32_t c) {
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+bool unprintable(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+// The first UTF-8 character at `pos`, or none for a byte that starts no valid character.
+std::optional<char32_t> next_char(std::string_view text, std::size_t& pos) {
+    auto byte = static_cast<unsigned char>(text[pos]);
+    std::size_t length = byte < 0x80         ? 1
+                         : (byte >> 5) == 6  ? 2
+                         : (byte >> 4) == 14 ? 3
+                         : (byte >> 3) == 30 ? 4
+                                             : 0;
+    if (length == 0 || pos + length > text.size()) return std::nullopt;
+    char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        auto more = static_cast<unsigned char>(text[pos + i]);
+        if ((more >> 6) != 2) return std::nullopt;
+        c = (c << 6) | (more & 0x3F);
+    }
+    static constexpr char32_t k_smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < k_smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    pos += length;
+    return c;
+}
+
+// The drop mark rule: true (and the mark moved to now) when a line may be written.
+bool take_mark(std::optional<std::uint64_t>& mark, std::uint64_t now, std::uint32_t tick_hz) {
+    std::uint64_t window = static_cast<std::uint64_t>(tick_hz) * k_drop_line_seconds;
+    if (mark && (now > *mark ? now - *mark : 0) < window) return false;
+    mark = now;
+    return true;
+}
+
+// How a drop line names the sender of a remote event.
+std::string sender_text(const morva::world::World& world, std::optional<std::uint32_t> from) {
+    if (!from) return "server";
+    if (auto kind = morva::world::component_by_name(world.registry, "Player")) {
+        auto values = morva::world::get_component(world, *from, *kind);
+        if (values && !values->empty()) {
+            if (const std::string* name = values->front().as_str()) {
+                return quoted_client_text(*name);
+            }
+        }
+    }
+    return fmt::format("entity {}", *from);
+}
+
+struct Dispatch {
+    ScriptHost& host;
+    const morva::world::World& world;
+    ScriptState& state;
+
+    void drop_remote(const inbound::Remote& event, bool declared, std::string_view error) {
+        auto key = std::pair{event.from, declared ? event.message.event : std::string()};
+        auto found = state.remote.drop_marks.find(key);
+        std::optional<std::uint64_t> mark;
+        if (found != state.remote.drop_marks.end()) mark = found->second;
+        if (!take_mark(mark, state.tick, state.tick_hz)) return;
+        state.remote.drop_marks[key] = *mark;
+        state.log_lines.push_back(
+            fmt::format("remote dropped: {} {}: {}", sender_text(world, event.from),
+                        quoted_client_text(event.message.event), base::escape_controls(error)));
+    }
+
+    void remote(const inbound::Remote& event) {
+        RemoteRegistry& registry = state.remote;
+        auto found = registry.events.find(event.message.event);
+        if (found == registry.events.end()) {
+            drop_remote(event, false, "no such remote event");
+            return;
+        }
+        const RemoteEventSchema& schema = found->second;
+        auto values = morva::world::package::check_remote_message(
+            morva::world::package::RemoteEvent{schema.name, schema.fields}, event.message);
+        if (!values) {
+            drop_remote(event, true, values.error());
+            return;
+        }
+        if (!state.client_side) {
+            if (!event.from) {
+                drop_remote(event, true, "no sending player");
+                return;
+            }
+            if (!registry.rates) registry.rates = RemoteRates{std::max(world.tick_hz, 1u), {}};
+            if (!allow_remote(*registry.rates, *event.from, schema.name, schema.rate, state.tick)) {
+                drop_remote(event, true, "over the rate limit");
+                return;
+            }
+        }
+        std::vector<morva::schema::FieldDef> fields = schema.fields;
+        std::vector<RemoteHandler> handlers;
+        for (const RemoteHandler& handler : registry.handlers) {
+            if (handler.event == schema.name && runs(host, handler.script)) {
+                handlers.push_back(handler);
+            }
+        }
+        for (const RemoteHandler& handler : handlers) {
+            std::vector<luau::Value> call_args;
+            auto built = luau::protected_call(*host.lua, [&](lua_State* l) {
+                if (!state.client_side) {
+                    push_entity(l, *event.from);
+                    call_args.push_back(luau::to_value(l, -1));
+                    lua_pop(l, 1);
+                }
+                component_to_lua(l, fields, *values);
+                call_args.push_back(luau::to_value(l, -1));
+                lua_pop(l, 1);
+            });
+            if (!built) {
+                report_host_error(host, built.error());
+                continue;
+            }
+            schedule_at(state.tasks, state.tick, handler.script,
+                        CallAction{handler.function, std::move(call_args)});
+        }
+    }
+
+    void hud(const inbound::Hud& event) {
+        auto found = state.hud_handlers.find(event.id);
+        if (found == state.hud_handlers.end() || !runs(host, found->second.script)) return;
+        HudHandler handler = found->second;
+        auto queue = [&](const std::optional<luau::Ref>& fn, std::vector<luau::Value> args) {
+            if (fn) schedule_at(state.tasks, state.tick, handler.script, CallAction{*fn, args});
+        };
+        if (handler.on_press) {
+            if (event.event.kind == HudEventKind::Press) queue(handler.on_press, {});
+            return;
+        }
+        if (event.event.kind == HudEventKind::Typed) {
+            queue(handler.on_change, {event.event.text, true});
+            return;
+        }
+        queue(handler.on_change, {std::string(), false});
+        if (event.event.kind == HudEventKind::Submitted) {
+            queue(handler.on_submit, {event.event.text});
+        }
+    }
+};
+
+}  // namespace
+
+std::string quoted_client_text(std::string_view text) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t count = 0; pos < text.size() && count < k_quoted_chars; ++count) {
+        std::size_t start = pos;
+        std::optional<char32_t> c = next_char(text, pos);
+        if (!c) {
+            out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(text[start]));
+            pos = start + 1;
+            continue;
+        }
+        switch (*c) {
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\'':
+                out += "\\'";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case 0:
+                out += "\\0";
+                continue;
+            default:
+                break;
+        }
+        if (unprintable(*c) || (count == 0 && combining_mark(*c))) {
+            out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(*c));
+        } else {
+            out.append(text.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+bool allow_remote(RemoteRates& rates, std::uint32_t player, const std::string& event,
+                  std::uint32_t rate, std::uint64_t tick) {
+    std::uint64_t r = std::clamp<std::uint32_t>(rate, 1, 60);
+    std::uint64_t per = std::max(rates.tick_hz, 1u);
+    std::uint64_t capacity = r * per;
+    auto [found, made] = rates.buckets.try_emplace({player, event}, RemoteBucket{capacity, tick});
+    RemoteBucket& bucket = found->second;
+    std::uint64_t elapsed = tick > bucket.last ? tick - bucket.last : 0;
+    std::uint64_t refill = elapsed > std::numeric_limits<std::uint64_t>::max() / r
+                               ? std::numeric_limits<std::uint64_t>::max()
+                               : r * elapsed;
+    bucket.tokens = std::min(capacity, saturating_add(bucket.tokens, refill));
+    bucket.last = std::max(bucket.last, tick);
+    if (bucket.tokens < per) return false;
+    bucket.tokens -= per;
+    return true;
+}
+
+void dispatch_inbound_events(ScriptHost& host, const morva::world::World& world,
+                             std::vector<InboundEvent> events) {
+    Dispatch dispatch{host, world, *host.state};
+    for (InboundEvent& event : events) {
+        if (auto* remote = std::get_if<inbound::Remote>(&event)) {
+            dispatch.remote(*remote);
+        } else if (auto* hud = std::get_if<inbound::Hud>(&event)) {
+            if (host.client_side) dispatch.hud(*hud);
+        }
+        // Menu and panel replies wait for the menu and panel books of the UI API.
+    }
+}
+
+void forget_inbound_player(ScriptState& state, std::uint32_t player) {
+    RemoteRegistry& remote = state.remote;
+    if (remote.rates) {
+        std::erase_if(remote.rates->buckets,
+                      [&](const auto& entry) { return entry.first.first == player; });
+    }
+    std::erase_if(remote.drop_marks,
+                  [&](const auto& entry) { return entry.first.first == player; });
+}
+
+}  // namespace dravo::script
