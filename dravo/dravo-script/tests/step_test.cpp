@@ -141,12 +141,12 @@ TEST(InboundRemote, TheRateAllowsItsCountAtOnceThenItsRateASecond) {
     // The dispatch writes its drop lines before the handlers run in the task phase.
     ASSERT_EQ(out.log_lines.size(), 11u);
     EXPECT_EQ(out.log_lines[0], "remote dropped: entity 3 Say: over the rate limit");
-    EXPECT_EQ(out.log_lines[10], "a: 3 m");
+    EXPECT_EQ(out.log_lines[10], "a: entity 3 m");
     f.step_with({});
     out = f.step_with({}, {RemoteFixture::say("early")});
     EXPECT_TRUE(out.log_lines.empty());  // refused, and the drop line waits 10 s
     out = f.step_with({}, {RemoteFixture::say("late")});
-    EXPECT_EQ(out.log_lines, std::vector<std::string>{"a: 3 late"});
+    EXPECT_EQ(out.log_lines, std::vector<std::string>{"a: entity 3 late"});
 }
 
 TEST(InboundRemote, RatesAreClampedToOneAndSixty) {
