@@ -52,7 +52,8 @@ int world_component(lua_State* lua, ScriptState& state) {
         replicated = lua_toboolean(lua, -1) != 0;
         lua_pop(lua, 1);
     }
-    bool survives = state.script_components.previous_names && state.script_components.previous_names->contains(name) &&
+    bool survives = state.script_components.previous_names &&
+                    state.script_components.previous_names->contains(name) &&
                     !state.script_components.defined_now.contains(name);
     mw::World* world = lent_world(lua);
     if (world == nullptr) component_error(lua, name, k_world_not_lent);
