@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "dravo/dravo-script/blocks.h"
 #include "dravo/dravo-script/host.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/registry.h"
@@ -46,18 +47,24 @@ int require_module(lua_State* lua, ScriptState& state, const std::string& name,
     return 1;
 }
 
-int require_block(lua_State* lua, const std::string& name, std::string_view block) {
+int require_block(lua_State* lua, const std::shared_ptr<ScriptState>& state,
+                  std::string_view block) {
+    if (auto found = state->block_modules.find(block); found != state->block_modules.end()) {
+        luau::push_value(lua, found->second);
+        return 1;
+    }
     morva::world::World* world = lent_world(lua);
     if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
-    std::vector<std::string> names = morva::world::block_names(world->registry);
-    if (std::find(names.begin(), names.end(), block) == names.end()) {
-        std::string text(block);
-        raise_error(lua, "require(\"@blocks/{}\"): the world has no block {}", text, text);
-    }
-    raise_error(lua, "require(\"{}\"): block modules are not available in this build", name);
+    std::string name(block);
+    std::optional<BlockApi> api = block_api_by_name(*world, name);
+    if (!api) raise_error(lua, "require(\"@blocks/{}\"): the world has no block {}", name, name);
+    push_raw_block_table(lua, state, name, *api);
+    state->block_modules.insert_or_assign(std::move(name), luau::to_value(lua, -1));
+    return 1;
 }
 
-int script_require(lua_State* lua, ScriptState& state) {
+int script_require(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
+    ScriptState& state = *shared;
     if (lua_type(lua, 1) != LUA_TSTRING && lua_type(lua, 1) != LUA_TNUMBER) {
         luaL_checktype(lua, 1, LUA_TSTRING);
     }
@@ -67,7 +74,7 @@ int script_require(lua_State* lua, ScriptState& state) {
     std::string_view view = name;
     lua_settop(lua, 1);
     if (view.starts_with(k_blocks_prefix)) {
-        return require_block(lua, name, view.substr(k_blocks_prefix.size()));
+        return require_block(lua, shared, view.substr(k_blocks_prefix.size()));
     }
     if (view.starts_with(k_std_prefix)) return require_module(lua, state, name, view);
     if (view.starts_with(k_shared_prefix)) {
@@ -86,7 +93,7 @@ void add_module(ScriptState& state, std::string key, luau::Ref chunk) {
 }
 
 void register_require(lua_State* lua, std::shared_ptr<ScriptState> state) {
-    luau::push_function(lua, [state](lua_State* l) { return script_require(l, *state); });
+    luau::push_function(lua, [state](lua_State* l) { return script_require(l, state); });
     lua_setglobal(lua, "require");
 }
 

@@ -95,5 +95,28 @@ TEST(ReloadScripts, ComponentsNoLongerDeclaredLeaveEveryEntity) {
     }
 }
 
+TEST(ReloadScripts, ChangedComponentDeclarationsGiveSchemaNotes) {
+    ReloadFixture f;
+    ASSERT_FALSE(
+        load_scripts(f.host,
+                     std::vector<package::Script>{
+                         {Side::Server, "main", "World.component('Score', { points = 0 })"}},
+                     f.world));
+    for (auto [source, errors] :
+         {std::pair{"World.component('Score', { points = 0, bonus = 0 })", false},
+          std::pair{"World.component('Score', { points = 0 }) error('late', 0)", true}}) {
+        auto outcome = reload_scripts(
+            f.host, std::vector<package::Script>{{Side::Server, "main", source}}, f.world);
+        if (!errors) {
+            ASSERT_TRUE(std::holds_alternative<reload::Reloaded>(outcome));
+            EXPECT_EQ(std::get<reload::Reloaded>(outcome).notes,
+                      std::vector<std::string>{"Score: schema changed, values reset"});
+        } else {
+            ASSERT_TRUE(std::holds_alternative<reload::RanWithErrors>(outcome));
+            EXPECT_EQ(f.tick(), std::vector<std::string>{"Score: schema changed, values reset"});
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravo::script
