@@ -1,5 +1,8 @@
 #include "apps/cli/commands/local/check_world.h"
 
+#include <fmt/format.h>
+
+#include "dravo/dravo-script/load.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/engine_functions.h"
@@ -10,29 +13,57 @@
 
 namespace cli {
 
-namespace {
-
 using morva::world::World;
 
-/// A fresh server world of the game's blocks with its game data and the stock library.
-std::expected<World, Issues> build_check_world(const PackageForCheck& loaded) {
+std::expected<World, Issues> build_check_world(const PackageForCheck& loaded,
+                                               dravo::package::Side side) {
     const auto& manifest = loaded.package.manifest;
-    auto world = morva::world::new_world({0, manifest.tick_hz, manifest.max_players, false},
+    const bool client = side == dravo::package::Side::Client;
+    auto world = morva::world::new_world({0, manifest.tick_hz, manifest.max_players, client},
                                          loaded.configs, morva::physics::new_physics_world());
     if (!world) return std::unexpected(Issues{new_issue("tovlen.toml", world.error().message())});
     (void)morva::blocks::install_package(*world, loaded.package, loaded.kits,
                                          morva::world::world_install());
     morva::world::scene::install_stock_library(*world, {});
+    if (client) {
+        auto actions = morva::world::add_move_actions(*world, manifest.actions);
+        morva::world::insert_actions(*world, std::move(actions));
+    }
     return std::move(*world);
 }
 
-}  // namespace
+Issues check_side_scripts(dravo::package::Side side,
+                          const std::vector<dravo::package::Script>& scripts, World& world) {
+    const bool client = side == dravo::package::Side::Client;
+    auto host = dravo::script::create_script_host(
+        {.memory_limit = 67'108'864, .cpu_budget_ms = 5.0f, .deterministic = false}, client);
+    if (!host) return Issues{new_issue("package", host.error().to_string())};
+    Issues issues;
+    auto errors = dravo::script::load_scripts(*host, scripts, world);
+    if (!errors) return issues;
+    for (const dravo::script::ScriptError& error : *errors) {
+        std::string_view name = error.script;
+        std::string path;
+        if (name.starts_with("shared/")) {
+            path = error.script + ".luau";
+        } else if (name.starts_with("@std/")) {
+            // A built-in module has no file: its errors are told at its module name.
+            path = error.script;
+        } else {
+            path = fmt::format("{}/{}.luau", dravo::package::side_name(side), error.script);
+        }
+        issues.push_back(
+            new_issue(std::move(path),
+                      fmt::format("{}: {}", dravo::script::kind_name(error.kind), error.message)));
+    }
+    return issues;
+}
 
 CheckReport check_world_steps(const PackageForCheck& loaded) {
     CheckReport report;
     const auto& package = loaded.package;
     const auto& manifest = package.manifest;
-    auto world = build_check_world(loaded);
+    auto world = build_check_world(loaded, dravo::package::Side::Server);
     if (!world) {
         report.errors = std::move(world.error());
         return report;
@@ -46,7 +77,7 @@ CheckReport check_world_steps(const PackageForCheck& loaded) {
         world->store.insert_resource(std::move(*late));
         scene = morva::world::scene::apply_late_writes(*world);
     } else {
-        auto fresh = build_check_world(loaded);
+        auto fresh = build_check_world(loaded, dravo::package::Side::Server);
         if (!fresh) {
             report.errors = std::move(fresh.error());
             return report;

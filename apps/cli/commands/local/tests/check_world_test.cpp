@@ -129,5 +129,49 @@ TEST_F(CheckWorld, SceneLateWritesAndStockFindings) {
     }
 }
 
+TEST_F(CheckWorld, SideScriptsLoadInAHostAndFailuresNameTheirFiles) {
+    const fs::path game = dir_ / "scripts";
+    write(game / "tovlen.toml",
+          "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n");
+    write(game / "scene.json", R"({"entities": []})");
+    write(game / "server/boom.luau", "error('top level', 0)");
+    write(game / "server/fine.luau", "log('fine')");
+    write(game / "server/spin.luau", "while true do end");
+    write(game / "shared/lib.luau", "return {");
+    write(game / "client/hud.luau", "local = 1");
+    auto loaded = load_for_check(game);
+    ASSERT_TRUE(loaded) << lines(loaded.error());
+    struct Case {
+        dravo::package::Side side;
+        std::vector<std::string> starts;
+    };
+    const Case cases[] = {
+        {dravo::package::Side::Server, {"error: shared/lib.luau: Compile: shared/lib:1: "}},
+        {dravo::package::Side::Client,
+         {"error: client/hud.luau: Compile: hud:1: ", "error: shared/lib.luau: Compile: "}},
+    };
+    for (const Case& c : cases) {
+        auto world = build_check_world(*loaded, c.side);
+        ASSERT_TRUE(world);
+        Issues issues = check_side_scripts(c.side, loaded->package.scripts, *world);
+        ASSERT_EQ(issues.size(), c.starts.size()) << lines(issues);
+        for (std::size_t i = 0; i < issues.size(); ++i) {
+            const std::string line = render_issues({issues[i]}, {});
+            EXPECT_TRUE(line.starts_with(c.starts[i])) << line;
+        }
+    }
+    // Without the broken shared module the top-level runs are told, in load order.
+    std::filesystem::remove(game / "shared/lib.luau");
+    loaded = load_for_check(game);
+    ASSERT_TRUE(loaded);
+    auto world = build_check_world(*loaded, dravo::package::Side::Server);
+    ASSERT_TRUE(world);
+    EXPECT_EQ(
+        render_issues(
+            check_side_scripts(dravo::package::Side::Server, loaded->package.scripts, *world), {}),
+        "error: server/boom.luau: Runtime: top level\n"
+        "error: server/spin.luau: Timeout: cpu budget exceeded\n");
+}
+
 }  // namespace
 }  // namespace cli
