@@ -4,6 +4,7 @@
 
 #include "dravo/dravo-package/bundle/bundle_digest.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
+#include "dravo/dravo-script/load.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/engine_functions.h"
@@ -123,8 +124,12 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     const bool early_scene = late.has_value();
     if (early_scene) host.world.store.insert_resource(std::move(*late));
 
-    // The server and shared scripts run here once the script host can load a package's
-    // scripts; until then a game's scripts do not run on the server.
+    // The server and shared scripts run now: the kinds they define receive the held writes.
+    if (auto errors = script::load_scripts(host.scripts, package.scripts, host.world)) {
+        return std::unexpected(GameHostError{Kind::Scripts, {}, std::move(*errors)});
+    }
+    // What the scripts printed while loading reaches the room with the first tick.
+    host.lines = std::exchange(host.scripts.state->log_lines, {});
 
     auto completed = early_scene ? scene::apply_late_writes(host.world)
                                  : scene::instantiate_scene(host.world, package.entities);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "dravo/dravo-game/block_calls.h"
-#include "dravo/dravo-game/inbound.h"
 #include "dravo/dravo-net/ui_message.h"
 #include "dravo/dravo-package/package.h"
 #include "dravo/dravo-package/stock_images.h"
 #include "dravo/dravo-script/host.h"
+#include "dravo/dravo-script/inbound.h"
 #include "lib/blake3/blake3.h"
 #include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-world/scene/stock_library.h"
@@ -69,7 +69,7 @@ struct GameHost {
     /// The kits the game uses, in kit order.
     std::vector<const morva::blocks::GenreKit*> kits;
     /// Client events for the scripts; the next tick takes them all.
-    std::vector<InboundEvent> inbound;
+    std::vector<script::InboundEvent> inbound;
     /// Console lines for the room; the next tick takes them all.
     std::vector<std::string> lines;
     /// Per player, the navigation view last sent to its client.

@@ -56,7 +56,7 @@ void queue_remote_event(GameHost& host, PlayerKey player, std::string name,
                         morva::schema::ValueList args) {
     auto entity = mw::player_character_id(host.world, player);
     if (!entity) return;
-    host.inbound.emplace_back(RemoteInbound{*entity, std::move(name), std::move(args)});
+    host.inbound.emplace_back(script::inbound::Remote{{std::move(name), std::move(args)}, *entity});
 }
 
 std::vector<mw::ComponentDef> component_schemas(const GameHost& host) {
@@ -113,7 +113,7 @@ void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply) {
             std::optional<net::UiReply> passed = std::move(reply);
             if (calls.check_client_tap)
                 passed = calls.check_client_tap(world, *entity, std::move(*passed));
-            if (passed) host.inbound.emplace_back(UiReplyInbound{*entity, std::move(*passed)});
+            if (passed) host.inbound.emplace_back(script::inbound::Ui{std::move(*passed), *entity});
             return;
         }
         case Kind::Ignored:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/reload.h"
+
 namespace dravo::game {
 
 namespace {
@@ -130,6 +132,23 @@ std::string restart_notice(PackageDifference difference) {
             return "maps/ changes need a restart; only scripts were reloaded";
     }
     return {};
+}
+
+ReloadResult reload_in_place(script::ScriptHost& scripts, morva::world::World& world,
+                             const std::vector<Script>& loaded) {
+    ReloadResult result;
+    auto outcome = script::reload_scripts(scripts, loaded, world);
+    if (auto* failed = std::get_if<script::reload::Failed>(&outcome)) {
+        result.kind = ReloadResult::Kind::Failed;
+        result.errors = std::move(failed->errors);
+    } else if (auto* started = std::get_if<script::reload::RanWithErrors>(&outcome)) {
+        result.kind = ReloadResult::Kind::Started;
+        result.errors = std::move(started->errors);
+    } else {
+        result.kind = ReloadResult::Kind::Clean;
+        result.warnings = std::move(std::get<script::reload::Reloaded>(outcome).notes);
+    }
+    return result;
 }
 
 ReloadResult reload_game_scripts(GameHost& host, Package loaded, const ScriptReloader& reload) {

@@ -27,6 +27,10 @@ struct ReloadResult {
 using ScriptReloader = std::function<ReloadResult(script::ScriptHost&, morva::world::World&,
                                                   const std::vector<dravo::package::Script>&)>;
 
+/// The script host's own reload in place.
+ReloadResult reload_in_place(script::ScriptHost& scripts, morva::world::World& world,
+                             const std::vector<dravo::package::Script>& loaded);
+
 /// What differs between the running package and a newly loaded one, apart from the scripts.
 enum class PackageDifference : std::uint8_t {
     None,
@@ -46,6 +50,6 @@ std::string restart_notice(PackageDifference difference);
 /// package takes the new scripts (and only them) and the bundle and digest are made again. A
 /// difference adds its notice: to a clean reload's warnings, else to the host's queued lines.
 ReloadResult reload_game_scripts(GameHost& host, dravo::package::Package loaded,
-                                 const ScriptReloader& reload);
+                                 const ScriptReloader& reload = reload_in_place);
 
 }  // namespace dravo::game

@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "dravo/dravo-script/systems.h"
+#include "dravo/dravo-script/step.h"
 #include "lib/sys/cpu_clock.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/tick.h"
@@ -11,19 +11,6 @@
 namespace dravo::game {
 
 namespace {
-
-/// The script step: due tasks and systems with the world lent. Timed by the caller.
-void step_scripts(GameHost& host, std::vector<InboundEvent> inbound) {
-    auto& state = *host.scripts.state;
-    state.tick = host.world.tick;
-    state.tick_hz = host.world.tick_hz;
-    // Client events reach script listeners through the script host's dispatch, which the
-    // script host does not offer yet; until it does they are dropped here.
-    inbound.clear();
-    script::with_world_scope(host.scripts, host.world, [](script::ScriptHost& scripts) {
-        script::run_tasks_and_systems(scripts);
-    });
-}
 
 void navigation_views(GameHost& host, TickOutput& out) {
     std::set<PlayerKey> joined;
@@ -76,14 +63,16 @@ std::string_view menu_kind_name(const net::ui::MenuBody& body) {
 TickOutput host_tick(GameHost& host) {
     TickOutput out;
     out.events = morva::world::step_world(host.world);
-    std::vector<InboundEvent> inbound = std::exchange(host.inbound, {});
+    std::vector<script::InboundEvent> inbound = std::exchange(host.inbound, {});
 
     const auto before = sys::thread_cpu_time();
-    step_scripts(host, std::move(inbound));
+    script::StepOutput step =
+        script::step_scripts(host.scripts, host.world, out.events, std::move(inbound));
     const auto after = sys::thread_cpu_time();
     out.script_time = after > before ? after - before : std::chrono::nanoseconds{0};
-    out.script_errors = std::exchange(host.scripts.errors, {});
-    std::vector<std::string> printed = std::exchange(host.scripts.state->log_lines, {});
+    out.script_errors = std::move(step.errors);
+    out.outbox = std::move(step.outbox);
+    std::vector<std::string> printed = std::move(step.log_lines);
 
     out.effects = std::exchange(host.world.effect_log, {});
 

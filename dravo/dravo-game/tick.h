@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-script/script_output.h"
 
 namespace dravo::game {
 
@@ -21,6 +22,8 @@ struct TickOutput {
     std::vector<morva::blocks::BlockEvent> events;
     /// UI messages: the scripts', the navigation views, the pets block's, the kit blocks'.
     std::vector<PlayerUi> ui;
+    /// The remote events the scripts sent, in the order they queued them.
+    std::vector<script::ScriptOutput> outbox;
     /// The effects the world logged during the tick.
     std::vector<morva::world::EffectEvent> effects;
     /// CPU time of the script step; zero when the clock went backwards.

@@ -5,6 +5,7 @@
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-package/bundle/bundle_digest.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
+#include "morva/morva-world/registry.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace dravo::game {
@@ -94,6 +95,30 @@ TEST(BuildGameHost, BrokenLibrariesAreWarningsInBuildOrder) {
     ASSERT_GE(host.warnings.size(), 2u);
     EXPECT_EQ(host.warnings[0], (Issue{"assets/stock2d", "images broken"}));
     EXPECT_EQ(host.warnings[1], (Issue{"assets/stock3d", "models broken"}));
+}
+
+TEST(BuildGameHost, ServerScriptsRunAndTheirComponentsTakeTheSceneWrites) {
+    Package package = small_package();
+    package.scripts.push_back(
+        {Side::Server, "main", "World.component('Glow', {power = 1})\nlog('loaded')"});
+    package.entities.push_back(
+        entity_at("lamp", 0, 0, 0, {{"Glow", DataValue(DataMap{{"power", DataValue(3.0)}})}}));
+    GameHost host = build_ok(std::move(package));
+    EXPECT_TRUE(morva::world::component_by_name(host.world.registry, "Glow").has_value());
+    EXPECT_EQ(host.lines, (std::vector<std::string>{"main: loaded"}));
+    EXPECT_EQ(host.world.script_ids.size(), 2u);
+}
+
+TEST(BuildGameHost, AScriptThatFailsFailsTheBuildAsScripts) {
+    for (const char* source : {"local x = = 1", "error('no')"}) {
+        Package package = small_package();
+        package.scripts.push_back({Side::Server, "main", source});
+        auto host = build_game_host(std::move(package), {}, 1, quiet_sources());
+        ASSERT_FALSE(host.has_value()) << source;
+        EXPECT_EQ(host.error().kind, Kind::Scripts) << source;
+        ASSERT_FALSE(host.error().script_errors.empty()) << source;
+        EXPECT_EQ(host.error().script_errors[0].script, "main") << source;
+    }
 }
 
 TEST(SceneErrors, NamesTheClientScriptThatDefinesTheComponent) {

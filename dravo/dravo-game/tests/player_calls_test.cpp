@@ -152,7 +152,7 @@ TEST(PlayerCalls, UiRepliesGoToTheirOwnersAndChargedRoutesRespectTheBudget) {
     handle_ui_reply(host, 999, script_pick);  // unknown player: nothing
     EXPECT_EQ(drops, (std::vector<std::uint64_t>{3}));
     ASSERT_EQ(host.inbound.size(), 1u);
-    const auto& queued = std::get<UiReplyInbound>(host.inbound[0]);
+    const auto& queued = std::get<script::inbound::Ui>(host.inbound[0]);
     EXPECT_EQ(queued.player, joined->second);
     EXPECT_EQ(queued.reply, script_pick);
 }
@@ -165,9 +165,9 @@ TEST(PlayerCalls, RemoteEventsQueueInOrderForKnownPlayers) {
     queue_remote_event(host, 999, "lost", {});
     queue_remote_event(host, joined->first, "b", {morva::schema::Value::integer(2)});
     ASSERT_EQ(host.inbound.size(), 2u);
-    EXPECT_EQ(std::get<RemoteInbound>(host.inbound[0]).name, "a");
-    EXPECT_EQ(std::get<RemoteInbound>(host.inbound[1]).name, "b");
-    EXPECT_EQ(std::get<RemoteInbound>(host.inbound[1]).player, joined->second);
+    EXPECT_EQ(std::get<script::inbound::Remote>(host.inbound[0]).message.event, "a");
+    EXPECT_EQ(std::get<script::inbound::Remote>(host.inbound[1]).message.event, "b");
+    EXPECT_EQ(std::get<script::inbound::Remote>(host.inbound[1]).from, joined->second);
 }
 
 TEST(PlayerCalls, RejoinUiIsTheViewThenTheKitStateAndLeavesMarksSentAlone) {

@@ -122,11 +122,40 @@ TEST(ReloadRules, ScriptsReplaceOnlyWhenTheReloadDidNotFail) {
     }
 }
 
+TEST(ReloadRules, RealScriptReloads) {
+    Package original = small_package();
+    original.scripts.push_back({Side::Server, "main", "log('one')"});
+    GameHost host = build_ok(original);
+    const auto old_digest = host.bundle_digest;
+
+    // Only a server script changed: a clean reload with no notice and a new digest.
+    Package changed = original;
+    changed.scripts[0].source = "log('two')";
+    ReloadResult clean = reload_game_scripts(host, changed);
+    EXPECT_EQ(clean.kind, ReloadResult::Kind::Clean);
+    EXPECT_TRUE(clean.warnings.empty());
+    EXPECT_NE(host.bundle_digest, old_digest);
+    EXPECT_EQ(host.package.scripts[0].source, "log('two')");
+
+    // A syntax error with a manifest change: failed, old scripts kept, notice on the lines.
+    Package broken = changed;
+    broken.scripts[0].source = "local = 1";
+    broken.manifest.tick_hz = 60;
+    const auto digest = host.bundle_digest;
+    ReloadResult failed = reload_game_scripts(host, broken);
+    EXPECT_EQ(failed.kind, ReloadResult::Kind::Failed);
+    EXPECT_FALSE(failed.errors.empty());
+    EXPECT_EQ(host.bundle_digest, digest);
+    EXPECT_EQ(host.package.scripts[0].source, "log('two')");
+    EXPECT_EQ(host.lines.back(),
+              "tovlen.toml/scene.json changes need a restart; only scripts were reloaded");
+}
+
 TEST(ReloadRules, WithoutAReloaderTheReloadFailsAndTheOldScriptsStay) {
     GameHost host = build_ok(small_package());
     Package loaded = small_package();
     loaded.scripts.push_back({Side::Server, "main", "x"});
-    ReloadResult result = reload_game_scripts(host, std::move(loaded), {});
+    ReloadResult result = reload_game_scripts(host, std::move(loaded), ScriptReloader{});
     EXPECT_EQ(result.kind, ReloadResult::Kind::Failed);
     ASSERT_EQ(result.errors.size(), 1u);
     EXPECT_TRUE(host.package.scripts.empty());

@@ -37,6 +37,30 @@ TEST(HostTick, StepsTheWorldAndTakesQueuedLinesFirst) {
     EXPECT_TRUE(host.inbound.empty());
 }
 
+TEST(HostTick, QueuedLinesComeBeforeWhatTheScriptsPrint) {
+    Package package = small_package();
+    package.scripts.push_back(
+        {Side::Server, "main", "task.every(1/30, function() log('tick') end)"});
+    GameHost host = build_ok(std::move(package));
+    host.lines.push_back("notice");
+    TickOutput out = host_tick(host);
+    EXPECT_EQ(out.lines, (std::vector<std::string>{"notice", "main: tick"}));
+    EXPECT_TRUE(out.script_errors.empty());
+    out = host_tick(host);
+    EXPECT_EQ(out.lines, (std::vector<std::string>{"main: tick"}));
+}
+
+TEST(HostTick, ScriptErrorsAreData) {
+    Package package = small_package();
+    package.scripts.push_back(
+        {Side::Server, "main", "task.every(1/30, function() error('boom') end)"});
+    GameHost host = build_ok(std::move(package));
+    TickOutput out = host_tick(host);
+    ASSERT_EQ(out.script_errors.size(), 1u);
+    EXPECT_EQ(out.script_errors[0].script, "main");
+    EXPECT_NE(out.script_errors[0].message.find("boom"), std::string::npos);
+}
+
 TEST(HostTick, NavigationViewsAreStaggeredAndSentWhenChanged) {
     GameHost host = build_ok(small_package());
     std::vector<PlayerKey> keys;
