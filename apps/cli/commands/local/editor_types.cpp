@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <system_error>
 
+#include "apps/cli/commands/local/check_world.h"
 #include "apps/cli/commands/local/script_api_text.h"
 #include "dravo/dravo-package/folder_listing.h"
+#include "dravo/dravo-script/typedefs.h"
 #include "lib/base/text.h"
 #include "lib/sys/files.h"
 #include "morva/morva-blocks/block_list.h"
@@ -29,39 +31,7 @@ std::string component_table_type(const ComponentTypes& kind) {
         if (variants != nullptr && variants->variants.size() >= 2) type = "(" + type + ")";
         members.push_back(field.name + ": " + type);
     }
-    return format_table_type(members);
-}
-
-/// "physics_play" → "PhysicsPlay".
-std::string block_type_name(std::string_view block) {
-    std::string name;
-    bool upper = true;
-    for (const char c : block) {
-        if (c == '_' || c == '-') {
-            upper = true;
-            continue;
-        }
-        name += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        upper = false;
-    }
-    return name.empty() ? "Block" : name;
-}
-
-std::string module_text(std::string_view block, std::span<const std::string> members) {
-    const std::string type = block_type_name(block);
-    return fmt::format(
-        "-- require(\"@blocks/{}\"). Generated; do not edit.\nexport type {} = {}\n"
-        "return (nil :: any) :: {}\n",
-        block, type, format_table_type(members), type);
-}
-
-std::string param_list(std::span<const morva::blocks::ParamDecl> params) {
-    std::string text;
-    for (const auto& param : params) {
-        if (!text.empty()) text += ", ";
-        text += param.name + ": " + morva::schema::field_type_name(param.type);
-    }
-    return text;
+    return dravo::script::format_table_type(members);
 }
 
 /// Whether the file's first line is the header this generator writes on block files.
@@ -112,13 +82,6 @@ std::expected<void, Issues> clean_blocks_folder(const fs::path& blocks,
 
 }  // namespace
 
-std::string format_table_type(std::span<const std::string> members) {
-    if (members.empty()) return "{}";
-    std::string text = "{\n";
-    for (const auto& member : members) text += "    " + member + ",\n";
-    return text + "}";
-}
-
 std::string globals_typedefs(std::span<const ComponentTypes> kinds) {
     std::vector<const ComponentTypes*> sorted;
     for (const auto& kind : kinds) sorted.push_back(&kind);
@@ -131,22 +94,6 @@ std::string globals_typedefs(std::span<const ComponentTypes> kinds) {
         text += "\ntype " + kind->name + " = " + component_table_type(*kind) + "\n";
     }
     return text;
-}
-
-std::string block_module_typedef(std::string_view block) { return module_text(block, {}); }
-
-std::string block_module_typedef(const morva::blocks::BlockDescriptor& block) {
-    std::vector<std::string> members;
-    for (const auto& function : block.functions) {
-        const std::string result =
-            function.returns ? morva::schema::field_type_name(*function.returns) : "()";
-        members.push_back(function.name + ": (" + param_list(function.params) + ") -> " + result);
-    }
-    for (const auto& event : block.events) {
-        members.push_back("on" + event.name + ": (fn: (" + param_list(event.payload) +
-                          ") -> ()) -> ()");
-    }
-    return module_text(block.name, members);
 }
 
 std::vector<ComponentTypes> block_component_types(
@@ -170,29 +117,16 @@ std::expected<std::vector<fs::path>, Issues> generate_types(const fs::path& dir)
     }
     if (!problems.empty()) return std::unexpected(std::move(problems));
 
-    // The game's blocks: the core blocks, which every game has, then the manifest's blocks in
-    // manifest order. A block known to this build is typed from its declaration; the others get
-    // an empty module until they are declared.
-    const std::vector<morva::blocks::BlockDescriptor> known = morva::blocks::core_and_catalog();
-    std::vector<morva::blocks::BlockDescriptor> used = morva::blocks::core_blocks();
+    // The game's blocks are those of its world: the core blocks, the manifest's and the kits'.
+    auto world = build_check_world(*loaded, dravo::package::Side::Server);
+    if (!world) return std::unexpected(std::move(world.error()));
+    std::vector<morva::blocks::BlockDescriptor> used;
+    for (const auto& config : world->blocks) used.push_back(config.descriptor);
     std::vector<std::pair<fs::path, std::string>> modules;
-    for (const auto& block : used) {
-        modules.emplace_back(fs::path("blocks") / (block.name + ".luau"),
-                             block_module_typedef(block));
-    }
-    for (const auto& pin : loaded->package.manifest.blocks) {
+    for (auto& [block, text] : dravo::script::block_module_typedefs(*world)) {
         // A block name becomes a file name: only plain ids may, never a path.
-        if (!is_block_id(pin.name)) continue;
-        if (std::any_of(used.begin(), used.end(),
-                        [&](const auto& b) { return b.name == pin.name; })) {
-            continue;
-        }
-        auto declared = std::find_if(known.begin(), known.end(),
-                                     [&](const auto& b) { return b.name == pin.name; });
-        if (declared != known.end()) used.push_back(*declared);
-        modules.emplace_back(fs::path("blocks") / (pin.name + ".luau"),
-                             declared != known.end() ? block_module_typedef(*declared)
-                                                     : block_module_typedef(pin.name));
+        if (!is_block_id(block)) continue;
+        modules.emplace_back(fs::path("blocks") / (block + ".luau"), std::move(text));
     }
     std::vector<std::pair<fs::path, std::string>> files;
     files.emplace_back("globals.d.luau", globals_typedefs(block_component_types(used)));

@@ -23,19 +23,8 @@ struct ComponentTypes {
     std::vector<morva::schema::FieldDef> fields;
 };
 
-/// "{}" for no member, else "{", then each member on its own line indented by four spaces and
-/// followed by ",", then "}".
-std::string format_table_type(std::span<const std::string> members);
-
 /// The text of `types/globals.d.luau` for these component kinds (sorted by name here).
 std::string globals_typedefs(std::span<const ComponentTypes> kinds);
-
-/// The module text of `types/blocks/<block>.luau` for a block without script calls or events.
-std::string block_module_typedef(std::string_view block);
-
-/// The module text of `types/blocks/<name>.luau`: one member per script function of the block
-/// and one `on<Event>` member per event it fires.
-std::string block_module_typedef(const morva::blocks::BlockDescriptor& block);
 
 /// The component kinds that the declared blocks add, in block order.
 std::vector<ComponentTypes> block_component_types(

@@ -28,22 +28,13 @@ TEST(GlobalsTypedefs, ComponentKindsInByteOrderWithTheirFieldTypes) {
     EXPECT_TRUE(text.ends_with(tail)) << text.substr(text.size() - 200);
 }
 
-TEST(BlockModuleTypedef, HeaderTypeAndReturn) {
-    EXPECT_EQ(block_module_typedef("physics_play"),
-              "-- require(\"@blocks/physics_play\"). Generated; do not edit.\n"
-              "export type PhysicsPlay = {}\n"
-              "return (nil :: any) :: PhysicsPlay\n");
-    const std::vector<std::string> members = {"a: number", "b: () -> ()"};
-    EXPECT_EQ(format_table_type(members), "{\n    a: number,\n    b: () -> (),\n}");
-}
-
 }  // namespace
 }  // namespace cli
 
 namespace cli {
 namespace {
 
-TEST(BlockModuleTypedef, FunctionsThenEventsOfTheDeclaration) {
+TEST(BlockComponentTypes, TheDeclaredComponentsOfTheBlocks) {
     morva::blocks::BlockDescriptor block;
     block.name = "doors";
     block.functions.push_back({.returns = schema::FieldType::boolean(),
@@ -58,14 +49,6 @@ TEST(BlockModuleTypedef, FunctionsThenEventsOfTheDeclaration) {
                                 .fields = {schema::field("open", schema::FieldType::boolean(), {})},
                                 .replicated = true,
                                 .ops = std::nullopt});
-    EXPECT_EQ(block_module_typedef(block),
-              "-- require(\"@blocks/doors\"). Generated; do not edit.\n"
-              "export type Doors = {\n"
-              "    open: (door: Entity?, seconds: number) -> boolean,\n"
-              "    reset: () -> (),\n"
-              "    onOpened: (fn: (door: Entity?) -> ()) -> (),\n"
-              "}\n"
-              "return (nil :: any) :: Doors\n");
     const auto kinds = block_component_types(std::span(&block, 1));
     ASSERT_EQ(kinds.size(), 1u);
     EXPECT_EQ(kinds[0].name, "Door");
