@@ -1,6 +1,6 @@
-// The game host's own work per tick with 50 players (beyond the world step and the scripts,
-// measured with the world and script steps included and apart), and its share of a
-// scripts-only reload of the prophunt starter: the package comparison and the new bundle.
+// The game host's tick with 50 players (and the world step alone, whose difference is the
+// host's and the scripts' share), and a scripts-only reload of the prophunt starter: the
+// package comparison, the script host's reload in place and the new bundle.
 
 #include <benchmark/benchmark.h>
 
@@ -85,12 +85,12 @@ void BM_ReloadStarterScripts(benchmark::State& state) {
         state.SkipWithError("the starter does not build");
         return;
     }
-    const ScriptReloader clean = [](script::ScriptHost&, morva::world::World&,
-                                    const std::vector<dravo::package::Script>&) {
-        return ReloadResult{ReloadResult::Kind::Clean, {}, {}};
-    };
     for (auto _ : state) {
-        ReloadResult result = reload_game_scripts(*host, loaded->package, clean);
+        ReloadResult result = reload_game_scripts(*host, loaded->package);
+        if (result.kind == ReloadResult::Kind::Failed) {
+            state.SkipWithError("the starter's scripts do not reload");
+            return;
+        }
         benchmark::DoNotOptimize(result);
     }
 }
