@@ -2,11 +2,17 @@
 
 #include "dravo/dravo-script/action_down.h"
 
+#include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {
+
+void store_client_flag(lua_State* lua, bool client) {
+    lua_pushboolean(lua, client);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_client_registry_name);
+}
 
 bool player_action_down(const morva::world::World& world, morva::world::ScriptId entity,
                         std::string_view action, bool client) {

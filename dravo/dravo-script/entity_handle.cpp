@@ -26,7 +26,7 @@ EntityId checked_entity(lua_State* lua, int index, std::string_view what) {
 int entity_is_action_down(lua_State* lua) {
     EntityId id = checked_entity(lua, 1, "isActionDown");
     std::string action = read_text_arg(lua, 2, "Entity.isActionDown");
-    lua_getfield(lua, LUA_REGISTRYINDEX, "tovlen.client");
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_client_registry_name);
     bool client = lua_toboolean(lua, -1) != 0;
     lua_pop(lua, 1);
     morva::world::World* world = lent_world(lua);

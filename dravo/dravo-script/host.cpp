@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/action_down.h"
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/players_api.h"
+#include "dravo/dravo-script/remote_events.h"
 #include "dravo/dravo-script/require.h"
 #include "dravo/dravo-script/run.h"
 #include "dravo/dravo-script/sandbox.h"
@@ -62,7 +64,9 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         register_world_system(l, host.state);
         register_players(l, host.state);
         register_physics(l);
+        register_remote(l, host.state);
         register_world_queries(l);
+        store_client_flag(l, client_side);
         register_entity_metatable(l);
     });
     if (!registered) {

@@ -124,6 +124,7 @@ struct Dispatch {
                 drop_remote(event, true, "over the rate limit");
                 return;
             }
+            mask_client_texts(state.texts, *event.from, schema.name, *values);
         }
         std::vector<morva::schema::FieldDef> fields = schema.fields;
         std::vector<RemoteHandler> handlers;

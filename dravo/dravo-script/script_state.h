@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "dravo/dravo-script/player_filter.h"
 #include "dravo/dravo-script/script_output.h"
 #include "dravo/dravo-script/sessions.h"
 #include "lib/luau/runtime/value.h"
@@ -212,6 +213,8 @@ struct ScriptState {
     std::map<std::string, HudHandler, std::less<>> hud_handlers;
     /// Records for the other side, in the order queued; drained by every step.
     std::vector<ScriptOutput> outbox;
+    /// The word filter and the players' chat text records (server).
+    PlayerTexts texts;
 };
 
 /// Inserts a task due at `due` under the next sequence number.

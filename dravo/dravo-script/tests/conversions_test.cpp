@@ -5,10 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dravo/dravo-script/action_down.h"
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
+#include "morva/morva-world/actions.h"
 #include "morva/morva-world/entities.h"
+#include "morva/morva-world/joins.h"
 #include "morva/morva-world/players.h"
+#include "morva/morva-world/tests/core_world.h"
 
 namespace dravo::script {
 namespace {
@@ -310,6 +314,36 @@ TEST(CallArguments, BlockCallsAndEventValues) {
                      for (int i = pushed; i >= 1; --i) lua_rawseti(l, table, i);
                  }),
         "1=1,2=entity 3,3=true");
+}
+
+}  // namespace
+}  // namespace dravo::script
+
+namespace dravo::script {
+namespace {
+
+TEST(ActionDown, SideFlagAndHeldActions) {
+    for (bool client : {false, true}) {
+        testing::EvalFixture f(testing::deterministic_config(), client);
+        EXPECT_EQ(std::get<bool>(f.host.lua->registry("tovlen.client")), client);
+    }
+    morva::world::World world = morva::world::testing::core_world();
+    morva::world::ScriptId ana = morva::world::join_player_entity(world, "Ana")->second;
+    EXPECT_FALSE(player_action_down(world, 999, "jump", false));
+    morva::world::ControlInput input;
+    input.jump = 1;
+    input.held_actions = 0b10;
+    world.players.records.begin()->second.input = input;
+    EXPECT_TRUE(player_action_down(world, ana, "jump", false));
+    EXPECT_FALSE(player_action_down(world, ana, "primary", true));
+    // On a client only the local player's declared actions read the mask.
+    morva::world::insert_actions(
+        world, {dravo::package::new_action("dash"), dravo::package::new_action("reload")});
+    EXPECT_FALSE(player_action_down(world, ana, "reload", true));
+    world.local_player = ana;
+    EXPECT_TRUE(player_action_down(world, ana, "reload", true));
+    EXPECT_FALSE(player_action_down(world, ana, "dash", true));
+    EXPECT_FALSE(player_action_down(world, ana, "nope", true));
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace dravo::script::testing {
 struct EvalFixture : HostFixture {
     using HostFixture::HostFixture;
 
-    /// The results of `source` joined by " | " (each as `tostring` gives it, numbers in the
-    /// shortest text), or "error: <message>".
-    /// `setup` may fill the snippet's environment (its table at the given index) first.
+    /// The results of `source` (with `log` lines prefixed "main: ") joined by " | " (each as
+    /// `tostring` gives it, numbers in the shortest text), or "error: <message>". `setup` may fill
+    /// the snippet's environment (its table at the given index) first.
     using Setup = std::function<void(lua_State*, int env_index)>;
     std::string eval(const std::string& source, const Setup& setup = {}) {
         std::string out;
@@ -32,6 +32,13 @@ struct EvalFixture : HostFixture {
     static std::string run_chunk(ScriptHost& h, const std::string& source, const Setup& setup) {
         auto env = h.lua->new_env();
         if (!env) return "error: " + env.error().message;
+        auto logged = luau::protected_call(*h.lua, [&](lua_State* l) {
+            luau::push_ref(l, *env);
+            push_log_function(l, "main: ", h.state);
+            lua_setfield(l, -2, "log");
+            lua_pop(l, 1);
+        });
+        if (!logged) return "error: " + logged.error().message;
         if (setup) {
             auto filled = luau::protected_call(*h.lua, [&](lua_State* l) {
                 luau::push_ref(l, *env);
