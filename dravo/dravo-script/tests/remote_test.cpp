@@ -168,7 +168,8 @@ TEST(RemoteEvents, InboundTextsAreMaskedAndRecorded) {
         dispatch_inbound_events(f.host, f.world, std::move(events));
         with_world_scope(f.host, f.world, [](ScriptHost& h) { run_due_tasks(h); });
         std::vector<std::string> log = f.take_log();
-        std::erase_if(log, [](const std::string& line) { return line.starts_with("remote dropped"); });
+        std::erase_if(log,
+                      [](const std::string& line) { return line.starts_with("remote dropped"); });
         return log;
     };
     EXPECT_EQ(deliver(2, {"ChatSay", {Value::string("oh heck, darn it")}}),
