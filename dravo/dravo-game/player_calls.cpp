@@ -63,6 +63,17 @@ std::vector<mw::ComponentDef> component_schemas(const GameHost& host) {
     return mw::script_components(host.world.registry);
 }
 
+void install_word_filter(GameHost& host, std::shared_ptr<const script::WordFilter> filter) {
+    script::set_word_filter(host.scripts, std::move(filter));
+}
+
+std::string player_text_for_viewer(const GameHost& host, PlayerKey writer, std::string_view text,
+                                   bool show_as_written) {
+    auto entity = mw::player_character_id(host.world, writer);
+    if (!entity) return std::string(text);
+    return script::player_text_for_viewer(host.scripts, *entity, text, show_as_written);
+}
+
 namespace {
 
 /// Runs a charged route's action when the pick budget allows it.

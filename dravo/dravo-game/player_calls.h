@@ -5,11 +5,14 @@
 // sessions. None of these calls fails on an unknown player: the world ignores it.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-script/player_filter.h"
 #include "lib/base/error.h"
 #include "morva/morva-world/control_input.h"
 #include "morva/morva-world/joins.h"
@@ -66,6 +69,14 @@ void queue_remote_event(GameHost& host, PlayerKey player, std::string name,
 
 /// The script-defined component kinds with their fields, in registry order.
 std::vector<morva::world::ComponentDef> component_schemas(const GameHost& host);
+
+/// Installs the room's word filter in the script state (it masks what clients send).
+void install_word_filter(GameHost& host, std::shared_ptr<const script::WordFilter> filter);
+
+/// A text the game wrote, as other players see it where it holds the writer's masked text
+/// (unchanged with `show_as_written`).
+std::string player_text_for_viewer(const GameHost& host, PlayerKey writer, std::string_view text,
+                                   bool show_as_written);
 
 /// Routes a client's UI reply to its owner: the engine's own menus (bag drops, map places,
 /// the tutorial card, the emote wheel, pets) through their blocks, charged to the pick budget;

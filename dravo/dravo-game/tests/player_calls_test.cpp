@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-game/tests/game_fixture.h"
+#include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-game/ui_reply_route.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/seats.h"
@@ -225,6 +226,42 @@ TEST(PlayerCalls, ReplicaWindow) {
         EXPECT_EQ(replica_in_window(c.newest, 36, c.acked, c.last_sent), c.skipped)
             << c.newest << " " << c.acked.value_or(0) << " " << c.last_sent.value_or(0);
     }
+}
+
+}  // namespace
+}  // namespace dravo::game
+
+namespace dravo::game {
+namespace {
+
+/// Masks every "bad" as "***" at the strict level, nothing at the standard level.
+class BadWordFilter final : public script::WordFilter {
+  public:
+    std::string mask(std::string_view text, int level) const override {
+        std::string out(text);
+        if (level != 1) return out;
+        for (std::size_t at = out.find("bad"); at != std::string::npos; at = out.find("bad", at)) {
+            out.replace(at, 3, "***");
+        }
+        return out;
+    }
+};
+
+TEST(PlayerCalls, TheWordFilterMasksWhatClientsSendAndViewersSeeTheStandardForm) {
+    testing::Package package = testing::small_package();
+    package.scripts.push_back({testing::Side::Server, "main",
+                               "Remote.event('ChatSay', {text = ''})\n"
+                               "Remote.on('ChatSay', function(p, args) log(args.text) end)"});
+    GameHost host = testing::build_ok(std::move(package));
+    install_word_filter(host, std::make_shared<BadWordFilter>());
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    queue_remote_event(host, joined->first, "ChatSay", {morva::schema::Value::string("a bad day")});
+    TickOutput out = host_tick(host);
+    EXPECT_EQ(out.lines, (std::vector<std::string>{"main: a *** day"}));
+    EXPECT_EQ(player_text_for_viewer(host, joined->first, "a *** day", false), "a bad day");
+    EXPECT_EQ(player_text_for_viewer(host, joined->first, "a *** day", true), "a *** day");
+    EXPECT_EQ(player_text_for_viewer(host, 999, "a *** day", false), "a *** day");
 }
 
 }  // namespace
