@@ -116,7 +116,10 @@ StepOutput step_scripts(ScriptHost& host, morva::world::World& world,
     for (ScriptId player : left) forget_inbound_player(*host.state, player);
     dispatch_inbound_events(host, world, std::move(inbound));
     with_world_scope(host, world, [](ScriptHost& h) { run_tasks_and_systems(h); });
-    for (ScriptId player : left) drop_player_session(host.state->sessions, player);
+    for (ScriptId player : left) {
+        drop_player_session(host.state->sessions, player);
+        host.state->texts.records.erase(player);
+    }
 
     StepOutput output;
     output.errors = std::exchange(host.errors, {});

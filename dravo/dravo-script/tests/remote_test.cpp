@@ -6,6 +6,7 @@
 #include "dravo/dravo-script/inbound.h"
 #include "dravo/dravo-script/player_filter.h"
 #include "dravo/dravo-script/remote_events.h"
+#include "dravo/dravo-script/step.h"
 #include "dravo/dravo-script/tests/world_fixture.h"
 #include "morva/morva-world/players.h"
 
@@ -184,6 +185,11 @@ TEST(RemoteEvents, InboundTextsAreMaskedAndRecorded) {
     EXPECT_EQ(deliver(2, {"ping", {Value::number(1)}}),
               (std::vector<std::string>{"main: ping 1", "main: again 1"}));
     EXPECT_EQ(f.host.state->texts.records.at(2).size(), 1u);
+    // The step forgets the records of a player who left.
+    std::vector<morva::blocks::BlockEvent> left{{"players", "Left", {Value::entity(2)}}};
+    (void)step_scripts(f.host, f.world, left, {});
+    EXPECT_FALSE(f.host.state->texts.records.contains(2));
+    EXPECT_EQ(player_text_as_typed(f.host, 2, "oh ****, **** it"), "oh ****, **** it");
 }
 
 TEST(PlayerFilter, RecordsKeepTheNewestFour) {
