@@ -43,7 +43,9 @@ int world_random(lua_State* lua) {
     std::optional<std::pair<double, double>> interval;
     if (m && n) interval = std::pair{std::floor(*m), std::floor(*n)};
     if (m && !n) interval = std::pair{1.0, std::floor(*m)};
-    if (interval && interval->second < interval->first) {
+    // A NaN or infinite bound gives no interval of whole numbers to draw from.
+    if (interval && !(std::isfinite(interval->first) && std::isfinite(interval->second) &&
+                      interval->second >= interval->first)) {
         raise_error(lua, "math.random: interval is empty");
     }
     morva::world::World* world = lent_world(lua);
@@ -56,7 +58,10 @@ int world_random(lua_State* lua) {
         lua_pushnumber(lua, u);
     } else {
         auto [low, high] = *interval;
-        lua_pushnumber(lua, std::floor((high - low + 1) * u) + low);
+        double span = high - low + 1;
+        double drawn =
+            std::isfinite(span) ? std::floor(span * u) + low : std::floor(low * (1 - u) + high * u);
+        lua_pushnumber(lua, std::min(std::max(drawn, low), high));
     }
     return 1;
 }

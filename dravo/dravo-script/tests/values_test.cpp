@@ -261,3 +261,28 @@ TEST(RotationValue, Invariants) {
 
 }  // namespace
 }  // namespace dravo::script
+
+namespace dravo::script {
+namespace {
+
+TEST(WorldRandom, BoundsThatAreNotFiniteGiveNoInterval) {
+    testing::EvalFixture f;
+    for (const char* call :
+         {"math.random(0/0)", "math.random(math.huge)", "math.random(1, math.huge)",
+          "math.random(-math.huge, 1)", "math.random(1, 0/0)"}) {
+        EXPECT_EQ(f.eval(std::string("return ") + call), "error: math.random: interval is empty")
+            << call;
+    }
+    EXPECT_EQ(f.eval(R"(
+        for i = 1, 200 do
+            local r = math.random(-1e308, 1e308)
+            if r ~= r or r == math.huge or r == -math.huge or r < -1e308 or r > 1e308 then return r end
+            local s = math.random(-3, 3)
+            if s < -3 or s > 3 or s ~= math.floor(s) then return s end
+        end
+        return "ok")"),
+              "ok");
+}
+
+}  // namespace
+}  // namespace dravo::script
