@@ -185,6 +185,21 @@ TEST(RemoteEvents, InboundTextsAreMaskedAndRecorded) {
     EXPECT_EQ(deliver(2, {"ping", {Value::number(1)}}),
               (std::vector<std::string>{"main: ping 1", "main: again 1"}));
     EXPECT_EQ(f.host.state->texts.records.at(2).size(), 1u);
+    // The default rate of 10 at 30 Hz: a burst of ten, then one every three ticks.
+    std::vector<InboundEvent> burst;
+    for (int i = 0; i < 15; ++i) {
+        burst.push_back(inbound::Remote{{"ping", {Value::number(i)}}, 2});
+    }
+    dispatch_inbound_events(f.host, f.world, std::move(burst));
+    with_world_scope(f.host, f.world, [](ScriptHost& h) { run_due_tasks(h); });
+    std::vector<std::string> log = f.take_log();
+    std::erase_if(log, [](const std::string& line) { return !line.starts_with("main: ping"); });
+    EXPECT_EQ(log.size(), 9u);  // the ping of the masking check above took one
+    EXPECT_EQ(deliver(2, {"ping", {Value::number(50)}}), std::vector<std::string>{});
+    f.world.tick += 3;
+    f.sync();
+    EXPECT_EQ(deliver(2, {"ping", {Value::number(51)}}),
+              (std::vector<std::string>{"main: ping 51", "main: again 51"}));
     // The step forgets the records of a player who left.
     std::vector<morva::blocks::BlockEvent> left{{"players", "Left", {Value::entity(2)}}};
     (void)step_scripts(f.host, f.world, left, {});
