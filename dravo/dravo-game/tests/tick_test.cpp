@@ -50,6 +50,24 @@ TEST(HostTick, QueuedLinesComeBeforeWhatTheScriptsPrint) {
     EXPECT_EQ(out.lines, (std::vector<std::string>{"main: tick"}));
 }
 
+TEST(HostTick, ClientEventsQueuedBetweenTicksReachTheScriptsNextTickInOrder) {
+    Package package = small_package();
+    package.scripts.push_back({Side::Server, "main",
+                               "Remote.event('Ping', {n = 0})\n"
+                               "Remote.on('Ping', function(p, args) log(args.n) end)"});
+    GameHost host = build_ok(std::move(package));
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    host_tick(host);
+    queue_remote_event(host, joined->first, "Ping", {morva::schema::Value::integer(1)});
+    queue_remote_event(host, joined->first, "Ping", {morva::schema::Value::integer(2)});
+    EXPECT_EQ(host.inbound.size(), 2u);
+    TickOutput out = host_tick(host);
+    EXPECT_TRUE(host.inbound.empty());
+    EXPECT_EQ(out.lines, (std::vector<std::string>{"main: 1", "main: 2"}));
+    EXPECT_TRUE(host_tick(host).lines.empty());
+}
+
 TEST(HostTick, ScriptErrorsAreData) {
     Package package = small_package();
     package.scripts.push_back(
