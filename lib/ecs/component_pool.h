@@ -2,7 +2,8 @@
 // Storage of one component type: a sparse set. Values sit contiguously in a dense array (fast
 // iteration); a sparse array indexed by entity slot finds an entity's position. Removal moves
 // the last value into the hole, so storage order depends only on the history of inserts and
-// removes — deterministic, though not sorted.
+// removes — deterministic, though not sorted. A pool made by a `World` also notes every
+// insert, write and removal in the world's per-entity stamps.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "lib/ecs/entity.h"
+#include "lib/ecs/entity_stamps.h"
 
 namespace ecs {
 
@@ -48,10 +50,20 @@ class PoolBase {
         std::uint32_t pos = position(entity);
         if (pos == npos) return false;
         ticks_[pos].changed = now;
+        touch(entity, now);
         return true;
     }
+    /// Ties the pool to its world's per-entity stamps (null: a pool on its own).
+    void attach_stamps(EntityStamps* stamps) { stamps_ = stamps; }
 
   protected:
+    void touch(Entity entity, Tick now) {
+        if (stamps_) stamps_->touch(entity.index, now);
+    }
+    void restructure(Entity entity, Tick now) {
+        if (stamps_) stamps_->restructure(entity.index, now);
+    }
+
     std::uint32_t position(Entity entity) const {
         if (entity.index >= sparse_.size()) return npos;
         std::uint32_t pos = sparse_[entity.index];
@@ -62,6 +74,7 @@ class PoolBase {
     std::vector<std::uint32_t> sparse_;
     std::vector<Entity> entities_;
     std::vector<ComponentTicks> ticks_;
+    EntityStamps* stamps_ = nullptr;
 };
 
 /// The pool of component type `T`.
@@ -74,6 +87,7 @@ class Pool final : public PoolBase {
         if (pos != npos) {
             values_[pos] = std::move(value);
             ticks_[pos].changed = now;
+            touch(entity, now);
             return values_[pos];
         }
         if (entity.index >= sparse_.size()) {
@@ -86,6 +100,7 @@ class Pool final : public PoolBase {
         entities_.push_back(entity);
         ticks_.push_back(ComponentTicks{now, now});
         values_.push_back(std::move(value));
+        restructure(entity, now);
         return values_.back();
     }
 
@@ -107,6 +122,7 @@ class Pool final : public PoolBase {
         const Entity* entities;
         T* values;
         ComponentTicks* ticks;
+        EntityStamps* stamps;
 
         /// The entity's storage position, or `npos`.
         std::uint32_t find(Entity entity) const {
@@ -116,8 +132,8 @@ class Pool final : public PoolBase {
         }
     };
     Cursor cursor() {
-        return Cursor{sparse_.data(), sparse_.size(), entities_.data(), values_.data(),
-                      ticks_.data()};
+        return Cursor{sparse_.data(), sparse_.size(), entities_.data(),
+                      values_.data(), ticks_.data(),  stamps_};
     }
 
     /// Moves the entity's component out and drops it from the pool; false when it has none.
@@ -140,10 +156,14 @@ class Pool final : public PoolBase {
     std::span<T> values() { return values_; }
     std::span<const T> values() const { return values_; }
     /// Stamps the component at storage position `pos` as changed.
-    void mark_changed_at(std::size_t pos, Tick now) { ticks_[pos].changed = now; }
+    void mark_changed_at(std::size_t pos, Tick now) {
+        ticks_[pos].changed = now;
+        touch(entities_[pos], now);
+    }
 
   private:
     void remove_at(std::uint32_t pos) {
+        if (stamps_) stamps_->restructure(entities_[pos].index, stamps_->now);
         std::uint32_t last = static_cast<std::uint32_t>(entities_.size() - 1);
         sparse_[entities_[pos].index] = npos;
         if (pos != last) {

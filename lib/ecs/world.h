@@ -8,7 +8,12 @@
 // Inserting a component stamps it added and changed; `get_mut`, a mutable query and
 // `mark_changed` stamp it changed; `write_if_different` stamps it only when the value differs;
 // `get` and `get_mut_untracked` stamp nothing. `changed_since(e, t)` is true for a stamp
-// later than t.
+// later than t. Beside the per-component ticks every entity has a stamp (`EntityStamp`): a
+// structure counter raised by every add or remove of a component, spawn and despawn, and the
+// tick of the newest write or removal of any of its components (`entity_changed_since`).
+//
+// Every World has an id, unique within the process, so that a reader that remembers a world
+// can tell when another world took its place.
 //
 // Queries visit the entities that hold every listed type, in the storage order of the smallest
 // of the listed pools (deterministic for a given history). While a query runs, its callback may
@@ -29,6 +34,7 @@
 #include "lib/ecs/component_pool.h"
 #include "lib/ecs/entity.h"
 #include "lib/ecs/entity_allocator.h"
+#include "lib/ecs/entity_stamps.h"
 #include "lib/ecs/type_key.h"
 
 namespace ecs {
@@ -44,7 +50,7 @@ namespace detail {
 /// The store of entities, components and resources.
 class World {
   public:
-    World() = default;
+    World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     World(World&&) noexcept = default;
@@ -53,13 +59,31 @@ class World {
     // ---- entities ----
 
     /// A new empty entity. Allowed inside a query.
-    Entity spawn() { return entities_.allocate(); }
+    Entity spawn() {
+        Entity e = entities_.allocate();
+        stamps_->restructure(e.index, stamps_->now);
+        return e;
+    }
     /// Removes the entity with all its components; false when it is not alive.
     bool despawn(Entity entity);
     /// True when the handle names a live entity.
     bool alive(Entity entity) const { return entities_.alive(entity); }
     /// Number of live entities.
     std::size_t entity_count() const { return entities_.live_count(); }
+
+    // ---- identity and per-entity stamps ----
+
+    /// This world's id: unique within the process, never 0, kept by a move.
+    std::uint64_t id() const { return id_; }
+    /// The entity's component-set identity: equal at two moments only if no component was
+    /// added or removed in between (0 for a slot never used).
+    std::uint32_t structure_of(Entity entity) const { return stamps_->get(entity.index).structure; }
+    /// The change tick of the entity's newest component write, add or removal.
+    Tick entity_changed(Entity entity) const { return stamps_->get(entity.index).changed; }
+    /// True when any component of the entity was written, added or removed after `since`.
+    bool entity_changed_since(Entity entity, Tick since) const {
+        return stamps_->get(entity.index).changed > since;
+    }
 
     // ---- component types ----
 
@@ -88,6 +112,7 @@ class World {
     ComponentId add_pool() {
         const auto id = static_cast<ComponentId>(pools_.size());
         pools_.push_back(std::make_unique<Pool<T>>());
+        pools_.back()->attach_stamps(stamps_.get());
         pool_types_.push_back(type_key<T>());
         return id;
     }
@@ -112,7 +137,7 @@ class World {
         if (!alive(entity)) return false;
         Pool<T>& pool = *ensure_pool<T>().first;
         if (iterating_ > 0 && !pool.contains(entity)) detail::misuse("adding a component");
-        pool.put(entity, std::move(value), tick_);
+        pool.put(entity, std::move(value), stamps_->now);
         return true;
     }
     /// The entity's component, or null. Marks nothing.
@@ -127,7 +152,7 @@ class World {
         Pool<T>* pool = find_pool<T>();
         if (!pool) return nullptr;
         T* value = pool->find(entity);
-        if (value) pool->mark_changed(entity, tick_);
+        if (value) pool->mark_changed(entity, stamps_->now);
         return value;
     }
     /// Mutable access that stamps nothing (pair with `mark_changed` when a change is made).
@@ -140,7 +165,7 @@ class World {
     template <class T>
     bool mark_changed(Entity entity) {
         Pool<T>* pool = find_pool<T>();
-        return pool && pool->mark_changed(entity, tick_);
+        return pool && pool->mark_changed(entity, stamps_->now);
     }
     /// Stores `value` only when it differs from the held component (or none is held);
     /// true when something was written. An equal write leaves value and ticks alone.
@@ -200,9 +225,9 @@ class World {
     // ---- change ticks ----
 
     /// The current change tick (starts at 1).
-    Tick change_tick() const { return tick_; }
+    Tick change_tick() const { return stamps_->now; }
     /// Raises the change tick by one and returns the new tick.
-    Tick advance_tick() { return ++tick_; }
+    Tick advance_tick() { return ++stamps_->now; }
 
     // ---- resources ----
 
@@ -215,7 +240,7 @@ class World {
         } else {
             slot = std::make_unique<ResourceBox<T>>(std::move(value));
         }
-        slot->changed = tick_;
+        slot->changed = stamps_->now;
     }
     /// The resource, or null.
     template <class T>
@@ -228,7 +253,7 @@ class World {
     T* resource_mut() {
         auto it = resources_.find(type_key<T>());
         if (it == resources_.end()) return nullptr;
-        it->second->changed = tick_;
+        it->second->changed = stamps_->now;
         return &static_cast<ResourceBox<T>&>(*it->second).value;
     }
     /// The resource, inserted default-constructed first when absent; stamped changed.
@@ -236,7 +261,7 @@ class World {
     T& resource_or_insert() {
         auto& slot = resources_[type_key<T>()];
         if (!slot) slot = std::make_unique<ResourceBox<T>>(T{});
-        slot->changed = tick_;
+        slot->changed = stamps_->now;
         return static_cast<ResourceBox<T>&>(*slot).value;
     }
     /// Takes the resource out of the world (put it back with `insert_resource`).
@@ -308,6 +333,7 @@ class World {
             ids_.try_emplace(type_key<T>(), static_cast<ComponentId>(pools_.size()));
         if (inserted) {
             pools_.push_back(std::make_unique<Pool<T>>());
+            pools_.back()->attach_stamps(stamps_.get());
             pool_types_.push_back(type_key<T>());
         }
         return {static_cast<Pool<T>*>(pools_[it->second].get()), it->second};
@@ -346,7 +372,8 @@ class World {
         auto cursors = std::make_tuple(std::get<I>(pools)->cursor()...);
         const std::span<const Entity> entities = std::get<D>(pools)->entities();
         const auto count = static_cast<std::uint32_t>(entities.size());
-        const Tick now = tick_;
+        const Tick now = stamps_->now;
+        constexpr bool writes = (!std::is_const_v<Ts> || ...);
         for (std::uint32_t i = 0; i < count; ++i) {
             const Entity entity = entities[i];
             std::uint32_t at[sizeof...(Ts)];
@@ -357,6 +384,7 @@ class World {
             }
             ((std::is_const_v<Ts> ? void() : void(std::get<I>(cursors).ticks[at[I]].changed = now)),
              ...);
+            if constexpr (writes) stamps_->touch(entity.index, now);
             f(entity, static_cast<Ts&>(std::get<I>(cursors).values[at[I]])...);
         }
     }
@@ -367,7 +395,9 @@ class World {
     /// The value type of each pool, index for index with `pools_`.
     std::vector<TypeKey> pool_types_;
     std::unordered_map<TypeKey, std::unique_ptr<ResourceBase>> resources_;
-    Tick tick_ = 1;
+    /// Heap-held so that the pools' pointers to it survive a move of the World.
+    std::unique_ptr<EntityStamps> stamps_ = std::make_unique<EntityStamps>();
+    std::uint64_t id_ = 0;
     mutable int iterating_ = 0;
 };
 

@@ -272,5 +272,94 @@ TEST(EcsQueriesDeathTest, StructuralChangeInsideQueryStops) {
     EXPECT_DEATH(w.for_each<Pos>([&](Entity x, Pos&) { w.insert(x, Vel{}); }), "inside a query");
 }
 
+TEST(EcsIdentity, WorldsHaveDistinctIdsKeptByAMove) {
+    World a;
+    World b;
+    EXPECT_NE(a.id(), 0u);
+    EXPECT_NE(a.id(), b.id());
+    const auto id = a.id();
+    World moved = std::move(a);
+    EXPECT_EQ(moved.id(), id);
+}
+
+// Each step changes the entity in one way; the table says whether its component set and its
+// change stamp moved. Every step runs one tick after the previous one.
+TEST(EcsEntityStamps, EveryWritePathMovesTheStamp) {
+    struct Step {
+        const char* what;
+        void (*run)(World&, Entity);
+        bool structure_moves;
+        bool stamp_moves;
+    };
+    const Step steps[] = {
+        {"insert new",
+         [](World& w, Entity e) {
+             w.insert(e, Pos{1, 0});
+         },
+         true, true},
+        {"insert over",
+         [](World& w, Entity e) {
+             w.insert(e, Pos{2, 0});
+         },
+         false, true},
+        {"read", [](World& w, Entity e) { (void)w.get<Pos>(e); }, false, false},
+        {"untracked", [](World& w, Entity e) { w.get_mut_untracked<Pos>(e)->x = 3; }, false, false},
+        {"get_mut", [](World& w, Entity e) { w.get_mut<Pos>(e)->x = 4; }, false, true},
+        {"mark_changed", [](World& w, Entity e) { w.mark_changed<Pos>(e); }, false, true},
+        {"equal write",
+         [](World& w, Entity e) {
+             w.write_if_different(e, Pos{4, 0});
+         },
+         false, false},
+        {"mutable query",
+         [](World& w, Entity) { w.for_each<Pos>([](Entity, Pos& p) { p.y = 1; }); }, false, true},
+        {"read query", [](World& w, Entity) { w.for_each<const Pos>([](Entity, const Pos&) {}); },
+         false, false},
+        {"remove", [](World& w, Entity e) { w.remove<Pos>(e); }, true, true},
+        {"remove absent", [](World& w, Entity e) { w.remove<Pos>(e); }, false, false},
+        {"add other", [](World& w, Entity e) { w.insert(e, Vel{}); }, true, true},
+        {"take", [](World& w, Entity e) { (void)w.take<Vel>(e); }, true, true},
+        {"pool put",
+         [](World& w, Entity e) {
+             w.pool_at<Pos>(w.add_pool<Pos>())->put(e, Pos{}, w.change_tick());
+         },
+         true, true},
+    };
+    World w;
+    Entity e = w.spawn();
+    Entity other = w.spawn();
+    w.insert(other, Pos{});
+    for (const Step& step : steps) {
+        const Tick seen = w.change_tick();
+        w.advance_tick();
+        const auto structure = w.structure_of(e);
+        step.run(w, e);
+        EXPECT_EQ(w.structure_of(e) != structure, step.structure_moves) << step.what;
+        EXPECT_EQ(w.entity_changed_since(e, seen), step.stamp_moves) << step.what;
+    }
+}
+
+TEST(EcsEntityStamps, SpawnAndDespawnMoveTheSlotsStamp) {
+    World w;
+    Entity a = w.spawn();
+    const auto first = w.structure_of(a);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(w.entity_changed(a), w.change_tick());
+    w.insert(a, Pos{});
+    const Tick seen = w.change_tick();
+    w.advance_tick();
+    w.despawn(a);
+    Entity b = w.spawn();  // the same slot, another generation
+    ASSERT_EQ(b.index, a.index);
+    EXPECT_NE(w.structure_of(b), first);
+    EXPECT_TRUE(w.entity_changed_since(b, seen));
+    // A write to one entity leaves the others' stamps alone.
+    Entity c = w.spawn();
+    const Tick later = w.change_tick();
+    w.advance_tick();
+    w.insert(b, Pos{});
+    EXPECT_FALSE(w.entity_changed_since(c, later));
+}
+
 }  // namespace
 }  // namespace ecs

@@ -1,0 +1,138 @@
+#include "morva/morva-world/replica_update.h"
+
+#include <algorithm>
+
+namespace morva::world {
+
+std::vector<ComponentState> record_entries(const ComponentRecord& record) {
+    std::vector<ComponentState> out;
+    out.reserve(record.size());
+    for (const auto& [kind, values] : record) out.push_back(ComponentState{kind, values});
+    return out;
+}
+
+WorldUpdate full_update(const ReplicaView& current) {
+    WorldUpdate update;
+    update.tick = current.tick();
+    update.full = true;
+    for (ScriptId id : current.ids()) {
+        if (const ComponentRecord* record = current.get(id)) {
+            update.spawned.push_back(EntityState{id, record_entries(*record)});
+        }
+    }
+    return update;
+}
+
+namespace {
+
+// The kinds to send for an entity whose current record differs from at least one kept
+// baseline record.
+std::vector<KindIndex> kinds_to_send(const ReplicaLog& log, ScriptId id,
+                                     const std::vector<const ComponentRecord*>& kept,
+                                     const ComponentRecord& cur) {
+    std::vector<const ComponentRecord*> chain = kept;
+    chain.push_back(&cur);
+    std::vector<KindIndex> out;
+    if (auto recorded = changed_kinds_between(log, id, chain)) {
+        // A kind changed and changed back since every baseline is not sent.
+        schema::KindDifferingInAnyWalk walk{*recorded, kept, cur};
+        while (auto kind = schema::next_kind_differing_in_any(walk)) out.push_back(*kind);
+        return out;
+    }
+    for (const ComponentRecord* record : kept) {
+        std::vector<KindIndex> differing = schema::changed_kinds(*record, cur);
+        out.insert(out.end(), differing.begin(), differing.end());
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace
+
+WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
+                                 const ReplicaView& current,
+                                 const std::optional<std::vector<ScriptId>>& only,
+                                 const ReplicaLog& log) {
+    WorldUpdate update;
+    update.tick = current.tick();
+    const std::vector<ScriptId> ids = only ? *only : current.ids();
+    std::vector<const ComponentRecord*> kept;
+    for (ScriptId id : ids) {
+        const ComponentRecord* cur = current.get(id);
+        if (!cur) continue;
+        kept.clear();
+        bool missing = false;
+        for (const ReplicaView* baseline : baselines) {
+            const ComponentRecord* then = baseline->get(id);
+            if (!then) {
+                missing = true;
+                break;
+            }
+            if (then != cur) kept.push_back(then);
+        }
+        if (missing) {
+            update.spawned.push_back(EntityState{id, record_entries(*cur)});
+            continue;
+        }
+        if (kept.empty()) continue;
+        const std::vector<KindIndex> kinds = kinds_to_send(log, id, kept, *cur);
+        if (kinds.empty()) continue;
+        EntityPatch patch{id, {}};
+        patch.changes.reserve(kinds.size());
+        for (KindIndex kind : kinds) {
+            auto it = cur->find(kind);
+            patch.changes.push_back(ComponentPatch{
+                kind, it == cur->end() ? std::nullopt : std::optional<ValueList>(it->second)});
+        }
+        update.changed.push_back(std::move(patch));
+    }
+    if (only) {
+        for (ScriptId id : *only) {
+            if (current.has(id)) continue;
+            if (std::any_of(baselines.begin(), baselines.end(),
+                            [&](const ReplicaView* b) { return b->has(id); })) {
+                update.destroyed.push_back(id);
+            }
+        }
+    } else {
+        std::vector<ScriptId> all;
+        for (const ReplicaView* baseline : baselines) {
+            std::vector<ScriptId> more = baseline->ids();
+            std::vector<ScriptId> merged;
+            merged.reserve(all.size() + more.size());
+            std::set_union(all.begin(), all.end(), more.begin(), more.end(),
+                           std::back_inserter(merged));
+            all = std::move(merged);
+        }
+        for (ScriptId id : all) {
+            if (!current.has(id)) update.destroyed.push_back(id);
+        }
+    }
+    return update;
+}
+
+WorldUpdate write_session_update(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
+                                 std::optional<std::uint32_t> first) {
+    const TickView current(log, newest_tick(log));
+    const BaseView base(log.base);
+    std::vector<TickView> views;
+    std::optional<std::vector<ScriptId>> only;
+    const std::optional<std::uint32_t> from = acknowledged ? acknowledged : first;
+    if (from) {
+        auto ticks = changed_since_tick(log, *from);
+        if (!ticks) return full_update(current);
+        views.reserve(ticks->size());
+        for (std::uint32_t t : *ticks) views.emplace_back(log, t);
+        if (acknowledged) only = changes_after_tick(log, *acknowledged);
+    }
+    std::vector<const ReplicaView*> baselines;
+    if (!acknowledged) {
+        baselines.push_back(&base);
+        only.reset();
+    }
+    for (const TickView& view : views) baselines.push_back(&view);
+    return merge_entity_records(baselines, current, only, log);
+}
+
+}  // namespace morva::world

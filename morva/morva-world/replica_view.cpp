@@ -1,0 +1,164 @@
+#include "morva/morva-world/replica_view.h"
+
+namespace morva::world {
+
+namespace {
+
+template <class Map>
+std::vector<ScriptId> keys_of(const Map& map) {
+    std::vector<ScriptId> out;
+    out.reserve(map.size());
+    for (const auto& entry : map) out.push_back(entry.first);
+    return out;
+}
+
+// The first value of the record's component `kind`, when it is a vector.
+std::optional<schema::Vec3> first_vector(const ComponentRecord& record, KindIndex kind) {
+    auto it = record.find(kind);
+    if (it == record.end() || it->second.empty()) return std::nullopt;
+    const schema::Vec3* v = it->second.front().as_vec3();
+    return v ? std::optional<schema::Vec3>(*v) : std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ScriptId> BaseView::ids() const { return keys_of(snapshot_.entities); }
+
+const ComponentRecord* BaseView::get(ScriptId id) const {
+    auto it = snapshot_.entities.find(id);
+    return it == snapshot_.entities.end() ? nullptr : &it->second;
+}
+
+std::vector<ScriptId> MapView::ids() const { return keys_of(records_); }
+
+const ComponentRecord* MapView::get(ScriptId id) const {
+    auto it = records_.find(id);
+    return it == records_.end() ? nullptr : &it->second;
+}
+
+std::vector<ScriptId> TickView::ids() const {
+    std::vector<ScriptId> out;
+    for (const auto& [id, list] : log_.versions) {
+        const EntityVersion* v = version_at(list, tick_);
+        if (v && v->record) out.push_back(id);
+    }
+    return out;
+}
+
+const ComponentRecord* TickView::get(ScriptId id) const {
+    const EntityVersion* v = version_at(log_, id, tick_);
+    return v ? v->record.get() : nullptr;
+}
+
+std::optional<RecordedPlace> recorded_place(const ComponentRecord& record, KindIndex phase_kind) {
+    auto it = record.find(phase_kind);
+    if (it == record.end() || it->second.size() < 3) return std::nullopt;
+    const ValueList& v = it->second;
+    const std::string* name = v[0].as_str();
+    const std::int64_t* owner = v[1].as_int();
+    const std::int64_t* stage = v[2].as_int();
+    if (!name || !owner || !stage) return std::nullopt;
+    return RecordedPlace{*name, static_cast<std::uint32_t>(*owner),
+                         static_cast<std::uint32_t>(*stage)};
+}
+
+PlaceVisibility same_place_filter(const PlaceFilter& filter,
+                                  const std::optional<RecordedPlace>& viewer_place, ScriptId id,
+                                  const ComponentRecord& record) {
+    if (id == filter.entity) return PlaceVisibility::relevant;
+    const std::optional<RecordedPlace> place = recorded_place(record, filter.phase_kind);
+    if (!place) return PlaceVisibility::relevant;
+    bool relevant = false;
+    if (!viewer_place) {
+        relevant = place->owner == filter.key;
+    } else if (place->name == viewer_place->name) {
+        const std::uint32_t viewer_owner =
+            viewer_place->owner != 0 ? viewer_place->owner : filter.key;
+        const bool owner_matches = place->owner == 0 || place->owner == viewer_owner;
+        const bool stage_matches =
+            (place->owner != 0 && viewer_place->owner == 0) || place->stage == viewer_place->stage;
+        relevant = owner_matches && stage_matches;
+    }
+    if (relevant) return PlaceVisibility::relevant;
+    return record.contains(filter.player_kind) ? PlaceVisibility::player_only
+                                               : PlaceVisibility::left_out;
+}
+
+RelevanceView::RelevanceView(const ReplicaLog& log, std::uint32_t tick,
+                             const std::optional<RelevanceRadius>& radius,
+                             const std::optional<PlaceFilter>& place)
+    : log_(log), tick_(tick), radius_(radius), place_(place) {
+    if (radius_) {
+        if (const ComponentRecord* viewer = record_at(radius_->viewer, tick_)) {
+            viewer_position_ = first_vector(*viewer, radius_->transform_kind);
+        }
+    }
+    if (place_) {
+        if (const ComponentRecord* viewer = record_at(place_->entity, tick_)) {
+            viewer_place_ = recorded_place(*viewer, place_->phase_kind);
+        }
+    }
+}
+
+const ComponentRecord* RelevanceView::record_at(ScriptId id, std::uint32_t t) const {
+    const EntityVersion* v = version_at(log_, id, t);
+    return v ? v->record.get() : nullptr;
+}
+
+bool RelevanceView::has(ScriptId id) const {
+    const ComponentRecord* record = record_at(id, tick_);
+    if (!record) return false;
+    return !place_ ||
+           same_place_filter(*place_, viewer_place_, id, *record) != PlaceVisibility::left_out;
+}
+
+std::vector<ScriptId> RelevanceView::ids() const {
+    std::vector<ScriptId> out;
+    for (const auto& [id, list] : log_.versions) {
+        const EntityVersion* v = version_at(list, tick_);
+        if (!v || !v->record) continue;
+        if (place_ && same_place_filter(*place_, viewer_place_, id, *v->record) ==
+                          PlaceVisibility::left_out) {
+            continue;
+        }
+        out.push_back(id);
+    }
+    return out;
+}
+
+const ComponentRecord* RelevanceView::get(ScriptId id) const {
+    const ComponentRecord* record = record_at(id, tick_);
+    if (!record) return nullptr;
+    if (place_) {
+        switch (same_place_filter(*place_, viewer_place_, id, *record)) {
+            case PlaceVisibility::left_out:
+                return nullptr;
+            case PlaceVisibility::player_only: {
+                auto [it, made] = made_.try_emplace(id);
+                if (made) it->second.emplace(place_->player_kind, record->at(place_->player_kind));
+                return &it->second;
+            }
+            case PlaceVisibility::relevant:
+                break;
+        }
+    }
+    if (!radius_ || !viewer_position_ || id == radius_->viewer) return record;
+    const std::optional<schema::Vec3> at = first_vector(*record, radius_->transform_kind);
+    if (!at) return record;
+    const float dx = at->x - viewer_position_->x;
+    const float dy = at->y - viewer_position_->y;
+    const float dz = at->z - viewer_position_->z;
+    const float r = radius_->radius;
+    if (!(dx * dx + dy * dy + dz * dz > r * r)) return record;
+    // Far: the state at the entity's refresh tick, the latest tick not after t at which
+    // id + tick is a multiple of the refresh period (the sum wraps at 32 bits).
+    const std::uint32_t period = std::max<std::uint32_t>(radius_->refresh, 1);
+    const std::uint32_t behind = (id + tick_) % period;
+    const std::uint32_t turn = tick_ >= behind ? tick_ - behind : 0;
+    if (ring_holds(log_, turn)) {
+        if (const ComponentRecord* then = record_at(id, turn)) return then;
+    }
+    return record;
+}
+
+}  // namespace morva::world
