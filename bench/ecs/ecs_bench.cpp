@@ -1,6 +1,9 @@
-// Spawning 100k entities and iterating a three-component query over them.
+// Spawning 100k entities, iterating a three-component query over them, and the per-entity
+// change scan (which entities changed since a tick) that replication runs every tick.
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "lib/ecs/world.h"
 
@@ -70,5 +73,24 @@ BENCHMARK(BM_QueryThreeComponentsRead)->Unit(benchmark::kMicrosecond);
 // A third of the entities lack Health.
 void BM_QueryThreeComponentsSparse(benchmark::State& state) { read_query(state, make_world(1)); }
 BENCHMARK(BM_QueryThreeComponentsSparse)->Unit(benchmark::kMicrosecond);
+
+// The change scan over 100k entities of which 1% were written since the last scan.
+void BM_EntityChangeScan(benchmark::State& state) {
+    ecs::World w = make_world(0);
+    std::vector<ecs::Entity> all = w.entities_with<Position>();
+    std::size_t round = 0;
+    for (auto _ : state) {
+        const ecs::Tick seen = w.change_tick();
+        w.advance_tick();
+        for (std::size_t i = round++ % 100; i < all.size(); i += 100) {
+            w.get_mut<Position>(all[i])->x += 1;
+        }
+        std::size_t changed = 0;
+        for (ecs::Entity e : all) changed += w.entity_changed_since(e, seen) ? 1 : 0;
+        benchmark::DoNotOptimize(changed);
+    }
+    state.SetItemsProcessed(state.iterations() * entity_count);
+}
+BENCHMARK(BM_EntityChangeScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -362,25 +362,18 @@ void run_property(std::uint32_t seed, bool limited, Counts& counts) {
     }
 }
 
+// Plain updates, then relevance-limited ones (radius and places).
 TEST(SessionUpdate, EveryHeldStateReachesTheNewestState) {
-    Counts counts;
-    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
-        run_property(seed, false, counts);
-        if (HasFatalFailure()) return;
+    for (bool limited : {false, true}) {
+        Counts counts;
+        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            run_property(seed, limited, counts);
+            if (HasFatalFailure()) return;
+        }
+        // Both kinds of update were exercised.
+        EXPECT_GT(counts.full, 10) << limited;
+        EXPECT_GT(counts.delta, 1000) << limited;
     }
-    // Both kinds of update were exercised.
-    EXPECT_GT(counts.full, 10);
-    EXPECT_GT(counts.delta, 1000);
-}
-
-TEST(SessionUpdate, EveryHeldStateReachesTheRelevanceView) {
-    Counts counts;
-    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
-        run_property(seed, true, counts);
-        if (HasFatalFailure()) return;
-    }
-    EXPECT_GT(counts.full, 10);
-    EXPECT_GT(counts.delta, 1000);
 }
 
 TEST(SessionUpdate, AcknowledgementsOnlyOfTicksSent) {
