@@ -116,14 +116,7 @@ void on_snapshot(ClientSession& session, message::Snapshot& m, std::uint64_t now
         const bool first = !client.last_tick.has_value();
         auto applied = apply_delta(client.world, m.update);
         if (applied) {
-            client.last_tick = m.update.tick;
-            // The local player joins the mirror once its entity has arrived.
-            if (client.local_player != 0 && !client.local_entity &&
-                world::entity_exists(client.world, client.local_player)) {
-                if (auto key = join_mirror(client.world, client.local_player)) {
-                    client.local_entity = *key;
-                }
-            }
+            interpolate_frame(client, m.update.tick, m.input_ack, now);
             if (first) out.push_back(output::FirstSnapshot{});
         } else if (!applied.error().message().starts_with("stale delta")) {
             session.notice =

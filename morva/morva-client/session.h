@@ -15,6 +15,7 @@
 #include "dravo/dravo-net/server_message.h"
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-client/fx.h"
+#include "morva/morva-client/interp.h"
 #include "morva/morva-client/mirror.h"
 #include "morva/morva-world/scene/stock_library.h"
 
@@ -137,6 +138,8 @@ struct ClientWorld {
     std::optional<float> relevance_radius;
     /// What the view plays: sounds, pulses, music, levels, bursts and beams.
     ClientFx fx;
+    /// The render clock and the pose history.
+    InterpState interp;
 };
 
 /// The in-process client's whole state.
