@@ -146,7 +146,9 @@ TEST(ClientTestHost, AFullUpdateAfterTheWindowPassed) {
     // holds the session back until it acknowledges or the window passes again.
     int sends = 0;
     for (int i = 0; i < 100; ++i) {
-        if (i % 10 == 0) ASSERT_TRUE(world::spawn_entity(t.host.world, {}));
+        if (i % 10 == 0) {
+            ASSERT_TRUE(world::spawn_entity(t.host.world, {}));
+        }
         if (t.tick()) {
             ++sends;
             t.expect_same();
