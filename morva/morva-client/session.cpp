@@ -71,6 +71,8 @@ void on_welcome(ClientSession& session, message::Welcome& m, std::vector<ClientO
     session.remote_inbox.clear();
     session.ui_inbox.clear();
     session.queued_patches.clear();
+    session.ui.prompts = {};
+    session.ui.open_menus.clear();
     ++session.welcomes;
     session.pending_welcome = PendingWelcome{std::move(m.kinds), m.entity};
     if (session.loaded && session.loaded->digest == m.bundle_digest) {
@@ -210,7 +212,7 @@ std::vector<ClientOutput> on_server_message(ClientSession& session, SessionMessa
                 on_reload(session, m, out);
             } else if constexpr (std::is_same_v<M, message::Ui>) {
                 if (!in<state::Connecting>(session) && !ended(session)) {
-                    session.ui_inbox.push_back(std::move(m.message));
+                    handle_ui(session, std::move(m.message));
                 }
             } else if constexpr (std::is_same_v<M, message::Kick>) {
                 on_kick(session, m, now);
@@ -221,6 +223,7 @@ std::vector<ClientOutput> on_server_message(ClientSession& session, SessionMessa
             }
         },
         message);
+    for (UiReplyOut& reply : prompt_tick(session)) out.push_back(output::UiReply{reply});
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "morva/morva-client/fx.h"
 #include "morva/morva-client/interp.h"
 #include "morva/morva-client/mirror.h"
+#include "morva/morva-client/ui_inbox.h"
 #include "morva/morva-world/scene/stock_library.h"
 
 namespace morva::client {
@@ -69,10 +70,15 @@ struct DecodeBundle {
 struct FirstSnapshot {};
 /// A reloaded package was taken into the running world.
 struct Reloaded {};
+/// A reply to the server: a prompt the session closed without showing it.
+struct UiReply {
+    UiReplyOut reply;
+};
 }  // namespace output
 
 /// One output of a session call.
-using ClientOutput = std::variant<output::DecodeBundle, output::FirstSnapshot, output::Reloaded>;
+using ClientOutput =
+    std::variant<output::DecodeBundle, output::FirstSnapshot, output::Reloaded, output::UiReply>;
 
 /// The session's states.
 namespace state {
@@ -164,6 +170,10 @@ struct ClientSession {
     std::vector<RemoteEvent> remote_inbox;
     /// UI messages waiting for the view, oldest first.
     std::vector<dravo::net::UiMessageDto> ui_inbox;
+    /// Open menus and the prompt queue.
+    UiState ui;
+    /// When the local player's health last dropped (ms).
+    std::optional<std::uint64_t> hurt_at;
     /// Kit patches that came before the client world.
     std::vector<message::Patch> queued_patches;
     /// The last problem the session noticed; each new one replaces it.

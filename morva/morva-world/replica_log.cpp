@@ -81,6 +81,7 @@ void record_entity_version(ReplicaLog& log, ScriptId id, std::uint32_t tick,
 }
 
 void commit_tick(ReplicaLog& log, std::uint32_t tick, std::vector<ScriptId> changed_ids) {
+    ++log.generation;
     if (!log.first_tick) log.first_tick = tick;
     // A second commit at the same tick (a reset and a scan of one tick) joins the first, so
     // that ring positions keep matching ticks.

@@ -63,6 +63,8 @@ struct ChangeTracker {
     ecs::Tick last_scan_tick = 0;
 };
 
+struct UpdateCache;
+
 /// The server's replication history.
 struct ReplicaLog {
     /// One record per tracked tick, oldest first, at most `window` + 1.
@@ -77,6 +79,11 @@ struct ReplicaLog {
     std::uint64_t window = 0;
     /// Per script id its versions, oldest first, ticks increasing.
     std::map<ScriptId, std::vector<EntityVersion>> versions;
+    /// Raised by every committed tick; what was computed from an earlier value is stale.
+    std::uint64_t generation = 0;
+    /// The session writer's updates of the current generation: sessions that acknowledged the
+    /// same ticks get the same update, computed once.
+    mutable std::shared_ptr<UpdateCache> update_cache;
 };
 
 /// The log of a freshly built world: every snapshot entity gets one version at the snapshot's

@@ -112,8 +112,52 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
     return update;
 }
 
+/// The plain writer's updates of one generation of one log, by the session's ticks.
+struct UpdateCache {
+    const ReplicaLog* log = nullptr;
+    std::uint64_t generation = 0;
+    std::uint32_t newest = 0;
+    struct Entry {
+        std::optional<std::uint32_t> acknowledged;
+        std::optional<std::uint32_t> first;
+        WorldUpdate update;
+    };
+    std::vector<Entry> entries;
+};
+
+namespace {
+
+WorldUpdate compute_session_update(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
+                                   std::optional<std::uint32_t> first);
+
+}  // namespace
+
 WorldUpdate write_session_update(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
                                  std::optional<std::uint32_t> first) {
+    // Without an acknowledged tick the first tick decides nothing but the baselines from it,
+    // so the key is both ticks; a cache belongs to one log (its address) and one generation.
+    if (!log.update_cache) log.update_cache = std::make_shared<UpdateCache>();
+    UpdateCache& cache = *log.update_cache;
+    const std::uint32_t newest = newest_tick(log);
+    if (cache.log != &log || cache.generation != log.generation || cache.newest != newest) {
+        cache.log = &log;
+        cache.generation = log.generation;
+        cache.newest = newest;
+        cache.entries.clear();
+    }
+    for (const UpdateCache::Entry& e : cache.entries) {
+        if (e.acknowledged == acknowledged && e.first == first) return e.update;
+    }
+    WorldUpdate update = compute_session_update(log, acknowledged, first);
+    // A handful of distinct acknowledgement states per tick is the common case.
+    if (cache.entries.size() < 16) cache.entries.push_back({acknowledged, first, update});
+    return update;
+}
+
+namespace {
+
+WorldUpdate compute_session_update(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
+                                   std::optional<std::uint32_t> first) {
     const TickView current(log, newest_tick(log));
     const BaseView base(log.base);
     std::vector<TickView> views;
@@ -134,5 +178,7 @@ WorldUpdate write_session_update(const ReplicaLog& log, std::optional<std::uint3
     for (const TickView& view : views) baselines.push_back(&view);
     return merge_entity_records(baselines, current, only, log);
 }
+
+}  // namespace
 
 }  // namespace morva::world

@@ -4,6 +4,8 @@
 // with arbitrary updates, kicks and closes. Nothing may crash, and whenever the mirror refuses
 // an update its replicated state is unchanged.
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,14 +22,12 @@ namespace {
 using namespace morva::client;
 using morva::schema::Value;
 
+// The fuzzer's bytes, read as small numbers (0 once they run out).
 struct Bytes {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::uint8_t next() { return size ? (--size, *data++) : 0; }
-    std::uint32_t next32() {
-        return next() | next() << 8 | next() << 16 | std::uint32_t(next()) << 24;
-    }
-    bool empty() const { return size == 0; }
+    FuzzedDataProvider& in;
+    std::uint8_t next() { return in.ConsumeIntegral<std::uint8_t>(); }
+    std::uint32_t next32() { return in.ConsumeIntegral<std::uint32_t>(); }
+    bool empty() const { return in.remaining_bytes() == 0; }
 };
 
 const std::vector<std::uint8_t>& bundle() {
@@ -108,7 +108,8 @@ bool same(const morva::world::ReplicaSnapshot& a, const morva::world::ReplicaSna
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Bytes in{data, size};
+    FuzzedDataProvider provider(data, size);
+    Bytes in{provider};
     ClientSession session = new_client_session("fuzz");
     std::uint64_t now = 0;
     std::vector<ClientOutput> pending;
