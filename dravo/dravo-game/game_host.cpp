@@ -7,9 +7,9 @@
 #include "dravo/dravo-script/load.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-world/actions.h"
-#include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/scene/scene_engine_functions.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 #include "morva/morva-world/scene/stock_install.h"
 #include "morva/morva-world/scene/stock_resources.h"
@@ -58,7 +58,7 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     // Blocks and kits: the kits the package selects, then the block settings check.
     host.kits = morva::blocks::package_kits(package, morva::blocks::package_kit_folders(package));
     auto resolved = morva::blocks::check_config(manifest.blocks, manifest.tables, host.kits,
-                                                morva::world::world_engine_functions());
+                                                morva::world::scene::scene_engine_functions());
     if (!resolved) return fail_with(Kind::Config, std::move(resolved.error()));
     host.warnings = std::move(resolved->warnings);
 

@@ -73,6 +73,8 @@ struct BlockVersion {
 struct ParamDecl {
     FieldType type;
     std::string name;
+    /// A trailing parameter that a call may leave out; the native then gets fewer arguments.
+    bool optional = false;
 };
 
 /// A component a block adds to the registry. With `ops` it is an engine kind backed by a typed

@@ -89,9 +89,11 @@ BlockDescriptor declare_movement_block(const EngineFunctions& engine) {
                  integer(0, u32_max), engine.movement_apply));
     d.functions.push_back(function("remove", items<ParamDecl>(param("id", integer(0, u32_max))),
                                    boolean(), engine.movement_remove));
-    d.functions.push_back(
-        function("clear", items<ParamDecl>(param("player", entity()), param("key", text(32))),
-                 std::nullopt, engine.movement_clear));
+    // Without a key, clear ends every effect of the player.
+    ParamDecl key = param("key", text(32));
+    key.optional = true;
+    d.functions.push_back(function("clear", items<ParamDecl>(param("player", entity()), key),
+                                   std::nullopt, engine.movement_clear));
 
     d.mirror_rules.push_back(MirrorRule{0, {}, "MoveEffects", {}});
     return d;

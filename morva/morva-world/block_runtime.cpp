@@ -70,7 +70,10 @@ BlockCallResult call_block_function(World& world, std::string_view block, std::s
         }
     }
     if (!found) return std::unexpected(fmt::format("block {} has no function {}", block, function));
-    if (arguments.size() != found->params.size()) {
+    // Trailing parameters declared optional may be left out.
+    std::size_t required = found->params.size();
+    while (required > 0 && found->params[required - 1].optional) --required;
+    if (arguments.size() > found->params.size() || arguments.size() < required) {
         return std::unexpected(fmt::format("{}.{} takes {} arguments, got {}", block, function,
                                            found->params.size(), arguments.size()));
     }

@@ -29,8 +29,9 @@ std::span<const ValueList> block_table(const World& world, std::string_view bloc
 std::span<const FieldDef> block_table_fields(const World& world, std::string_view block,
                                              std::string_view table);
 
-/// Calls a block function by name: the argument count must match and each argument is fitted
-/// to its parameter's type first; the caller's values are never changed.
+/// Calls a block function by name: the argument count must match (trailing parameters declared
+/// optional may be left out) and each argument is fitted to its parameter's type first; the
+/// caller's values are never changed.
 BlockCallResult call_block_function(World& world, std::string_view block, std::string_view function,
                                     std::span<const Value> arguments);
 

@@ -8,6 +8,7 @@
 #include "morva/morva-world/move_settings.h"
 #include "morva/morva-world/player_calls.h"
 #include "morva/morva-world/players.h"
+#include "morva/morva-world/value_read.h"
 
 namespace morva::world {
 
@@ -59,15 +60,8 @@ blocks::BlockCallResult controller_impulse(World& world, ValueList args) {
     auto player = player_argument(world, args, "impulse", true);
     if (!player) return std::unexpected(player.error());
     const Vec3* given = args.size() > 1 ? args[1].as_vec3() : nullptr;
-    Vec3 v = given && std::isfinite(given->x) && std::isfinite(given->y) && std::isfinite(given->z)
-                 ? *given
-                 : Vec3{};
-    float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (length > 100.0f) {
-        float k = 100.0f / length;
-        v = Vec3{v.x * k, v.y * k, v.z * k};
-    }
-    push_player(world, *player, v);
+    push_player(world, *player,
+                read::cap_length(given && read::finite(*given) ? *given : Vec3{}, 100.0f));
     return std::nullopt;
 }
 

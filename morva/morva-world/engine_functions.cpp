@@ -1,10 +1,12 @@
 #include "morva/morva-world/engine_functions.h"
 
+#include "morva/morva-world/avatar.h"
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_state.h"
 #include "morva/morva-world/controller_calls.h"
 #include "morva/morva-world/controller_mode_calls.h"
 #include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/movement_calls.h"
 #include "morva/morva-world/part_body.h"
 #include "morva/morva-world/spawning_calls.h"
 #include "morva/morva-world/world.h"
@@ -53,6 +55,10 @@ blocks::EngineFunctions world_engine_functions() {
     f.spawning_set_folder = spawning_set_folder;
     f.spawning_respawn = spawning_respawn;
     f.spawning_points = spawning_points;
+    f.avatar_set_character = set_character;
+    f.movement_apply = movement_apply;
+    f.movement_clear = movement_clear;
+    f.movement_remove = movement_remove;
     f.controller_mode = controller_mode;
     f.controller_set_mode = controller_set_mode;
     f.controller_claim_mode = controller_claim_mode;

@@ -3,11 +3,13 @@
 #include <functional>
 
 #include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-world/avatar.h"
 
 namespace morva::world {
 
 std::optional<std::string> install_kit_slots(World& world, std::vector<KitEntry> kits) {
     if (auto conflict = blocks::kit_slot_conflict(kits)) return conflict;
+    for (KitEntry& kit : kits) add_kit_world_hooks(kit.first, kit.second);
     world.kits = std::move(kits);
     return std::nullopt;
 }

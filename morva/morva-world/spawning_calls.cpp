@@ -5,6 +5,7 @@
 #include "morva/morva-world/player_calls.h"
 #include "morva/morva-world/spawn_points.h"
 #include "morva/morva-world/spawning.h"
+#include "morva/morva-world/value_read.h"
 
 namespace morva::world {
 
@@ -14,7 +15,7 @@ blocks::BlockCallResult spawning_set_spawn(World& world, ValueList args) {
     const Vec3* given = args.size() > 1 ? args[1].as_vec3() : nullptr;
     Vec3 position = given ? *given : Vec3{};
     // A NaN or infinite place would put every later respawn of the player nowhere.
-    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+    if (!read::finite(position)) {
         return std::unexpected(std::string("spawning.setSpawn: position must be finite"));
     }
     if (auto entity = entity_by_id(world, *player)) {

@@ -8,6 +8,7 @@
 #include "dravo/dravo-package/manifest.h"
 #include "dravo/dravo-package/sprite_animation.h"
 #include "lib/base/text.h"
+#include "morva/morva-blocks/declared_move.h"
 #include "morva/morva-world/package/validate.h"
 #include "morva/morva-world/package/validate_text.h"
 
@@ -57,6 +58,12 @@ std::optional<std::string> check_item_with_kits(const ItemDef& item,
 
 dravo::package::ManifestChecks manifest_checks_of(std::span<const blocks::KitHooks> kits) {
     dravo::package::ManifestChecks checks;
+    checks.check_move = [](const dravo::package::DataValue& move,
+                           const std::string& path) -> std::optional<dravo::package::Issue> {
+        auto read = blocks::parse_declared_move(move, path);
+        if (auto* issue = std::get_if<dravo::package::Issue>(&read)) return std::move(*issue);
+        return std::nullopt;
+    };
     checks.item_keys.clear();
     for (const blocks::KitHooks& kit : kits) {
         for (const std::string& key : kit.item_keys) {

@@ -34,11 +34,19 @@ struct StockModel {
     /// The pieces of a `Pieces` collider, in the model's frame.
     std::vector<physics::CompoundPiece> pieces;
     std::vector<ModelMark> marks;
+    /// Shown name and search tags ("theme:<name>" tags give the model's themes).
+    std::string name;
+    std::vector<std::string> tags;
+    /// Category index: furniture 0, vehicles 1, buildings 2, nature 3, props 4.
+    std::uint8_t category = 4;
 };
 
 /// One stock material.
 struct StockMaterial {
     std::string id;
+    /// Shown name and search tags.
+    std::string name;
+    std::vector<std::string> tags;
 };
 
 /// The library records of one world.

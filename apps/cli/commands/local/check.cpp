@@ -6,7 +6,7 @@
 #include "lib/base/text.h"
 #include "lib/luau/frontend/compile.h"
 #include "morva/morva-blocks/package_kits.h"
-#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/scene/scene_engine_functions.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace cli {
@@ -39,7 +39,7 @@ std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::pat
                                               morva::blocks::package_kit_folders(result.package));
     const auto& manifest = result.package.manifest;
     auto resolved = morva::blocks::check_config(manifest.blocks, manifest.tables, result.kits,
-                                                morva::world::world_engine_functions());
+                                                morva::world::scene::scene_engine_functions());
     if (!resolved) return std::unexpected(std::move(resolved.error()));
     result.configs = std::move(resolved->configs);
     for (auto& warning : resolved->warnings) result.warnings.push_back(std::move(warning));

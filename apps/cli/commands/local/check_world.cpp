@@ -5,9 +5,9 @@
 #include "dravo/dravo-script/load.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-world/actions.h"
-#include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/scene/scene_engine_functions.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 #include "morva/morva-world/scene/stock_install.h"
 

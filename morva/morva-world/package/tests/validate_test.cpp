@@ -117,12 +117,15 @@ TEST(ValidatePackage, StepsGiveTheirIssuesAndWarnings) {
              a.cooldown = 60000;
              ItemDef b = dravo::package::default_item("b");
              b.cooldown = 60001;
-             b.extra = {
-                 {"Kind", DataValue("x")}, {"trail", DataValue(3.0)}, {"kind", DataValue("x")}};
+             b.extra = {{"Kind", DataValue("x")},
+                        {"trail", DataValue(3.0)},
+                        {"kind", DataValue("x")},
+                        {"move", DataValue(dravo::package::DataMap{{"speed", DataValue("fast")}})}};
              p.manifest.items = {a, b, a};
          },
          {{"tovlen.toml: items[1].Kind", "unknown key"},
           {"tovlen.toml: items[1].trail", "must be true, false or \"#rrggbb\""},
+          {"tovlen.toml: items[1].move.speed", "expected number, got string"},
           {"tovlen.toml: items[1]", "b: cooldown must be at most 60 seconds"},
           {"tovlen.toml: items[2]", "duplicate item id \"a\""}},
          {}},

@@ -8,8 +8,8 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
-#include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/scene/scene_engine_functions.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 
 namespace {
@@ -53,7 +53,8 @@ DataValue any_value(FuzzedDataProvider& in, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<morva::world::BlockConfig> configs = [] {
         std::vector<morva::world::BlockConfig> out;
-        for (auto& d : morva::blocks::core_and_catalog(morva::world::world_engine_functions())) {
+        for (auto& d :
+             morva::blocks::core_and_catalog(morva::world::scene::scene_engine_functions())) {
             out.push_back(morva::world::block_config_defaults(std::move(d)));
         }
         // As the settings check would: one `Plot`, the plots block's.

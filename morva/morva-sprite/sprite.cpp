@@ -1,0 +1,212 @@
+#include "morva/morva-sprite/sprite.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace morva::sprite {
+
+namespace {
+
+using schema::Value;
+
+constexpr std::array<std::string_view, 16> field_names = {
+    "image", "frame", "animations", "playing", "flip_x", "flip_y",  "pivot", "ppu",
+    "tint",  "layer", "facing",     "tile",    "speed",  "started", "once",  "resume"};
+
+enum Field : std::size_t {
+    image = 0,
+    frame = 1,
+    animations = 2,
+    playing = 3,
+    flip_x = 4,
+    flip_y = 5,
+    pivot = 6,
+    tile = 11,
+    speed = 12,
+    started = 13,
+    once = 14,
+    resume = 15,
+};
+
+const Value* at(const ValueList& fields, std::size_t i) {
+    return i < fields.size() ? &fields[i] : nullptr;
+}
+
+std::string text_at(const ValueList& fields, std::size_t i) {
+    const Value* v = at(fields, i);
+    const std::string* s = v ? v->as_str() : nullptr;
+    return s ? *s : std::string();
+}
+
+bool bool_at(const ValueList& fields, std::size_t i) {
+    const Value* v = at(fields, i);
+    const bool* b = v ? v->as_bool() : nullptr;
+    return b && *b;
+}
+
+std::optional<double> number_at(const ValueList& fields, std::size_t i) {
+    const Value* v = at(fields, i);
+    if (!v) return std::nullopt;
+    if (const double* d = v->as_float()) return *d;
+    if (const std::int64_t* n = v->as_int()) return static_cast<double>(*n);
+    return std::nullopt;
+}
+
+const ValueList* list_at(const ValueList& fields, std::size_t i) {
+    const Value* v = at(fields, i);
+    return v ? v->as_list() : nullptr;
+}
+
+std::vector<SpriteAnimation> own_animations(const ValueList& fields) {
+    std::vector<SpriteAnimation> out;
+    if (const ValueList* texts = list_at(fields, animations)) {
+        for (const Value& t : *texts) {
+            const std::string* s = t.as_str();
+            if (!s) continue;
+            if (auto a = dravo::package::parse_animation(*s)) out.push_back(std::move(*a));
+        }
+    }
+    return out;
+}
+
+bool named(const std::vector<SpriteAnimation>& list, std::string_view name) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const SpriteAnimation& a) { return a.name == name; });
+}
+
+// A pair field: empty, or exactly two numbers of the given range.
+bool pair_ok(const ValueList* list, double lo, double hi) {
+    if (!list || list->empty()) return true;
+    if (list->size() != 2) return false;
+    for (const Value& v : *list) {
+        double d = 0;
+        if (const double* f = v.as_float()) {
+            d = *f;
+        } else if (const std::int64_t* n = v.as_int()) {
+            d = static_cast<double>(*n);
+        } else {
+            return false;
+        }
+        if (!(d >= lo && d <= hi)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::size_t> sprite_field_index(std::string_view name) {
+    for (std::size_t i = 0; i < field_names.size(); ++i) {
+        if (field_names[i] == name) return i;
+    }
+    return std::nullopt;
+}
+
+ParsedSprite parse_sprite(const ValueList& fields,
+                          std::span<const dravo::package::StockImage> sheets) {
+    ParsedSprite s;
+    s.image = text_at(fields, image);
+    s.animations = own_animations(fields);
+    s.own_animations = s.animations.size();
+    if (auto ref = dravo::package::parse_stock_ref(s.image)) {
+        for (const auto& sheet : sheets) {
+            if (sheet.set != ref->first || sheet.name != ref->second) continue;
+            for (const SpriteAnimation& a : sheet.animations) {
+                if (!named(s.animations, a.name)) s.animations.push_back(a);
+            }
+            break;
+        }
+    }
+    s.playing = text_at(fields, playing);
+    s.flip_x = bool_at(fields, flip_x);
+    s.flip_y = bool_at(fields, flip_y);
+    s.speed = static_cast<float>(number_at(fields, speed).value_or(1.0));
+    s.started = number_at(fields, started).value_or(0.0);
+    s.once = bool_at(fields, once);
+    s.resume = text_at(fields, resume);
+    return s;
+}
+
+std::vector<std::string> sprite_problems(const ValueList& fields) {
+    std::vector<std::string> out;
+    std::string img = text_at(fields, image);
+    if (!img.empty() && !dravo::package::is_image_path(img) &&
+        !dravo::package::parse_stock_ref(img)) {
+        out.push_back(fmt::format(
+            "image \"{}\" is neither an images/ path nor a stock:<set>/<name> reference", img));
+    }
+    if (!pair_ok(list_at(fields, frame), 1, 2048)) {
+        out.push_back("frame must be empty or two sizes of 1 to 2048 pixels");
+    }
+    std::vector<SpriteAnimation> own;
+    if (const ValueList* texts = list_at(fields, animations)) {
+        for (std::size_t i = 0; i < texts->size(); ++i) {
+            const std::string* s = (*texts)[i].as_str();
+            auto a = s ? dravo::package::parse_animation(*s)
+                       : std::expected<SpriteAnimation, std::string>(
+                             std::unexpected(std::string("must be a text")));
+            if (!a) {
+                out.push_back(fmt::format("animations[{}]: {}", i, a.error()));
+            } else if (named(own, a->name)) {
+                out.push_back(fmt::format("animations[{}]: \"{}\" is named twice", i, a->name));
+            } else {
+                own.push_back(std::move(*a));
+            }
+        }
+    }
+    // Stock sheets bring their own animations; only a sprite's own list can be checked here.
+    auto check_name = [&](const char* field, std::size_t index) {
+        std::string name = text_at(fields, index);
+        if (!name.empty() && !own.empty() && !named(own, name)) {
+            out.push_back(
+                fmt::format("{} \"{}\" isn't one of the sprite's animations", field, name));
+        }
+    };
+    check_name("playing", playing);
+    if (!pair_ok(list_at(fields, pivot), 0, 1))
+        out.push_back("pivot must be empty or two numbers from 0 to 1");
+    if (!pair_ok(list_at(fields, tile), 0.01, 1000)) {
+        out.push_back("tile must be empty or two sizes from 0.01 to 1000");
+    }
+    check_name("resume", resume);
+    return out;
+}
+
+const SpriteAnimation* find_animation(const ParsedSprite& sprite, std::string_view name) {
+    for (const SpriteAnimation& a : sprite.animations) {
+        if (a.name == name) return &a;
+    }
+    return nullptr;
+}
+
+double play_duration(const SpriteAnimation& animation, float speed) {
+    float s = std::isfinite(speed) ? std::clamp(speed, 0.05f, 20.0f) : 1.0f;
+    double rate = std::max(static_cast<double>(animation.fps), 0.01) * static_cast<double>(s);
+    return static_cast<double>(animation.frames.size()) / rate;
+}
+
+std::optional<ParsedSprite> sprite_play_state(const ParsedSprite& sprite) {
+    if (!sprite.once) return std::nullopt;
+    const SpriteAnimation* a = find_animation(sprite, sprite.playing);
+    if (!a || a->frames.empty()) return std::nullopt;
+    ParsedSprite after = sprite;
+    after.playing = sprite.resume;
+    after.resume.clear();
+    after.started = sprite.started + play_duration(*a, sprite.speed);
+    after.speed = 1.0f;
+    after.once = false;
+    return after;
+}
+
+void write_play_fields(ValueList& fields, const ParsedSprite& play) {
+    if (fields.size() < field_names.size()) fields.resize(field_names.size());
+    fields[playing] = Value::string(play.playing);
+    fields[speed] = Value::number(static_cast<double>(play.speed));
+    fields[started] = Value::number(play.started);
+    fields[once] = Value::boolean(play.once);
+    fields[resume] = Value::string(play.resume);
+}
+
+}  // namespace morva::sprite

@@ -1,0 +1,32 @@
+#pragma once
+// Players drawn as character sprites in a 2D game: the 2D kit's world hooks (a player's sprite
+// from a character text, players with a free camera have no body) and the avatar block's
+// setCharacter call.
+
+#include <optional>
+#include <string_view>
+
+#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::world {
+
+/// The `Sprite` field values of a character: the `Sprite` defaults with `image` the trimmed
+/// text, else the avatar block's `character` setting, else "stock:hero_fox" (a stock set
+/// without a sheet gets "/top" in the 2d-top view, "/side" otherwise), facing the camera; the
+/// `character` setting also brings its frame, animations, ppu and pivot settings. None when
+/// the `Sprite` kind is not registered.
+std::optional<ValueList> player_sprite_2d(const World& world, std::string_view character);
+
+/// Whether the player holds a `FreeCamera` (false when that kind is not registered).
+bool free_camera_bodiless(const World& world, ScriptId player);
+
+/// Fills the world hooks of the built-in kit named `kit` ("2d": `player_sprite` and
+/// `player_bodiless`); other kits are left as they are.
+void add_kit_world_hooks(std::string_view kit, blocks::KitHooks& hooks);
+
+/// `avatar.setCharacter(player, character)`: the player's `Sprite` from the kit's
+/// `player_sprite` hook.
+blocks::BlockCallResult set_character(World& world, ValueList args);
+
+}  // namespace morva::world

@@ -1,0 +1,85 @@
+#include "morva/morva-world/scene/stock3d_calls.h"
+
+#include <fmt/format.h>
+
+#include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-world/scene/stock_search.h"
+
+namespace morva::world::scene {
+
+namespace {
+
+constexpr std::size_t result_limit = 50;
+
+std::string text_at(const ValueList& args, std::size_t i) {
+    const std::string* s = i < args.size() ? args[i].as_str() : nullptr;
+    return s ? *s : std::string();
+}
+
+std::optional<std::string> theme_at(const ValueList& args, std::size_t i) {
+    std::string theme = text_at(args, i);
+    if (theme.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return std::nullopt;
+    return theme;
+}
+
+template <class Entry>
+Value id_list(const std::vector<const Entry*>& entries) {
+    ValueList out;
+    for (std::size_t i = 0; i < entries.size() && i < result_limit; ++i) {
+        out.push_back(Value::string(entries[i]->id));
+    }
+    return Value::list(std::move(out));
+}
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+blocks::BlockCallResult stock3d_models(World& world, ValueList args) {
+    StockQuery query{text_at(args, 0), std::nullopt, theme_at(args, 2), false};
+    std::string category = text_at(args, 1);
+    if (!category.empty()) {
+        query.category = stock_category_from_name(category);
+        if (!query.category) {
+            return std::unexpected(fmt::format(
+                "stock3d.models: category {} is not furniture, vehicles, buildings, nature or "
+                "props",
+                quoted(category)));
+        }
+    }
+    return id_list(search_stock_models(stock_library(world), query));
+}
+
+blocks::BlockCallResult stock3d_materials(World& world, ValueList args) {
+    StockQuery query{text_at(args, 0), std::nullopt, theme_at(args, 1), false};
+    return id_list(search_stock_materials(stock_library(world), query));
+}
+
+blocks::BlockCallResult stock3d_themes(World& world, ValueList) {
+    ValueList out;
+    for (const auto& [theme, count] : stock_theme_counts(stock_library(world))) {
+        if (out.size() == result_limit) break;
+        out.push_back(Value::string(theme));
+    }
+    return Value::list(std::move(out));
+}
+
+blocks::BlockCallResult stock3d_size(World& world, ValueList args) {
+    const StockModel* model = stock_model_by_id(stock_library(world), text_at(args, 0));
+    return Value::vec3(model ? model->size : Vec3{});
+}
+
+}  // namespace morva::world::scene
