@@ -12,8 +12,12 @@
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_move.h"
 #include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/freeze.h"
 #include "morva/morva-world/joins.h"
+#include "morva/morva-world/move_effects_edit.h"
+#include "morva/morva-world/move_effects_read.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/player_mode.h"
 
 namespace {
 
@@ -84,5 +88,41 @@ void BM_MovementTick(benchmark::State& state) {
                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MovementTick)->Args({100, 2000})->Args({1, 2000})->Unit(benchmark::kMillisecond);
+
+// The same arena with every player holding 16 lasting effects (8 added, 8 merged by key), 15
+// mode claims and 15 freeze owners let go again, and a push in every move.
+void BM_MovementTickWithEffects(benchmark::State& state) {
+    Arena arena = make_arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    World& w = arena.world;
+    for (ScriptId p : arena.players) {
+        for (int i = 0; i < 16; ++i) {
+            MoveEffect e;
+            e.speed = 0.9f + 0.01f * float(i);
+            e.gravity = 1.05f;
+            e.flow = {0.1f, 0, 0};
+            EffectOptions o;
+            if (i % 2) {
+                o.stack = StackMode::Max;
+                o.key = "k" + std::to_string(i % 4);
+            }
+            if (!add_move_effect(w, p, e, w.tick, o)) std::abort();
+        }
+        for (int i = 0; i < 15; ++i) {
+            claim_mode(w, p, "owner" + std::to_string(i), PlayerMode::Playing);
+            set_freeze(w, p, "hold" + std::to_string(i), true);
+        }
+        for (int i = 0; i < 15; ++i) set_freeze(w, p, "hold" + std::to_string(i), false);
+    }
+    auto tick = [&] {
+        for (ScriptId p : arena.players) push_player(w, p, {0.01f, 0.0f, 0.0f});
+        run_tick(arena);
+    };
+    for (int i = 0; i < 20; ++i) tick();
+    for (auto _ : state) tick();
+    state.counters["per_move"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MovementTickWithEffects)->Args({100, 2000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
