@@ -1,0 +1,74 @@
+// Block fronts: the module a front gives over the raw table, and its type stub in the type files.
+
+#include "dravo/dravo-script/fronts.h"
+
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-script/load.h"
+#include "dravo/dravo-script/tests/host_fixture.h"
+#include "dravo/dravo-script/typedefs.h"
+#include "morva/morva-blocks/blocks/runs/runs_block.h"
+#include "morva/morva-world/new_world.h"
+
+namespace dravo::script {
+namespace {
+
+struct RunsFixture : testing::HostFixture {
+    RunsFixture() {
+        morva::world::WorldOptions options;
+        options.tick_hz = 30;
+        auto made = morva::world::new_world(
+            options, {morva::world::block_config_defaults(morva::blocks::declare_runs_block())},
+            nullptr);
+        if (!made) ADD_FAILURE() << made.error().to_string();
+        world = std::move(*made);
+        sync();
+    }
+};
+
+TEST(BlockFronts, TheRunsFrontKeepsEveryRawMemberInASealedModule) {
+    RunsFixture f;
+    auto errors =
+        load_scripts(f.host, std::vector<package::Script>{{package::Side::Server, "main", R"(
+        local runs = require("@blocks/runs")
+        local names = {}
+        for name in runs do table.insert(names, name) end
+        table.sort(names)
+        log(table.concat(names, " "))
+        log(require("@blocks/runs") == runs, pcall(function() runs.start = nil end))
+        log(pcall(runs.lap, 1, 2, 3))
+    )"}},
+                     f.world);
+    EXPECT_FALSE(errors) << (errors ? errors->front().message : "");
+    auto lines = f.take_log();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "main: cancel cross elapsed finish lap nextGate onCancelled onFinished "
+              "onLap onStarted running start");
+    EXPECT_TRUE(lines[1].starts_with("main: true false ")) << lines[1];
+    EXPECT_EQ(lines[2], "main: false runs.lap takes 2 arguments, got 3");
+}
+
+TEST(BlockFronts, TheTypeFileOfABlockWithAFrontIsItsStub) {
+    RunsFixture f;
+    auto files = block_module_typedefs(f.world);
+    ASSERT_EQ(files.size(), 1u);
+    auto front = block_front("runs");
+    ASSERT_TRUE(front);
+    EXPECT_EQ(files[0].second, front->stub);
+    EXPECT_TRUE(
+        files[0].second.starts_with("-- require(\"@blocks/runs\"). Generated; do not edit.\r\n"));
+    EXPECT_NE(files[0].second.find("    finish: (player: Entity, course: string) -> number?,\r\n"),
+              std::string::npos);
+    EXPECT_FALSE(block_front("chat"));
+}
+
+TEST(BlockFronts, AFrontThatGivesNoTableFailsTheRequire) {
+    RunsFixture f;
+    auto result = load_front(*f.host.lua, "runs", "return 5", luau::Value(luau::Nil{}));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "@blocks/runs: the front must return a table, got number");
+}
+
+}  // namespace
+}  // namespace dravo::script
