@@ -8,6 +8,7 @@
 #include "morva/morva-world/phases.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/registry.h"
+#include "morva/morva-world/replica_log.h"
 #include "morva/morva-world/replica_snapshot.h"
 #include "morva/morva-world/seats.h"
 
@@ -140,10 +141,7 @@ void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply) {
 
 bool replica_in_window(std::uint32_t newest_tick, std::uint32_t window,
                        std::optional<std::uint32_t> acked, std::optional<std::uint32_t> last_sent) {
-    if (!last_sent) return false;
-    if (acked && *acked >= *last_sent) return false;
-    const std::uint32_t since = newest_tick > *last_sent ? newest_tick - *last_sent : 0;
-    return since < window;
+    return mw::tick_in_window(newest_tick, window, acked, last_sent);
 }
 
 bool replica_in_window(const GameHost& host, std::optional<std::uint32_t> acked,
