@@ -63,6 +63,41 @@ TEST(BlockFronts, TheTypeFileOfABlockWithAFrontIsItsStub) {
     EXPECT_FALSE(block_front("chat"));
 }
 
+TEST(BlockFronts, TheTutorialFrontAnswersCurrentWithTheIdAndStep) {
+    testing::HostFixture f;
+    std::string current;
+    morva::blocks::BlockDescriptor tutorial;
+    tutorial.name = "tutorial";
+    auto player = [] {
+        return std::vector<morva::blocks::ParamDecl>{
+            {morva::schema::FieldType::entity(), "player"}};
+    };
+    tutorial.functions.push_back({morva::schema::FieldType::string(32), "current", player(),
+                                  [&](morva::world::World&, auto) {
+                                      return morva::blocks::BlockCallResult(
+                                          morva::schema::Value::string(current));
+                                  }});
+    tutorial.functions.push_back(
+        {morva::schema::FieldType::integer(0, 7), "step", player(), [](morva::world::World&, auto) {
+             return morva::blocks::BlockCallResult(morva::schema::Value::integer(3));
+         }});
+    auto made =
+        morva::world::new_world({}, {morva::world::block_config_defaults(tutorial)}, nullptr);
+    ASSERT_TRUE(made);
+    f.world = std::move(*made);
+    const char* source = R"(
+        local tutorial = require("@blocks/tutorial")
+        task.every(1 / 30, function() log(tutorial.current(nil)) end)
+    )";
+    auto errors = load_scripts(
+        f.host, std::vector<package::Script>{{package::Side::Server, "main", source}}, f.world);
+    EXPECT_FALSE(errors) << (errors ? errors->front().message : "");
+    f.step();
+    current = "intro";
+    f.step();
+    EXPECT_EQ(f.take_log(), (std::vector<std::string>{"main: nil 0", "main: intro 3"}));
+}
+
 TEST(BlockFronts, AFrontThatGivesNoTableFailsTheRequire) {
     RunsFixture f;
     auto result = load_front(*f.host.lua, "runs", "return 5", luau::Value(luau::Nil{}));
