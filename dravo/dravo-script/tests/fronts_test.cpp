@@ -98,6 +98,51 @@ TEST(BlockFronts, TheTutorialFrontAnswersCurrentWithTheIdAndStep) {
     EXPECT_EQ(f.take_log(), (std::vector<std::string>{"main: nil 0", "main: intro 3"}));
 }
 
+TEST(BlockFronts, ThePlacesFrontAnswersVisitsAndBounds) {
+    testing::HostFixture f;
+    std::string reason;
+    morva::schema::ValueList corners;
+    morva::blocks::BlockDescriptor places;
+    places.name = "places";
+    auto entity = [](const char* name) {
+        return morva::blocks::ParamDecl{morva::schema::FieldType::entity(), name};
+    };
+    places.functions.push_back({morva::schema::FieldType::string(16),
+                                "visit",
+                                {entity("visitor"), entity("owner")},
+                                [&](morva::world::World&, auto) {
+                                    return morva::blocks::BlockCallResult(
+                                        morva::schema::Value::string(reason));
+                                }});
+    places.functions.push_back(
+        {morva::schema::FieldType::list(morva::schema::FieldType::vector3(), 2),
+         "bounds",
+         {entity("owner")},
+         [&](morva::world::World&, auto) {
+             return morva::blocks::BlockCallResult(morva::schema::Value::list(corners));
+         }});
+    auto made = morva::world::new_world({}, {morva::world::block_config_defaults(places)}, nullptr);
+    ASSERT_TRUE(made);
+    f.world = std::move(*made);
+    const char* source = R"(
+        local places = require("@blocks/places")
+        task.every(1 / 30, function()
+            local b = places.bounds(nil)
+            log(places.visit(nil, nil))
+            log(b and b.min.X, b and b.max.Y)
+        end)
+    )";
+    auto errors = load_scripts(
+        f.host, std::vector<package::Script>{{package::Side::Server, "main", source}}, f.world);
+    EXPECT_FALSE(errors) << (errors ? errors->front().message : "");
+    f.step();
+    reason = "locked";
+    corners = {morva::schema::Value::vec3(1, 2, 3), morva::schema::Value::vec3(4, 5, 6)};
+    f.step();
+    EXPECT_EQ(f.take_log(), (std::vector<std::string>{"main: true nil", "main: nil nil",
+                                                      "main: false locked", "main: 1 5"}));
+}
+
 TEST(BlockFronts, AFrontThatGivesNoTableFailsTheRequire) {
     RunsFixture f;
     auto result = load_front(*f.host.lua, "runs", "return 5", luau::Value(luau::Nil{}));
