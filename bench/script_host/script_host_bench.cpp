@@ -2,6 +2,7 @@
 // fires every tick and a task that runs every tick.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ void BM_StepScripts(benchmark::State& state) {
     }
     std::vector<dravo::package::Script> scripts;
     for (int i = 0; i < count; ++i) {
-        scripts.push_back({dravo::package::Side::Server, "s" + std::to_string(1000 + i), k_script});
+        scripts.push_back({dravo::package::Side::Server, fmt::format("s{}", 1000 + i), k_script});
     }
     if (auto errors = dravo::script::load_scripts(*host, scripts, *world)) {
         state.SkipWithError(errors->front().message.c_str());

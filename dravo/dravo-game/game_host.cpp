@@ -9,6 +9,7 @@
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/replica_snapshot.h"
 #include "morva/morva-world/scene/scene_engine_functions.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 #include "morva/morva-world/scene/stock_install.h"
@@ -122,7 +123,12 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     // The early scene holds back writes of kinds the scripts have yet to define.
     auto late = scene::instantiate_entities(host.world, package.entities, true);
     const bool early_scene = late.has_value();
-    if (early_scene) host.world.store.insert_resource(std::move(*late));
+    // The scene as instantiated, before any script ran: the replication history's base.
+    std::optional<morva::world::ReplicaSnapshot> scene_snapshot;
+    if (early_scene) {
+        host.world.store.insert_resource(std::move(*late));
+        scene_snapshot = morva::world::write_snapshot(host.world);
+    }
 
     // The server and shared scripts run now: the kinds they define receive the held writes.
     if (auto errors = script::load_scripts(host.scripts, package.scripts, host.world)) {
@@ -142,6 +148,10 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
         host.warnings.push_back({"scene.json", std::move(text)});
     }
     append(host.warnings, morva::world::check_actions(host.world, manifest.actions));
+
+    host.replica = morva::world::init_replica_log(
+        scene_snapshot ? std::move(*scene_snapshot) : morva::world::write_snapshot(host.world),
+        morva::world::replica_window(host.world));
 
     host.package = std::move(package);
     refresh_bundle(host);

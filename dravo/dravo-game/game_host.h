@@ -19,6 +19,7 @@
 #include "dravo/dravo-script/inbound.h"
 #include "lib/blake3/blake3.h"
 #include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-world/replica_log.h"
 #include "morva/morva-world/scene/stock_library.h"
 #include "morva/morva-world/world.h"
 
@@ -62,6 +63,8 @@ struct GameHost {
     blake3::Digest bundle_digest{};
     /// The server side's script host.
     script::ScriptHost scripts;
+    /// The replication history of the world.
+    morva::world::ReplicaLog replica;
     /// The package the world was built from (scripts replaced by each successful reload).
     dravo::package::Package package;
     /// The package as bundle bytes, sent to joining clients.

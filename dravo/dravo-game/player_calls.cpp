@@ -1,10 +1,15 @@
 #include "dravo/dravo-game/player_calls.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "dravo/dravo-game/ui_reply_route.h"
+#include "morva/morva-world/phases.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/registry.h"
+#include "morva/morva-world/replica_log.h"
+#include "morva/morva-world/replica_snapshot.h"
 #include "morva/morva-world/seats.h"
 
 namespace dravo::game {
@@ -134,16 +139,50 @@ void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply) {
     }
 }
 
-std::uint32_t replica_window(const mw::World& world) {
-    return world.tick_hz + mw::snapshot_interval(world);
-}
-
 bool replica_in_window(std::uint32_t newest_tick, std::uint32_t window,
                        std::optional<std::uint32_t> acked, std::optional<std::uint32_t> last_sent) {
-    if (!last_sent) return false;
-    if (acked && *acked >= *last_sent) return false;
-    const std::uint32_t since = newest_tick > *last_sent ? newest_tick - *last_sent : 0;
-    return since < window;
+    return mw::tick_in_window(newest_tick, window, acked, last_sent);
+}
+
+bool replica_in_window(const GameHost& host, std::optional<std::uint32_t> acked,
+                       std::optional<std::uint32_t> last_sent) {
+    const auto window = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(host.replica.window, std::numeric_limits<std::uint32_t>::max()));
+    return replica_in_window(mw::newest_tick(host.replica), window, acked, last_sent);
+}
+
+namespace {
+
+/// The acknowledged tick that is never in a history: every entity is written.
+constexpr std::uint32_t never_acknowledged = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
+mw::WorldUpdate snapshot_for_player(const GameHost& host, PlayerKey player,
+                                    std::optional<std::uint32_t> acked,
+                                    std::optional<std::uint32_t> base) {
+    if (host.world.tick == 0) {
+        return mw::write_session_update(host.replica, never_acknowledged, std::nullopt);
+    }
+    std::optional<mw::RelevanceRadius> radius;
+    if (const auto& r = host.package.manifest.relevance_radius) {
+        if (auto entity = mw::player_character_id(host.world, player)) {
+            radius = mw::radius_filter_params(host.world, *entity, *r);
+        }
+    }
+    if (auto place = mw::phase_view(host.world, player)) {
+        return mw::write_session_update_place(host.replica, acked, base, radius, *place);
+    }
+    if (radius) return mw::write_session_update_radius(host.replica, acked, base, *radius);
+    return mw::write_session_update(host.replica, acked, base);
+}
+
+mw::WorldUpdate snapshot_unfiltered(const GameHost& host, std::optional<std::uint32_t> acked,
+                                    std::optional<std::uint32_t> base) {
+    if (host.world.tick == 0) {
+        return mw::write_session_update(host.replica, never_acknowledged, std::nullopt);
+    }
+    return mw::write_session_update(host.replica, acked, base);
 }
 
 std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey player) {

@@ -16,6 +16,7 @@
 #include "lib/base/error.h"
 #include "morva/morva-world/control_input.h"
 #include "morva/morva-world/joins.h"
+#include "morva/morva-world/replica_update.h"
 
 namespace dravo::game {
 
@@ -87,14 +88,27 @@ void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply);
 /// the kit blocks' state. `marks_sent` is not changed.
 std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey player);
 
-/// The replication window of the game (ticks): the tick rate plus the snapshot interval.
-std::uint32_t replica_window(const morva::world::World& world);
-
 /// True when a session needs no update this tick: an update was sent, nothing acknowledges it
 /// yet (no acknowledgement, or one below the last sent tick), and the newest recorded tick is
 /// less than `window` ticks past the last sent one.
 bool replica_in_window(std::uint32_t newest_tick, std::uint32_t window,
                        std::optional<std::uint32_t> acked, std::optional<std::uint32_t> last_sent);
+
+/// The same for a session of this game: the newest tick of its history and its window.
+bool replica_in_window(const GameHost& host, std::optional<std::uint32_t> acked,
+                       std::optional<std::uint32_t> last_sent);
+
+/// The world update a player's session receives this tick: everything on world tick 0, else
+/// the changes after the acknowledged tick (or the base brought up to date), limited by the
+/// player's place in a game of phases and by the manifest's relevance radius.
+morva::world::WorldUpdate snapshot_for_player(const GameHost& host, PlayerKey player,
+                                              std::optional<std::uint32_t> acked,
+                                              std::optional<std::uint32_t> base);
+
+/// The same for a connection that views the world without a player of its own: no filter.
+morva::world::WorldUpdate snapshot_unfiltered(const GameHost& host,
+                                              std::optional<std::uint32_t> acked,
+                                              std::optional<std::uint32_t> base);
 
 /// Copies of every listener record whose session key (its `session_key` member) differs from
 /// the sender's, in the given order.

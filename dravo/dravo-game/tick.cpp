@@ -76,6 +76,8 @@ TickOutput host_tick(GameHost& host) {
 
     out.effects = std::exchange(host.world.effect_log, {});
 
+    morva::world::track_changes(host.replica, host.world);
+
     out.lines = std::exchange(host.lines, {});
     for (auto& line : printed) out.lines.push_back(std::move(line));
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dravo/dravo-script/blocks.h"
+#include "dravo/dravo-script/fronts.h"
 #include "dravo/dravo-script/host.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/registry.h"
@@ -59,7 +60,15 @@ int require_block(lua_State* lua, const std::shared_ptr<ScriptState>& state,
     std::optional<BlockApi> api = block_api_by_name(*world, name);
     if (!api) raise_error(lua, "require(\"@blocks/{}\"): the world has no block {}", name, name);
     push_raw_block_table(lua, state, name, *api);
-    state->block_modules.insert_or_assign(std::move(name), luau::to_value(lua, -1));
+    luau::Value module = luau::to_value(lua, -1);
+    if (std::optional<BlockFront> front = block_front(name)) {
+        lua_pop(lua, 1);
+        auto loaded = load_front(*state->lua, name, front->source, module);
+        if (!loaded) raise_text(lua, loaded.error().message);
+        module = std::move(*loaded);
+        luau::push_value(lua, module);
+    }
+    state->block_modules.insert_or_assign(std::move(name), std::move(module));
     return 1;
 }
 

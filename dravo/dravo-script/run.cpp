@@ -64,15 +64,19 @@ luau::RunResult<luau::Resumed> resume_with_deadline(ScriptHost& host, std::size_
     auto used = used_now(host.scripts.at(script), state.tick);
     auto remaining = used < host.cpu_budget ? host.cpu_budget - used : std::chrono::nanoseconds{0};
     state.current_script = script;
-    auto start = script_cpu_time(host);
+    // The clock is read once per resume: the reading that ended the previous resume of this
+    // task phase starts this one, so the host's bookkeeping in between counts for this script.
+    auto start = state.clock_reading ? *state.clock_reading : script_cpu_time(host);
     state.deadline = start + remaining;
     state.budget_exceeded = false;
-    host.lua->set_deadline(*state.deadline);
+    host.lua->set_deadline_at(*state.deadline, start);
     auto result = host.lua->resume(thread, values);
     state.budget_exceeded = host.lua->budget_expired();
     host.lua->clear_deadline();
     state.deadline.reset();
-    auto elapsed = std::max(script_cpu_time(host) - start, std::chrono::nanoseconds{0});
+    auto end = script_cpu_time(host);
+    state.clock_reading = end;
+    auto elapsed = std::max(end - start, std::chrono::nanoseconds{0});
     host.scripts[script].cpu_used += elapsed;
     state.current_script.reset();
     return result;
@@ -119,6 +123,8 @@ void run_call(ScriptHost& host, std::size_t script, const luau::Ref& function,
 
 void run_due_tasks(ScriptHost& host) {
     ScriptState& state = *host.state;
+    // Time since the last task phase belongs to no script.
+    state.clock_reading.reset();
     for (;;) {
         auto& entries = state.tasks.entries;
         auto picked = entries.end();
@@ -129,7 +135,10 @@ void run_due_tasks(ScriptHost& host) {
                 break;
             }
         }
-        if (picked == entries.end()) return;
+        if (picked == entries.end()) {
+            state.clock_reading.reset();
+            return;
+        }
         std::uint64_t due = picked->first.first;
         ScheduledTask task = std::move(picked->second);
         entries.erase(picked);

@@ -175,6 +175,8 @@ struct ScriptState {
     luau::State* lua = nullptr;
     /// The CPU-clock time at which the running resume must stop; none between resumes.
     std::optional<std::chrono::nanoseconds> deadline;
+    /// The CPU clock as the last resume of the running task phase ended; none outside.
+    std::optional<std::chrono::nanoseconds> clock_reading;
     /// True when the last top-level resume ran past its deadline (until the next one starts).
     bool budget_exceeded = false;
     /// CPU time and `os.clock` count budget checks (20 ns each).

@@ -44,15 +44,20 @@ std::optional<std::int64_t> answered_request(const BlockEvent& event) {
 void deliver_block_event(ScriptHost& host, const morva::world::World& world,
                          const BlockEvent& event) {
     ScriptState& state = *host.state;
-    std::optional<WaitingAnswer> waiting;
+    // The waiting call is taken out only once the payload converted: a failed conversion
+    // leaves it waiting for a later answer.
+    std::optional<std::size_t> waiting_at;
     if (auto request = answered_request(event)) {
         auto& answers = state.waiting_answers;
         auto found = std::find_if(answers.begin(), answers.end(), [&](const WaitingAnswer& a) {
             return a.block == event.block && a.request == *request;
         });
         if (found != answers.end()) {
-            if (runs(host, found->script)) waiting = *found;
-            answers.erase(found);
+            if (runs(host, found->script)) {
+                waiting_at = static_cast<std::size_t>(found - answers.begin());
+            } else {
+                answers.erase(found);
+            }
         }
     }
     std::vector<const BlockHandler*> handlers;
@@ -62,7 +67,7 @@ void deliver_block_event(ScriptHost& host, const morva::world::World& world,
             handlers.push_back(&handler);
         }
     }
-    if (handlers.empty() && !waiting) return;
+    if (handlers.empty() && !waiting_at) return;
 
     std::vector<morva::world::EventDecl> declared =
         morva::world::block_events(world.registry, event.block);
@@ -82,10 +87,13 @@ void deliver_block_event(ScriptHost& host, const morva::world::World& world,
         report_host_error(host, values.error());
         return;
     }
-    if (waiting) {
+    if (waiting_at) {
+        WaitingAnswer waiting = std::move(state.waiting_answers[*waiting_at]);
+        state.waiting_answers.erase(state.waiting_answers.begin() +
+                                    static_cast<std::ptrdiff_t>(*waiting_at));
         std::vector<luau::Value> rest(converted.begin() + 1, converted.end());
-        schedule_at(state.tasks, state.tick, waiting->script,
-                    CallAction{waiting->function, std::move(rest)});
+        schedule_at(state.tasks, state.tick, waiting.script,
+                    CallAction{std::move(waiting.function), std::move(rest)});
     }
     std::vector<CallAction> calls;
     calls.reserve(handlers.size());

@@ -101,6 +101,11 @@ void register_world_system(lua_State* lua, std::shared_ptr<ScriptState> state) {
 void run_tasks_and_systems(ScriptHost& host) {
     run_due_tasks(host);
     ScriptState& state = *host.state;
+    // The systems' resumes share clock readings like the tasks'; none is kept past the phase.
+    struct ForgetReading {
+        ScriptState& state;
+        ~ForgetReading() { state.clock_reading.reset(); }
+    } forget{state};
     std::vector<SystemRegistration> systems = state.systems;
     double dt = 1.0 / static_cast<double>(std::max(state.tick_hz, 1u));
     lua_State* lua = luau::raw_state(*host.lua);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "dravo/dravo-script/fronts.h"
 #include "morva/morva-world/registry.h"
 #include "morva/morva-world/world.h"
 
@@ -43,6 +44,10 @@ std::vector<std::pair<std::string, std::string>> block_module_typedefs(
     const morva::world::World& world) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& block : morva::world::block_names(world.registry)) {
+        if (std::optional<BlockFront> front = block_front(block)) {
+            files.emplace_back(block, std::string(front->stub));
+            continue;
+        }
         std::vector<std::string> lines;
         for (const auto& function : morva::world::block_functions(world.registry, block)) {
             std::string result =

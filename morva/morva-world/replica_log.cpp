@@ -172,11 +172,16 @@ void track_changes(ReplicaLog& log, World& world) {
 
 bool tick_in_window(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
                     std::optional<std::uint32_t> last_full) {
+    return tick_in_window(newest_tick(log), log.window, acknowledged, last_full);
+}
+
+bool tick_in_window(std::uint32_t newest, std::uint64_t window,
+                    std::optional<std::uint32_t> acknowledged,
+                    std::optional<std::uint32_t> last_full) {
     if (!last_full) return false;
     if (acknowledged && *acknowledged >= *last_full) return false;
-    const std::uint32_t newest = newest_tick(log);
     const std::uint64_t since = newest > *last_full ? newest - *last_full : 0;
-    return since < log.window;
+    return since < window;
 }
 
 std::optional<std::vector<std::uint32_t>> changed_since_tick(const ReplicaLog& log,
@@ -204,8 +209,13 @@ std::optional<std::vector<ScriptId>> changes_after_tick(const ReplicaLog& log, s
 std::optional<std::vector<KindIndex>> changed_kinds_between(
     const ReplicaLog& log, ScriptId id, std::span<const ComponentRecord* const> records) {
     auto it = log.versions.find(id);
-    if (it == log.versions.end()) return std::nullopt;
-    const std::vector<EntityVersion>& list = it->second;
+    return changed_kinds_in(it == log.versions.end() ? nullptr : &it->second, records);
+}
+
+std::optional<std::vector<KindIndex>> changed_kinds_in(
+    const std::vector<EntityVersion>* versions, std::span<const ComponentRecord* const> records) {
+    if (!versions) return std::nullopt;
+    const std::vector<EntityVersion>& list = *versions;
     std::size_t lowest = std::numeric_limits<std::size_t>::max();
     std::size_t highest = 0;
     for (const ComponentRecord* record : records) {

@@ -103,6 +103,11 @@ void track_changes(ReplicaLog& log, World& world);
 bool tick_in_window(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
                     std::optional<std::uint32_t> last_full);
 
+/// The same rule for a log whose newest tick is `newest` and whose window is `window` ticks.
+bool tick_in_window(std::uint32_t newest, std::uint64_t window,
+                    std::optional<std::uint32_t> acknowledged,
+                    std::optional<std::uint32_t> last_full);
+
 /// The newest tick: the last ring record's, else the base snapshot's.
 std::uint32_t newest_tick(const ReplicaLog& log);
 
@@ -123,6 +128,10 @@ std::optional<std::vector<ScriptId>> changes_after_tick(const ReplicaLog& log, s
 /// a version in between changed every kind.
 std::optional<std::vector<KindIndex>> changed_kinds_between(
     const ReplicaLog& log, ScriptId id, std::span<const ComponentRecord* const> records);
+
+/// `changed_kinds_between` over the id's version list (null: the id has no history).
+std::optional<std::vector<KindIndex>> changed_kinds_in(
+    const std::vector<EntityVersion>* versions, std::span<const ComponentRecord* const> records);
 
 /// The id's version at tick `t`: the newest with tick at most t; null when there is none.
 const EntityVersion* version_at(const ReplicaLog& log, ScriptId id, std::uint32_t t);

@@ -27,13 +27,13 @@ namespace {
 
 // The kinds to send for an entity whose current record differs from at least one kept
 // baseline record.
-std::vector<KindIndex> kinds_to_send(const ReplicaLog& log, ScriptId id,
+std::vector<KindIndex> kinds_to_send(const std::vector<EntityVersion>* versions,
                                      const std::vector<const ComponentRecord*>& kept,
                                      const ComponentRecord& cur) {
     std::vector<const ComponentRecord*> chain = kept;
     chain.push_back(&cur);
     std::vector<KindIndex> out;
-    if (auto recorded = changed_kinds_between(log, id, chain)) {
+    if (auto recorded = changed_kinds_in(versions, chain)) {
         // A kind changed and changed back since every baseline is not sent.
         schema::KindDifferingInAnyWalk walk{*recorded, kept, cur};
         while (auto kind = schema::next_kind_differing_in_any(walk)) out.push_back(*kind);
@@ -59,12 +59,16 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
     const std::vector<ScriptId> ids = only ? *only : current.ids();
     std::vector<const ComponentRecord*> kept;
     for (ScriptId id : ids) {
-        const ComponentRecord* cur = current.get(id);
+        // The id's versions are found once; the views over the log read them from here.
+        auto found = log.versions.find(id);
+        const std::vector<EntityVersion>* versions =
+            found == log.versions.end() ? nullptr : &found->second;
+        const ComponentRecord* cur = current.get_in(id, versions);
         if (!cur) continue;
         kept.clear();
         bool missing = false;
         for (const ReplicaView* baseline : baselines) {
-            const ComponentRecord* then = baseline->get(id);
+            const ComponentRecord* then = baseline->get_in(id, versions);
             if (!then) {
                 missing = true;
                 break;
@@ -76,7 +80,7 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
             continue;
         }
         if (kept.empty()) continue;
-        const std::vector<KindIndex> kinds = kinds_to_send(log, id, kept, *cur);
+        const std::vector<KindIndex> kinds = kinds_to_send(versions, kept, *cur);
         if (kinds.empty()) continue;
         EntityPatch patch{id, {}};
         patch.changes.reserve(kinds.size());

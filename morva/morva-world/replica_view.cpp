@@ -50,6 +50,12 @@ const ComponentRecord* TickView::get(ScriptId id) const {
     return v ? v->record.get() : nullptr;
 }
 
+const ComponentRecord* TickView::get_in(ScriptId,
+                                        const std::vector<EntityVersion>* versions) const {
+    const EntityVersion* v = versions ? version_at(*versions, tick_) : nullptr;
+    return v ? v->record.get() : nullptr;
+}
+
 std::optional<RecordedPlace> recorded_place(const ComponentRecord& record, KindIndex phase_kind) {
     auto it = record.find(phase_kind);
     if (it == record.end() || it->second.size() < 3) return std::nullopt;

@@ -29,6 +29,12 @@ class ReplicaView {
     virtual std::vector<ScriptId> ids() const = 0;
     /// The entity's record, or null when it is absent.
     virtual const ComponentRecord* get(ScriptId id) const = 0;
+    /// `get` for a caller that already found the id's version list in the log (null: the log
+    /// has none); views over the log answer from it without a second lookup.
+    virtual const ComponentRecord* get_in(ScriptId id,
+                                          const std::vector<EntityVersion>* versions) const {
+        return get(id);
+    }
 };
 
 /// The log's base snapshot (its records are never stored versions).
@@ -67,6 +73,8 @@ class TickView final : public ReplicaView {
     bool has(ScriptId id) const override { return get(id) != nullptr; }
     std::vector<ScriptId> ids() const override;
     const ComponentRecord* get(ScriptId id) const override;
+    const ComponentRecord* get_in(ScriptId id,
+                                  const std::vector<EntityVersion>* versions) const override;
 
   private:
     const ReplicaLog& log_;

@@ -206,7 +206,8 @@ namespace {
 
 TEST(PlayerCalls, ReplicaWindow) {
     auto host = testing::build_ok(testing::small_package());
-    EXPECT_EQ(replica_window(host.world), 36u);
+    EXPECT_EQ(morva::world::replica_window(host.world), 36u);
+    EXPECT_EQ(host.replica.window, 36u);
     struct Case {
         std::uint32_t newest;
         std::optional<std::uint32_t> acked, last_sent;
@@ -262,6 +263,38 @@ TEST(PlayerCalls, TheWordFilterMasksWhatClientsSendAndViewersSeeTheStandardForm)
     EXPECT_EQ(player_text_for_viewer(host, joined->first, "a *** day", false), "a bad day");
     EXPECT_EQ(player_text_for_viewer(host, joined->first, "a *** day", true), "a *** day");
     EXPECT_EQ(player_text_for_viewer(host, 999, "a *** day", false), "a *** day");
+}
+
+}  // namespace
+}  // namespace dravo::game
+
+namespace dravo::game {
+namespace {
+
+TEST(PlayerCalls, WorldUpdates) {
+    GameHost host = testing::build_ok(testing::small_package());
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    // On world tick 0 every session gets everything, whatever it acknowledged.
+    for (std::optional<std::uint32_t> acked :
+         {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{0u}}) {
+        auto update = snapshot_for_player(host, joined->first, acked, std::nullopt);
+        EXPECT_TRUE(update.full);
+        EXPECT_FALSE(update.spawned.empty());
+        EXPECT_TRUE(snapshot_unfiltered(host, acked, std::nullopt).full);
+    }
+    // Each tick records its changes in the history.
+    for (int i = 0; i < 3; ++i) host_tick(host);
+    EXPECT_EQ(morva::world::newest_tick(host.replica), host.world.tick);
+    auto first = snapshot_for_player(host, joined->first, std::nullopt, std::nullopt);
+    EXPECT_EQ(first.tick, host.world.tick);
+    auto delta = snapshot_for_player(host, joined->first, host.world.tick, 1);
+    EXPECT_FALSE(delta.full);
+    EXPECT_TRUE(delta.spawned.empty());
+    EXPECT_TRUE(delta.destroyed.empty());
+    // A session that was sent the newest tick and acknowledged nothing waits.
+    EXPECT_TRUE(replica_in_window(host, std::nullopt, host.world.tick));
+    EXPECT_FALSE(replica_in_window(host, host.world.tick, host.world.tick));
 }
 
 }  // namespace

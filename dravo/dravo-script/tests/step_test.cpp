@@ -91,6 +91,23 @@ TEST(StepScripts, AnsweredEventsCompleteTheMatchingWaitingCall) {
     EXPECT_TRUE(answers.empty());
 }
 
+TEST(StepScripts, AFailedConversionLeavesTheCallWaiting) {
+    StepFixture f;
+    f.host.lua->set_memory_limit(1'048'576);
+    f.host.state->waiting_answers.push_back(
+        {"door", 5, f.function("a", "return function(...) log('answered', ...) end"), 0});
+    morva::schema::ValueList huge;
+    for (int i = 0; i < 20000; ++i) huge.push_back(Value::string(std::to_string(i) + std::string(100, 'x')));
+    auto out = f.step_with({{"door", "Answered", {Value::integer(5), Value::list(huge)}}});
+    ASSERT_EQ(out.errors.size(), 1u);
+    EXPECT_EQ(out.errors[0].script, "<host>");
+    EXPECT_EQ(out.errors[0].kind, ScriptErrorKind::Memory);
+    EXPECT_EQ(f.host.state->waiting_answers.size(), 1u);
+    out = f.step_with({{"door", "Answered", {Value::integer(5), Value::string("ok")}}});
+    EXPECT_EQ(out.log_lines, std::vector<std::string>{"a: answered ok"});
+    EXPECT_TRUE(f.host.state->waiting_answers.empty());
+}
+
 TEST(StepScripts, PausedScriptsHandlersAreSkippedAndCpuTimeResetsEachTick) {
     StepFixture f;
     f.listen(0, "door", "Opened", "return function() log('a') end");

@@ -113,15 +113,23 @@ int budget_function(lua_State* lua) {
     return 1;
 }
 
-// Ends an expiry and makes the next check ask the budget function.
-void release(lua_State* lua, State::Impl& impl) {
+// Ends an expiry. With the clock reading `now`, the next count is granted at once; without,
+// the next check asks the budget function.
+void release(lua_State* lua, State::Impl& impl, std::optional<std::chrono::nanoseconds> now) {
     State_Budget& budget = impl.budget;
     std::uint64_t checks = checks_passed(budget, read_counter(lua));
     budget.base = checks;
     write_counter(lua, 0);
     budget.expired.reset();
-    budget.last_checks = checks;
-    budget.last_clock = clock_at(impl, checks);
+    if (!now) {
+        budget.last_checks = checks;
+        budget.last_clock = clock_at(impl, checks);
+        return;
+    }
+    if (budget.interrupt) return;  // the callback runs at the first check
+    std::uint64_t grant = next_grant(impl, checks, *now);
+    budget.base = checks + grant;
+    write_counter(lua, static_cast<double>(grant));
 }
 
 }  // namespace
@@ -172,23 +180,29 @@ int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name
 
 void State::set_interrupt(InterruptCallback callback) {
     impl_->budget.interrupt = std::move(callback);
-    release(impl_->lua, *impl_);
+    release(impl_->lua, *impl_, std::nullopt);
 }
 
 void State::clear_interrupt() {
     impl_->budget.interrupt = nullptr;
-    release(impl_->lua, *impl_);
+    release(impl_->lua, *impl_, std::nullopt);
 }
 
 void State::set_deadline(std::chrono::nanoseconds deadline, std::string_view message) {
     impl_->budget.deadline = deadline;
     impl_->budget.deadline_message = std::string(message);
-    release(impl_->lua, *impl_);
+    release(impl_->lua, *impl_, std::nullopt);
+}
+
+void State::set_deadline_at(std::chrono::nanoseconds deadline, std::chrono::nanoseconds now) {
+    impl_->budget.deadline = deadline;
+    impl_->budget.deadline_message = std::string(k_budget_exceeded);
+    release(impl_->lua, *impl_, now);
 }
 
 void State::clear_deadline() {
     impl_->budget.deadline.reset();
-    release(impl_->lua, *impl_);
+    release(impl_->lua, *impl_, std::nullopt);
 }
 
 bool State::budget_expired() const { return impl_->budget.expired.has_value(); }

@@ -100,6 +100,10 @@ class State {
     /// it raises `message` and the budget stays expired until released. Releases the budget.
     void set_deadline(std::chrono::nanoseconds deadline,
                       std::string_view message = k_budget_exceeded);
+    /// `set_deadline` for a caller that has just read the clock (`cpu_time`) as `now`: the
+    /// first count of checks is granted from that reading, so the clock is not read again
+    /// until the count runs out (with an interrupt callback, the first check still runs it).
+    void set_deadline_at(std::chrono::nanoseconds deadline, std::chrono::nanoseconds now);
     /// Removes the deadline (and releases the budget).
     void clear_deadline();
     /// True while the budget is expired (a deadline passed or the callback raised).

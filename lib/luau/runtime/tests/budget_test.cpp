@@ -96,15 +96,37 @@ TEST(Budget, DeadlineStopsEveryRunawayFormAndTheStateRecovers) {
 }
 
 TEST(Budget, DeterministicModeEndsAtAnExactCheck) {
+    // A deadline set with the caller's own clock reading ends at the same check.
+    for (bool with_reading : {false, true}) {
+        for (const Runaway& runaway : k_runaways) {
+            SCOPED_TRACE(runaway.name);
+            auto state = make_state(1ns);
+            auto now = state->cpu_time();
+            if (with_reading) {
+                state->set_deadline_at(now + 1000ns, now);
+            } else {
+                state->set_deadline(now + 1000ns);
+            }
+            auto result = state->run(runaway.source, "runaway");
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().message, "cpu budget exceeded");
+            state->clear_deadline();
+            EXPECT_EQ(global_number(*state, "count"), runaway.count) << with_reading;
+        }
+    }
+}
+
+TEST(Budget, ADeadlineSetFromAReadingStopsRunawaysInRealTime) {
     for (const Runaway& runaway : k_runaways) {
+        if (runaway.overflows) continue;
         SCOPED_TRACE(runaway.name);
-        auto state = make_state(1ns);
-        state->set_deadline(state->cpu_time() + 1000ns);
+        auto state = make_state();
+        auto now = state->cpu_time();
+        state->set_deadline_at(now + 20ms, now);
         auto result = state->run(runaway.source, "runaway");
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message, "cpu budget exceeded");
         state->clear_deadline();
-        EXPECT_EQ(global_number(*state, "count"), runaway.count);
     }
 }
 
