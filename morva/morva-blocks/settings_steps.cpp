@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
 #include "morva/morva-blocks/blocks/commerce/commerce_products.h"
+#include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/blocks/lobby/lobby_checks.h"
 #include "morva/morva-blocks/blocks/npcs/npc_kinds.h"
 #include "morva/morva-blocks/blocks/pets/pets_rows.h"
