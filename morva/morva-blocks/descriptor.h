@@ -98,6 +98,10 @@ using BlockCallResult = std::expected<std::optional<Value>, std::string>;
 /// The native of a block function: the world and the fitted arguments in parameter order.
 using NativeFn = std::function<BlockCallResult(world::World&, ValueList)>;
 
+/// A native that reads its arguments in place: called without copying them when they already
+/// fit the parameters, which keeps a per-tick cross-block call free of allocations.
+using NativeView = std::function<BlockCallResult(world::World&, std::span<const Value>)>;
+
 /// A function scripts call on the block's module.
 struct BlockFunction {
     /// Absent: the call gives no result.
@@ -105,6 +109,8 @@ struct BlockFunction {
     std::string name;
     std::vector<ParamDecl> params;
     NativeFn native;
+    /// Taken in place of `native` when bound.
+    NativeView view;
 };
 
 /// The run function of a per-tick block system.

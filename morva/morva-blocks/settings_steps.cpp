@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
 #include "morva/morva-blocks/blocks/commerce/commerce_products.h"
+#include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/blocks/lobby/lobby_checks.h"
 #include "morva/morva-blocks/blocks/npcs/npc_kinds.h"
 #include "morva/morva-blocks/blocks/pets/pets_rows.h"
@@ -23,12 +24,18 @@ using dravo::package::Issues;
 namespace {
 
 // The order of these tables is the order in which a game hears of its faults.
+// clang-format off
 constexpr LaterCheckEntry before_kits[] = {
-    {"quests", check_quest_settings},        {"npcs", check_npc_kinds},
-    {"abilities", check_abilities_settings}, {"tutorial", check_tutorial_settings},
-    {"pets", check_pets_settings},           {"trading", check_trading_settings},
+    {"quests", check_quest_settings},
+    {"npcs", check_npc_kinds},
+    {"abilities", check_abilities_settings},
+    {"tutorial", check_tutorial_settings},
+    {"pets", check_pets_settings},
+    {"emotes", check_emote_settings},
+    {"trading", check_trading_settings},
     {"", check_purchase_settings},
 };
+// clang-format on
 
 constexpr LaterCheckEntry after_kits[] = {
     {"lobby", check_lobby_settings},

@@ -159,4 +159,59 @@ std::expected<Value, std::string> coerce_value(Value value, const FieldType& typ
     return std::unexpected(mismatch_message(type, value_kind_text(tag)));
 }
 
+bool fits_unchanged(const Value& value, const FieldType& type) {
+    const ValueTag tag = value.tag();
+    switch (type.kind()) {
+        case TypeKind::Bool:
+            return tag == ValueTag::Bool;
+        case TypeKind::Int: {
+            const std::int64_t* i = value.as_int();
+            return i && *i >= type.as_int()->min && *i <= type.as_int()->max;
+        }
+        case TypeKind::Number: {
+            const double* f = value.as_float();
+            return f && std::isfinite(*f) && clamp_number(*f, *type.as_number()) == *f;
+        }
+        case TypeKind::Vector3: {
+            const Vec3* v = value.as_vec3();
+            return v && std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z);
+        }
+        case TypeKind::Color: {
+            const Rgb* c = value.as_color();
+            auto unit = [](float x) { return x >= 0.0f && x <= 1.0f; };
+            return c && unit(c->r) && unit(c->g) && unit(c->b);
+        }
+        case TypeKind::String: {
+            const std::string* text = value.as_str();
+            return text && text->size() <= type.as_string()->max_bytes;
+        }
+        case TypeKind::Enum:
+            return tag == ValueTag::Enum &&
+                   value.as_enum()->index < type.as_enum()->variants.size();
+        case TypeKind::Entity:
+            return tag == ValueTag::Entity;
+        case TypeKind::List: {
+            const ValueList* items = value.as_list();
+            if (!items || items->size() > type.as_list()->max_items) return false;
+            for (const Value& item : *items) {
+                if (!fits_unchanged(item, type.as_list()->element())) return false;
+            }
+            return true;
+        }
+        case TypeKind::Record: {
+            const ValueList* items = value.as_list();
+            const auto& fields = type.as_record()->fields;
+            if (!items || items->size() != fields.size()) return false;
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                if (!fits_unchanged((*items)[k], fields[k].type)) return false;
+            }
+            return true;
+        }
+        case TypeKind::Rotation:
+            // Fitting normalises a rotation; only the fitting itself can tell.
+            return false;
+    }
+    return false;
+}
+
 }  // namespace morva::schema

@@ -16,6 +16,10 @@ namespace morva::schema {
 /// The value fitted to the type, or the refusal message. A Str or List keeps its storage.
 std::expected<Value, std::string> coerce_value(Value value, const FieldType& type);
 
+/// Whether `coerce_value` would give the value back unchanged: its kind is the type's and it
+/// is already within the type's limits. Reads only; never allocates.
+bool fits_unchanged(const Value& value, const FieldType& type);
+
 /// The number raised to min when below it, then lowered to max when above it (NaN bounds
 /// leave that side open; min above max gives max).
 double clamp_number(double value, const NumberType& range);

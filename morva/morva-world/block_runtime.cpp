@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <functional>
-
 #include "morva/morva-schema/coerce_value.h"
 
 namespace morva::world {
@@ -58,51 +56,79 @@ std::span<const FieldDef> block_table_fields(const World& world, std::string_vie
     return config->descriptor.tables[*k].fields;
 }
 
+std::expected<BlockFunctionHandle, std::string> find_block_function(const World& world,
+                                                                    std::string_view block,
+                                                                    std::string_view function) {
+    for (std::size_t b = 0; b < world.blocks.size(); ++b) {
+        const auto& descriptor = world.blocks[b].descriptor;
+        if (descriptor.name != block) continue;
+        for (std::size_t f = 0; f < descriptor.functions.size(); ++f) {
+            if (descriptor.functions[f].name == function) {
+                return BlockFunctionHandle{static_cast<std::uint32_t>(b),
+                                           static_cast<std::uint32_t>(f)};
+            }
+        }
+        return std::unexpected(fmt::format("block {} has no function {}", block, function));
+    }
+    return std::unexpected(fmt::format("unknown block {}", block));
+}
+
 BlockCallResult call_block_function(World& world, std::string_view block, std::string_view function,
                                     std::span<const Value> arguments) {
-    const BlockConfig* config = find_block(world, block);
-    if (!config) return std::unexpected(fmt::format("unknown block {}", block));
-    const blocks::BlockFunction* found = nullptr;
-    for (const auto& f : config->descriptor.functions) {
-        if (f.name == function) {
-            found = &f;
-            break;
-        }
+    auto handle = find_block_function(world, block, function);
+    if (!handle) return std::unexpected(std::move(handle.error()));
+    return call_block_function(world, *handle, arguments);
+}
+
+BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
+                                    std::span<const Value> arguments) {
+    if (handle.block >= world.blocks.size() ||
+        handle.function >= world.blocks[handle.block].descriptor.functions.size()) {
+        return std::unexpected(std::string("no such block function"));
     }
-    if (!found) return std::unexpected(fmt::format("block {} has no function {}", block, function));
+    const auto& descriptor = world.blocks[handle.block].descriptor;
+    // The block list never changes while the world lives, so the function stays in place
+    // while its native runs.
+    const blocks::BlockFunction& found = descriptor.functions[handle.function];
     // Trailing parameters declared optional may be left out.
-    std::size_t required = found->params.size();
-    while (required > 0 && found->params[required - 1].optional) --required;
-    if (arguments.size() > found->params.size() || arguments.size() < required) {
-        return std::unexpected(fmt::format("{}.{} takes {} arguments, got {}", block, function,
-                                           found->params.size(), arguments.size()));
+    std::size_t required = found.params.size();
+    while (required > 0 && found.params[required - 1].optional) --required;
+    if (arguments.size() > found.params.size() || arguments.size() < required) {
+        return std::unexpected(fmt::format("{}.{} takes {} arguments, got {}", descriptor.name,
+                                           found.name, found.params.size(), arguments.size()));
+    }
+    if (found.view) {
+        bool fit = true;
+        for (std::size_t i = 0; i < arguments.size() && fit; ++i)
+            fit = schema::fits_unchanged(arguments[i], found.params[i].type);
+        if (fit) return found.view(world, arguments);
     }
     ValueList fitted;
     fitted.reserve(arguments.size());
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const blocks::ParamDecl& param = found->params[i];
+        const blocks::ParamDecl& param = found.params[i];
         auto value = schema::coerce_value(arguments[i], param.type);
         if (!value) {
-            return std::unexpected(
-                fmt::format("{}.{}: argument {}: {}", block, function, param.name, value.error()));
+            return std::unexpected(fmt::format("{}.{}: argument {}: {}", descriptor.name,
+                                               found.name, param.name, value.error()));
         }
         fitted.push_back(std::move(*value));
     }
-    if (!found->native) return std::unexpected(fmt::format("{}.{} has no native", block, function));
-    // A copy: the native may change the world, and with it the block list that holds it.
-    blocks::NativeFn native = found->native;
-    return native(world, std::move(fitted));
+    if (found.view) return found.view(world, fitted);
+    if (!found.native)
+        return std::unexpected(fmt::format("{}.{} has no native", descriptor.name, found.name));
+    return found.native(world, std::move(fitted));
 }
 
 void run_block_systems(World& world, std::uint8_t phase) {
-    // Collect first: a system may change the world's block list while the others wait.
-    std::vector<std::function<void(World&)>> systems;
-    for (const BlockConfig& config : world.blocks) {
-        for (const auto& system : config.descriptor.systems) {
-            if (system.phase == phase && system.run) systems.push_back(system.run);
+    // By position: the block list stays in place for the world's life, and a system may change
+    // everything else of the world while the others wait.
+    for (std::size_t b = 0; b < world.blocks.size(); ++b) {
+        const auto& systems = world.blocks[b].descriptor.systems;
+        for (std::size_t k = 0; k < systems.size(); ++k) {
+            if (systems[k].phase == phase && systems[k].run) systems[k].run(world);
         }
     }
-    for (auto& run : systems) run(world);
 }
 
 }  // namespace morva::world

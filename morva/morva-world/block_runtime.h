@@ -4,7 +4,9 @@
 // every argument fitted to its parameter, and running the blocks' per-tick systems.
 
 #include <cstdint>
+#include <expected>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +31,29 @@ std::span<const ValueList> block_table(const World& world, std::string_view bloc
 std::span<const FieldDef> block_table_fields(const World& world, std::string_view block,
                                              std::string_view table);
 
+/// A block function found once by name: its block's position in the world's block list and its
+/// position among the block's functions. The block list is fixed for a world's life, so a
+/// handle stays good for the world it was found in.
+struct BlockFunctionHandle {
+    std::uint32_t block = 0;
+    std::uint32_t function = 0;
+};
+
+/// The handle of the first block of that name's function of that name, or the refusal text of
+/// `call_block_function`.
+std::expected<BlockFunctionHandle, std::string> find_block_function(const World& world,
+                                                                    std::string_view block,
+                                                                    std::string_view function);
+
 /// Calls a block function by name: the argument count must match (trailing parameters declared
 /// optional may be left out) and each argument is fitted to its parameter's type first; the
 /// caller's values are never changed.
 BlockCallResult call_block_function(World& world, std::string_view block, std::string_view function,
+                                    std::span<const Value> arguments);
+
+/// The same call through a handle found earlier, without any name search. Arguments that
+/// already fit go to a bound view native as they are, without a copy.
+BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
                                     std::span<const Value> arguments);
 
 /// Runs every system of the given phase, block by block in block order, each block's systems

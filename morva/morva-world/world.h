@@ -75,7 +75,8 @@ struct World {
 
     // ---- registry and blocks ----
     ComponentRegistry registry;
-    /// The game's resolved blocks, in catalog order.
+    /// The game's resolved blocks, in catalog order; set when the world is made and never resized
+    /// or replaced afterwards (block function handles and running natives rely on it).
     std::vector<BlockConfig> blocks;
     /// Block events queued since the last step (never filled on a mirror world).
     std::vector<BlockEvent> events;

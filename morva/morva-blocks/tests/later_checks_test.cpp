@@ -370,6 +370,43 @@ TEST(LaterChecks, LobbyAndPrimaryPress) {
     EXPECT_EQ(find_config(defaulted->configs, "rounds")->settings[4], Value::boolean(true));
 }
 
+TEST(LaterChecks, Emotes) {
+    auto key = [](const char* animation, const char* extra = "") {
+        return fmt::format("[[animation_keys]]\nanimation = \"{}\"\n{}", animation, extra);
+    };
+    const Case cases[] = {
+        {"an animation with a key passes",
+         pin("emotes") + "[[animations]]\nid = \"hop\"\n" + key("hop"), ""},
+        {"ids: plain, once, not stock; keys and validity still checked",
+         pin("emotes", "wheel = [\"wave\", \"hop\", \"fly\"]") +
+             "[[animations]]\nid = \"hop\"\n[[animations]]\nid = \"hop\"\n"
+             "[[animations]]\nid = \"sit\"\n[[animations]]\nid = \"Bad\"\n"
+             "[[animations]]\nid = \"one_hand\"\n[[animations]]\nid = \"spin\"\n"
+             "seconds = 2\n" +
+             key("hop") + key("sit") + key("Bad") + key("spin", "t = 3\npart = \"head\"\n") +
+             key("ghost"),
+         "P tovlen.toml: animations[1].id: duplicate animation id \"hop\"\n"
+         "P tovlen.toml: animations[2].id: \"sit\" is a stock animation; give yours another "
+         "id\n"
+         "P tovlen.toml: animations[3].id: an animation id is [a-z0-9_]{1,32}\n"
+         "P tovlen.toml: animations[5]: animation \"spin\": a head key's t is outside 0..2\n"
+         "P tovlen.toml: animation_keys[4].animation: animation \"ghost\" has no [[animations]] "
+         "entry\n"
+         "P tovlen.toml: blocks.emotes.settings.wheel[2]: \"fly\" is neither a stock emote nor "
+         "one of your animations\n"},
+        {"an animation without keys, a zero-length clip, a key too far",
+         pin("emotes") +
+             "[[animations]]\nid = \"nod\"\n[[animations]]\nid = \"blink\"\n"
+             "seconds = 0\n" +
+             key("blink") + "[[animations]]\nid = \"reach\"\n" + key("reach", "pos = [0, 2, 0]\n"),
+         "P tovlen.toml: animations[0]: animation \"nod\" has no [[animation_keys]]\n"
+         "P tovlen.toml: animations[1]: animation \"blink\": an animation lasts more than 0 and "
+         "at most 10 seconds\n"
+         "P tovlen.toml: animations[2]: animation \"reach\": a root key's pos is outside ±1 m\n"},
+    };
+    run(cases);
+}
+
 TEST(LaterChecks, ItemSpecs) {
     struct Spec {
         const char* text;

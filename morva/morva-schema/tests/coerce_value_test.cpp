@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-
 namespace morva::schema {
 namespace {
 
@@ -102,6 +101,56 @@ TEST(CoerceValueTest, ListsAndRecords) {
               "inner: speed: expected number, got boolean");
     EXPECT_EQ(refusal(Value::list({Value::string(""), Value::boolean(true)}), rec),
               "expected {tag: string, inner: {speed: number}, on: boolean}, got list");
+}
+
+}  // namespace
+}  // namespace morva::schema
+
+namespace morva::schema {
+namespace {
+
+// `fits_unchanged` says yes exactly when fitting succeeds and gives the same value back.
+TEST(CoerceValueTest, FitsUnchangedAgreesWithFitting) {
+    const std::pair<Value, FieldType> cases[] = {
+        {Value::integer(500), FieldType::integer(0, 100)},
+        {Value::integer(50), FieldType::integer(0, 100)},
+        {Value::integer(2), FieldType::integer(3, 1)},
+        {Value::number(3), FieldType::integer(0, 10)},
+        {Value::integer(7), FieldType::number(0, 10)},
+        {Value::number(0.5), FieldType::number(0, 1)},
+        {Value::number(5), FieldType::number(std::nan(""), 2)},
+        {Value::number(-5), FieldType::number(std::nan(""), 2)},
+        {Value::number(std::nan("")), FieldType::number()},
+        {Value::vec3(1, 2, 3), FieldType::vector3()},
+        {Value::vec3(1, finf, 3), FieldType::vector3()},
+        {Value::color(2, -1, 0.5f), FieldType::color()},
+        {Value::color(1, 0, 0.5f), FieldType::color()},
+        {Value::string("abc"), FieldType::string(3)},
+        {Value::string("abcd"), FieldType::string(3)},
+        {Value::enumeration(1), FieldType::enumeration({"a", "b"})},
+        {Value::enumeration(2), FieldType::enumeration({"a", "b"})},
+        {Value::entity(9), FieldType::entity()},
+        {Value::entity(std::nullopt), FieldType::entity()},
+        {Value::boolean(true), FieldType::boolean()},
+        {Value::integer(1), FieldType::boolean()},
+        {Value::list({Value::integer(1), Value::integer(2)}),
+         FieldType::list(FieldType::integer(0, 5), 2)},
+        {Value::list({Value::integer(1), Value::integer(9)}),
+         FieldType::list(FieldType::integer(0, 5), 2)},
+        {Value::list({Value::integer(1), Value::integer(2), Value::integer(3)}),
+         FieldType::list(FieldType::integer(0, 5), 2)},
+        {Value::list({Value::boolean(true), Value::string("x")}),
+         FieldType::record({field("a", FieldType::boolean(), Value::boolean(false)),
+                            field("b", FieldType::string(4), Value::string(""))})},
+        {Value::list({Value::boolean(true)}),
+         FieldType::record({field("a", FieldType::boolean(), Value::boolean(false)),
+                            field("b", FieldType::string(4), Value::string(""))})},
+    };
+    for (const auto& [value, type] : cases) {
+        auto fitted = coerce_value(value, type);
+        const bool same = fitted && *fitted == value && fitted->tag() == value.tag();
+        EXPECT_EQ(fits_unchanged(value, type), same) << field_type_name(type);
+    }
 }
 
 }  // namespace

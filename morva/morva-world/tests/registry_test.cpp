@@ -101,6 +101,9 @@ TEST(NewWorld, BlockConfigDefaults) {
     EXPECT_TRUE(config.table_rows[0].empty());
 }
 
+// The arguments a test hands to a call, to tell whether a native saw them in place.
+const Value* caller_arguments = nullptr;
+
 World runtime_world(bool mirror) {
     BlockDescriptor d = block("doors", {});
     d.settings = {schema::field("speed", FieldType::number(0, 5), F(1))};
@@ -115,6 +118,19 @@ World runtime_world(bool mirror) {
         [](World& w, ValueList args) -> BlockCallResult {
             return Value::number(*args[0].as_float() * 2);
         }});
+    blocks::BlockFunction alive{FieldType::boolean(),
+                                "isAlive",
+                                {blocks::param("entity", FieldType::entity()),
+                                 blocks::param("bonus", FieldType::integer(0, 3))},
+                                {},
+                                {}};
+    // The view tells whether it was handed the caller's own values (a sound of "same").
+    alive.view = [](World& w, std::span<const Value> args) -> BlockCallResult {
+        w.sounds.push_back(args.data() == caller_arguments ? "same" : "copy");
+        w.sounds.push_back(std::to_string(*args[1].as_int()));
+        return Value::boolean(true);
+    };
+    d.functions.push_back(std::move(alive));
     d.systems.push_back({"first", [](World& w) { w.sounds.push_back("a0"); }, 0});
     d.systems.push_back({"late", [](World& w) { w.sounds.push_back("a1"); }, 1});
     d.systems.push_back({"second", [](World& w) { w.sounds.push_back("a0b"); }, 0});
@@ -165,6 +181,33 @@ TEST(BlockRuntime, CallsFitArgumentsAndReportByName) {
         ASSERT_FALSE(result) << c.message;
         EXPECT_EQ(result.error(), c.message);
     }
+}
+
+TEST(BlockRuntime, HandlesFindOnceAndViewsReadFittingArgumentsInPlace) {
+    World world = runtime_world(false);
+    auto handle = find_block_function(world, "doors", "isAlive");
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(find_block_function(world, "doors", "open").error(),
+              "block doors has no function open");
+    EXPECT_EQ(find_block_function(world, "gates", "x").error(), "unknown block gates");
+
+    const ValueList fits = {Ent(4), Value::integer(2)};
+    caller_arguments = fits.data();
+    ASSERT_TRUE(call_block_function(world, *handle, fits));
+    const ValueList clamped = {Ent(4), Value::integer(9)};
+    caller_arguments = clamped.data();
+    ASSERT_TRUE(call_block_function(world, *handle, clamped));
+    EXPECT_EQ(world.sounds, (std::vector<std::string>{"same", "2", "copy", "3"}));
+
+    auto scale = find_block_function(world, "doors", "scale");
+    ASSERT_TRUE(scale);
+    auto doubled = call_block_function(world, *scale, ValueList{F(2), Ent(1)});
+    ASSERT_TRUE(doubled);
+    EXPECT_EQ(*(*doubled)->as_float(), 4);
+    EXPECT_EQ(call_block_function(world, *scale, ValueList{F(2)}).error(),
+              "doors.scale takes 2 arguments, got 1");
+    EXPECT_EQ(call_block_function(world, BlockFunctionHandle{7, 0}, {}).error(),
+              "no such block function");
 }
 
 TEST(BlockRuntime, SystemsRunInBlockThenDeclarationOrder) {

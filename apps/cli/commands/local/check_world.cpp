@@ -4,6 +4,7 @@
 
 #include "dravo/dravo-script/load.h"
 #include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/new_world.h"
@@ -89,6 +90,11 @@ CheckReport check_world_steps(const PackageForCheck& loaded) {
         for (auto& issue : scene.error()) report.errors.push_back(std::move(issue));
     } else {
         for (auto& issue : *scene) report.warnings.push_back(std::move(issue));
+    }
+    if (auto blocks = morva::blocks::check_scene_blocks(*world)) {
+        for (auto& issue : *blocks) report.warnings.push_back(std::move(issue));
+    } else {
+        for (auto& issue : blocks.error()) report.errors.push_back(std::move(issue));
     }
     for (std::string& text : morva::world::scene::check_stock_usage(*world)) {
         report.warnings.push_back(new_issue("scene.json", std::move(text)));

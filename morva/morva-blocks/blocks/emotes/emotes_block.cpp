@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/emotes/emotes_block.h"
 
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-blocks/declared_move.h"
 
 namespace morva::blocks {
 
@@ -10,6 +11,65 @@ BlockDescriptor declare_emotes_block() {
     BlockDescriptor d;
     d.name = "emotes";
     d.version = {1, 0};
+    d.settings = items<FieldDef>(
+        field("wheel", list_of(text(32), 8),
+              texts({"wave", "dance1", "cheer", "clap", "laugh", "point", "sit", "dance2"})),
+        field("in_combat", boolean(), no()), field("auto", boolean(), yes()),
+        field("sit", boolean(), yes()), field("chat", boolean(), yes()),
+        field("ui", boolean(), yes()));
+    d.components.push_back(component("Emote",
+                                     items<FieldDef>(field("id", text(32), empty_text()),
+                                                     field("started", number(0, 1e9), num(0)),
+                                                     field("until", number(0, 1e9), num(0)),
+                                                     field("part", entity(), no_entity())),
+                                     true, std::nullopt));
+    d.components.push_back(component(
+        "Sittable",
+        items<FieldDef>(field("offset", vector3(), zero3()),
+                        field("yaw", number(-6.283185307179586, 6.283185307179586), num(0))),
+        true, std::nullopt));
+    const auto player = [] { return param("player", entity()); };
+    d.events.push_back(event("Emoted", items<ParamDecl>(player(), param("id", text(32)))));
+    d.events.push_back(event("Requested", items<ParamDecl>(player(), param("id", text(32)))));
+    d.events.push_back(event(
+        "Refused", items<ParamDecl>(player(), param("id", text(32)), param("reason", text(16)))));
+    d.events.push_back(
+        event("Stopped", items<ParamDecl>(param("entity", entity()), param("id", text(32)))));
+    d.events.push_back(event("Sat", items<ParamDecl>(player(), param("part", entity()))));
+    d.events.push_back(event("Stood", items<ParamDecl>(player())));
+    d.functions.push_back(
+        function("play",
+                 items<ParamDecl>(param("entity", entity()), param("id", text(32)),
+                                  param("loop", list_of(boolean(), 1)),
+                                  param("seconds", list_of(number(0, 3600), 1))),
+                 boolean(), {}));
+    d.functions.push_back(
+        function("stop", items<ParamDecl>(param("entity", entity())), boolean(), {}));
+    d.functions.push_back(
+        function("playing", items<ParamDecl>(param("entity", entity())), text(64), {}));
+    d.functions.push_back(
+        function("sit", items<ParamDecl>(player(), param("part", entity())), boolean(), {}));
+    d.functions.push_back(function("stand", items<ParamDecl>(player()), boolean(), {}));
+    d.functions.push_back(function("name", items<ParamDecl>(param("id", text(32))), text(64), {}));
+    d.functions.push_back(function("ui", {}, boolean(), {}));
+    d.systems.push_back(system("emotes", 0));
+    d.tables.push_back(table(
+        "animations", 16,
+        items<FieldDef>(field("id", text(32), empty_text()), field("name", text(24), empty_text()),
+                        field("seconds", number(0, 10), num(1)), field("loop", boolean(), no()),
+                        field("move", declared_move_type(), declared_move_default()))));
+    d.tables.push_back(table(
+        "animation_keys", 1024,
+        items<FieldDef>(
+            field("animation", text(32), empty_text()),
+            enum_field("part",
+                       one_of({"root", "body", "head", "hand_r", "hand_l", "foot_r", "foot_l"}),
+                       "root"),
+            field("t", number(0, 10), num(0)), field("pos", vector3(), zero3()),
+            field("rot", vector3(), zero3()), field("scale", vector3(), Value::vec3(1, 1, 1)),
+            enum_field("ease",
+                       one_of({"linear", "in", "out", "in_out", "back", "bounce", "elastic"}),
+                       "in_out"))));
     return d;
 }
 

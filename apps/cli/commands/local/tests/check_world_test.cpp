@@ -1,6 +1,7 @@
 // The world steps of the check on every starter, and on small folders, one per rule family.
 #include "apps/cli/commands/local/check_world.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -171,6 +172,76 @@ TEST_F(CheckWorld, SideScriptsLoadInAHostAndFailuresNameTheirFiles) {
             check_side_scripts(dravo::package::Side::Server, loaded->package.scripts, *world), {}),
         "error: server/boom.luau: Runtime: top level\n"
         "error: server/spin.luau: Timeout: cpu budget exceeded\n");
+}
+
+TEST_F(CheckWorld, SceneAndBlockUse) {
+    const std::string manifest =
+        "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n";
+    auto pin = [](const char* block, const char* settings = "") {
+        return fmt::format("[blocks.{}]\nversion = \"1\"\n{}", block, settings);
+    };
+    const std::string door = R"({"entities": [{"id": "door", "components": {"Part": {}}},
+        {"id": "arena-floor", "folder": "arena", "components": {"Part": {}}}]})";
+    struct Case {
+        const char* name;
+        std::string blocks;
+        std::string scene;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"a tutorial error drops every warning",
+         pin("tutorial") + pin("zone") + pin("save") + pin("quests") +
+             "[[tutorial]]\nid = \"a\"\n[[tutorial]]\nid = \"b\"\n"
+             "[[tutorial_steps]]\ntutorial = \"b\"\ntext = \"x\"\nuntil = \"zone:door\"\n"
+             "[[tutorial_steps]]\ntutorial = \"a\"\ntext = \"x\"\nuntil = \"script\"\n"
+             "point = \"entity:ghost\"\n"
+             "[[quests]]\nid = \"q\"\n[[quest_steps]]\nquest = \"q\"\ncounter = \"c\"\n"
+             "target = \"nowhere\"\n",
+         door,
+         "error: tovlen.toml: tutorial_steps[1].point: \"ghost\" is no scene entity's id\n"
+         "error: tovlen.toml: tutorial_steps[0].until: \"door\" has no Zone component\n"},
+        {"quest targets warn with the step number from 1",
+         pin("save") + pin("quests") +
+             "[[quests]]\nid = \"q\"\n[[quest_steps]]\nquest = \"q\"\ncounter = \"c\"\n"
+             "target = \"door\"\n[[quest_steps]]\nquest = \"q\"\ncounter = \"d\"\n"
+             "target = \" nowhere \"\n[[quest_steps]]\nquest = \"q\"\ncounter = \"e\"\n"
+             "target = \"  \"\n",
+         door,
+         "warning: tovlen.toml: quest \"q\" step 2: target \"nowhere\" is no scene entity's "
+         "id\n"},
+        {"lobby maps and the lobby folder",
+         pin("rounds") + pin("lobby") +
+             "[[maps]]\nid = \"m\"\n[[maps]]\nid = \"n\"\nfolder = \"arena\"\n"
+             "[[maps]]\nid = \"o\"\nfolder = \"void\"\n",
+         door,
+         "error: tovlen.toml: maps[0].folder: map \"m\" needs the scene folder that is the map\n"
+         "error: tovlen.toml: maps[2].folder: no scene entity is in folder \"void\"\n"},
+        {"a map folder without spawn points only warns",
+         pin("rounds") + pin("lobby") + "[[maps]]\nid = \"n\"\nfolder = \"arena\"\n", door,
+         "warning: tovlen.toml: maps[0].folder: folder \"arena\" has no SpawnPoint\n"
+         "warning: tovlen.toml: blocks.lobby.settings.lobby_folder: no scene entity is in folder "
+         "\"lobby\"; players wait anywhere\n"},
+        {"held models without the stock library block name the first",
+         pin("health") + pin("weapons",
+                             "[blocks.weapons.settings]\nweapons = [\"a\", \"b\"]\n"
+                             "models = [\"sword\", \"bow\"]\n"),
+         door,
+         "warning: tovlen.toml: weapon a holds sword, but only a game with [blocks.stock3d] "
+         "shows held models\n"},
+        {"places need a private folder", pin("places"), door,
+         "error: blocks.places.private: name the scene folder each player gets a copy of\n"},
+        {"places need entities in the private folder",
+         pin("places", "[blocks.places.settings]\nprivate = \"base\"\n"), door,
+         "error: blocks.places.private: no placed entity is in folder \"base\"\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path game = dir_ / c.name;
+        write(game / "tovlen.toml", manifest + c.blocks);
+        write(game / "scene.json", c.scene);
+        const CheckReport report = check(game);
+        const std::string text = render_issues(report.errors, report.warnings);
+        EXPECT_EQ(text, c.report) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// A player's pets as the save keeps them: `pets.collection` (entries joined by ",", each
+// "id.kind.level.xp.shiny") and `pets.equipped` (ids joined by ","). An entry that does not read
+// is kept as its text and written back, so a save never loses what this build cannot read.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morva::blocks {
+
+/// One pet of a player's collection.
+struct PetEntry {
+    /// At least 1; unique within the owner's collection.
+    std::int64_t id = 1;
+    /// The `[[pets]]` row id.
+    std::string kind;
+    /// At least 1.
+    std::int64_t level = 1;
+    /// At least 0.
+    std::int64_t xp = 0;
+    bool shiny = false;
+    bool operator==(const PetEntry&) const = default;
+};
+
+/// A collection text read: the entries that read, in text order, and the pieces that did not.
+struct PetCollection {
+    std::vector<PetEntry> entries;
+    std::vector<std::string> unread;
+};
+
+/// Reads a `pets.collection` text.
+PetCollection read_pet_collection(std::string_view text);
+
+/// The entries of a `pets.collection` text that read, in text order.
+std::vector<PetEntry> collection_entries(std::string_view text);
+
+/// The collection text of the entries, followed by the pieces kept unread (empty ones left out).
+std::string pet_collection_text(std::span<const PetEntry> entries,
+                                std::span<const std::string> unread = {});
+
+/// The ids of a `pets.equipped` text that read, in text order.
+std::vector<std::int64_t> equipped_ids(std::string_view text);
+
+/// Copies of the entries whose id is in the list, in collection order.
+std::vector<PetEntry> entries_with_ids(std::span<const PetEntry> entries,
+                                       std::span<const std::int64_t> ids);
+
+/// A decimal 64-bit signed integer with an optional leading sign and nothing else; none past
+/// the 64-bit range.
+std::optional<std::int64_t> read_whole(std::string_view text);
+
+}  // namespace morva::blocks

@@ -1,0 +1,57 @@
+#include "morva/morva-blocks/runtime/call_args.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/players.h"
+#include "morva/morva-world/registry.h"
+
+namespace morva::blocks {
+
+std::string arg_text(std::span<const Value> arguments, std::size_t index) {
+    if (index >= arguments.size()) return {};
+    const std::string* text = arguments[index].as_str();
+    return text ? *text : std::string();
+}
+
+std::expected<ScriptId, std::string> arg_player(const world::World& world,
+                                                std::span<const Value> arguments,
+                                                std::size_t index) {
+    const schema::EntityRef* entity =
+        index < arguments.size() ? arguments[index].as_entity() : nullptr;
+    if (!entity || !entity->id)
+        return std::unexpected(fmt::format("argument {}: expected a player entity", index));
+    if (!world::is_player(world, *entity->id).first)
+        return std::unexpected(fmt::format("entity {} is not a player", *entity->id));
+    return *entity->id;
+}
+
+std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name) {
+    auto kind = world::component_by_name(world.registry, name);
+    if (!kind) return std::nullopt;
+    return static_cast<std::uint16_t>(*kind);
+}
+
+std::array<float, 3> turn_by_transform(std::span<const Value> transform,
+                                       std::array<float, 3> offset) {
+    std::optional<schema::Quat> turn;
+    if (transform.size() >= 3) {
+        if (const schema::Quat* q = transform[2].as_rotation()) {
+            if (auto usable = rotation::rotation_from_quaternion(q->x, q->y, q->z, q->w))
+                turn = *usable;
+        }
+    }
+    if (!turn) {
+        float yaw = 0;
+        if (transform.size() >= 2) {
+            if (const double* f = transform[1].as_float()) yaw = static_cast<float>(*f);
+        }
+        turn = schema::Quat{0, std::sin(yaw / 2), 0, std::cos(yaw / 2)};
+    }
+    const schema::Vec3 turned = rotation::rotate_vector(*turn, {offset[0], offset[1], offset[2]});
+    return {turned.x, turned.y, turned.z};
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,34 @@
+#pragma once
+// Readers of a block call's arguments (by position, never failing where a text is read) and
+// small world lookups that block code shares.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// The argument at `index` when it is a `Str`, else the empty text.
+std::string arg_text(std::span<const Value> arguments, std::size_t index);
+
+/// The joined player's script id the argument at `index` names, or "argument {}: expected a
+/// player entity" (no argument, another kind, an empty entity) or "entity {} is not a player".
+std::expected<ScriptId, std::string> arg_player(const world::World& world,
+                                                std::span<const Value> arguments,
+                                                std::size_t index);
+
+/// The registry's component kind of exactly that name, if any.
+std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name);
+
+/// The offset (m) turned by the orientation a `Transform`'s values hold: its rotation when the
+/// third value is a usable rotation, else a turn by its yaw (radians) about the vertical axis.
+std::array<float, 3> turn_by_transform(std::span<const Value> transform,
+                                       std::array<float, 3> offset);
+
+}  // namespace morva::blocks

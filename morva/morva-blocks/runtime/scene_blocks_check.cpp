@@ -1,0 +1,246 @@
+#include "morva/morva-blocks/runtime/scene_blocks_check.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <iterator>
+
+#include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/quests/quest_defs.h"
+#include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/folders.h"
+#include "morva/morva-world/players.h"
+#include "morva/morva-world/registry.h"
+#include "morva/morva-world/scene/stock_resources.h"
+
+namespace morva::blocks {
+
+using dravo::package::Issues;
+using dravo::package::manifest_name;
+using world::World;
+
+namespace {
+
+constexpr std::string_view builtin_pet_models[] = {"cat",    "dog",   "bunny", "fox",   "owl",
+                                                   "dragon", "slime", "bee",   "panda", "unicorn"};
+
+struct Findings {
+    Issues errors;
+    Issues warnings;
+};
+
+bool is_item(const World& world, std::string_view id) {
+    for (const auto& item : world.items) {
+        if (item.id == id) return true;
+    }
+    return false;
+}
+
+bool names_entity(const World& world, std::string_view name) {
+    return world::entity_by_name(world, name).has_value();
+}
+
+void check_tutorial_steps(const World& world, const BlockConfig& tutorial, Findings& out) {
+    const auto zone = world::component_by_name(world.registry, "Zone");
+    const std::span<const ValueList> step_rows = rows_at(tutorial, 1);
+    for (const Tutorial& t : read_tutorials(rows_at(tutorial, 0), step_rows)) {
+        // The row index of each parsed step: the k-th row naming the tutorial that parses.
+        std::vector<std::size_t> rows;
+        for (std::size_t i = 0; i < step_rows.size(); ++i) {
+            if (text_of(item_at(step_rows[i], 0)) == t.id && read_tutorial_step(step_rows[i]))
+                rows.push_back(i);
+        }
+        for (std::size_t k = 0; k < t.steps.size() && k < rows.size(); ++k) {
+            const TutorialStep& step = t.steps[k];
+            const std::string path = fmt::format("{}: tutorial_steps[{}]", manifest_name, rows[k]);
+            if (step.point.kind == PointKind::item && !is_item(world, step.point.name)) {
+                out.errors.push_back(
+                    {path + ".point", fmt::format("\"{}\" is no [[items]] id", step.point.name)});
+            } else if (step.point.kind == PointKind::entity &&
+                       !names_entity(world, step.point.name)) {
+                out.errors.push_back({path + ".point", fmt::format("\"{}\" is no scene entity's id",
+                                                                   step.point.name)});
+            }
+            if (step.until.kind == UntilKind::zone) {
+                const auto entity = world::entity_by_name(world, step.until.name);
+                if (!entity) {
+                    out.errors.push_back(
+                        {path + ".until",
+                         fmt::format("\"{}\" is no scene entity's id", step.until.name)});
+                } else if (!zone || !world::has_component(world, *entity, *zone)) {
+                    out.errors.push_back(
+                        {path + ".until",
+                         fmt::format("\"{}\" has no Zone component", step.until.name)});
+                }
+            } else if (step.until.kind == UntilKind::equip && !is_item(world, step.until.name)) {
+                out.errors.push_back(
+                    {path + ".until", fmt::format("\"{}\" is no [[items]] id", step.until.name)});
+            }
+        }
+    }
+}
+
+void check_pet_models(const World& world, const BlockConfig& pets, Findings& out) {
+    const auto& library = world::scene::stock_library(world);
+    if (library.models.empty()) return;
+    for (const ValueList& row : rows_at(pets, 0)) {
+        const std::string_view id = text_of(item_at(row, 0));
+        const std::string_view model = text_of(item_at(row, 2));
+        if (std::find(std::begin(builtin_pet_models), std::end(builtin_pet_models), model) !=
+                std::end(builtin_pet_models) ||
+            world::scene::stock_model_by_id(library, model))
+            continue;
+        out.errors.push_back(
+            {std::string(manifest_name),
+             fmt::format("pet \"{}\": model \"{}\" is neither a built-in ({}) nor in the stock 3D "
+                         "library; find one in api_reference(\"stock-3d-catalogue\")",
+                         id, model, fmt::join(builtin_pet_models, " "))});
+    }
+}
+
+void check_quest_targets(const World& world, const BlockConfig& quests, Findings& out) {
+    for (const QuestDef& quest : read_quests(rows_at(quests, 0), rows_at(quests, 1))) {
+        for (std::size_t n = 0; n < quest.steps.size(); ++n) {
+            const std::string_view target = base::trim_white_space(quest.steps[n].target);
+            if (target.empty() || names_entity(world, target)) continue;
+            out.warnings.push_back(
+                {fmt::format("{}: quest \"{}\" step {}", manifest_name, quest.id, n + 1),
+                 fmt::format("target \"{}\" is no scene entity's id", target)});
+        }
+    }
+}
+
+void check_npc_models(const World& world, const BlockConfig& npcs, Findings& out) {
+    const auto& library = world::scene::stock_library(world);
+    if (library.models.empty()) return;
+    // `models` is the npcs block's nineteenth setting.
+    const std::vector<std::string> models = list_texts(setting_at(npcs, 18));
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (models[i].empty() || world::scene::stock_model_by_id(library, models[i])) continue;
+        out.warnings.push_back(
+            {fmt::format("{}: blocks.npcs.settings.models[{}]", manifest_name, i),
+             fmt::format("no stock model \"{}\"; this kind is drawn as its Zib. Find a creature "
+                         "in                  api_reference(\"stock-3d-catalogue\") (tags "
+                         "animal, creature, companion)",
+                         models[i])});
+    }
+}
+
+void check_held_models(const World& world, Findings& out) {
+    std::vector<std::pair<std::string, std::string>> held;
+    if (const BlockConfig* weapons = find_config(world.blocks, "weapons")) {
+        const std::vector<std::string> names = list_texts(setting_at(*weapons, 0));
+        const ValueList* models = nullptr;
+        // `models` is the weapons block's twenty-sixth setting.
+        if (const Value* value = setting_at(*weapons, 25)) models = value->as_list();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string_view model = models ? text_of(item_at(*models, i)) : "";
+            if (!model.empty()) held.emplace_back("weapon " + names[i], std::string(model));
+        }
+    }
+    for (const auto& item : world.items) {
+        for (const auto& entry : item.extra) {
+            const std::string* model = entry.key == "model" ? entry.value.as_string() : nullptr;
+            if (model && !model->empty()) held.emplace_back("item " + item.id, *model);
+        }
+    }
+    if (!find_config(world.blocks, "stock3d")) {
+        if (held.empty()) return;
+        out.warnings.push_back(
+            {std::string(manifest_name),
+             fmt::format("{} holds {}, but only a game with [blocks.stock3d] shows held models",
+                         held.front().first, held.front().second)});
+        return;
+    }
+    const auto& library = world::scene::stock_library(world);
+    for (const auto& [label, model] : held) {
+        if (world::scene::stock_model_by_id(library, model)) continue;
+        out.warnings.push_back(
+            {std::string(manifest_name),
+             fmt::format("{}: model {} isn't in the stock library; the hand shows nothing", label,
+                         model)});
+    }
+}
+
+void check_places(const World& world, const BlockConfig& places, Findings& out) {
+    const std::string path = "blocks.places.private";
+    // `private` is the places block's first setting.
+    const std::string_view folder = text_of(setting_at(places, 0));
+    if (folder.empty()) {
+        out.errors.push_back({path, "name the scene folder each player gets a copy of"});
+        return;
+    }
+    if (find_config(world.blocks, "rpg")) {
+        out.errors.push_back({path,
+                              "private places can't be used with RPG maps yet; name a scene "
+                              "folder in a game without maps"});
+        return;
+    }
+    std::size_t base = 0;
+    for (world::ScriptId id : world::ids_in_folder(world, folder))
+        base += world::is_player(world, id).first ? 0 : 1;
+    if (base == 0) {
+        out.errors.push_back({path, fmt::format("no placed entity is in folder \"{}\"", folder)});
+    }
+}
+
+void check_lobby(const World& world, const BlockConfig& lobby, Findings& out) {
+    const auto spawn_point = world::component_by_name(world.registry, "SpawnPoint");
+    const std::span<const ValueList> maps = rows_at(lobby, 0);
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const std::string path = fmt::format("{}: maps[{}].folder", manifest_name, i);
+        const std::string_view folder = text_of(item_at(maps[i], 2));
+        if (folder.empty()) {
+            out.errors.push_back(
+                {path, fmt::format("map \"{}\" needs the scene folder that is the map",
+                                   text_of(item_at(maps[i], 0)))});
+            continue;
+        }
+        const std::vector<world::ScriptId> ids = world::ids_in_folder(world, folder);
+        if (ids.empty()) {
+            out.errors.push_back(
+                {path, fmt::format("no scene entity is in folder \"{}\"", folder)});
+            continue;
+        }
+        bool spawns = false;
+        for (world::ScriptId id : ids)
+            spawns = spawns || (spawn_point && world::has_component(world, id, *spawn_point));
+        if (!spawns)
+            out.warnings.push_back({path, fmt::format("folder \"{}\" has no SpawnPoint", folder)});
+    }
+    // `lobby_folder` is the lobby's seventh setting.
+    std::string_view lobby_folder = "lobby";
+    if (const Value* value = setting_at(lobby, 6); value && value->as_str())
+        lobby_folder = *value->as_str();
+    if (world::ids_in_folder(world, lobby_folder).empty()) {
+        out.warnings.push_back(
+            {fmt::format("{}: blocks.lobby.settings.lobby_folder", manifest_name),
+             fmt::format("no scene entity is in folder \"{}\"; players wait anywhere",
+                         lobby_folder)});
+    }
+}
+
+}  // namespace
+
+std::expected<Issues, Issues> check_scene_blocks(const World& world) {
+    Findings out;
+    if (const BlockConfig* tutorial = find_config(world.blocks, "tutorial"))
+        check_tutorial_steps(world, *tutorial, out);
+    if (const BlockConfig* pets = find_config(world.blocks, "pets"))
+        check_pet_models(world, *pets, out);
+    if (const BlockConfig* quests = find_config(world.blocks, "quests"))
+        check_quest_targets(world, *quests, out);
+    if (const BlockConfig* npcs = find_config(world.blocks, "npcs"))
+        check_npc_models(world, *npcs, out);
+    check_held_models(world, out);
+    if (const BlockConfig* places = find_config(world.blocks, "places"))
+        check_places(world, *places, out);
+    if (const BlockConfig* lobby = find_config(world.blocks, "lobby"))
+        check_lobby(world, *lobby, out);
+    if (!out.errors.empty()) return std::unexpected(std::move(out.errors));
+    return std::move(out.warnings);
+}
+
+}  // namespace morva::blocks
