@@ -26,6 +26,14 @@ namespace dravo::net::wire {
 template <class T>
 concept Record = std::is_class_v<T> && std::is_aggregate_v<T>;
 
+/// The index of `T` among the alternatives of a variant.
+template <class T, class... Ts>
+constexpr std::uint8_t index_in(const std::variant<Ts...>*) {
+    std::uint8_t index = 0;
+    (void)((std::is_same_v<T, Ts> ? false : (++index, true)) && ...);
+    return index;
+}
+
 /// Writes records into one growing buffer.
 class Out {
   public:
@@ -87,7 +95,15 @@ class Out {
                 w_.u8(8);
                 w_.varint(items);
             },
-            [this](const morva::schema::Value& value) { put(scalar_to_wire(value)); });
+            [this](const morva::schema::Value& value) {
+                // A string goes out as it stands, without a copy into a wire element.
+                if (const auto* text = value.as_str()) {
+                    w_.u8(str_tag);
+                    w_.string(*text);
+                    return;
+                }
+                put(scalar_to_wire(value));
+            });
     }
 
     template <Record R>
@@ -96,6 +112,10 @@ class Out {
     }
 
   private:
+    /// The index byte of a string element.
+    static constexpr std::uint8_t str_tag =
+        index_in<wv::Str>(static_cast<const WireValue*>(nullptr));
+
     binser::Writer w_;
     bool too_deep_ = false;
 };

@@ -4,8 +4,9 @@
 // and waiting for the end of a connection whose peer has sent one, each within one deadline.
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #include <chrono>
 #include <cstdint>
@@ -15,9 +16,10 @@ namespace dravo::net {
 
 /// A WebSocket over plain TCP, either role.
 using WsPlainStream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
-/// A WebSocket over TLS, either role.
+/// A WebSocket over TLS, either role (Asio's TLS stream: Beast's own wrapper of it does not
+/// build with every compiler we use).
 using WsTlsStream =
-    boost::beast::websocket::stream<boost::beast::ssl_stream<boost::beast::tcp_stream>>;
+    boost::beast::websocket::stream<boost::asio::ssl::stream<boost::beast::tcp_stream>>;
 
 /// The limit of each close procedure in total.
 inline constexpr std::chrono::milliseconds ws_close_limit{1000};

@@ -8,9 +8,7 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -40,7 +38,7 @@ inline constexpr std::size_t max_message = 65536;
 inline constexpr std::size_t io_buffer = 131072;
 
 using PlainStream = beast::tcp_stream;
-using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+using TlsStream = asio::ssl::stream<beast::tcp_stream>;
 
 /// One connection task; `Next` is the layer under the WebSocket (plain TCP or TLS).
 template <class Next>

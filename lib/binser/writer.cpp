@@ -17,15 +17,23 @@ void Writer::varint(std::uint64_t value) {
 
 void Writer::i64(std::int64_t value) { varint(zigzag(value)); }
 
-void Writer::f32(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+namespace {
+
+// Appends the little-endian bytes of `bits` with one size change.
+template <class Bits>
+void append_le(std::vector<std::uint8_t>& out, Bits bits) {
+    const std::size_t at = out.size();
+    out.resize(at + sizeof(Bits));
+    for (std::size_t i = 0; i < sizeof(Bits); ++i) {
+        out[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
 }
 
-void Writer::f64(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-}
+}  // namespace
+
+void Writer::f32(float value) { append_le(out_, std::bit_cast<std::uint32_t>(value)); }
+
+void Writer::f64(double value) { append_le(out_, std::bit_cast<std::uint64_t>(value)); }
 
 void Writer::string(std::string_view text) {
     varint(text.size());

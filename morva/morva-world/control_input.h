@@ -54,4 +54,10 @@ struct ControlInput {
     bool operator==(const ControlInput&) const = default;
 };
 
+/// The last input that drove an entity that is no player (the kind `Driven`, given by the
+/// NPC machinery); `control_input_of` reads it back.
+struct Driven {
+    ControlInput input;
+};
+
 }  // namespace morva::world

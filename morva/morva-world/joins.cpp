@@ -141,7 +141,12 @@ bool action_held(const World& world, ScriptId entity, std::string_view action) {
 
 std::optional<ControlInput> control_input_of(const World& world, ScriptId entity) {
     auto entry = player_entry(world, entity);
-    if (!entry) return std::nullopt;
+    if (!entry) {
+        const auto stored = entity_by_id(world, entity);
+        const Driven* driven = stored ? world.store.get<Driven>(*stored) : nullptr;
+        if (driven == nullptr) return std::nullopt;
+        return driven->input;
+    }
     const ControlInput& input = entry->second->input;
     if (player_mode(world, entity) != PlayerMode::Spectating) return input;
     ControlInput neutral;

@@ -23,6 +23,7 @@
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-physics/physics_world.h"
+#include "morva/morva-world/camera_shots.h"
 #include "morva/morva-world/effect_event.h"
 #include "morva/morva-world/ids.h"
 #include "morva/morva-world/players.h"
@@ -135,6 +136,8 @@ struct World {
     std::optional<ScriptId> local_player;
     /// The camera distance a script set (m).
     std::optional<float> camera_distance;
+    /// Camera requests, follow targets, the mode override and the last drawn camera.
+    CameraShots camera;
     /// Interaction prompt texts per entity, in the order they were set.
     std::vector<std::pair<ScriptId, std::string>> interaction_prompts;
 

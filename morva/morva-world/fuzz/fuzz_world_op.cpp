@@ -9,69 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-world/command.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/new_world.h"
+#include "morva/morva-world/fuzz/fuzz_values.h"
 
 namespace {
 
 using namespace morva::world;
-
-struct Bytes {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::uint8_t next() { return size ? (--size, *data++) : 0; }
-    std::uint32_t next32() {
-        return next() | next() << 8 | next() << 16 | std::uint32_t(next()) << 24;
-    }
-    bool empty() const { return size == 0; }
-};
-
-Value random_value(Bytes& in, int depth = 0) {
-    switch (in.next() % 10) {
-        case 0:
-            return Value::boolean(in.next() & 1);
-        case 1:
-            return Value::integer(static_cast<std::int32_t>(in.next32()));
-        case 2: {
-            std::uint32_t bits = in.next32();
-            float f;
-            std::memcpy(&f, &bits, sizeof f);
-            return Value::number(f);
-        }
-        case 3:
-            return Value::vec3(float(in.next()) - 128, float(in.next()), 0);
-        case 4:
-            return Value::rotation(0, 0, 0, 1);
-        case 5:
-            return Value::color(1, 0, 0);
-        case 6: {
-            static const char* texts[] = {"", "BOT", "[BOT] Gizmo", "Ann", "x", "ＢＯＴ"};
-            return Value::string(texts[in.next() % 6]);
-        }
-        case 7:
-            return Value::enumeration(in.next() % 4);
-        case 8:
-            return Value::entity(in.next() & 1 ? std::optional<ScriptId>(in.next() % 8)
-                                               : std::nullopt);
-        default: {
-            ValueList items;
-            if (depth < 2) {
-                for (int n = in.next() % 3; n > 0; --n)
-                    items.push_back(random_value(in, depth + 1));
-            }
-            return Value::list(std::move(items));
-        }
-    }
-}
-
-ValueList random_values(Bytes& in) {
-    ValueList values;
-    for (int n = in.next() % 5; n > 0; --n) values.push_back(random_value(in));
-    return values;
-}
+using namespace morva::world::fuzzing;
 
 WorldOp random_op(Bytes& in, const World& world) {
     auto kinds = static_cast<int>(world.registry.kinds.size());
@@ -111,16 +55,7 @@ void check_invariants(const World& world) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<BlockConfig> configs;
-    for (auto& d : morva::blocks::core_blocks(world_engine_functions())) {
-        configs.push_back(block_config_defaults(std::move(d)));
-    }
-    auto made = new_world({}, std::move(configs), nullptr);
-    if (!made) std::abort();
-    World& world = *made;
-    (void)join_player_entity(world, "Ann");
-    (void)join_player_entity(world, "Bob");
-    (void)join_fill_bot(world, 0);
+    World world = core_world_with_players();
     Bytes in{data, size};
     for (int ops = 0; ops < 64 && !in.empty(); ++ops) {
         (void)apply_world_op(world, random_op(in, world));

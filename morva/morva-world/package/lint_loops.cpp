@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "morva/morva-world/package/lint.h"
+#include "morva/morva-world/package/lint_scopes.h"
 
 namespace morva::world::package {
 
@@ -19,13 +20,8 @@ using Tokens = std::vector<LintToken>;
 /// The id shared by names first assigned a table or function outside any local statement.
 constexpr std::uint64_t global_binding = std::numeric_limits<std::uint64_t>::max();
 
-struct Binding {
-    std::string_view name;
-    std::uint64_t id = 0;
-    /// Whether the name holds a table or a function.
-    bool keyed = false;
-};
-
+/// A name's entry; its flag is 1 when the name holds a table or function.
+using Binding = LintName;
 /// A table indexed by a table or function, or a loop over a table: root binding and path.
 struct TableUse {
     std::uint64_t id = 0;
@@ -36,57 +32,40 @@ struct TableUse {
 /// The open blocks and scopes of the pass; the outermost scope (the chunk's) never closes.
 class Scopes {
   public:
-    Scopes() : scopes_(1) {}
+    Scopes() { names_.scopes.emplace_back(); }
 
     void push_block(bool function) {
         blocks_.push_back(function);
-        if (function) scopes_.emplace_back();
+        if (function) names_.scopes.emplace_back();
     }
     void pop_block() {
         if (blocks_.empty()) return;
         const bool function = blocks_.back();
         blocks_.pop_back();
-        if (function && scopes_.size() > 1) scopes_.pop_back();
+        if (function && names_.scopes.size() > 1) names_.scopes.pop_back();
     }
 
     /// Declares a new binding in the innermost scope.
-    std::uint64_t declare(std::string_view name, bool keyed) {
-        const std::uint64_t id = next_id_++;
-        scopes_.back().push_back({name, id, keyed});
-        return id;
-    }
+    void declare(std::string_view name, bool keyed) { declare_name(names_, name, keyed ? 1 : 0); }
 
     /// The innermost, latest binding of the name, if any.
-    Binding* find(std::string_view name) {
-        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-            for (auto b = scope->rbegin(); b != scope->rend(); ++b) {
-                if (b->name == name) return &*b;
-            }
-        }
-        return nullptr;
-    }
+    Binding* find(std::string_view name) { return find_name(names_, name); }
 
     /// The id of the name's binding; an unknown name becomes an unflagged outermost binding.
-    std::uint64_t resolve(std::string_view name) {
-        if (Binding* b = find(name)) return b->id;
-        const std::uint64_t id = next_id_++;
-        scopes_.front().push_back({name, id, false});
-        return id;
-    }
+    std::uint64_t resolve(std::string_view name) { return resolve_name(names_, name); }
 
     /// Marks the name as holding a table or function (an outermost global when unbound).
     void mark_keyed(std::string_view name) {
         if (Binding* b = find(name)) {
-            b->keyed = true;
+            b->flag = 1;
         } else {
-            scopes_.front().push_back({name, global_binding, true});
+            names_.scopes.front().push_back({std::string(name), global_binding, 1});
         }
     }
 
   private:
     std::vector<bool> blocks_;
-    std::vector<std::vector<Binding>> scopes_;
-    std::uint64_t next_id_ = 0;
+    LintScopes names_;
 };
 
 /// The root name and path text of a name or dotted path spanning exactly [first, end).
@@ -280,7 +259,7 @@ class LoopPass {
         bool keyed = starts_keyed_value(tokens_, i + 1);
         if (!keyed && key.kind == LintKind::Name && i + 2 < n && tokens_[i + 2].is_symbol(']')) {
             const Binding* binding = scopes_.find(key.text);
-            keyed = binding != nullptr && binding->keyed;
+            keyed = binding != nullptr && binding->flag != 0;
         }
         if (!keyed) return;
         std::size_t close = i + 1;

@@ -14,10 +14,8 @@
 
 namespace morva::world::scene {
 
-/// The last input that drove the entity (the kind `Driven`).
-struct Driven {
-    ControlInput input;
-};
+/// The last input that drove the entity (the kind `Driven`, kept beside `ControlInput`).
+using world::Driven;
 
 /// The movement state that decides whether a character moved.
 struct MoveSnapshot {

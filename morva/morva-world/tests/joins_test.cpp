@@ -142,6 +142,13 @@ TEST(Joins, SpectatorsHoldNothingAndGetNeutralInput) {
     EXPECT_EQ(control_input_of(world, id), neutral);
     spawn(world, 50);
     EXPECT_FALSE(control_input_of(world, 50));
+    // An entity that is no player answers with the input that last drove it.
+    ControlInput walk;
+    walk.stick = {0, -1};
+    walk.jump_held = 1;
+    world.store.insert(*entity_by_id(world, 50), Driven{walk});
+    EXPECT_EQ(control_input_of(world, 50), walk);
+    EXPECT_FALSE(control_input_of(world, 51));
 }
 
 }  // namespace
