@@ -1,0 +1,20 @@
+#pragma once
+// Characters of a text that may hold invalid UTF-8: every well-formed sequence is one character,
+// every other byte one character of its own, so a text always splits and rebuilds losslessly.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace morva::moderation {
+
+/// One character of a text: its code point (U+FFFD for a stray byte) and its bytes.
+struct TextChar {
+    char32_t ch = 0;
+    std::string_view bytes;
+};
+
+/// The characters of `text`, in order.
+std::vector<TextChar> split_chars(std::string_view text);
+
+}  // namespace morva::moderation
