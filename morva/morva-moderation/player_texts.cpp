@@ -58,8 +58,8 @@ schema::ValueList mask_event_args(const WordFilter& filter, PlayerTextBook& book
     return args;
 }
 
-std::string text_for_viewer(const PlayerTextBook& book, std::uint32_t player,
-                            std::string_view text, bool strict_viewer) {
+std::string text_for_viewer(const PlayerTextBook& book, std::uint32_t player, std::string_view text,
+                            bool strict_viewer) {
     if (strict_viewer) return std::string(text);
     return lookup(book, player, text, &PlayerText::standard).value_or(std::string(text));
 }

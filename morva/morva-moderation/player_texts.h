@@ -39,8 +39,8 @@ schema::ValueList mask_event_args(const WordFilter& filter, PlayerTextBook& book
 
 /// The form of `text` (written by `player`) that a viewer sees: the standard form of a recorded
 /// text for a standard viewer, else `text` unchanged.
-std::string text_for_viewer(const PlayerTextBook& book, std::uint32_t player,
-                            std::string_view text, bool strict_viewer);
+std::string text_for_viewer(const PlayerTextBook& book, std::uint32_t player, std::string_view text,
+                            bool strict_viewer);
 
 /// What `player` typed for `text`, or `text` unchanged when it is not recorded.
 std::string typed_text(const PlayerTextBook& book, std::uint32_t player, std::string_view text);

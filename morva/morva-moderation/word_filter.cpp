@@ -26,8 +26,7 @@ bool is_alphanumeric(char32_t c) {
     if (c >= 0xAA && u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
     if (c >= 0xB2) {
         const auto type = u_charType(cp);
-        return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER ||
-               type == U_OTHER_NUMBER;
+        return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
     }
     return false;
 }
@@ -38,11 +37,10 @@ struct Fold {
     std::u32string_view letters;
 };
 constexpr std::array<Fold, 19> k_folds{{
-    {'a', U"àáâãäåāăą"}, {'c', U"çćĉċč"},      {'d', U"ďđ"},        {'e', U"èéêëēĕėęě"},
-    {'g', U"ĝğġģ"},      {'h', U"ĥħ"},         {'i', U"ìíîïĩīĭįı"}, {'j', U"ĵ"},
-    {'k', U"ķ"},         {'l', U"ĺļľŀł"},      {'n', U"ñńņň"},      {'o', U"òóôõöøōŏő"},
-    {'r', U"ŕŗř"},       {'s', U"ßśŝşš"},      {'t', U"ţťŧ"},       {'u', U"ùúûüũūŭůűų"},
-    {'w', U"ŵ"},         {'y', U"ýÿŷ"},        {'z', U"źżž"},
+    {'a', U"àáâãäåāăą"},  {'c', U"çćĉċč"},     {'d', U"ďđ"},  {'e', U"èéêëēĕėęě"}, {'g', U"ĝğġģ"},
+    {'h', U"ĥħ"},         {'i', U"ìíîïĩīĭįı"}, {'j', U"ĵ"},   {'k', U"ķ"},         {'l', U"ĺļľŀł"},
+    {'n', U"ñńņň"},       {'o', U"òóôõöøōŏő"}, {'r', U"ŕŗř"}, {'s', U"ßśŝşš"},     {'t', U"ţťŧ"},
+    {'u', U"ùúûüũūŭůűų"}, {'w', U"ŵ"},         {'y', U"ýÿŷ"}, {'z', U"źżž"},
 }};
 
 char32_t fold_letter(char32_t c) {
@@ -55,13 +53,20 @@ char32_t fold_letter(char32_t c) {
 
 char32_t fold_digit(char32_t c) {
     switch (c) {
-        case '0': return 'o';
-        case '1': return 'i';
-        case '3': return 'e';
-        case '4': return 'a';
-        case '5': return 's';
-        case '7': return 't';
-        default: return c;
+        case '0':
+            return 'o';
+        case '1':
+            return 'i';
+        case '3':
+            return 'e';
+        case '4':
+            return 'a';
+        case '5':
+            return 's';
+        case '7':
+            return 't';
+        default:
+            return c;
     }
 }
 
@@ -267,11 +272,10 @@ std::vector<FilterHit> find_hits(const WordFilter& filter, bool include_mild,
     word_runs.reserve(words.size());
     for (const auto& word : words) {
         std::vector<WordRun> runs = group_runs(word);
-        const bool allowed = std::any_of(filter.allow.begin(), filter.allow.end(),
-                                         [&](const std::vector<LetterRun>& allow) {
-                                             return allow.size() == runs.size() &&
-                                                    runs_fit(allow, runs, 0);
-                                         });
+        const bool allowed = std::any_of(
+            filter.allow.begin(), filter.allow.end(), [&](const std::vector<LetterRun>& allow) {
+                return allow.size() == runs.size() && runs_fit(allow, runs, 0);
+            });
         if (!allowed) word_runs.push_back(std::move(runs));
     }
 

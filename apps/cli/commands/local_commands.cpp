@@ -1,12 +1,14 @@
 #include "apps/cli/commands/local_commands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <vector>
 
 #include "apps/cli/commands/local/check.h"
 #include "apps/cli/commands/local/editor_files.h"
 #include "apps/cli/commands/local/starters.h"
+#include "dravo/dravo-server/local_server.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -24,8 +26,39 @@ base::Result<void> run_local_command(const Init& command, CommandContext& contex
     return write_starter(command.dir, command.starter, context.out);
 }
 
-base::Result<void> run_local_command(const Dev&, CommandContext&) {
-    return base::fail("dev is not available yet");
+namespace {
+
+// Refreshes the editor files after every reload of the server until it stops.
+base::Result<void> watch_until_stopped(const fs::path& folder, dravo::server::LocalServer& server,
+                                       OutputWriter& out) {
+    refresh_editor_files_or_warn(folder);
+    if (auto written = out.line("Watching " + folder.string() + ". Press Ctrl+C to stop.");
+        !written) {
+        return written;
+    }
+    for (;;) {
+        if (server.ready.reloads.take_for(std::chrono::milliseconds(250))) {
+            refresh_editor_files_or_warn(folder);
+        } else if (server.ready.reloads.finished()) {
+            return {};
+        }
+    }
+}
+
+}  // namespace
+
+base::Result<void> run_local_command(const Dev& command, CommandContext& context) {
+    if (!command.headless) {
+        return base::fail("the browser preview is not available yet; run dev --headless");
+    }
+    auto server = dravo::server::start_local_server(dravo::server::dev_server_options(command.dir));
+    if (!server) return base::fail(std::move(server.error()));
+    if (auto written = context.out.line("Game server: ws://" +
+                                        dravo::server::address_text(server->ready.ws_addr));
+        !written) {
+        return written;
+    }
+    return watch_until_stopped(command.dir, *server, context.out);
 }
 
 base::Result<void> run_local_command(const Check& command, CommandContext& context) {
@@ -54,8 +87,12 @@ base::Result<void> run_local_command(const Test& command, CommandContext& contex
     if (error) return base::fail(base::Error(error.message()));
     if (files.empty()) return base::fail("no tests found. Add a .luau file to tests/");
     std::sort(files.begin(), files.end());
-    // Running the tests needs the local game server, which this build does not carry yet.
-    return base::fail("test is not available yet");
+    auto server =
+        dravo::server::start_local_server(dravo::server::test_server_options(command.dir));
+    if (!server) return base::fail(std::move(server.error()));
+    if (!server->ready.hub_addr) return base::fail("couldn't start the test server");
+    // The test runner that drives each file through the hub is not part of this build.
+    return base::fail("running Luau tests is not available yet");
 }
 
 }  // namespace cli

@@ -37,8 +37,8 @@ TEST(PlayerTexts, CleanTextsAndOtherEventsAreNotRecorded) {
     PlayerTextBook book;
     mask_event_args(filter, book, 1, "ChatSay", {Value::string("hello")});
     EXPECT_TRUE(book.empty());
-    ValueList nested = mask_event_args(
-        filter, book, 1, "Shout", {Value::list({Value::list({Value::string("darn")})})});
+    ValueList nested = mask_event_args(filter, book, 1, "Shout",
+                                       {Value::list({Value::list({Value::string("darn")})})});
     EXPECT_EQ(*(*(*nested[0].as_list())[0].as_list())[0].as_str(), "****");
     EXPECT_TRUE(book.empty());
 }
@@ -51,7 +51,11 @@ TEST(PlayerTexts, KeepsTheLastFourAndMultiByteSlices) {
                         {Value::string("\xc3\xa9" + std::to_string(i) + " darn")});
     }
     ASSERT_EQ(book[2].size(), 4u);
-    EXPECT_EQ(typed_text(book, 2, "\xc3\xa9" "0 ****"), "\xc3\xa9" "0 ****");  // dropped
+    EXPECT_EQ(typed_text(book, 2,
+                         "\xc3\xa9"
+                         "0 ****"),
+              "\xc3\xa9"
+              "0 ****");  // dropped
     EXPECT_EQ(typed_text(book, 2, "4 ****"), "4 darn");
     EXPECT_EQ(typed_text(book, 2, ""), "");
 }

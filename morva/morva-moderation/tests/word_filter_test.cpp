@@ -47,25 +47,29 @@ TEST(WordFilter, MasksTable) {
         {"hello there", true, "hello there"},
         {"oh heck no", true, "oh **** no"},
         {"HECK", true, "****"},
-        {"hecking", true, "hecking"},              // whole word only
+        {"hecking", true, "hecking"},  // whole word only
         {"theck", true, "theck"},
-        {"heeeck", true, "******"},                // repeated letters still match
-        {"h3ck", true, "****"},                    // digit for letter
-        {"h\xc3\xa9" "ck", true, "****"},          // accent folds
-        {"he\xc2\xad" "ck", true, "*****"},        // soft hyphen inside, masked with it
-        {"h e c k", true, "*******"},              // spelt out, separators masked
+        {"heeeck", true, "******"},  // repeated letters still match
+        {"h3ck", true, "****"},      // digit for letter
+        {"h\xc3\xa9"
+         "ck",
+         true, "****"},  // accent folds
+        {"he\xc2\xad"
+         "ck",
+         true, "*****"},               // soft hyphen inside, masked with it
+        {"h e c k", true, "*******"},  // spelt out, separators masked
         {"h.e.c.k!", true, "*******!"},
-        {"he ck", true, "he ck"},                  // two-letter words are not joined
+        {"he ck", true, "he ck"},  // two-letter words are not joined
         {"darn", true, "****"},
-        {"darn", false, "darn"},                   // mild only with include_mild
+        {"darn", false, "darn"},  // mild only with include_mild
         {"blob", true, "****"},
-        {"bigblobblob", true, "big********"},      // in-word, twice in one word
-        {"blobfish", true, "blobfish"},            // allowed host word
-        {"bloobfiish", true, "bloobfiish"},        // allowed with a repeated letter
+        {"bigblobblob", true, "big********"},  // in-word, twice in one word
+        {"blobfish", true, "blobfish"},        // allowed host word
+        {"bloobfiish", true, "bloobfiish"},    // allowed with a repeated letter
         {"zot", true, "***"},
-        {"zoot", true, "zoot"},                    // allowed although it repeats a letter
-        {"d@rn", true, "****"},                    // "@" reads as "a"
-        {"heck!", true, "****!"},                  // a last "!" stays a mark
+        {"zoot", true, "zoot"},    // allowed although it repeats a letter
+        {"d@rn", true, "****"},    // "@" reads as "a"
+        {"heck!", true, "****!"},  // a last "!" stays a mark
         {"\xe4\xbd\xa0 heck \xe4\xbd\xa0", true, "\xe4\xbd\xa0 **** \xe4\xbd\xa0"},
     };
     for (const Case& c : cases) {

@@ -53,7 +53,7 @@ TEST(WordLists, BuiltInListsHaveTheirSizesCountsAndHeadings) {
 }
 
 class WordListFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("tovlen-word-lists-" + std::to_string(::getpid()) + "-" +

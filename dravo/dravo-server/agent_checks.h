@@ -1,0 +1,52 @@
+#pragma once
+// The agent's checks: after the AI agent changed a game, its folder is validated and, when
+// clean, played by bots with fixed settings; one verdict with a text report goes back.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dravo/dravo-net/queue.h"
+
+namespace dravo::server {
+
+/// The fixed playtest of the checks.
+struct ProbeOptions {
+    /// Real-time cap (s).
+    std::uint32_t real_time_cap_secs = 60;
+    std::uint32_t players = 6;
+    std::uint64_t seed = 1;
+    /// Game time played (s).
+    std::uint32_t game_secs = 240;
+    bool live_timing = false;
+};
+
+/// What the probe reports: its verdict and its text report.
+struct ProbeResult {
+    bool passed = false;
+    std::string report;
+};
+
+/// The checks' verdict.
+struct Verdict {
+    bool passed = false;
+    std::string report;
+};
+
+/// The validation and the playtest the checks run.
+struct AgentCheckCalls {
+    /// The findings of the folder, warnings as "warning: {}".
+    std::function<std::vector<std::string>(const std::filesystem::path&)> check_package_scripts;
+    std::function<ProbeResult(const std::filesystem::path&, const ProbeOptions&)> run_playtest;
+};
+
+/// The verdict of the checks of `folder`.
+Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCalls& calls);
+
+/// The thread body: runs the checks and sends the verdict (dropped when nobody listens).
+void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> verdicts,
+                       AgentCheckCalls calls);
+
+}  // namespace dravo::server

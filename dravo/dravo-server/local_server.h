@@ -1,0 +1,29 @@
+#pragma once
+// The local server start of the `dev` and `test` commands: loads the game folder, prints its
+// warnings, starts the server thread "tovlen-server" (2 MiB stack) and waits for its one notice.
+
+#include "dravo/dravo-net/queue.h"
+#include "dravo/dravo-server/options.h"
+#include "dravo/dravo-server/server.h"
+#include "lib/base/error.h"
+
+namespace dravo::server {
+
+/// A started local server: its ready notice and the end-of-server receiver, which finishes when
+/// the server has ended. Dropping it stops nothing.
+struct LocalServer {
+    ServerReady ready;
+    net::QueueReceiver<Unit> ended;
+};
+
+/// Stack of the server thread (bytes).
+inline constexpr std::size_t server_stack_size = 2u << 20;
+
+/// Starts the server; a folder that does not load fails before any thread exists.
+base::Result<LocalServer> start_local_server(ServerOptions options, ServerHooks hooks = {});
+
+/// Starts the server thread on `inputs` and waits for its notice: the ready notice, the
+/// server's error, or "server thread exited before listening".
+base::Result<LocalServer> spawn_server(ServerInputs inputs);
+
+}  // namespace dravo::server

@@ -1,0 +1,73 @@
+#include "dravo/dravo-server/main_loop.h"
+
+#include <cstdio>
+
+#include "dravo/dravo-server/host_lines.h"
+#include "dravo/dravo-server/room_ops.h"
+
+namespace dravo::server {
+
+LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_point now) {
+    if (sources.tick.due(now)) {
+        sources.tick.consume(now);
+        room_tick(room);
+        if (should_stop(room)) return {true, StopPath::StopCheck};
+        return {true, {}};
+    }
+    if (sources.stdin_reader) {
+        if (sources.stdin_reader->closed.finished()) {
+            std::fputs("stopping: the host closed stdin\n", stderr);
+            return {true, StopPath::EndOfInput};
+        }
+        if (sources.bots_open) {
+            if (auto count = sources.stdin_reader->bots.try_take()) {
+                std::fprintf(stderr, "fill bots allowed now: %u\n", *count);
+                room.fill_bots = *count;
+                return {true, {}};
+            }
+            if (sources.stdin_reader->bots.finished()) sources.bots_open = false;
+        }
+    }
+    if (*sources.interrupted) {
+        std::fputs("stopping\n", stderr);
+        return {true, StopPath::Interrupt};
+    }
+    if (sources.reload && sources.reload->due(now)) {
+        sources.reload->consume(now);
+        const std::uint32_t rate = room.host.tick_hz;
+        if (check_reload(room) && sources.reload_notice) sources.reload_notice->offer(Unit{});
+        if (room.host.tick_hz != rate) {
+            sources.tick = TickInterval::for_rate(room.host.tick_hz, now);
+        }
+        return {true, {}};
+    }
+    if (auto event = sources.events.try_take()) {
+        handle_client_message(room, std::move(*event));
+        return {true, {}};
+    }
+    if (sources.events.finished()) return {true, StopPath::ClosedEvents};
+    if (sources.asks) {
+        if (auto ask = sources.asks->try_take()) {
+            on_studio_event(room, std::move(*ask));
+            return {true, {}};
+        }
+        if (sources.asks->finished()) sources.asks.reset();
+    }
+    return {};
+}
+
+TickInterval::Clock::time_point next_deadline(const LoopSources& sources) {
+    auto deadline = sources.tick.deadline();
+    if (sources.reload) deadline = std::min(deadline, sources.reload->deadline());
+    return deadline;
+}
+
+bool run_stop_path(Room& room, StopPath path) {
+    save_all(room);
+    if (path == StopPath::ClosedEvents) return false;
+    const bool draft_safe = save_drafts_on_exit(room);
+    if (path == StopPath::StopCheck) write_host_line(R"({"exit":"idle"})");
+    return !draft_safe;
+}
+
+}  // namespace dravo::server

@@ -1,0 +1,108 @@
+#pragma once
+// The settings of one game server run, their defaults and the presets of the `dev` and `test`
+// commands, and the small constructors that turn option groups into running pieces.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dravo/dravo-net/server.h"
+#include "dravo/dravo-net/ws_tls.h"
+#include "lib/base/error.h"
+
+namespace dravo::server {
+
+using net::BindAddress;
+using net::TlsPem;
+
+/// One existing studio checkpoint of a hosted server.
+struct CheckpointRow {
+    std::string id;
+    /// Kept by the room by checkpoint id.
+    std::string extra;
+    std::string label;
+    std::uint32_t label_kind = 0;
+    /// The version of a "Published v{}" label.
+    std::uint32_t version = 0;
+    /// Seconds since the Unix epoch.
+    std::uint64_t time = 0;
+};
+
+/// The hosted part of the options: present as a whole or absent.
+struct HostedLink {
+    /// Stop after this many seconds without a joined player.
+    std::optional<std::uint64_t> idle_stop_secs;
+    /// Period of the hosted draft (s); 60 when absent.
+    std::optional<std::uint64_t> draft_period_secs;
+    std::int64_t draft_numbers[2] = {0, 0};
+    /// The game's id on the platform.
+    std::string game;
+    /// Hexadecimal ed25519 public key that signs join tickets.
+    std::string ticket_key;
+    std::vector<CheckpointRow> checkpoints;
+    std::optional<std::string> platform;
+    std::optional<std::string> platform_token;
+    std::optional<std::string> draft_ref;
+    /// The host controls the server through standard input and output.
+    bool host_control = false;
+};
+
+/// Paths of the WebSocket certificate and key PEM files.
+struct TlsFiles {
+    std::filesystem::path cert;
+    std::filesystem::path key;
+};
+
+/// Every setting of one server run.
+struct ServerOptions {
+    std::optional<std::uint64_t> seed;
+    std::optional<HostedLink> hosted;
+    std::filesystem::path game_folder = ".";
+    std::vector<std::string> room_names;
+    std::optional<std::string> studio_token;
+    std::optional<std::string> mcp_path_token;
+    std::optional<std::string> agent_platform_token;
+    std::optional<std::filesystem::path> agent_config;
+    std::optional<std::string> new_game_text;
+    std::optional<TlsFiles> tls_files;
+    std::optional<std::filesystem::path> word_list_folder;
+    std::optional<std::filesystem::path> save_folder;
+    BindAddress ws_addr;
+    BindAddress wt_addr;
+    std::optional<BindAddress> hub_addr;
+    std::optional<BindAddress> mcp_addr;
+    std::uint32_t fill_bots = 0;
+    bool watch = false;
+    bool voice = true;
+    bool host_bot = false;
+    bool guest_account = false;
+};
+
+/// The defaults: listeners on 127.0.0.1 with ports the system picks, voice on, all else off.
+ServerOptions default_server_options();
+
+/// The `dev` preset: the defaults with `folder`, watching on and voice off.
+ServerOptions dev_server_options(const std::filesystem::path& folder);
+
+/// The `test` preset: the defaults with `folder`, a hub on 127.0.0.1 port 0 and voice off.
+ServerOptions test_server_options(const std::filesystem::path& folder);
+
+/// The configured AI agent runner; the runner itself is not part of this build, so no value of
+/// this type is ever made outside tests.
+struct AgentSettings {
+    std::optional<std::pair<std::string, std::string>> platform_link;
+    bool fresh_folder = false;
+};
+
+/// No agent without `agent_config`; "--agent needs --studio and --mcp" without a studio or
+/// MCP address; otherwise the refusal of this build, which carries no agent runner.
+base::Result<std::optional<AgentSettings>> load_agent_options(const ServerOptions& options);
+
+/// Reads the certificate file, then the key file, whole; a failure names the path after
+/// "reading the WebSocket certificate or key ".
+base::Result<TlsPem> read_tls_files(const TlsFiles& files);
+
+}  // namespace dravo::server

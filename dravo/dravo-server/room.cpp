@@ -1,0 +1,117 @@
+#include "dravo/dravo-server/room.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "morva/morva-moderation/word_lists.h"
+#include "morva/morva-world/joins.h"
+
+namespace dravo::server {
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool is_ed25519_public_key(const std::string& hex) {
+    if (hex.size() != 64) return false;
+    unsigned char bytes[32];
+    for (std::size_t i = 0; i < 32; ++i) {
+        const int hi = hex_digit(hex[2 * i]);
+        const int lo = hex_digit(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes, sizeof bytes);
+    if (key == nullptr) return false;
+    EVP_PKEY_free(key);
+    return true;
+}
+
+}  // namespace
+
+std::string_view role_text(Role role) {
+    switch (role) {
+        case Role::Mod:
+            return "mod";
+        case Role::Owner:
+            return "owner";
+        case Role::Player:
+            break;
+    }
+    return "player";
+}
+
+base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& options) {
+    if (!options.hosted) return std::optional<HostedState>{};
+    const HostedLink& link = *options.hosted;
+    if (!is_ed25519_public_key(link.ticket_key)) {
+        return base::fail("--ticket-key is not an ed25519 public key in hex");
+    }
+    if (link.platform && link.platform_token) {
+        return base::fail("--platform: hosted platform services are not part of this build");
+    }
+    HostedState state;
+    state.idle_stop_secs = link.idle_stop_secs;
+    state.checkpoints = link.checkpoints;
+    return std::optional<HostedState>(std::move(state));
+}
+
+std::expected<GameHost, std::vector<std::string>> new_game_host(package::Package package,
+                                                                std::uint64_t seed) {
+    return build_game_host(std::move(package), ScriptLimits{}, seed);
+}
+
+std::vector<std::string> problem_messages(const package::PackageError& error) {
+    return error.lines();
+}
+
+std::string problem_line(const package::Issue& issue) { return issue.to_string(); }
+
+std::expected<Room, std::vector<std::string>> room_new(package::Package package,
+                                                       const std::filesystem::path& game_folder,
+                                                       std::uint64_t seed,
+                                                       const std::optional<std::string>& studio) {
+    if (studio) {
+        return std::unexpected(
+            std::vector<std::string>{"--studio: the studio is not part of this build"});
+    }
+    auto host = new_game_host(package, seed);
+    if (!host) return std::unexpected(std::move(host.error()));
+    Room room;
+    room.host = std::move(*host);
+    room.word_filter = morva::moderation::default_word_filter();
+    install_word_filter(room.host, room.word_filter);
+    room.feed.view_every = std::max<std::uint32_t>(1, room.host.tick_hz / 10);
+    package::Issues warnings;
+    warnings.swap(room.host.warnings);
+    for (const package::Issue& warning : warnings) {
+        feed_print(room.feed, 0, "warning: " + problem_line(warning));
+    }
+    room.reload.stamps = scan_game_files(game_folder);
+    room.reload.package = std::move(package);
+    for (const std::string& name : block_names(room.host)) {
+        if (name == "leaderboards") room.has_leaderboards = true;
+        if (name == "trading") room.trading = true;
+    }
+    room.game_folder = game_folder;
+    room.seed = seed;
+    room.started_at = std::chrono::steady_clock::now();
+    room.last_activity = std::chrono::steady_clock::now();
+    return room;
+}
+
+void set_room_names(Room& room, const std::vector<std::string>& names) {
+    std::set<std::string> normalised;
+    for (const std::string& name : names) {
+        normalised.insert(morva::world::display_name_or_default(name));
+    }
+    room.room_names = std::move(normalised);
+}
+
+}  // namespace dravo::server

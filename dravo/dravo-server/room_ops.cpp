@@ -1,0 +1,113 @@
+#include "dravo/dravo-server/room_ops.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/encode_error.h"
+#include "dravo/dravo-package/loader.h"
+#include "morva/morva-world/package/validate.h"
+
+namespace dravo::server {
+
+void room_tick(Room& room) {
+    TickOutput out = host_tick(room.host);
+    for (const std::string& line : out.lines) feed_print(room.feed, room.host.tick, line);
+}
+
+bool should_stop(Room& room, std::chrono::system_clock::time_point now) {
+    if (!room.hosted || !room.hosted->idle_stop_secs) return false;
+    HostedState& hosted = *room.hosted;
+    const bool anyone = std::any_of(room.sessions.begin(), room.sessions.end(),
+                                    [](const auto& entry) { return entry.second.joined; });
+    if (anyone) {
+        hosted.empty_since.reset();
+        return false;
+    }
+    if (!hosted.empty_since) hosted.empty_since = now;
+    return now - *hosted.empty_since >= std::chrono::seconds(*hosted.idle_stop_secs);
+}
+
+bool check_reload(Room& room) {
+    FileStamps stamps = scan_game_files(room.game_folder);
+    if (stamps == room.reload.stamps) return false;
+    room.reload.stamps = std::move(stamps);
+    auto loaded = package::load_package_folder(room.game_folder,
+                                               morva::world::package::package_load_options());
+    if (!loaded) {
+        for (const std::string& line : problem_messages(loaded.error())) {
+            feed_print(room.feed, room.host.tick, "reload failed: " + line);
+        }
+        return false;
+    }
+    if (loaded->package == room.reload.package) return false;
+    auto host = new_game_host(loaded->package, room.seed);
+    if (!host) {
+        for (const std::string& line : host.error()) {
+            feed_print(room.feed, room.host.tick, "reload failed: " + line);
+        }
+        return false;
+    }
+    room.host = std::move(*host);
+    install_word_filter(room.host, room.word_filter);
+    room.feed.view_every = std::max<std::uint32_t>(1, room.host.tick_hz / 10);
+    for (const package::Issue& warning : loaded->warnings) {
+        feed_print(room.feed, 0, "warning: " + problem_line(warning));
+    }
+    for (const package::Issue& warning : room.host.warnings) {
+        feed_print(room.feed, 0, "warning: " + problem_line(warning));
+    }
+    room.host.warnings.clear();
+    room.reload.package = std::move(loaded->package);
+    return true;
+}
+
+void handle_client_message(Room& room, net::NetEvent event) {
+    if (auto* connected = std::get_if<net::NetEvent::Connected>(&event.kind)) {
+        room.sessions[connected->conn] = Session{std::move(connected->handle)};
+    } else if (auto* closed = std::get_if<net::NetEvent::Closed>(&event.kind)) {
+        room.sessions.erase(closed->conn);
+    }
+}
+
+void on_studio_event(Room&, StudioAsk ask) {
+    // This build carries no studio: the ask's answer channel is dropped unanswered.
+    (void)ask;
+}
+
+void save_all(Room&) {
+    // The save writer is not part of this build, so no room has one and nothing is written.
+}
+
+bool save_drafts_on_exit(Room& room) {
+    if (!room.hosted || !room.hosted->keep_last_draft) return true;
+    return room.hosted->keep_last_draft();
+}
+
+void send_to_session(Room& room, net::ConnId key, const net::ServerMessage& message,
+                     bool reliable) {
+    const auto found = room.sessions.find(key);
+    if (found == room.sessions.end()) return;
+    auto bytes = net::encode_server_message(message);
+    if (!bytes) {
+        std::fprintf(stderr, "not sending a message to connection %llu: %s\n",
+                     static_cast<unsigned long long>(key),
+                     net::encode_error_text(bytes.error()).c_str());
+        return;
+    }
+    if (reliable) {
+        net::offer_reliable(found->second.handle, std::move(*bytes));
+    } else {
+        net::offer_unreliable(found->second.handle, std::move(*bytes));
+    }
+}
+
+void kick_session(Room& room, net::ConnId key, const std::string& reason) {
+    const auto found = room.sessions.find(key);
+    if (found == room.sessions.end()) return;
+    send_to_session(room, key, net::ServerMessage{net::ServerMessage::Kick{reason}}, true);
+    net::close_session(found->second.handle, reason);
+    room.sessions.erase(key);
+}
+
+}  // namespace dravo::server

@@ -1,0 +1,299 @@
+#include "dravo/dravo-server/server.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "dravo/dravo-server/cert_renewal.h"
+#include "dravo/dravo-server/main_loop.h"
+#include "dravo/dravo-server/room_ops.h"
+#include "lib/base/hex.h"
+#include "morva/morva-moderation/word_lists.h"
+
+namespace dravo::server {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+// Wakes the waiting main loop from any thread; harmless once the loop is gone.
+class Waker {
+  public:
+    Waker(asio::io_context& io, std::shared_ptr<asio::steady_timer> timer)
+        : io_(&io), timer_(timer) {}
+    void wake() {
+        std::lock_guard lock(mutex_);
+        if (io_ == nullptr) return;
+        asio::post(*io_, [timer = timer_] {
+            if (auto t = timer.lock()) t->cancel();
+        });
+    }
+    void shut() {
+        std::lock_guard lock(mutex_);
+        io_ = nullptr;
+    }
+
+  private:
+    std::mutex mutex_;
+    asio::io_context* io_;
+    std::weak_ptr<asio::steady_timer> timer_;
+};
+
+base::Error error_of(const boost::system::error_code& ec) { return base::Error(ec.message()); }
+
+// Binds a TCP listener on `address`.
+base::Result<tcp::acceptor> bind_tcp(asio::io_context& io, const BindAddress& address) {
+    boost::system::error_code ec;
+    const auto ip = asio::ip::make_address(address.ip, ec);
+    if (ec) return base::fail("{} is not an IP address", address.ip);
+    tcp::acceptor acceptor(io);
+    const tcp::endpoint endpoint(ip, address.port);
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return base::fail(error_of(ec));
+    return acceptor;
+}
+
+BindAddress bound_of(const tcp::acceptor& acceptor) {
+    boost::system::error_code ec;
+    const auto endpoint = acceptor.local_endpoint(ec);
+    return BindAddress{endpoint.address().to_string(), endpoint.port()};
+}
+
+// The test-control hub's accept loop: the test runner's protocol is not part of this build, so
+// connections are accepted and closed.
+asio::awaitable<void> hub_accept_loop(tcp::acceptor acceptor) {
+    for (;;) {
+        boost::system::error_code ec;
+        tcp::socket socket =
+            co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec == asio::error::operation_aborted) co_return;
+    }
+}
+
+std::uint64_t world_seed(const ServerOptions& options) {
+    if (options.seed) return *options.seed;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return ns < 0 ? 0 : static_cast<std::uint64_t>(ns);
+}
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
+    const ServerOptions& options = in.options;
+    const auto fail = [&](base::Error error) {
+        in.notice.offer(std::unexpected(std::move(error)));
+    };
+
+    // 1. Test-control hub.
+    std::optional<BindAddress> hub_addr;
+    if (options.hub_addr) {
+        auto acceptor = bind_tcp(io, *options.hub_addr);
+        if (!acceptor) {
+            fail(std::move(acceptor.error()).context("binding the test-control hub"));
+            co_return;
+        }
+        hub_addr = bound_of(*acceptor);
+        asio::co_spawn(io, hub_accept_loop(std::move(*acceptor)), asio::detached);
+    }
+    // 2. World seed.
+    const std::uint64_t seed = world_seed(options);
+    // 3. MCP thread.
+    auto mcp = spawn_mcp_thread(options, in.hooks.serve_mcp);
+    if (!mcp) {
+        fail(std::move(mcp.error()));
+        co_return;
+    }
+    // 4. Room.
+    auto built = room_new(std::move(in.package), options.game_folder, seed, options.studio_token);
+    if (!built) {
+        fail(base::Error(joined_lines(built.error())));
+        co_return;
+    }
+    Room room = std::move(*built);
+    // 5. Hosted state.
+    room.hosted = std::move(in.hosted);
+    // 6. Names (checkpoints go to the studio, which this build does not carry).
+    if (!options.hosted) set_room_names(room, options.room_names);
+    // 7. Room settings.
+    room.fill_bots = options.fill_bots;
+    room.voice = options.voice;
+    room.host_bot = options.host_bot;
+    room.guest_account = options.guest_account;
+    // 8. World save: the save writer is not part of this build.
+    if (options.save_folder) {
+        fail(base::Error("--save-folder: world and player saves are not part of this build")
+                 .context("loading the world save"));
+        co_return;
+    }
+    // 9. Hosted services start only with a platform link, which `load_hosted_link` refuses.
+    // 10. Word lists.
+    if (options.word_list_folder) {
+        auto lists = morva::moderation::load_word_lists(*options.word_list_folder);
+        if (!lists) {
+            fail(base::Error(fmt::format("moderation lists in {}: {}",
+                                         options.word_list_folder->string(),
+                                         lists.error().to_string())));
+            co_return;
+        }
+        install_word_filter(room.host, *lists);
+        room.word_filter = std::move(*lists);
+    }
+    // 11. AI agent: settings without a running MCP thread are dropped.
+    in.agent.reset();
+    // 12. Listeners.
+    auto network = net::start_network(io, options.ws_addr, in.tls, in.hooks.ws_timeouts);
+    if (!network) {
+        fail(std::move(network.error()).context("binding the listeners"));
+        co_return;
+    }
+    boost::system::error_code ec;
+    const auto wt_ip = asio::ip::make_address(options.wt_addr.ip, ec);
+    if (ec) {
+        fail(base::Error(fmt::format("{} is not an IP address", options.wt_addr.ip))
+                 .context("binding the listeners"));
+        co_return;
+    }
+    auto wt = net::start_webtransport(
+        io.get_executor(), asio::ip::udp::endpoint(wt_ip, options.wt_addr.port), 13, network->sink);
+    if (!wt) {
+        fail(std::move(wt.error()).context("binding the listeners"));
+        co_return;
+    }
+    // The accept loops hold the senders now: the channel closes when they all have gone.
+    network->sink = {};
+    auto handles = std::make_shared<TransportHandles>(
+        TransportHandles{wt->endpoint, std::move(network->listeners)});
+    // 13. Certificate renewal and the ready notice.
+    auto [reload_tx, reload_rx] = net::QueueReceiver<Unit>::make(1);
+    RenewalCalls calls;
+    calls.renew_wt = [handles](std::uint32_t days) {
+        return net::renew_wt_certificate(handles->wt, days);
+    };
+    calls.set_ws = [handles](const TlsPem& pem) {
+        return net::set_ws_certificate(handles->ws, pem);
+    };
+    calls.print = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    auto renewed = start_certificate_renewal(io, std::move(calls), options.tls_files, in.tls);
+    ServerReady ready{base::hex_string(wt->hash),
+                      network->ws_address,
+                      BindAddress{wt->address.address().to_string(), wt->address.port()},
+                      handles,
+                      hub_addr,
+                      std::move(reload_rx),
+                      std::move(renewed)};
+    in.notice.offer(std::move(ready));
+    in.notice = {};
+
+    // 14-16. Standard input, reload notices and timers.
+    auto timer = std::make_shared<asio::steady_timer>(io);
+    auto waker = std::make_shared<Waker>(io, timer);
+    const auto now = TickInterval::Clock::now();
+    LoopSources sources{TickInterval::for_rate(room.host.tick_hz, now)};
+    const bool host_control = options.hosted && options.hosted->host_control;
+    if (host_control) {
+        sources.stdin_reader = spawn_stdin_reader();
+        sources.stdin_reader->closed.set_notify([waker] { waker->wake(); });
+        sources.stdin_reader->bots.set_notify([waker] { waker->wake(); });
+    }
+    if (options.watch) {
+        sources.reload_notice = std::move(reload_tx);
+        sources.reload = TickInterval(std::chrono::milliseconds(150), now);
+    } else {
+        reload_tx = {};
+    }
+    sources.events = std::move(network->events);
+    sources.events.set_notify([waker] { waker->wake(); });
+    if (*mcp) {
+        sources.asks = std::move((*mcp)->asks);
+        sources.asks->set_notify([waker] { waker->wake(); });
+    }
+    asio::signal_set interrupt(io, SIGINT);
+    interrupt.async_wait(
+        [flag = sources.interrupted, waker](const boost::system::error_code& e, int) {
+            if (e) return;
+            *flag = true;
+            waker->wake();
+        });
+
+    // 17. The main loop.
+    StopPath path = StopPath::ClosedEvents;
+    for (;;) {
+        const LoopStep step = loop_step(room, sources, TickInterval::Clock::now());
+        if (step.stop) {
+            path = *step.stop;
+            break;
+        }
+        if (step.handled) continue;
+        timer->expires_at(next_deadline(sources));
+        boost::system::error_code wait_error;
+        co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, wait_error));
+    }
+
+    const bool draft_lost = run_stop_path(room, path);
+    waker->shut();
+    interrupt.cancel(ec);
+    sources = LoopSources{sources.tick};
+    if (draft_lost && host_control) {
+        std::fflush(stdout);
+        std::_Exit(3);
+    }
+}
+
+}  // namespace
+
+std::string address_text(const BindAddress& address) {
+    if (address.ip.find(':') != std::string::npos) {
+        return fmt::format("[{}]:{}", address.ip, address.port);
+    }
+    return fmt::format("{}:{}", address.ip, address.port);
+}
+
+void run_server(ServerInputs inputs) {
+    std::unique_ptr<asio::io_context> io;
+    try {
+        io = std::make_unique<asio::io_context>(1);
+    } catch (const std::exception& error) {
+        inputs.notice.offer(
+            std::unexpected(base::Error(error.what()).context("building the server runtime")));
+        return;
+    }
+    asio::co_spawn(*io, server_main(std::move(inputs), *io),
+                   [&io](std::exception_ptr) { io->stop(); });
+    io->run();
+}
+
+void server_thread_main(ServerInputs inputs, net::QueueSender<Unit> ended) {
+    try {
+        run_server(std::move(inputs));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "error: the server stopped: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "error: the server stopped\n");
+    }
+    (void)ended;
+}
+
+}  // namespace dravo::server
