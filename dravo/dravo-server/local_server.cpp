@@ -45,12 +45,18 @@ base::Result<LocalServer> spawn_server(ServerInputs inputs) {
     pthread_setname_np(thread, "tovlen-server");
     pthread_detach(thread);
 
+    auto ready = wait_for_notice(notice_rx);
+    if (!ready) return base::fail(std::move(ready.error()));
+    return LocalServer{std::move(*ready), std::move(ended_rx)};
+}
+
+base::Result<ServerReady> wait_for_notice(net::QueueReceiver<Notice>& notices) {
     for (;;) {
-        if (auto notice = notice_rx.take_for(std::chrono::milliseconds(200))) {
+        if (auto notice = notices.take_for(std::chrono::milliseconds(200))) {
             if (!*notice) return base::fail(std::move(notice->error()));
-            return LocalServer{std::move(**notice), std::move(ended_rx)};
+            return std::move(**notice);
         }
-        if (notice_rx.finished()) return base::fail("server thread exited before listening");
+        if (notices.finished()) return base::fail("server thread exited before listening");
     }
 }
 

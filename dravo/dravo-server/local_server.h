@@ -22,6 +22,10 @@ inline constexpr std::size_t server_stack_size = 2u << 20;
 /// Starts the server; a folder that does not load fails before any thread exists.
 base::Result<LocalServer> start_local_server(ServerOptions options, ServerHooks hooks = {});
 
+/// The first notice: the ready notice, the server's error, or "server thread exited before
+/// listening" when the channel closes without one.
+base::Result<ServerReady> wait_for_notice(net::QueueReceiver<Notice>& notices);
+
 /// Starts the server thread on `inputs` and waits for its notice: the ready notice, the
 /// server's error, or "server thread exited before listening".
 base::Result<LocalServer> spawn_server(ServerInputs inputs);

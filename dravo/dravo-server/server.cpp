@@ -19,6 +19,7 @@
 #include "dravo/dravo-server/main_loop.h"
 #include "dravo/dravo-server/room_ops.h"
 #include "lib/base/hex.h"
+#include "lib/webtransport/session.h"
 #include "morva/morva-moderation/word_lists.h"
 
 namespace dravo::server {
@@ -189,18 +190,24 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     // 13. Certificate renewal and the ready notice.
     auto [reload_tx, reload_rx] = net::QueueReceiver<Unit>::make(1);
     RenewalCalls calls;
-    calls.renew_wt = [handles](std::uint32_t days) {
-        return net::renew_wt_certificate(handles->wt, days);
+    // The renewal task only borrows the handles: they belong to this task, which closes the
+    // endpoint before the runtime goes.
+    calls.renew_wt = [weak =
+                          std::weak_ptr(handles)](std::uint32_t days) -> base::Result<std::string> {
+        auto held = weak.lock();
+        if (!held) return base::fail("the server is stopping");
+        return net::renew_wt_certificate(held->wt, days);
     };
-    calls.set_ws = [handles](const TlsPem& pem) {
-        return net::set_ws_certificate(handles->ws, pem);
+    calls.set_ws = [weak = std::weak_ptr(handles)](const TlsPem& pem) -> base::Result<void> {
+        auto held = weak.lock();
+        if (!held) return base::fail("the server is stopping");
+        return net::set_ws_certificate(held->ws, pem);
     };
     calls.print = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     auto renewed = start_certificate_renewal(io, std::move(calls), options.tls_files, in.tls);
     ServerReady ready{base::hex_string(wt->hash),
                       network->ws_address,
                       BindAddress{wt->address.address().to_string(), wt->address.port()},
-                      handles,
                       hub_addr,
                       std::move(reload_rx),
                       std::move(renewed)};
@@ -253,6 +260,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     }
 
     const bool draft_lost = run_stop_path(room, path);
+    handles->wt->close();
     waker->shut();
     interrupt.cancel(ec);
     sources = LoopSources{sources.tick};

@@ -32,7 +32,6 @@ struct ServerReady {
     std::string cert_hash;
     BindAddress ws_addr;
     BindAddress wt_addr;
-    std::shared_ptr<TransportHandles> handles;
     std::optional<BindAddress> hub_addr;
     /// One message per reload of a watching server; finished when the server stops.
     net::QueueReceiver<Unit> reloads;

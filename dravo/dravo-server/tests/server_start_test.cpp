@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dravo/dravo-server/local_server.h"
+#include "dravo/dravo-server/server.h"
+#include "dravo/dravo-server/tests/server_fixture.h"
+
+namespace dravo::server {
+namespace {
+
+using testing::GameFolder;
+using testing::inputs_for;
+
+// Runs the server on this thread to its end and gives every notice it sent.
+std::vector<Notice> run_to_end(ServerInputs inputs) {
+    auto [sender, receiver] = net::QueueReceiver<Notice>::make(1);
+    inputs.notice = std::move(sender);
+    run_server(std::move(inputs));
+    std::vector<Notice> notices;
+    while (auto notice = receiver.try_take()) notices.push_back(std::move(*notice));
+    EXPECT_TRUE(receiver.finished());
+    return notices;
+}
+
+bool wait_finished(net::QueueReceiver<Unit>& receiver) {
+    for (int i = 0; i < 100 && !receiver.finished(); ++i)
+        receiver.take_for(std::chrono::milliseconds(100));
+    return receiver.finished();
+}
+
+TEST(ServerStart, DefaultsSendOneReadyNoticeAndInterruptEndsTheServer) {
+    GameFolder folder;
+    auto server = spawn_server(inputs_for(folder));
+    ASSERT_TRUE(server) << server.error().to_string();
+    const ServerReady& ready = server->ready;
+    EXPECT_EQ(ready.ws_addr.ip, "127.0.0.1");
+    EXPECT_NE(ready.ws_addr.port, 0);
+    EXPECT_EQ(ready.wt_addr.ip, "127.0.0.1");
+    EXPECT_NE(ready.wt_addr.port, 0);
+    EXPECT_EQ(ready.cert_hash.size(), 64u);
+    EXPECT_FALSE(ready.hub_addr);
+    // Without watching the reload notices close at once; the server keeps running.
+    EXPECT_TRUE(server->ready.reloads.finished());
+    EXPECT_FALSE(server->ended.finished());
+    // A client can reach the WebSocket listener.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket socket(io);
+    boost::system::error_code ec;
+    socket.connect({boost::asio::ip::make_address(ready.ws_addr.ip), ready.ws_addr.port}, ec);
+    EXPECT_FALSE(ec) << ec.message();
+    ::testing::internal::CaptureStderr();
+    std::raise(SIGINT);
+    EXPECT_TRUE(wait_finished(server->ended));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("stopping\n"), std::string::npos);
+}
+
+TEST(ServerStart, TestPresetBindsTheHub) {
+    GameFolder folder;
+    ServerInputs inputs = inputs_for(folder);
+    inputs.options = test_server_options(folder.path());
+    auto server = spawn_server(std::move(inputs));
+    ASSERT_TRUE(server) << server.error().to_string();
+    ASSERT_TRUE(server->ready.hub_addr);
+    EXPECT_NE(server->ready.hub_addr->port, 0);
+    std::raise(SIGINT);
+    EXPECT_TRUE(wait_finished(server->ended));
+}
+
+TEST(ServerStart, FailuresSendOneErrorEach) {
+    GameFolder folder;
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor taken(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    const std::uint16_t taken_port = taken.local_endpoint().port();
+
+    struct Case {
+        const char* name;
+        std::function<void(ServerOptions&)> set;
+        std::string expected;  // the error, or its start when it ends in "…"
+    };
+    const std::vector<Case> cases = {
+        {"hub on a bad address",
+         [](ServerOptions& o) {
+             o.hub_addr = BindAddress{"300.1.1.1", 0};
+         },
+         "binding the test-control hub: 300.1.1.1 is not an IP address"},
+        {"hub port in use",
+         [&](ServerOptions& o) {
+             o.hub_addr = BindAddress{"127.0.0.1", taken_port};
+         },
+         "binding the test-control hub: …"},
+        {"mcp without studio", [](ServerOptions& o) { o.mcp_addr = BindAddress{}; },
+         "--mcp needs --studio"},
+        {"mcp off loopback without a path token",
+         [](ServerOptions& o) {
+             o.studio_token = "s";
+             o.mcp_addr = BindAddress{"0.0.0.0", 0};
+         },
+         "--mcp on an address other than loopback needs a path token"},
+        {"studio", [](ServerOptions& o) { o.studio_token = "s"; },
+         "--studio: the studio is not part of this build"},
+        {"saves", [&](ServerOptions& o) { o.save_folder = folder.path(); },
+         "loading the world save: --save-folder: world and player saves are not part of this "
+         "build"},
+        {"missing word lists", [&](ServerOptions& o) { o.word_list_folder = folder.path() / "no"; },
+         "moderation lists in " + (folder.path() / "no").string() + ": no such folder"},
+        {"word list folder without tier files",
+         [&](ServerOptions& o) { o.word_list_folder = folder.path(); },
+         "moderation lists in " + folder.path().string() +
+             ": none of mild.txt, strong.txt and severe.txt is in the folder"},
+        {"WebSocket port in use",
+         [&](ServerOptions& o) {
+             o.ws_addr = BindAddress{"127.0.0.1", taken_port};
+         },
+         "binding the listeners: …"},
+        {"WebTransport on a bad address",
+         [](ServerOptions& o) {
+             o.wt_addr = BindAddress{"x", 0};
+         },
+         "binding the listeners: x is not an IP address"},
+    };
+    for (const Case& c : cases) {
+        ServerInputs inputs = inputs_for(folder);
+        c.set(inputs.options);
+        const auto notices = run_to_end(std::move(inputs));
+        ASSERT_EQ(notices.size(), 1u) << c.name;
+        ASSERT_FALSE(notices[0]) << c.name;
+        const std::string text = notices[0].error().to_string();
+        if (c.expected.ends_with("…")) {
+            const std::string start = c.expected.substr(0, c.expected.size() - 3);
+            EXPECT_TRUE(text.starts_with(start) && text.size() > start.size())
+                << c.name << ": " << text;
+        } else {
+            EXPECT_EQ(text, c.expected) << c.name;
+        }
+    }
+}
+
+TEST(ServerStart, WordListFolderReplacesTheBuiltInFilter) {
+    GameFolder folder;
+    std::filesystem::create_directory(folder.path() / "lists");
+    std::ofstream(folder.path() / "lists" / "strong.txt") << "heck\n";
+    ServerInputs inputs = inputs_for(folder);
+    inputs.options.word_list_folder = folder.path() / "lists";
+    auto server = spawn_server(std::move(inputs));
+    ASSERT_TRUE(server) << server.error().to_string();
+    std::raise(SIGINT);
+    EXPECT_TRUE(wait_finished(server->ended));
+}
+
+TEST(LocalServerStart, BadFoldersFailBeforeAnyThread) {
+    GameFolder folder;
+    std::filesystem::remove(folder.path() / "tovlen.toml");
+    auto missing = start_local_server(dev_server_options(folder.path()));
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().to_string().find("tovlen.toml"), std::string::npos)
+        << missing.error().to_string();
+
+    ServerOptions agent = default_server_options();
+    agent.game_folder = folder.path();
+    agent.agent_config = "agent.toml";
+    agent.studio_token = "s";
+    auto refused = start_local_server(agent);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().to_string(), "--agent needs --studio and --mcp");
+}
+
+TEST(LocalServerStart, ANoticeChannelClosedWithoutAWordFailsTheStart) {
+    auto [sender, receiver] = net::QueueReceiver<Notice>::make(1);
+    std::thread([dropped = std::move(sender)] {}).join();
+    auto waited = wait_for_notice(receiver);
+    ASSERT_FALSE(waited);
+    EXPECT_EQ(waited.error().to_string(), "server thread exited before listening");
+}
+
+}  // namespace
+}  // namespace dravo::server
