@@ -34,10 +34,10 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
     }
     if (sources.reload && sources.reload->due(now)) {
         sources.reload->consume(now);
-        const std::uint32_t rate = room.host.tick_hz;
+        const std::uint32_t rate = room.host.world.tick_hz;
         if (check_reload(room) && sources.reload_notice) sources.reload_notice->offer(Unit{});
-        if (room.host.tick_hz != rate) {
-            sources.tick = TickInterval::for_rate(room.host.tick_hz, now);
+        if (room.host.world.tick_hz != rate) {
+            sources.tick = TickInterval::for_rate(room.host.world.tick_hz, now);
         }
         return {true, {}};
     }

@@ -76,7 +76,8 @@ base::Result<std::pair<int, BindAddress>> bind_listener(const BindAddress& addre
 void mcp_thread_main(std::optional<std::string> token, int listener,
                      net::QueueSender<StudioAsk> asks, ServeMcp serve) {
     boost::asio::io_context io(1);
-    auto served = serve(io, listener, token, std::move(asks));
+    // The ask sender goes only after the report, so the server sees the channel close last.
+    auto served = serve(io, listener, token, asks);
     if (!served) {
         std::fprintf(stderr, "error: the MCP server stopped: %s\n",
                      served.error().to_string().c_str());

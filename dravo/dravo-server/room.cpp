@@ -62,9 +62,20 @@ base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& o
     return std::optional<HostedState>(std::move(state));
 }
 
-std::expected<GameHost, std::vector<std::string>> new_game_host(package::Package package,
-                                                                std::uint64_t seed) {
-    return build_game_host(std::move(package), ScriptLimits{}, seed);
+std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::Package package,
+                                                                      std::uint64_t seed) {
+    auto host = game::build_game_host(std::move(package), game::ScriptLimits{}, seed);
+    if (host) return std::move(*host);
+    std::vector<std::string> lines;
+    if (host.error().kind == game::GameHostError::Kind::Scripts) {
+        for (const auto& error : host.error().script_errors) {
+            lines.push_back(game::format_script_error(error));
+        }
+    } else {
+        for (const package::Issue& issue : host.error().issues)
+            lines.push_back(problem_line(issue));
+    }
+    return std::unexpected(std::move(lines));
 }
 
 std::vector<std::string> problem_messages(const package::PackageError& error) {
@@ -86,16 +97,15 @@ std::expected<Room, std::vector<std::string>> room_new(package::Package package,
     Room room;
     room.host = std::move(*host);
     room.word_filter = morva::moderation::default_word_filter();
-    install_word_filter(room.host, room.word_filter);
-    room.feed.view_every = std::max<std::uint32_t>(1, room.host.tick_hz / 10);
+    room.feed.view_every = game::view_every_for(room.host.world.tick_hz);
     package::Issues warnings;
     warnings.swap(room.host.warnings);
     for (const package::Issue& warning : warnings) {
-        feed_print(room.feed, 0, "warning: " + problem_line(warning));
+        game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
     }
     room.reload.stamps = scan_game_files(game_folder);
     room.reload.package = std::move(package);
-    for (const std::string& name : block_names(room.host)) {
+    for (const std::string& name : morva::world::block_names(room.host.world.registry)) {
         if (name == "leaderboards") room.has_leaderboards = true;
         if (name == "trading") room.trading = true;
     }

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-game/line_feed.h"
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-package/package.h"
 #include "dravo/dravo-server/file_stamps.h"
-#include "dravo/dravo-server/game_host_shim.h"
 #include "dravo/dravo-server/options.h"
 #include "morva/morva-moderation/word_filter.h"
 
@@ -63,8 +64,8 @@ struct ReloadState {
 
 /// The live game of one server; touched only by the server main task.
 struct Room {
-    GameHost host;
-    TestFeed feed;
+    game::GameHost host;
+    game::TestFeed feed;
     bool trading = false;
     bool has_leaderboards = false;
     ReloadState reload;
@@ -88,8 +89,8 @@ struct Room {
 };
 
 /// The room's game host: `build_game_host` with the room's script limits.
-std::expected<GameHost, std::vector<std::string>> new_game_host(package::Package package,
-                                                                std::uint64_t seed);
+std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::Package package,
+                                                                      std::uint64_t seed);
 
 /// A failed package load as lines: one per problem, else the single error text.
 std::vector<std::string> problem_messages(const package::PackageError& error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-net/codec_server.h"
 #include "dravo/dravo-net/encode_error.h"
 #include "dravo/dravo-package/loader.h"
@@ -11,8 +12,12 @@
 namespace dravo::server {
 
 void room_tick(Room& room) {
-    TickOutput out = host_tick(room.host);
-    for (const std::string& line : out.lines) feed_print(room.feed, room.host.tick, line);
+    game::TickOutput out = game::host_tick(room.host);
+    const std::uint32_t tick = room.host.world.tick;
+    for (const std::string& line : out.lines) game::feed_print(room.feed, tick, line);
+    for (const auto& error : out.script_errors) {
+        game::feed_print(room.feed, tick, game::format_script_error(error));
+    }
 }
 
 bool should_stop(Room& room, std::chrono::system_clock::time_point now) {
@@ -36,7 +41,7 @@ bool check_reload(Room& room) {
                                                morva::world::package::package_load_options());
     if (!loaded) {
         for (const std::string& line : problem_messages(loaded.error())) {
-            feed_print(room.feed, room.host.tick, "reload failed: " + line);
+            game::feed_print(room.feed, room.host.world.tick, "reload failed: " + line);
         }
         return false;
     }
@@ -44,18 +49,17 @@ bool check_reload(Room& room) {
     auto host = new_game_host(loaded->package, room.seed);
     if (!host) {
         for (const std::string& line : host.error()) {
-            feed_print(room.feed, room.host.tick, "reload failed: " + line);
+            game::feed_print(room.feed, room.host.world.tick, "reload failed: " + line);
         }
         return false;
     }
     room.host = std::move(*host);
-    install_word_filter(room.host, room.word_filter);
-    room.feed.view_every = std::max<std::uint32_t>(1, room.host.tick_hz / 10);
+    room.feed.view_every = std::max<std::uint32_t>(1, room.host.world.tick_hz / 10);
     for (const package::Issue& warning : loaded->warnings) {
-        feed_print(room.feed, 0, "warning: " + problem_line(warning));
+        game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
     }
     for (const package::Issue& warning : room.host.warnings) {
-        feed_print(room.feed, 0, "warning: " + problem_line(warning));
+        game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
     }
     room.host.warnings.clear();
     room.reload.package = std::move(loaded->package);

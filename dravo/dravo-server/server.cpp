@@ -108,6 +108,18 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         in.notice.offer(std::unexpected(std::move(error)));
     };
 
+    // Ctrl+C is the server's from the start, so that one pressed during start-up stops it
+    // once the loop runs instead of ending the process.
+    auto timer = std::make_shared<asio::steady_timer>(io);
+    auto waker = std::make_shared<Waker>(io, timer);
+    auto interrupted = std::make_shared<bool>(false);
+    asio::signal_set interrupt(io, SIGINT);
+    interrupt.async_wait([interrupted, waker](const boost::system::error_code& e, int) {
+        if (e) return;
+        *interrupted = true;
+        waker->wake();
+    });
+
     // 1. Test-control hub.
     std::optional<BindAddress> hub_addr;
     if (options.hub_addr) {
@@ -159,34 +171,20 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
                                          lists.error().to_string())));
             co_return;
         }
-        install_word_filter(room.host, *lists);
         room.word_filter = std::move(*lists);
     }
     // 11. AI agent: settings without a running MCP thread are dropped.
     in.agent.reset();
     // 12. Listeners.
-    auto network = net::start_network(io, options.ws_addr, in.tls, in.hooks.ws_timeouts);
+    auto network =
+        net::start_network(io, options.ws_addr, options.wt_addr, in.tls, in.hooks.net_limits);
     if (!network) {
         fail(std::move(network.error()).context("binding the listeners"));
         co_return;
     }
-    boost::system::error_code ec;
-    const auto wt_ip = asio::ip::make_address(options.wt_addr.ip, ec);
-    if (ec) {
-        fail(base::Error(fmt::format("{} is not an IP address", options.wt_addr.ip))
-                 .context("binding the listeners"));
-        co_return;
-    }
-    auto wt = net::start_webtransport(
-        io.get_executor(), asio::ip::udp::endpoint(wt_ip, options.wt_addr.port), 13, network->sink);
-    if (!wt) {
-        fail(std::move(wt.error()).context("binding the listeners"));
-        co_return;
-    }
     // The accept loops hold the senders now: the channel closes when they all have gone.
     network->sink = {};
-    auto handles = std::make_shared<TransportHandles>(
-        TransportHandles{wt->endpoint, std::move(network->listeners)});
+    auto handles = std::make_shared<net::Listeners>(std::move(network->listeners));
     // 13. Certificate renewal and the ready notice.
     auto [reload_tx, reload_rx] = net::QueueReceiver<Unit>::make(1);
     RenewalCalls calls;
@@ -196,18 +194,18 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
                           std::weak_ptr(handles)](std::uint32_t days) -> base::Result<std::string> {
         auto held = weak.lock();
         if (!held) return base::fail("the server is stopping");
-        return net::renew_wt_certificate(held->wt, days);
+        return net::renew_wt_certificate(held->wt_endpoint, days);
     };
     calls.set_ws = [weak = std::weak_ptr(handles)](const TlsPem& pem) -> base::Result<void> {
         auto held = weak.lock();
         if (!held) return base::fail("the server is stopping");
-        return net::set_ws_certificate(held->ws, pem);
+        return net::set_ws_certificate(*held, pem);
     };
     calls.print = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     auto renewed = start_certificate_renewal(io, std::move(calls), options.tls_files, in.tls);
-    ServerReady ready{base::hex_string(wt->hash),
+    ServerReady ready{base::hex_string(network->wt_hash),
                       network->ws_address,
-                      BindAddress{wt->address.address().to_string(), wt->address.port()},
+                      network->wt_address,
                       hub_addr,
                       std::move(reload_rx),
                       std::move(renewed)};
@@ -215,10 +213,9 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     in.notice = {};
 
     // 14-16. Standard input, reload notices and timers.
-    auto timer = std::make_shared<asio::steady_timer>(io);
-    auto waker = std::make_shared<Waker>(io, timer);
     const auto now = TickInterval::Clock::now();
-    LoopSources sources{TickInterval::for_rate(room.host.tick_hz, now)};
+    LoopSources sources{TickInterval::for_rate(room.host.world.tick_hz, now)};
+    sources.interrupted = interrupted;
     const bool host_control = options.hosted && options.hosted->host_control;
     if (host_control) {
         sources.stdin_reader = spawn_stdin_reader();
@@ -237,13 +234,6 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         sources.asks = std::move((*mcp)->asks);
         sources.asks->set_notify([waker] { waker->wake(); });
     }
-    asio::signal_set interrupt(io, SIGINT);
-    interrupt.async_wait(
-        [flag = sources.interrupted, waker](const boost::system::error_code& e, int) {
-            if (e) return;
-            *flag = true;
-            waker->wake();
-        });
 
     // 17. The main loop.
     StopPath path = StopPath::ClosedEvents;
@@ -260,9 +250,10 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     }
 
     const bool draft_lost = run_stop_path(room, path);
-    handles->wt->close();
+    handles->wt_endpoint->close();
     waker->shut();
-    interrupt.cancel(ec);
+    boost::system::error_code cancel_error;
+    interrupt.cancel(cancel_error);
     sources = LoopSources{sources.tick};
     if (draft_lost && host_control) {
         std::fflush(stdout);

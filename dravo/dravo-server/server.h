@@ -20,12 +20,6 @@
 
 namespace dravo::server {
 
-/// The handles the certificate renewal shares with the listeners.
-struct TransportHandles {
-    net::WtEndpoint wt;
-    net::Listeners ws;
-};
-
 /// The server's one ready notice.
 struct ServerReady {
     /// The WebTransport certificate's SHA-256 as 64 lower-case hex characters.
@@ -46,7 +40,7 @@ using Notice = std::expected<ServerReady, base::Error>;
 struct ServerHooks {
     /// The MCP endpoint; unset in this build, which carries none.
     ServeMcp serve_mcp;
-    net::WsTimeouts ws_timeouts;
+    net::NetLimits net_limits;
 };
 
 /// Everything the starting command moves into the server thread.

@@ -124,7 +124,9 @@ fs::path starter(const TempDir& home, const std::string& name) {
 
 TEST(CliDev, HeadlessServesPrintsItsLinesAndStopsOnCtrlC) {
     TempDir home;
-    const fs::path dir = starter(home, "obby");
+    const fs::path dir = starter(home, "blank");
+    // A key hint in a text is lint advice: a warning printed before the server starts.
+    std::ofstream(dir / "client" / "hint.luau") << "local hint = \"Press R to restart\"\n";
     Running dev({"dev", "--headless", dir.string()});
     ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n")) << dev.out << dev.err;
     std::smatch match;
@@ -133,8 +135,7 @@ TEST(CliDev, HeadlessServesPrintsItsLinesAndStopsOnCtrlC) {
         << dev.out;
     EXPECT_NE(dev.out.find("Watching " + dir.string() + ". Press Ctrl+C to stop.\n"),
               std::string::npos);
-    // The starter's lint advice is printed as warnings before the server starts.
-    EXPECT_NE(dev.err.find("warning: "), std::string::npos) << dev.err;
+    EXPECT_TRUE(dev.err.starts_with("warning: client/hint.luau: ")) << dev.err;
     // The server listens where it says.
     boost::asio::io_context io;
     boost::asio::ip::tcp::socket socket(io);

@@ -47,7 +47,7 @@ TEST(MainLoop, ATickAndEventsReadyTogetherRunTickFirstThenOneEventPerIteration) 
 
     LoopStep step = loop_step(room, sources, now);
     EXPECT_TRUE(step.handled);
-    EXPECT_EQ(room.host.tick, 1u);
+    EXPECT_EQ(room.host.world.tick, 1u);
     EXPECT_TRUE(room.sessions.empty());
     for (std::size_t n = 1; n <= 3; ++n) {
         step = loop_step(room, sources, now);
@@ -55,11 +55,11 @@ TEST(MainLoop, ATickAndEventsReadyTogetherRunTickFirstThenOneEventPerIteration) 
         EXPECT_EQ(room.sessions.size(), n);
         EXPECT_TRUE(room.sessions.contains(n));
     }
-    EXPECT_EQ(room.host.tick, 1u);
+    EXPECT_EQ(room.host.world.tick, 1u);
     EXPECT_FALSE(loop_step(room, sources, now).handled);
     // The next tick falls due; closing every sender then stops the loop on its path.
     EXPECT_EQ(loop_step(room, sources, now + 40ms).handled, true);
-    EXPECT_EQ(room.host.tick, 2u);
+    EXPECT_EQ(room.host.world.tick, 2u);
     net::report_closed(sink, 2, "bye");
     sink = {};
     ::testing::internal::CaptureStderr();
@@ -133,7 +133,7 @@ TEST(MainLoop, ReloadTimerRebuildsTheTickOnANewRateAndPostsOneNotice) {
     rewrite(folder.path() / "tovlen.toml",
             "name = \"Tiny\"\nengine_api = 1\ntick_hz = 60\nmax_players = 4\n", 1s);
     EXPECT_TRUE(loop_step(room, sources, now + 150ms).handled);
-    EXPECT_EQ(room.host.tick_hz, 60u);
+    EXPECT_EQ(room.host.world.tick_hz, 60u);
     EXPECT_EQ(sources.tick.period(), std::chrono::nanoseconds(16'666'667));
     EXPECT_NE(sources.tick.deadline(), deadline);
     // A second reload before the first notice is taken leaves one notice.
@@ -213,7 +213,6 @@ TEST(StopPaths, IdleStopCountsFromTheFirstEmptyCheck) {
 }
 
 TEST(StopPaths, LostDraftUnderHostControlExitsWithThree) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     GameFolder folder;
     EXPECT_EXIT(
         {

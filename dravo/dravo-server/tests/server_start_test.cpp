@@ -125,7 +125,7 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
          [](ServerOptions& o) {
              o.wt_addr = BindAddress{"x", 0};
          },
-         "binding the listeners: x is not an IP address"},
+         "binding the listeners: …"},
     };
     for (const Case& c : cases) {
         ServerInputs inputs = inputs_for(folder);

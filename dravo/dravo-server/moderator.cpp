@@ -1,0 +1,162 @@
+#include "dravo/dravo-server/moderator.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <nlohmann/json.hpp>
+
+#include "dravo/dravo-server/host_lines.h"
+#include "dravo/dravo-server/room_ops.h"
+
+namespace dravo::server {
+namespace {
+
+using morva::moderation::ModCommand;
+using morva::moderation::ModCommandKind;
+
+std::string lower(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
+
+// The target of a command, or the refusal already sent.
+std::optional<std::pair<net::ConnId, Session*>> target_of(Room& room, net::ConnId sender, Role role,
+                                                          const std::string& name) {
+    auto target = find_player_by_name(room, name);
+    if (!target) {
+        send_chat_line(room, sender, "no player called " + name);
+        return std::nullopt;
+    }
+    if (static_cast<int>(target->second->role) >= static_cast<int>(role)) {
+        send_chat_line(room, sender, "you may not do that to " + name);
+        return std::nullopt;
+    }
+    return target;
+}
+
+}  // namespace
+
+Session* find_session(Room& room, net::ConnId key) {
+    const auto found = room.sessions.find(key);
+    if (found == room.sessions.end() || !found->second.joined) return nullptr;
+    return &found->second;
+}
+
+std::optional<std::pair<net::ConnId, Session*>> find_player_by_name(Room& room,
+                                                                    std::string_view name) {
+    const std::string wanted = lower(name);
+    for (auto& [key, session] : room.sessions) {
+        if (session.joined && lower(session.display_name) == wanted)
+            return std::pair{key, &session};
+    }
+    const std::string_view handle =
+        wanted.starts_with('@') ? std::string_view(wanted).substr(1) : std::string_view(wanted);
+    for (auto& [key, session] : room.sessions) {
+        if (session.joined && session.account_handle && lower(*session.account_handle) == handle) {
+            return std::pair{key, &session};
+        }
+    }
+    return std::nullopt;
+}
+
+void send_chat_line(Room& room, net::ConnId key, const std::string& text) {
+    using morva::schema::Value;
+    net::ServerMessage message{net::ServerMessage::Remote{
+        "ChatLine", {Value::string(""), Value::string(text), Value::integer(0)}}};
+    send_to_session(room, key, message, true);
+}
+
+void set_player_role(Room& room, net::ConnId sender, Role role, const std::string& name,
+                     bool make_mod) {
+    auto target = target_of(room, sender, role, name);
+    if (!target) return;
+    Session& session = *target->second;
+    session.role = make_mod ? Role::Mod : Role::Player;
+    const std::string text(role_text(session.role));
+    if (session.account_id) {
+        nlohmann::json line;
+        line["role"] = {{"account", *session.account_id}, {"role", text}};
+        write_host_line(line.dump());
+    }
+    send_chat_line(room, sender, name + " is now " + text);
+}
+
+void run_moderator_command(Room& room, net::ConnId sender, Role role, const ModCommand& command) {
+    switch (command.kind) {
+        case ModCommandKind::Kick: {
+            auto target = target_of(room, sender, role, command.name);
+            if (!target) return;
+            kick_session(room, target->first, "kicked by a moderator");
+            send_chat_line(room, sender, "kicked " + command.name);
+            return;
+        }
+        case ModCommandKind::Ban: {
+            auto target = target_of(room, sender, role, command.name);
+            if (!target) return;
+            if (const auto account = target->second->account_id) {
+                room.bans.insert(*account);
+                if (target->second->account_handle) {
+                    room.banned_handles[lower(*target->second->account_handle)] = *account;
+                }
+                nlohmann::json line;
+                line["ban"] = {{"account", *account}};
+                write_host_line(line.dump());
+            }
+            kick_session(room, target->first, "banned from this game");
+            send_chat_line(room, sender, "banned " + command.name);
+            return;
+        }
+        case ModCommandKind::Unban: {
+            // A ban this room made for the handle ends here too, so the player can come back
+            // without waiting for the host.
+            const std::string key = lower(command.name);
+            const std::string handle = key.starts_with('@') ? key.substr(1) : key;
+            if (const auto banned = room.banned_handles.find(handle);
+                banned != room.banned_handles.end()) {
+                room.bans.erase(banned->second);
+                room.banned_handles.erase(banned);
+            }
+            nlohmann::json line;
+            line["unban"] = {{"handle", command.name}};
+            write_host_line(line.dump());
+            send_chat_line(room, sender, "unbanned " + command.name);
+            return;
+        }
+        case ModCommandKind::Mod:
+        case ModCommandKind::Unmod:
+            set_player_role(room, sender, role, command.name, command.kind == ModCommandKind::Mod);
+            return;
+        case ModCommandKind::Logs: {
+            const auto lines = room.feed.ring;
+            for (const std::string& text : lines) send_chat_line(room, sender, text);
+            return;
+        }
+    }
+}
+
+bool handle_chat_command(Room& room, net::ConnId sender, std::string_view line) {
+    Session* session = find_session(room, sender);
+    if (session == nullptr) return false;
+    auto parsed = morva::moderation::parse_chat_command(line);
+    if (!parsed) return false;
+    if (auto* usage = std::get_if<morva::moderation::ChatUsage>(&*parsed)) {
+        send_chat_line(room, sender, usage->text);
+        return true;
+    }
+    const ModCommand& command = std::get<ModCommand>(*parsed);
+    const Role role = session->role;
+    const bool role_change =
+        command.kind == ModCommandKind::Mod || command.kind == ModCommandKind::Unmod;
+    if (role == Role::Player || (role == Role::Mod && role_change)) {
+        send_chat_line(room, sender, "you may not do that here");
+        return true;
+    }
+    run_moderator_command(room, sender, role, command);
+    return true;
+}
+
+}  // namespace dravo::server
