@@ -242,7 +242,7 @@ TEST(CliTest, ChecksTheFolderAndFindsTheTestsBeforeTheServerIsNeeded) {
         {"a test",
          {{"tests/a.luau", "test.waitUntil(function() return true end, 1)\n"}},
          "Check passed.\n",
-         "error: test is not available yet\n"},
+         "error: running Luau tests is not available yet\n"},
         {"check errors",
          {{"scene.json", "[]"}},
          "error: scene.json: expected an object\n",
@@ -258,11 +258,11 @@ TEST(CliTest, ChecksTheFolderAndFindsTheTestsBeforeTheServerIsNeeded) {
     }
 }
 
-TEST(CliDev, WaitsForTheLocalServer) {
+TEST(CliDev, WaitsForTheBrowserPreview) {
     TempDir home;
     const auto r = run_cli({"dev", home.path().string()}, isolated(home));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "error: dev is not available yet\n");
+    EXPECT_EQ(r.err, "error: the browser preview is not available yet; run dev --headless\n");
 }
 
 }  // namespace
