@@ -62,12 +62,12 @@ TickInterval::Clock::time_point next_deadline(const LoopSources& sources) {
     return deadline;
 }
 
-bool run_stop_path(Room& room, StopPath path) {
-    save_all(room);
-    if (path == StopPath::ClosedEvents) return false;
+boost::asio::awaitable<bool> run_stop_path(Room& room, StopPath path) {
+    co_await game::save_all(room.saves ? &*room.saves : nullptr, room.host, room.feed);
+    if (path == StopPath::ClosedEvents) co_return false;
     const bool draft_safe = save_drafts_on_exit(room);
     if (path == StopPath::StopCheck) write_host_line(R"({"exit":"idle"})");
-    return !draft_safe;
+    co_return !draft_safe;
 }
 
 }  // namespace dravo::server

@@ -3,6 +3,7 @@
 // Ctrl+C, reload timer, client events, MCP asks), one handled per iteration, and the stop path
 // that ends it.
 
+#include <boost/asio/awaitable.hpp>
 #include <memory>
 #include <optional>
 
@@ -44,8 +45,9 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
 /// The earliest timer deadline of the sources.
 TickInterval::Clock::time_point next_deadline(const LoopSources& sources);
 
-/// The final work of a stop path: saves, the drafts step and the idle line; true when the
+/// The final work of a stop path: the final save ("saved"), the drafts step and the idle line;
+/// true when the
 /// studio's last draft could not be kept (the closed-events path never asks).
-bool run_stop_path(Room& room, StopPath path);
+boost::asio::awaitable<bool> run_stop_path(Room& room, StopPath path);
 
 }  // namespace dravo::server

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-script/player_filter.h"
 #include "morva/morva-moderation/word_lists.h"
 #include "morva/morva-world/joins.h"
 
@@ -33,7 +35,24 @@ bool is_ed25519_public_key(const std::string& hex) {
     return true;
 }
 
+// The room's filter as the script state masks with it: level 1 every tier, level 0 Strong and
+// Severe only.
+class RoomWordFilter final : public script::WordFilter {
+  public:
+    explicit RoomWordFilter(morva::moderation::WordFilter filter) : filter_(std::move(filter)) {}
+    std::string mask(std::string_view text, int level) const override {
+        return morva::moderation::mask_hits(filter_, level >= 1, text);
+    }
+
+  private:
+    morva::moderation::WordFilter filter_;
+};
+
 }  // namespace
+
+void install_room_filter(Room& room) {
+    game::install_word_filter(room.host, std::make_shared<RoomWordFilter>(room.word_filter));
+}
 
 std::string_view role_text(Role role) {
     switch (role) {
@@ -97,6 +116,7 @@ std::expected<Room, std::vector<std::string>> room_new(package::Package package,
     Room room;
     room.host = std::move(*host);
     room.word_filter = morva::moderation::default_word_filter();
+    install_room_filter(room);
     room.feed.view_every = game::view_every_for(room.host.world.tick_hz);
     package::Issues warnings;
     warnings.swap(room.host.warnings);

@@ -16,6 +16,7 @@
 
 #include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-game/line_feed.h"
+#include "dravo/dravo-game/room_saves.h"
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-package/package.h"
 #include "dravo/dravo-server/file_stamps.h"
@@ -71,6 +72,8 @@ struct Room {
     ReloadState reload;
     morva::moderation::WordFilter word_filter;
     std::optional<HostedState> hosted;
+    /// Present when the server saves (a save location and a game with the save block).
+    std::optional<game::RoomSaves> saves;
     std::filesystem::path game_folder;
     std::uint64_t seed = 0;
     std::chrono::steady_clock::time_point started_at;
@@ -103,6 +106,9 @@ std::expected<Room, std::vector<std::string>> room_new(package::Package package,
                                                        const std::filesystem::path& game_folder,
                                                        std::uint64_t seed,
                                                        const std::optional<std::string>& studio);
+
+/// Gives the game host's scripts their own copy of the room's word filter.
+void install_room_filter(Room& room);
 
 /// Stores the names, each normalised as a display name, as an ordered set.
 void set_room_names(Room& room, const std::vector<std::string>& names);

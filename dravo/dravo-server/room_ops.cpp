@@ -54,6 +54,7 @@ bool check_reload(Room& room) {
         return false;
     }
     room.host = std::move(*host);
+    install_room_filter(room);
     room.feed.view_every = std::max<std::uint32_t>(1, room.host.world.tick_hz / 10);
     for (const package::Issue& warning : loaded->warnings) {
         game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
@@ -77,10 +78,6 @@ void handle_client_message(Room& room, net::NetEvent event) {
 void on_studio_event(Room&, StudioAsk ask) {
     // This build carries no studio: the ask's answer channel is dropped unanswered.
     (void)ask;
-}
-
-void save_all(Room&) {
-    // The save writer is not part of this build, so no room has one and nothing is written.
 }
 
 bool save_drafts_on_exit(Room& room) {

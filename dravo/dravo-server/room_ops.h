@@ -30,9 +30,6 @@ void handle_client_message(Room& room, net::NetEvent event);
 /// Answers one MCP ask through the studio; without one the ask is dropped unanswered.
 void on_studio_event(Room& room, StudioAsk ask);
 
-/// Writes the world and every player through the save writer; nothing without one.
-void save_all(Room& room);
-
 /// Keeps the studio's last draft; true when it is safe or the server keeps no hosted drafts.
 bool save_drafts_on_exit(Room& room);
 

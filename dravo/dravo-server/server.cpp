@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-server/cert_renewal.h"
 #include "dravo/dravo-server/main_loop.h"
 #include "dravo/dravo-server/room_ops.h"
@@ -155,11 +156,30 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     room.voice = options.voice;
     room.host_bot = options.host_bot;
     room.guest_account = options.guest_account;
-    // 8. World save: the save writer is not part of this build.
-    if (options.save_folder) {
-        fail(base::Error("--save-folder: world and player saves are not part of this build")
-                 .context("loading the world save"));
-        co_return;
+    // 8. World save and save writer (hosted saves need the platform link that
+    // `load_hosted_link` refuses, so saves are local or none).
+    if (auto location = game::save_location(std::nullopt, options.save_folder);
+        location && game::save_block_on(room.host.world)) {
+        const auto& local = std::get<game::LocalSaves>(*location);
+        auto document = game::read_save_file(game::world_save_path(local));
+        if (!document) {
+            fail(std::move(document.error()).context("loading the world save"));
+            co_return;
+        }
+        if (*document) {
+            auto parsed = game::parse_world_save(**document);
+            if (!parsed) {
+                fail(base::Error(parsed.error()));
+                co_return;
+            }
+            // Without the save block's restore the world would start fresh and its first save
+            // would replace the kept one: refuse instead of losing it.
+            fail(base::Error("restoring a world save is not part of this build")
+                     .context("loading the world save"));
+            co_return;
+        }
+        room.saves = game::RoomSaves{
+            *location, game::start_save_writer(io.get_executor(), *location), {}, 0, true};
     }
     // 9. Hosted services start only with a platform link, which `load_hosted_link` refuses.
     // 10. Word lists.
@@ -172,6 +192,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
             co_return;
         }
         room.word_filter = std::move(*lists);
+        install_room_filter(room);
     }
     // 11. AI agent: settings without a running MCP thread are dropped.
     in.agent.reset();
@@ -249,7 +270,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, wait_error));
     }
 
-    const bool draft_lost = run_stop_path(room, path);
+    const bool draft_lost = co_await run_stop_path(room, path);
     handles->wt_endpoint->close();
     waker->shut();
     boost::system::error_code cancel_error;

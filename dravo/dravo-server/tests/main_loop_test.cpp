@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -161,6 +164,14 @@ TEST(MainLoop, InterruptIsTakenAfterTheTickAndBeforeEvents) {
     EXPECT_TRUE(room.sessions.empty());
 }
 
+// Runs a stop path to its end on a runtime of its own.
+bool stop(Room& room, StopPath path) {
+    boost::asio::io_context io;
+    auto done = boost::asio::co_spawn(io, run_stop_path(room, path), boost::asio::use_future);
+    io.run();
+    return done.get();
+}
+
 TEST(StopPaths, DraftsStepAndIdleLineByPath) {
     GameFolder folder;
     struct Case {
@@ -186,14 +197,14 @@ TEST(StopPaths, DraftsStepAndIdleLineByPath) {
             return c.draft_safe;
         };
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(run_stop_path(room, c.path), c.lost);
+        EXPECT_EQ(stop(room, c.path), c.lost);
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(asked, c.asks_drafts ? 1 : 0);
         EXPECT_EQ(out, c.idle_line ? "host: {\"exit\":\"idle\"}\n" : "");
     }
     // Without hosted drafts the drafts step is safe.
     Room plain = make_room(folder);
-    EXPECT_FALSE(run_stop_path(plain, StopPath::Interrupt));
+    EXPECT_FALSE(stop(plain, StopPath::Interrupt));
 }
 
 TEST(StopPaths, IdleStopCountsFromTheFirstEmptyCheck) {

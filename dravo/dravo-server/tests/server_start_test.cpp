@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-server/local_server.h"
 #include "dravo/dravo-server/server.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
@@ -107,9 +108,6 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
          "--mcp on an address other than loopback needs a path token"},
         {"studio", [](ServerOptions& o) { o.studio_token = "s"; },
          "--studio: the studio is not part of this build"},
-        {"saves", [&](ServerOptions& o) { o.save_folder = folder.path(); },
-         "loading the world save: --save-folder: world and player saves are not part of this "
-         "build"},
         {"missing word lists", [&](ServerOptions& o) { o.word_list_folder = folder.path() / "no"; },
          "moderation lists in " + (folder.path() / "no").string() + ": no such folder"},
         {"word list folder without tier files",
@@ -179,6 +177,61 @@ TEST(LocalServerStart, ANoticeChannelClosedWithoutAWordFailsTheStart) {
     auto waited = wait_for_notice(receiver);
     ASSERT_FALSE(waited);
     EXPECT_EQ(waited.error().to_string(), "server thread exited before listening");
+}
+
+}  // namespace
+}  // namespace dravo::server
+
+namespace dravo::server {
+namespace {
+
+// Sends Ctrl+C and waits for the end of the server; its standard-error text meanwhile.
+std::string interrupt_and_wait(LocalServer& server) {
+    ::testing::internal::CaptureStderr();
+    std::raise(SIGINT);
+    for (int i = 0; i < 100 && !server.ended.finished(); ++i) {
+        server.ended.take_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(server.ended.finished());
+    return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(ServerSaves, ASaveFolderSavesOnStopAndNeverReplacesAKeptWorld) {
+    testing::GameFolder folder("saving");
+    const auto saves = folder.path() / "saves";
+    ServerInputs inputs = testing::inputs_for(folder);
+    inputs.options.save_folder = saves;
+    auto server = spawn_server(std::move(inputs));
+    ASSERT_TRUE(server) << server.error().to_string();
+    EXPECT_EQ(interrupt_and_wait(*server), "stopping\nsaved\n");
+    std::filesystem::create_directories(saves);
+    std::ofstream(saves / "world.json") << game::encode_world_document(game::WorldSave{}).document;
+
+    // A kept world save is never overwritten by a fresh world; a broken one is named by the
+    // save reader alone.
+    auto again = testing::inputs_for(folder);
+    again.options.save_folder = saves;
+    auto refused = spawn_server(std::move(again));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().to_string(),
+              "loading the world save: restoring a world save is not part of this build");
+    std::ofstream(saves / "world.json") << "{";
+    auto broken_inputs = testing::inputs_for(folder);
+    broken_inputs.options.save_folder = saves;
+    auto broken = spawn_server(std::move(broken_inputs));
+    ASSERT_FALSE(broken);
+    EXPECT_FALSE(broken.error().to_string().starts_with("loading the world save"))
+        << broken.error().to_string();
+}
+
+TEST(ServerSaves, AGameWithoutTheSaveBlockKeepsNoSaves) {
+    testing::GameFolder folder;
+    ServerInputs inputs = testing::inputs_for(folder);
+    inputs.options.save_folder = folder.path() / "saves";
+    auto server = spawn_server(std::move(inputs));
+    ASSERT_TRUE(server) << server.error().to_string();
+    EXPECT_EQ(interrupt_and_wait(*server), "stopping\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "saves"));
 }
 
 }  // namespace
