@@ -223,39 +223,29 @@ TEST(StopPaths, IdleStopCountsFromTheFirstEmptyCheck) {
     EXPECT_TRUE(should_stop(room, t0 + 62s));
 }
 
+// Runs a host-controlled server whose standard input is already closed, with a draft keeper
+// that answers `draft_safe`; ends the process with status 0 when the server thread returns.
+void run_with_closed_stdin(const GameFolder& folder, bool draft_safe) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) std::_Exit(9);
+    ::dup2(pipe_fds[0], 0);
+    ::close(pipe_fds[1]);
+    ServerInputs inputs = testing::inputs_for(folder);
+    inputs.options.hosted = HostedLink{};
+    inputs.options.hosted->host_control = true;
+    inputs.hosted = HostedState{};
+    inputs.hosted->keep_last_draft = [draft_safe] { return draft_safe; };
+    run_server(std::move(inputs));
+    std::_Exit(0);
+}
+
 TEST(StopPaths, LostDraftUnderHostControlExitsWithThree) {
     GameFolder folder;
-    EXPECT_EXIT(
-        {
-            int pipe_fds[2];
-            if (::pipe(pipe_fds) != 0) std::_Exit(9);
-            ::dup2(pipe_fds[0], 0);
-            ::close(pipe_fds[1]);
-            ServerInputs inputs = testing::inputs_for(folder);
-            inputs.options.hosted = HostedLink{};
-            inputs.options.hosted->host_control = true;
-            inputs.hosted = HostedState{};
-            inputs.hosted->keep_last_draft = [] { return false; };
-            run_server(std::move(inputs));
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(3), "stopping: the host closed stdin");
+    EXPECT_EXIT(run_with_closed_stdin(folder, false), ::testing::ExitedWithCode(3),
+                "stopping: the host closed stdin");
     // The same stop with a kept draft ends the server normally.
-    EXPECT_EXIT(
-        {
-            int pipe_fds[2];
-            if (::pipe(pipe_fds) != 0) std::_Exit(9);
-            ::dup2(pipe_fds[0], 0);
-            ::close(pipe_fds[1]);
-            ServerInputs inputs = testing::inputs_for(folder);
-            inputs.options.hosted = HostedLink{};
-            inputs.options.hosted->host_control = true;
-            inputs.hosted = HostedState{};
-            inputs.hosted->keep_last_draft = [] { return true; };
-            run_server(std::move(inputs));
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), "stopping: the host closed stdin");
+    EXPECT_EXIT(run_with_closed_stdin(folder, true), ::testing::ExitedWithCode(0),
+                "stopping: the host closed stdin");
 }
 
 }  // namespace
