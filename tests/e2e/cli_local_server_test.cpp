@@ -63,8 +63,20 @@ class Running {
 
     // Reads until standard output holds `text` or the time is up.
     bool wait_for_out(const std::string& text, std::chrono::seconds limit = 60s) {
+        return wait_for(out, text, limit);
+    }
+    // Reads until standard error holds `text` or the time is up.
+    bool wait_for_err(const std::string& text, std::chrono::seconds limit = 60s) {
+        return wait_for(err, text, limit);
+    }
+
+    std::string out;
+    std::string err;
+
+  private:
+    bool wait_for(const std::string& stream, const std::string& text, std::chrono::seconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (out.find(text) == std::string::npos) {
+        while (stream.find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() > end || !read_some(100)) {
                 if (std::chrono::steady_clock::now() > end) return false;
             }
@@ -72,6 +84,7 @@ class Running {
         return true;
     }
 
+  public:
     // Sends `signal` and waits for the end; the exit status or 128 + signal.
     int stop(int signal, std::chrono::seconds limit = 60s) {
         ::kill(pid_, signal);
@@ -88,9 +101,6 @@ class Running {
             if (std::chrono::steady_clock::now() > end) return -1;
         }
     }
-
-    std::string out;
-    std::string err;
 
   private:
     bool read_some(int timeout_ms) {
@@ -136,6 +146,8 @@ TEST(CliDev, HeadlessServesPrintsItsLinesAndStopsOnCtrlC) {
     EXPECT_NE(dev.out.find("Watching " + dir.string() + ". Press Ctrl+C to stop.\n"),
               std::string::npos);
     EXPECT_TRUE(dev.err.starts_with("warning: client/hint.luau: ")) << dev.err;
+    // The starter's server script logs once it runs.
+    EXPECT_TRUE(dev.wait_for_err("main: Hello from the server!\n")) << dev.err;
     // The server listens where it says.
     boost::asio::io_context io;
     boost::asio::ip::tcp::socket socket(io);
@@ -181,7 +193,7 @@ TEST(CliTest, StartsItsServerBeforeRunningTests) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("Check passed.\n"), std::string::npos) << run.out;
     // Past the server start: the test runner is what is missing, not the server.
-    EXPECT_EQ(run.err, "error: running Luau tests is not available yet\n");
+    EXPECT_TRUE(run.err.ends_with("error: running Luau tests is not available yet\n")) << run.err;
 }
 
 }  // namespace
