@@ -193,7 +193,9 @@ TEST(CliTest, StartsItsServerBeforeRunningTests) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("Check passed.\n"), std::string::npos) << run.out;
     // Past the server start: the test runner is what is missing, not the server.
-    EXPECT_TRUE(run.err.ends_with("error: running Luau tests is not available yet\n")) << run.err;
+    // The server thread may still print its first lines while the command ends.
+    EXPECT_NE(run.err.find("error: running Luau tests is not available yet\n"), std::string::npos)
+        << run.err;
 }
 
 }  // namespace
