@@ -73,7 +73,7 @@ int world_component(lua_State* lua, ScriptState& state) {
     return 1;
 }
 
-// Pushes the spec of the type and default, or raises the fit's refusal.
+// Pushes the field spec of the type and default, or raises the fit's refusal.
 void push_checked_spec(lua_State* lua, FieldType type, Value value, std::string_view label) {
     auto spec = check_field_default(std::move(type), std::move(value), label);
     if (!spec) raise_text(lua, spec.error());

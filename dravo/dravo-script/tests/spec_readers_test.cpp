@@ -11,7 +11,7 @@ namespace {
 
 using testing::EvalFixture;
 
-// Evaluates the Luau table expression and hands the spec (label Panel.show) to `read`,
+// Evaluates the Luau table expression and hands the panel spec (label Panel.show) to `read`,
 // returning the value's text or the error.
 template <class Read>
 std::string read_spec(EvalFixture& f, const std::string& table, Read read) {
