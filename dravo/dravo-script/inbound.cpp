@@ -119,8 +119,9 @@ struct Dispatch {
                 drop_remote(event, true, "no sending player");
                 return;
             }
-            if (!registry.rates) registry.rates = RemoteRates{std::max(world.tick_hz, 1u), {}};
-            if (!allow_remote(*registry.rates, *event.from, schema.name, schema.rate, state.tick)) {
+            if (!registry.rates) registry.rates = morva::world::event_rate_limiter(world.tick_hz);
+            if (!morva::world::allow_event(*registry.rates, *event.from, schema.name, schema.rate,
+                                           state.tick)) {
                 drop_remote(event, true, "over the rate limit");
                 return;
             }
@@ -223,24 +224,6 @@ std::string quoted_client_text(std::string_view text) {
     return out;
 }
 
-bool allow_remote(RemoteRates& rates, std::uint32_t player, const std::string& event,
-                  std::uint32_t rate, std::uint64_t tick) {
-    std::uint64_t r = std::clamp<std::uint32_t>(rate, 1, 60);
-    std::uint64_t per = std::max(rates.tick_hz, 1u);
-    std::uint64_t capacity = r * per;
-    auto [found, made] = rates.buckets.try_emplace({player, event}, RemoteBucket{capacity, tick});
-    RemoteBucket& bucket = found->second;
-    std::uint64_t elapsed = tick > bucket.last ? tick - bucket.last : 0;
-    std::uint64_t refill = elapsed > std::numeric_limits<std::uint64_t>::max() / r
-                               ? std::numeric_limits<std::uint64_t>::max()
-                               : r * elapsed;
-    bucket.tokens = std::min(capacity, saturating_add(bucket.tokens, refill));
-    bucket.last = std::max(bucket.last, tick);
-    if (bucket.tokens < per) return false;
-    bucket.tokens -= per;
-    return true;
-}
-
 void dispatch_inbound_events(ScriptHost& host, const morva::world::World& world,
                              std::vector<InboundEvent> events) {
     Dispatch dispatch{host, world, *host.state};
@@ -256,10 +239,7 @@ void dispatch_inbound_events(ScriptHost& host, const morva::world::World& world,
 
 void forget_inbound_player(ScriptState& state, std::uint32_t player) {
     RemoteRegistry& remote = state.remote;
-    if (remote.rates) {
-        std::erase_if(remote.rates->buckets,
-                      [&](const auto& entry) { return entry.first.first == player; });
-    }
+    if (remote.rates) morva::world::forget_player_events(*remote.rates, player);
     std::erase_if(remote.drop_marks,
                   [&](const auto& entry) { return entry.first.first == player; });
 }

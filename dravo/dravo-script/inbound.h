@@ -60,9 +60,4 @@ void forget_inbound_player(ScriptState& state, std::uint32_t player);
 /// first place) as "\u{hex}".
 std::string quoted_client_text(std::string_view text);
 
-/// Takes one event of `player` and `event` from its bucket at `tick`; true when it passes
-/// (a declared rate r, clamped to 1..60, allows r at once and r a second).
-bool allow_remote(RemoteRates& rates, std::uint32_t player, const std::string& event,
-                  std::uint32_t rate, std::uint64_t tick);
-
 }  // namespace dravo::script

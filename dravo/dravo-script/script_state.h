@@ -18,6 +18,7 @@
 #include "dravo/dravo-script/sessions.h"
 #include "lib/luau/runtime/value.h"
 #include "morva/morva-schema/field_type.h"
+#include "morva/morva-world/event_limiter.h"
 
 namespace luau {
 class State;
@@ -140,23 +141,11 @@ struct RemoteHandler {
     std::size_t script = 0;
 };
 
-/// One player's bucket for one remote event.
-struct RemoteBucket {
-    std::uint64_t tokens = 0;
-    std::uint64_t last = 0;  ///< tick
-};
-
-/// Token buckets by (player, event name); `tick_hz` is the world's tick rate, at least 1.
-struct RemoteRates {
-    std::uint32_t tick_hz = 1;
-    std::map<std::pair<std::uint32_t, std::string>, RemoteBucket> buckets;
-};
-
 /// The remote events of one side.
 struct RemoteRegistry {
     std::map<std::string, RemoteEventSchema, std::less<>> events;
-    std::vector<RemoteHandler> handlers;  ///< in registration order
-    std::optional<RemoteRates> rates;     ///< made on the first checked event from a player
+    std::vector<RemoteHandler> handlers;                  ///< in registration order
+    std::optional<morva::world::EventRateLimiter> rates;  ///< made on the first checked event
     /// (sender, declared event name or "") to the tick of the last "remote dropped" line.
     std::map<std::pair<std::optional<std::uint32_t>, std::string>, std::uint64_t> drop_marks;
 };

@@ -12,7 +12,7 @@ EventRateLimiter event_rate_limiter(std::uint32_t tick_rate) {
 }
 
 bool allow_event(EventRateLimiter& limiter, ScriptId player, std::string_view event,
-                 std::uint32_t rate, std::uint32_t tick) {
+                 std::uint32_t rate, std::uint64_t tick) {
     const std::uint64_t r = std::clamp<std::uint32_t>(rate, 1, 60);
     const std::uint64_t cost = limiter.tick_rate;
     const std::uint64_t capacity = r * cost;
