@@ -16,6 +16,7 @@ if(TOVLEN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   if(NOT CMAKE_BUILD_TYPE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
-    add_compile_options(-O1)
+    # Line tables are enough for the sanitizers' stack traces and keep test build trees small.
+    add_compile_options(-O1 -g1)
   endif()
 endif()
