@@ -258,11 +258,12 @@ TEST(CliTest, ChecksTheFolderAndFindsTheTestsBeforeTheServerIsNeeded) {
     }
 }
 
-TEST(CliDev, WaitsForTheBrowserPreview) {
+TEST(CliDev, AFolderWithoutAGameFailsBeforeThePreviewServes) {
     TempDir home;
     const auto r = run_cli({"dev", home.path().string()}, isolated(home));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "error: the browser preview is not available yet; run dev --headless\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("error: tovlen.toml: ")) << r.err;
 }
 
 }  // namespace

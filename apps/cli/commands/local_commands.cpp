@@ -1,13 +1,14 @@
 #include "apps/cli/commands/local_commands.h"
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 #include <vector>
 
 #include "apps/cli/commands/local/check.h"
 #include "apps/cli/commands/local/editor_files.h"
 #include "apps/cli/commands/local/starters.h"
+#include "apps/cli/commands/preview/serve_preview.h"
+#include "apps/cli/runtime.h"
 #include "dravo/dravo-server/local_server.h"
 
 namespace cli {
@@ -26,39 +27,9 @@ base::Result<void> run_local_command(const Init& command, CommandContext& contex
     return write_starter(command.dir, command.starter, context.out);
 }
 
-namespace {
-
-// Refreshes the editor files after every reload of the server until it stops.
-base::Result<void> watch_until_stopped(const fs::path& folder, dravo::server::LocalServer& server,
-                                       OutputWriter& out) {
-    refresh_editor_files_or_warn(folder);
-    if (auto written = out.line("Watching " + folder.string() + ". Press Ctrl+C to stop.");
-        !written) {
-        return written;
-    }
-    for (;;) {
-        if (server.ready.reloads.take_for(std::chrono::milliseconds(250))) {
-            refresh_editor_files_or_warn(folder);
-        } else if (server.ready.reloads.finished()) {
-            return {};
-        }
-    }
-}
-
-}  // namespace
-
 base::Result<void> run_local_command(const Dev& command, CommandContext& context) {
-    if (!command.headless) {
-        return base::fail("the browser preview is not available yet; run dev --headless");
-    }
-    auto server = dravo::server::start_local_server(dravo::server::dev_server_options(command.dir));
-    if (!server) return base::fail(std::move(server.error()));
-    if (auto written = context.out.line("Game server: ws://" +
-                                        dravo::server::address_text(server->ready.ws_addr));
-        !written) {
-        return written;
-    }
-    return watch_until_stopped(command.dir, *server, context.out);
+    return serve_preview(command.dir, command.port, command.headless, context.out,
+                         context.runtime.io());
 }
 
 base::Result<void> run_local_command(const Check& command, CommandContext& context) {
