@@ -9,6 +9,7 @@
 #include <span>
 
 #include "lib/base/embedded_file.h"
+#include "lib/base/text.h"
 
 namespace dravo::script {
 
@@ -28,40 +29,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string quote_name(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7f) {
-                    out += fmt::format("\\u{{{:x}}}", byte);
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
+std::string quote_name(std::string_view name) { return base::quoted(name); }
 
 std::optional<std::string> check_name(std::string_view name) {
     bool shaped =

@@ -141,4 +141,65 @@ std::string_view trim_white_space(std::string_view text) {
     return text.substr(start, end - start);
 }
 
+namespace {
+
+// Appends one code point with the escapes shared by quoted texts and character literals.
+void append_escaped(std::string& out, char32_t c, char quote) {
+    switch (c) {
+        case '\\':
+            out += "\\\\";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        case '\0':
+            out += "\\0";
+            return;
+        default:
+            break;
+    }
+    if (c == static_cast<char32_t>(quote)) {
+        out += '\\';
+        out += quote;
+    } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+        constexpr char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (char32_t v = c; v != 0 || hex.empty(); v >>= 4)
+            hex.insert(hex.begin(), digits[v & 0xF]);
+        out += "\\u{" + hex + "}";
+    } else {
+        append_utf8(out, c);
+    }
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        // Bytes at or above 0x80 are copied as they stand, so texts keep their UTF-8.
+        if (byte >= 0x80) {
+            out += c;
+        } else {
+            append_escaped(out, byte, '"');
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string quoted_char(char32_t code_point) {
+    std::string out = "'";
+    append_escaped(out, code_point, '\'');
+    out += '\'';
+    return out;
+}
+
 }  // namespace base

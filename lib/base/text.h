@@ -24,6 +24,14 @@ std::string_view cut_at_char_limit(std::string_view text, std::size_t max_chars)
 /// quoted lines shown on a terminal, so that a line feed in a file name cannot start a line.
 std::string escape_controls(std::string_view text);
 
+/// `text` in double quotes with backslash escapes: `"`, `\\`, line feed, carriage return, tab
+/// and NUL by their letters, other control bytes as "\u{hex}"; every other byte stays.
+std::string quoted(std::string_view text);
+
+/// One character in single quotes with the same escapes as `quoted`, but `'` escaped and `"`
+/// left alone (the form of a character literal).
+std::string quoted_char(char32_t code_point);
+
 /// Appends the UTF-8 encoding of `code_point` (which must be at most U+10FFFF) to `out`.
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -75,3 +75,20 @@ TEST(Text, TrimsUnicodeWhiteSpace) {
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(base::trim_white_space(in), out) << in;
 }
+
+TEST(Text, QuotesTextsAndCharacters) {
+    const std::pair<std::string_view, std::string_view> texts[] = {
+        {"plain é", "\"plain é\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"l\nt\tr\r", "\"l\\nt\\tr\\r\""},
+        {std::string_view("\0\x01\x7f", 3), "\"\\0\\u{1}\\u{7f}\""},
+        {"it's", "\"it's\""},
+    };
+    for (const auto& [in, out] : texts) EXPECT_EQ(base::quoted(in), out) << in;
+    EXPECT_EQ(base::quoted_char('.'), "'.'");
+    EXPECT_EQ(base::quoted_char('\''), "'\\''");
+    EXPECT_EQ(base::quoted_char('"'), "'\"'");
+    EXPECT_EQ(base::quoted_char('\t'), "'\\t'");
+    EXPECT_EQ(base::quoted_char(0x85), "'\\u{85}'");
+    EXPECT_EQ(base::quoted_char(0x20AC), "'€'");
+}

@@ -1,0 +1,78 @@
+#include "morva/morva-gameui/panel_ops.h"
+
+#include "morva/morva-gameui/panel_check.h"
+
+namespace morva::gameui {
+namespace {
+
+bool same_shape(const std::vector<PanelElement>& a, const std::vector<PanelElement>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].id != b[i].id || a[i].element.index() != b[i].element.index()) return false;
+    }
+    return true;
+}
+
+void diff(const PanelElement& sent, const PanelElement& current, ElementPath& path,
+          std::vector<PanelChange>& out) {
+    if (!same_own_fields(sent, current)) {
+        out.emplace_back(ui::panel_change::Node{path, own_fields(current)});
+    }
+    if (!same_shape(sent.children, current.children)) {
+        out.emplace_back(ui::panel_change::Children{path, current.children});
+        return;
+    }
+    // A checked panel holds at most 200 elements, so every index fits 16 bits.
+    for (std::size_t i = 0; i < current.children.size() && i <= 0xFFFF; ++i) {
+        path.push_back(static_cast<std::uint16_t>(i));
+        diff(sent.children[i], current.children[i], path, out);
+        path.pop_back();
+    }
+}
+
+}  // namespace
+
+bool same_own_fields(const PanelElement& a, const PanelElement& b) {
+    return a.id == b.id && a.element == b.element && a.w == b.w && a.h == b.h && a.grow == b.grow &&
+           a.at == b.at;
+}
+
+PanelElement own_fields(const PanelElement& element) {
+    return PanelElement{element.id,   element.element, element.w, element.h,
+                        element.grow, element.at,      {}};
+}
+
+std::vector<PanelChange> diff_panel_elements(const PanelElement& sent,
+                                             const PanelElement& current) {
+    std::vector<PanelChange> out;
+    ElementPath path;
+    diff(sent, current, path, out);
+    return out;
+}
+
+bool apply_panel_ops(PanelElement& root, const std::vector<PanelChange>& changes) {
+    bool all = true;
+    for (const auto& change : changes) {
+        if (const auto* node = std::get_if<ui::panel_change::Node>(&change)) {
+            PanelElement* at = element_at(root, node->path);
+            if (!at) {
+                all = false;
+                continue;
+            }
+            std::vector<PanelElement> children = std::move(at->children);
+            *at = node->node;
+            at->children = std::move(children);
+        } else {
+            const auto& list = std::get<ui::panel_change::Children>(change);
+            PanelElement* at = element_at(root, list.path);
+            if (!at) {
+                all = false;
+                continue;
+            }
+            at->children = list.children;
+        }
+    }
+    return all;
+}
+
+}  // namespace morva::gameui
