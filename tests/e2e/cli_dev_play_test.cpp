@@ -1,0 +1,213 @@
+// `dev` played end to end on the real binary: a test client reads the game server's address
+// from the preview page, joins over a real WebSocket on 127.0.0.1, takes the bundle, moves its
+// player with inputs, sends a remote event that a server script answers with a component
+// change, sees the game reloaded after a script edit, and Ctrl+C ends `dev` with status 0.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "lib/blake3/blake3.h"
+#include "lib/http/tests/raw_client.h"
+#include "tests/e2e/support/game_client.h"
+#include "tests/e2e/support/process.h"
+#include "tests/e2e/support/running.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using dravo::net::ClientMessage;
+using dravo::net::ServerMessageDto;
+using e2e::GameClient;
+using e2e::Running;
+using e2e::TempDir;
+
+// The room admits players once joining is served; until then the join test is skipped, and the
+// skip shows in every run.
+constexpr bool room_admits_players = false;
+
+// A blank starter with a replicated component and a remote event that the server answers by
+// setting that component on the sender's player.
+fs::path game_with_paint(const TempDir& home) {
+    const fs::path dir = home.path() / "game";
+    const auto made = e2e::run_cli({"init", dir.string(), "--starter", "blank"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    std::ofstream(dir / "shared" / "paint.luau")
+        << "World.component(\"Paint\", { shade = \"number\" }, { replicated = true })\n"
+           "Remote.event(\"paint\", { shade = \"number\" })\n";
+    std::ofstream(dir / "server" / "paint.luau")
+        << "require(\"shared/paint\")\n"
+           "Remote.on(\"paint\", function(player, values)\n"
+           "    World.set(player, \"Paint\", { shade = values.shade })\n"
+           "end)\n";
+    return dir;
+}
+
+// The game address that the page's client script carries.
+std::string game_address_in_page(std::uint16_t preview_port) {
+    const auto page = http::testing::exchange(preview_port, "GET", "/");
+    std::smatch match;
+    if (page.status != 200 ||
+        !std::regex_search(page.body, match,
+                           std::regex(R"re(searchParams\.set\("ws", "(ws://[0-9.]+:\d+)"\))re"))) {
+        return "";
+    }
+    return match[1];
+}
+
+// The player's position from a component value list whose first value is a Vector3.
+std::optional<morva::schema::Vec3> position_in(const morva::schema::ValueList& values) {
+    if (values.empty() || !values.front().as_vec3()) return std::nullopt;
+    return *values.front().as_vec3();
+}
+
+// What the client has seen of one entity: each component kind's latest values.
+struct EntityView {
+    std::map<std::uint16_t, morva::schema::ValueList> components;
+
+    void apply(const dravo::net::WorldUpdateDto& update, std::uint32_t id) {
+        for (const auto& spawned : update.spawned) {
+            if (spawned.id != id) continue;
+            components.clear();
+            for (const auto& component : spawned.components) {
+                components[component.kind] = component.values;
+            }
+        }
+        for (const auto& changed : update.changed) {
+            if (changed.id != id) continue;
+            for (const auto& change : changed.changes) {
+                if (change.values) {
+                    components[change.kind] = *change.values;
+                } else {
+                    components.erase(change.kind);
+                }
+            }
+        }
+    }
+    // The position of the first kind that holds one (the transform's).
+    std::optional<morva::schema::Vec3> position() const {
+        for (const auto& [kind, values] : components) {
+            if (auto found = position_in(values)) return found;
+        }
+        return std::nullopt;
+    }
+    bool holds(const morva::schema::ValueList& values) const {
+        for (const auto& [kind, held] : components) {
+            if (held == values) return true;
+        }
+        return false;
+    }
+};
+
+// A running `dev` on the paint game and a client connected to the address in its page.
+struct DevSession {
+    TempDir home;
+    fs::path dir = game_with_paint(home);
+    Running dev{{"dev", dir.string()}};
+    std::unique_ptr<GameClient> client;
+
+    // Waits for the watching line, reads the page and connects; the failure, if any.
+    std::string start() {
+        if (!dev.wait_for_out("Press Ctrl+C to stop.\n")) return "no watching line: " + dev.err;
+        std::smatch match;
+        if (!std::regex_search(dev.out, match,
+                               std::regex(R"(Play at http://127\.0\.0\.1:(\d+)/)"))) {
+            return "no preview address: " + dev.out;
+        }
+        const std::string address =
+            game_address_in_page(static_cast<std::uint16_t>(std::stoi(match[1])));
+        if (address.empty()) return "no game address in the page";
+        auto connected = GameClient::connect(address);
+        if (!connected) return connected.error();
+        client = std::move(*connected);
+        return "";
+    }
+};
+
+TEST(CliDevPlay, TheGameServerAtThePageAddressTakesAWebSocketAndCtrlCEndsDev) {
+    DevSession session;
+    ASSERT_EQ(session.start(), "");
+    EXPECT_EQ(session.dev.stop(SIGINT), 0) << session.dev.err;
+    EXPECT_TRUE(session.dev.err.ends_with("stopping\n")) << session.dev.err;
+}
+
+TEST(CliDevPlay, AJoinedClientGetsTheBundleMovesSeesAScriptAnswerAndAReload) {
+    if (!room_admits_players) GTEST_SKIP() << "the room does not admit players in this build";
+    DevSession session;
+    ASSERT_EQ(session.start(), "");
+    auto& client = session.client;
+    auto& dev = session.dev;
+    const fs::path& dir = session.dir;
+
+    // The Welcome, then the bundle whose BLAKE3 digest the Welcome announced.
+    auto joined = client->join("tester", 30s);
+    ASSERT_TRUE(joined) << joined.error() << "\n" << dev.err;
+    const auto& welcome = joined->welcome;
+    EXPECT_NE(welcome.player, 0u);
+    ASSERT_NE(welcome.entity, 0u);
+    EXPECT_GT(welcome.tick_hz, 0u);
+    EXPECT_GT(welcome.bundle_len, 0u);
+    blake3::Hasher hasher;
+    hasher.update(joined->bundle);
+    EXPECT_EQ(hasher.finalize(), welcome.bundle_digest);
+
+    // Inputs that walk forward (-Z) move the player's entity in later snapshots.
+    EntityView player;
+    std::optional<morva::schema::Vec3> start;
+    bool moved = false;
+    std::uint32_t seq = 0;
+    for (int reads = 0; reads < 600 && !moved; ++reads) {
+        dravo::net::InputState input{.seq = ++seq, .move_z = -1};
+        ASSERT_TRUE(client->send({ClientMessage::Input{input, std::nullopt}}));
+        auto message = client->next(5s);
+        ASSERT_TRUE(message) << message.error() << "\n" << dev.err;
+        const auto* snapshot = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind);
+        if (!snapshot) continue;
+        player.apply(snapshot->update, welcome.entity);
+        const auto now = player.position();
+        if (!now) continue;
+        if (!start) start = now;
+        moved = start->z - now->z > 0.5f;
+    }
+    ASSERT_TRUE(start) << "no snapshot showed the player's position";
+    EXPECT_TRUE(moved) << "the player stayed near z = " << start->z;
+
+    // A remote event that the server script answers by setting a component on the player.
+    ASSERT_TRUE(client->send({ClientMessage::Remote{"paint", {morva::schema::Value::number(7)}}}));
+    const morva::schema::ValueList painted = {morva::schema::Value::number(7)};
+    bool seen = false;
+    for (int reads = 0; reads < 300 && !seen; ++reads) {
+        auto message = client->next(5s);
+        ASSERT_TRUE(message) << message.error() << "\n" << dev.err;
+        if (const auto* s = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
+            player.apply(s->update, welcome.entity);
+            seen = player.holds(painted);
+        }
+    }
+    EXPECT_TRUE(seen) << dev.err;
+
+    // A script edit reloads the game: the client gets `Reload` with the new bundle's digest.
+    std::ofstream(dir / "server" / "main.luau", std::ios::app) << "log(\"edited\")\n";
+    std::optional<dravo::net::server_dto::Reload> reload;
+    for (int reads = 0; reads < 3000 && !reload; ++reads) {
+        auto message = client->next(10s);
+        ASSERT_TRUE(message) << message.error() << "\n" << dev.err;
+        if (auto* r = std::get_if<dravo::net::server_dto::Reload>(&message->kind)) reload = *r;
+    }
+    ASSERT_TRUE(reload) << dev.err;
+    EXPECT_NE(reload->bundle_digest, welcome.bundle_digest);
+    EXPECT_GT(reload->bundle_len, 0u);
+
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+}
+
+}  // namespace

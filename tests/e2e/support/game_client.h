@@ -1,0 +1,47 @@
+#pragma once
+// A game client for end-to-end tests: one WebSocket connection to a game server on 127.0.0.1,
+// client messages encoded and server messages decoded with the wire codec, every wait bounded.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/server_message.h"
+
+namespace e2e {
+
+/// What a join brought: the Welcome and the whole bundle it announced.
+struct Joined {
+    dravo::net::server_dto::Welcome welcome;
+    std::vector<std::uint8_t> bundle;
+};
+
+class GameClient {
+  public:
+    /// Connects to `url` ("ws://127.0.0.1:port") and makes the WebSocket handshake.
+    static std::expected<std::unique_ptr<GameClient>, std::string> connect(const std::string& url);
+    ~GameClient();
+
+    /// Encodes and sends one message; the error text when that fails.
+    std::expected<void, std::string> send(const dravo::net::ClientMessage& message);
+
+    /// The next server message within `limit`: the reason when none came or it did not decode.
+    std::expected<dravo::net::ServerMessageDto, std::string> next(std::chrono::milliseconds limit);
+
+    /// Sends `Join` with `name` and reads the Welcome and every bundle chunk it announced (in
+    /// order, without gaps), skipping other messages, within `limit`.
+    std::expected<Joined, std::string> join(const std::string& name,
+                                            std::chrono::milliseconds limit);
+
+    struct Impl;
+
+  private:
+    explicit GameClient(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace e2e
