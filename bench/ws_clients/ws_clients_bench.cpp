@@ -1,0 +1,200 @@
+// 200 WebSocket clients on 127.0.0.1 against the game server of this process: 128 join as
+// players and 72 as the loopback spectators that the options name. Every client sends one
+// input per tick at 30 Hz and reads everything the server sends, for a bounded time. The
+// figure is the server thread's CPU time over the wall time (cores; the target is below 1).
+
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <time.h>
+
+#include <atomic>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dravo/dravo-net/codec_client.h"
+#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-server/local_server.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+constexpr int players = 128;
+constexpr int spectators = 72;
+constexpr int tick_hz = 30;
+constexpr auto measured = 10s;
+
+// The CPU time of this process's thread named `name`, from its kernel CPU clock.
+std::optional<std::chrono::nanoseconds> thread_cpu_time_of(const std::string& name) {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return std::nullopt;
+    std::optional<std::chrono::nanoseconds> found;
+    while (dirent* entry = ::readdir(tasks)) {
+        std::string comm;
+        std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm") >> comm;
+        if (comm != name) continue;
+        // The clock id of a thread's CPU clock, as the kernel numbers them (scheduler clock of
+        // one thread).
+        const pid_t tid = static_cast<pid_t>(std::stol(entry->d_name));
+        const clockid_t clock = (~static_cast<clockid_t>(tid) << 3) | 6;
+        timespec used{};
+        if (::clock_gettime(clock, &used) == 0) {
+            found = std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+        }
+        break;
+    }
+    ::closedir(tasks);
+    return found;
+}
+
+struct Client : std::enable_shared_from_this<Client> {
+    explicit Client(asio::io_context& io) : ws(io) {}
+
+    void read() {
+        ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return;
+            if (!self->welcomed) {
+                const auto data = self->buffer.cdata();
+                auto message = dravo::net::decode_server_message(
+                    std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
+                if (message && message->kind.index() == 0) self->welcomed = true;
+            }
+            self->received.fetch_add(1, std::memory_order_relaxed);
+            self->buffer.clear();
+            self->read();
+        });
+    }
+
+    // One input; skipped while the previous one is still being written.
+    void send_input() {
+        if (writing || !welcomed) return;
+        dravo::net::InputState input{.seq = ++seq, .move_x = (seq / tick_hz) % 2 ? 1.0f : -1.0f};
+        auto bytes = dravo::net::encode_client_message(
+            {dravo::net::ClientMessage::Input{input, std::nullopt}});
+        if (!bytes) return;
+        out = std::move(*bytes);
+        writing = true;
+        ws.async_write(
+            asio::buffer(out),
+            [self = shared_from_this()](beast::error_code, std::size_t) { self->writing = false; });
+    }
+
+    websocket::stream<tcp::socket> ws;
+    beast::flat_buffer buffer;
+    std::vector<std::uint8_t> out;
+    std::uint32_t seq = 0;
+    bool writing = false;
+    std::atomic<bool> welcomed{false};
+    std::atomic<std::uint64_t> received{0};
+};
+
+void BM_WsClients200At30Hz(benchmark::State& state) {
+    auto options = dravo::server::dev_server_options(std::string(TOVLEN_SOURCE_DIR) +
+                                                     "/bench/ws_clients/fixture");
+    options.watch = false;
+    for (int i = 0; i < spectators; ++i)
+        options.room_names.push_back("watcher" + std::to_string(i));
+    auto server = dravo::server::start_local_server(options);
+    if (!server) {
+        state.SkipWithError(server.error().to_string().c_str());
+        return;
+    }
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server->ready.ws_addr.port);
+
+    asio::io_context io;
+    auto work = asio::make_work_guard(io);
+    std::vector<std::shared_ptr<Client>> clients;
+    for (int i = 0; i < players + spectators; ++i) {
+        auto client = std::make_shared<Client>(io);
+        client->ws.next_layer().connect(endpoint);
+        client->ws.handshake("127.0.0.1", "/");
+        client->ws.binary(true);
+        const std::string name =
+            i < players ? "player" + std::to_string(i) : "watcher" + std::to_string(i - players);
+        const auto join = dravo::net::encode_client_message(
+            {dravo::net::ClientMessage::Join{56, name, std::nullopt, std::nullopt}});
+        client->ws.write(asio::buffer(*join));
+        clients.push_back(client);
+    }
+    for (auto& client : clients) client->read();
+    std::thread client_thread([&] { io.run(); });
+
+    // Inputs at the tick rate from the client thread.
+    asio::steady_timer timer(io);
+    const auto period = std::chrono::microseconds(1'000'000 / tick_hz);
+    std::function<void()> tick = [&] {
+        for (auto& client : clients) client->send_input();
+        timer.expires_at(timer.expiry() + period);
+        timer.async_wait([&](beast::error_code ec) {
+            if (!ec) tick();
+        });
+    };
+    asio::post(io, [&] {
+        timer.expires_after(0ms);
+        tick();
+    });
+
+    // Wait (bounded) for the Welcomes, then measure.
+    const auto join_end = std::chrono::steady_clock::now() + 30s;
+    auto welcomed = [&] {
+        int count = 0;
+        for (auto& client : clients) count += client->welcomed ? 1 : 0;
+        return count;
+    };
+    while (welcomed() < players + spectators && std::chrono::steady_clock::now() < join_end) {
+        std::this_thread::sleep_for(50ms);
+    }
+    const int joined = welcomed();
+
+    std::uint64_t received_before = 0;
+    for (auto& client : clients) received_before += client->received;
+    const auto cpu_before = thread_cpu_time_of("tovlen-server");
+    const auto wall_before = std::chrono::steady_clock::now();
+    for (auto _ : state) std::this_thread::sleep_for(measured);
+    const auto cpu_after = thread_cpu_time_of("tovlen-server");
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    std::uint64_t received_after = 0;
+    for (auto& client : clients) received_after += client->received;
+
+    asio::post(io, [&] {
+        timer.cancel();
+        for (auto& client : clients) {
+            beast::error_code ignored;
+            client->ws.next_layer().close(ignored);
+        }
+        work.reset();
+    });
+    client_thread.join();
+
+    if (!cpu_before || !cpu_after) {
+        state.SkipWithError("no thread named tovlen-server");
+        return;
+    }
+    state.counters["server_cores"] =
+        std::chrono::duration<double>(*cpu_after - *cpu_before).count() / wall;
+    state.counters["welcomed"] = joined;
+    state.counters["msgs_per_client_s"] =
+        static_cast<double>(received_after - received_before) / wall / (players + spectators);
+}
+
+BENCHMARK(BM_WsClients200At30Hz)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
