@@ -56,6 +56,9 @@ struct BlockCalls {
     std::function<void(World&, ScriptId, const net::UiReply&)> pets_ui_reply;
     /// Checks a panel drop over the world: none drops it, anything else passes (unset: passes).
     std::function<std::optional<net::UiReply>(World&, ScriptId, net::UiReply)> check_client_tap;
+    /// Completes the player's pending purchase prompt of that product (the dev store); false
+    /// when none is pending or its product differs.
+    std::function<bool(World&, ScriptId, std::string_view)> confirm_purchase;
     /// The save block's record of a player's save; none when the player has no loaded save.
     std::function<std::optional<PlayerSave>(World&, ScriptId)> snapshot_player_save;
     /// The save block's world save (world keys and saved entities); none without one.

@@ -26,6 +26,9 @@ struct RoomSaves {
     std::uint32_t last_save_tick = 0;
     /// Whether the world save is on (the game uses the save block).
     bool world_save_on = false;
+    /// The answers of the player saves fetched at admission, oldest first, until the room
+    /// tick takes them.
+    std::shared_ptr<std::vector<LoadedSave>> fetched = std::make_shared<std::vector<LoadedSave>>();
 };
 
 /// What `encode_world_save` did: the world tick it recorded and the error lines of values

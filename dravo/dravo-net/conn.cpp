@@ -50,6 +50,11 @@ void offer_reliable(ConnHandle& handle, std::vector<std::uint8_t> bytes) {
     }
 }
 
+void offer_final(ConnHandle& handle, std::vector<std::uint8_t> bytes) {
+    handle.out.offer_replacing(Outbound{Delivery::Reliable, std::move(bytes)},
+                               [](const Outbound&) { return true; });
+}
+
 void offer_unreliable(ConnHandle& handle, std::vector<std::uint8_t> bytes) {
     handle.out.offer(Outbound{Delivery::Unreliable, std::move(bytes)});
 }

@@ -118,6 +118,10 @@ void report_closed(EventSink& sink, ConnId conn, const std::string& reason);
 /// full"; a gone queue drops them.
 void offer_reliable(ConnHandle& handle, std::vector<std::uint8_t> bytes);
 
+/// Offers the last message before a close (a kick's reason) reliably; a full queue gives up
+/// its newest item for it, so the client still reads why it is closed.
+void offer_final(ConnHandle& handle, std::vector<std::uint8_t> bytes);
+
 /// Offers encoded bytes unreliably; a refused item is dropped silently.
 void offer_unreliable(ConnHandle& handle, std::vector<std::uint8_t> bytes);
 

@@ -22,7 +22,7 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
         if (sources.bots_open) {
             if (auto count = sources.stdin_reader->bots.try_take()) {
                 std::fprintf(stderr, "fill bots allowed now: %u\n", *count);
-                room.fill_bots = *count;
+                room.bots_allowed = *count;
                 return {true, {}};
             }
             if (sources.stdin_reader->bots.finished()) sources.bots_open = false;

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "dravo/dravo-server/host_lines.h"
-#include "dravo/dravo-server/room_ops.h"
+#include "dravo/dravo-server/room_chat.h"
+#include "dravo/dravo-server/room_send.h"
+#include "dravo/dravo-server/room_sessions.h"
 
 namespace dravo::server {
 namespace {
@@ -31,7 +33,7 @@ std::optional<std::pair<net::ConnId, Session*>> target_of(Room& room, net::ConnI
         send_chat_line(room, sender, "no player called " + name);
         return std::nullopt;
     }
-    if (static_cast<int>(target->second->role) >= static_cast<int>(role)) {
+    if (static_cast<int>(target->second->player->role) >= static_cast<int>(role)) {
         send_chat_line(room, sender, "you may not do that to " + name);
         return std::nullopt;
     }
@@ -40,23 +42,20 @@ std::optional<std::pair<net::ConnId, Session*>> target_of(Room& room, net::ConnI
 
 }  // namespace
 
-Session* find_session(Room& room, net::ConnId key) {
-    const auto found = room.sessions.find(key);
-    if (found == room.sessions.end() || !found->second.joined) return nullptr;
-    return &found->second;
-}
-
 std::optional<std::pair<net::ConnId, Session*>> find_player_by_name(Room& room,
                                                                     std::string_view name) {
     const std::string wanted = lower(name);
     for (auto& [key, session] : room.sessions) {
-        if (session.joined && lower(session.display_name) == wanted)
+        if (session.player && session.player->display_name &&
+            lower(*session.player->display_name) == wanted) {
             return std::pair{key, &session};
+        }
     }
     const std::string_view handle =
         wanted.starts_with('@') ? std::string_view(wanted).substr(1) : std::string_view(wanted);
     for (auto& [key, session] : room.sessions) {
-        if (session.joined && session.account_handle && lower(*session.account_handle) == handle) {
+        const auto* player = session.player ? &*session.player : nullptr;
+        if (player && player->profile.handle && lower(*player->profile.handle) == handle) {
             return std::pair{key, &session};
         }
     }
@@ -64,22 +63,19 @@ std::optional<std::pair<net::ConnId, Session*>> find_player_by_name(Room& room,
 }
 
 void send_chat_line(Room& room, net::ConnId key, const std::string& text) {
-    using morva::schema::Value;
-    net::ServerMessage message{net::ServerMessage::Remote{
-        "ChatLine", {Value::string(""), Value::string(text), Value::integer(0)}}};
-    send_to_session(room, key, message, true);
+    send_to_session(room, key, net::ServerMessage{make_chat_line("", text)}, true);
 }
 
 void set_player_role(Room& room, net::ConnId sender, Role role, const std::string& name,
                      bool make_mod) {
     auto target = target_of(room, sender, role, name);
     if (!target) return;
-    Session& session = *target->second;
-    session.role = make_mod ? Role::Mod : Role::Player;
-    const std::string text(role_text(session.role));
-    if (session.account_id) {
+    SessionPlayer& player = *target->second->player;
+    player.role = make_mod ? Role::Mod : Role::Player;
+    const std::string text(role_text(player.role));
+    if (const auto account = player.account()) {
         nlohmann::json line;
-        line["role"] = {{"account", *session.account_id}, {"role", text}};
+        line["role"] = {{"account", *account}, {"role", text}};
         write_host_line(line.dump());
     }
     send_chat_line(room, sender, name + " is now " + text);
@@ -97,10 +93,11 @@ void run_moderator_command(Room& room, net::ConnId sender, Role role, const ModC
         case ModCommandKind::Ban: {
             auto target = target_of(room, sender, role, command.name);
             if (!target) return;
-            if (const auto account = target->second->account_id) {
-                room.bans.insert(*account);
-                if (target->second->account_handle) {
-                    room.banned_handles[lower(*target->second->account_handle)] = *account;
+            const SessionPlayer& player = *target->second->player;
+            if (const auto account = player.account()) {
+                room.banned_accounts.insert(*account);
+                if (player.profile.handle) {
+                    room.banned_handles[lower(*player.profile.handle)] = *account;
                 }
                 nlohmann::json line;
                 line["ban"] = {{"account", *account}};
@@ -117,7 +114,7 @@ void run_moderator_command(Room& room, net::ConnId sender, Role role, const ModC
             const std::string handle = key.starts_with('@') ? key.substr(1) : key;
             if (const auto banned = room.banned_handles.find(handle);
                 banned != room.banned_handles.end()) {
-                room.bans.erase(banned->second);
+                room.banned_accounts.erase(banned->second);
                 room.banned_handles.erase(banned);
             }
             nlohmann::json line;
@@ -140,7 +137,7 @@ void run_moderator_command(Room& room, net::ConnId sender, Role role, const ModC
 
 bool handle_chat_command(Room& room, net::ConnId sender, std::string_view line) {
     Session* session = find_session(room, sender);
-    if (session == nullptr) return false;
+    if (session == nullptr || !session->player) return false;
     auto parsed = morva::moderation::parse_chat_command(line);
     if (!parsed) return false;
     if (auto* usage = std::get_if<morva::moderation::ChatUsage>(&*parsed)) {
@@ -148,7 +145,7 @@ bool handle_chat_command(Room& room, net::ConnId sender, std::string_view line) 
         return true;
     }
     const ModCommand& command = std::get<ModCommand>(*parsed);
-    const Role role = session->role;
+    const Role role = session->player->role;
     const bool role_change =
         command.kind == ModCommandKind::Mod || command.kind == ModCommandKind::Unmod;
     if (role == Role::Player || (role == Role::Mod && role_change)) {

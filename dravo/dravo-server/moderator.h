@@ -13,11 +13,9 @@
 
 namespace dravo::server {
 
-/// The joined session of a connection, or nothing.
-Session* find_session(Room& room, net::ConnId key);
-
 /// The first joined session whose display name is `name` (full Unicode lower case), else whose
-/// account handle is `name` without one leading "@"; in connection order.
+/// account handle is `name` without one leading "@"; in connection order. (Moderators type
+/// names loosely; the room's own lookups compare exact bytes.)
 std::optional<std::pair<net::ConnId, Session*>> find_player_by_name(Room& room,
                                                                     std::string_view name);
 

@@ -40,6 +40,8 @@ struct HostedLink {
     std::int64_t draft_numbers[2] = {0, 0};
     /// The game's id on the platform.
     std::string game;
+    /// This server's id, as join tickets name it.
+    std::string server_id;
     /// Hexadecimal ed25519 public key that signs join tickets.
     std::string ticket_key;
     std::vector<CheckpointRow> checkpoints;

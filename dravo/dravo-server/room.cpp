@@ -77,6 +77,7 @@ base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& o
     }
     HostedState state;
     state.idle_stop_secs = link.idle_stop_secs;
+    state.server_id = link.server_id;
     state.checkpoints = link.checkpoints;
     return std::optional<HostedState>(std::move(state));
 }
@@ -136,12 +137,29 @@ std::expected<Room, std::vector<std::string>> room_new(package::Package package,
     return room;
 }
 
-void set_room_names(Room& room, const std::vector<std::string>& names) {
+void build_spectator_names(Room& room, const std::vector<std::string>& names) {
+    if (room.hosted) return;
     std::set<std::string> normalised;
     for (const std::string& name : names) {
         normalised.insert(morva::world::display_name_or_default(name));
     }
-    room.room_names = std::move(normalised);
+    room.spectator_names = std::move(normalised);
 }
+
+std::uint64_t room_clock_ms(const Room& room) {
+    const auto elapsed = room.clocks.monotonic() - room.started_at;
+    if (elapsed <= std::chrono::steady_clock::duration::zero()) return 0;
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+std::int64_t room_wall_secs(const Room& room) {
+    const auto secs =
+        std::chrono::duration_cast<std::chrono::seconds>(room.clocks.wall().time_since_epoch())
+            .count();
+    return secs < 0 ? 0 : static_cast<std::int64_t>(secs);
+}
+
+bool voice_available(const Room& room) { return room.voice && room.host.package.manifest.voice; }
 
 }  // namespace dravo::server

@@ -23,8 +23,9 @@ void room_tick(Room& room) {
 bool should_stop(Room& room, std::chrono::system_clock::time_point now) {
     if (!room.hosted || !room.hosted->idle_stop_secs) return false;
     HostedState& hosted = *room.hosted;
-    const bool anyone = std::any_of(room.sessions.begin(), room.sessions.end(),
-                                    [](const auto& entry) { return entry.second.joined; });
+    const bool anyone =
+        std::any_of(room.sessions.begin(), room.sessions.end(),
+                    [](const auto& entry) { return entry.second.player.has_value(); });
     if (anyone) {
         hosted.empty_since.reset();
         return false;
@@ -67,14 +68,6 @@ bool check_reload(Room& room) {
     return true;
 }
 
-void handle_client_message(Room& room, net::NetEvent event) {
-    if (auto* connected = std::get_if<net::NetEvent::Connected>(&event.kind)) {
-        room.sessions[connected->conn] = Session{std::move(connected->handle)};
-    } else if (auto* closed = std::get_if<net::NetEvent::Closed>(&event.kind)) {
-        room.sessions.erase(closed->conn);
-    }
-}
-
 void on_studio_event(Room&, StudioAsk ask) {
     // This build carries no studio: the ask's answer channel is dropped unanswered.
     (void)ask;
@@ -83,32 +76,6 @@ void on_studio_event(Room&, StudioAsk ask) {
 bool save_drafts_on_exit(Room& room) {
     if (!room.hosted || !room.hosted->keep_last_draft) return true;
     return room.hosted->keep_last_draft();
-}
-
-void send_to_session(Room& room, net::ConnId key, const net::ServerMessage& message,
-                     bool reliable) {
-    const auto found = room.sessions.find(key);
-    if (found == room.sessions.end()) return;
-    auto bytes = net::encode_server_message(message);
-    if (!bytes) {
-        std::fprintf(stderr, "not sending a message to connection %llu: %s\n",
-                     static_cast<unsigned long long>(key),
-                     net::encode_error_text(bytes.error()).c_str());
-        return;
-    }
-    if (reliable) {
-        net::offer_reliable(found->second.handle, std::move(*bytes));
-    } else {
-        net::offer_unreliable(found->second.handle, std::move(*bytes));
-    }
-}
-
-void kick_session(Room& room, net::ConnId key, const std::string& reason) {
-    const auto found = room.sessions.find(key);
-    if (found == room.sessions.end()) return;
-    send_to_session(room, key, net::ServerMessage{net::ServerMessage::Kick{reason}}, true);
-    net::close_session(found->second.handle, reason);
-    room.sessions.erase(key);
 }
 
 }  // namespace dravo::server

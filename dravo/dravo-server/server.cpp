@@ -149,10 +149,15 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     Room room = std::move(*built);
     // 5. Hosted state.
     room.hosted = std::move(in.hosted);
+    if (room.hosted && !room.hosted->decode_ticket) {
+        // Without ticket decoding a hosted server could admit nobody.
+        fail(base::Error("--ticket-key: join tickets are not part of this build"));
+        co_return;
+    }
     // 6. Names (checkpoints go to the studio, which this build does not carry).
-    if (!options.hosted) set_room_names(room, options.room_names);
+    build_spectator_names(room, options.room_names);
     // 7. Room settings.
-    room.fill_bots = options.fill_bots;
+    room.bots_allowed = options.fill_bots;
     room.voice = options.voice;
     room.host_bot = options.host_bot;
     room.guest_account = options.guest_account;

@@ -94,7 +94,7 @@ TEST(MainLoop, HostControlBotCountsAndTheEndOfInput) {
         }
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   "fill bots allowed now: " + std::to_string(expected) + "\n");
-        EXPECT_EQ(room.fill_bots, expected);
+        EXPECT_EQ(room.bots_allowed, expected);
     }
     ::close(pipe_fds[1]);
     ::testing::internal::CaptureStderr();
@@ -216,7 +216,7 @@ TEST(StopPaths, IdleStopCountsFromTheFirstEmptyCheck) {
     const auto t0 = std::chrono::system_clock::now();
     EXPECT_FALSE(should_stop(room, t0));
     EXPECT_FALSE(should_stop(room, t0 + 29s));
-    room.sessions[1].joined = true;
+    room.sessions[1].player = SessionPlayer{};
     EXPECT_FALSE(should_stop(room, t0 + 31s));
     room.sessions.clear();
     EXPECT_FALSE(should_stop(room, t0 + 32s));
@@ -235,6 +235,9 @@ void run_with_closed_stdin(const GameFolder& folder, bool draft_safe) {
     inputs.options.hosted->host_control = true;
     inputs.hosted = HostedState{};
     inputs.hosted->keep_last_draft = [draft_safe] { return draft_safe; };
+    inputs.hosted->decode_ticket = [](std::span<const std::uint8_t>) {
+        return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
+    };
     run_server(std::move(inputs));
     std::_Exit(0);
 }

@@ -53,12 +53,14 @@ class Moderation : public ::testing::Test {
         auto [out_tx, out_rx] = net::QueueReceiver<net::Outbound>::make(net::outbound_capacity);
         auto [close_tx, close_rx] = net::QueueReceiver<net::CloseRequest>::make(4);
         clients_[key] = Client{std::move(out_rx), std::move(close_rx)};
-        Session session{net::ConnHandle{std::move(out_tx), std::move(close_tx)}};
-        session.joined = true;
-        session.display_name = std::move(name);
-        session.account_handle = std::move(handle);
-        session.account_id = account;
-        session.role = role;
+        Session session;
+        session.handle = net::ConnHandle{std::move(out_tx), std::move(close_tx)};
+        SessionPlayer player;
+        player.display_name = std::move(name);
+        player.profile.handle = std::move(handle);
+        player.profile.account = account;
+        player.role = role;
+        session.player = std::move(player);
         room_.sessions[key] = std::move(session);
     }
     // Sends `line` from `sender`; the sender's replies and the host lines written.
@@ -126,10 +128,10 @@ TEST_F(Moderation, RoleTimesCommandTable) {
             EXPECT_EQ(clients_[c.gone].sent(), std::vector<std::string>{c.kicked}) << c.line;
         }
     }
-    EXPECT_EQ(room_.bans, (std::set<std::int64_t>{500}));
+    EXPECT_EQ(room_.banned_accounts, (std::set<std::int64_t>{500}));
     // Unbanning the handle lifts the ban this room made.
     say(1, "/unban ann");
-    EXPECT_TRUE(room_.bans.empty());
+    EXPECT_TRUE(room_.banned_accounts.empty());
     // Ordinary chat is no command.
     EXPECT_FALSE(handle_chat_command(room_, 1, "hello /kick"));
     EXPECT_FALSE(handle_chat_command(room_, 1, "/dance"));

@@ -140,6 +140,14 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
             EXPECT_EQ(text, c.expected) << c.name;
         }
     }
+    // A hosted server without ticket decoding could admit nobody.
+    ServerInputs hosted = inputs_for(folder);
+    hosted.hosted = HostedState{};
+    const auto notices = run_to_end(std::move(hosted));
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_FALSE(notices[0]);
+    EXPECT_EQ(notices[0].error().to_string(),
+              "--ticket-key: join tickets are not part of this build");
 }
 
 TEST(ServerStart, WordListFolderReplacesTheBuiltInFilter) {
