@@ -71,7 +71,14 @@ void answer_studio(Room& room, net::ConnId conn, net::StudioAnswer answer) {
 void handle_studio(Room& room, net::ConnId conn, const net::StudioRequest& request) {
     namespace req = net::studio_request;
     namespace ans = net::studio_answer;
-    if (std::holds_alternative<req::ScriptErrors>(request)) {
+    const bool asks_errors = std::holds_alternative<req::ScriptErrors>(request);
+    if (room.hosted && (asks_errors || std::holds_alternative<req::Agent>(request))) {
+        // On a hosted server the game's script errors and the agent chat are for the studio's
+        // editors only, and this server has no studio editors.
+        answer_studio(room, conn, ans::Denied{"not the editor"});
+        return;
+    }
+    if (asks_errors) {
         answer_studio(room, conn,
                       ans::ScriptErrors{live_script_error_texts(room.live_script_errors)});
         return;

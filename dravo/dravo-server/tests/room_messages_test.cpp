@@ -175,6 +175,16 @@ TEST_F(Messages, StudioRequestsWithoutAStudio) {
     EXPECT_EQ(answer(1),
               net::StudioAnswer{net::studio_answer::Denied{"this server has no studio"}});
     EXPECT_EQ(answer(2), answer(1));
+    // A hosted server shows its script errors and the agent chat to studio editors only.
+    make_hosted();
+    send(conn, ClientMessage{ClientMessage::Studio{ScriptErrors{}}});
+    send(conn, ClientMessage{ClientMessage::Studio{Agent{"{}"}}});
+    const auto hosted = client(conn).take();
+    ASSERT_EQ(hosted.size(), 2u);
+    for (const auto& m : hosted) {
+        EXPECT_EQ(std::get<net::server_msg::Studio>(m.kind).answer,
+                  net::StudioAnswer{net::studio_answer::Denied{"not the editor"}});
+    }
 }
 
 TEST_F(Messages, RemotesKeysAndTheDevStore) {

@@ -84,6 +84,20 @@ TEST_F(Sessions, HostedBudgetSharedByIpv6NetworkAndMappedAddress) {
     EXPECT_FALSE(room_.sessions.contains(connect(ipv6({0, 0, 0, 0, 0, 0xFFFF, 0x0A00, 9}))));
 }
 
+TEST_F(Sessions, EveryThousandTwentyFourthConnectionDropsSpentBudgets) {
+    room_.hosted = HostedState{};
+    for (int i = 0; i < 1023; ++i) {
+        connect(
+            ipv4(10, 1, static_cast<std::uint8_t>(i / 256), static_cast<std::uint8_t>(i % 256)));
+    }
+    EXPECT_EQ(room_.connect_budget.size(), 1023u);
+    elapsed_ = std::chrono::milliseconds(2000);
+    room_.sessions.clear();
+    connect(ipv4(10, 2, 0, 0));
+    EXPECT_EQ(room_.connect_budget.size(), 1u);
+    EXPECT_EQ(room_.connect_budget.at("10.2.0.0"), 4000u);
+}
+
 TEST_F(Sessions, NameLookupsCompareExactBytesInConnectionOrder) {
     const net::ConnId a = connect();
     const net::ConnId b = connect();
