@@ -34,16 +34,6 @@ fs::path blank_starter(const TempDir& home) {
     return dir;
 }
 
-// tovlen-cli in `folder` with nothing beside it: a hard link where the file system allows one.
-fs::path lone_binary(const fs::path& folder) {
-    fs::create_directories(folder);
-    const fs::path linked = folder / "tovlen-cli";
-    std::error_code ec;
-    fs::create_hard_link(e2e::cli_path(), linked, ec);
-    if (ec) fs::copy_file(e2e::cli_path(), linked);
-    return linked;
-}
-
 std::uint16_t port_in(const std::string& text, const std::regex& pattern) {
     std::smatch match;
     if (!std::regex_search(text, match, pattern)) return 0;
@@ -119,7 +109,7 @@ TEST(CliDevPreview, APreviewPortThatIsTakenFailsBeforeAnythingStarts) {
 TEST(CliDevPreview, WithoutTheWebFolderOnlyHeadlessRuns) {
     TempDir home;
     const fs::path dir = blank_starter(home);
-    const fs::path binary = lone_binary(home.path() / "bin");
+    const fs::path binary = e2e::cli_in(home.path() / "bin");
 
     Running preview({"dev", dir.string()}, binary);
     EXPECT_EQ(preview.wait(), 1);

@@ -20,6 +20,7 @@
 #include "dravo/dravo-net/enqueue.h"
 #include "dravo/dravo-net/server.h"
 #include "lib/webtransport/session.h"
+#include "tests/e2e/support/chromium.h"
 
 extern char** environ;
 
@@ -29,19 +30,6 @@ namespace {
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::optional<fs::path> find_chromium() {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        for (const char* name : {"chromium", "chromium-browser"}) {
-            const fs::path candidate = fs::path(dir) / name;
-            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        }
-    }
-    return std::nullopt;
-}
 
 // A headless Chromium in a process group of its own, ended with the test.
 class Browser {
@@ -101,7 +89,7 @@ const ClientMessage::Join* join_of(const NetEvent& event) {
 }
 
 TEST(BrowserInterop, ChromiumJoinsOverWebSocketAndWebTransport) {
-    const auto chromium = find_chromium();
+    const auto chromium = e2e::find_chromium();
     if (!chromium) GTEST_SKIP() << "Chromium is not installed (scripts/install-deps.sh adds it)";
 
     asio::io_context io;

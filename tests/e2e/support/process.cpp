@@ -73,7 +73,8 @@ RunResult run_program(const fs::path& program, const std::vector<std::string>& a
         if (out_open) fds[n++] = {out_pipe[0], POLLIN, 0};
         if (err_open) fds[n++] = {err_pipe[0], POLLIN, 0};
         if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             ::kill(-pid, SIGKILL);
             break;
@@ -82,7 +83,8 @@ RunResult run_program(const fs::path& program, const std::vector<std::string>& a
         for (int i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == in_fd) {
-                const ssize_t w = ::write(in_fd, options.stdin_text.data() + written, options.stdin_text.size() - written);
+                const ssize_t w = ::write(in_fd, options.stdin_text.data() + written,
+                                          options.stdin_text.size() - written);
                 if (w > 0) written += static_cast<std::size_t>(w);
                 if (w < 0 || written == options.stdin_text.size()) {
                     ::close(in_fd);
@@ -93,9 +95,12 @@ RunResult run_program(const fs::path& program, const std::vector<std::string>& a
             char buffer[65536];
             const ssize_t r = ::read(fds[i].fd, buffer, sizeof buffer);
             std::string& sink = fds[i].fd == out_pipe[0] ? result.out : result.err;
-            if (r > 0) sink.append(buffer, static_cast<std::size_t>(r));
-            else if (fds[i].fd == out_pipe[0]) out_open = false;
-            else err_open = false;
+            if (r > 0)
+                sink.append(buffer, static_cast<std::size_t>(r));
+            else if (fds[i].fd == out_pipe[0])
+                out_open = false;
+            else
+                err_open = false;
         }
     }
     if (in_fd >= 0) ::close(in_fd);
@@ -111,6 +116,15 @@ fs::path cli_path() { return TOVLEN_CLI_PATH; }
 
 RunResult run_cli(const std::vector<std::string>& args, const RunOptions& options) {
     return run_program(cli_path(), args, options);
+}
+
+fs::path cli_in(const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path linked = folder / "tovlen-cli";
+    std::error_code ec;
+    fs::create_hard_link(cli_path(), linked, ec);
+    if (ec) fs::copy_file(cli_path(), linked);
+    return linked;
 }
 
 TempDir::TempDir() {

@@ -17,10 +17,10 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::filesystem::path cwd;                 ///< empty: the current folder
-    std::map<std::string, std::string> env;    ///< added to (or replacing in) the environment
+    std::filesystem::path cwd;               ///< empty: the current folder
+    std::map<std::string, std::string> env;  ///< added to (or replacing in) the environment
     std::string stdin_text;
-    std::chrono::seconds timeout{60};          ///< the process is killed after this long
+    std::chrono::seconds timeout{60};  ///< the process is killed after this long
 };
 
 /// Runs `program` with `args` and waits for it to end.
@@ -30,19 +30,23 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
 /// The built tovlen-cli.
 std::filesystem::path cli_path();
 
+/// The built tovlen-cli in `folder` (created), without its web folder beside it: a hard link
+/// where the file system allows one, else a copy.
+std::filesystem::path cli_in(const std::filesystem::path& folder);
+
 /// Runs tovlen-cli with `args`.
 RunResult run_cli(const std::vector<std::string>& args, const RunOptions& options = {});
 
 /// A fresh temporary folder, removed when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
