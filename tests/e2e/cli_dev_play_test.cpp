@@ -31,9 +31,11 @@ using e2e::GameClient;
 using e2e::Running;
 using e2e::TempDir;
 
-// The room admits players once joining is served; until then the join test is skipped, and the
-// skip shows in every run.
+// What the room serves in this build. A test that needs more is skipped, and its skip names what
+// it waits for in every run.
 constexpr bool room_admits_players = false;
+constexpr bool room_sends_snapshots = false;
+constexpr bool room_sends_reloads = false;
 
 // A blank starter with a replicated component and a remote event that the server answers by
 // setting that component on the sender's player.
@@ -140,25 +142,39 @@ TEST(CliDevPlay, TheGameServerAtThePageAddressTakesAWebSocketAndCtrlCEndsDev) {
     EXPECT_TRUE(session.dev.err.ends_with("stopping\n")) << session.dev.err;
 }
 
-TEST(CliDevPlay, AJoinedClientGetsTheBundleMovesSeesAScriptAnswerAndAReload) {
-    if (!room_admits_players) GTEST_SKIP() << "the room does not admit players in this build";
-    DevSession session;
-    ASSERT_EQ(session.start(), "");
-    auto& client = session.client;
-    auto& dev = session.dev;
-    const fs::path& dir = session.dir;
-
-    // The Welcome, then the bundle whose BLAKE3 digest the Welcome announced.
-    auto joined = client->join("tester", 30s);
-    ASSERT_TRUE(joined) << joined.error() << "\n" << dev.err;
-    const auto& welcome = joined->welcome;
+// Joins as "tester": the Welcome, then the bundle whose BLAKE3 digest the Welcome announced.
+void join_and_check_bundle(DevSession& session, e2e::Joined& joined) {
+    auto got = session.client->join("tester", 30s);
+    ASSERT_TRUE(got) << got.error() << "\n" << session.dev.err;
+    joined = std::move(*got);
+    const auto& welcome = joined.welcome;
     EXPECT_NE(welcome.player, 0u);
-    ASSERT_NE(welcome.entity, 0u);
+    EXPECT_NE(welcome.entity, 0u);
     EXPECT_GT(welcome.tick_hz, 0u);
     EXPECT_GT(welcome.bundle_len, 0u);
     blake3::Hasher hasher;
-    hasher.update(joined->bundle);
+    hasher.update(joined.bundle);
     EXPECT_EQ(hasher.finalize(), welcome.bundle_digest);
+}
+
+TEST(CliDevPlay, AJoinedClientGetsTheWelcomeAndTheBundleOfItsDigest) {
+    if (!room_admits_players) GTEST_SKIP() << "the room does not admit players in this build";
+    DevSession session;
+    ASSERT_EQ(session.start(), "");
+    e2e::Joined joined;
+    ASSERT_NO_FATAL_FAILURE(join_and_check_bundle(session, joined));
+    EXPECT_EQ(session.dev.stop(SIGINT), 0) << session.dev.err;
+}
+
+TEST(CliDevPlay, InputsMoveThePlayerAndAScriptAnswersARemoteEvent) {
+    if (!room_sends_snapshots) GTEST_SKIP() << "the room sends no snapshots in this build";
+    DevSession session;
+    ASSERT_EQ(session.start(), "");
+    e2e::Joined joined;
+    ASSERT_NO_FATAL_FAILURE(join_and_check_bundle(session, joined));
+    auto& client = session.client;
+    auto& dev = session.dev;
+    const std::uint32_t entity = joined.welcome.entity;
 
     // Inputs that walk forward (-Z) move the player's entity in later snapshots.
     EntityView player;
@@ -172,7 +188,7 @@ TEST(CliDevPlay, AJoinedClientGetsTheBundleMovesSeesAScriptAnswerAndAReload) {
         ASSERT_TRUE(message) << message.error() << "\n" << dev.err;
         const auto* snapshot = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind);
         if (!snapshot) continue;
-        player.apply(snapshot->update, welcome.entity);
+        player.apply(snapshot->update, entity);
         const auto now = player.position();
         if (!now) continue;
         if (!start) start = now;
@@ -189,25 +205,31 @@ TEST(CliDevPlay, AJoinedClientGetsTheBundleMovesSeesAScriptAnswerAndAReload) {
         auto message = client->next(5s);
         ASSERT_TRUE(message) << message.error() << "\n" << dev.err;
         if (const auto* s = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
-            player.apply(s->update, welcome.entity);
+            player.apply(s->update, entity);
             seen = player.holds(painted);
         }
     }
     EXPECT_TRUE(seen) << dev.err;
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+}
 
-    // A script edit reloads the game: the client gets `Reload` with the new bundle's digest.
-    std::ofstream(dir / "server" / "main.luau", std::ios::app) << "log(\"edited\")\n";
+TEST(CliDevPlay, AScriptEditBringsReloadWithTheNewBundlesDigest) {
+    if (!room_sends_reloads) GTEST_SKIP() << "the room sends no reloads in this build";
+    DevSession session;
+    ASSERT_EQ(session.start(), "");
+    e2e::Joined joined;
+    ASSERT_NO_FATAL_FAILURE(join_and_check_bundle(session, joined));
+    std::ofstream(session.dir / "server" / "main.luau", std::ios::app) << "log(\"edited\")\n";
     std::optional<dravo::net::server_dto::Reload> reload;
     for (int reads = 0; reads < 3000 && !reload; ++reads) {
-        auto message = client->next(10s);
-        ASSERT_TRUE(message) << message.error() << "\n" << dev.err;
+        auto message = session.client->next(10s);
+        ASSERT_TRUE(message) << message.error() << "\n" << session.dev.err;
         if (auto* r = std::get_if<dravo::net::server_dto::Reload>(&message->kind)) reload = *r;
     }
-    ASSERT_TRUE(reload) << dev.err;
-    EXPECT_NE(reload->bundle_digest, welcome.bundle_digest);
+    ASSERT_TRUE(reload) << session.dev.err;
+    EXPECT_NE(reload->bundle_digest, joined.welcome.bundle_digest);
     EXPECT_GT(reload->bundle_len, 0u);
-
-    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    EXPECT_EQ(session.dev.stop(SIGINT), 0) << session.dev.err;
 }
 
 }  // namespace
