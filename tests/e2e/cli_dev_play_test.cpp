@@ -33,7 +33,7 @@ using e2e::TempDir;
 
 // What the room serves in this build. A test that needs more is skipped, and its skip names what
 // it waits for in every run.
-constexpr bool room_admits_players = false;
+constexpr bool room_admits_players = true;
 constexpr bool room_sends_snapshots = false;
 constexpr bool room_sends_reloads = false;
 
