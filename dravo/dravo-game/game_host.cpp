@@ -7,6 +7,7 @@
 #include "dravo/dravo-script/load.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-world/actions.h"
+#include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/replica_snapshot.h"
@@ -58,8 +59,10 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
 
     // Blocks and kits: the kits the package selects, then the block settings check.
     host.kits = morva::blocks::package_kits(package, morva::blocks::package_kit_folders(package));
-    auto resolved = morva::blocks::check_config(manifest.blocks, manifest.tables, host.kits,
-                                                morva::world::scene::scene_engine_functions());
+    morva::blocks::EngineFunctions engine = morva::world::scene::scene_engine_functions();
+    morva::world::vehicle::add_vehicle_functions(engine);
+    auto resolved =
+        morva::blocks::check_config(manifest.blocks, manifest.tables, host.kits, engine);
     if (!resolved) return fail_with(Kind::Config, std::move(resolved.error()));
     host.warnings = std::move(resolved->warnings);
 
@@ -71,6 +74,7 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
         return fail_with(Kind::Config, {Issue{"tovlen.toml", world.error().to_string()}});
     }
     host.world = std::move(*world);
+    morva::world::vehicle::install_vehicle_hooks(host.world);
 
     // Stock images: a library that does not read leaves a warning and no images.
     std::optional<std::string> images_failure;

@@ -40,14 +40,18 @@ BlockDescriptor declare_camera_block() {
         field("pixel_snap", boolean(), yes()));
     // "default" leaves the choice to the block's setting or the client; the other names are the
     // setting's modes, each one index higher.
-    d.components.push_back(component(
+    d.components.push_back(declare_camera_mode_kind());
+    return d;
+}
+
+BlockComponent declare_camera_mode_kind() {
+    return component(
         "CameraMode",
         items<FieldDef>(enum_field("mode",
                                    one_of({"default", "third_person", "first_person", "shoulder",
                                            "top_down", "fixed", "side_scroller", "flat"}),
                                    "default")),
-        true, std::nullopt));
-    return d;
+        true, std::nullopt);
 }
 
 }  // namespace morva::blocks

@@ -23,6 +23,11 @@ BlockDescriptor declare_transform_block(const EngineFunctions& engine);
 BlockDescriptor declare_part_block(const EngineFunctions& engine);
 BlockDescriptor declare_spawning_block(const EngineFunctions& engine);
 BlockDescriptor declare_camera_block();
+
+/// The camera block's `CameraMode` component: one enum field `mode` ("default",
+/// "third_person", "first_person", "shoulder", "top_down", "fixed", "side_scroller", "flat"),
+/// default "default", replicated, kept in the entity's bag; built anew at each call.
+BlockComponent declare_camera_mode_kind();
 BlockDescriptor declare_avatar_block(const EngineFunctions& engine);
 BlockDescriptor declare_bots_block();
 BlockDescriptor declare_sprites_block(const EngineFunctions& engine);

@@ -2,6 +2,7 @@
 
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-world/actions.h"
+#include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/define_component.h"
 #include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/install.h"
@@ -29,13 +30,16 @@ std::expected<world::World, std::string> build_world(ClientSession& session,
                                                      const PendingWelcome& welcome) {
     const dravo::package::Package& package = session.loaded->package;
     const auto kits = blocks::package_kits(package, blocks::package_kit_folders(package));
-    auto resolved = blocks::check_config(package.manifest.blocks, package.manifest.tables, kits,
-                                         world::world_engine_functions());
+    blocks::EngineFunctions engine = world::world_engine_functions();
+    world::vehicle::add_vehicle_functions(engine);
+    auto resolved =
+        blocks::check_config(package.manifest.blocks, package.manifest.tables, kits, engine);
     if (!resolved) return std::unexpected(joined(resolved.error()));
     auto made = world::new_world({0, session.tick_hz, package.manifest.max_players, true},
                                  std::move(resolved->configs), physics::new_physics_world());
     if (!made) return std::unexpected(made.error().to_string());
     world::World w = std::move(*made);
+    world::vehicle::install_vehicle_hooks(w);
     auto installed = blocks::install_package(w, package, kits, world::world_install());
     if (!installed) return std::unexpected(installed.error());
     world::scene::install_stock_library(w, session.stock_source);

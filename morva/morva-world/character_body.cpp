@@ -20,15 +20,18 @@ physics::ShapeDesc capsule(bool crouched) {
 
 }  // namespace
 
+void set_vehicle_driver(World& world, ScriptId vehicle, std::optional<ScriptId> driver) {
+    auto entity = entity_by_id(world, vehicle);
+    if (!entity) return;
+    if (Vehicle* v = world.store.get_mut<Vehicle>(*entity)) v->driver = driver;
+}
+
 void leave_vehicle_seat(World& world, ScriptId player) {
     auto entity = entity_by_id(world, player);
     if (!entity) return;
     auto seat = world.store.take<Seat>(*entity);
     if (!seat) return;
-    if (auto vehicle = entity_by_id(world, seat->vehicle)) {
-        Vehicle* v = world.store.get_mut<Vehicle>(*vehicle);
-        if (v && seat->index == 1 && v->driver == player) v->driver.reset();
-    }
+    if (seat->index == 1) set_vehicle_driver(world, seat->vehicle, std::nullopt);
     emit_block_event(world, "vehicles", "Exited",
                      {Value::entity(player), Value::entity(seat->vehicle)});
 }

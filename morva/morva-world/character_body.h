@@ -24,7 +24,11 @@ void create_character_body(World& world, ScriptId player, Vec3 position);
 /// Takes the `PlayerBody` off and removes its body; the `Mover` stays.
 void remove_character_body(World& world, ScriptId player);
 
-/// Takes the player out of its vehicle seat: the seat goes, a driver's vehicle loses its
+/// Writes the `driver` of the vehicle's `Vehicle` (a change-tracked write); nothing without
+/// the entity or its `Vehicle`.
+void set_vehicle_driver(World& world, ScriptId vehicle, std::optional<ScriptId> driver);
+
+/// Takes the player out of its vehicle seat: the seat goes, seat 1's vehicle loses its
 /// driver, and the vehicles block hears of it ("Exited"). Nothing without a seat.
 void leave_vehicle_seat(World& world, ScriptId player);
 

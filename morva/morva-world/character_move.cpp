@@ -9,11 +9,14 @@
 #include <string_view>
 
 #include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_move_step.h"
 #include "morva/morva-world/engine_values.h"
+#include "morva/morva-world/freeze.h"
 #include "morva/morva-world/move_effects_read.h"
 #include "morva/morva-world/player_mode.h"
 #include "morva/morva-world/players.h"
+#include "morva/morva-world/vehicle_hooks.h"
 
 namespace morva::world {
 
@@ -209,6 +212,30 @@ physics::ShapeDesc character_shape(const World& world, ScriptId player) {
                                  character_radius};
 }
 
+VehicleControl driver_control(const World& world, ScriptId player, const ControlInput& input) {
+    VehicleControl control;
+    if (is_frozen(world, player)) return control;
+    auto entry = player_entry(world, player);
+    const bool spectating = player_mode(world, player) == PlayerMode::Spectating;
+    auto held = [&](std::string_view action) {
+        if (!entry || spectating) return false;
+        const auto& ids = entry->second->action_ids;
+        for (std::size_t k = 0; k < ids.size() && k < 32; ++k) {
+            if (ids[k] == action) return ((input.held_actions >> k) & 1u) != 0;
+        }
+        return false;
+    };
+    float stick_x = std::isfinite(input.stick.x) ? input.stick.x : 0.0f;
+    float stick_y = std::isfinite(input.stick.y) ? input.stick.y : 0.0f;
+    float gas = held("gas") ? 1.0f : 0.0f;
+    float brake = held("brake") ? 1.0f : 0.0f;
+    control.throttle = std::clamp(gas - stick_y - brake, -1.0f, 1.0f);
+    control.steer = std::clamp(stick_x, -1.0f, 1.0f);
+    control.drift = held("drift");
+    control.boost = held("boost");
+    return control;
+}
+
 void step_player_move(World& world, ScriptId player, const ControlInput& input) {
     std::uint32_t tick = world.effect_tick.value_or(world.tick);
     move_character(world, player, input, tick);
@@ -240,14 +267,23 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
     auto entity = entity_by_id(world, player);
     if (!entity) return;
 
-    // B. A seated player moves with its vehicle.
+    // B. A seated player moves with its vehicle: the driver steers it, a passenger is carried.
     if (const Seat* seat = world.store.get<Seat>(*entity)) {
-        auto vehicle = entity_by_id(world, seat->vehicle);
+        const Seat held = *seat;
+        auto vehicle = entity_by_id(world, held.vehicle);
         if (vehicle && world.store.has<Vehicle>(*vehicle)) {
-            if (Mover* mover = world.store.get_mut<Mover>(*entity)) mover->teleported = false;
+            const VehicleHooks& hooks = vehicle_hooks(world);
+            if (held.index != 1) {
+                if (hooks.place_riders) hooks.place_riders(world, held.vehicle);
+            } else if (hooks.drive) {
+                hooks.drive(world, held.vehicle, driver_control(world, player, raw_input));
+            }
+            if (auto again = entity_by_id(world, player)) {
+                if (Mover* mover = world.store.get_mut<Mover>(*again)) mover->teleported = false;
+            }
             return;
         }
-        if (!world.mirror) world.store.remove<Seat>(*entity);
+        if (!world.mirror) leave_vehicle_seat(world, player);
     }
 
     // The first installed kit that fills the movement slot may move the player itself.

@@ -8,6 +8,7 @@
 
 #include "morva/morva-physics/physics_types.h"
 #include "morva/morva-world/control_input.h"
+#include "morva/morva-world/vehicle_hooks.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world {
@@ -18,6 +19,11 @@ void step_player_move(World& world, ScriptId player, const ControlInput& input);
 
 /// The movement step at the given tick.
 void move_character(World& world, ScriptId player, const ControlInput& input, std::uint32_t tick);
+
+/// The control a driver gives its vehicle this tick: throttle = gas − brake − stick y and
+/// steer = stick x, each held to −1..1, drift and boost from the held actions of those names
+/// (none while spectating); the neutral control while the player is frozen.
+VehicleControl driver_control(const World& world, ScriptId player, const ControlInput& input);
 
 /// The player's current collision shape: the standing or crouched capsule.
 physics::ShapeDesc character_shape(const World& world, ScriptId player);

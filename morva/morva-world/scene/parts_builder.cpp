@@ -8,6 +8,7 @@
 #include "morva/morva-world/folders.h"
 #include "morva/morva-world/part_body.h"
 #include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-world/vehicle_hooks.h"
 
 namespace morva::world::scene {
 
@@ -78,6 +79,19 @@ void place_character(World& world, ScriptId id) {
     }
     // A written NaN or infinity must never reach the physics world: it is no move.
     if (!finite(written.position) || same(written.position, body->position)) return;
+    // A seated player written elsewhere leaves its seat; on a mirror world the seat is the
+    // server's to end, and the rider stays where its vehicle puts it.
+    if (const Seat* seat = world.store.get<Seat>(*entity)) {
+        if (!world.mirror) {
+            leave_vehicle_seat(world, id);
+        } else if (entity_by_id(world, seat->vehicle)) {
+            const ScriptId vehicle = seat->vehicle;
+            if (auto place = vehicle_hooks(world).place_riders) place(world, vehicle);
+            return;
+        }
+        body = world.store.get<PlayerBody>(*entity);
+        if (body == nullptr) return;
+    }
     const physics::BodyHandle handle = body->body;
     if (world.physics) world.physics->set_body_pose(handle, written.position, schema::Quat{});
     PlayerBody placed;
@@ -95,6 +109,7 @@ void place_character(World& world, ScriptId id) {
 
 void build_parts(World& world, ScriptId id) {
     place_character(world, id);
+    if (auto build = vehicle_hooks(world).build) build(world, id);
     const auto entity = entity_by_id(world, id);
     if (!entity) return;
     const PartBody* old_ref = world.store.get<PartBody>(*entity);

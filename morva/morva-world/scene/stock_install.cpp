@@ -7,6 +7,8 @@
 #include "morva/morva-world/engine_kinds.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-world/vehicle_hooks.h"
+#include "morva/morva-world/vehicle_lookups.h"
 
 namespace morva::world::scene {
 
@@ -25,6 +27,9 @@ std::string entity_label(const World& world, ScriptId id) {
 void install_stock_library(World& world, StockLibrary library) {
     insert_stock_library(world, std::move(library));
     for (const ScriptId id : ids_with_part_model(world)) build_parts(world, id);
+    if (auto build = vehicle_hooks(world).build) {
+        for (const ScriptId id : ids_with_vehicle(world)) build(world, id);
+    }
 }
 
 std::vector<std::string> check_stock_usage(const World& world) {
@@ -43,6 +48,12 @@ std::vector<std::string> check_stock_usage(const World& world) {
         if (material && stock_material_by_id(library, material->name) == nullptr) {
             texts.push_back(fmt::format("{}: Material {} isn't in the stock library",
                                         entity_label(world, id), material->name));
+        }
+    }
+    for (const auto& [kind, body] : vehicle_body_refs(world.blocks)) {
+        if (!body.empty() && stock_model_by_id(library, body) == nullptr) {
+            texts.push_back(
+                fmt::format("vehicles {}: body {} isn't in the stock library", kind, body));
         }
     }
     std::size_t count = 0;

@@ -1,0 +1,76 @@
+#pragma once
+// Small read-only views of a vehicle and its riders, shared by the drive tick, the vehicles
+// block system, the script calls and the status views, and the `Refused` event's emitter.
+// Each answers nothing when the id is unknown or a component it needs is missing.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "morva/morva-world/core/vehicle/autopilot.h"
+#include "morva/morva-world/core/vehicle/components.h"
+#include "morva/morva-world/engine_components.h"
+
+namespace morva::world::vehicle {
+
+/// A vehicle as the bump step sees it: an upright cylinder with a mass.
+struct VehicleView {
+    ScriptId id = 0;
+    /// `Transform` position (m).
+    Vec3 position;
+    /// (half width + half length) / 2 (m).
+    float radius = 0.0f;
+    float half_height = 0.0f;
+    /// `VehicleTuning`'s mass, 1 without one.
+    float mass = 1.0f;
+    /// `VehicleState`'s velocity (m/s).
+    Vec3 velocity;
+};
+
+/// One rider: its id and the seat it holds.
+struct Rider {
+    ScriptId id = 0;
+    Seat seat;
+};
+
+/// An oriented box around a vehicle from its roof down to where its wheels touch the ground.
+struct VehicleBounds {
+    Vec3 half_extents;
+    Vec3 centre;
+    Quat rotation;
+};
+
+/// The bump view; needs `VehicleBody`, `Transform` and `VehicleState`.
+std::optional<VehicleView> vehicle_view(const World& world, ScriptId id);
+
+/// A copy of the entity's `Vehicle`.
+std::optional<Vehicle> vehicle_of(const World& world, ScriptId id);
+
+/// The seat the entity holds.
+std::optional<Seat> seat_of(const World& world, ScriptId id);
+
+/// The seat count of the vehicle's kind; 1 without a `Vehicle` or a row.
+std::uint8_t vehicle_seats(const World& world, ScriptId id);
+
+/// The vehicle's riders by seat index (riders of equal index in ascending id).
+std::vector<Rider> vehicle_riders(const World& world, ScriptId vehicle);
+
+/// Every seat holder's id under its vehicle's id, for vehicles that still have a `Vehicle`.
+std::map<ScriptId, std::vector<ScriptId>> riders_by_vehicle(const World& world);
+
+/// A copy of the vehicle's autopilot order.
+std::optional<Autopilot> autopilot_of(const World& world, ScriptId id);
+
+/// The vehicle's box grown by `margin` (m); needs `Transform` and `VehicleBody`.
+std::optional<VehicleBounds> vehicle_bounds(const World& world, ScriptId id, float margin);
+
+/// Queues the vehicles block's `Refused` (player, target, reason).
+void emit_vehicle_refused(World& world, ScriptId player, ScriptId target, std::string_view reason);
+
+/// The vehicle's rotation from its `VehicleState` angles when it has one, else its
+/// `Transform`'s; none without `Transform`.
+std::optional<Quat> vehicle_pose_rotation(const World& world, ScriptId id);
+
+}  // namespace morva::world::vehicle

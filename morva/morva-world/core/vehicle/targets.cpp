@@ -1,0 +1,132 @@
+#include "morva/morva-world/core/vehicle/targets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/character_components.h"
+#include "morva/morva-world/character_state.h"
+#include "morva/morva-world/core/vehicle/components.h"
+#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/freeze.h"
+#include "morva/morva-world/vehicle_lookups.h"
+
+namespace morva::world::vehicle {
+
+namespace {
+
+constexpr float reach = 1.8f;
+
+// Distance from a point to an oriented box (m); 0 inside it.
+float box_distance(Vec3 point, Vec3 centre, Quat rotation, Vec3 half) {
+    const Vec3 d{point.x - centre.x, point.y - centre.y, point.z - centre.z};
+    const Vec3 local = rotation::rotate_vector(rotation::rotation_inverse(rotation), d);
+    auto outside = [](float v, float h) { return std::max(std::fabs(v) - std::fabs(h), 0.0f); };
+    const float x = outside(local.x, half.x), y = outside(local.y, half.y),
+                z = outside(local.z, half.z);
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+// The ids within reach of the point, nearest first (equal distances by id).
+template <class HalfOf>
+std::vector<ScriptId> nearby(const World& world, const std::vector<ScriptId>& ids, Vec3 point,
+                             HalfOf half_of) {
+    std::vector<std::pair<float, ScriptId>> near;
+    for (ScriptId id : ids) {
+        const Transform* t = component_of<Transform>(world, id);
+        auto half = half_of(id);
+        if (!t || !half) continue;
+        const float d = box_distance(point, t->position, t->rotation, *half);
+        if (d <= reach) near.emplace_back(d, id);
+    }
+    std::ranges::sort(near);
+    std::vector<ScriptId> out;
+    for (const auto& [d, id] : near) out.push_back(id);
+    return out;
+}
+
+bool full(const SeatChoice& choice) {
+    return std::holds_alternative<SeatRefusal>(choice) &&
+           std::get<SeatRefusal>(choice) == SeatRefusal::full;
+}
+
+}  // namespace
+
+std::optional<ScriptId> aimed_entity(const World& world, ScriptId player) {
+    if (!world.physics) return std::nullopt;
+    auto ray = player_aim_ray(world, player);
+    if (!ray) return std::nullopt;
+    auto hit = world.physics->cast_ray(ray->origin, ray->direction, 5.0f,
+                                       player_body_handle(world, player));
+    if (!hit) return std::nullopt;
+    auto owner = world.body_index.find(hit->body);
+    if (owner == world.body_index.end()) return std::nullopt;
+    return owner->second;
+}
+
+VehicleTarget interact_vehicle_target(const World& world, ScriptId player) {
+    if (!component_of<PlayerBody>(world, player) || is_frozen(world, player)) return NoTarget{};
+    if (component_of<Seat>(world, player)) return SeatedTarget{};
+    const auto aimed = aimed_entity(world, player);
+    if (aimed && component_of<Vehicle>(world, *aimed)) {
+        SeatChoice choice = choose_seat(world, player, *aimed, std::nullopt);
+        if (!full(choice)) return VehicleTargetOf{*aimed, choice};
+    }
+    const Transform* own = component_of<Transform>(world, player);
+    const Vec3 at = own ? own->position : Vec3{};
+    if (own) {
+        auto vehicle_half = [&](ScriptId id) -> std::optional<Vec3> {
+            const VehicleBody* body = component_of<VehicleBody>(world, id);
+            if (!body) return std::nullopt;
+            return Vec3{body->fit.half_width, body->fit.half_height, body->fit.half_length};
+        };
+        for (ScriptId id : nearby(world, ids_with_vehicle(world), at, vehicle_half)) {
+            SeatChoice choice = choose_seat(world, player, id, std::nullopt);
+            if (!full(choice)) return VehicleTargetOf{id, choice};
+        }
+    }
+    if (aimed && component_of<VehicleSpawner>(world, *aimed)) {
+        const std::uint8_t use = spawner_use(world, player, *aimed);
+        if (use != 2) return SpawnerTarget{*aimed, use == 1};
+    }
+    if (own) {
+        auto pad_half = [&](ScriptId id) -> std::optional<Vec3> {
+            const Part* part = component_of<Part>(world, id);
+            if (!part) return std::nullopt;
+            return Vec3{part->size.x / 2, part->size.y / 2, part->size.z / 2};
+        };
+        for (ScriptId id : nearby(world, ids_with_vehicle_spawner(world), at, pad_half)) {
+            const std::uint8_t use = spawner_use(world, player, id);
+            if (use != 2) return SpawnerTarget{id, use == 1};
+        }
+    }
+    return NoTarget{};
+}
+
+std::optional<std::string> vehicle_prompt(const World& world, ScriptId player) {
+    if (std::ranges::none_of(
+            world.blocks, [](const BlockConfig& c) { return c.descriptor.name == "vehicles"; })) {
+        return std::nullopt;
+    }
+    const VehicleTarget target = interact_vehicle_target(world, player);
+    if (std::holds_alternative<SeatedTarget>(target)) return "Exit";
+    if (const auto* v = std::get_if<VehicleTargetOf>(&target)) {
+        const auto* seat = std::get_if<std::uint8_t>(&v->choice);
+        if (!seat) return "Locked";
+        if (*seat != 1) return "Ride";
+        auto kind = vehicle_kind_id(world, v->vehicle);
+        if (!kind) return std::nullopt;
+        return "Drive " + vehicle_def_name(world, *kind);
+    }
+    if (const auto* s = std::get_if<SpawnerTarget>(&target)) {
+        if (!s->allowed) return "Locked";
+        auto kind = vehicle_kind_id(world, s->spawner);
+        if (!kind) return std::nullopt;
+        return "Get " + vehicle_def_name(world, *kind);
+    }
+    return std::nullopt;
+}
+
+}  // namespace morva::world::vehicle
