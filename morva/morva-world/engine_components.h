@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/vehicles/vehicle_tuning.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/ids.h"
 
@@ -241,17 +242,7 @@ struct VehicleState {
     bool grounded = false;
 };
 
-/// A vehicle's driving numbers.
-struct VehicleTuning {
-    /// Top speed (m/s), acceleration and braking (m/s²), turn rate (rad/s).
-    float max_speed = 24.0f;
-    float accel = 14.0f;
-    float brake = 30.0f;
-    float turn = 2.4f;
-    float grip = 0.9f;
-    float boost = 1.5f;
-    float mass = 1.0f;
-};
+using blocks::VehicleTuning;
 
 /// A place that spawns vehicles of a kind.
 struct VehicleSpawner {

@@ -82,7 +82,7 @@ VehicleDef vehicle_def_from_row(std::span<const Value> row) {
     if (const Value* seats = at(row, 4); seats && seats->as_int()) {
         def.seats = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*seats->as_int(), 1, 8));
     }
-    KindTuning& t = def.tuning;
+    VehicleTuning& t = def.tuning;
     t.max_speed = number_at(row, 5, t.max_speed);
     t.accel = number_at(row, 6, t.accel);
     t.brake = number_at(row, 7, t.brake);

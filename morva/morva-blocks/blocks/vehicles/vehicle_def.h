@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/vehicles/vehicle_tuning.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -41,17 +42,6 @@ const ModelMeasures& model_measures(VehicleModel model);
 /// The model's name: "kart", "car", "truck", "boat" or "jetski".
 std::string_view model_name(VehicleModel model);
 
-/// A vehicle kind's handling numbers (the `VehicleTuning` component's fields and defaults).
-struct KindTuning {
-    float max_speed = 24.0f;
-    float accel = 14.0f;
-    float brake = 30.0f;
-    float turn = 2.4f;
-    float grip = 0.9f;
-    float boost = 1.5f;
-    float mass = 1.0f;
-};
-
 /// One `[[vehicles]]` row.
 struct VehicleDef {
     std::string id;
@@ -61,7 +51,7 @@ struct VehicleDef {
     std::string body;
     /// Paint of every vehicle of the kind (linear channels 0 to 1).
     std::optional<schema::Rgb> color;
-    KindTuning tuning;
+    VehicleTuning tuning;
     bool is_boat = false;
     bool siren = false;
     VehicleModel model = VehicleModel::kart;

@@ -17,10 +17,6 @@ namespace morva::world::vehicle {
 
 namespace {
 
-VehicleTuning tuning_of(const blocks::KindTuning& t) {
-    return VehicleTuning{t.max_speed, t.accel, t.brake, t.turn, t.grip, t.boost, t.mass};
-}
-
 // The body's shape: a box of the fit's half extents, or the stock model's collider as a
 // compound shared by every vehicle of the same (model, offset).
 physics::ShapeDesc body_shape(World& world, const BodyFit& fit) {
@@ -89,7 +85,7 @@ std::optional<ScriptId> spawn_vehicle(World& world, std::string_view kind, Vec3 
     state.heading = yaw;
     state.charge = 1.0f;
     world.store.insert(entity, state);
-    world.store.insert(entity, tuning_of(def->tuning));
+    world.store.insert(entity, def->tuning);
     Vehicle record;
     record.kind = def->id;
     record.owner = owner;
@@ -111,7 +107,7 @@ void build_vehicle(World& world, ScriptId vehicle) {
     const BodyFit fit = def ? fit_vehicle_body(world, *def) : builtin_fit(VehicleModel::kart);
     const bool is_boat = def && def->is_boat;
     if (!world.store.has<VehicleTuning>(entity)) {
-        world.store.insert(entity, def ? tuning_of(def->tuning) : VehicleTuning{});
+        world.store.insert(entity, def ? def->tuning : VehicleTuning{});
     }
     const VehicleState* held_state = world.store.get<VehicleState>(entity);
     VehicleState state = held_state ? *held_state : VehicleState{};

@@ -24,7 +24,7 @@ TEST(VehicleTable, RowsConvertWithTheirColumnDefaults) {
     EXPECT_FALSE(only.is_boat);
     EXPECT_EQ(only.model, VehicleModel::kart);
     EXPECT_EQ(only.seats, 1);
-    const blocks::KindTuning t = only.tuning;
+    const VehicleTuning t = only.tuning;
     EXPECT_EQ((std::array{t.max_speed, t.accel, t.brake, t.turn, t.grip, t.boost, t.mass}),
               (std::array{24.0f, 14.0f, 30.0f, 2.4f, 0.9f, 1.5f, 1.0f}));
     EXPECT_FALSE(only.color);
