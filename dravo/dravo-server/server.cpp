@@ -235,6 +235,9 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
                       hub_addr,
                       std::move(reload_rx),
                       std::move(renewed)};
+    // Without watching the reload channel closes before the notice, so that the starting
+    // command finds it closed as soon as it has the notice.
+    if (!options.watch) reload_tx = {};
     in.notice.offer(std::move(ready));
     in.notice = {};
 
@@ -251,8 +254,6 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     if (options.watch) {
         sources.reload_notice = std::move(reload_tx);
         sources.reload = TickInterval(std::chrono::milliseconds(150), now);
-    } else {
-        reload_tx = {};
     }
     sources.events = std::move(network->events);
     sources.events.set_notify([waker] { waker->wake(); });
