@@ -98,7 +98,8 @@ TEST(CliCheckLint, AdviceIsOneWarningPerRuleAndScript) {
           {"client/hud.luau",
            "-- Press E here gives nothing\nlocal hb = require \"@std/hotbar\"\n"
            "Hud.button(\"E: open\")\nHud.button(\"b\")\n"},
-          {"server/main.luau", "local hit = Physics.raycast(o, d)\n"}},
+          // The check runs server scripts: the call waits in a function that nothing calls.
+          {"server/main.luau", "local function probe(o, d) return Physics.raycast(o, d) end\n"}},
          "warning: client/hud.luau: line 2: @std/hotbar is retired; give the game the inventory "
          "block and [[items]]: the engine draws the item bar (api_reference "
          "\"controls.items-and-the-item-bar\")\n"
@@ -114,7 +115,8 @@ TEST(CliCheckLint, AdviceIsOneWarningPerRuleAndScript) {
          "Check passed.\n",
          0},
         {"handlers and loops",
-         {{"tovlen.toml", k_manifest},
+         // The check runs server scripts: the blocks they require are the game's.
+         {{"tovlen.toml", std::string(k_manifest) + "[blocks.zone]\nversion = \"1\"\n"},
           {"server/main.luau",
            "local Zone = require(\"@blocks/zone\")\n"
            "local Controller = require(\"@blocks/player_controller\")\n"

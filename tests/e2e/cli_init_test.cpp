@@ -38,7 +38,7 @@ std::set<std::string> files_under(const fs::path& root) {
     return files;
 }
 
-TEST(CliInit, EveryStarterWritesTheCommonFilesAndPassesCheck) {
+TEST(CliInit, EveryStarterWritesTheCommonFiles) {
     for (const char* starter : k_starters) {
         SCOPED_TRACE(starter);
         TempDir home;
@@ -77,10 +77,7 @@ TEST(CliInit, EveryStarterWritesTheCommonFilesAndPassesCheck) {
         const std::string manifest = read_bytes(dir / "tovlen.toml");
         EXPECT_NE(manifest.find("\r\n"), std::string::npos);
         EXPECT_EQ(manifest.find("\r\n"), manifest.find('\n') - 1);
-
-        const auto check = run_cli({"check", dir.string()}, isolated(home));
-        EXPECT_EQ(check.status, 0) << check.out << check.err;
-        EXPECT_TRUE(check.out.ends_with("Check passed.\n")) << check.out;
+        // What `check` says of each starter is cli_starters_test's.
     }
 }
 

@@ -2,12 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "apps/cli/commands/local/check_world.h"
 #include "dravo/dravo-package/loader.h"
 #include "lib/base/text.h"
 #include "lib/luau/frontend/compile.h"
 #include "morva/morva-blocks/package_kits.h"
-#include "morva/morva-world/scene/scene_engine_functions.h"
 #include "morva/morva-world/package/validate.h"
+#include "morva/morva-world/scene/scene_engine_functions.h"
 
 namespace cli {
 
@@ -66,17 +67,12 @@ Issues check_side_scripts(dravo::package::Side side,
 }
 
 CheckReport check_folder(const std::filesystem::path& folder) {
-    using dravo::package::Side;
     auto loaded = load_for_check(folder);
     if (!loaded) return CheckReport{.errors = std::move(loaded.error()), .warnings = {}};
     CheckReport report{.errors = {}, .warnings = std::move(loaded->warnings)};
-    // The server side's scripts first; its failures are told before the client side's.
-    for (auto& issue : check_side_scripts(Side::Server, loaded->package.scripts)) {
-        report.errors.push_back(std::move(issue));
-    }
-    for (auto& issue : check_side_scripts(Side::Client, loaded->package.scripts)) {
-        report.errors.push_back(std::move(issue));
-    }
+    CheckReport steps = check_world_steps(*loaded);
+    report.errors = std::move(steps.errors);
+    for (auto& issue : steps.warnings) report.warnings.push_back(std::move(issue));
     return report;
 }
 

@@ -60,48 +60,53 @@ Issues check_side_scripts(dravo::package::Side side,
     return issues;
 }
 
+SceneCheck check_scene_and_scripts(const PackageForCheck& loaded, World& world) {
+    const auto& package = loaded.package;
+    auto late = morva::world::scene::instantiate_entities(world, package.entities, true);
+    if (late) world.store.insert_resource(std::move(*late));
+    Issues scripts = check_side_scripts(dravo::package::Side::Server, package.scripts, world);
+    if (!scripts.empty()) return {SceneCheck::Kind::ScriptsFailed, std::move(scripts)};
+    std::expected<Issues, Issues> scene;
+    if (late) {
+        scene = morva::world::scene::apply_late_writes(world);
+    } else {
+        // The lenient pass changed nothing and scripts cannot spawn while they load, so the
+        // strict pass builds the scene from scratch here, where the scripts' kinds are known.
+        scene = morva::world::scene::instantiate_scene(world, package.entities);
+    }
+    if (!scene) return {SceneCheck::Kind::Failed, std::move(scene.error())};
+    return {SceneCheck::Kind::Passed, std::move(*scene)};
+}
+
 CheckReport check_world_steps(const PackageForCheck& loaded) {
     CheckReport report;
+    auto append = [](Issues& to, Issues&& from) {
+        for (auto& issue : from) to.push_back(std::move(issue));
+    };
     const auto& package = loaded.package;
-    const auto& manifest = package.manifest;
     auto world = build_check_world(loaded, dravo::package::Side::Server);
     if (!world) {
         report.errors = std::move(world.error());
         return report;
     }
-    // The lenient pass keeps back the writes of kinds that scripts define; the scripts would
-    // run here. When it failed, the strict pass runs on a world of its own, so that entities the
-    // scripts spawned can never read as an instantiated scene.
-    auto late = morva::world::scene::instantiate_entities(*world, package.entities, true);
-    std::expected<Issues, Issues> scene;
-    if (late) {
-        world->store.insert_resource(std::move(*late));
-        scene = morva::world::scene::apply_late_writes(*world);
-    } else {
-        auto fresh = build_check_world(loaded, dravo::package::Side::Server);
-        if (!fresh) {
-            report.errors = std::move(fresh.error());
-            return report;
+    SceneCheck scene = check_scene_and_scripts(loaded, *world);
+    // The client's screen tables (Hud, Camera, Ui, Panel) are not in the script host yet and
+    // client scripts are made of them, so the client's scripts are compiled, not run.
+    Issues client_issues = check_side_scripts(dravo::package::Side::Client, package.scripts);
+    append(scene.kind == SceneCheck::Kind::Passed ? report.warnings : report.errors,
+           std::move(scene.issues));
+    if (scene.kind != SceneCheck::Kind::ScriptsFailed) {
+        if (auto blocks = morva::blocks::check_scene_blocks(*world)) {
+            append(report.warnings, std::move(*blocks));
+        } else {
+            append(report.errors, std::move(blocks.error()));
         }
-        *world = std::move(*fresh);
-        scene = morva::world::scene::instantiate_scene(*world, package.entities);
+        for (std::string& text : morva::world::scene::check_stock_usage(*world)) {
+            report.warnings.push_back(new_issue("scene.json", std::move(text)));
+        }
     }
-    if (!scene) {
-        for (auto& issue : scene.error()) report.errors.push_back(std::move(issue));
-    } else {
-        for (auto& issue : *scene) report.warnings.push_back(std::move(issue));
-    }
-    if (auto blocks = morva::blocks::check_scene_blocks(*world)) {
-        for (auto& issue : *blocks) report.warnings.push_back(std::move(issue));
-    } else {
-        for (auto& issue : blocks.error()) report.errors.push_back(std::move(issue));
-    }
-    for (std::string& text : morva::world::scene::check_stock_usage(*world)) {
-        report.warnings.push_back(new_issue("scene.json", std::move(text)));
-    }
-    for (auto& issue : morva::world::check_actions(*world, manifest.actions)) {
-        report.warnings.push_back(std::move(issue));
-    }
+    append(report.errors, std::move(client_issues));
+    append(report.warnings, morva::world::check_actions(*world, package.manifest.actions));
     return report;
 }
 

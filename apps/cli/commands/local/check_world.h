@@ -22,7 +22,21 @@ Issues check_side_scripts(dravo::package::Side side,
                           const std::vector<dravo::package::Script>& scripts,
                           morva::world::World& world);
 
-/// What the world steps of the check find in a loaded package, each list in finding order.
+/// What the scene and the server's scripts gave on a server world.
+struct SceneCheck {
+    enum class Kind { Passed, Failed, ScriptsFailed };
+    Kind kind = Kind::Passed;
+    Issues issues;  ///< the warnings when passed, else the errors
+};
+
+/// Instantiates the scene into `world` with the writes of script-defined kinds held back, loads
+/// the server's scripts, then closes the late-write window (or, when the scene failed, builds it
+/// again strictly).
+SceneCheck check_scene_and_scripts(const PackageForCheck& loaded, morva::world::World& world);
+
+/// What the world steps of the check find in a loaded package, each list in finding order: the
+/// scene and the server's scripts, the block use, stock and action checks on the server world,
+/// and the client's scripts compiled.
 CheckReport check_world_steps(const PackageForCheck& loaded);
 
 }  // namespace cli

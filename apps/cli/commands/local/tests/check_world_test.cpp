@@ -61,22 +61,16 @@ std::vector<std::string> lacks(const Issues& issues) {
     return {found.begin(), found.end()};
 }
 
-// The catalog's blocks do not declare all of their settings and components yet; `check` runs
-// the world steps once every starter passes them.
+// The scripts define their own kinds before the held-back scene writes are applied; what is
+// left is the components of blocks that do not declare them yet.
 TEST_F(CheckWorld, EveryStarterNamesWhatTheWorldStepsStillLack) {
     const std::map<std::string_view, std::vector<std::string>> missing{
         {"blank", {}},
         {"prophunt", {}},
-        {"obby",
-         {"component Checkpoint", "component Ferry", "component Hazard",
-          "component LeaderboardBoard", "component Mover", "component Spinner"}},
+        {"obby", {"component Checkpoint", "component LeaderboardBoard"}},
         {"sandbox", {"component CraftingStation", "component ResourceNode"}},
-        {"platformer-2d",
-         {"component Checkpoint", "component Coin", "component Danger", "component Goal",
-          "component Slime"}},
-        {"topdown-2d",
-         {"component Checkpoint", "component Door", "component Ghost", "component Goal",
-          "component Key", "component Spikes", "component Treasure"}},
+        {"platformer-2d", {"component Checkpoint"}},
+        {"topdown-2d", {"component Checkpoint"}},
         {"rpg-2d", {}},
         {"management-2d", {}},
     };
@@ -107,7 +101,7 @@ TEST_F(CheckWorld, SceneLateWritesAndStockFindings) {
     const Case cases[] = {
         {"a kind no script defined", R"({"entities": [{"id": "a", "components": {"Mover": {}}}]})",
          "error: scene.json: entities[0] (\"a\").Mover: unknown component \"Mover\"\n"},
-        {"a bad value fails the strict pass on a world of its own",
+        {"a bad value fails the strict pass",
          R"({"entities": [{"id": "a", "components": {"Part": {"collide": 3}}}]})",
          "error: scene.json: entities[0] (\"a\").Part.collide: "},
         {"stock references",
@@ -126,6 +120,59 @@ TEST_F(CheckWorld, SceneLateWritesAndStockFindings) {
         const CheckReport report = check(game);
         const std::string text = render_issues(report.errors, report.warnings);
         EXPECT_TRUE(text.starts_with(c.report)) << c.name << "\n" << text;
+        EXPECT_EQ(text.find("already instantiated"), std::string::npos) << c.name;
+    }
+}
+
+// The whole check: the server's scripts run between the lenient scene pass and the closing of
+// its late writes; a script that fails skips the scene's findings but not the client's.
+TEST_F(CheckWorld, ServerScriptsRunBeforeTheSceneIsClosed) {
+    const std::string manifest =
+        "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n";
+    const std::string mover =
+        R"({"entities": [{"id": "lift", "components": {"Mover": {"speed": 2}}}]})";
+    struct Case {
+        const char* name;
+        std::string scene;
+        std::map<std::string, std::string> files;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"a kind a server script defines",
+         mover,
+         {{"server/movers.luau",
+           "World.component('Mover', { speed = 1 })\n"
+           "World.system('move', { 'Mover' }, function(dt, e, m) end)\n"}},
+         ""},
+        {"a kind a shared module defines for the server",
+         mover,
+         {{"shared/kinds.luau", "World.component('Mover', { speed = 1 })\nreturn {}\n"},
+          {"server/main.luau", "require('shared/kinds')\n"}},
+         ""},
+        {"a failing server script skips the scene but not the client",
+         mover,
+         {{"server/main.luau", "World.system('move', { 'Mover' }, function() end)\n"},
+          {"client/hud.luau", "local = 1\n"}},
+         "error: server/main.luau: Runtime: World.system move: unknown component Mover\n"
+         "error: client/hud.luau: Compile: hud:1: "},
+        {"the strict pass knows the kinds the scripts defined",
+         R"({"entities": [{"id": "a", "components": {"Part": {"collide": 3}, "Mover": {}}}]})",
+         {{"server/movers.luau", "World.component('Mover', { speed = 1 })\n"}},
+         "error: scene.json: entities[0] (\"a\").Part.collide: "},
+    };
+    for (const Case& c : cases) {
+        const fs::path game = dir_ / c.name;
+        write(game / "tovlen.toml", manifest);
+        write(game / "scene.json", c.scene);
+        for (const auto& [path, text] : c.files) write(game / path, text);
+        const CheckReport report = check_folder(game);
+        const std::string text = render_issues(report.errors, report.warnings);
+        if (c.report.empty()) {
+            EXPECT_EQ(text, "") << c.name;
+        } else {
+            EXPECT_TRUE(text.starts_with(c.report)) << c.name << "\n" << text;
+        }
+        EXPECT_EQ(text.find("Mover: unknown component"), std::string::npos) << c.name;
         EXPECT_EQ(text.find("already instantiated"), std::string::npos) << c.name;
     }
 }

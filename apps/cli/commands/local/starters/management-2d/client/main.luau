@@ -1,17 +1,18 @@
--- The sea behind everything and the goal at the top of the screen.
+-- The sea behind everything, the goal at the top of the screen and the colony's notes.
+require("shared/remotes")
+
 Camera.setBackground({
     { image = "stock:bg_sea/deep", parallax = 0 },
     { image = "stock:bg_sea/bubbles", parallax = 0.3 },
 })
-
-local goal = "Build a kelp farm, a water still and an air pump"
+Hud.objective("Build a kelp farm, a water still and an air pump")
 
 Remote.on("Goal", function(values)
     if values.home then
-        goal = values.text
+        Hud.objective(values.text)
     end
 end)
 
-World.system("colony_goal", function()
-    Hud.objective(goal)
+Remote.on("Notice", function(values)
+    Hud.toast(values.text)
 end)

@@ -1,23 +1,19 @@
--- Sets each colony up when its owner's save loads, keeps the rooms in step with building,
--- answers drags and runs every colony once a second. A new colony gets three starter rooms, a
--- kelp farm, a water still and an air pump, and three colonists: a farmer and a quartermaster
--- who go to work and a keeper who waits at the airlock for a job. A returning colony gets what
--- was made while its owner was away, with a card after more than 60 s away.
-local Colony = require("@shared/colony")
-local Crew = require("@shared/crew")
-local Panels = require("@shared/panels")
-local State = require("@shared/cs")
-require("@shared/remotes")
+-- Sets each colony up when its owner's save loads and runs every colony once a second. A new
+-- colony gets three starter rooms, a kelp farm, a water still and an air pump, and three
+-- colonists: a farmer and a quartermaster who go to work and a keeper who waits at the airlock
+-- for a job. A returning colony gets what was made while its owner was away, with a card after
+-- more than 60 s away. The Visitors action chooses who may visit: friends, the party or nobody.
+local Colony = require("shared/colony")
+local Crew = require("shared/crew")
+local Panels = require("shared/panels")
+local State = require("shared/cs")
+require("shared/remotes")
 
 local save = require("@blocks/save")
-local build = require("@blocks/build")
-local npcs = require("@blocks/npcs")
 local places = require("@blocks/places")
-local drag = require("@blocks/drag")
 
-local ROOM_WIDTH = 3
-local FLOOR_HEIGHT = 2.2
-local SLOTS_PER_FLOOR = 3
+local LOCKS = { "friends", "party", "nobody" }
+local LOCK_NAMES = { friends = "Friends and party members", party = "Party members", nobody = "Nobody" }
 
 local colonies: { [number]: any } = {}
 
@@ -25,45 +21,13 @@ local function sendGoal(colony)
     Remote.sendTo(colony.owner, "Goal", { text = colony:goalText(), home = true })
 end
 
---- The world position of a room slot in the owner's base.
-local function slotPosition(owner: Entity, slot: number): Vector3
-    local bounds = places.bounds(owner)
-    local origin = if bounds[1] then bounds[1] else Vector3.zero
-    local column = (slot - 1) % SLOTS_PER_FLOOR
-    local floor = (slot - 1) // SLOTS_PER_FLOOR
-    return origin + Vector3.new(column * ROOM_WIDTH + 1.5, floor * FLOOR_HEIGHT + 1, 0)
-end
-
-local function slotAt(owner: Entity, position: Vector3): number?
-    local bounds = places.bounds(owner)
-    local origin = if bounds[1] then bounds[1] else Vector3.zero
-    local column = math.floor((position.x - origin.x) / ROOM_WIDTH)
-    local floor = math.floor((position.y - origin.y) / FLOOR_HEIGHT)
-    if column < 0 or column >= SLOTS_PER_FLOOR or floor < 0 then
-        return nil
-    end
-    return floor * SLOTS_PER_FLOOR + column + 1
-end
-
-local function spawnColonist(colony, role: string)
-    local npc = npcs.spawn("colonist", slotPosition(colony.owner, 1))
-    table.insert(colony.colonists, { role = role, energy = 1, npc = npc })
-    local room = Crew.roomFor(role)
-    for slot, placed in colony.rooms do
-        if npc and placed.kind == room then
-            npcs.moveTo(npc, slotPosition(colony.owner, slot))
-        end
-    end
-end
-
 local function newColony(owner: Entity)
     local colony = State.new(owner)
     for slot, kind in Colony.STARTER_ROOMS do
         colony.rooms[slot] = { kind = kind, level = 1 }
-        build.place(owner, kind, slotPosition(owner, slot))
     end
     for _, role in Colony.STARTER_CREW do
-        spawnColonist(colony, role)
+        table.insert(colony.colonists, { role = role, energy = 1 })
     end
     return colony
 end
@@ -77,7 +41,10 @@ local function store(colony)
     end)
 end
 
-save.onLoaded(function(player: Entity)
+save.onLoaded(function(player: Entity?)
+    if player == nil then
+        return
+    end
     local colony
     if save.number(player, State.KEYS.count) == 0 then
         colony = newColony(player)
@@ -87,9 +54,6 @@ save.onLoaded(function(player: Entity)
         end, function(key)
             return save.text(player, key)
         end)
-        for _, colonist in colony.colonists do
-            colonist.npc = npcs.spawn("colonist", slotPosition(player, 1))
-        end
         local away = math.min(save.awaySeconds(player), Colony.AWAY_CAP_SECONDS)
         local before = table.clone(colony.stock)
         colony:advance(away)
@@ -98,7 +62,7 @@ save.onLoaded(function(player: Entity)
             for resource, amount in colony.stock do
                 made[resource] = amount - (before[resource] or 0)
             end
-            Panel.show(Panels.awayCard(away, made))
+            Remote.sendTo(player, "Notice", { text = Panels.awayCard(away, made) })
         end
     end
     colonies[player.id] = colony
@@ -106,55 +70,54 @@ save.onLoaded(function(player: Entity)
     sendGoal(colony)
 end)
 
-build.onPlaced(function(player: Entity, piece: Entity, placeable: string)
-    local colony = colonies[player.id]
-    local where = World.get(piece, "Transform")
-    local slot = if where then slotAt(player, where.position) else nil
-    if colony and slot then
-        colony.rooms[slot] = { kind = placeable, level = 1 }
-    end
-end)
-
-build.onRemoved(function(player: Entity, piece: Entity, placeable: string)
-    local colony = colonies[player.id]
-    local where = World.get(piece, "Transform")
-    local slot = if where then slotAt(player, where.position) else nil
-    if colony and slot then
-        colony.rooms[slot] = nil
-    end
-end)
-
-drag.onDropped(function(player: Entity, entity: Entity, target: Entity?, point: Vector3)
-    local colony = colonies[player.id]
-    local slot = slotAt(player, point)
-    if colony == nil or slot == nil or colony.rooms[slot] == nil then
-        return
-    end
-    for _, colonist in colony.colonists do
-        if colonist.npc == entity then
-            npcs.moveTo(entity, slotPosition(player, slot))
-        end
-    end
-end)
-
 Players.onAction("visitors", function(player: Entity)
-    Ui.open(player, Panels.visitMenu(places.lock(player)), function(signal)
-        if signal.choice then
-            places.setLock(player, signal.choice)
+    local now = places.lock(player)
+    local next = LOCKS[1]
+    for i, lock in LOCKS do
+        if lock == now then
+            next = LOCKS[i % #LOCKS + 1]
         end
-    end)
+    end
+    places.setLock(player, next)
+    Remote.sendTo(player, "Notice", { text = `Visitors: {LOCK_NAMES[next]}` })
 end)
+
+local function hasRoom(colony, kind: string?): boolean
+    for _, room in colony.rooms do
+        if room.kind == kind then
+            return true
+        end
+    end
+    return false
+end
+
+-- Whether the colony has met the goal `id`.
+local function reached(colony, id: string): boolean
+    if id == "basics" then
+        return hasRoom(colony, "kelp_farm") and hasRoom(colony, "water_still") and hasRoom(colony, "air_pump")
+    elseif id == "crew" then
+        return #colony.colonists >= 5
+    elseif id == "pearls" then
+        return (colony.stock.pearls or 0) >= 50
+    end
+    for _, room in colony.rooms do
+        if room.kind == "workshop" and room.level >= 3 then
+            return true
+        end
+    end
+    return false
+end
 
 task.every(1, function()
     for _, colony in colonies do
         colony:advance(1)
         for _, colonist in colony.colonists do
             local room = Crew.roomFor(colonist.role)
-            local activity = Crew.plan(colonist.role, colonist.energy, room ~= nil)
+            local activity = Crew.plan(colonist.role, colonist.energy, hasRoom(colony, room))
             colonist.energy = Crew.energyAfter(colonist.energy, activity, 1)
         end
         local goal = Colony.GOALS[colony.goal]
-        if goal and not colony.done[goal.id] and goal.id == "crew" and #colony.colonists >= 5 then
+        if goal and not colony.done[goal.id] and reached(colony, goal.id) then
             colony.done[goal.id] = true
             colony.goal += 1
             sendGoal(colony)

@@ -1,42 +1,56 @@
--- The meeting plaza: a hatch takes a player home, and a board lists the colonies to visit. A
--- refused visit names the owner and says why.
+-- The meeting plaza: the hatch takes a player home, and the board takes them on to the next
+-- colony to visit. A refused visit names the owner and says why.
 local places = require("@blocks/places")
 local zone = require("@blocks/zone")
+require("shared/remotes")
 
 local REFUSALS = {
-    friends = "can only take friends and party members",
-    away = "is away just now",
+    not_friend = "can only take friends and party members",
+    no_base = "is away just now",
     full = "has a full house",
-    closed = "isn't taking visitors",
+    locked = "isn't taking visitors",
 }
 
-local function openBoard(player: Entity)
-    local items = {}
+-- The colony each player's next board visit tries, by index into the other players.
+local nextVisit: { [number]: number } = {}
+
+local function visitNext(player: Entity)
+    local owners = {}
     for _, owner in Players.all() do
-        if owner ~= player then
-            table.insert(items, { id = tostring(owner.id), label = `{Players.name(owner)}'s colony` })
+        if owner.id ~= player.id then
+            table.insert(owners, owner)
         end
     end
-    if #items == 0 then
-        Ui.toast(player, "No colonies to visit yet")
+    if #owners == 0 then
+        Remote.sendTo(player, "Notice", { text = "No colonies to visit yet" })
         return
     end
-    Ui.open(player, { kind = "list", title = "Visit a colony", items = items }, function(signal)
-        for _, owner in Players.all() do
-            if tostring(owner.id) == signal.choice then
-                local refusal = places.visit(player, owner)
-                if refusal ~= "" then
-                    Ui.toast(player, `{Players.name(owner)} {REFUSALS[refusal] or REFUSALS.closed}`)
-                end
-            end
-        end
-    end)
+    local index = (nextVisit[player.id] or 0) % #owners + 1
+    nextVisit[player.id] = index
+    local owner = owners[index]
+    local visiting, refusal = places.visit(player, owner)
+    if not visiting then
+        local why = REFUSALS[refusal or "locked"] or REFUSALS.locked
+        Remote.sendTo(player, "Notice", { text = `{Players.name(owner)} {why}` })
+    end
 end
 
-zone.onEnter(function(area: Entity, player: Entity)
-    if area.name == "home-hatch" then
-        places.goHome(player)
-    elseif area.name == "visit-board" then
-        openBoard(player)
+local function named(entity: Entity?, name: string): boolean
+    local found = World.find(name)
+    return entity ~= nil and found ~= nil and found.id == entity.id
+end
+
+zone.onEnter(function(area: Entity?, player: Entity?)
+    if player == nil then
+        return
     end
+    if named(area, "home-hatch") then
+        places.goHome(player)
+    elseif named(area, "visit-board") then
+        visitNext(player)
+    end
+end)
+
+Players.onLeft(function(player: Entity)
+    nextVisit[player.id] = nil
 end)

@@ -1,5 +1,5 @@
 -- The colonists: NPCs that arrive, walk by lift or ladder to their room and work there, or rest.
-local Rooms = require("@shared/rooms")
+local Rooms = require("shared/rooms")
 
 local Crew = {}
 

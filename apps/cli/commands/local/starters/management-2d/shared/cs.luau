@@ -1,7 +1,7 @@
 -- Each owner's colony while they play (rooms, colonists, goal, progress) and its per-player
 -- save keys, all under the prefix "cs.": the colonist count, each colonist, each room, the saved
 -- room slots, the goal reached and what the player has done.
-local Colony = require("@shared/colony")
+local Colony = require("shared/colony")
 
 local State = {}
 State.__index = State

@@ -26,21 +26,18 @@ function Panels.visitMenu(current: string)
     }
 end
 
---- The card shown after a long time away, with what the colony made.
-function Panels.awayCard(seconds: number, made: { [string]: number })
+--- The card shown after a long time away, with what the colony made, as one text.
+function Panels.awayCard(seconds: number, made: { [string]: number }): string
     local lines = {}
     for resource, amount in made do
         if amount >= 1 then
-            table.insert(lines, { type = "text", text = `+{math.floor(amount)} {resource}` })
+            table.insert(lines, `+{math.floor(amount)} {resource}`)
         end
     end
-    table.sort(lines, function(a, b)
-        return a.text < b.text
-    end)
+    table.sort(lines)
     local minutes = math.floor(seconds / 60)
-    table.insert(lines, 1, { type = "text", text = `While you were away ({minutes} min)` })
-    table.insert(lines, { type = "button", id = "close", text = "Back to work" })
-    return { place = "center", elements = lines }
+    table.insert(lines, 1, `While you were away ({minutes} min)`)
+    return table.concat(lines, "\n")
 end
 
 return Panels

@@ -1,4 +1,6 @@
--- The remote event both sides know.
-Remote.event("Goal", { text = "string", home = "boolean" })
+-- The remote events both sides know: the goal of the player's colony, and short notes and
+-- cards for one player.
+Remote.event("Goal", { text = "", home = false })
+Remote.event("Notice", { text = "" })
 
 return {}

@@ -1,16 +1,15 @@
--- The course's music and sparkles over the finish.
-local effects = require("@blocks/effects")
+-- The course's finish glows: its pad pulses between gold and white so that players see the
+-- goal from the start.
+local PULSE_SECONDS = 0.2
+local GOLD = Color.fromHex("#ffd54a")
 
-local SPARKLE_SECONDS = 2
-
-Players.onJoined(function(player: Entity)
-    effects.music("sounds/adventure.ogg", { player = player })
-end)
-
-task.every(SPARKLE_SECONDS, function()
+task.every(PULSE_SECONDS, function()
     local finish = World.find("finish")
-    local where = if finish then World.get(finish, "Transform") else nil
-    if where then
-        effects.play("sparkles", where.position + Vector3.new(0, 2, 0), { color = Color.hex("#ffd54a") })
+    if finish == nil then
+        return
     end
+    local s = (1 + math.sin(World.time() * 2)) / 2
+    local w = s * 0.5
+    local glow = Color.new(GOLD.R + (1 - GOLD.R) * w, GOLD.G + (1 - GOLD.G) * w, GOLD.B + (1 - GOLD.B) * w)
+    World.set(finish, "Part", { color = glow })
 end)

@@ -1,18 +1,21 @@
 -- The hills behind the level and a HUD with the goal and this run's coins.
+World.component("RunCoins", { count = 0 }, { replicated = true })
+Remote.event("Finished", { seconds = 0, coins = 0 })
+
 Camera.setBackground({
     { image = "stock:bg_hills/sky", parallax = 0 },
     { image = "stock:bg_hills/far", parallax = 0.2 },
     { image = "stock:bg_hills/near", parallax = 0.5 },
 })
+Hud.objective("Run to the chest at the end of the hills")
 
-local me = Players.localPlayer
+Remote.on("Finished", function(run)
+    Hud.banner(`Chest reached in {string.format("%.1f", run.seconds)} s with {run.coins} coins!`)
+end)
 
-World.system("platformer_hud", function()
-    Hud.objective("Run to the chest at the end of the hills")
-    local coins = 0
-    if me then
-        local run = World.get(me, "RunCoins")
-        coins = if run then run.count else 0
+World.system("platformer_hud", { "RunCoins" }, function(_dt, player: Entity, run)
+    local me = Players.localPlayer()
+    if me and me.id == player.id then
+        Hud.counter("coins", { value = run.count, icon = "stock:items/coin" })
     end
-    Hud.counter("coins", { value = coins, icon = "stock:items/coin", position = "top_right" })
 end)

@@ -1,11 +1,12 @@
 -- Run to the chest. Coins come back 20 s after they are taken and a stomped slime after 8 s.
--- Landing on a slime stomps it and bounces the player; touching one from the side, spikes or a
+-- A landing stomps a slime when the feet (0.9 below the body's middle) are above the slime's
+-- top less 0.35, and bounces the player up at 11; touching a slime from the side, spikes or a
 -- pit sends the player back to the checkpoint. Runs are timed.
 World.component("Coin", {})
-World.component("Slime", { halfHeight = "number" })
+World.component("Slime", { halfHeight = 0.5 })
 World.component("Danger", {})
 World.component("Goal", {})
-World.component("RunCoins", { count = "number" }, { replicated = true })
+World.component("RunCoins", { count = 0 }, { replicated = true })
 
 local COIN_RESPAWN = 20
 local SLIME_RESPAWN = 8
@@ -13,15 +14,21 @@ local FEET_BELOW_MIDDLE = 0.9
 local STOMP_MARGIN = 0.35
 local BOUNCE_SPEED = 11
 local TOUCH_RADIUS = 0.8
+local CHECKPOINTS = 3
+local COURSE = "hills"
+local ABOVE = Vector3.new(0, 1, 0)
 
-local respawn = require("@blocks/respawn")
 local runs = require("@blocks/runs")
+local spawning = require("@blocks/spawning")
 local controller = require("@blocks/player_controller")
 
-local hidden: { [number]: number } = {}
+Remote.event("Finished", { seconds = 0, coins = 0 })
+
+local hidden: { [number]: boolean } = {}
+local reached: { [number]: number } = {}
 
 local function hide(entity: Entity, seconds: number)
-    hidden[entity.id] = World.time() + seconds
+    hidden[entity.id] = true
     World.set(entity, "Part", { visible = false, collide = false })
     task.delay(seconds, function()
         hidden[entity.id] = nil
@@ -29,51 +36,74 @@ local function hide(entity: Entity, seconds: number)
     end)
 end
 
-local function positionOf(entity: Entity): Vector3?
-    local place = World.get(entity, "Transform")
-    return if place then place.position else nil
+local function startRun(player: Entity)
+    reached[player.id] = 0
+    spawning.clearSpawn(player)
+    World.set(player, "RunCoins", { count = 0 })
+    if runs.running(player, COURSE) then
+        runs.cancel(player, COURSE)
+    end
+    runs.start(player, COURSE)
 end
 
 Players.onJoined(function(player: Entity)
-    World.set(player, "RunCoins", { count = 0 })
-    runs.start(player, "hills")
+    World.add(player, "RunCoins", { count = 0 })
+    startRun(player)
 end)
 
-World.system("platformer_rules", function()
-    for _, player in Players.all() do
-        local body = positionOf(player)
-        if body == nil then
-            continue
+Players.onLeft(function(player: Entity)
+    reached[player.id] = nil
+end)
+
+-- The next checkpoint becomes the place to come back to once the player passes it.
+local function passCheckpoint(player: Entity, body: Vector3)
+    local order = (reached[player.id] or 0) + 1
+    if order > CHECKPOINTS then
+        return
+    end
+    local checkpoint = World.find(`checkpoint-{order}`)
+    local place = if checkpoint then World.get(checkpoint, "Transform") else nil
+    if place and body.X >= place.position.X then
+        reached[player.id] = order
+        spawning.setSpawn(player, place.position + ABOVE)
+    end
+end
+
+local function touch(player: Entity, body: Vector3, thing: Entity)
+    if hidden[thing.id] then
+        return
+    end
+    if World.has(thing, "Coin") then
+        hide(thing, COIN_RESPAWN)
+        local run = World.get(player, "RunCoins")
+        World.set(player, "RunCoins", { count = (if run then run.count else 0) + 1 })
+    elseif World.has(thing, "Slime") then
+        local slime = World.get(thing, "Slime")
+        local place = World.get(thing, "Transform")
+        local top = (if place then place.position.Y else body.Y) + (if slime then slime.halfHeight else 0.5)
+        if body.Y - FEET_BELOW_MIDDLE > top - STOMP_MARGIN then
+            hide(thing, SLIME_RESPAWN)
+            controller.impulse(player, Vector3.new(0, BOUNCE_SPEED, 0))
+        else
+            spawning.respawn(player)
         end
-        for _, hit in World.overlapSphere(body, TOUCH_RADIUS) do
-            local thing = hit.entity
-            if hidden[thing.id] then
-                continue
-            end
-            if World.has(thing, "Coin") then
-                hide(thing, COIN_RESPAWN)
-                local run = World.get(player, "RunCoins")
-                World.set(player, "RunCoins", { count = (if run then run.count else 0) + 1 })
-            elseif World.has(thing, "Slime") then
-                local slime = World.get(thing, "Slime")
-                local top = (positionOf(thing) or body).y + (if slime then slime.halfHeight else 0.5)
-                local feet = body.y - FEET_BELOW_MIDDLE
-                if feet > top - STOMP_MARGIN then
-                    hide(thing, SLIME_RESPAWN)
-                    controller.impulse(player, Vector3.new(0, BOUNCE_SPEED, 0))
-                else
-                    respawn.respawn(player)
-                end
-            elseif World.has(thing, "Danger") then
-                respawn.respawn(player)
-            elseif World.has(thing, "Goal") then
-                local seconds = runs.finish(player, "hills")
-                Ui.banner(player, string.format("Chest reached in %.1f s!", seconds))
-                respawn.reset(player)
-                World.set(player, "RunCoins", { count = 0 })
-                respawn.respawn(player)
-                runs.start(player, "hills")
-            end
+    elseif World.has(thing, "Danger") then
+        spawning.respawn(player)
+    elseif World.has(thing, "Goal") and runs.running(player, COURSE) then
+        local seconds = runs.finish(player, COURSE) or 0
+        local run = World.get(player, "RunCoins")
+        Remote.sendTo(player, "Finished", { seconds = seconds, coins = if run then run.count else 0 })
+        startRun(player)
+        spawning.respawn(player)
+    end
+end
+
+World.system("platformer_rules", { "RunCoins", "Transform" }, function(_dt, player: Entity, _coins, place)
+    local body = place.position
+    passCheckpoint(player, body)
+    for _, hit in World.overlapSphere(body, TOUCH_RADIUS) do
+        if hit.entity.id ~= player.id then
+            touch(player, body, hit.entity)
         end
     end
 end)

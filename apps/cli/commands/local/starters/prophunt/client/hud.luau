@@ -1,55 +1,53 @@
--- The round, the player's team and, for hiders, a prompt to become the prop in view.
+-- The round as objective with its countdown, the player's team as a status chip and, for
+-- hiders, a prompt to become the prop in view.
 local DISGUISE_RANGE = 3
 
-local me = Players.localPlayer
+Remote.event("Announce", { text = "" })
+Remote.event("Taunt", { from = "" })
 
-local function teamOf(player: Entity): string?
-    local member = World.get(player, "Team")
-    return if member and member.name ~= "" then member.name else nil
+Remote.on("Announce", function(message)
+    Hud.banner(message.text)
+end)
+
+Remote.on("Taunt", function(message)
+    Hud.toast(`{message.from} taunts the seekers`)
+end)
+
+local function describeRound(round): string
+    if round.state == "hiding" then
+        return `Hide! Seekers are released in {round.seconds_left}s`
+    elseif round.state == "seeking" then
+        return `Seekers are hunting: {round.seconds_left}s left`
+    elseif round.state == "ended" then
+        return "Round over"
+    end
+    return "Waiting for players"
 end
 
-local function describeRound(): string
-    local round = World.query("Round")[1]
-    if round == nil then
-        return "Waiting for players"
-    end
-    local state = World.get(round, "Round")
-    if state == nil or state.state == "waiting" then
-        return "Waiting for players"
-    elseif state.state == "hiding" then
-        return `Hide! Seekers are released in {state.seconds_left}s`
-    elseif state.state == "seeking" then
-        return `Seekers are hunting: {state.seconds_left}s left`
-    end
-    return "Round over"
-end
-
-local function propInView(): Entity?
-    if me == nil then
-        return nil
-    end
+local function propInView(me: Entity): boolean
     local body = World.get(me, "Transform")
     if body == nil then
-        return nil
+        return false
     end
-    local nearest, best = nil, DISGUISE_RANGE
     for _, hit in World.overlapSphere(body.position, DISGUISE_RANGE) do
         if World.has(hit.entity, "Disguisable") then
-            local distance = (hit.position - body.position):magnitude()
-            if distance <= best then
-                nearest, best = hit.entity, distance
-            end
+            return true
         end
     end
-    return nearest
+    return false
 end
 
-World.system("prophunt_hud", function()
-    Hud.objective(describeRound())
-    local team = if me then teamOf(me) else nil
-    Hud.text("team", if team then `Team: {team}` else "Spectating", { position = "top_right" })
-    if team == "hiders" and propInView() ~= nil then
-        Hud.text("prompt", "Press to become this prop", { position = "bottom" })
+World.system("prophunt_hud", { "Round" }, function(_dt: number, _entity: Entity, round)
+    Hud.objective(describeRound(round))
+    local me = Players.localPlayer()
+    if me == nil then
+        return
+    end
+    local member = World.get(me, "Team")
+    local team = if member and member.name ~= "" then member.name else nil
+    Hud.counter("team", { value = if team then `Team: {team}` else "Spectating" })
+    if team == "hiders" and propInView(me) then
+        Hud.text("prompt", "Become the prop in front of you", { anchor = "Bottom" })
     else
         Hud.remove("prompt")
     end

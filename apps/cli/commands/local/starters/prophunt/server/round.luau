@@ -4,13 +4,15 @@ local SEEKERS_PER_PLAYERS = 4
 local TAUNT_COOLDOWN = 10
 
 local rounds = require("@blocks/rounds")
+local teams = require("@blocks/teams")
+local tagger = require("@blocks/tagger")
 local controller = require("@blocks/player_controller")
 
-local lastTaunt: { [number]: number } = {}
+Remote.event("Announce", { text = "" })
+Remote.event("Taunt", { from = "" })
 
-local function setTeam(player: Entity, team: string)
-    World.set(player, "Team", { name = team })
-end
+local lastTaunt: { [number]: number } = {}
+local seekersWon = false
 
 local function assignTeams()
     local players = Players.all()
@@ -21,43 +23,63 @@ local function assignTeams()
         players[i], players[j] = players[j], players[i]
     end
     for index, player in players do
-        setTeam(player, if index <= seekers then "seekers" else "hiders")
+        teams.set(player, if index <= seekers then "seekers" else "hiders")
     end
 end
 
 local function freezeSeekers(frozen: boolean)
-    for _, player in Players.all() do
-        local member = World.get(player, "Team")
-        if member and member.name == "seekers" then
+    for _, player in teams.players("seekers") do
+        if player then
             controller.freeze(player, "prophunt", frozen)
         end
     end
 end
 
+local function hidersLeft(): number
+    local left = 0
+    for _, player in rounds.remaining() do
+        if player and teams.of(player) == "hiders" then
+            left += 1
+        end
+    end
+    return left
+end
 
 rounds.onStarted(function()
+    seekersWon = false
     assignTeams()
     freezeSeekers(true)
+    Remote.broadcast("Announce", { text = "Hide! The seekers are released soon" })
     log("round started")
 end)
 
 rounds.onPhase(function(name: string)
     if name == "seeking" then
         freezeSeekers(false)
-        for _, player in Players.all() do
-            Ui.banner(player, "The seekers are coming!")
-        end
+        Remote.broadcast("Announce", { text = "The seekers are coming!" })
+    end
+end)
+
+tagger.onTag(function(seeker: Entity?, hider: Entity?)
+    if hider == nil or not rounds.inRound() then
+        return
+    end
+    rounds.eliminate(hider)
+    if hidersLeft() == 0 then
+        seekersWon = true
+        rounds.finish("every hider was found")
     end
 end)
 
 rounds.onEnded(function(reason: string)
     freezeSeekers(false)
+    local winners = if seekersWon then "The seekers win!" else "The hiders win!"
+    Remote.broadcast("Announce", { text = winners })
     log(`round over: {reason}`)
 end)
 
 Players.onAction("taunt", function(player: Entity)
-    local member = World.get(player, "Team")
-    if member == nil or member.name ~= "hiders" then
+    if teams.of(player) ~= "hiders" then
         return
     end
     local now = World.time()

@@ -1,6 +1,8 @@
--- The two scripted commands that the map events call: "goal" shows the story's next step as a
--- toast and "ending" shows the finale as a banner.
+-- The two scripted commands that the map events call: "goal" tells the story's next step and
+-- "ending" the finale. The story so far is kept in the player's save: each event that calls
+-- "goal" has just set its story flag.
 local rpg = require("@blocks/rpg")
+local save = require("@blocks/save")
 
 -- The story flags from the last to the first, each with the step that follows it.
 local STEPS = {
@@ -11,20 +13,49 @@ local STEPS = {
     { flag = "mage_joined", text = "Calm the treant deep in the forest" },
     { flag = "met_elder", text = "Find the mage in the eastern forest" },
 }
+-- The flag that each story event sets.
+local EVENT_FLAGS = {
+    elder = "met_elder",
+    mage = "mage_joined",
+    treant = "forest_cleared",
+    robot = "robot_joined",
+    warden = "warden_beaten",
+    guardian = "guardian_beaten",
+}
+local ENDING = "The Vault Guardian falls. Elmsworth is at peace at last."
+
+local lastEvent: { [number]: string } = {}
 
 local function nextStep(player: Entity): string
     for _, step in STEPS do
-        if rpg.flag(player, step.flag) then
+        if save.flag(player, `story.{step.flag}`) then
             return step.text
         end
     end
     return "Talk to the elder in the town square"
 end
 
-rpg.onCommand("goal", function(player: Entity)
-    Ui.toast(player, nextStep(player))
+rpg.onEventStarted(function(player: Entity?, _map: string, event: string)
+    if player then
+        lastEvent[player.id] = event
+    end
 end)
 
-rpg.onCommand("ending", function(player: Entity)
-    Ui.banner(player, "The Vault Guardian falls. Elmsworth is at peace at last.")
+rpg.onCommand(function(player: Entity?, name: string, _keys: { string }, _values: { string })
+    if player == nil then
+        return
+    end
+    local flag = EVENT_FLAGS[lastEvent[player.id] or ""]
+    if flag then
+        save.setFlag(player, `story.{flag}`, true)
+    end
+    if name == "goal" then
+        log(`{Players.name(player)}: {nextStep(player)}`)
+    elseif name == "ending" then
+        log(`{Players.name(player)}: {ENDING}`)
+    end
+end)
+
+Players.onLeft(function(player: Entity)
+    lastEvent[player.id] = nil
 end)

@@ -1,18 +1,9 @@
--- A health bar at the top left.
-local me = Players.localPlayer
+-- The notes of the stalls at the top left.
+Remote.event("Notice", { text = "" })
 
-World.system("sandbox_hud", function()
-    if me == nil then
-        return
-    end
-    local health = World.get(me, "Health")
-    if health == nil then
-        return
-    end
-    Hud.bar("health", {
-        value = health.current,
-        max = health.max,
-        color = Color.hex("#e53935"),
-        position = "top_left",
-    })
+Remote.on("Notice", function(notice)
+    Hud.text("notice", notice.text, { anchor = "TopLeft", color = Color.fromHex("#e53935") })
+    task.delay(3, function()
+        Hud.remove("notice")
+    end)
 end)

@@ -1,15 +1,12 @@
--- Gathering and crafting log lines.
-local pickups = require("@blocks/pickups")
-local crafting = require("@blocks/crafting")
+-- The gathering log lines: what each loot table gave and where drops fell.
+local loot = require("@blocks/loot")
 
-pickups.onNodeBroken(function(player: Entity, node: Entity)
-    log(`{Players.name(player)} broke {node.name}`)
+loot.onGiven(function(player: Entity?, from: string)
+    if player then
+        log(`{Players.name(player)} gathered from a {from}`)
+    end
 end)
 
-pickups.onPickedUp(function(player: Entity, item: string, count: number)
-    log(`{Players.name(player)} picked up {count} {item}`)
-end)
-
-crafting.onCrafted(function(player: Entity, recipe: string)
-    log(`{Players.name(player)} crafted {recipe}`)
+loot.onDropped(function(from: string, position: Vector3)
+    log(`a {from} dropped its loot at {math.floor(position.X)}, {math.floor(position.Z)}`)
 end)

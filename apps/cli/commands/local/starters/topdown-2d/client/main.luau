@@ -1,16 +1,20 @@
 -- A HUD with the goal, this run's loot and the key once found.
-local me = Players.localPlayer
+World.component("Loot", { value = 0, hasKey = false, doorOpen = false }, { replicated = true })
+Remote.event("Finished", { seconds = 0, loot = 0 })
 
-World.system("dungeon_hud", function()
-    local doorOpen = World.query("OpenDoor")[1] ~= nil
-    Hud.objective(if doorOpen then "The door is open: reach the chest" else "Find the key to open the door")
-    if me == nil then
+Remote.on("Finished", function(run)
+    Hud.banner(`Treasure claimed in {string.format("%.1f", run.seconds)} s with {run.loot} loot!`)
+end)
+
+World.system("dungeon_hud", { "Loot" }, function(_dt, player: Entity, loot)
+    local me = Players.localPlayer()
+    if me == nil or me.id ~= player.id then
         return
     end
-    local loot = World.get(me, "Loot")
-    Hud.counter("loot", { value = if loot then loot.value else 0, icon = "stock:items/coin", position = "top_right" })
-    if loot and loot.hasKey then
-        Hud.text("key", "Key found", { position = "top_left" })
+    Hud.objective(if loot.doorOpen then "The door is open: reach the chest" else "Find the key to open the door")
+    Hud.counter("loot", { value = loot.value, icon = "stock:items/coin" })
+    if loot.hasKey then
+        Hud.text("key", "Key found", { anchor = "TopLeft" })
     else
         Hud.remove("key")
     end

@@ -1,103 +1,114 @@
 -- Find the key, open the door for everyone and reach the chest. Coins are worth 1 and gems 5
--- and come back after 30 s. Ghosts float back and forth and spike traps are down for 1.6 s and up
--- for 1.4 s in turn; touching either sends the player back to the checkpoint. Runs are timed.
-World.component("Treasure", { value = "number" })
-World.component("Ghost", { to = "Vector3", seconds = "number" })
-World.component("Spikes", { offset = "number" })
+-- and come back after 30 s. Ghosts float back and forth and spike traps are down for 1.6 s and
+-- up for 1.4 s in turn; touching either sends the player back to the checkpoint. Runs are timed.
+World.component("Treasure", { value = 1 })
+World.component("Ghost", { to = Vector3.new(0, 0, 0), seconds = 4 })
+World.component("Spikes", { offset = 0 })
 World.component("Key", {})
 World.component("Door", {})
-World.component("OpenDoor", {}, { replicated = true })
 World.component("Goal", {})
-World.component("Loot", { value = "number", hasKey = "boolean" }, { replicated = true })
+World.component("Loot", { value = 0, hasKey = false, doorOpen = false }, { replicated = true })
 
 local TREASURE_RESPAWN = 30
 local SPIKES_DOWN = 1.6
 local SPIKES_UP = 1.4
 local TOUCH_RADIUS = 0.7
+local CHECKPOINT_RADIUS = 1
+local COURSE = "keep"
 
-local respawn = require("@blocks/respawn")
 local runs = require("@blocks/runs")
+local spawning = require("@blocks/spawning")
+
+Remote.event("Finished", { seconds = 0, loot = 0 })
 
 local taken: { [number]: boolean } = {}
 local ghostStart: { [number]: Vector3 } = {}
-
-local function positionOf(entity: Entity): Vector3?
-    local place = World.get(entity, "Transform")
-    return if place then place.position else nil
-end
+local doorOpen = false
 
 local function spikesUp(spikes): boolean
-    local cycle = SPIKES_DOWN + SPIKES_UP
-    return (World.time() + spikes.offset) % cycle >= SPIKES_DOWN
+    return (World.time() + spikes.offset) % (SPIKES_DOWN + SPIKES_UP) >= SPIKES_DOWN
 end
 
 local function openDoor()
+    doorOpen = true
     for _, door in World.query("Door") do
-        World.add(door, "OpenDoor")
         World.set(door, "Part", { collide = false })
         World.set(door, "Sprite", { playing = "open" })
+    end
+    for _, player in World.query("Loot") do
+        World.set(player, "Loot", { doorOpen = true })
     end
 end
 
 local function take(entity: Entity)
     taken[entity.id] = true
-    World.set(entity, "Sprite", { tint = Color.new(1, 1, 1), playing = "gone" })
+    World.set(entity, "Part", { visible = false })
     task.delay(TREASURE_RESPAWN, function()
         taken[entity.id] = nil
-        World.set(entity, "Sprite", { playing = "" })
+        World.set(entity, "Part", { visible = true })
     end)
 end
 
+local function startRun(player: Entity)
+    if runs.running(player, COURSE) then
+        runs.cancel(player, COURSE)
+    end
+    runs.start(player, COURSE)
+end
+
 Players.onJoined(function(player: Entity)
-    World.set(player, "Loot", { value = 0, hasKey = false })
-    runs.start(player, "keep")
+    World.add(player, "Loot", { value = 0, hasKey = false, doorOpen = doorOpen })
+    startRun(player)
 end)
 
-World.system("dungeon_rules", function()
-    local t = World.time()
-    for _, ghost in World.query("Ghost", "Transform") do
-        local path = World.get(ghost, "Ghost")
-        local at = positionOf(ghost)
-        if path and at then
-            local from = ghostStart[ghost.id] or at
-            ghostStart[ghost.id] = from
-            local s = (1 - math.cos(2 * math.pi * t / path.seconds)) / 2
-            World.set(ghost, "Transform", { position = from:lerp(path.to, s) })
+World.system("dungeon_ghosts", { "Ghost", "Transform" }, function(_dt, ghost: Entity, path, place)
+    local from = ghostStart[ghost.id] or place.position
+    ghostStart[ghost.id] = from
+    local s = (1 - math.cos(2 * math.pi * World.time() / math.max(path.seconds, 0.1))) / 2
+    World.set(ghost, "Transform", { position = from:Lerp(path.to, s) })
+end)
+
+World.system("dungeon_spikes", { "Spikes", "Sprite" }, function(_dt, spikes: Entity, state, sprite)
+    local playing = if spikesUp(state) then "up" else "down"
+    if sprite.playing ~= playing then
+        World.set(spikes, "Sprite", { playing = playing })
+    end
+end)
+
+local function touch(player: Entity, loot, thing: Entity)
+    if World.has(thing, "Treasure") and not taken[thing.id] then
+        local treasure = World.get(thing, "Treasure")
+        take(thing)
+        World.set(player, "Loot", { value = loot.value + (if treasure then treasure.value else 1) })
+    elseif World.has(thing, "Key") and not loot.hasKey then
+        World.set(player, "Loot", { hasKey = true })
+        openDoor()
+    elseif World.has(thing, "Ghost") then
+        spawning.respawn(player)
+    elseif World.has(thing, "Spikes") then
+        local state = World.get(thing, "Spikes")
+        if state and spikesUp(state) then
+            spawning.respawn(player)
+        end
+    elseif World.has(thing, "Goal") and doorOpen and runs.running(player, COURSE) then
+        local seconds = runs.finish(player, COURSE) or 0
+        Remote.sendTo(player, "Finished", { seconds = seconds, loot = loot.value })
+        startRun(player)
+    end
+end
+
+World.system("dungeon_rules", { "Loot", "Transform" }, function(_dt, player: Entity, loot, place)
+    local body = place.position
+    for order = 1, 3 do
+        local checkpoint = World.find(`checkpoint-{order}`)
+        local at = if checkpoint then World.get(checkpoint, "Transform") else nil
+        if at and (at.position - body).Magnitude <= CHECKPOINT_RADIUS then
+            spawning.setSpawn(player, at.position)
         end
     end
-    for _, spikes in World.query("Spikes") do
-        local state = World.get(spikes, "Spikes")
-        if state then
-            World.set(spikes, "Sprite", { playing = if spikesUp(state) then "up" else "down" })
-        end
-    end
-    for _, player in Players.all() do
-        local body = positionOf(player)
-        if body == nil then
-            continue
-        end
-        for _, hit in World.overlapSphere(body, TOUCH_RADIUS) do
-            local thing = hit.entity
-            local loot = World.get(player, "Loot") or { value = 0, hasKey = false }
-            if World.has(thing, "Treasure") and not taken[thing.id] then
-                local treasure = World.get(thing, "Treasure")
-                take(thing)
-                World.set(player, "Loot", { value = loot.value + (if treasure then treasure.value else 1) })
-            elseif World.has(thing, "Key") and not loot.hasKey then
-                World.set(player, "Loot", { hasKey = true })
-                openDoor()
-            elseif World.has(thing, "Ghost") then
-                respawn.respawn(player)
-            elseif World.has(thing, "Spikes") then
-                local state = World.get(thing, "Spikes")
-                if state and spikesUp(state) then
-                    respawn.respawn(player)
-                end
-            elseif World.has(thing, "Goal") and World.query("OpenDoor")[1] ~= nil then
-                local seconds = runs.finish(player, "keep")
-                Ui.banner(player, string.format("Treasure claimed in %.1f s!", seconds))
-                runs.start(player, "keep")
-            end
+    for _, hit in World.overlapSphere(body, TOUCH_RADIUS) do
+        if hit.entity.id ~= player.id then
+            touch(player, loot, hit.entity)
         end
     end
 end)
