@@ -45,7 +45,7 @@ struct BlockCalls {
     /// The kit blocks' UI state of one player, for a client that joins again.
     std::function<std::vector<net::UiMessageDto>(World&, PlayerKey)> kit_ui_state;
     /// Charges one pick to the player's pick budget of the engine menus; true when it may go on.
-    /// Unset: every pick may go on.
+    /// Unset: the script state's menu book charges it.
     std::function<bool(World&, ScriptId)> allow_menu_pick;
     /// Empties a bag slot (the inventory block's drop).
     std::function<void(World&, ScriptId, std::uint64_t)> drop_slot;

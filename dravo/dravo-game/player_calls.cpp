@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dravo/dravo-game/ui_reply_route.h"
+#include "dravo/dravo-script/ui_api.h"
 #include "morva/morva-world/phases.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/registry.h"
@@ -84,7 +85,11 @@ namespace {
 /// Runs a charged route's action when the pick budget allows it.
 template <class Action>
 void charged(GameHost& host, ScriptId entity, const Action& action) {
-    if (host.blocks.allow_menu_pick && !host.blocks.allow_menu_pick(host.world, entity)) return;
+    const bool allowed =
+        host.blocks.allow_menu_pick
+            ? host.blocks.allow_menu_pick(host.world, entity)
+            : script::allow_menu_pick(*host.scripts.state, entity, host.world.tick);
+    if (!allowed) return;
     action();
 }
 
@@ -187,6 +192,9 @@ mw::WorldUpdate snapshot_unfiltered(const GameHost& host, std::optional<std::uin
 
 std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey player) {
     std::vector<net::UiMessageDto> out;
+    if (auto entity = mw::player_character_id(host.world, player)) {
+        out = script::ui_state_for_player(*host.scripts.state, *entity);
+    }
     if (host.blocks.gather_marks_for) {
         if (auto view = host.blocks.gather_marks_for(host.world, player)) {
             out.emplace_back(net::ui::kind::Navigation{std::move(*view)});

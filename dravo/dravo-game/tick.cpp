@@ -72,6 +72,10 @@ TickOutput host_tick(GameHost& host) {
     out.script_time = after > before ? after - before : std::chrono::nanoseconds{0};
     out.script_errors = std::move(step.errors);
     out.outbox = std::move(step.outbox);
+    for (auto& [entity, message] : step.ui) {
+        const auto [joined, player] = morva::world::is_player(host.world, entity);
+        if (joined) out.ui.emplace_back(player, std::move(message));
+    }
     std::vector<std::string> printed = std::move(step.log_lines);
 
     out.effects = std::exchange(host.world.effect_log, {});

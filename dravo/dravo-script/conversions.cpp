@@ -7,6 +7,7 @@
 #include "dravo/dravo-script/api_errors.h"
 #include "dravo/dravo-script/color_value.h"
 #include "dravo/dravo-script/entity_handle.h"
+#include "dravo/dravo-script/native_table.h"
 #include "dravo/dravo-script/rotation_value.h"
 #include "dravo/dravo-script/script_type.h"
 #include "dravo/dravo-script/vector3_value.h"
@@ -27,10 +28,6 @@ using morva::schema::ValueList;
 constexpr std::string_view k_not_utf8 = "expected UTF-8 text";
 /// Deepest nesting of plain list tables (a table that holds itself would never end).
 constexpr int k_max_plain_depth = 32;
-
-int lua_absindex_compat(lua_State* lua, int index) {
-    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(lua) + index + 1;
-}
 
 std::unexpected<std::string> mismatch(lua_State* lua, int index, const FieldType& type) {
     return std::unexpected(morva::schema::mismatch_message(type, script_type_name(lua, index)));
@@ -65,7 +62,7 @@ Value number_value(double number) {
 // each item with `convert`; the first failure ends the walk.
 template <class Convert>
 std::expected<Value, std::string> convert_list(lua_State* lua, int index, Convert convert) {
-    index = lua_absindex_compat(lua, index);
+    index = absolute_index(lua, index);
     luau::push_table_contents(lua, index);
     int contents = lua_gettop(lua);
     ValueList items;
@@ -167,7 +164,7 @@ void component_to_lua(lua_State* lua, std::span<const FieldDef> fields,
 
 std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
                                                      const FieldType& type) {
-    index = lua_absindex_compat(lua, index);
+    index = absolute_index(lua, index);
     int kind = lua_type(lua, index);
     switch (type.kind()) {
         case TypeKind::Bool:
@@ -234,7 +231,7 @@ std::expected<ValueList, std::string> lua_table_to_fields(lua_State* lua,
     values.reserve(fields.size());
     for (const FieldDef& field : fields) values.push_back(field.default_value);
     if (index == 0) return values;
-    index = lua_absindex_compat(lua, index);
+    index = absolute_index(lua, index);
     if (lua_isnoneornil(lua, index)) return values;
     luau::push_table_contents(lua, index);
     int contents = lua_gettop(lua);
@@ -269,7 +266,7 @@ std::expected<ValueList, std::string> lua_table_to_fields(lua_State* lua,
 namespace {
 
 std::expected<Value, std::string> plain_value(lua_State* lua, int index, int depth) {
-    index = lua_absindex_compat(lua, index);
+    index = absolute_index(lua, index);
     switch (lua_type(lua, index)) {
         case LUA_TBOOLEAN:
             return Value::boolean(lua_toboolean(lua, index) != 0);

@@ -13,6 +13,7 @@
 #include "dravo/dravo-script/sandbox.h"
 #include "dravo/dravo-script/systems.h"
 #include "dravo/dravo-script/tasks.h"
+#include "dravo/dravo-script/ui_api.h"
 #include "dravo/dravo-script/value_tables.h"
 #include "dravo/dravo-script/world_api.h"
 #include "dravo/dravo-script/world_queries.h"
@@ -67,6 +68,7 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         register_remote(l, host.state);
         register_world_queries(l);
         store_client_flag(l, client_side);
+        register_ui(l, host.state);
         register_entity_metatable(l);
     });
     if (!registered) {

@@ -155,6 +155,70 @@ struct Dispatch {
         }
     }
 
+    // A menu reply checked by the menu book; an accepted one starts the menu's listeners.
+    void menu(const inbound::Ui& event) {
+        namespace gameui = morva::gameui;
+        const auto tick = static_cast<std::uint32_t>(state.tick);
+        auto answer = gameui::handle_menu_reply(menu_book(state), event.player, event.reply, tick);
+        if (!answer) {
+            std::optional<std::uint64_t> mark;
+            if (auto found = state.ui_drop_marks.find(event.player);
+                found != state.ui_drop_marks.end()) {
+                mark = found->second;
+            }
+            if (!take_mark(mark, state.tick, state.tick_hz)) return;
+            state.ui_drop_marks[event.player] = *mark;
+            state.log_lines.push_back(fmt::format("ui reply dropped: entity {}: {}", event.player,
+                                                  base::escape_controls(answer.error().message())));
+            return;
+        }
+        std::vector<luau::Ref> listeners;
+        std::size_t script = 0;
+        std::vector<luau::Value> values;
+        if (const auto* picked = std::get_if<gameui::menu_reply::Picked>(&*answer)) {
+            auto entry = state.menu_handles.find(picked->menu);
+            if (entry == state.menu_handles.end()) return;
+            listeners = entry->second.pick_listeners;
+            script = entry->second.script;
+            std::visit(
+                [&](const auto& pick) {
+                    using T = std::decay_t<decltype(pick)>;
+                    if constexpr (std::is_same_v<T, gameui::pick::ItemAction>) {
+                        values = {pick.item, pick.action};
+                    } else if constexpr (std::is_same_v<T, gameui::pick::ItemQuantity>) {
+                        values = {pick.item, static_cast<double>(pick.quantity)};
+                    } else if constexpr (std::is_same_v<T, gameui::pick::Id>) {
+                        values = {pick.id};
+                    } else {
+                        values = {pick.yes};
+                    }
+                },
+                picked->pick);
+        } else {
+            const auto& closed = std::get<gameui::menu_reply::Closed>(*answer);
+            auto entry = state.menu_handles.find(closed.menu);
+            if (entry == state.menu_handles.end()) return;
+            listeners = std::move(entry->second.close_listeners);
+            script = entry->second.script;
+            state.menu_handles.erase(entry);
+        }
+        if (!runs(host, script)) return;
+        std::vector<luau::Value> args;
+        auto built = luau::protected_call(*host.lua, [&](lua_State* l) {
+            push_entity(l, event.player);
+            args.push_back(luau::to_value(l, -1));
+            lua_pop(l, 1);
+        });
+        if (!built) {
+            report_host_error(host, built.error());
+            return;
+        }
+        for (auto& value : values) args.push_back(std::move(value));
+        for (const luau::Ref& listener : listeners) {
+            schedule_at(state.tasks, state.tick, script, CallAction{listener, args});
+        }
+    }
+
     void hud(const inbound::Hud& event) {
         auto found = state.hud_handlers.find(event.id);
         if (found == state.hud_handlers.end() || !runs(host, found->second.script)) return;
@@ -232,8 +296,12 @@ void dispatch_inbound_events(ScriptHost& host, const morva::world::World& world,
             dispatch.remote(*remote);
         } else if (auto* hud = std::get_if<inbound::Hud>(&event)) {
             if (host.client_side) dispatch.hud(*hud);
+        } else if (auto* ui = std::get_if<inbound::Ui>(&event)) {
+            const bool menu_reply = std::holds_alternative<net::ui_reply::MenuPick>(ui->reply) ||
+                                    std::holds_alternative<net::ui_reply::MenuClose>(ui->reply);
+            if (!host.client_side && menu_reply) dispatch.menu(*ui);
         }
-        // Menu and panel replies wait for the menu and panel books of the UI API.
+        // Panel events wait for the panel book of the Panel table.
     }
 }
 
@@ -242,6 +310,10 @@ void forget_inbound_player(ScriptState& state, std::uint32_t player) {
     if (remote.rates) morva::world::forget_player_events(*remote.rates, player);
     std::erase_if(remote.drop_marks,
                   [&](const auto& entry) { return entry.first.first == player; });
+    state.ui_drop_marks.erase(player);
+    if (state.menu_book) morva::gameui::forget_menu_player(*state.menu_book, player);
+    std::erase_if(state.menu_handles,
+                  [&](const auto& entry) { return entry.second.player == player; });
 }
 
 }  // namespace dravo::script

@@ -101,6 +101,13 @@ std::optional<std::vector<ScriptError>> begin_load(ScriptHost& host,
     state.remote.events.clear();
     state.remote.handlers.clear();
     state.hud_handlers.clear();
+    // Menus that scripts opened close with their scripts.
+    for (const auto& [menu, entry] : std::exchange(state.menu_handles, {})) {
+        if (!state.menu_book) break;
+        if (auto closed = morva::gameui::close_menu(*state.menu_book, entry.player, menu)) {
+            state.ui_notices.emplace_back(entry.player, std::move(*closed));
+        }
+    }
     world_load_reset(world);
 
     ScriptComponents& components = state.script_components;

@@ -19,4 +19,8 @@ std::string_view string_at_index(lua_State* lua, int index) {
     return {chars, length};
 }
 
+int absolute_index(lua_State* lua, int index) {
+    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(lua) + index + 1;
+}
+
 }  // namespace dravo::script

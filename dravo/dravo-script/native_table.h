@@ -15,6 +15,9 @@ namespace dravo::script {
 void set_native_functions(lua_State* lua,
                           std::initializer_list<std::pair<const char*, lua_CFunction>> entries);
 
+/// `index` as a stack index that stays valid while values are pushed (pseudo-indices stay).
+int absolute_index(lua_State* lua, int index);
+
 /// The string at `index` without conversion; empty for a value of any other type.
 std::string_view string_at_index(lua_State* lua, int index);
 

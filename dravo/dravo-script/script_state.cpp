@@ -56,3 +56,12 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 }
 
 }  // namespace dravo::script
+
+namespace dravo::script {
+
+morva::gameui::MenuBook& menu_book(ScriptState& state) {
+    if (!state.menu_book) state.menu_book = morva::gameui::new_menu_book(state.tick_hz);
+    return *state.menu_book;
+}
+
+}  // namespace dravo::script

@@ -3,6 +3,7 @@
 // queue keyed by (due tick, sequence), pending failures, system registrations and the
 // `ScriptState` that every native holds by reference counting. Single-threaded.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -17,6 +18,7 @@
 #include "dravo/dravo-script/script_output.h"
 #include "dravo/dravo-script/sessions.h"
 #include "lib/luau/runtime/value.h"
+#include "morva/morva-gameui/menu_book.h"
 #include "morva/morva-schema/field_type.h"
 #include "morva/morva-world/event_limiter.h"
 
@@ -158,6 +160,19 @@ struct HudHandler {
     std::optional<luau::Ref> on_submit;  ///< an input's
 };
 
+/// A menu a script opened with `Ui.open`: its listeners, a copy of its spec table, the script
+/// that opened it and the player (script id) it is shown to.
+struct MenuHandleEntry {
+    std::vector<luau::Ref> pick_listeners;   ///< in `Connect` order
+    std::vector<luau::Ref> close_listeners;  ///< in `Connect` order
+    luau::Ref spec_copy;
+    std::size_t script = 0;
+    std::uint32_t player = 0;
+};
+
+/// One UI message for one player (script id), in the order scripts queued it.
+using UiNotice = std::pair<std::uint32_t, morva::gameui::UiMessage>;
+
 /// State shared by the host, its natives and the run loop.
 struct ScriptState {
     /// The Luau state the host owns (set at creation; outlives every native call).
@@ -206,7 +221,20 @@ struct ScriptState {
     std::vector<ScriptOutput> outbox;
     /// The word filter and the players' chat text records (server).
     PlayerTexts texts;
+    /// The open menus of every player (server); made on first use with the tick rate.
+    std::optional<morva::gameui::MenuBook> menu_book;
+    /// Player to the tick of their last "ui reply dropped" line.
+    std::map<std::uint32_t, std::uint64_t> ui_drop_marks;
+    /// The menus scripts opened, by menu id.
+    std::map<std::uint32_t, MenuHandleEntry> menu_handles;
+    /// UI messages for players' clients, in call order; drained by every step.
+    std::vector<UiNotice> ui_notices;
+    /// The accent colour the last `Ui.theme` set; none for the default.
+    std::optional<std::array<std::uint8_t, 3>> current_accent;
 };
+
+/// The state's menu book, made with the tick rate on first use.
+morva::gameui::MenuBook& menu_book(ScriptState& state);
 
 /// Inserts a task due at `due` under the next sequence number.
 void schedule_at(TaskQueue& queue, std::uint64_t due, std::size_t script, TaskAction action);

@@ -138,6 +138,7 @@ StepOutput step_scripts(ScriptHost& host, morva::world::World& world,
     state.log_lines.clear();
     for (ScriptOutput& record : state.outbox) output.outbox.push_back(std::move(record));
     state.outbox.clear();
+    output.ui = std::exchange(state.ui_notices, {});
     return output;
 }
 

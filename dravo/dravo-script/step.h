@@ -19,6 +19,7 @@ struct StepOutput {
     std::vector<ScriptError> errors;
     std::vector<std::string> log_lines;  ///< the host's own lines, then the scripts'
     std::vector<ScriptOutput> outbox;    ///< the host's own records, then the scripts'
+    std::vector<UiNotice> ui;            ///< messages for players' clients, in call order
 };
 
 /// Runs one tick of the host's scripts over `world` (after the world step). Consumes `inbound`.

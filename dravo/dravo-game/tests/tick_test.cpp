@@ -147,3 +147,56 @@ TEST(HostTick, MarksTurnWrapsAtTheTickLimit) {
 
 }  // namespace
 }  // namespace dravo::game
+
+namespace dravo::game {
+namespace {
+
+using namespace testing;
+
+TEST(HostTick, ScriptUiLeadsUnderThePlayersKeyAndRejoinsWithTheirMenus) {
+    Package package = small_package();
+    package.scripts.push_back({Side::Server, "main",
+                               "local opened = false\n"
+                               "task.every(1/30, function()\n"
+                               "  for _, p in Players.all() do\n"
+                               "    Ui.toast(p, 'hi')\n"
+                               "    if not opened then Ui.open(p, {kind = 'confirm'}) end\n"
+                               "  end\n"
+                               "  if not opened then Ui.theme({accent = '#010203'}) end\n"
+                               "  opened = true\n"
+                               "end)"});
+    GameHost host = build_ok(std::move(package));
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    host.blocks.gather_marks_for = [](morva::world::World&, PlayerKey) { return view_at(1); };
+    TickOutput out = host_tick(host);
+    ASSERT_TRUE(out.script_errors.empty()) << out.script_errors[0].message;
+    ASSERT_GE(out.ui.size(), 3u);
+    EXPECT_EQ(out.ui[0], (PlayerUi{joined->first, net::ui::kind::Toast{"hi", ""}}));
+    EXPECT_EQ(out.ui[1].second.index(), 0u);  // the menu
+    EXPECT_EQ(out.ui[2].second.index(), 5u);  // the theme
+    const auto rejoin = ui_state_for_rejoin(host, joined->first);
+    ASSERT_EQ(rejoin.size(), 3u);
+    EXPECT_EQ(rejoin[0],
+              net::UiMessageDto(net::ui::kind::Theme{std::array<std::uint8_t, 3>{1, 2, 3}}));
+    EXPECT_EQ(std::get<net::ui::kind::Open>(rejoin[1]).menu.menu, 1u);
+    EXPECT_EQ(rejoin[2].index(), 7u);  // then the navigation view
+}
+
+TEST(HostTick, EngineMenuPicksShareTheScriptsPickBudget) {
+    GameHost host = build_ok(small_package());
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    std::vector<std::uint64_t> drops;
+    host.blocks.drop_slot = [&](morva::world::World&, ScriptId, std::uint64_t slot) {
+        drops.push_back(slot);
+    };
+    for (int i = 0; i < 11; ++i) {
+        handle_ui_reply(host, joined->first,
+                        net::UiReply{net::ui_reply::MenuPick{0, "1", "drop", 1}});
+    }
+    EXPECT_EQ(drops.size(), 10u);
+}
+
+}  // namespace
+}  // namespace dravo::game

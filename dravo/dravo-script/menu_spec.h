@@ -1,0 +1,29 @@
+#pragma once
+// The reader of a script's menu spec table: its kind, title and the kind's fields, with every
+// list entry read by the menu entry readers.
+
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dravo/dravo-package/item_def.h"
+#include "morva/morva-gameui/records.h"
+
+struct lua_State;
+
+namespace dravo::script {
+
+/// A menu's title and content as a script described them.
+struct MenuSpecRead {
+    std::string title;
+    morva::gameui::MenuSpec spec;
+};
+
+/// Reads the spec table at `index` for the function `api` ("Ui.open", "Ui.update"); `items`
+/// are the game's item definitions. The error text starts with `api` and ": ".
+std::expected<MenuSpecRead, std::string> read_menu_spec(lua_State* lua, int index,
+                                                        std::string_view api,
+                                                        std::span<const package::ItemDef> items);
+
+}  // namespace dravo::script
