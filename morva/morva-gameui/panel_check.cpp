@@ -3,7 +3,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <unordered_set>
+#include <array>
+#include <functional>
 
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
@@ -27,6 +28,26 @@ std::string key_text(char32_t key) {
     return text;
 }
 
+// The element ids seen in one check: open addressing over a fixed table, since a checked panel
+// holds at most 200 ids (the check stops at the 201st element) and checks run on every change.
+class IdSet {
+public:
+    /// False when the id was there already.
+    bool insert(std::string_view id) {
+        std::size_t slot = std::hash<std::string_view>{}(id) & (slots_.size() - 1);
+        while (!slots_[slot].empty()) {
+            if (slots_[slot] == id) return false;
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        slots_[slot] = id;
+        return true;
+    }
+
+private:
+    // Empty ids are never inserted, so an empty slot is a free one.
+    std::array<std::string_view, 512> slots_{};
+};
+
 class Checker {
   public:
     explicit Checker(std::uint8_t place) : overlay_(is_overlay(place)) {}
@@ -43,7 +64,7 @@ class Checker {
                 return fmt::format("element id {} must be 1 to {} of a-z, 0-9 and _",
                                    base::quoted(e.id), panel_id_limit);
             }
-            if (!ids_.insert(e.id).second) {
+            if (!ids_.insert(e.id)) {
                 return fmt::format("element id {} is used twice", base::quoted(e.id));
             }
         }
@@ -166,7 +187,7 @@ class Checker {
 
     bool overlay_;
     std::size_t count_ = 0;
-    std::unordered_set<std::string_view> ids_;
+    IdSet ids_;
 };
 
 bool find_path(const PanelElement& e, std::string_view id, ElementPath& path) {
