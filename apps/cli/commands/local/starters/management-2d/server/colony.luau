@@ -1,19 +1,11 @@
--- Sets each colony up when its owner's save loads and runs every colony once a second. A new
--- colony gets three starter rooms, a kelp farm, a water still and an air pump, and three
--- colonists: a farmer and a quartermaster who go to work and a keeper who waits at the airlock
--- for a job. A returning colony gets what was made while its owner was away, with a card after
--- more than 60 s away. The Visitors action chooses who may visit: friends, the party or nobody.
+-- Sets each colony up when its owner joins and runs every colony once a second. A new colony
+-- gets three starter rooms, a kelp farm, a water still and an air pump, and three colonists: a
+-- farmer and a quartermaster who go to work and a keeper who waits at the airlock for a job.
+-- The goal at the top of the owner's screen follows the colony's progress.
 local Colony = require("shared/colony")
 local Crew = require("shared/crew")
-local Panels = require("shared/panels")
 local State = require("shared/cs")
 require("shared/remotes")
-
-local save = require("@blocks/save")
-local places = require("@blocks/places")
-
-local LOCKS = { "friends", "party", "nobody" }
-local LOCK_NAMES = { friends = "Friends and party members", party = "Party members", nobody = "Nobody" }
 
 local colonies: { [number]: any } = {}
 
@@ -31,56 +23,6 @@ local function newColony(owner: Entity)
     end
     return colony
 end
-
-local function store(colony)
-    local owner = colony.owner
-    colony:store(function(key, n)
-        save.setNumber(owner, key, n)
-    end, function(key, text)
-        save.setText(owner, key, text)
-    end)
-end
-
-save.onLoaded(function(player: Entity?)
-    if player == nil then
-        return
-    end
-    local colony
-    if save.number(player, State.KEYS.count) == 0 then
-        colony = newColony(player)
-    else
-        colony = State.load(player, function(key)
-            return save.number(player, key)
-        end, function(key)
-            return save.text(player, key)
-        end)
-        local away = math.min(save.awaySeconds(player), Colony.AWAY_CAP_SECONDS)
-        local before = table.clone(colony.stock)
-        colony:advance(away)
-        if away > Colony.AWAY_CARD_SECONDS then
-            local made = {}
-            for resource, amount in colony.stock do
-                made[resource] = amount - (before[resource] or 0)
-            end
-            Remote.sendTo(player, "Notice", { text = Panels.awayCard(away, made) })
-        end
-    end
-    colonies[player.id] = colony
-    places.setLock(player, "friends")
-    sendGoal(colony)
-end)
-
-Players.onAction("visitors", function(player: Entity)
-    local now = places.lock(player)
-    local next = LOCKS[1]
-    for i, lock in LOCKS do
-        if lock == now then
-            next = LOCKS[i % #LOCKS + 1]
-        end
-    end
-    places.setLock(player, next)
-    Remote.sendTo(player, "Notice", { text = `Visitors: {LOCK_NAMES[next]}` })
-end)
 
 local function hasRoom(colony, kind: string?): boolean
     for _, room in colony.rooms do
@@ -108,6 +50,12 @@ local function reached(colony, id: string): boolean
     return false
 end
 
+Players.onJoined(function(player: Entity)
+    local colony = newColony(player)
+    colonies[player.id] = colony
+    sendGoal(colony)
+end)
+
 task.every(1, function()
     for _, colony in colonies do
         colony:advance(1)
@@ -122,14 +70,9 @@ task.every(1, function()
             colony.goal += 1
             sendGoal(colony)
         end
-        store(colony)
     end
 end)
 
 Players.onLeft(function(player: Entity)
-    local colony = colonies[player.id]
-    if colony then
-        store(colony)
-    end
     colonies[player.id] = nil
 end)

@@ -26,18 +26,21 @@ function Panels.visitMenu(current: string)
     }
 end
 
---- The card shown after a long time away, with what the colony made, as one text.
-function Panels.awayCard(seconds: number, made: { [string]: number }): string
+--- The card shown after a long time away, with what the colony made.
+function Panels.awayCard(seconds: number, made: { [string]: number })
     local lines = {}
     for resource, amount in made do
         if amount >= 1 then
-            table.insert(lines, `+{math.floor(amount)} {resource}`)
+            table.insert(lines, { type = "text", text = `+{math.floor(amount)} {resource}` })
         end
     end
-    table.sort(lines)
+    table.sort(lines, function(a, b)
+        return a.text < b.text
+    end)
     local minutes = math.floor(seconds / 60)
-    table.insert(lines, 1, `While you were away ({minutes} min)`)
-    return table.concat(lines, "\n")
+    table.insert(lines, 1, { type = "text", text = `While you were away ({minutes} min)` })
+    table.insert(lines, { type = "button", id = "close", text = "Back to work" })
+    return { place = "center", elements = lines }
 end
 
 return Panels

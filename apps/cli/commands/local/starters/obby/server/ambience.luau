@@ -11,5 +11,5 @@ task.every(PULSE_SECONDS, function()
     local s = (1 + math.sin(World.time() * 2)) / 2
     local w = s * 0.5
     local glow = Color.new(GOLD.R + (1 - GOLD.R) * w, GOLD.G + (1 - GOLD.G) * w, GOLD.B + (1 - GOLD.B) * w)
-    World.set(finish, "Part", { color = glow })
+    World.set(finish, "Part", "color", glow)
 end)

@@ -21,16 +21,16 @@ World.system("obby_mover", { "Mover", "Transform" }, function(_dt: number, entit
     local from = originOf(entity, place.position)
     -- A smooth back-and-forth between the start and the target.
     local s = (1 - math.cos(2 * math.pi * World.time() / math.max(mover.seconds, 0.1))) / 2
-    World.set(entity, "Transform", { position = from:Lerp(mover.to, s) })
+    World.set(entity, "Transform", "position", from:Lerp(mover.to, s))
 end)
 
 World.system("obby_spinner", { "Spinner", "Transform" }, function(_dt: number, entity: Entity, spinner)
-    World.set(entity, "Transform", { yaw = (World.time() * spinner.degreesPerSecond) % 360 })
+    World.set(entity, "Transform", "yaw", (World.time() * spinner.degreesPerSecond) % 360)
 end)
 
 World.system("obby_ferry", { "Ferry", "Transform" }, function(_dt: number, entity: Entity, ferry, place)
     local centre = originOf(entity, place.position)
     local a = 2 * math.pi * World.time() / math.max(ferry.seconds, 0.1)
     local offset = Vector3.new(math.cos(a) * ferry.radius, math.sin(a * 2) * 1.5, math.sin(a) * ferry.radius)
-    World.set(entity, "Transform", { position = centre + offset })
+    World.set(entity, "Transform", "position", centre + offset)
 end)

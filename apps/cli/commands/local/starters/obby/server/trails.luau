@@ -1,7 +1,6 @@
 -- The trail shop: four trails (gold for 25 coins, mint for 40, violet for 60, rose for 100).
 -- The Trails action wears the next trail, buying it first when it isn't owned yet; the worn
--- trail is a small glowing orb that follows the player. Owned and worn trails live in the
--- player's save.
+-- trail is a small glowing orb that follows the player.
 local TRAILS = {
     { id = "gold", name = "Gold", price = 25, color = "#ffd54a" },
     { id = "mint", name = "Mint", price = 40, color = "#7ee8c0" },
@@ -9,86 +8,71 @@ local TRAILS = {
     { id = "rose", name = "Rose", price = 100, color = "#ff7aa8" },
 }
 local FOLLOW_SECONDS = 0.1
-local BEHIND = Vector3.new(0, 0.4, 0)
-
-local save = require("@blocks/save")
+local ABOVE = Vector3.new(0, 0.4, 0)
 
 Remote.event("Notice", { text = "" })
 
+-- Each player's owned trails, worn trail and orb.
+local owned: { [number]: { [string]: boolean } } = {}
+local worn: { [number]: number } = {}
 local orbs: { [number]: Entity } = {}
 
-local function ownedKey(trail): string
-    return `trails.owned.{trail.id}`
-end
-
-local function trailOf(id: string)
-    for _, trail in TRAILS do
-        if trail.id == id then
-            return trail
-        end
-    end
-    return nil
-end
-
-local function wear(player: Entity, trail)
-    save.setText(player, "trails.worn", trail.id)
+local function wear(player: Entity, index: number)
+    local trail = TRAILS[index]
+    worn[player.id] = index
     local orb = orbs[player.id]
     if orb and World.exists(orb) then
-        World.set(orb, "Part", { color = Color.fromHex(trail.color) })
+        World.set(orb, "Part", "color", Color.fromHex(trail.color))
         return
     end
     local place = World.get(player, "Transform")
     orbs[player.id] = World.spawn({
-        Transform = { position = if place then place.position + BEHIND else Vector3.new(0, 0, 0) },
-        Part = { shape = "sphere", size = Vector3.new(0.4, 0.4, 0.4), color = Color.fromHex(trail.color), body = "kinematic", collide = false },
+        Transform = { position = if place then place.position + ABOVE else Vector3.new(0, 0, 0) },
+        Part = {
+            shape = "sphere",
+            size = Vector3.new(0.4, 0.4, 0.4),
+            color = Color.fromHex(trail.color),
+            body = "kinematic",
+            collide = false,
+        },
     })
 end
 
 Players.onAction("trails", function(player: Entity)
-    local worn = save.text(player, "trails.worn")
-    local index = 1
-    for i, trail in TRAILS do
-        if trail.id == worn then
-            index = i % #TRAILS + 1
-        end
-    end
+    local index = (worn[player.id] or 0) % #TRAILS + 1
     local trail = TRAILS[index]
-    if not save.flag(player, ownedKey(trail)) then
-        local coins = save.number(player, "coins")
-        if coins < trail.price then
+    local mine = owned[player.id] or {}
+    owned[player.id] = mine
+    if not mine[trail.id] then
+        local coins = World.get(player, "Coins")
+        local count = if coins then coins.count else 0
+        if count < trail.price then
             Remote.sendTo(player, "Notice", { text = `Not enough coins: {trail.name} costs {trail.price}` })
             return
         end
-        save.setNumber(player, "coins", coins - trail.price)
-        save.setFlag(player, ownedKey(trail), true)
+        World.set(player, "Coins", "count", count - trail.price)
+        mine[trail.id] = true
     end
-    wear(player, trail)
+    wear(player, index)
     Remote.sendTo(player, "Notice", { text = `Wearing the {trail.name} trail` })
 end)
 
-save.onLoaded(function(player: Entity?)
-    local trail = if player then trailOf(save.text(player, "trails.worn")) else nil
-    if player and trail then
-        wear(player, trail)
+Players.onLeft(function(player: Entity)
+    local orb = orbs[player.id]
+    if orb and World.exists(orb) then
+        World.destroy(orb)
     end
+    orbs[player.id] = nil
+    owned[player.id] = nil
+    worn[player.id] = nil
 end)
 
 task.every(FOLLOW_SECONDS, function()
-    for id, orb in orbs do
-        local player = nil
-        for _, candidate in Players.all() do
-            if candidate.id == id then
-                player = candidate
-            end
-        end
-        local place = if player then World.get(player, "Transform") else nil
-        if place and World.exists(orb) then
-            World.set(orb, "Transform", { position = place.position + BEHIND })
-        else
-            if World.exists(orb) then
-                World.destroy(orb)
-            end
-            orbs[id] = nil
+    for _, player in Players.all() do
+        local orb = orbs[player.id]
+        local place = World.get(player, "Transform")
+        if orb and place and World.exists(orb) then
+            World.set(orb, "Transform", "position", place.position + ABOVE)
         end
     end
 end)

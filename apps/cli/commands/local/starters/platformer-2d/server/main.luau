@@ -15,35 +15,34 @@ local STOMP_MARGIN = 0.35
 local BOUNCE_SPEED = 11
 local TOUCH_RADIUS = 0.8
 local CHECKPOINTS = 3
-local COURSE = "hills"
 local ABOVE = Vector3.new(0, 1, 0)
 
-local runs = require("@blocks/runs")
 local spawning = require("@blocks/spawning")
 local controller = require("@blocks/player_controller")
 
 Remote.event("Finished", { seconds = 0, coins = 0 })
 
+-- When each player's run began.
+local startedAt: { [number]: number } = {}
 local hidden: { [number]: boolean } = {}
 local reached: { [number]: number } = {}
 
 local function hide(entity: Entity, seconds: number)
     hidden[entity.id] = true
-    World.set(entity, "Part", { visible = false, collide = false })
+    World.set(entity, "Part", "visible", false)
+    World.set(entity, "Part", "collide", false)
     task.delay(seconds, function()
         hidden[entity.id] = nil
-        World.set(entity, "Part", { visible = true, collide = true })
+        World.set(entity, "Part", "visible", true)
+        World.set(entity, "Part", "collide", true)
     end)
 end
 
 local function startRun(player: Entity)
     reached[player.id] = 0
     spawning.clearSpawn(player)
-    World.set(player, "RunCoins", { count = 0 })
-    if runs.running(player, COURSE) then
-        runs.cancel(player, COURSE)
-    end
-    runs.start(player, COURSE)
+    World.set(player, "RunCoins", "count", 0)
+    startedAt[player.id] = World.time()
 end
 
 Players.onJoined(function(player: Entity)
@@ -53,6 +52,7 @@ end)
 
 Players.onLeft(function(player: Entity)
     reached[player.id] = nil
+    startedAt[player.id] = nil
 end)
 
 -- The next checkpoint becomes the place to come back to once the player passes it.
@@ -69,6 +69,30 @@ local function passCheckpoint(player: Entity, body: Vector3)
     end
 end
 
+-- The entities a player can touch, listed on the first tick (the scene's values of the
+-- script's own kinds arrive once the scripts have loaded).
+local things: { Entity }? = nil
+local function touchables(): { Entity }
+    if things == nil then
+        local found = {}
+        for _, kind in { "Coin", "Slime", "Danger", "Goal" } do
+            for _, entity in World.query(kind) do
+                table.insert(found, entity)
+            end
+        end
+        things = found
+    end
+    return things :: { Entity }
+end
+
+-- A touch: the body's middle is within the thing's box grown by the body's reach.
+local function touches(body: Vector3, centre: Vector3, size: Vector3): boolean
+    local d = body - centre
+    return math.abs(d.X) <= size.X / 2 + TOUCH_RADIUS
+        and math.abs(d.Y) <= size.Y / 2 + TOUCH_RADIUS
+        and math.abs(d.Z) <= size.Z / 2 + TOUCH_RADIUS
+end
+
 local function touch(player: Entity, body: Vector3, thing: Entity)
     if hidden[thing.id] then
         return
@@ -76,7 +100,7 @@ local function touch(player: Entity, body: Vector3, thing: Entity)
     if World.has(thing, "Coin") then
         hide(thing, COIN_RESPAWN)
         local run = World.get(player, "RunCoins")
-        World.set(player, "RunCoins", { count = (if run then run.count else 0) + 1 })
+        World.set(player, "RunCoins", "count", (if run then run.count else 0) + 1)
     elseif World.has(thing, "Slime") then
         local slime = World.get(thing, "Slime")
         local place = World.get(thing, "Transform")
@@ -89,8 +113,8 @@ local function touch(player: Entity, body: Vector3, thing: Entity)
         end
     elseif World.has(thing, "Danger") then
         spawning.respawn(player)
-    elseif World.has(thing, "Goal") and runs.running(player, COURSE) then
-        local seconds = runs.finish(player, COURSE) or 0
+    elseif World.has(thing, "Goal") and startedAt[player.id] then
+        local seconds = World.time() - startedAt[player.id]
         local run = World.get(player, "RunCoins")
         Remote.sendTo(player, "Finished", { seconds = seconds, coins = if run then run.count else 0 })
         startRun(player)
@@ -101,9 +125,11 @@ end
 World.system("platformer_rules", { "RunCoins", "Transform" }, function(_dt, player: Entity, _coins, place)
     local body = place.position
     passCheckpoint(player, body)
-    for _, hit in World.overlapSphere(body, TOUCH_RADIUS) do
-        if hit.entity.id ~= player.id then
-            touch(player, body, hit.entity)
+    for _, thing in touchables() do
+        local at = World.get(thing, "Transform")
+        local part = World.get(thing, "Part")
+        if at and part and touches(body, at.position, part.size) then
+            touch(player, body, thing)
         end
     end
 end)

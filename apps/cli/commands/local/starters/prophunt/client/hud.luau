@@ -29,8 +29,8 @@ local function propInView(me: Entity): boolean
     if body == nil then
         return false
     end
-    for _, hit in World.overlapSphere(body.position, DISGUISE_RANGE) do
-        if World.has(hit.entity, "Disguisable") then
+    for _, thing in World.overlapSphere(body.position, DISGUISE_RANGE) do
+        if World.has(thing, "Disguisable") then
             return true
         end
     end

@@ -1,10 +1,10 @@
--- Prop hunt rules: one seeker for every four players, seekers wait while props hide, the
--- round ends when every hider is tagged or the clock runs out, and hiders may taunt.
+-- Prop hunt rules: one seeker for every four players, seekers wait while props hide, a round
+-- is won by the seekers when every hider is tagged and by the hiders when the clock runs out,
+-- and hiders may taunt at most every 10 s.
 local SEEKERS_PER_PLAYERS = 4
 local TAUNT_COOLDOWN = 10
 
 local rounds = require("@blocks/rounds")
-local teams = require("@blocks/teams")
 local tagger = require("@blocks/tagger")
 local controller = require("@blocks/player_controller")
 
@@ -12,7 +12,13 @@ Remote.event("Announce", { text = "" })
 Remote.event("Taunt", { from = "" })
 
 local lastTaunt: { [number]: number } = {}
+local tagged: { [number]: boolean } = {}
 local seekersWon = false
+
+local function teamOf(player: Entity): string
+    local member = World.get(player, "Team")
+    return if member then member.name else ""
+end
 
 local function assignTeams()
     local players = Players.all()
@@ -23,13 +29,13 @@ local function assignTeams()
         players[i], players[j] = players[j], players[i]
     end
     for index, player in players do
-        teams.set(player, if index <= seekers then "seekers" else "hiders")
+        World.set(player, "Team", "name", if index <= seekers then "seekers" else "hiders")
     end
 end
 
 local function freezeSeekers(frozen: boolean)
-    for _, player in teams.players("seekers") do
-        if player then
+    for _, player in Players.all() do
+        if teamOf(player) == "seekers" then
             controller.freeze(player, "prophunt", frozen)
         end
     end
@@ -37,8 +43,8 @@ end
 
 local function hidersLeft(): number
     local left = 0
-    for _, player in rounds.remaining() do
-        if player and teams.of(player) == "hiders" then
+    for _, player in Players.all() do
+        if teamOf(player) == "hiders" and not tagged[player.id] then
             left += 1
         end
     end
@@ -47,6 +53,7 @@ end
 
 rounds.onStarted(function()
     seekersWon = false
+    tagged = {}
     assignTeams()
     freezeSeekers(true)
     Remote.broadcast("Announce", { text = "Hide! The seekers are released soon" })
@@ -60,26 +67,27 @@ rounds.onPhase(function(name: string)
     end
 end)
 
-tagger.onTag(function(seeker: Entity?, hider: Entity?)
-    if hider == nil or not rounds.inRound() then
+tagger.onTag(function(_seeker: Entity?, hider: Entity?)
+    if hider == nil or tagged[hider.id] then
         return
     end
-    rounds.eliminate(hider)
-    if hidersLeft() == 0 then
+    tagged[hider.id] = true
+    if hidersLeft() == 0 and not seekersWon then
         seekersWon = true
-        rounds.finish("every hider was found")
+        Remote.broadcast("Announce", { text = "Every hider was found: the seekers win!" })
     end
 end)
 
 rounds.onEnded(function(reason: string)
     freezeSeekers(false)
-    local winners = if seekersWon then "The seekers win!" else "The hiders win!"
-    Remote.broadcast("Announce", { text = winners })
+    if not seekersWon then
+        Remote.broadcast("Announce", { text = "The hiders win!" })
+    end
     log(`round over: {reason}`)
 end)
 
 Players.onAction("taunt", function(player: Entity)
-    if teams.of(player) ~= "hiders" then
+    if teamOf(player) ~= "hiders" then
         return
     end
     local now = World.time()
@@ -94,4 +102,5 @@ end)
 
 Players.onLeft(function(player: Entity)
     lastTaunt[player.id] = nil
+    tagged[player.id] = nil
 end)

@@ -1,8 +1,7 @@
 -- The two scripted commands that the map events call: "goal" tells the story's next step and
--- "ending" the finale. The story so far is kept in the player's save: each event that calls
--- "goal" has just set its story flag.
+-- "ending" the finale. The script follows each player's story: each event that calls "goal"
+-- has just set its story flag.
 local rpg = require("@blocks/rpg")
-local save = require("@blocks/save")
 
 -- The story flags from the last to the first, each with the step that follows it.
 local STEPS = {
@@ -25,10 +24,11 @@ local EVENT_FLAGS = {
 local ENDING = "The Vault Guardian falls. Elmsworth is at peace at last."
 
 local lastEvent: { [number]: string } = {}
+local flags: { [number]: { [string]: boolean } } = {}
 
 local function nextStep(player: Entity): string
     for _, step in STEPS do
-        if save.flag(player, `story.{step.flag}`) then
+        if (flags[player.id] or {})[step.flag] then
             return step.text
         end
     end
@@ -47,7 +47,8 @@ rpg.onCommand(function(player: Entity?, name: string, _keys: { string }, _values
     end
     local flag = EVENT_FLAGS[lastEvent[player.id] or ""]
     if flag then
-        save.setFlag(player, `story.{flag}`, true)
+        flags[player.id] = flags[player.id] or {}
+        flags[player.id][flag] = true
     end
     if name == "goal" then
         log(`{Players.name(player)}: {nextStep(player)}`)
@@ -58,4 +59,5 @@ end)
 
 Players.onLeft(function(player: Entity)
     lastEvent[player.id] = nil
+    flags[player.id] = nil
 end)

@@ -16,7 +16,7 @@ World.system("sandbox_paint", { "Placed", "Part" }, function(_dt, piece: Entity,
         placedBy[owner.id] = count
         log(`{Players.name(owner)} placed a {placed.placeable}`)
     end
-    World.set(piece, "Part", { color = Color.fromHex(PAINTS[(count - 1) % #PAINTS + 1]) })
+    World.set(piece, "Part", "color", Color.fromHex(PAINTS[(count - 1) % #PAINTS + 1]))
 end)
 
 Players.onLeft(function(player: Entity)

@@ -1,4 +1,4 @@
--- The two stalls sell one pack each time a player opens them; refusals are told to the player
+-- The two stalls tell a player who opens them what they sell; refusals are told to the player
 -- ("Not enough coins", "Your bag is full") and every sale is logged.
 local shop = require("@blocks/shop")
 
@@ -11,8 +11,9 @@ local REFUSALS = {
 }
 
 shop.onOpened(function(player: Entity?, stall: Entity?)
-    if player and stall then
-        shop.buy(player, stall)
+    local offer = if stall then World.get(stall, "Shop") else nil
+    if player and offer then
+        Remote.sendTo(player, "Notice", { text = `{offer.count} {offer.item} for {offer.price} coins` })
     end
 end)
 

@@ -14,13 +14,13 @@ local SPIKES_DOWN = 1.6
 local SPIKES_UP = 1.4
 local TOUCH_RADIUS = 0.7
 local CHECKPOINT_RADIUS = 1
-local COURSE = "keep"
 
-local runs = require("@blocks/runs")
 local spawning = require("@blocks/spawning")
 
 Remote.event("Finished", { seconds = 0, loot = 0 })
 
+-- When each player's run began.
+local startedAt: { [number]: number } = {}
 local taken: { [number]: boolean } = {}
 local ghostStart: { [number]: Vector3 } = {}
 local doorOpen = false
@@ -32,28 +32,25 @@ end
 local function openDoor()
     doorOpen = true
     for _, door in World.query("Door") do
-        World.set(door, "Part", { collide = false })
-        World.set(door, "Sprite", { playing = "open" })
+        World.set(door, "Part", "collide", false)
+        World.set(door, "Sprite", "playing", "open")
     end
     for _, player in World.query("Loot") do
-        World.set(player, "Loot", { doorOpen = true })
+        World.set(player, "Loot", "doorOpen", true)
     end
 end
 
 local function take(entity: Entity)
     taken[entity.id] = true
-    World.set(entity, "Part", { visible = false })
+    World.set(entity, "Part", "visible", false)
     task.delay(TREASURE_RESPAWN, function()
         taken[entity.id] = nil
-        World.set(entity, "Part", { visible = true })
+        World.set(entity, "Part", "visible", true)
     end)
 end
 
 local function startRun(player: Entity)
-    if runs.running(player, COURSE) then
-        runs.cancel(player, COURSE)
-    end
-    runs.start(player, COURSE)
+    startedAt[player.id] = World.time()
 end
 
 Players.onJoined(function(player: Entity)
@@ -61,27 +58,55 @@ Players.onJoined(function(player: Entity)
     startRun(player)
 end)
 
+Players.onLeft(function(player: Entity)
+    startedAt[player.id] = nil
+end)
+
 World.system("dungeon_ghosts", { "Ghost", "Transform" }, function(_dt, ghost: Entity, path, place)
     local from = ghostStart[ghost.id] or place.position
     ghostStart[ghost.id] = from
     local s = (1 - math.cos(2 * math.pi * World.time() / math.max(path.seconds, 0.1))) / 2
-    World.set(ghost, "Transform", { position = from:Lerp(path.to, s) })
+    World.set(ghost, "Transform", "position", from:Lerp(path.to, s))
 end)
 
 World.system("dungeon_spikes", { "Spikes", "Sprite" }, function(_dt, spikes: Entity, state, sprite)
     local playing = if spikesUp(state) then "up" else "down"
     if sprite.playing ~= playing then
-        World.set(spikes, "Sprite", { playing = playing })
+        World.set(spikes, "Sprite", "playing", playing)
     end
 end)
+
+-- The entities a player can touch, listed on the first tick (the scene's values of the
+-- script's own kinds arrive once the scripts have loaded).
+local things: { Entity }? = nil
+local function touchables(): { Entity }
+    if things == nil then
+        local found = {}
+        for _, kind in { "Treasure", "Key", "Ghost", "Spikes", "Goal" } do
+            for _, entity in World.query(kind) do
+                table.insert(found, entity)
+            end
+        end
+        things = found
+    end
+    return things :: { Entity }
+end
+
+-- A touch: the body's middle is within the thing's box grown by the body's reach.
+local function touches(body: Vector3, centre: Vector3, size: Vector3): boolean
+    local d = body - centre
+    return math.abs(d.X) <= size.X / 2 + TOUCH_RADIUS
+        and math.abs(d.Y) <= size.Y / 2 + TOUCH_RADIUS
+        and math.abs(d.Z) <= size.Z / 2 + TOUCH_RADIUS
+end
 
 local function touch(player: Entity, loot, thing: Entity)
     if World.has(thing, "Treasure") and not taken[thing.id] then
         local treasure = World.get(thing, "Treasure")
         take(thing)
-        World.set(player, "Loot", { value = loot.value + (if treasure then treasure.value else 1) })
+        World.set(player, "Loot", "value", loot.value + (if treasure then treasure.value else 1))
     elseif World.has(thing, "Key") and not loot.hasKey then
-        World.set(player, "Loot", { hasKey = true })
+        World.set(player, "Loot", "hasKey", true)
         openDoor()
     elseif World.has(thing, "Ghost") then
         spawning.respawn(player)
@@ -90,8 +115,8 @@ local function touch(player: Entity, loot, thing: Entity)
         if state and spikesUp(state) then
             spawning.respawn(player)
         end
-    elseif World.has(thing, "Goal") and doorOpen and runs.running(player, COURSE) then
-        local seconds = runs.finish(player, COURSE) or 0
+    elseif World.has(thing, "Goal") and doorOpen and startedAt[player.id] then
+        local seconds = World.time() - startedAt[player.id]
         Remote.sendTo(player, "Finished", { seconds = seconds, loot = loot.value })
         startRun(player)
     end
@@ -106,9 +131,11 @@ World.system("dungeon_rules", { "Loot", "Transform" }, function(_dt, player: Ent
             spawning.setSpawn(player, at.position)
         end
     end
-    for _, hit in World.overlapSphere(body, TOUCH_RADIUS) do
-        if hit.entity.id ~= player.id then
-            touch(player, loot, hit.entity)
+    for _, thing in touchables() do
+        local at = World.get(thing, "Transform")
+        local part = World.get(thing, "Part")
+        if at and part and touches(body, at.position, part.size) then
+            touch(player, loot, thing)
         end
     end
 end)
