@@ -1,4 +1,4 @@
--- The sea behind everything, the goal at the top of the screen and the colony's notes.
+-- The sea behind everything and the goal at the top of the screen.
 require("shared/remotes")
 
 Camera.setBackground({
@@ -11,8 +11,4 @@ Remote.on("Goal", function(values)
     if values.home then
         Hud.objective(values.text)
     end
-end)
-
-Remote.on("Notice", function(values)
-    Hud.toast(values.text)
 end)

@@ -17,7 +17,7 @@ local function listColonies(player: Entity)
         end
     end
     local text = if #names == 0 then "No colonies to visit yet" else table.concat(names, ", ")
-    Remote.sendTo(player, "Notice", { text = text })
+    Ui.toast(player, text)
 end
 
 zone.onEnter(function(area: Entity?, player: Entity?)

@@ -1,6 +1,4 @@
--- The remote events both sides know: the goal of the player's colony, and short notes and
--- cards for one player.
+-- The remote event both sides know: the goal of the player's colony.
 Remote.event("Goal", { text = "", home = false })
-Remote.event("Notice", { text = "" })
 
 return {}

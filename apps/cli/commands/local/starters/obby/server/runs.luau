@@ -7,8 +7,6 @@ World.component("StageProgress", { stage = 0 }, { replicated = true })
 World.component("RunState", { restarts = 0, hazards = 0 })
 World.component("Coins", { count = 0 }, { replicated = true })
 
-Remote.event("Finished", { seconds = 0, best = 0, coins = 0, clean = false })
-
 -- The restart count each player's current run began at, when the run began, and the best.
 local seenRestarts: { [number]: number } = {}
 local startedAt: { [number]: number } = {}
@@ -29,7 +27,9 @@ World.system("obby_runs", { "StageProgress", "RunState", "Coins" }, function(_dt
     bestTime[player.id] = best
     local total = coins.count + FINISH_COINS
     World.set(player, "Coins", "count", total)
-    Remote.sendTo(player, "Finished", { seconds = seconds, best = best, coins = total, clean = run.hazards == 0 })
+    local note = if run.hazards == 0 then " without a scratch" else ""
+    Ui.banner(player, `Finished in {string.format("%.1f", seconds)} s{note}!`)
+    Ui.toast(player, `Best {string.format("%.1f", best)} s. Coins: {total}`)
 end)
 
 Players.onLeft(function(player: Entity)

@@ -1,6 +1,6 @@
--- The trail shop: four trails (gold for 25 coins, mint for 40, violet for 60, rose for 100).
--- The Trails action wears the next trail, buying it first when it isn't owned yet; the worn
--- trail is a small glowing orb that follows the player.
+-- The trail shop: four trails (gold for 25 coins, mint for 40, violet for 60, rose for 100),
+-- picked from the Trails menu; a bought trail is worn as a small glowing orb that follows the
+-- player.
 local TRAILS = {
     { id = "gold", name = "Gold", price = 25, color = "#ffd54a" },
     { id = "mint", name = "Mint", price = 40, color = "#7ee8c0" },
@@ -9,8 +9,6 @@ local TRAILS = {
 }
 local FOLLOW_SECONDS = 0.1
 local ABOVE = Vector3.new(0, 0.4, 0)
-
-Remote.event("Notice", { text = "" })
 
 -- Each player's owned trails, worn trail and orb.
 local owned: { [number]: { [string]: boolean } } = {}
@@ -38,23 +36,40 @@ local function wear(player: Entity, index: number)
     })
 end
 
-Players.onAction("trails", function(player: Entity)
-    local index = (worn[player.id] or 0) % #TRAILS + 1
-    local trail = TRAILS[index]
-    local mine = owned[player.id] or {}
-    owned[player.id] = mine
-    if not mine[trail.id] then
-        local coins = World.get(player, "Coins")
-        local count = if coins then coins.count else 0
-        if count < trail.price then
-            Remote.sendTo(player, "Notice", { text = `Not enough coins: {trail.name} costs {trail.price}` })
-            return
+local function pick(player: Entity, id: string)
+    for index, trail in TRAILS do
+        if trail.id ~= id then
+            continue
         end
-        World.set(player, "Coins", "count", count - trail.price)
-        mine[trail.id] = true
+        local mine = owned[player.id] or {}
+        owned[player.id] = mine
+        if not mine[trail.id] then
+            local coins = World.get(player, "Coins")
+            local count = if coins then coins.count else 0
+            if count < trail.price then
+                Ui.toast(player, "Not enough coins")
+                return
+            end
+            World.set(player, "Coins", "count", count - trail.price)
+            mine[trail.id] = true
+        end
+        wear(player, index)
+        Ui.toast(player, `Wearing the {trail.name} trail`)
     end
-    wear(player, index)
-    Remote.sendTo(player, "Notice", { text = `Wearing the {trail.name} trail` })
+end
+
+Players.onAction("trails", function(player: Entity)
+    local mine = owned[player.id] or {}
+    local rows = {}
+    for index, trail in TRAILS do
+        local state = if worn[player.id] == index then "worn" elseif mine[trail.id] then "owned" else `{trail.price} coins`
+        table.insert(rows, { id = trail.id, cells = { trail.name, state }, pickable = true })
+    end
+    local menu = Ui.open(player, { kind = "list", title = "Trails", columns = { "Trail", "" }, rows = rows })
+    menu.onPick:Connect(function(picker: Entity, id: string)
+        pick(picker, id)
+        Ui.close(picker, menu)
+    end)
 end)
 
 Players.onLeft(function(player: Entity)

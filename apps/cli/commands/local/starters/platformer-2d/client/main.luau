@@ -1,6 +1,5 @@
 -- The hills behind the level and a HUD with the goal and this run's coins.
 World.component("RunCoins", { count = 0 }, { replicated = true })
-Remote.event("Finished", { seconds = 0, coins = 0 })
 
 Camera.setBackground({
     { image = "stock:bg_hills/sky", parallax = 0 },
@@ -8,10 +7,6 @@ Camera.setBackground({
     { image = "stock:bg_hills/near", parallax = 0.5 },
 })
 Hud.objective("Run to the chest at the end of the hills")
-
-Remote.on("Finished", function(run)
-    Hud.banner(`Chest reached in {string.format("%.1f", run.seconds)} s with {run.coins} coins!`)
-end)
 
 World.system("platformer_hud", { "RunCoins" }, function(_dt, player: Entity, run)
     local me = Players.localPlayer()

@@ -20,8 +20,6 @@ local ABOVE = Vector3.new(0, 1, 0)
 local spawning = require("@blocks/spawning")
 local controller = require("@blocks/player_controller")
 
-Remote.event("Finished", { seconds = 0, coins = 0 })
-
 -- When each player's run began.
 local startedAt: { [number]: number } = {}
 local hidden: { [number]: boolean } = {}
@@ -116,7 +114,8 @@ local function touch(player: Entity, body: Vector3, thing: Entity)
     elseif World.has(thing, "Goal") and startedAt[player.id] then
         local seconds = World.time() - startedAt[player.id]
         local run = World.get(player, "RunCoins")
-        Remote.sendTo(player, "Finished", { seconds = seconds, coins = if run then run.count else 0 })
+        local coins = if run then run.count else 0
+        Ui.banner(player, `Chest reached in {string.format("%.1f", seconds)} s with {coins} coins!`)
         startRun(player)
         spawning.respawn(player)
     end

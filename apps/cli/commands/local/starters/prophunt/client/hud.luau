@@ -2,17 +2,6 @@
 -- hiders, a prompt to become the prop in view.
 local DISGUISE_RANGE = 3
 
-Remote.event("Announce", { text = "" })
-Remote.event("Taunt", { from = "" })
-
-Remote.on("Announce", function(message)
-    Hud.banner(message.text)
-end)
-
-Remote.on("Taunt", function(message)
-    Hud.toast(`{message.from} taunts the seekers`)
-end)
-
 local function describeRound(round): string
     if round.state == "hiding" then
         return `Hide! Seekers are released in {round.seconds_left}s`

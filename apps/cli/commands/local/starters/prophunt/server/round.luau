@@ -8,8 +8,11 @@ local rounds = require("@blocks/rounds")
 local tagger = require("@blocks/tagger")
 local controller = require("@blocks/player_controller")
 
-Remote.event("Announce", { text = "" })
-Remote.event("Taunt", { from = "" })
+local function announce(text: string)
+    for _, player in Players.all() do
+        Ui.banner(player, text)
+    end
+end
 
 local lastTaunt: { [number]: number } = {}
 local tagged: { [number]: boolean } = {}
@@ -56,14 +59,14 @@ rounds.onStarted(function()
     tagged = {}
     assignTeams()
     freezeSeekers(true)
-    Remote.broadcast("Announce", { text = "Hide! The seekers are released soon" })
+    announce("Hide! The seekers are released soon")
     log("round started")
 end)
 
 rounds.onPhase(function(name: string)
     if name == "seeking" then
         freezeSeekers(false)
-        Remote.broadcast("Announce", { text = "The seekers are coming!" })
+        announce("The seekers are coming!")
     end
 end)
 
@@ -74,14 +77,14 @@ tagger.onTag(function(_seeker: Entity?, hider: Entity?)
     tagged[hider.id] = true
     if hidersLeft() == 0 and not seekersWon then
         seekersWon = true
-        Remote.broadcast("Announce", { text = "Every hider was found: the seekers win!" })
+        announce("Every hider was found: the seekers win!")
     end
 end)
 
 rounds.onEnded(function(reason: string)
     freezeSeekers(false)
     if not seekersWon then
-        Remote.broadcast("Announce", { text = "The hiders win!" })
+        announce("The hiders win!")
     end
     log(`round over: {reason}`)
 end)
@@ -97,7 +100,10 @@ Players.onAction("taunt", function(player: Entity)
     end
     lastTaunt[player.id] = now
     Players.cooldown(player, "taunt", TAUNT_COOLDOWN)
-    Remote.broadcast("Taunt", { from = Players.name(player) })
+    local from = Players.name(player)
+    for _, other in Players.all() do
+        Ui.toast(other, `{from} taunts the seekers`)
+    end
 end)
 
 Players.onLeft(function(player: Entity)

@@ -1,5 +1,5 @@
--- The two scripted commands that the map events call: "goal" tells the story's next step and
--- "ending" the finale. The script follows each player's story: each event that calls "goal"
+-- The two scripted commands that the map events call: "goal" shows the story's next step as a
+-- toast and "ending" shows the finale as a banner. The script follows each player's story: each event that calls "goal"
 -- has just set its story flag.
 local rpg = require("@blocks/rpg")
 
@@ -51,9 +51,9 @@ rpg.onCommand(function(player: Entity?, name: string, _keys: { string }, _values
         flags[player.id][flag] = true
     end
     if name == "goal" then
-        log(`{Players.name(player)}: {nextStep(player)}`)
+        Ui.toast(player, nextStep(player))
     elseif name == "ending" then
-        log(`{Players.name(player)}: {ENDING}`)
+        Ui.banner(player, ENDING)
     end
 end)
 

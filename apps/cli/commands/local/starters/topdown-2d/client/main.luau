@@ -1,10 +1,5 @@
 -- A HUD with the goal, this run's loot and the key once found.
 World.component("Loot", { value = 0, hasKey = false, doorOpen = false }, { replicated = true })
-Remote.event("Finished", { seconds = 0, loot = 0 })
-
-Remote.on("Finished", function(run)
-    Hud.banner(`Treasure claimed in {string.format("%.1f", run.seconds)} s with {run.loot} loot!`)
-end)
 
 World.system("dungeon_hud", { "Loot" }, function(_dt, player: Entity, loot)
     local me = Players.localPlayer()

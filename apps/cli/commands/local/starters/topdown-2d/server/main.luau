@@ -17,8 +17,6 @@ local CHECKPOINT_RADIUS = 1
 
 local spawning = require("@blocks/spawning")
 
-Remote.event("Finished", { seconds = 0, loot = 0 })
-
 -- When each player's run began.
 local startedAt: { [number]: number } = {}
 local taken: { [number]: boolean } = {}
@@ -117,7 +115,7 @@ local function touch(player: Entity, loot, thing: Entity)
         end
     elseif World.has(thing, "Goal") and doorOpen and startedAt[player.id] then
         local seconds = World.time() - startedAt[player.id]
-        Remote.sendTo(player, "Finished", { seconds = seconds, loot = loot.value })
+        Ui.banner(player, `Treasure claimed in {string.format("%.1f", seconds)} s with {loot.value} loot!`)
         startRun(player)
     end
 end
