@@ -35,12 +35,20 @@ std::string script_path(const std::string& chunk) {
     return fmt::format("server/{}.luau", chunk);
 }
 
-/// `text` with every `from` replaced by `to`.
+/// Whether `c` can be part of a chunk name, so that a chunk name ending just before it reads as
+/// part of a longer name.
+bool in_name(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '/' || c == '.' || c == '@' || c == '-';
+}
+
+/// `text` with every `from` that does not continue a longer name replaced by `to`.
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
     if (from.empty()) return text;
     std::string out;
     std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) {
+        if (at < start || (at > 0 && in_name(text[at - 1]))) continue;
         out.append(text, start, at - start);
         out.append(to);
         start = at + from.size();

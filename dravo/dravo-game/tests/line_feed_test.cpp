@@ -40,6 +40,11 @@ TEST(LineFeed, FormatScriptError) {
         {"loop", "loop:1: a; loop:2: b", ScriptErrorKind::Paused,
          "Paused: server/loop.luau:1: a; server/loop.luau:2: b"},
         {"shared", "shared:1: x", ScriptErrorKind::Runtime, "Runtime: server/shared.luau:1: x"},
+        // A chunk name at the end of a longer name is not the script's position.
+        {"runs", "World.system obby_runs: unknown component Mover", ScriptErrorKind::Runtime,
+         "server/runs.luau: Runtime: World.system obby_runs: unknown component Mover"},
+        {"main", "x/main: y; main:3: z", ScriptErrorKind::Runtime,
+         "Runtime: x/main: y; server/main.luau:3: z"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(format_script_error({c.chunk, c.message, c.kind}), c.line) << c.chunk;
