@@ -155,6 +155,10 @@ TEST_F(CheckWorld, ServerScriptsRunBeforeTheSceneIsClosed) {
           {"client/hud.luau", "local = 1\n"}},
          "error: server/main.luau: Runtime: World.system move: unknown component Mover\n"
          "error: client/hud.luau: Compile: hud:1: "},
+        {"a server script that does not compile skips the scene but not the client",
+         mover,
+         {{"server/main.luau", "local = 1\n"}, {"client/hud.luau", "local = 2\n"}},
+         "error: server/main.luau: Compile: main:1: "},
         {"the strict pass knows the kinds the scripts defined",
          R"({"entities": [{"id": "a", "components": {"Part": {"collide": 3}, "Mover": {}}}]})",
          {{"server/movers.luau", "World.component('Mover', { speed = 1 })\n"}},
@@ -173,6 +177,12 @@ TEST_F(CheckWorld, ServerScriptsRunBeforeTheSceneIsClosed) {
             EXPECT_TRUE(text.starts_with(c.report)) << c.name << "\n" << text;
         }
         EXPECT_EQ(text.find("Mover: unknown component"), std::string::npos) << c.name;
+        // The scene's findings come only once the server's scripts loaded.
+        if (text.find(": server/") != std::string::npos) {
+            EXPECT_EQ(text.find("scene.json"), std::string::npos) << c.name;
+            EXPECT_NE(text.find("error: client/hud.luau: Compile: hud:1: "), std::string::npos)
+                << c.name;
+        }
         EXPECT_EQ(text.find("already instantiated"), std::string::npos) << c.name;
     }
 }
