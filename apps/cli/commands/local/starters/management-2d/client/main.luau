@@ -2,8 +2,8 @@
 require("shared/remotes")
 
 Camera.setBackground({
-    { image = "stock:bg_sea/deep", parallax = 0 },
-    { image = "stock:bg_sea/bubbles", parallax = 0.3 },
+    { image = "stock:colony_lobby/sea", factor = 0 },
+    { image = "stock:colony_lobby/kelp", factor = 0.3, repeat_x = true },
 })
 Hud.objective("Build a kelp farm, a water still and an air pump")
 
