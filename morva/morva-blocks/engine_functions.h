@@ -58,7 +58,7 @@ struct EngineFunctions {
     // Systems.
     SystemFn sprites_finish;
     SystemFn held_system;
-    SystemFn vehicle_rest_system;
+    SystemFn vehicles_system;
 
     // Client-mirror functions of the player controller.
     std::function<void(world::World&, ScriptId, ValueList)> motion_mirror_merge;

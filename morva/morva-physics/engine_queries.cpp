@@ -236,6 +236,40 @@ std::optional<SweepHit> sweep_shape(const btCollisionWorld& world, const btColli
     return best;
 }
 
+// Where a ray from `from` along the unit `dir` first enters the plain box collider of
+// `object` within `length` (m), with the entered face's outward normal; none for another shape
+// or a ray that starts inside or misses it.
+std::optional<std::pair<float, btVector3>> exact_box_hit(const btCollisionObject& object,
+                                                         const btVector3& from,
+                                                         const btVector3& dir, float length) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btTransform& pose = object.getWorldTransform();
+    const btVector3 a = pose.invXform(from);
+    const btVector3 d = pose.getBasis().transpose() * dir;
+    float enter = 0.0f, leave = length;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return std::nullopt;
+            continue;
+        }
+        float t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return std::nullopt;
+    }
+    if (axis < 0) return std::nullopt;
+    btVector3 n(0.0f, 0.0f, 0.0f);
+    n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+    return std::make_pair(enter, pose.getBasis() * n);
+}
+
 std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float max_distance,
                                               const QueryFilter& filter) const {
     auto dir = unit(direction);
@@ -260,6 +294,26 @@ std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float
         hit = nearest.best_object;
         distance = nearest.best * length;
         normal = nearest.normal;
+        // Bullet's convex ray cast stops up to about a millimetre short of a box, by an amount
+        // that depends on where the ray starts; a box face is met exactly instead, so that a
+        // ray cast again from a slightly different start finds the same surface.
+        if (auto exact = exact_box_hit(*hit, from, *dir, length)) {
+            distance = exact->first;
+            normal = exact->second;
+            const btTransform& pose = hit->getWorldTransform();
+            btVector3 local = pose.invXform(from + *dir * distance);
+            const auto* box = static_cast<const btBoxShape*>(hit->getCollisionShape());
+            const btVector3 half = box->getHalfExtentsWithMargin();
+            const btVector3 face = pose.getBasis().transpose() * normal;
+            for (int i = 0; i < 3; ++i) {
+                if (face[i] > 0.5f) local[i] = half[i];
+                if (face[i] < -0.5f) local[i] = -half[i];
+            }
+            auto handle = handle_of(hit);
+            if (!handle) return std::nullopt;
+            return RayHit{*handle, from_bt(pose * local), distance,
+                          hit_normal(normal, distance, *dir)};
+        }
     }
     if (!hit) return std::nullopt;
     auto handle = handle_of(hit);

@@ -36,7 +36,7 @@ inline EngineFunctions full_engine() {
         *hook = [](world::World&, ScriptId) {};
     }
     e.held_on_events = [](world::World&, std::span<const BlockEvent>) {};
-    for (SystemFn* system : {&e.sprites_finish, &e.held_system, &e.vehicle_rest_system}) {
+    for (SystemFn* system : {&e.sprites_finish, &e.held_system, &e.vehicles_system}) {
         *system = [](world::World&) {};
     }
     e.motion_mirror_merge = [](world::World&, ScriptId, ValueList) {};

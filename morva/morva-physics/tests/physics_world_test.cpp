@@ -164,6 +164,28 @@ TEST(PhysicsQueries, RaysAreSolidAndRefuseDegenerateDirections) {
     EXPECT_FALSE(w->cast_ray_filtered({0, 5, 0}, {0, -1, 0}, 10, [](BodyHandle) { return false; }));
 }
 
+TEST(PhysicsQueries, RaysMeetBoxFacesExactlyFromAnyStart) {
+    // A ray cast down from slightly different heights lands on the same top face, bit for bit:
+    // what rests on a box stays put from one step to the next.
+    auto w = new_physics_world();
+    add_floor(*w);
+    w->add_fixed_body(BoxShape{{1, 0.25f, 1}}, {5, 0.25f, 0}, about_z(0.3f));
+    for (float start : {0.45f, 0.450000018f, 0.4500001f, 0.73f, 1.1f}) {
+        auto hit = w->cast_ray({0.3f, start, -0.2f}, {0, -1, 0}, 2.0f, std::nullopt);
+        ASSERT_TRUE(hit) << start;
+        EXPECT_EQ(hit->point.y, 0.0f) << start;
+        EXPECT_EQ(hit->normal, (Vec3{0, 1, 0})) << start;
+        EXPECT_FLOAT_EQ(hit->distance, start) << start;
+    }
+    // A turned box: the hit lies on its tilted top face.
+    auto tilted = w->cast_ray({5, 3, 0}, {0, -1, 0}, 5.0f, std::nullopt);
+    ASSERT_TRUE(tilted);
+    const Vec3 n = tilted->normal;
+    EXPECT_NEAR(n.x, -std::sin(0.3f), 1e-5f);
+    EXPECT_NEAR(n.y, std::cos(0.3f), 1e-5f);
+    EXPECT_NEAR(tilted->point.y, 0.25f + 0.25f / std::cos(0.3f), 1e-5f);
+}
+
 TEST(PhysicsQueries, EqualHitsGoToTheLowerHandleWhateverTheInsertionOrder) {
     for (bool reversed : {false, true}) {
         auto w = new_physics_world();

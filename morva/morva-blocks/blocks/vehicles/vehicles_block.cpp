@@ -149,7 +149,7 @@ BlockDescriptor declare_vehicles_block(const EngineFunctions& engine) {
     d.functions.push_back(
         function("driving", items<ParamDecl>(vehicle()), boolean(), engine.vehicles_driving));
 
-    d.systems.push_back(BlockSystem{"vehicles", engine.vehicle_rest_system, 0});
+    d.systems.push_back(BlockSystem{"vehicles", engine.vehicles_system, 0});
     d.tables.push_back(TableDecl{table_fields(), "vehicles", 32, vehicle_row_check});
 
     d.on_player_left = engine.vehicles_on_player_left;

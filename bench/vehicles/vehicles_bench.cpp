@@ -1,0 +1,107 @@
+// 200 vehicles on a flat 240 m map with walls: one tick of the vehicles system (and the
+// physics step) with every vehicle following a looping autopilot route, and with every
+// vehicle parked and resting.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
+#include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-world/core/vehicle/autopilot.h"
+#include "morva/morva-world/core/vehicle/engine.h"
+#include "morva/morva-world/core/vehicle/life.h"
+#include "morva/morva-world/core/vehicle/system.h"
+#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/new_world.h"
+#include "morva/morva-world/scene/parts_builder.h"
+#include "morva/morva-world/tick.h"
+
+namespace {
+
+using namespace morva::world;
+
+constexpr int vehicle_count = 200;
+
+World make_map() {
+    morva::blocks::EngineFunctions engine = world_engine_functions();
+    vehicle::add_vehicle_functions(engine);
+    std::vector<BlockConfig> configs;
+    for (auto& d : morva::blocks::core_blocks(engine)) {
+        configs.push_back(block_config_defaults(std::move(d)));
+    }
+    BlockConfig vehicles = block_config_defaults(morva::blocks::declare_vehicles_block(engine));
+    vehicles.settings[0] = Value::integer(vehicle_count);
+    ValueList kart{Value::string("kart")};
+    vehicles.table_rows.assign(1, {kart});
+    configs.push_back(std::move(vehicles));
+    auto made =
+        new_world({1, 30, 8, false}, std::move(configs), morva::physics::new_physics_world());
+    if (!made) std::abort();
+    World w = std::move(*made);
+    vehicle::install_vehicle_hooks(w);
+    auto part = [&](Vec3 at, Vec3 size) {
+        ScriptId id = *allocate_script_id(w);
+        if (!spawn_with_id(w, id)) std::abort();
+        auto e = *entity_by_id(w, id);
+        w.store.insert(e, Transform{at, {}});
+        Part p;
+        p.size = size;
+        w.store.insert(e, p);
+        scene::build_parts(w, id);
+    };
+    part({0, -0.5f, 0}, {260, 1, 260});
+    // Walls between the lanes, with gaps.
+    for (int i = 0; i < 40; ++i) {
+        const float x = float(i % 10) * 24.0f - 108.0f, z = float(i / 10) * 60.0f - 90.0f;
+        part({x, 1, z}, {1, 2, 16});
+    }
+    return w;
+}
+
+void add_vehicles(World& w, bool driving) {
+    for (int i = 0; i < vehicle_count; ++i) {
+        const float x = float(i % 20) * 11.0f - 105.0f, z = float(i / 20) * 22.0f - 100.0f;
+        auto v = vehicle::spawn_vehicle(w, "kart", {x, 0.4f, z}, 0, std::nullopt);
+        if (!v) std::abort();
+        if (driving) {
+            ValueList route{Value::vec3(x, 0, z - 9), Value::vec3(x + 6, 0, z - 9),
+                            Value::vec3(x + 6, 0, z), Value::vec3(x, 0, z)};
+            vehicle::order_route(w, *v, Value::list(route), Value::list({Value::boolean(true)}),
+                                 8.0f, 2.0f);
+        }
+    }
+}
+
+void tick(World& w) {
+    vehicle::vehicles_system(w);
+    w.events.clear();
+    snapshot_kinematic_poses(w);
+    w.physics->step_physics(1.0f / 30);
+    w.moved_boxes = std::exchange(w.pending_moved_boxes, {});
+    ++w.tick;
+}
+
+void BM_AutopilotTick(benchmark::State& state) {
+    World w = make_map();
+    add_vehicles(w, true);
+    for (int i = 0; i < 60; ++i) tick(w);
+    for (auto _ : state) tick(w);
+}
+BENCHMARK(BM_AutopilotTick)->Unit(benchmark::kMillisecond);
+
+void BM_RestingTick(benchmark::State& state) {
+    World w = make_map();
+    add_vehicles(w, false);
+    for (int i = 0; i < 90; ++i) tick(w);
+    // The vehicles system alone: a resting vehicle is checked again every 30 ticks, so the
+    // average includes those steps.
+    for (auto _ : state) {
+        vehicle::vehicles_system(w);
+        ++w.tick;
+    }
+}
+BENCHMARK(BM_RestingTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "morva/morva-world/core/vehicle/system.h"
+
+#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/core/vehicle/bumps.h"
+#include "morva/morva-world/core/vehicle/drive.h"
+#include "morva/morva-world/engine_kinds.h"
+
+namespace morva::world::vehicle {
+
+void bump_vehicles(World& world) {
+    std::vector<VehicleView> views;
+    for (ScriptId id : ids_with_vehicle(world)) {
+        if (auto view = vehicle_view(world, id)) views.push_back(*view);
+    }
+    if (views.size() < 2) return;
+    auto [corrections, contacts] = resolve_vehicle_bumps(views);
+    for (std::size_t i = 0; i < views.size(); ++i)
+        apply_vehicle_push(world, views[i], corrections[i]);
+    for (const BumpContact& c : contacts) {
+        if (!(c.speed > crash_speed)) continue;
+        const Value speed = Value::number(static_cast<double>(c.speed));
+        emit_block_event(world, "vehicles", "Crashed",
+                         {Value::entity(c.a), Value::entity(c.b), speed});
+        emit_block_event(world, "vehicles", "Crashed",
+                         {Value::entity(c.b), Value::entity(c.a), speed});
+    }
+}
+
+void vehicles_system(World& world) {
+    if (world.mirror) return;
+    autopilot_step(world);
+    step_idle_vehicles(world);
+    bump_vehicles(world);
+    push_walkers(world);
+    answer_interact_presses(world);
+}
+
+}  // namespace morva::world::vehicle
