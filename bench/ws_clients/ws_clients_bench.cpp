@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <time.h>
 
 #include <atomic>
@@ -123,8 +125,18 @@ void BM_WsClients200At30Hz(benchmark::State& state) {
     std::vector<std::shared_ptr<Client>> clients;
     for (int i = 0; i < players + spectators; ++i) {
         auto client = std::make_shared<Client>(io);
-        client->ws.next_layer().connect(endpoint);
-        client->ws.handshake("127.0.0.1", "/");
+        // Set-up waits are bounded: a server that does not answer ends the run with an error.
+        beast::error_code ec;
+        client->ws.next_layer().connect(endpoint, ec);
+        timeval limit{10, 0};
+        ::setsockopt(client->ws.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit,
+                     sizeof limit);
+        if (!ec) client->ws.handshake("127.0.0.1", "/", ec);
+        if (ec) {
+            state.SkipWithError(
+                ("connecting client " + std::to_string(i) + ": " + ec.message()).c_str());
+            return;
+        }
         client->ws.binary(true);
         const std::string name =
             i < players ? "player" + std::to_string(i) : "watcher" + std::to_string(i - players);
