@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-server/room_input.h"
+#include "dravo/dravo-server/room_ops.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/press_layout.h"
+#include "morva/morva-world/spawn.h"
 
 namespace dravo::server {
 namespace {
@@ -109,6 +111,26 @@ TEST(RoomInput, ClientInputAsWorldInput) {
     EXPECT_EQ(tap->button, 1);
     EXPECT_EQ(tap->point, (std::array<std::int32_t, 3>{10, 20, 30}));
     EXPECT_EQ(control_input_of({}).press.kind, morva::world::no_press);
+}
+
+TEST_F(Messages, InputsWalkThePlayerOnLaterTicks) {
+    const net::ConnId conn = connect();
+    join_as(conn, "Ann");
+    const std::uint32_t entity = player(conn).entity;
+    room_tick(room_);
+    const auto start = morva::world::position_of(room_.host.world, entity);
+    ASSERT_TRUE(start);
+    net::InputState forward;
+    forward.move_z = -1;
+    for (std::uint32_t seq = 1; seq <= 30; ++seq) {
+        forward.seq = seq;
+        input(conn, forward, std::nullopt);
+        room_tick(room_);
+    }
+    const auto now = morva::world::position_of(room_.host.world, entity);
+    ASSERT_TRUE(now);
+    EXPECT_LT(now->z, start->z - 0.5f);
+    EXPECT_EQ(morva::world::last_input_seq(room_.host.world, player(conn).player_id), 30u);
 }
 
 TEST_F(Messages, SpectatorsOnlyAcknowledge) {
