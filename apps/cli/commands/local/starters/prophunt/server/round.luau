@@ -32,7 +32,7 @@ local function assignTeams()
         players[i], players[j] = players[j], players[i]
     end
     for index, player in players do
-        World.set(player, "Team", "name", if index <= seekers then "seekers" else "hiders")
+        World.add(player, "Team", { name = if index <= seekers then "seekers" else "hiders" })
     end
 end
 
