@@ -93,8 +93,11 @@ bool rest_undisturbed(const World& world, std::uint64_t body_changes, std::uint3
         }
     }
     if (!world.physics) return true;
-    for (const auto& [id, entity] : world.script_ids) {
-        const PlayerBody* body = world.store.get<PlayerBody>(entity);
+    // Only character bodies matter: walk their holders, not every entity.
+    const auto* pool = world.store.pool<PlayerBody>();
+    if (pool == nullptr) return true;
+    for (const ecs::Entity entity : pool->entities()) {
+        const PlayerBody* body = pool->find(entity);
         if (body == nullptr || world.store.has<Still>(entity)) continue;
         const physics::Bounds bounds = world.physics->body_bounds(body->body);
         if (!(distance_squared(point, bounds.min, bounds.max) > reach)) return false;
