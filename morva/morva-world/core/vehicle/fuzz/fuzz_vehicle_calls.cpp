@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/character_move.h"
 #include "morva/morva-world/core/vehicle/components.h"
 #include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/core/vehicle/life.h"
