@@ -63,6 +63,15 @@ struct BlockCalls {
     std::function<std::optional<PlayerSave>(World&, ScriptId)> snapshot_player_save;
     /// The save block's world save (world keys and saved entities); none without one.
     std::function<std::optional<WorldSave>(World&)> snapshot_world_save;
+    /// The save block's final saves of the players who left, in order; its queue is emptied.
+    std::function<std::vector<std::pair<PlayerKey, PlayerSave>>(World&)> take_leaving_saves;
+    /// Adds (true) or removes the player in the save block's set of saves being fetched.
+    std::function<void(World&, PlayerKey, bool)> set_save_pending;
+    /// Loads a fetched save into the save block (`at`: when it was written, s since 1970; `now`
+    /// the same clock), clears the pending mark and fires the block's Loaded event.
+    std::function<void(World&, PlayerKey, const PlayerSave&, std::optional<std::uint64_t> at,
+                       std::uint64_t now)>
+        apply_player_save;
 };
 
 }  // namespace dravo::game

@@ -15,6 +15,20 @@ bool save_block_on(const morva::world::World& world) {
     return false;
 }
 
+bool autosave_due(const morva::world::World& world, std::uint32_t last_save_tick) {
+    for (const morva::world::BlockConfig& config : world.blocks) {
+        if (config.descriptor.name != "save") continue;
+        const std::int64_t* seconds =
+            config.settings.empty() ? nullptr : config.settings.front().as_int();
+        if (seconds == nullptr || *seconds < 0 || *seconds >= (std::int64_t{1} << 32)) {
+            return false;
+        }
+        const std::uint64_t elapsed = world.tick > last_save_tick ? world.tick - last_save_tick : 0;
+        return static_cast<std::uint64_t>(*seconds) * world.tick_hz <= elapsed;
+    }
+    return false;
+}
+
 std::uint64_t save_time_now() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();

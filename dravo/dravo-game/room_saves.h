@@ -31,6 +31,10 @@ struct RoomSaves {
     std::shared_ptr<std::vector<LoadedSave>> fetched = std::make_shared<std::vector<LoadedSave>>();
 };
 
+/// Whether the save block's autosave period (its first setting, whole seconds below 2^32)
+/// has passed since `last_save_tick`; false without the block or the setting.
+bool autosave_due(const morva::world::World& world, std::uint32_t last_save_tick);
+
 /// What `encode_world_save` did: the world tick it recorded and the error lines of values
 /// left out of the documents (for the caller to print and feed).
 struct QueuedSaves {

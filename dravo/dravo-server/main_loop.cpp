@@ -4,6 +4,8 @@
 
 #include "dravo/dravo-server/host_lines.h"
 #include "dravo/dravo-server/room_ops.h"
+#include "dravo/dravo-server/room_tick.h"
+#include "dravo/dravo-server/stop_test.h"
 
 namespace dravo::server {
 

@@ -134,6 +134,7 @@ std::expected<Room, std::vector<std::string>> room_new(package::Package package,
     room.seed = seed;
     room.started_at = std::chrono::steady_clock::now();
     room.last_activity = std::chrono::steady_clock::now();
+    room.tick_times.since = room.started_at;
     return room;
 }
 

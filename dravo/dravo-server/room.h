@@ -25,6 +25,7 @@
 #include "dravo/dravo-server/file_stamps.h"
 #include "dravo/dravo-server/live_script_errors.h"
 #include "dravo/dravo-server/options.h"
+#include "dravo/dravo-server/tick_metrics.h"
 #include "morva/morva-moderation/voice.h"
 #include "morva/morva-moderation/word_filter.h"
 
@@ -144,8 +145,12 @@ struct HostedState {
     /// keeps no hosted drafts.
     std::function<bool()> keep_last_draft;
     std::vector<CheckpointRow> checkpoints;
-    /// When the stop check first found no joined player (wall clock).
-    std::optional<std::chrono::system_clock::time_point> empty_since;
+    /// When the stop check first found no joined player in the current empty spell (Unix s).
+    std::optional<std::int64_t> empty_since;
+    /// The `active` list of the last players line the tick printed.
+    std::vector<std::int64_t> reported_active;
+    /// The `spectating` count of that line.
+    std::uint32_t reported_spectating = 0;
     /// This server's id, as join tickets name it.
     std::string server_id;
     /// Checks and decodes join tickets with the platform's key.
@@ -225,6 +230,10 @@ struct Room {
     std::vector<LiveScriptError> live_script_errors;
     bool live_errors_changed = false;
     RoomClocks clocks;
+    /// The tick's timings since the last metrics line.
+    TickTimes tick_times;
+    /// The once-a-room warning about effect events over a client's cap was printed.
+    bool effects_warned = false;
 };
 
 /// Chat lines the room keeps as a report's context.

@@ -11,29 +11,6 @@
 
 namespace dravo::server {
 
-void room_tick(Room& room) {
-    game::TickOutput out = game::host_tick(room.host);
-    const std::uint32_t tick = room.host.world.tick;
-    for (const std::string& line : out.lines) game::feed_print(room.feed, tick, line);
-    for (const auto& error : out.script_errors) {
-        game::feed_print(room.feed, tick, game::format_script_error(error));
-    }
-}
-
-bool should_stop(Room& room, std::chrono::system_clock::time_point now) {
-    if (!room.hosted || !room.hosted->idle_stop_secs) return false;
-    HostedState& hosted = *room.hosted;
-    const bool anyone =
-        std::any_of(room.sessions.begin(), room.sessions.end(),
-                    [](const auto& entry) { return entry.second.player.has_value(); });
-    if (anyone) {
-        hosted.empty_since.reset();
-        return false;
-    }
-    if (!hosted.empty_since) hosted.empty_since = now;
-    return now - *hosted.empty_since >= std::chrono::seconds(*hosted.idle_stop_secs);
-}
-
 bool check_reload(Room& room) {
     FileStamps stamps = scan_game_files(room.game_folder);
     if (stamps == room.reload.stamps) return false;

@@ -1,7 +1,7 @@
 #pragma once
-// What the server main loop asks of the room: one tick, the stop check, the folder watch's
-// reload, one ask of the MCP thread, and the final saves of a stop; client events go to
-// room_messages.h.
+// What the server main loop asks of the room besides the tick (room_tick.h), the stop test
+// (stop_test.h) and client events (room_messages.h): the folder watch's reload, one ask of the
+// MCP thread, and the final saves of a stop.
 
 #include <chrono>
 #include <string>
@@ -14,13 +14,6 @@
 #include "dravo/dravo-server/room_send.h"
 
 namespace dravo::server {
-
-/// One tick of the room: the game host's step, then its lines printed and fed.
-void room_tick(Room& room);
-
-/// True when the hosted stop rule says the server should stop now (`now` on the wall clock).
-bool should_stop(Room& room,
-                 std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 /// Rescans the folder; when it changed, loads it and, when the game differs, rebuilds the game
 /// host. True when the running game was replaced. Load and build failures are printed.

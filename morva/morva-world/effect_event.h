@@ -1,21 +1,19 @@
 #pragma once
-// Effect events as the world logs them for the players; the effects code builds the records.
+// Effect events as the world logs them for the players: who receives each and the checked
+// effect record that a snapshot carries (dravo-net's `EffectEvent`). The effects code builds
+// the records.
 
 #include <optional>
-#include <string>
 #include <vector>
 
+#include "dravo/dravo-net/snapshot.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/ids.h"
 
 namespace morva::world {
 
-/// One effect: its kind name, the point it happens at when it has one, and its payload.
-struct Effect {
-    std::string kind;
-    std::optional<schema::Vec3> point;
-    schema::ValueList payload;
-};
+/// One effect: a burst, sound, beam, shake, music cue or level change.
+using Effect = dravo::net::EffectEvent;
 
 /// One queued effect event: who receives it and the effect.
 struct EffectEvent {
@@ -23,5 +21,9 @@ struct EffectEvent {
     std::vector<ScriptId> recipients;
     Effect effect;
 };
+
+/// The point a place test looks at: a burst's position, a beam's start, a positioned sound's
+/// position; none for shakes, music, levels and sounds without a position.
+std::optional<schema::Vec3> effect_point(const Effect& effect);
 
 }  // namespace morva::world

@@ -119,7 +119,8 @@ std::optional<std::vector<EffectEvent>> effects_in_player_place(
     const World& world, PlayerKey key, const std::vector<EffectEvent>& events) {
     if (!phases_active(world)) return std::nullopt;
     auto passes = [&](const EffectEvent& e) {
-        return !e.effect.point || point_in_player_place(world, key, *e.effect.point);
+        const auto point = effect_point(e.effect);
+        return !point || point_in_player_place(world, key, *point);
     };
     for (std::size_t i = 0; i < events.size(); ++i) {
         if (passes(events[i])) continue;

@@ -46,8 +46,8 @@ TEST(CliDev, HeadlessServesPrintsItsLinesAndStopsOnCtrlC) {
     EXPECT_NE(dev.out.find("Watching " + dir.string() + ". Press Ctrl+C to stop.\n"),
               std::string::npos);
     EXPECT_TRUE(dev.err.starts_with("warning: client/hint.luau: ")) << dev.err;
-    // The starter's server script logs once it runs.
-    EXPECT_TRUE(dev.wait_for_err("main: Hello from the server!\n")) << dev.err;
+    // The starter's server script logs once it runs; the game's log lines go to standard output.
+    EXPECT_TRUE(dev.wait_for_out("main: Hello from the server!\n")) << dev.out;
     // The server listens where it says.
     boost::asio::io_context io;
     boost::asio::ip::tcp::socket socket(io);

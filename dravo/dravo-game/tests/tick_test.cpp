@@ -23,7 +23,8 @@ TEST(HostTick, StepsTheWorldAndTakesQueuedLinesFirst) {
     GameHost host = build_ok(small_package());
     host.lines.push_back(
         "tovlen.toml/scene.json changes need a restart; only scripts were reloaded");
-    host.world.effect_log.push_back({{}, {"boom", std::nullopt, {}}});
+    const morva::world::Effect boom = net::effect::Shake{0.5f, 1.0f};
+    host.world.effect_log.push_back({{}, boom});
     TickOutput out = host_tick(host);
     EXPECT_EQ(host.world.tick, 1u);
     ASSERT_EQ(out.lines.size(), 1u);
@@ -31,7 +32,7 @@ TEST(HostTick, StepsTheWorldAndTakesQueuedLinesFirst) {
               "tovlen.toml/scene.json changes need a restart; only scripts were reloaded");
     EXPECT_TRUE(host.lines.empty());
     ASSERT_EQ(out.effects.size(), 1u);
-    EXPECT_EQ(out.effects[0].effect.kind, "boom");
+    EXPECT_EQ(out.effects[0].effect, boom);
     EXPECT_TRUE(host.world.effect_log.empty());
     EXPECT_GE(out.script_time.count(), 0);
     EXPECT_TRUE(host.inbound.empty());

@@ -11,7 +11,9 @@
 #include <fstream>
 
 #include "dravo/dravo-server/room_ops.h"
+#include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/server.h"
+#include "dravo/dravo-server/stop_test.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
 
 namespace dravo::server {

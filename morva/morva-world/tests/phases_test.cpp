@@ -96,8 +96,19 @@ TEST(Phases, PlacesOfPointsAndEffects) {
     EXPECT_EQ(base_by_owner(w, 1)->slot, 3u);
     EXPECT_FALSE(base_by_owner(w, 5));
 
+    // A positioned sound named by its letter, or a shake (no point) for "c".
     auto ev = [](std::optional<schema::Vec3> point, std::string kind) {
-        return EffectEvent{{}, Effect{std::move(kind), point, {}}};
+        if (!point) return EffectEvent{{}, Effect{dravo::net::effect::Music{std::move(kind)}}};
+        return EffectEvent{
+            {}, Effect{dravo::net::effect::Sound{dravo::net::effect::Named{kind}, point, 1}}};
+    };
+    auto kind_of = [](const EffectEvent& e) {
+        if (const auto* music = std::get_if<dravo::net::effect::Music>(&e.effect)) {
+            return *music->name;
+        }
+        return std::get<dravo::net::effect::Named>(
+                   std::get<dravo::net::effect::Sound>(e.effect).sound)
+            .name;
     };
     std::vector<EffectEvent> all_pass = {ev({{1, 1, 1}}, "a"), ev({}, "b")};
     EXPECT_FALSE(effects_in_player_place(w, 1, all_pass));
@@ -106,7 +117,7 @@ TEST(Phases, PlacesOfPointsAndEffects) {
     auto kept = effects_in_player_place(w, 1, mixed);
     ASSERT_TRUE(kept);
     std::string kinds;
-    for (const auto& e : *kept) kinds += e.effect.kind;
+    for (const auto& e : *kept) kinds += kind_of(e);
     EXPECT_EQ(kinds, "ace");
 
     set_world_bases(w, std::nullopt);

@@ -241,10 +241,11 @@ TEST(WorldLookups, IdMapsAreInverse) {
 
 TEST(WorldRecord, EffectLogKeepsNewest1024) {
     World world;
-    for (int i = 0; i < 1025; ++i) log_effect(world, {}, Effect{std::to_string(i), {}, {}});
+    auto music = [](int i) { return Effect{dravo::net::effect::Music{std::to_string(i)}}; };
+    for (int i = 0; i < 1025; ++i) log_effect(world, {}, music(i));
     ASSERT_EQ(world.effect_log.size(), 1024u);
-    EXPECT_EQ(world.effect_log.front().effect.kind, "1");
-    EXPECT_EQ(world.effect_log.back().effect.kind, "1024");
+    EXPECT_EQ(world.effect_log.front().effect, music(1));
+    EXPECT_EQ(world.effect_log.back().effect, music(1024));
 }
 
 TEST(WorldRecord, SnapshotIntervalAndRandom) {

@@ -1,0 +1,29 @@
+#pragma once
+// The room tick: everything the room does once per game tick, in a fixed order — the block
+// clocks, the fill rule, the game step, the script problems and log lines, the save traffic,
+// the game's outputs and the world updates to the sessions, the live script errors, the hosted
+// players line and the metrics line. Nothing in it waits or fails: problems become lines.
+
+#include <chrono>
+#include <cstdint>
+
+namespace dravo::game {
+struct TickOutput;
+}
+
+namespace dravo::server {
+
+struct Room;
+
+/// One tick of the room.
+void room_tick(Room& room);
+
+/// Calls the "setClock" function of the quests and then the leaderboards block, when the game
+/// uses them, with `now_unix`; a failure is a warning on standard error only.
+void set_block_clocks(Room& room, std::int64_t now_unix);
+
+/// Each script problem of the tick as "script error in {}", printed and kept as a live error;
+/// each log line on standard output and in the line feed.
+void report_tick_lines(Room& room, const game::TickOutput& out);
+
+}  // namespace dravo::server

@@ -1,0 +1,28 @@
+#pragma once
+// The hosted server's stop test after every tick (stop once nobody has been joined for the set
+// time), the tick's once-a-second check of the players line, and the list of the sessions
+// that see the game. Inert on a local server: it never stops by the test and prints nothing.
+
+#include <chrono>
+#include <vector>
+
+#include "dravo/dravo-net/conn.h"
+
+namespace dravo::server {
+
+struct Room;
+
+/// True when the hosted stop rule says the server should stop now, by the room's wall clock.
+bool should_stop(Room& room);
+
+/// The same at `now` on the wall clock.
+bool should_stop(Room& room, std::chrono::system_clock::time_point now);
+
+/// The sessions that joined or spectate, ascending.
+std::vector<net::ConnId> audience_sessions(const Room& room);
+
+/// Once a game second on a hosted server: prints the players line when the active accounts or
+/// the spectating count changed since the tick last printed it.
+void players_check(Room& room);
+
+}  // namespace dravo::server

@@ -1,0 +1,86 @@
+#pragma once
+// A room built on a fixture folder whose sessions the test makes directly (joined players,
+// spectators) on real connection handles, for the tests of the room tick.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-server/room.h"
+#include "dravo/dravo-server/tests/server_fixture.h"
+
+namespace dravo::server::testing {
+
+/// A room on a copy of a fixture folder.
+struct TickRoom {
+    explicit TickRoom(const std::string& name = "tiny") : folder(name) {
+        auto built = room_new(folder.load(), folder.path(), 1, std::nullopt);
+        EXPECT_TRUE(built);
+        if (built) room = std::move(*built);
+    }
+
+    /// A new session with a real connection handle; its queues are kept here.
+    net::ConnId connect() {
+        auto registration = net::register_connection(sink, std::nullopt, false);
+        auto event = events.try_take();
+        auto& connected = std::get<net::NetEvent::Connected>(event->kind);
+        Session session;
+        session.handle = std::move(connected.handle);
+        room.sessions[registration.conn] = std::move(session);
+        outs[registration.conn] = std::move(registration.out);
+        return registration.conn;
+    }
+
+    /// A session joined as a player of that name (and account).
+    net::ConnId join(const std::string& name, std::optional<std::int64_t> account = {}) {
+        const net::ConnId conn = connect();
+        auto joined = game::join_player(room.host, {name, ""});
+        EXPECT_TRUE(joined);
+        SessionPlayer player;
+        player.profile.account = account;
+        player.profile.name = name;
+        player.display_name = name;
+        player.player_id = joined->first;
+        player.entity = joined->second;
+        room.sessions[conn].player = player;
+        return conn;
+    }
+
+    /// A session watching as a spectator.
+    net::ConnId spectate(const std::string& name) {
+        const net::ConnId conn = connect();
+        room.sessions[conn].spectator = name;
+        return conn;
+    }
+
+    /// The messages queued for the connection since the last call, decoded, with their path.
+    std::vector<std::pair<net::Delivery, net::ServerMessageDto>> sent(net::ConnId conn) {
+        std::vector<std::pair<net::Delivery, net::ServerMessageDto>> out;
+        while (auto item = outs[conn].try_take()) {
+            auto decoded = net::decode_server_message(item->bytes);
+            EXPECT_TRUE(decoded) << (decoded ? "" : decoded.error());
+            if (decoded) out.emplace_back(item->kind, std::move(*decoded));
+        }
+        return out;
+    }
+
+    /// The line feed's ring as one text, a line feed after each line.
+    std::string feed_text() const {
+        std::string text;
+        for (const auto& line : room.feed.ring) text += line + "\n";
+        return text;
+    }
+
+    GameFolder folder;
+    Room room;
+    std::pair<net::EventSink, net::EventReceiver> channel = net::make_event_channel();
+    net::EventSink& sink = channel.first;
+    net::EventReceiver& events = channel.second;
+    std::map<net::ConnId, net::QueueReceiver<net::Outbound>> outs;
+};
+
+}  // namespace dravo::server::testing
