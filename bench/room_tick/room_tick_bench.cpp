@@ -1,0 +1,102 @@
+// One room tick with 50 joined players on real connection handles, each acknowledging every
+// update before the next tick (the clients' part and draining the queues are not timed), and
+// the world step of the same room alone.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-server/room.h"
+#include "dravo/dravo-server/room_tick.h"
+#include "morva/morva-world/tick.h"
+
+namespace {
+
+using namespace dravo;
+using package::DataList;
+using package::DataMap;
+using package::DataValue;
+
+DataValue list3(double x, double y, double z) {
+    return DataValue(DataList{DataValue(x), DataValue(y), DataValue(z)});
+}
+
+struct BenchRoom {
+    explicit BenchRoom(int players) {
+        package::Package package;
+        package.manifest.name = "bench";
+        package.manifest.tick_hz = 30;
+        package.manifest.max_players = 64;
+        package.entities.push_back(
+            {"floor",
+             std::nullopt,
+             {{"Part", DataValue(DataMap{{"size", list3(200, 1, 200)}})},
+              {"Transform", DataValue(DataMap{{"position", list3(0, -1, 0)}})}}});
+        auto built = server::room_new(std::move(package), std::filesystem::temp_directory_path() /
+                                                             "tovlen-bench-room-tick-none",
+                                      1, std::nullopt);
+        if (!built) std::abort();
+        room = std::move(*built);
+        for (int i = 0; i < players; ++i) {
+            auto registration = net::register_connection(sink, std::nullopt, false);
+            auto event = events.try_take();
+            auto& connected = std::get<net::NetEvent::Connected>(event->kind);
+            auto joined = game::join_player(room.host, {"p" + std::to_string(i), ""});
+            if (!joined) std::abort();
+            server::Session session;
+            session.handle = std::move(connected.handle);
+            server::SessionPlayer player;
+            player.player_id = joined->first;
+            player.entity = joined->second;
+            session.player = player;
+            room.sessions[registration.conn] = std::move(session);
+            outs[registration.conn] = std::move(registration.out);
+        }
+    }
+
+    // What the clients do between two ticks: take their messages and acknowledge.
+    void clients() {
+        for (auto& [conn, out] : outs) {
+            while (out.try_take()) {
+            }
+            auto& player = *room.sessions[conn].player;
+            player.acked = player.last_unacked;
+        }
+    }
+
+    std::pair<net::EventSink, net::EventReceiver> channel = net::make_event_channel();
+    net::EventSink& sink = channel.first;
+    net::EventReceiver& events = channel.second;
+    server::Room room;
+    std::map<net::ConnId, net::QueueReceiver<net::Outbound>> outs;
+};
+
+void BM_RoomTick50Players(benchmark::State& state) {
+    BenchRoom bench(50);
+    for (int i = 0; i < 5; ++i) {
+        server::room_tick(bench.room);
+        bench.clients();
+    }
+    for (auto _ : state) {
+        server::room_tick(bench.room);
+        state.PauseTiming();
+        bench.clients();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RoomTick50Players)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldStep50Players(benchmark::State& state) {
+    BenchRoom bench(50);
+    for (auto _ : state) {
+        auto events = morva::world::step_world(bench.room.host.world);
+        benchmark::DoNotOptimize(events);
+    }
+}
+BENCHMARK(BM_WorldStep50Players)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
