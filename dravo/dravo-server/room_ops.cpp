@@ -7,6 +7,8 @@
 #include "dravo/dravo-net/codec_server.h"
 #include "dravo/dravo-net/encode_error.h"
 #include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-server/fill_bots.h"
+#include "dravo/dravo-server/tick_saves.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace dravo::server {
@@ -31,6 +33,9 @@ bool check_reload(Room& room) {
         }
         return false;
     }
+    // The players the old world takes with it keep what they had; its bots do not come along.
+    queue_final_saves(room);
+    forget_fill_bots(room);
     room.host = std::move(*host);
     install_room_filter(room);
     room.feed.view_every = std::max<std::uint32_t>(1, room.host.world.tick_hz / 10);

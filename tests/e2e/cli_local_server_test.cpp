@@ -40,8 +40,8 @@ TEST(CliDev, HeadlessServesPrintsItsLinesAndStopsOnCtrlC) {
     Running dev({"dev", "--headless", dir.string()});
     ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n")) << dev.out << dev.err;
     std::smatch match;
-    ASSERT_TRUE(
-        std::regex_search(dev.out, match, std::regex(R"(^Game server: ws://127\.0\.0\.1:(\d+)\n)")))
+    ASSERT_TRUE(std::regex_search(dev.out, match,
+                                  std::regex(R"((?:^|\n)Game server: ws://127\.0\.0\.1:(\d+)\n)")))
         << dev.out;
     EXPECT_NE(dev.out.find("Watching " + dir.string() + ". Press Ctrl+C to stop.\n"),
               std::string::npos);

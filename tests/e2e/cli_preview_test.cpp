@@ -46,7 +46,7 @@ TEST(CliDevPreview, ServesThePageWithTheGameAddressAndPrintsDiagnostics) {
     Running dev({"dev", dir.string()});
     ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n")) << dev.out << dev.err;
     const std::uint16_t port =
-        port_in(dev.out, std::regex(R"(^Play at http://127\.0\.0\.1:(\d+)/\n)"));
+        port_in(dev.out, std::regex(R"((?:^|\n)Play at http://127\.0\.0\.1:(\d+)/\n)"));
     ASSERT_NE(port, 0) << dev.out;
     EXPECT_NE(dev.out.find("/\nWatching " + dir.string() + ". Press Ctrl+C to stop.\n"),
               std::string::npos)
@@ -120,7 +120,8 @@ TEST(CliDevPreview, WithoutTheWebFolderOnlyHeadlessRuns) {
 
     Running headless({"dev", "--headless", dir.string()}, binary);
     ASSERT_TRUE(headless.wait_for_out("Press Ctrl+C to stop.\n")) << headless.out << headless.err;
-    EXPECT_NE(port_in(headless.out, std::regex(R"(^Game server: ws://127\.0\.0\.1:(\d+)\n)")), 0)
+    EXPECT_NE(
+        port_in(headless.out, std::regex(R"((?:^|\n)Game server: ws://127\.0\.0\.1:(\d+)\n)")), 0)
         << headless.out;
     EXPECT_EQ(headless.out.find("Play at"), std::string::npos);
     EXPECT_EQ(headless.stop(SIGINT), 0) << headless.err;

@@ -8,6 +8,7 @@
 
 #include "dravo/dravo-game/save_storage.h"
 #include "dravo/dravo-game/save_writer.h"
+#include "dravo/dravo-server/room_ops.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
 
 namespace dravo::server {
@@ -149,6 +150,28 @@ TEST(TickSaves, ARebuildQueuesTheFinalSaveOfEveryPlayerItTakesOut) {
               std::string::npos);
     EXPECT_NE(s.written(s.f.folder.path() / "saves/players/Gone.json").find("left"),
               std::string::npos);
+}
+
+TEST(TickSaves, AFolderRebuildSavesThePlayersOfTheOldWorldFirst) {
+    SavingRoom s;
+    auto ann = game::join_player(s.f.room.host, {"Ann", ""});
+    ASSERT_TRUE(ann);
+    s.f.room.saves->player_keys = {{ann->first, {std::nullopt, "Ann"}}};
+    s.f.room.host.blocks.snapshot_player_save = [](auto&, morva::world::ScriptId) {
+        game::PlayerSave save;
+        save.keys = {{"before", morva::schema::Value::boolean(true)}};
+        return std::optional(save);
+    };
+    s.f.room.fill_bots.push_back({9, 9, 0});
+    s.f.room.last_bot_join = 3;
+    std::ofstream(s.f.folder.path() / "scene.json") << R"({ "entities": [ { "id": "a" } ] })";
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(check_reload(s.f.room));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(s.written(s.f.folder.path() / "saves/players/Ann.json").find("before"),
+              std::string::npos);
+    EXPECT_TRUE(s.f.room.fill_bots.empty());
+    EXPECT_FALSE(s.f.room.last_bot_join);
 }
 
 }  // namespace
