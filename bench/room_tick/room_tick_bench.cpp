@@ -6,39 +6,39 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
 #include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-server/room.h"
 #include "dravo/dravo-server/room_tick.h"
+#include "morva/morva-world/package/validate.h"
 #include "morva/morva-world/tick.h"
 
 namespace {
 
 using namespace dravo;
-using package::DataList;
-using package::DataMap;
-using package::DataValue;
 
-DataValue list3(double x, double y, double z) {
-    return DataValue(DataList{DataValue(x), DataValue(y), DataValue(z)});
+// A game folder of its own: 64 players at 30 Hz on a floor.
+std::filesystem::path bench_folder() {
+    const auto dir = std::filesystem::temp_directory_path() / "tovlen-bench-room-tick";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "tovlen.toml")
+        << "name = \"bench\"\nengine_api = 1\ntick_hz = 30\nmax_players = 64\n";
+    std::ofstream(dir / "scene.json") << R"({ "entities": [ { "id": "floor", "components": {
+        "Part": { "size": [200, 1, 200] }, "Transform": { "position": [0, -1, 0] } } } ] })";
+    return dir;
 }
 
 struct BenchRoom {
     explicit BenchRoom(int players) {
-        package::Package package;
-        package.manifest.name = "bench";
-        package.manifest.tick_hz = 30;
-        package.manifest.max_players = 64;
-        package.entities.push_back(
-            {"floor",
-             std::nullopt,
-             {{"Part", DataValue(DataMap{{"size", list3(200, 1, 200)}})},
-              {"Transform", DataValue(DataMap{{"position", list3(0, -1, 0)}})}}});
-        auto built = server::room_new(std::move(package), std::filesystem::temp_directory_path() /
-                                                             "tovlen-bench-room-tick-none",
-                                      1, std::nullopt);
+        const auto folder = bench_folder();
+        auto loaded =
+            package::load_package_folder(folder, morva::world::package::package_load_options());
+        if (!loaded) std::abort();
+        auto built = server::room_new(std::move(loaded->package), folder, 1, std::nullopt);
         if (!built) std::abort();
         room = std::move(*built);
         for (int i = 0; i < players; ++i) {
