@@ -12,6 +12,7 @@
 #include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-server/room_messages.h"
 #include "dravo/dravo-server/room_ops.h"
+#include "dravo/dravo-server/room_tick.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace {

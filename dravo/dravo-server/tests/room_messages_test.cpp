@@ -4,6 +4,7 @@
 
 #include "dravo/dravo-server/room_input.h"
 #include "dravo/dravo-server/room_ops.h"
+#include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/press_layout.h"
