@@ -89,7 +89,7 @@ TEST(CliStarters, CheckRunsEveryStartersScripts) {
 }
 
 // The server loads the starter's scripts before it watches the folder: a load error would be
-// on standard error before the watching line, and would end `dev` at once.
+// printed before the watching line and would end `dev` at once.
 TEST(CliStarters, DevLoadsTheStartersScriptsWithoutErrors) {
     for (const char* starter : {"blank", "prophunt", "rpg-2d", "management-2d"}) {
         SCOPED_TRACE(starter);
@@ -98,7 +98,8 @@ TEST(CliStarters, DevLoadsTheStartersScriptsWithoutErrors) {
         Running dev({"dev", "--headless", dir.string()});
         ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n")) << dev.out << dev.err;
         EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
-        for (const std::string& line : lines_of(dev.err)) {
+        // Script errors and the game's lines may reach either stream.
+        for (const std::string& line : lines_of(dev.out + dev.err)) {
             EXPECT_FALSE(line.starts_with("error")) << line;
             for (const char* kind : {"Compile: ", "Runtime: ", "Timeout: ", "Memory: "}) {
                 EXPECT_EQ(line.find(kind), std::string::npos) << line;
