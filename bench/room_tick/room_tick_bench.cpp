@@ -1,6 +1,6 @@
 // One room tick with 50 joined players on real connection handles, each acknowledging every
-// update before the next tick (the clients' part and draining the queues are not timed), and
-// the world step of the same room alone.
+// update before the next tick (the clients' part and draining the queues are not timed), the
+// game host's tick of the same room, and its world step alone.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-server/room.h"
 #include "dravo/dravo-server/room_tick.h"
@@ -89,6 +90,16 @@ void BM_RoomTick50Players(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RoomTick50Players)->Unit(benchmark::kMicrosecond);
+
+/// The game host's tick of the same room: the room's own share is the difference.
+void BM_HostTick50Players(benchmark::State& state) {
+    BenchRoom bench(50);
+    for (auto _ : state) {
+        game::TickOutput out = game::host_tick(bench.room.host);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_HostTick50Players)->Unit(benchmark::kMicrosecond);
 
 void BM_WorldStep50Players(benchmark::State& state) {
     BenchRoom bench(50);
