@@ -20,12 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::int64_t unix_now() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(since).count(),
-                                  0);
-}
-
 bool uses_block(const morva::world::World& world, std::string_view name) {
     for (const morva::world::BlockConfig& config : world.blocks) {
         if (config.descriptor.name == name) return true;
@@ -63,24 +57,24 @@ void report_tick_lines(Room& room, const game::TickOutput& out) {
 }
 
 void room_tick(Room& room) {
-    const Clock::time_point start = Clock::now();
-    const std::int64_t now_unix = unix_now();
+    const Clock::time_point start = room.clocks.monotonic();
+    const std::int64_t now_unix = room_wall_secs(room);
     set_block_clocks(room, now_unix);
     fill_bots_step(room);
     game::TickOutput out = game::host_tick(room.host);
     // Fill bots keep no UI of their own until bot drivers exist: the routing drops what the
     // game sends them, as for every entity without a session.
-    room.tick_times.step.push_back(micros(Clock::now() - start));
+    room.tick_times.step.push_back(micros(room.clocks.monotonic() - start));
     room.tick_times.script.push_back(micros(out.script_time));
     report_tick_lines(room, out);
     tick_saves(room, static_cast<std::uint64_t>(now_unix));
     route_outputs(room, out);
     send_world_updates(room, out.effects);
-    room.tick_times.tick.push_back(micros(Clock::now() - start));
+    room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));
     // The studio editors would get the changed live errors here; this build has no studio.
     room.live_errors_changed = false;
     players_check(room);
-    if (auto line = take_metrics_line(room.tick_times, room.bytes_sent, Clock::now())) {
+    if (auto line = take_metrics_line(room.tick_times, room.bytes_sent, room.clocks.monotonic())) {
         std::fprintf(stderr, "%s\n", line->c_str());
     }
 }

@@ -36,6 +36,28 @@ TEST(RoomTick, LinesGoToTheirStreamsAndEveryTickIsTimed) {
     }
 }
 
+TEST(RoomTick, MetricsLineAtMostEveryTenSecondsOfTheRoomClock) {
+    TickRoom f;
+    auto now = f.room.started_at;
+    f.room.clocks.monotonic = [&now] { return now; };
+    const net::ConnId ann = f.join("Ann");
+    ::testing::internal::CaptureStderr();
+    room_tick(f.room);
+    now += std::chrono::milliseconds(9999);
+    room_tick(f.room);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(f.room.bytes_sent[ann], 0u);
+    now += std::chrono::milliseconds(1);
+    ::testing::internal::CaptureStderr();
+    room_tick(f.room);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(err.starts_with("metrics: tick p50=0\u00b5s p99=0\u00b5s; step p50=0\u00b5s"))
+        << err;
+    EXPECT_NE(err.find(" (1 clients)\n"), std::string::npos) << err;
+    EXPECT_EQ(f.room.bytes_sent[ann], 0u);
+    EXPECT_TRUE(f.room.tick_times.tick.empty());
+}
+
 TEST(RoomTick, WorldUpdatesWaitForAcknowledgementsWithinTheWindow) {
     TickRoom f;
     Room& room = f.room;
