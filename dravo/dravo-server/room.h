@@ -26,6 +26,7 @@
 #include "dravo/dravo-server/live_script_errors.h"
 #include "dravo/dravo-server/options.h"
 #include "dravo/dravo-server/tick_metrics.h"
+#include "dravo/dravo-testctl/hub.h"
 #include "morva/morva-moderation/voice.h"
 #include "morva/morva-moderation/word_filter.h"
 
@@ -188,6 +189,8 @@ struct ReloadState {
 struct Room {
     game::GameHost host;
     game::TestFeed feed;
+    /// The test-control hub the room sends world views to, when the server runs one.
+    std::optional<testctl::TestHub> test_hub;
     bool trading = false;
     bool has_leaderboards = false;
     ReloadState reload;

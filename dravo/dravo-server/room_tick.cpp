@@ -9,6 +9,7 @@
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-server/fill_bots.h"
 #include "dravo/dravo-server/host_lines.h"
+#include "dravo/dravo-server/hub_view.h"
 #include "dravo/dravo-server/room.h"
 #include "dravo/dravo-server/stop_test.h"
 #include "dravo/dravo-server/tick_saves.h"
@@ -70,6 +71,7 @@ void room_tick(Room& room) {
     tick_saves(room, static_cast<std::uint64_t>(now_unix));
     route_outputs(room, out);
     send_world_updates(room, out.effects);
+    send_hub_view(room);
     room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));
     // The studio editors would get the changed live errors here; this build has no studio.
     room.live_errors_changed = false;

@@ -17,8 +17,10 @@
 
 #include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-server/cert_renewal.h"
+#include "dravo/dravo-server/hub_view.h"
 #include "dravo/dravo-server/main_loop.h"
 #include "dravo/dravo-server/room_ops.h"
+#include "dravo/dravo-testctl/hub_task.h"
 #include "lib/base/hex.h"
 #include "lib/webtransport/session.h"
 #include "morva/morva-moderation/word_lists.h"
@@ -75,17 +77,6 @@ BindAddress bound_of(const tcp::acceptor& acceptor) {
     return BindAddress{endpoint.address().to_string(), endpoint.port()};
 }
 
-// The test-control hub's accept loop: the test runner's protocol is not part of this build, so
-// connections are accepted and closed.
-asio::awaitable<void> hub_accept_loop(tcp::acceptor acceptor) {
-    for (;;) {
-        boost::system::error_code ec;
-        tcp::socket socket =
-            co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
-        if (ec == asio::error::operation_aborted) co_return;
-    }
-}
-
 std::uint64_t world_seed(const ServerOptions& options) {
     if (options.seed) return *options.seed;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -123,6 +114,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
 
     // 1. Test-control hub.
     std::optional<BindAddress> hub_addr;
+    std::optional<testctl::TestHub> hub;
     if (options.hub_addr) {
         auto acceptor = bind_tcp(io, *options.hub_addr);
         if (!acceptor) {
@@ -130,7 +122,8 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
             co_return;
         }
         hub_addr = bound_of(*acceptor);
-        asio::co_spawn(io, hub_accept_loop(std::move(*acceptor)), asio::detached);
+        hub = testctl::TestHub{testctl::random_hub_path()};
+        testctl::spawn_hub_accept_loop(io, std::move(*acceptor), *hub);
     }
     // 2. World seed.
     const std::uint64_t seed = world_seed(options);
@@ -147,6 +140,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         co_return;
     }
     Room room = std::move(*built);
+    if (hub) attach_test_hub(room, *hub);
     // 5. Hosted state.
     room.hosted = std::move(in.hosted);
     if (room.hosted && !room.hosted->decode_ticket) {
@@ -233,6 +227,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
                       network->ws_address,
                       network->wt_address,
                       hub_addr,
+                      hub ? hub->path : std::string(),
                       std::move(reload_rx),
                       std::move(renewed)};
     // Without watching the reload channel closes before the notice, so that the starting

@@ -27,6 +27,8 @@ struct ServerReady {
     BindAddress ws_addr;
     BindAddress wt_addr;
     std::optional<BindAddress> hub_addr;
+    /// The request path the hub answers on ("/" and 32 hex digits); empty without a hub.
+    std::string hub_path;
     /// One message per reload of a watching server; finished when the server stops.
     net::QueueReceiver<Unit> reloads;
     /// The hash of each renewed WebTransport certificate.
