@@ -86,18 +86,60 @@ TEST(CliDev, BadFoldersFailBeforeAnyServer) {
     EXPECT_NE(preview.err.find("tovlen.toml"), std::string::npos) << preview.err;
 }
 
-TEST(CliTest, StartsItsServerBeforeRunningTests) {
+TEST(CliTest, TheStartersOwnTestPassesAndLeavesItsRunFolder) {
     TempDir home;
     const fs::path dir = starter(home, "blank");
-    fs::create_directories(dir / "tests");
-    std::ofstream(dir / "tests" / "a.luau") << "-- a test\n";
+    const auto run = run_cli({"test", dir.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string prefix = "Check passed.\nPASS start.luau  ";
+    ASSERT_EQ(run.out.rfind(prefix, 0), 0u) << run.out;
+    const fs::path report = run.out.substr(prefix.size(), run.out.size() - prefix.size() - 1);
+    EXPECT_EQ(report.filename(), "report.html");
+    EXPECT_EQ(report.parent_path().parent_path(), dir / "runs");
+    EXPECT_TRUE(report.parent_path().filename().string().ends_with("-start"));
+    EXPECT_TRUE(fs::is_regular_file(report));
+    EXPECT_TRUE(fs::is_regular_file(report.parent_path() / "events.jsonl"));
+    EXPECT_TRUE(fs::is_directory(report.parent_path() / "shots"));
+    // The server leaves nothing else in the folder.
+    EXPECT_FALSE(fs::exists(dir / "world.json"));
+}
+
+TEST(CliTest, RunsEveryLuauFileInOrderAndCountsTheFailures) {
+    TempDir home;
+    const fs::path dir = starter(home, "blank");
+    fs::remove(dir / "tests" / "start.luau");
+    std::ofstream(dir / "tests" / "b.luau") << "error('nope')\n";
+    std::ofstream(dir / "tests" / "a.luau")
+        << "local b = test.waitUntil(function() return #test.entities() > 0 end, 5)\n";
+    std::ofstream(dir / "tests" / "c.luau") << "assert(test.find('no such thing'), 'missing')\n";
+    std::ofstream(dir / "tests" / "notes.txt") << "error('not a test')\n";
+    std::ofstream(dir / "tests" / "d.LUAU") << "error('not a test')\n";
+    fs::create_directories(dir / "tests" / "e.luau");
     const auto run = run_cli({"test", dir.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("Check passed.\n"), std::string::npos) << run.out;
-    // Past the server start: the test runner is what is missing, not the server.
-    // The server thread may still print its first lines while the command ends.
-    EXPECT_NE(run.err.find("error: running Luau tests is not available yet\n"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.out.find("Check passed.\nPASS a.luau  "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("d.LUAU"), std::string::npos);
+    const auto b = run.err.find("FAIL b.luau: b.luau:1: nope\n  ");
+    const auto c = run.err.find("FAIL c.luau: c.luau:1: missing\n  ");
+    EXPECT_NE(b, std::string::npos) << run.err;
+    EXPECT_NE(c, std::string::npos) << run.err;
+    EXPECT_LT(b, c);
+    EXPECT_NE(run.err.find("error: 2 test(s) failed\n"), std::string::npos) << run.err;
+    std::size_t folders = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "runs")) {
+        folders += entry.is_directory() ? 1 : 0;
+    }
+    EXPECT_EQ(folders, 3u);
+}
+
+TEST(CliTest, ADanglingLinkIsNoTest) {
+    TempDir home;
+    const fs::path dir = starter(home, "blank");
+    fs::create_symlink(dir / "tests" / "gone", dir / "tests" / "a.luau");
+    const auto run = run_cli({"test", dir.string()});
+    EXPECT_EQ(run.status, 0);
+    // A dangling link is no regular file: only the starter's test runs.
+    EXPECT_NE(run.out.find("PASS start.luau"), std::string::npos) << run.out << run.err;
 }
 
 }  // namespace

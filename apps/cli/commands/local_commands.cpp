@@ -1,6 +1,7 @@
 #include "apps/cli/commands/local_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "apps/cli/commands/preview/serve_preview.h"
 #include "apps/cli/runtime.h"
 #include "dravo/dravo-server/local_server.h"
+#include "lib/sys/files.h"
+#include "tools/tovlen-test/runner.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -62,8 +65,31 @@ base::Result<void> run_local_command(const Test& command, CommandContext& contex
         dravo::server::start_local_server(dravo::server::test_server_options(command.dir));
     if (!server) return base::fail(std::move(server.error()));
     if (!server->ready.hub_addr) return base::fail("couldn't start the test server");
-    // The test runner that drives each file through the hub is not part of this build.
-    return base::fail("running Luau tests is not available yet");
+    const std::string hub_url =
+        "ws://" + dravo::server::address_text(*server->ready.hub_addr) + server->ready.hub_path;
+    std::int32_t failures = 0;
+    for (const fs::path& path : files) {
+        auto source = sys::read_file(path);
+        if (!source) {
+            return base::fail(std::move(source.error()).context("reading " + path.string()));
+        }
+        const std::string name = path.filename().string();
+        auto run = tovlen_test::run_test_file(*source, name, hub_url, command.dir / "runs", {});
+        if (!run) return base::fail("{}: {}", name, run.error().display());
+        const fs::path report = run->run_dir / "report.html";
+        if (!run->failure) {
+            if (auto line = context.out.line(fmt::format("PASS {}  {}", name, report.string()));
+                !line) {
+                return line;
+            }
+        } else {
+            ++failures;
+            std::fprintf(stderr, "FAIL %s: %s\n  %s\n", name.c_str(), run->failure->c_str(),
+                         report.string().c_str());
+        }
+    }
+    if (failures > 0) return base::fail("{} test(s) failed", failures);
+    return {};
 }
 
 }  // namespace cli

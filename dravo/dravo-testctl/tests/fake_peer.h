@@ -150,6 +150,14 @@ class FakePeer {
         });
     }
 
+    /// Shuts the socket from any thread: a read under way ends.
+    void shut_from_any_thread() {
+        asio::post(io_, [this] {
+            beast::error_code ignored;
+            beast::get_lowest_layer(ws_).socket().close(ignored);
+        });
+    }
+
   private:
     // Runs one operation to its end, at most `limit`; past it the socket is closed and the
     // operation completes with an error. False when the limit passed.
