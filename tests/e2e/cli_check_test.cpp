@@ -229,6 +229,9 @@ TEST(CliTest, ChecksTheFolderAndFindsTheTestsBeforeTheServerIsNeeded) {
         std::vector<std::pair<std::string, std::string>> files;
         std::string out;
         std::string err;
+        int status = 1;
+        /// `out` is the start of the output (a run folder's name follows).
+        bool out_prefix = false;
     };
     const Case cases[] = {
         {"no tests folder",
@@ -241,8 +244,10 @@ TEST(CliTest, ChecksTheFolderAndFindsTheTestsBeforeTheServerIsNeeded) {
          "error: no tests found. Add a .luau file to tests/\n"},
         {"a test",
          {{"tests/a.luau", "test.waitUntil(function() return true end, 1)\n"}},
-         "Check passed.\n",
-         "error: running Luau tests is not available yet\n"},
+         "Check passed.\nPASS a.luau  ",
+         "",
+         0,
+         true},
         {"check errors",
          {{"scene.json", "[]"}},
          "error: scene.json: expected an object\n",
@@ -252,8 +257,8 @@ TEST(CliTest, ChecksTheFolderAndFindsTheTestsBeforeTheServerIsNeeded) {
         SCOPED_TRACE(c.name);
         for (const auto& [path, bytes] : c.files) write(dir / path, bytes);
         const auto r = run_cli({"test", dir.string()}, isolated(home));
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(c.out_prefix ? r.out.substr(0, c.out.size()) : r.out, c.out);
         EXPECT_EQ(r.err, c.err);
     }
 }

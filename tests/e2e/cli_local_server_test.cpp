@@ -132,6 +132,27 @@ TEST(CliTest, RunsEveryLuauFileInOrderAndCountsTheFailures) {
     EXPECT_EQ(folders, 3u);
 }
 
+TEST(CliTest, ServerLinesAndWorldViewsReachTheScript) {
+    TempDir home;
+    const fs::path dir = starter(home, "blank");
+    std::ofstream(dir / "server" / "beat.luau")
+        << "task.spawn(function()\n"
+           "    while true do\n"
+           "        task.wait(0.1)\n"
+           "        log(\"beat\")\n"
+           "    end\n"
+           "end)\n";
+    std::ofstream(dir / "tests" / "start.luau")
+        << "local line = test.expectEvent('beat', 10)\n"
+           "assert(line:find('beat'), line)\n"
+           "local all = test.entities()\n"
+           "assert(#all > 0)\n"
+           "assert(all[1].netId and all[1].position and all[1].components)\n";
+    const auto run = run_cli({"test", dir.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("PASS start.luau"), std::string::npos) << run.out << run.err;
+}
+
 TEST(CliTest, ADanglingLinkIsNoTest) {
     TempDir home;
     const fs::path dir = starter(home, "blank");

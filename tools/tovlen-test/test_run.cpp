@@ -124,17 +124,25 @@ void apply_report(TestRun& run, const hub::Report& report) {
                 if (hub_reason) finish_request(run, client, id, false);
                 awaited_check(run, client, id, report.state);
             } else if constexpr (std::is_same_v<T, state::Screenshot>) {
+                // The number is used up even when the file cannot be written. A shot that
+                // was not written is not named by its row, so the report links no missing
+                // file, and a wait for it fails with the write error.
                 const std::string name = shot_file_name(++run.shot_count, client, s.label);
-                if (auto failed = save_shot(run.run_dir / "shots" / name, s.png)) {
+                const auto failed = save_shot(run.run_dir / "shots" / name, s.png);
+                if (failed) {
                     std::fprintf(stderr, "tovlen-test: writing shot %s: %s\n", name.c_str(),
                                  failed->c_str());
                 }
                 log_test_event(run, client, "screenshot", {{"cmd_id", id}, {"label", s.label}},
-                               name);
+                               failed ? std::nullopt : std::optional<std::string>(name));
                 run.unsettled_requests.erase(key);
-                if (run.awaited && run.awaited->client == client && run.awaited->request_id == id &&
-                    run.awaited->wants_shot) {
-                    run.outcome = outcome::Shot{name};
+                if (run.awaited && run.awaited->client == client &&
+                    run.awaited->request_id == id && run.awaited->wants_shot) {
+                    if (failed) {
+                        run.outcome = outcome::Failed{"writing shot " + name + ": " + *failed};
+                    } else {
+                        run.outcome = outcome::Shot{name};
+                    }
                 }
             } else {
                 log_test_event(run, client, "log", {{"cmd_id", id}, {"text", s.text}});

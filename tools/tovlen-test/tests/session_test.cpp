@@ -130,12 +130,16 @@ TEST_F(Session, ScreenshotsAreSavedUnderNumberedNamesAndAnswerTheirWait) {
     EXPECT_EQ(run.events[0].shot, "0001-Bob_Smith-after_jump.png");
     EXPECT_EQ(run.events[0].source, "Bob Smith");
 
-    // A shot that cannot be written: the row still names it and the wait gets it.
+    // A shot that cannot be written: its number is used up, its row names no file and the
+    // wait fails with the write error.
     fs::remove_all(dir_ / "shots");
     run.awaited = Awaited{"a", 7, true};
     session_inbox(run, hub::Report{"a", 7, st::Screenshot{"x", {9}}});
+    EXPECT_EQ(run.shot_count, 3u);
+    EXPECT_EQ(run.events.back().shot, std::nullopt);
     ASSERT_TRUE(run.outcome);
-    EXPECT_EQ(*run.outcome, RequestOutcome{outcome::Shot{"0003-a-x.png"}});
+    EXPECT_EQ(*run.outcome, RequestOutcome{outcome::Failed{
+                                "writing shot 0003-a-x.png: No such file or directory"}});
 }
 
 TEST_F(Session, TheAwaitedCheckMatchesReportsToTheRequestKind) {
