@@ -91,9 +91,13 @@ TEST(CliTest, TheStartersOwnTestPassesAndLeavesItsRunFolder) {
     const fs::path dir = starter(home, "blank");
     const auto run = run_cli({"test", dir.string()});
     EXPECT_EQ(run.status, 0) << run.err;
-    const std::string prefix = "Check passed.\nPASS start.luau  ";
-    ASSERT_EQ(run.out.rfind(prefix, 0), 0u) << run.out;
-    const fs::path report = run.out.substr(prefix.size(), run.out.size() - prefix.size() - 1);
+    // The game's own log lines share standard output with the PASS line.
+    ASSERT_EQ(run.out.rfind("Check passed.\n", 0), 0u) << run.out;
+    const std::string pass = "\nPASS start.luau  ";
+    const auto at = run.out.find(pass);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const auto end = run.out.find('\n', at + pass.size());
+    const fs::path report = run.out.substr(at + pass.size(), end - at - pass.size());
     EXPECT_EQ(report.filename(), "report.html");
     EXPECT_EQ(report.parent_path().parent_path(), dir / "runs");
     EXPECT_TRUE(report.parent_path().filename().string().ends_with("-start"));
@@ -117,7 +121,8 @@ TEST(CliTest, RunsEveryLuauFileInOrderAndCountsTheFailures) {
     fs::create_directories(dir / "tests" / "e.luau");
     const auto run = run_cli({"test", dir.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("Check passed.\nPASS a.luau  "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.rfind("Check passed.\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nPASS a.luau  "), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("d.LUAU"), std::string::npos);
     const auto b = run.err.find("FAIL b.luau: b.luau:1: nope\n  ");
     const auto c = run.err.find("FAIL c.luau: c.luau:1: missing\n  ");
