@@ -44,12 +44,12 @@ fs::path game_with_paint(const TempDir& home) {
     const auto made = e2e::run_cli({"init", dir.string(), "--starter", "blank"});
     EXPECT_EQ(made.status, 0) << made.err;
     std::ofstream(dir / "shared" / "paint.luau")
-        << "World.component(\"Paint\", { shade = \"number\" }, { replicated = true })\n"
-           "Remote.event(\"paint\", { shade = \"number\" })\n";
+        << "World.component(\"Paint\", { shade = 0 }, { replicated = true })\n"
+           "Remote.event(\"paint\", { shade = 0 })\n";
     std::ofstream(dir / "server" / "paint.luau")
         << "require(\"shared/paint\")\n"
            "Remote.on(\"paint\", function(player, values)\n"
-           "    World.set(player, \"Paint\", { shade = values.shade })\n"
+           "    World.add(player, \"Paint\", { shade = values.shade })\n"
            "end)\n";
     return dir;
 }
@@ -181,7 +181,8 @@ TEST(CliDevPlay, InputsMoveThePlayerAndAScriptAnswersARemoteEvent) {
     std::optional<morva::schema::Vec3> start;
     bool moved = false;
     std::uint32_t seq = 0;
-    for (int reads = 0; reads < 600 && !moved; ++reads) {
+    for (const auto end = std::chrono::steady_clock::now() + 30s;
+         !moved && std::chrono::steady_clock::now() < end;) {
         dravo::net::InputState input{.seq = ++seq, .move_z = -1};
         ASSERT_TRUE(client->send({ClientMessage::Input{input, std::nullopt}}));
         auto message = client->next(5s);
@@ -201,16 +202,21 @@ TEST(CliDevPlay, InputsMoveThePlayerAndAScriptAnswersARemoteEvent) {
     ASSERT_TRUE(client->send({ClientMessage::Remote{"paint", {morva::schema::Value::number(7)}}}));
     const morva::schema::ValueList painted = {morva::schema::Value::number(7)};
     bool seen = false;
-    for (int reads = 0; reads < 300 && !seen; ++reads) {
+    for (const auto end = std::chrono::steady_clock::now() + 20s;
+         !seen && std::chrono::steady_clock::now() < end;) {
+        // Inputs keep the connection alive; they stand still.
+        dravo::net::InputState input{.seq = ++seq};
+        ASSERT_TRUE(client->send({ClientMessage::Input{input, std::nullopt}}));
         auto message = client->next(5s);
-        ASSERT_TRUE(message) << message.error() << "\n" << dev.err;
+        ASSERT_TRUE(message) << message.error() << "\n" << dev.out << dev.err;
         if (const auto* s = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
             player.apply(s->update, entity);
             seen = player.holds(painted);
         }
     }
-    EXPECT_TRUE(seen) << dev.err;
+    // Stopped first, so that the failure shows everything `dev` printed.
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    EXPECT_TRUE(seen) << dev.out << dev.err;
 }
 
 TEST(CliDevPlay, AScriptEditBringsReloadWithTheNewBundlesDigest) {
@@ -221,15 +227,20 @@ TEST(CliDevPlay, AScriptEditBringsReloadWithTheNewBundlesDigest) {
     ASSERT_NO_FATAL_FAILURE(join_and_check_bundle(session, joined));
     std::ofstream(session.dir / "server" / "main.luau", std::ios::app) << "log(\"edited\")\n";
     std::optional<dravo::net::server_dto::Reload> reload;
-    for (int reads = 0; reads < 3000 && !reload; ++reads) {
+    std::uint32_t seq = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 60s;
+         !reload && std::chrono::steady_clock::now() < end;) {
+        dravo::net::InputState input{.seq = ++seq};
+        ASSERT_TRUE(session.client->send({ClientMessage::Input{input, std::nullopt}}));
         auto message = session.client->next(10s);
         ASSERT_TRUE(message) << message.error() << "\n" << session.dev.err;
         if (auto* r = std::get_if<dravo::net::server_dto::Reload>(&message->kind)) reload = *r;
     }
-    ASSERT_TRUE(reload) << session.dev.err;
+    // Stopped first, so that a failure shows everything `dev` printed.
+    EXPECT_EQ(session.dev.stop(SIGINT), 0) << session.dev.err;
+    ASSERT_TRUE(reload) << session.dev.out << session.dev.err;
     EXPECT_NE(reload->bundle_digest, joined.welcome.bundle_digest);
     EXPECT_GT(reload->bundle_len, 0u);
-    EXPECT_EQ(session.dev.stop(SIGINT), 0) << session.dev.err;
 }
 
 }  // namespace
