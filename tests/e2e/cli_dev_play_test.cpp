@@ -34,7 +34,7 @@ using e2e::TempDir;
 // What the room serves in this build. A test that needs more is skipped, and its skip names what
 // it waits for in every run.
 constexpr bool room_admits_players = true;
-constexpr bool room_sends_snapshots = false;
+constexpr bool room_sends_snapshots = true;
 constexpr bool room_sends_reloads = false;
 
 // A blank starter with a replicated component and a remote event that the server answers by
