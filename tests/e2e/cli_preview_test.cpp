@@ -48,9 +48,10 @@ TEST(CliDevPreview, ServesThePageWithTheGameAddressAndPrintsDiagnostics) {
     const std::uint16_t port =
         port_in(dev.out, std::regex(R"((?:^|\n)Play at http://127\.0\.0\.1:(\d+)/\n)"));
     ASSERT_NE(port, 0) << dev.out;
-    EXPECT_NE(dev.out.find("/\nWatching " + dir.string() + ". Press Ctrl+C to stop.\n"),
-              std::string::npos)
-        << dev.out;
+    // The game's own log lines may come between the two lines.
+    const auto watching = dev.out.find("\nWatching " + dir.string() + ". Press Ctrl+C to stop.\n");
+    EXPECT_NE(watching, std::string::npos) << dev.out;
+    EXPECT_LT(dev.out.find("Play at "), watching) << dev.out;
 
     // The page is web/index.html with the client script just before its head's end.
     const auto page = exchange(port, "GET", "/");
