@@ -140,13 +140,12 @@ TEST(CliTest, RunsEveryLuauFileInOrderAndCountsTheFailures) {
 TEST(CliTest, ServerLinesAndWorldViewsReachTheScript) {
     TempDir home;
     const fs::path dir = starter(home, "blank");
-    std::ofstream(dir / "server" / "beat.luau")
-        << "task.spawn(function()\n"
-           "    while true do\n"
-           "        task.wait(0.1)\n"
-           "        log(\"beat\")\n"
-           "    end\n"
-           "end)\n";
+    std::ofstream(dir / "server" / "beat.luau") << "task.spawn(function()\n"
+                                                   "    while true do\n"
+                                                   "        task.wait(0.1)\n"
+                                                   "        log(\"beat\")\n"
+                                                   "    end\n"
+                                                   "end)\n";
     std::ofstream(dir / "tests" / "start.luau")
         << "local line = test.expectEvent('beat', 10)\n"
            "assert(line:find('beat'), line)\n"

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "lib/base/number_text.h"
 #include "lib/base/text.h"
 
 namespace tovlen_test {
@@ -13,27 +12,48 @@ namespace tovlen_test {
 namespace testctl = dravo::testctl;
 namespace cmd = testctl::cmd;
 
+namespace {
+
+// The shortest significant digits of a finite nonzero float and its decimal exponent: the
+// value is 0.d1d2d3… × 10^(exponent + 1).
+std::pair<std::string, int> shortest_digits(float magnitude) {
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
+    const std::string text(buffer, end);
+    const auto e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e)) {
+        if (c != '.') digits += c;
+    }
+    return {digits, std::stoi(text.substr(e + 1))};
+}
+
+}  // namespace
+
 std::string float_text(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+    const std::string sign = value < 0 ? "-" : "";
     const float magnitude = std::fabs(value);
+    const auto [digits, exponent] = shortest_digits(magnitude);
     if (magnitude < 1e-4f || magnitude >= 1e16f) {
-        char buffer[64];
-        const auto end =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
-        std::string text(buffer, end);
-        const auto e = text.find('e');
-        std::string mantissa = text.substr(0, e);
-        std::string exponent = text.substr(e + 1);
-        const bool negative = !exponent.empty() && exponent[0] == '-';
-        if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.erase(0, 1);
-        exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
-        return mantissa + "e" + (negative ? "-" : "") + exponent;
+        std::string mantissa = digits.substr(0, 1);
+        if (digits.size() > 1) mantissa += "." + digits.substr(1);
+        return sign + mantissa + "e" + std::to_string(exponent);
     }
-    std::string text = base::number_text_f32(value);
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text;
+    const int point = exponent + 1;  // digits before the decimal point
+    std::string text;
+    if (point <= 0) {
+        text = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        text = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0') + ".0";
+    } else {
+        text = digits.substr(0, static_cast<std::size_t>(point)) + "." +
+               digits.substr(static_cast<std::size_t>(point));
+    }
+    return sign + text;
 }
 
 std::string quoted_text(std::string_view text) {

@@ -136,8 +136,8 @@ void apply_report(TestRun& run, const hub::Report& report) {
                 log_test_event(run, client, "screenshot", {{"cmd_id", id}, {"label", s.label}},
                                failed ? std::nullopt : std::optional<std::string>(name));
                 run.unsettled_requests.erase(key);
-                if (run.awaited && run.awaited->client == client &&
-                    run.awaited->request_id == id && run.awaited->wants_shot) {
+                if (run.awaited && run.awaited->client == client && run.awaited->request_id == id &&
+                    run.awaited->wants_shot) {
                     if (failed) {
                         run.outcome = outcome::Failed{"writing shot " + name + ": " + *failed};
                     } else {

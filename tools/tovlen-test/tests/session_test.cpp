@@ -138,8 +138,9 @@ TEST_F(Session, ScreenshotsAreSavedUnderNumberedNamesAndAnswerTheirWait) {
     EXPECT_EQ(run.shot_count, 3u);
     EXPECT_EQ(run.events.back().shot, std::nullopt);
     ASSERT_TRUE(run.outcome);
-    EXPECT_EQ(*run.outcome, RequestOutcome{outcome::Failed{
-                                "writing shot 0003-a-x.png: No such file or directory"}});
+    EXPECT_EQ(
+        *run.outcome,
+        RequestOutcome{outcome::Failed{"writing shot 0003-a-x.png: No such file or directory"}});
 }
 
 TEST_F(Session, TheAwaitedCheckMatchesReportsToTheRequestKind) {
