@@ -69,14 +69,20 @@ std::optional<std::chrono::nanoseconds> thread_cpu_time_of(const std::string& na
 struct Client : std::enable_shared_from_this<Client> {
     explicit Client(asio::io_context& io) : ws(io) {}
 
+    // Reads every message; a real client decodes them and acknowledges the newest snapshot's
+    // tick, without which the server holds its updates back.
     void read() {
         ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return;
-            if (!self->welcomed) {
-                const auto data = self->buffer.cdata();
-                auto message = dravo::net::decode_server_message(
-                    std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
-                if (message && message->kind.index() == 0) self->welcomed = true;
+            const auto data = self->buffer.cdata();
+            auto message = dravo::net::decode_server_message(
+                std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
+            if (message) {
+                if (message->kind.index() == 0) self->welcomed = true;
+                if (auto* snapshot =
+                        std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
+                    self->acked = snapshot->update.tick;
+                }
             }
             self->received.fetch_add(1, std::memory_order_relaxed);
             self->buffer.clear();
@@ -88,8 +94,8 @@ struct Client : std::enable_shared_from_this<Client> {
     void send_input() {
         if (writing || !welcomed) return;
         dravo::net::InputState input{.seq = ++seq, .move_x = (seq / tick_hz) % 2 ? 1.0f : -1.0f};
-        auto bytes = dravo::net::encode_client_message(
-            {dravo::net::ClientMessage::Input{input, std::nullopt}});
+        auto bytes =
+            dravo::net::encode_client_message({dravo::net::ClientMessage::Input{input, acked}});
         if (!bytes) return;
         out = std::move(*bytes);
         writing = true;
@@ -103,6 +109,7 @@ struct Client : std::enable_shared_from_this<Client> {
     std::vector<std::uint8_t> out;
     std::uint32_t seq = 0;
     bool writing = false;
+    std::optional<std::uint32_t> acked;
     std::atomic<bool> welcomed{false};
     std::atomic<std::uint64_t> received{0};
 };

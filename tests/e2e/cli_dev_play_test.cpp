@@ -181,14 +181,17 @@ TEST(CliDevPlay, InputsMoveThePlayerAndAScriptAnswersARemoteEvent) {
     std::optional<morva::schema::Vec3> start;
     bool moved = false;
     std::uint32_t seq = 0;
+    // The newest snapshot tick, acknowledged with every input as a real client does.
+    std::optional<std::uint32_t> acked;
     for (const auto end = std::chrono::steady_clock::now() + 30s;
          !moved && std::chrono::steady_clock::now() < end;) {
         dravo::net::InputState input{.seq = ++seq, .move_z = -1};
-        ASSERT_TRUE(client->send({ClientMessage::Input{input, std::nullopt}}));
+        ASSERT_TRUE(client->send({ClientMessage::Input{input, acked}}));
         auto message = client->next(5s);
         ASSERT_TRUE(message) << message.error() << "\n" << dev.err;
         const auto* snapshot = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind);
         if (!snapshot) continue;
+        acked = snapshot->update.tick;
         player.apply(snapshot->update, entity);
         const auto now = player.position();
         if (!now) continue;
@@ -206,10 +209,11 @@ TEST(CliDevPlay, InputsMoveThePlayerAndAScriptAnswersARemoteEvent) {
          !seen && std::chrono::steady_clock::now() < end;) {
         // Inputs keep the connection alive; they stand still.
         dravo::net::InputState input{.seq = ++seq};
-        ASSERT_TRUE(client->send({ClientMessage::Input{input, std::nullopt}}));
+        ASSERT_TRUE(client->send({ClientMessage::Input{input, acked}}));
         auto message = client->next(5s);
         ASSERT_TRUE(message) << message.error() << "\n" << dev.out << dev.err;
         if (const auto* s = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
+            acked = s->update.tick;
             player.apply(s->update, entity);
             seen = player.holds(painted);
         }
