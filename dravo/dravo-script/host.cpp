@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "dravo/dravo-script/action_down.h"
+#include "dravo/dravo-script/actions_api.h"
 #include "dravo/dravo-script/entity_handle.h"
+#include "dravo/dravo-script/interact_api.h"
+#include "dravo/dravo-script/panel_api.h"
 #include "dravo/dravo-script/players_api.h"
 #include "dravo/dravo-script/remote_events.h"
 #include "dravo/dravo-script/require.h"
@@ -68,7 +71,10 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         register_remote(l, host.state);
         register_world_queries(l);
         store_client_flag(l, client_side);
+        register_actions(l, host.state);
+        register_interact_device(l, host.state);
         register_ui(l, host.state);
+        register_panel(l, host.state);
         register_entity_metatable(l);
     });
     if (!registered) {

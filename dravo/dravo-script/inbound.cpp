@@ -10,6 +10,7 @@
 #include "dravo/dravo-script/conversions.h"
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/run.h"
+#include "dravo/dravo-script/vector3_value.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/entities.h"
@@ -162,12 +163,12 @@ struct Dispatch {
         auto answer = gameui::handle_menu_reply(menu_book(state), event.player, event.reply, tick);
         if (!answer) {
             std::optional<std::uint64_t> mark;
-            if (auto found = state.ui_drop_marks.find(event.player);
+            if (auto found = state.ui_drop_marks.find({event.player, false});
                 found != state.ui_drop_marks.end()) {
                 mark = found->second;
             }
             if (!take_mark(mark, state.tick, state.tick_hz)) return;
-            state.ui_drop_marks[event.player] = *mark;
+            state.ui_drop_marks[{event.player, false}] = *mark;
             state.log_lines.push_back(fmt::format("ui reply dropped: entity {}: {}", event.player,
                                                   base::escape_controls(answer.error().message())));
             return;
@@ -214,6 +215,77 @@ struct Dispatch {
             return;
         }
         for (auto& value : values) args.push_back(std::move(value));
+        for (const luau::Ref& listener : listeners) {
+            schedule_at(state.tasks, state.tick, script, CallAction{listener, args});
+        }
+    }
+
+    // A panel event checked against the copy the client holds; an accepted one starts the
+    // handlers of its signal.
+    void panel(std::uint32_t player, const net::ui_reply::Panel& reply) {
+        namespace gameui = morva::gameui;
+        const auto tick = static_cast<std::uint32_t>(state.tick);
+        auto checked =
+            gameui::check_panel_event(panel_book(state), player, reply.panel, reply.event, tick);
+        if (!checked) {
+            std::optional<std::uint64_t> mark;
+            if (auto found = state.ui_drop_marks.find({player, true});
+                found != state.ui_drop_marks.end()) {
+                mark = found->second;
+            }
+            if (!take_mark(mark, state.tick, state.tick_hz)) return;
+            state.ui_drop_marks[{player, true}] = *mark;
+            state.log_lines.push_back(
+                fmt::format("panel event dropped: entity {}: {}", player,
+                            base::escape_controls(checked.error().message())));
+            return;
+        }
+        auto record = state.panel_handlers.find({player, reply.panel});
+        if (record == state.panel_handlers.end() || !runs(host, record->second.script)) return;
+        const PanelHandlers& handlers = record->second;
+        const std::size_t script = handlers.script;
+        std::vector<luau::Ref> listeners;
+        std::vector<luau::Value> args;
+        auto built = luau::protected_call(*host.lua, [&](lua_State* l) {
+            if (!state.client_side) {
+                push_entity(l, player);
+                args.push_back(luau::to_value(l, -1));
+                lua_pop(l, 1);
+            }
+            std::visit(
+                [&](const auto& e) {
+                    using T = std::decay_t<decltype(e)>;
+                    if constexpr (std::is_same_v<T, net::panel_event::Press>) {
+                        listeners = handlers.press;
+                        args.push_back(e.element);
+                    } else if constexpr (std::is_same_v<T, net::panel_event::Drop>) {
+                        listeners = handlers.drop;
+                        args.insert(args.end(), {e.from, e.to, e.into_panel});
+                    } else if constexpr (std::is_same_v<T, net::panel_event::Close>) {
+                        listeners = handlers.close;
+                    } else {
+                        listeners = handlers.drop_world;
+                        args.push_back(e.from);
+                        push_vector3(
+                            l, Vector3{e.point.x / 1000.0, e.point.y / 1000.0, e.point.z / 1000.0});
+                        args.push_back(luau::to_value(l, -1));
+                        lua_pop(l, 1);
+                        // Only an entity this side's world holds reaches the script.
+                        if (e.entity && morva::world::entity_exists(world, *e.entity)) {
+                            push_entity(l, *e.entity);
+                            args.push_back(luau::to_value(l, -1));
+                            lua_pop(l, 1);
+                        } else {
+                            args.push_back(luau::Nil{});
+                        }
+                    }
+                },
+                reply.event);
+        });
+        if (!built) {
+            report_host_error(host, built.error());
+            return;
+        }
         for (const luau::Ref& listener : listeners) {
             schedule_at(state.tasks, state.tick, script, CallAction{listener, args});
         }
@@ -300,8 +372,10 @@ void dispatch_inbound_events(ScriptHost& host, const morva::world::World& world,
             const bool menu_reply = std::holds_alternative<net::ui_reply::MenuPick>(ui->reply) ||
                                     std::holds_alternative<net::ui_reply::MenuClose>(ui->reply);
             if (!host.client_side && menu_reply) dispatch.menu(*ui);
+            if (const auto* panel = std::get_if<net::ui_reply::Panel>(&ui->reply)) {
+                dispatch.panel(host.client_side ? 0 : ui->player, *panel);
+            }
         }
-        // Panel events wait for the panel book of the Panel table.
     }
 }
 
@@ -310,7 +384,11 @@ void forget_inbound_player(ScriptState& state, std::uint32_t player) {
     if (remote.rates) morva::world::forget_player_events(*remote.rates, player);
     std::erase_if(remote.drop_marks,
                   [&](const auto& entry) { return entry.first.first == player; });
-    state.ui_drop_marks.erase(player);
+    state.ui_drop_marks.erase({player, false});
+    state.ui_drop_marks.erase({player, true});
+    if (state.panel_book) morva::gameui::forget_panel_player(*state.panel_book, player);
+    std::erase_if(state.panel_handlers,
+                  [&](const auto& entry) { return entry.first.first == player; });
     if (state.menu_book) morva::gameui::forget_menu_player(*state.menu_book, player);
     std::erase_if(state.menu_handles,
                   [&](const auto& entry) { return entry.second.player == player; });

@@ -108,6 +108,12 @@ std::optional<std::vector<ScriptError>> begin_load(ScriptHost& host,
             state.ui_notices.emplace_back(entry.player, std::move(*closed));
         }
     }
+    if (state.panel_book) {
+        for (auto& removed : morva::gameui::take_all_panels(*state.panel_book)) {
+            state.ui_notices.push_back(std::move(removed));
+        }
+    }
+    state.panel_handlers.clear();
     world_load_reset(world);
 
     ScriptComponents& components = state.script_components;

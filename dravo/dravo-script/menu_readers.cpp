@@ -13,12 +13,6 @@
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 
-// Ends the calling reader with the failure of `expr`, else binds its value to `var`.
-#define TOVLEN_READ(var, expr)                                              \
-    auto var##_read = (expr);                                               \
-    if (!var##_read) return std::unexpected(std::move(var##_read.error())); \
-    auto var = std::move(*var##_read)
-
 namespace dravo::script {
 namespace {
 

@@ -23,6 +23,12 @@ namespace gui = morva::gameui::ui;
 template <class T>
 using Read = std::expected<T, std::string>;
 
+/// Ends the calling reader with the failure of `expr`, else binds its value to `var`.
+#define TOVLEN_READ(var, expr)                                              \
+    auto var##_read = (expr);                                               \
+    if (!var##_read) return std::unexpected(std::move(var##_read.error())); \
+    auto var = std::move(*var##_read)
+
 /// A rarity byte (common 0 to legendary 4): nil the default, an integer 0 to 4 or a name.
 Read<std::uint8_t> read_rarity(lua_State* lua, int index, std::uint8_t fallback);
 

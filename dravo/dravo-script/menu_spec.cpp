@@ -39,11 +39,6 @@ Read<std::vector<gui::Action>> action_field(const SpecTable& spec, const char* f
     return actions;
 }
 
-#define TOVLEN_READ(var, expr)                                              \
-    auto var##_read = (expr);                                               \
-    if (!var##_read) return std::unexpected(std::move(var##_read.error())); \
-    auto var = std::move(*var##_read)
-
 Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
                                         MenuEntryInputs& inputs) {
     lua_State* lua = spec.lua;

@@ -64,4 +64,12 @@ morva::gameui::MenuBook& menu_book(ScriptState& state) {
     return *state.menu_book;
 }
 
+morva::gameui::PanelBook& panel_book(ScriptState& state) {
+    if (!state.panel_book) {
+        state.panel_book = state.client_side ? morva::gameui::new_client_panel_book(state.tick_hz)
+                                             : morva::gameui::new_server_panel_book(state.tick_hz);
+    }
+    return *state.panel_book;
+}
+
 }  // namespace dravo::script

@@ -19,6 +19,7 @@
 #include "dravo/dravo-script/sessions.h"
 #include "lib/luau/runtime/value.h"
 #include "morva/morva-gameui/menu_book.h"
+#include "morva/morva-gameui/panel_book.h"
 #include "morva/morva-schema/field_type.h"
 #include "morva/morva-world/event_limiter.h"
 
@@ -170,6 +171,15 @@ struct MenuHandleEntry {
     std::uint32_t player = 0;
 };
 
+/// The script handlers of one shown panel's signals and the script they run as.
+struct PanelHandlers {
+    std::vector<luau::Ref> press;       ///< `onPress`, in `Connect` order
+    std::vector<luau::Ref> drop;        ///< `onDrop`
+    std::vector<luau::Ref> close;       ///< `onClose`
+    std::vector<luau::Ref> drop_world;  ///< `onDropWorld`
+    std::size_t script = 0;
+};
+
 /// One UI message for one player (script id), in the order scripts queued it.
 using UiNotice = std::pair<std::uint32_t, morva::gameui::UiMessage>;
 
@@ -223,18 +233,25 @@ struct ScriptState {
     PlayerTexts texts;
     /// The open menus of every player (server); made on first use with the tick rate.
     std::optional<morva::gameui::MenuBook> menu_book;
-    /// Player to the tick of their last "ui reply dropped" line.
-    std::map<std::uint32_t, std::uint64_t> ui_drop_marks;
+    /// (player, panel event or menu reply) to the tick of the last line about a dropped one.
+    std::map<std::pair<std::uint32_t, bool>, std::uint64_t> ui_drop_marks;
     /// The menus scripts opened, by menu id.
     std::map<std::uint32_t, MenuHandleEntry> menu_handles;
     /// UI messages for players' clients, in call order; drained by every step.
     std::vector<UiNotice> ui_notices;
+    /// The panels shown to players (to the local player, id 0, on a client); made on first use.
+    std::optional<morva::gameui::PanelBook> panel_book;
+    /// The handlers of each shown panel by (player id, panel id).
+    std::map<std::pair<std::uint32_t, std::string>, PanelHandlers> panel_handlers;
     /// The accent colour the last `Ui.theme` set; none for the default.
     std::optional<std::array<std::uint8_t, 3>> current_accent;
 };
 
 /// The state's menu book, made with the tick rate on first use.
 morva::gameui::MenuBook& menu_book(ScriptState& state);
+
+/// The state's panel book, made for its side and tick rate on first use.
+morva::gameui::PanelBook& panel_book(ScriptState& state);
 
 /// Inserts a task due at `due` under the next sequence number.
 void schedule_at(TaskQueue& queue, std::uint64_t due, std::size_t script, TaskAction action);

@@ -138,6 +138,12 @@ StepOutput step_scripts(ScriptHost& host, morva::world::World& world,
     state.log_lines.clear();
     for (ScriptOutput& record : state.outbox) output.outbox.push_back(std::move(record));
     state.outbox.clear();
+    if (state.panel_book) {
+        for (auto& sent : morva::gameui::step_panel_book(*state.panel_book,
+                                                         static_cast<std::uint32_t>(state.tick))) {
+            state.ui_notices.push_back(std::move(sent));
+        }
+    }
     output.ui = std::exchange(state.ui_notices, {});
     return output;
 }

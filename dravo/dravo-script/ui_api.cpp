@@ -199,11 +199,16 @@ bool allow_menu_pick(ScriptState& state, std::uint32_t player, std::uint32_t tic
     return gameui::allow_pick(menu_book(state), player, tick);
 }
 
-std::vector<gameui::UiMessage> ui_state_for_player(const ScriptState& state, std::uint32_t player) {
+std::vector<gameui::UiMessage> ui_state_for_player(ScriptState& state, std::uint32_t player) {
     std::vector<gameui::UiMessage> out;
     if (state.current_accent) out.emplace_back(gameui::ui::kind::Theme{state.current_accent});
     if (state.menu_book) {
         for (auto& message : gameui::menu_state_for_player(*state.menu_book, player)) {
+            out.push_back(std::move(message));
+        }
+    }
+    if (state.panel_book) {
+        for (auto& message : gameui::panel_state_for_player(*state.panel_book, player)) {
             out.push_back(std::move(message));
         }
     }

@@ -29,9 +29,8 @@ void register_ui_notices(lua_State* lua, std::shared_ptr<ScriptState> state);
 bool allow_menu_pick(ScriptState& state, std::uint32_t player, std::uint32_t tick);
 
 /// A client's whole script UI again: the theme when an accent is set, then the player's
-/// menus, bottom first.
-std::vector<morva::gameui::UiMessage> ui_state_for_player(const ScriptState& state,
-                                                          std::uint32_t player);
+/// menus, bottom first, then their panels (which count as sent).
+std::vector<morva::gameui::UiMessage> ui_state_for_player(ScriptState& state, std::uint32_t player);
 
 /// A menu id from a handle table's `id` or a bare integer; else "<api>: not a menu" or
 /// "<api>: pass the handle Ui.open returned".

@@ -76,6 +76,8 @@ struct ClientUi {
     /// Defined by client scripts, in definition order; kept across script loads.
     std::vector<dravo::package::ActionDef> script_actions;
     std::vector<std::string> hidden_actions;
+    /// The item bar's quick-use buttons are off (`Actions.quickUse`).
+    bool quick_use_off = false;
     /// Script loads so far.
     std::uint32_t ui_loads = 0;
     /// Kept across script loads.
