@@ -7,6 +7,7 @@
 #include "dravo/dravo-script/action_down.h"
 #include "dravo/dravo-script/actions_api.h"
 #include "dravo/dravo-script/entity_handle.h"
+#include "dravo/dravo-script/hud_api.h"
 #include "dravo/dravo-script/interact_api.h"
 #include "dravo/dravo-script/panel_api.h"
 #include "dravo/dravo-script/players_api.h"
@@ -69,6 +70,7 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         register_players(l, host.state);
         register_physics(l);
         register_remote(l, host.state);
+        register_hud_input(l, host.state);
         register_world_queries(l);
         store_client_flag(l, client_side);
         register_actions(l, host.state);

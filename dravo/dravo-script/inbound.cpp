@@ -241,9 +241,14 @@ struct Dispatch {
             return;
         }
         auto record = state.panel_handlers.find({player, reply.panel});
-        if (record == state.panel_handlers.end() || !runs(host, record->second.script)) return;
-        const PanelHandlers& handlers = record->second;
+        if (record == state.panel_handlers.end()) return;
+        // A close ends the record (its other lists go); its close handlers still run once.
+        const PanelHandlers handlers = record->second;
+        if (std::holds_alternative<net::panel_event::Close>(reply.event)) {
+            state.panel_handlers.erase(record);
+        }
         const std::size_t script = handlers.script;
+        if (!runs(host, script)) return;
         std::vector<luau::Ref> listeners;
         std::vector<luau::Value> args;
         auto built = luau::protected_call(*host.lua, [&](lua_State* l) {
@@ -266,8 +271,11 @@ struct Dispatch {
                     } else {
                         listeners = handlers.drop_world;
                         args.push_back(e.from);
+                        const auto metres = [](std::int32_t mm) {
+                            return static_cast<double>(static_cast<float>(mm) / 1000.0f);
+                        };
                         push_vector3(
-                            l, Vector3{e.point.x / 1000.0, e.point.y / 1000.0, e.point.z / 1000.0});
+                            l, Vector3{metres(e.point.x), metres(e.point.y), metres(e.point.z)});
                         args.push_back(luau::to_value(l, -1));
                         lua_pop(l, 1);
                         // Only an entity this side's world holds reaches the script.

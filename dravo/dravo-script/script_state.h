@@ -225,6 +225,8 @@ struct ScriptState {
     PlayerSessions sessions;
     /// Declared remote events, their handlers, rate buckets and drop marks.
     RemoteRegistry remote;
+    /// Action names `Input.isDown` has warned about.
+    std::set<std::string, std::less<>> warned_action_names;
     /// HUD element id to its handlers; emptied by every load.
     std::map<std::string, HudHandler, std::less<>> hud_handlers;
     /// Records for the other side, in the order queued; drained by every step.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-script/inbound.h"
+#include "dravo/dravo-script/load.h"
 #include "dravo/dravo-script/panel_spec.h"
+#include "dravo/dravo-script/reload.h"
 #include "dravo/dravo-script/step.h"
 #include "dravo/dravo-script/tests/world_fixture.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -179,6 +181,29 @@ TEST(PanelTable, StepSendsAndEventsStartHandlers) {
                                         "main: press true go", "main: world a 1.5 entity 3",
                                         "main: world a 0 nil", "main: close"}));
     EXPECT_FALSE(f.host.state->panel_book->players.at(2).panels.size());
+    // The close ended the handlers' record: a later Connect on the handle does nothing.
+    EXPECT_FALSE(f.host.state->panel_handlers.contains({2, "bag"}));
+}
+
+TEST(PanelTable, AReloadClosesScriptMenusAndRemovesPanels) {
+    PanelFixture f;
+    const std::vector<package::Script> scripts = {
+        {package::Side::Server, "main",
+         "for _, p in Players.all() do Ui.open(p, {kind = 'confirm'}) "
+         "Panel.show(p, {id = 'hud', place = 'top', root = {type = 'text'}}) end"}};
+    ASSERT_FALSE(load_scripts(f.host, scripts, f.world));
+    StepOutput first = step_scripts(f.host, f.world, {}, {});
+    ASSERT_EQ(first.ui.size(), 2u);
+    EXPECT_EQ(first.ui[0].second.index(), 0u);  // Open
+    auto outcome = reload_scripts(f.host, scripts, f.world);
+    ASSERT_TRUE(std::holds_alternative<reload::Reloaded>(outcome));
+    StepOutput second = step_scripts(f.host, f.world, {}, {});
+    ASSERT_EQ(second.ui.size(), 4u);
+    EXPECT_EQ(second.ui[0], (UiNotice{2, ui::kind::Close{1}}));
+    EXPECT_EQ(second.ui[1], (UiNotice{2, ui::kind::Panel{ui::panel_op::Remove{"hud"}}}));
+    EXPECT_EQ(std::get<ui::kind::Open>(second.ui[2].second).menu.menu, 2u);
+    EXPECT_EQ(std::get<ui::kind::Panel>(second.ui[3].second).op.index(), 0u);  // Show again
+    EXPECT_EQ(f.host.state->menu_handles.size(), 1u);
 }
 
 TEST(PanelTable, WrittenElementsReadBack) {

@@ -1,8 +1,8 @@
 #include "lib/sys/cpu_clock.h"
 
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace sys {
 namespace {
@@ -16,6 +16,13 @@ TEST(CpuClock, CountsWorkButNotSleep) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // Sleeping uses (almost) no CPU time.
     EXPECT_LT(thread_cpu_time() - after_work, std::chrono::milliseconds(40));
+}
+
+TEST(CpuClock, FallbackStartsAtFirstUseAndCountsSleep) {
+    const auto first = monotonic_since_first_use();
+    EXPECT_LT(first, std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(monotonic_since_first_use() - first, std::chrono::milliseconds(20));
 }
 
 }  // namespace

@@ -69,6 +69,20 @@ struct HudElement {
     std::variant<HudText, HudButton, HudInput, HudBar, HudCounter> payload;
 };
 
+/// A toast of the HUD: its text (at most 80 characters), icon and when it was shown (world s).
+struct HudToast {
+    std::string text;
+    std::string icon;
+    double shown_at = 0;
+};
+
+/// The HUD's banner: its text (at most 80 characters), second text and when it was shown.
+struct HudBanner {
+    std::string text;
+    std::string subtitle;
+    double shown_at = 0;
+};
+
 /// The world's client interface state (a world resource).
 struct ClientUi {
     /// In the order each key was first set.
@@ -76,6 +90,14 @@ struct ClientUi {
     /// Defined by client scripts, in definition order; kept across script loads.
     std::vector<dravo::package::ActionDef> script_actions;
     std::vector<std::string> hidden_actions;
+    /// The objective line (at most 120 characters).
+    std::optional<std::string> objective;
+    /// When the HUD's timer runs out (world s).
+    std::optional<double> timer_end;
+    /// At most 16, each shown for 3 s.
+    std::vector<HudToast> toasts;
+    std::optional<HudBanner> banner;
+    bool hud_visible = true;
     /// The item bar's quick-use buttons are off (`Actions.quickUse`).
     bool quick_use_off = false;
     /// Script loads so far.

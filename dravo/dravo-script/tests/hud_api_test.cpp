@@ -1,0 +1,134 @@
+// The Hud and Input tables on the client's world.
+
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-script/tests/world_fixture.h"
+#include "morva/morva-world/scene/client_ui.h"
+
+namespace dravo::script {
+namespace {
+
+using testing::Case;
+using testing::WorldFixture;
+namespace scene = morva::world::scene;
+
+struct HudFixture : WorldFixture {
+    HudFixture() : WorldFixture(true, true) {
+        host.scripts.push_back(LoadedScript{"main"});
+        host.state->current_script = 0;
+    }
+    scene::ClientUi& ui() { return scene::client_ui(world); }
+    const scene::HudElement& widget(std::size_t i) { return ui().hud_elements.at(i); }
+};
+
+TEST(HudTable, WidgetsAndTheirHandlers) {
+    HudFixture f;
+    EXPECT_EQ(f.run("Hud.button('b', 'Go', {onPress = function() end, key = 'g'}) "
+                    "Hud.text('t', 'Hi', {anchor = 'Top', size = 2}) "
+                    "Hud.input('i', 'Name', {onChange = function() end})"),
+              "");
+    ASSERT_EQ(f.ui().hud_elements.size(), 3u);
+    EXPECT_TRUE(f.host.state->hud_handlers.contains("b"));
+    EXPECT_TRUE(f.host.state->hud_handlers.contains("i"));
+    const auto& text = std::get<scene::HudText>(f.widget(1).payload);
+    EXPECT_EQ(text.anchor, scene::HudAnchor::Top);
+    EXPECT_EQ(text.size, 2.0f);
+    // A bar under the button's key takes its place and releases its handler.
+    EXPECT_EQ(f.run("Hud.bar('b', {value = 150, label = string.rep('l', 30)})"), "");
+    const auto& bar = std::get<scene::HudBar>(f.widget(0).payload);
+    EXPECT_EQ(bar.value, 100);
+    EXPECT_EQ(bar.max, 100);
+    EXPECT_FALSE(f.host.state->hud_handlers.contains("b"));
+    EXPECT_EQ(f.run("Hud.bar('c', {value = -3})"), "");
+    EXPECT_EQ(std::get<scene::HudBar>(f.widget(3).payload).value, 0);
+    EXPECT_EQ(
+        f.run("Hud.counter('n', {value = 12}) Hud.counter('m', {value = 2.5, region = 'currency'}) "
+              "Hud.counter('s', {value = string.rep('x', 20)})"),
+        "");
+    EXPECT_EQ(std::get<scene::HudCounter>(f.widget(4).payload).value, "12");
+    EXPECT_EQ(std::get<scene::HudCounter>(f.widget(5).payload).value, "2.5");
+    EXPECT_EQ(std::get<scene::HudCounter>(f.widget(5).payload).region, "currency");
+    EXPECT_EQ(std::get<scene::HudCounter>(f.widget(6).payload).value, std::string(16, 'x'));
+    // Without a world nothing changes: the input keeps its handlers.
+    EXPECT_EQ(f.eval_outside("Hud.remove('i')"),
+              "error: the world is only available while the host runs");
+    EXPECT_TRUE(f.host.state->hud_handlers.contains("i"));
+    EXPECT_EQ(f.run("Hud.remove('i')"), "");
+    EXPECT_FALSE(f.host.state->hud_handlers.contains("i"));
+    EXPECT_EQ(f.ui().hud_elements.size(), 6u);
+    const std::vector<Case> refused = {
+        {"Hud.bar('x', {})", "error: Hud.bar: needs a value"},
+        {"Hud.bar('x', {value = 1, max = 0})", "error: Hud.bar: max must be a positive number"},
+        {"Hud.bar('x', {value = 1, max = -1})", "error: Hud.bar: max must be a positive number"},
+        {"Hud.bar('x', {value = 0/0})", "error: Hud.bar: value must be a number"},
+        {"Hud.bar('x', {value = 1, color = 'red'})", "error: Hud.bar: color must be a Color"},
+        {"Hud.counter('x', {value = true})",
+         "error: Hud.counter: value must be a number or a string"},
+        {"Hud.counter('x', {value = 1, region = 'gold'})",
+         "error: Hud.counter: region must be \"status\" or \"currency\""},
+        {"Hud.button('x', 'X', {})", "error: Hud.button: give exactly one of action and onPress"},
+        {"Hud.button('x', 'X', {action = 'jump', onPress = function() end})",
+         "error: Hud.button: give exactly one of action and onPress"},
+        {"Hud.button('x', 'X', {action = 'jump', key = 'ab'})",
+         "error: Hud.button: key must be one character"},
+        {"Hud.text('x', 'X', {anchor = 'Left'})",
+         "error: Hud.text: anchor must be one of TopLeft, Top, TopRight, Center, BottomLeft, "
+         "Bottom, BottomRight"},
+        {"Hud.text('x', 'X', {size = 0})", "error: Hud.text: size must be a positive number"},
+        {"Hud.timer(-1)", "error: Hud.timer: seconds must be a number, 0 or more"},
+    };
+    for (const auto& c : refused) {
+        const std::size_t before = f.ui().hud_elements.size();
+        EXPECT_EQ(f.run(c.source), c.expected) << c.source;
+        EXPECT_EQ(f.ui().hud_elements.size(), before) << c.source;
+    }
+    f.host.state->current_script.reset();
+    EXPECT_EQ(f.run("Hud.button('x', 'X', {onPress = function() end})"),
+              "error: Hud.button: needs a running script");
+}
+
+TEST(HudTable, ObjectiveTimerToastsBannerVisible) {
+    HudFixture f;
+    f.world.tick = 60;  // 3 s at 20 ticks a second
+    const double now = f.world.tick / double(f.world.tick_hz);
+    EXPECT_EQ(f.run("Hud.objective('Find the key') Hud.timer(0) Hud.banner(string.rep('b', 90)) "
+                    "Hud.setVisible(nil)"),
+              "");
+    EXPECT_EQ(f.ui().objective, "Find the key");
+    EXPECT_EQ(f.ui().timer_end, now);
+    EXPECT_EQ(f.ui().banner->text, std::string(80, 'b'));
+    EXPECT_FALSE(f.ui().hud_visible);
+    EXPECT_EQ(f.run("Hud.objective('   ') Hud.timer() Hud.setVisible(1)"), "");
+    EXPECT_EQ(f.ui().objective, std::nullopt);
+    EXPECT_EQ(f.ui().timer_end, std::nullopt);
+    EXPECT_TRUE(f.ui().hud_visible);
+    EXPECT_EQ(f.run("for i = 1, 17 do Hud.toast('t' .. i) end"), "");
+    ASSERT_EQ(f.ui().toasts.size(), 16u);
+    f.world.tick += 3 * f.world.tick_hz;  // the sixteen are 3 s old now
+    EXPECT_EQ(f.run("Hud.toast('late', {icon = 'bell'})"), "");
+    ASSERT_EQ(f.ui().toasts.size(), 1u);
+    EXPECT_EQ(f.ui().toasts[0].icon, "bell");
+}
+
+TEST(HudTable, SidesAndInput) {
+    HudFixture client;
+    EXPECT_EQ(client.run("return Input.isDown('jump'), Input.isDown('dash'), Input.isDown('dash')"),
+              "false | false | false");
+    ASSERT_FALSE(client.host.state->log_lines.empty());
+    EXPECT_EQ(client.host.state->log_lines.back(),
+              "warning: Input.isDown: \"dash\" is not a built-in or a defined game action; it "
+              "reads false");
+    EXPECT_EQ(client.host.state->log_lines.size(), 1u);
+    EXPECT_EQ(client.run("Input.onTap(function() end)"),
+              "error: Input.onTap is only available on the server");
+    WorldFixture server;
+    for (const char* call :
+         {"Hud.text('a', 'b')", "Hud.bar('a', {value = 1})", "Hud.objective('x')",
+          "Hud.setVisible(true)", "Input.isDown('jump')"}) {
+        std::string name(call, std::string_view(call).find('('));
+        EXPECT_EQ(server.run(call), "error: " + name + " is only available on the client");
+    }
+}
+
+}  // namespace
+}  // namespace dravo::script
