@@ -9,6 +9,7 @@
 #include "dravo/dravo-server/room_fill_bots.h"
 #include "dravo/dravo-server/room_join.h"
 #include "morva/morva-moderation/fill_seats.h"
+#include "morva/morva-world/actions.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/player_mode.h"
 
@@ -21,10 +22,15 @@ std::uint32_t people_of(const PlayCounts& counts) {
                : counts.playing + counts.spectating;
 }
 
-// The ids a client sends for the game's actions: the manifest's, in its order.
-std::vector<std::string> game_action_ids(const Room& room) {
+// The ids a client holds for the game's actions: the game's own, then the engine's move
+// actions and the blocks' own, as the action bar lists them.
+std::vector<std::string> game_action_ids(Room& room) {
+    morva::world::World& world = room.host.world;
     std::vector<std::string> ids;
-    for (const auto& action : room.host.package.manifest.actions) ids.push_back(action.id);
+    for (const auto& action :
+         morva::world::add_move_actions(world, morva::world::game_actions(world))) {
+        ids.push_back(action.id);
+    }
     return ids;
 }
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
 #include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
 #include "morva/morva-moderation/fill_seats.h"
+#include "morva/morva-world/players.h"
 
 namespace dravo::server {
 namespace {
@@ -68,6 +70,12 @@ TEST(FillBots, FillUpEveryFourSecondsThenLeaveWithTheLastHuman) {
     room_tick(room);
     ASSERT_EQ(room.fill_bots.size(), 1u);
     EXPECT_EQ(room.last_bot_join, 2u);
+    // The bot holds the game's actions as a client would.
+    const auto* record = morva::world::player_record(room.host.world, room.fill_bots[0].player_id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->bot);
+    EXPECT_NE(std::find(record->action_ids.begin(), record->action_ids.end(), "wave"),
+              record->action_ids.end());
     ASSERT_EQ(room.host.world.tick_hz, 20u);
     for (int i = 0; i < 79; ++i) room_tick(room);
     EXPECT_EQ(room.fill_bots.size(), 1u);
