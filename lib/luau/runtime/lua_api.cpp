@@ -3,6 +3,7 @@
 #include "lib/luau/runtime/lua_api.h"
 
 #include <cstdint>
+#include <new>
 
 #include "lib/luau/runtime/state_impl.h"
 
@@ -192,15 +193,37 @@ int kind_slot(lua_State* lua, std::string_view type_name) {
     return 0;
 }
 
+void free_owned_storage(void* storage, std::size_t align) {
+    ::operator delete(storage, std::align_val_t(align));
+}
+
 int collect_userdata(lua_State* lua) {
     auto* header = static_cast<detail::UserdataHeader*>(lua_touserdata(lua, 1));
-    if (header && header->alive && header->destroy) {
+    if (header == nullptr) return 0;
+    if (header->alive && header->destroy) {
         header->alive = false;
         header->destroy(header->object);
+    }
+    if (header->owned) {
+        header->owned = false;
+        auto& impl = detail::impl_of(lua);
+        if (auto found = impl.owned.find(header->object); found != impl.owned.end()) {
+            impl.used -= found->second.size;
+            free_owned_storage(found->first, found->second.align);
+            impl.owned.erase(found);
+        }
+        header->object = nullptr;
     }
     return 0;
 }
 }  // namespace
+
+State::Impl::~Impl() {
+    // Closing the state collects every userdata; storage is left only if a collection never ran.
+    for (const auto& [storage, block] : owned) free_owned_storage(storage, block.align);
+}
+
+std::size_t owned_object_count(lua_State* lua) { return detail::impl_of(lua).owned.size(); }
 
 void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
     if (int slot = kind_slot(lua, type_name); slot != 0) {
@@ -229,6 +252,28 @@ UserdataHeader* new_userdata_block(lua_State* lua, std::string_view type_name, s
     header->object = static_cast<char*>(block) + offset;
     push_userdata_metatable(lua, type_name);
     lua_setmetatable(lua, -2);
+    return header;
+}
+
+UserdataHeader* new_owned_block(lua_State* lua, std::string_view type_name, std::size_t size,
+                                std::size_t align) {
+    // The block and its metatable first: raising there leaves no storage behind.
+    auto* header = new_userdata_block(lua, type_name, 0, alignof(UserdataHeader));
+    auto& impl = impl_of(lua);
+    void* storage = ::operator new(size, std::align_val_t(align), std::nothrow);
+    bool recorded = false;
+    if (storage != nullptr) {
+        try {
+            impl.owned.emplace(storage, State::Impl::OwnedBlock{size, align});
+            recorded = true;
+        } catch (const std::bad_alloc&) {
+            free_owned_storage(storage, align);
+        }
+    }
+    if (!recorded) luaL_error(lua, "not enough memory");
+    impl.used += size;
+    header->object = storage;
+    header->owned = true;
     return header;
 }
 

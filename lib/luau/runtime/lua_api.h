@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "lib/luau/runtime/state.h"
@@ -69,12 +70,21 @@ namespace detail {
 /// The start of every userdata made here.
 struct UserdataHeader {
     void (*destroy)(void* object) = nullptr;  ///< runs the object's destructor
-    void* object = nullptr;                   ///< the C++ object, inside the same block
+    void* object = nullptr;                   ///< the C++ object (see `owned`)
     bool alive = false;                       ///< false once destroyed or its scope ended
+    /// The object lives in storage on the C++ heap that the state owns (freed when Luau
+    /// collects the userdata or the state closes), not inside the block.
+    bool owned = false;
 };
-/// Pushes a new userdata block of the kind `type_name` with room for `size` bytes.
+/// Pushes a new userdata block of the kind `type_name` with room for `size` bytes inside it.
 UserdataHeader* new_userdata_block(lua_State* lua, std::string_view type_name, std::size_t size,
                                    std::size_t align);
+/// Pushes a new userdata of the kind `type_name` whose `size` bytes of object storage the state
+/// owns on the C++ heap. For objects that own memory of their own: the state's records keep
+/// that memory reachable (LuaJIT's heap is invisible to leak checkers) and free it at the
+/// latest when the state closes. The bytes count in the state's memory use.
+UserdataHeader* new_owned_block(lua_State* lua, std::string_view type_name, std::size_t size,
+                                std::size_t align);
 /// The header of the userdata at `index` when it is of the kind `type_name`, else null.
 UserdataHeader* userdata_header(lua_State* lua, int index, std::string_view type_name);
 /// Raises the argument error for a value that is no `type_name` at argument `arg`.
@@ -94,10 +104,13 @@ void destroy_object(void* object) {
 void push_userdata_metatable(lua_State* lua, std::string_view type_name);
 
 /// Pushes a new userdata of kind `type_name` holding a T made from `args`; the T is destroyed
-/// when Luau collects it.
+/// when Luau collects it or the state closes. Plain values live inside the userdata; a T with a
+/// destructor lives in storage that the state owns.
 template <class T, class... Args>
 T* push_userdata(lua_State* lua, std::string_view type_name, Args&&... args) {
-    auto* header = detail::new_userdata_block(lua, type_name, sizeof(T), alignof(T));
+    auto* header = std::is_trivially_destructible_v<T>
+                       ? detail::new_userdata_block(lua, type_name, sizeof(T), alignof(T))
+                       : detail::new_owned_block(lua, type_name, sizeof(T), alignof(T));
     T* object = new (header->object) T(std::forward<Args>(args)...);
     header->destroy = &detail::destroy_object<T>;
     header->alive = true;
@@ -120,6 +133,10 @@ T& check_userdata(lua_State* lua, int index, std::string_view type_name) {
     }
     return *static_cast<T*>(header->object);
 }
+
+/// How many objects in owned storage (`detail::new_owned_block`: functions with C++ state,
+/// userdata with destructors) the state holds now.
+std::size_t owned_object_count(lua_State* lua);
 
 /// A window in which userdata handed to Luau stay usable: when the scope closes, the objects
 /// are destroyed and every later use of the userdata fails ("<kind> used after its scope

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/luau/runtime/state.h"
@@ -52,6 +53,15 @@ struct State::Impl {
         int slot = 0;
     };
     std::vector<Kind> kinds;
+    /// Size and alignment of a block of owned object storage.
+    struct OwnedBlock {
+        std::size_t size = 0;
+        std::size_t align = 0;
+    };
+    /// The object storage of owned userdata (lua_api.cpp), by address. Its bytes count in
+    /// `used`; what is left when the state closes is freed with it.
+    std::unordered_map<void*, OwnedBlock> owned;
+    ~Impl();
 };
 
 namespace detail {

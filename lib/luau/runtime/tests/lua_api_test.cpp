@@ -78,6 +78,24 @@ TEST(Userdata, KindsHaveTypeNamesMethodsAndDestructors) {
     EXPECT_EQ(destroyed, 7);  // the last one goes with the state
 }
 
+TEST(Userdata, ObjectsWithDestructorsLiveInStorageTheStateOwnsUntilCollected) {
+    int destroyed = 0;
+    auto state = make_state();
+    lua_State* lua = luau::raw_state(*state);
+    const std::size_t base = luau::owned_object_count(lua);
+    define_counter(*state, &destroyed);  // newCounter carries its C++ body
+    EXPECT_EQ(luau::owned_object_count(lua), base + 1);
+    const std::uint64_t used = state->memory_used();
+    EXPECT_EQ(run_text(*state, "keep = {newCounter(), newCounter(), newCounter()} return 1"),
+              "1.000000");
+    EXPECT_EQ(luau::owned_object_count(lua), base + 4);
+    EXPECT_GE(state->memory_used(), used + 3 * sizeof(Counter));
+    EXPECT_EQ(run_text(*state, "keep = nil return 1"), "1.000000");
+    state->collect_garbage();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(luau::owned_object_count(lua), base + 1);
+}
+
 TEST(Userdata, ScopedUserdataIsUnusableAfterItsScopeEnds) {
     int destroyed = 0;
     auto state = make_state();
