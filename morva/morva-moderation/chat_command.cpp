@@ -33,8 +33,9 @@ std::optional<ChatCommand> parse_chat_command(std::string_view line) {
     line.remove_prefix(1);
     std::size_t end = 0;
     while (end < line.size() && !is_blank(line[end])) ++end;
-    std::string word(line.substr(0, end));
-    if (word.empty()) return std::nullopt;
+    const std::string_view typed = line.substr(0, end);
+    if (typed.empty()) return std::nullopt;
+    std::string word(typed);
     for (char& c : word) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
@@ -42,7 +43,8 @@ std::optional<ChatCommand> parse_chat_command(std::string_view line) {
         if (word != text) continue;
         if (kind == ModCommandKind::Logs) return ModCommand{kind, {}};
         const std::string_view name = trim(line.substr(end));
-        if (name.empty()) return ChatUsage{"usage: /" + word + " <name>"};
+        // The usage answer repeats the word as the player typed it.
+        if (name.empty()) return ChatUsage{"usage: /" + std::string(typed) + " <name>"};
         return ModCommand{kind, std::string(name)};
     }
     return std::nullopt;

@@ -19,7 +19,7 @@ struct ModCommand {
     bool operator==(const ModCommand&) const = default;
 };
 
-/// The answer to a command that lacks its name: "usage: /{word} <name>".
+/// The answer to a command that lacks its name: "usage: /{word} <name>", the word as typed.
 struct ChatUsage {
     std::string text;
     bool operator==(const ChatUsage&) const = default;

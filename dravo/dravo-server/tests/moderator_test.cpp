@@ -89,7 +89,7 @@ TEST_F(Moderation, RoleTimesCommandTable) {
     const std::vector<Case> cases = {
         {3, "/kick Ann", {"you may not do that here"}, ""},
         {3, "/kick", {"usage: /kick <name>"}, ""},
-        {2, "/KICK", {"usage: /kick <name>"}, ""},
+        {2, "/KICK", {"usage: /KICK <name>"}, ""},
         {2, "/mod bob", {"you may not do that here"}, ""},
         {2, "/kick Mod2", {"you may not do that to Mod2"}, ""},
         {2, "/kick owner", {"you may not do that to owner"}, ""},
@@ -156,6 +156,8 @@ TEST(ChatCommands, ParseTable) {
               (morva::moderation::ChatCommand{ModCommand{ModCommandKind::Logs, ""}}));
     EXPECT_EQ(parse_chat_command("/unmod "),
               (morva::moderation::ChatCommand{ChatUsage{"usage: /unmod <name>"}}));
+    EXPECT_EQ(parse_chat_command(" /BaN\t"),
+              (morva::moderation::ChatCommand{ChatUsage{"usage: /BaN <name>"}}));
     EXPECT_FALSE(parse_chat_command("/"));
     EXPECT_FALSE(parse_chat_command("/ kick bob"));
     EXPECT_FALSE(parse_chat_command("kick bob"));
