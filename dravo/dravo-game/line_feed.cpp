@@ -26,14 +26,13 @@ std::uint32_t view_every_for(std::uint32_t tick_hz) {
     return std::max<std::uint32_t>(1, tick_hz / 10);
 }
 
-namespace {
-
-/// The script's path as the console shows it.
-std::string script_path(const std::string& chunk) {
+std::string script_error_path(const std::string& chunk) {
     if (chunk.size() >= 7 && chunk.starts_with("shared/")) return chunk + ".luau";
     if (!chunk.empty() && chunk.front() == '@') return chunk;
     return fmt::format("server/{}.luau", chunk);
 }
+
+namespace {
 
 /// Whether `c` can be part of a chunk name, so that a chunk name ending just before it reads as
 /// part of a longer name.
@@ -60,7 +59,7 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 }  // namespace
 
 std::string format_script_error(const script::ScriptError& error) {
-    const std::string path = script_path(error.script);
+    const std::string path = script_error_path(error.script);
     const std::string tagged = path + ":";
     std::string message = replace_all(error.message, error.script + ":", tagged);
     const char* kind = script::kind_name(error.kind);

@@ -44,6 +44,9 @@ void feed_print(TestFeed& feed, std::uint32_t tick, std::string_view text);
 /// Ticks between two hub world views at a tick rate: max(1, tick_hz / 10).
 std::uint32_t view_every_for(std::uint32_t tick_hz);
 
+/// The path ("server/main.luau", "shared/util.luau") of a server-side chunk name.
+std::string script_error_path(const std::string& chunk);
+
 /// The console line of one script error, its chunk name turned into the script's path.
 std::string format_script_error(const script::ScriptError& error);
 

@@ -1,24 +1,33 @@
 #pragma once
-// The change stamps of a game folder's files, compared by the folder watch.
+// The change stamps of a game folder's files, compared by the folder watch. Only directory
+// entries are read: no file is opened.
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
-#include <string>
+#include <vector>
 
 namespace dravo::server {
 
-/// A file's size and modification time.
+/// One file seen by a scan.
 struct FileStamp {
-    std::uintmax_t size = 0;
-    std::int64_t mtime_ns = 0;
+    /// The game folder joined with the names met on the way down.
+    std::filesystem::path path;
+    /// The last-write time the directory listing reports.
+    std::filesystem::file_time_type modified{};
+    /// Size (bytes).
+    std::uint64_t size = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
-/// Every regular file under the folder by its relative path ("/" separators).
-using FileStamps = std::map<std::string, FileStamp>;
+/// A scan's files, sorted by path (compared component by component).
+using FileStamps = std::vector<FileStamp>;
 
-/// The stamps of the folder's files; unreadable parts are left out.
+/// Whether a top-level folder of a game is left out of the watch ("runs", ".git", "types",
+/// "tests", ".vscode", "node_modules"; exact bytes).
+bool is_unwatched_folder(const std::filesystem::path& name);
+
+/// The stamps of the folder's files; symbolic links and the unwatched top-level folders are
+/// skipped, and what cannot be read is left out. Never fails.
 FileStamps scan_game_files(const std::filesystem::path& folder);
 
 }  // namespace dravo::server

@@ -35,4 +35,26 @@ bool clear_script_errors(std::vector<LiveScriptError>& errors) {
     return any;
 }
 
+std::string script_file_path(const package::Script& script) {
+    return std::string(package::side_name(script.side)) + "/" + script.path + ".luau";
+}
+
+std::vector<std::string> changed_script_paths(const std::vector<package::Script>& old_scripts,
+                                              const std::vector<package::Script>& new_scripts) {
+    std::vector<std::string> paths;
+    const auto unmatched = [&](const std::vector<package::Script>& from,
+                               const std::vector<package::Script>& in) {
+        for (const package::Script& script : from) {
+            if (std::find(in.begin(), in.end(), script) == in.end()) {
+                paths.push_back(script_file_path(script));
+            }
+        }
+    };
+    unmatched(old_scripts, new_scripts);
+    unmatched(new_scripts, old_scripts);
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
+}
+
 }  // namespace dravo::server

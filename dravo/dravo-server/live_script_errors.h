@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-package/package.h"
+
 namespace dravo::server {
 
 /// Errors kept at most.
@@ -32,5 +34,13 @@ bool clear_script_errors_for(std::vector<LiveScriptError>& errors,
 
 /// Removes all; true when there were any.
 bool clear_script_errors(std::vector<LiveScriptError>& errors);
+
+/// "{side}/{path}.luau" of a script, as live errors name it.
+std::string script_file_path(const package::Script& script);
+
+/// The paths of the scripts present in one list without an identical script (same side, path
+/// and source) in the other, sorted and without repeats.
+std::vector<std::string> changed_script_paths(const std::vector<package::Script>& old_scripts,
+                                              const std::vector<package::Script>& new_scripts);
 
 }  // namespace dravo::server

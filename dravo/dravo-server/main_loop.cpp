@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "dravo/dravo-server/drafts.h"
 #include "dravo/dravo-server/host_lines.h"
+#include "dravo/dravo-server/reload.h"
 #include "dravo/dravo-server/room_ops.h"
 #include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/stop_test.h"
+#include "dravo/dravo-server/studio_events.h"
 
 namespace dravo::server {
 
@@ -67,7 +70,7 @@ TickInterval::Clock::time_point next_deadline(const LoopSources& sources) {
 boost::asio::awaitable<bool> run_stop_path(Room& room, StopPath path) {
     co_await game::save_all(room.saves ? &*room.saves : nullptr, room.host, room.feed);
     if (path == StopPath::ClosedEvents) co_return false;
-    const bool draft_safe = save_drafts_on_exit(room);
+    const bool draft_safe = co_await save_drafts_on_exit(room);
     if (path == StopPath::StopCheck) write_host_line(R"({"exit":"idle"})");
     co_return !draft_safe;
 }

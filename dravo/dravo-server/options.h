@@ -18,36 +18,45 @@ namespace dravo::server {
 using net::BindAddress;
 using net::TlsPem;
 
-/// One existing studio checkpoint of a hosted server.
-struct CheckpointRow {
+/// One checkpoint the platform already stores for the game.
+struct PlatformCheckpoint {
     std::string id;
-    /// Kept by the room by checkpoint id.
-    std::string extra;
-    std::string label;
-    std::uint32_t label_kind = 0;
-    /// The version of a "Published v{}" label.
-    std::uint32_t version = 0;
-    /// Seconds since the Unix epoch.
-    std::uint64_t time = 0;
+    /// Where the bundle can be downloaded.
+    std::string url;
+    std::string text;
+    /// 0 earlier, 1 version.
+    std::uint32_t kind = 0;
+    std::uint32_t number = 0;
+    /// Seconds since the UNIX epoch.
+    std::uint64_t at = 0;
 };
 
-/// The hosted part of the options: present as a whole or absent.
-struct HostedLink {
+/// The hosted-studio part of the host options.
+struct HostedStudioOptions {
+    /// The platform's base address.
+    std::optional<std::string> platform;
+    /// The session token requests carry. A secret: never shown.
+    std::optional<std::string> platform_token;
+    /// The game's slug on the platform.
+    std::optional<std::string> game;
+    /// Period of the draft saves (s); 60 when absent.
+    std::optional<std::uint64_t> save_period_secs;
+    /// The studio stops after this long without editors or studio activity (s).
+    std::optional<std::int64_t> idle_limit_secs;
+};
+
+/// The host options: present as a whole or absent.
+struct HostOptions {
     /// Stop after this many seconds without a joined player.
     std::optional<std::uint64_t> idle_stop_secs;
-    /// Period of the hosted draft (s); 60 when absent.
-    std::optional<std::uint64_t> draft_period_secs;
-    std::int64_t draft_numbers[2] = {0, 0};
     /// The game's id on the platform.
     std::string game;
     /// This server's id, as join tickets name it.
     std::string server_id;
     /// Hexadecimal ed25519 public key that signs join tickets.
     std::string ticket_key;
-    std::vector<CheckpointRow> checkpoints;
-    std::optional<std::string> platform;
-    std::optional<std::string> platform_token;
-    std::optional<std::string> draft_ref;
+    /// Present on a server run as a hosted studio.
+    std::optional<HostedStudioOptions> studio;
     /// The host controls the server through standard input and output.
     bool host_control = false;
 };
@@ -61,7 +70,9 @@ struct TlsFiles {
 /// Every setting of one server run.
 struct ServerOptions {
     std::optional<std::uint64_t> seed;
-    std::optional<HostedLink> hosted;
+    std::optional<HostOptions> hosted;
+    /// The checkpoints the platform stores for the game.
+    std::optional<std::vector<PlatformCheckpoint>> platform_checkpoints;
     std::filesystem::path game_folder = ".";
     std::vector<std::string> room_names;
     std::optional<std::string> studio_token;

@@ -7,6 +7,7 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-script/player_filter.h"
+#include "dravo/dravo-server/drafts.h"
 #include "morva/morva-moderation/word_lists.h"
 #include "morva/morva-world/joins.h"
 
@@ -68,17 +69,19 @@ std::string_view role_text(Role role) {
 
 base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& options) {
     if (!options.hosted) return std::optional<HostedState>{};
-    const HostedLink& link = *options.hosted;
-    if (!is_ed25519_public_key(link.ticket_key)) {
+    const HostOptions& host = *options.hosted;
+    const std::string_view key = host.ticket_key;
+    const auto first = key.find_first_not_of(" \t\r\n\f\v");
+    const auto last = key.find_last_not_of(" \t\r\n\f\v");
+    const std::string trimmed(
+        first == std::string_view::npos ? std::string_view() : key.substr(first, last - first + 1));
+    if (!is_ed25519_public_key(trimmed)) {
         return base::fail("--ticket-key is not an ed25519 public key in hex");
     }
-    if (link.platform && link.platform_token) {
-        return base::fail("--platform: hosted platform services are not part of this build");
-    }
     HostedState state;
-    state.idle_stop_secs = link.idle_stop_secs;
-    state.server_id = link.server_id;
-    state.checkpoints = link.checkpoints;
+    state.idle_stop_secs = host.idle_stop_secs;
+    state.server_id = host.server_id;
+    if (host.studio) state.platform_link = new_hosted_studio(*host.studio);
     return std::optional<HostedState>(std::move(state));
 }
 

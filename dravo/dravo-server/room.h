@@ -22,9 +22,13 @@
 #include "dravo/dravo-game/room_saves.h"
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-package/package.h"
-#include "dravo/dravo-server/file_stamps.h"
+#include "dravo/dravo-server/checkpoint_state.h"
+#include "dravo/dravo-server/draft_images_state.h"
+#include "dravo/dravo-server/hosted_studio.h"
 #include "dravo/dravo-server/live_script_errors.h"
 #include "dravo/dravo-server/options.h"
+#include "dravo/dravo-server/reload_state.h"
+#include "dravo/dravo-server/studio_session.h"
 #include "dravo/dravo-server/tick_metrics.h"
 #include "dravo/dravo-testctl/hub.h"
 #include "morva/morva-moderation/voice.h"
@@ -139,13 +143,12 @@ struct Session {
     bool loopback = false;
 };
 
-/// The hosted server's state that the room keeps: its stop rule and its draft keeping.
+/// The hosted server's state that the room keeps: its stop rule, its tickets and its studio
+/// part.
 struct HostedState {
     std::optional<std::uint64_t> idle_stop_secs;
-    /// Keeps the studio's last draft on exit and says whether it is safe; unset: the server
-    /// keeps no hosted drafts.
-    std::function<bool()> keep_last_draft;
-    std::vector<CheckpointRow> checkpoints;
+    /// Present on a server run as a hosted studio.
+    std::optional<HostedStudio> platform_link;
     /// When the stop check first found no joined player in the current empty spell (Unix s).
     std::optional<std::int64_t> empty_since;
     /// The `active` list of the last players line the tick printed.
@@ -177,13 +180,6 @@ struct RoomClocks {
 /// Checks the hosted link before the server thread exists: its ticket key must be an ed25519
 /// public key in hex. Nothing without a hosted link.
 base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& options);
-
-/// What the folder watch compares against.
-struct ReloadState {
-    /// The package the room was built from or last reloaded.
-    package::Package package;
-    FileStamps stamps;
-};
 
 /// The live game of one server; touched only by the server main task.
 struct Room {
@@ -232,6 +228,10 @@ struct Room {
     /// The running game's script errors, and whether they changed since editors were told.
     std::vector<LiveScriptError> live_script_errors;
     bool live_errors_changed = false;
+    /// Present while the server runs a studio.
+    std::optional<StudioSession> studio;
+    DraftImagesState images;
+    CheckpointState checkpoints;
     RoomClocks clocks;
     /// The tick's timings since the last metrics line.
     TickTimes tick_times;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dravo/dravo-game/tick.h"
+#include "dravo/dravo-server/drafts.h"
 #include "dravo/dravo-server/fill_bots.h"
 #include "dravo/dravo-server/host_lines.h"
 #include "dravo/dravo-server/hub_view.h"
@@ -72,6 +73,8 @@ void room_tick(Room& room) {
     route_outputs(room, out);
     send_world_updates(room, out.effects);
     send_hub_view(room);
+    // The agent step: the hosted studio's background jobs.
+    take_studio_jobs(room);
     room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));
     // The studio editors would get the changed live errors here; this build has no studio.
     room.live_errors_changed = false;

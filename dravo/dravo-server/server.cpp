@@ -17,6 +17,7 @@
 
 #include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-server/cert_renewal.h"
+#include "dravo/dravo-server/checkpoints.h"
 #include "dravo/dravo-server/hub_view.h"
 #include "dravo/dravo-server/main_loop.h"
 #include "dravo/dravo-server/room_ops.h"
@@ -141,15 +142,19 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     }
     Room room = std::move(*built);
     if (hub) attach_test_hub(room, *hub);
-    // 5. Hosted state.
+    // 5. Hosted state; the hosted studio's jobs run on this runtime.
     room.hosted = std::move(in.hosted);
+    if (room.hosted && room.hosted->platform_link) room.hosted->platform_link->runtime = &io;
     if (room.hosted && !room.hosted->decode_ticket) {
         // Without ticket decoding a hosted server could admit nobody.
         fail(base::Error("--ticket-key: join tickets are not part of this build"));
         co_return;
     }
-    // 6. Names (checkpoints go to the studio, which this build does not carry).
+    // 6. Names and the platform's checkpoints.
     build_spectator_names(room, options.room_names);
+    if (options.platform_checkpoints) {
+        install_platform_checkpoints(room, *options.platform_checkpoints);
+    }
     // 7. Room settings.
     room.bots_allowed = options.fill_bots;
     room.voice = options.voice;

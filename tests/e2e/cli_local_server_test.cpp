@@ -1,5 +1,6 @@
 // `dev --headless` and `test` start the real game server: its address, the watching line, the
-// warnings, Ctrl+C ending it with status 0, and folders that fail before any server starts.
+// warnings, a script edit reloading, Ctrl+C ending it with status 0, and folders that fail before
+// any server starts.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -59,6 +60,10 @@ TEST(CliDev, HeadlessServesPrintsItsLinesAndStopsOnCtrlC) {
     socket.close();
     // The editor files are refreshed before watching starts.
     EXPECT_TRUE(fs::exists(dir / "types" / "globals.d.luau"));
+    // A script edit reloads the scripts alone, and the new script runs.
+    std::ofstream(dir / "server" / "main.luau") << "log(\"Hello again!\")\n";
+    EXPECT_TRUE(dev.wait_for_err("reloaded scripts (")) << dev.err;
+    EXPECT_TRUE(dev.wait_for_out("main: Hello again!\n")) << dev.out;
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
     EXPECT_TRUE(dev.err.ends_with("stopping\n")) << dev.err;
 }

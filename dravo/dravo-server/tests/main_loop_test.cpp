@@ -10,6 +10,8 @@
 #include <csignal>
 #include <fstream>
 
+#include "dravo/dravo-platform-api/testing/fake_platform.h"
+#include "dravo/dravo-server/drafts.h"
 #include "dravo/dravo-server/room_ops.h"
 #include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/server.h"
@@ -137,15 +139,19 @@ TEST(MainLoop, ReloadTimerRebuildsTheTickOnANewRateAndPostsOneNotice) {
 
     rewrite(folder.path() / "tovlen.toml",
             "name = \"Tiny\"\nengine_api = 1\ntick_hz = 60\nmax_players = 4\n", 1s);
+    // The first poll sees the change; the next one, with the folder still, applies it.
     EXPECT_TRUE(loop_step(room, sources, now + 150ms).handled);
+    EXPECT_EQ(room.host.world.tick_hz, 30u);
+    EXPECT_TRUE(loop_step(room, sources, now + 300ms).handled);
     EXPECT_EQ(room.host.world.tick_hz, 60u);
     EXPECT_EQ(sources.tick.period(), std::chrono::nanoseconds(16'666'667));
     EXPECT_NE(sources.tick.deadline(), deadline);
     // A second reload before the first notice is taken leaves one notice.
     rewrite(folder.path() / "tovlen.toml",
             "name = \"Tiny two\"\nengine_api = 1\ntick_hz = 60\nmax_players = 4\n", 2s);
-    sources.tick.consume(now + 300ms);
-    EXPECT_TRUE(loop_step(room, sources, now + 300ms).handled);
+    sources.tick.consume(now + 600ms);
+    EXPECT_TRUE(loop_step(room, sources, now + 450ms).handled);
+    EXPECT_TRUE(loop_step(room, sources, now + 600ms).handled);
     EXPECT_EQ(room.host.package.manifest.name, "Tiny two");
     EXPECT_EQ(notice_rx.size(), 1u);
 }
@@ -191,17 +197,22 @@ TEST(StopPaths, DraftsStepAndIdleLineByPath) {
         {StopPath::ClosedEvents, false, false, false, false},
     };
     for (const Case& c : cases) {
+        platform_api::testing::FakePlatform platform;
+        if (!c.draft_safe) {
+            platform.script(
+                "PUT", "/api/studio/drafts/g",
+                {.status = 500, .body = R"({"error":"down","message":"the store is down"})"});
+        }
         Room room = make_room(folder);
-        int asked = 0;
         room.hosted = HostedState{};
-        room.hosted->keep_last_draft = [&] {
-            ++asked;
-            return c.draft_safe;
-        };
+        room.hosted->platform_link =
+            new_hosted_studio({.platform = platform.base(),
+                               .platform_token = platform.options().session_token,
+                               .game = "g"});
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(stop(room, c.path), c.lost);
         const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(asked, c.asks_drafts ? 1 : 0);
+        EXPECT_EQ(platform.requests().size(), c.asks_drafts ? 1u : 0u);
         EXPECT_EQ(out, c.idle_line ? "host: {\"exit\":\"idle\"}\n" : "");
     }
     // Without hosted drafts the drafts step is safe.
@@ -232,14 +243,22 @@ void run_with_closed_stdin(const GameFolder& folder, bool draft_safe) {
     if (::pipe(pipe_fds) != 0) std::_Exit(9);
     ::dup2(pipe_fds[0], 0);
     ::close(pipe_fds[1]);
+    platform_api::testing::FakePlatform platform;
+    if (!draft_safe)
+        platform.script(
+            "PUT", "/api/studio/drafts/g",
+            {.status = 500, .body = R"({"error":"down","message":"the store is down"})"});
     ServerInputs inputs = testing::inputs_for(folder);
-    inputs.options.hosted = HostedLink{};
+    inputs.options.hosted = HostOptions{};
     inputs.options.hosted->host_control = true;
     inputs.hosted = HostedState{};
-    inputs.hosted->keep_last_draft = [draft_safe] { return draft_safe; };
     inputs.hosted->decode_ticket = [](std::span<const std::uint8_t>) {
         return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
     };
+    inputs.hosted->platform_link =
+        new_hosted_studio({.platform = platform.base(),
+                           .platform_token = platform.options().session_token,
+                           .game = "g"});
     run_server(std::move(inputs));
     std::_Exit(0);
 }

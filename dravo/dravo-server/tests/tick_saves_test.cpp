@@ -166,6 +166,8 @@ TEST(TickSaves, AFolderRebuildSavesThePlayersOfTheOldWorldFirst) {
     s.f.room.last_bot_join = 3;
     std::ofstream(s.f.folder.path() / "scene.json") << R"({ "entities": [ { "id": "a" } ] })";
     ::testing::internal::CaptureStderr();
+    // The first poll sees the change; the next, with the folder still, rebuilds.
+    EXPECT_FALSE(check_reload(s.f.room));
     ASSERT_TRUE(check_reload(s.f.room));
     ::testing::internal::GetCapturedStderr();
     EXPECT_NE(s.written(s.f.folder.path() / "saves/players/Ann.json").find("before"),
