@@ -9,6 +9,7 @@
 #include "dravo/dravo-platform-api/calls.h"
 #include "dravo/dravo-platform-api/request.h"
 #include "dravo/dravo-platform-api/strict_json.h"
+#include "dravo/dravo-server/art_path.h"
 #include "dravo/dravo-server/drafts.h"
 #include "dravo/dravo-server/jobs_spawn.h"
 #include "dravo/dravo-server/platform_send.h"
@@ -63,10 +64,13 @@ std::expected<void, std::string> write_upload(const fs::path& folder, const Fetc
     return {};
 }
 
-void write_fetched(Room& room, std::vector<FetchedImage> fetched) {
+void write_fetched(Room& room, FetchedImages fetched) {
     DraftImagesState& state = room.images;
+    for (const std::string& line : fetched.skipped) {
+        game::feed_print(room.feed, room.host.world.tick, line);
+    }
     std::vector<std::string> written;
-    for (const FetchedImage& upload : fetched) {
+    for (const FetchedImage& upload : fetched.images) {
         const std::int64_t id = upload.image.id;
         if (std::find(state.known_uploads.begin(), state.known_uploads.end(), id) !=
             state.known_uploads.end()) {
@@ -108,16 +112,25 @@ boost::asio::awaitable<ImageFetch> fetch_draft_images(HostedLink link) {
     if (!listed) co_return std::unexpected(listed.error().to_string());
     auto images = read_image_list(listed->body);
     if (!images) co_return std::unexpected("the image list: " + images.error());
-    std::vector<FetchedImage> fetched;
+    // One image that cannot be downloaded is skipped with a line; the others still come.
+    FetchedImages fetched;
     for (DraftImage& image : *images) {
         auto request = platform_api::build_request(link.client, platform_api::Method::Get,
                                                    fmt::format("{}/{}", *path, image.id));
         request.answer_limit(max_image_bytes);
         auto data = co_await send_platform_request(std::move(request));
-        if (!data) co_return std::unexpected(data.error().to_string());
-        if (!data->complete)
-            co_return std::unexpected(fmt::format("image {} is too big", image.id));
-        fetched.push_back({std::move(image), std::move(data->body)});
+        std::optional<std::string> why;
+        if (!data) {
+            why = data.error().to_string();
+        } else if (!data->complete) {
+            why = "the image is too big";
+        }
+        if (why) {
+            fetched.skipped.push_back(
+                fmt::format("warning: downloading upload {}: {}", image.path, *why));
+            continue;
+        }
+        fetched.images.push_back({std::move(image), std::move(data->body)});
     }
     co_return fetched;
 }
@@ -215,6 +228,25 @@ void remove_image(Room& room, net::ConnId editor, const std::string& path) {
     std::error_code error;
     fs::remove(room.game_folder / path, error);
     if (error) return refuse(fmt::format("couldn't delete {}: {}", path, error.message()));
+    restart_studio_world(room);
+}
+
+void rename_image(Room& room, net::ConnId editor, const std::string& path,
+                  const std::string& name) {
+    const auto refuse = [&](std::string reason) {
+        send_studio_answer(room, editor, answer::ImageFailed{std::move(reason)});
+    };
+    const std::vector<std::string> listed = list_image_files(room.game_folder);
+    if (std::find(listed.begin(), listed.end(), path) == listed.end()) {
+        return refuse(fmt::format("there is no image {}", path));
+    }
+    const std::string renamed = unique_art_path(name, listed);
+    const fs::path target = room.game_folder / renamed;
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (!error) fs::rename(room.game_folder / path, target, error);
+    if (error) return refuse(fmt::format("couldn't rename {}: {}", path, error.message()));
+    deliver_studio_update(room, StudioUpdate{{}, answer::ImagesAdded{{renamed}}, false});
     restart_studio_world(room);
 }
 

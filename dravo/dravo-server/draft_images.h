@@ -1,7 +1,8 @@
 #pragma once
 // Images uploaded to a hosted studio's draft: a background fetch lists and downloads them,
 // the room writes the new ones under `images/` and tells the editors, and once a saved draft
-// holds them they are deleted on the platform. Also an editor's removal of an image file.
+// holds them they are deleted on the platform. Also an editor's removal and rename of an image
+// file.
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
@@ -16,7 +17,8 @@ namespace dravo::server {
 /// Starts a fetch of the draft's images; while one runs, asks for one more after it.
 void refresh_draft_images(Room& room);
 
-/// Lists the draft's images and downloads each; the first failure ends it with its text.
+/// Lists the draft's images and downloads each; an image that cannot be downloaded is left out
+/// with a warning line, a list that cannot be had ends the fetch with its text.
 boost::asio::awaitable<ImageFetch> fetch_draft_images(HostedLink link);
 
 /// Once per tick: a finished fetch's images written into the folder (or its failure told to
@@ -36,5 +38,9 @@ std::vector<std::string> list_image_files(const std::filesystem::path& folder);
 
 /// An editor's removal of an image file; refusals go to that editor as `ImageFailed`.
 void remove_image(Room& room, net::ConnId editor, const std::string& path);
+
+/// An editor's rename of an image file to a unique art path made from `name`; refusals go to
+/// that editor as `ImageFailed`, the new path to every editor as `ImagesAdded`.
+void rename_image(Room& room, net::ConnId editor, const std::string& path, const std::string& name);
 
 }  // namespace dravo::server

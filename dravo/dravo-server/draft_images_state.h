@@ -30,8 +30,14 @@ struct FetchedImage {
     std::string data;
 };
 
-/// What a fetch ends with: every listed image, or the first failure's text.
-using ImageFetch = std::expected<std::vector<FetchedImage>, std::string>;
+/// The images a fetch downloaded, and a warning line for each one it could not download.
+struct FetchedImages {
+    std::vector<FetchedImage> images;
+    std::vector<std::string> skipped;
+};
+
+/// What a fetch ends with: the downloaded images, or why the list could not be had.
+using ImageFetch = std::expected<FetchedImages, std::string>;
 
 /// The room's draft image state.
 struct DraftImagesState {

@@ -8,6 +8,8 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/reload_rules.h"
 #include "dravo/dravo-package/loader.h"
+#include "morva/morva-world/command.h"
+#include "morva/morva-world/entities.h"
 #include "dravo/dravo-server/fill_bots.h"
 #include "dravo/dravo-server/room_join.h"
 #include "dravo/dravo-server/room_send.h"
@@ -36,6 +38,60 @@ void note_error(Room& room, const script::ScriptError& error, const std::string&
     if (note_live_script_error(room.live_script_errors, game::script_error_path(error.script),
                                line)) {
         room.live_errors_changed = true;
+    }
+}
+
+// A studio editor who was playing when the world was rebuilt: joined again in the new one.
+struct CarriedEditor {
+    net::ConnId conn = 0;
+    JoinProfile profile;
+    std::optional<morva::world::ValueList> transform;
+};
+
+// Takes the player part out of every editor's session (the sessions stay open), with the
+// place each stood unless the editors start anew.
+std::vector<CarriedEditor> take_playing_editors(Room& room, bool reset) {
+    std::vector<CarriedEditor> carried;
+    if (!room.studio) return carried;
+    const auto& editors = room.studio->editors;
+    const auto transform_kind =
+        morva::world::component_by_name(room.host.world.registry, "Transform");
+    for (auto& [conn, session] : room.sessions) {
+        if (!session.player ||
+            std::find(editors.begin(), editors.end(), conn) == editors.end()) {
+            continue;
+        }
+        CarriedEditor editor{conn, std::move(session.player->profile), std::nullopt};
+        if (!reset && transform_kind) {
+            editor.transform =
+                morva::world::get_component(room.host.world, session.player->entity, *transform_kind);
+        }
+        session.player.reset();
+        carried.push_back(std::move(editor));
+    }
+    return carried;
+}
+
+// Tells each carried editor of the rebuild and joins it into the new world where it stood.
+void bring_back(Room& room, std::vector<CarriedEditor> carried, const net::Digest& previous) {
+    for (CarriedEditor& editor : carried) {
+        send_to_session(room, editor.conn,
+                        net::ServerMessage{net::ServerMessage::Studio{net::studio_answer::Rebuilding{}}},
+                        true);
+        if (!room.sessions.contains(editor.conn)) continue;
+        admit_player(room, editor.conn, std::move(editor.profile), previous);
+        const Session& session = room.sessions.at(editor.conn);
+        if (!editor.transform || !session.player) continue;
+        const auto kind = morva::world::component_by_name(room.host.world.registry, "Transform");
+        if (!kind) continue;
+        const std::uint32_t entity = session.player->entity;
+        auto placed = morva::world::apply_world_op(
+            room.host.world,
+            morva::world::op::SetComponent{entity, *kind, std::move(*editor.transform)});
+        if (!placed) {
+            std::fprintf(stderr, "warning: placing player %u after a rebuild: %s\n", entity,
+                         placed.error().to_string().c_str());
+        }
     }
 }
 
@@ -138,11 +194,12 @@ void reload_game(Room& room, package::Package package, bool reset) {
 }
 
 void install_game_host(Room& room, game::GameHost host, bool reset) {
-    (void)reset;  // only carried studio editors read it, and editors carry no places here yet
     // The players the old world takes with it keep what they had; its bots do not come along.
     queue_final_saves(room);
     forget_fill_bots(room);
+    std::vector<CarriedEditor> carried = take_playing_editors(room, reset);
     for (const net::ConnId conn : audience(room)) kick_session(room, conn, "reloading");
+    const net::Digest previous = room.host.bundle_digest;
     room.host = std::move(host);
     if (room.saves) {
         // The new world counts its ticks from 0.
@@ -163,6 +220,7 @@ void install_game_host(Room& room, game::GameHost host, bool reset) {
     }
     game::feed_print(room.feed, 0,
                      fmt::format("restarted ({})", game::short_digest(room.host.bundle_digest)));
+    bring_back(room, std::move(carried), previous);
 }
 
 }  // namespace dravo::server

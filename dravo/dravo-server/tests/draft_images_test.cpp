@@ -84,11 +84,9 @@ TEST(DraftImages, ARefreshDuringAFetchMakesExactlyOneMore) {
     EXPECT_EQ(hosted.requests_to("GET", list_path), 2u);
 }
 
-TEST(DraftImages, AFailedFetchTellsEveryEditorAndWritesNothing) {
+TEST(DraftImages, AListThatCannotBeHadTellsEveryEditorAndWritesNothing) {
     HostedRoom hosted;
     hosted.platform.script("GET", list_path,
-                           {.status = 200, .body = listing({{5, "images/a.png"}})});
-    hosted.platform.script("GET", list_path + "/5",
                            {.status = 503, .body = R"({"error":"busy","message":"try later"})"});
     refresh_draft_images(hosted.room);
     ASSERT_TRUE(hosted.pump([&] { return !hosted.room.images.fetch; }));
@@ -97,7 +95,28 @@ TEST(DraftImages, AFailedFetchTellsEveryEditorAndWritesNothing) {
     const auto& failed = std::get<answer::ImageFailed>(answers[0]);
     EXPECT_TRUE(failed.reason.starts_with("couldn't fetch the uploaded images: ")) << failed.reason;
     EXPECT_NE(failed.reason.find("try later"), std::string::npos);
+    EXPECT_TRUE(hosted.room.images.known_uploads.empty());
+}
+
+TEST(DraftImages, OneFailedDownloadSkipsThatImageAndTheRestAreWritten) {
+    HostedRoom hosted;
+    hosted.platform.script(
+        "GET", list_path,
+        {.status = 200, .body = listing({{5, "images/a.png"}, {6, "images/b.png"}})});
+    hosted.platform.script("GET", list_path + "/5",
+                           {.status = 503, .body = R"({"error":"busy","message":"try later"})"});
+    hosted.platform.script("GET", list_path + "/6", {.status = 200, .body = testing::png_bytes(6)});
+    refresh_draft_images(hosted.room);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(hosted.pump([&] { return !hosted.room.images.fetch; }));
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(lines.find("warning: downloading upload images/a.png: "), std::string::npos) << lines;
     EXPECT_FALSE(fs::exists(hosted.folder.path() / "images/a.png"));
+    EXPECT_TRUE(fs::exists(hosted.folder.path() / "images/b.png"));
+    const std::vector<net::StudioAnswer> added = {answer::ImagesAdded{{"images/b.png"}}};
+    EXPECT_EQ(studio_answers(hosted.alice.take()), added);
+    // The skipped upload is not known yet: a later fetch tries it again.
+    EXPECT_EQ(hosted.room.images.known_uploads, std::vector<std::int64_t>{6});
 }
 
 TEST(DraftImages, UploadsAreDroppedAfterASavedDraftAndKeptAfterAFailedOne) {
@@ -144,6 +163,27 @@ TEST(DraftImages, RemovingAnImageFileOnlyWhenItIsListed) {
     EXPECT_FALSE(fs::exists(hosted.folder.path() / "images/c.png"));
     EXPECT_TRUE(hosted.alice.take().empty());
     EXPECT_EQ(hosted.room.host.package.images.size(), 1u);
+}
+
+TEST(DraftImages, RenamingAnImageGivesItAUniquePath) {
+    HostedRoom hosted;
+    write_file(hosted.folder.path() / "images/a.png", testing::png_bytes(1));
+    write_file(hosted.folder.path() / "images/b.png", testing::png_bytes(2));
+    rename_image(hosted.room, hosted.alice.reg.conn, "images/nope.png", "x");
+    EXPECT_EQ(
+        studio_answers(hosted.alice.take()),
+        std::vector<net::StudioAnswer>{answer::ImageFailed{"there is no image images/nope.png"}});
+    rename_image(hosted.room, hosted.alice.reg.conn, "images/a.png", "Props/B.PNG");
+    EXPECT_FALSE(fs::exists(hosted.folder.path() / "images/a.png"));
+    EXPECT_TRUE(fs::exists(hosted.folder.path() / "images/props/b.png"));
+    rename_image(hosted.room, hosted.alice.reg.conn, "images/props/b.png", "b");
+    EXPECT_TRUE(fs::exists(hosted.folder.path() / "images/b-2.png"));
+    for (auto* editor : {&hosted.alice, &hosted.bob}) {
+        const std::vector<net::StudioAnswer> added = {answer::ImagesAdded{{"images/props/b.png"}},
+                                                      answer::ImagesAdded{{"images/b-2.png"}}};
+        EXPECT_EQ(studio_answers(editor->take()), added);
+    }
+    EXPECT_EQ(hosted.room.host.package.images.size(), 2u);
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-server/studio_events.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
+#include "morva/morva-world/command.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/registry.h"
 
 namespace dravo::server {
 namespace {
@@ -210,6 +214,45 @@ TEST(ReloadGame, AWorldThatFailsToBuildKeepsTheOldOneAndItsPlayers) {
     EXPECT_TRUE(player.take().empty());
     EXPECT_GE(lines_starting(room, "error: "), 1u);
     EXPECT_EQ(lines_starting(room, "restarted"), 0u);
+}
+
+TEST(ReloadGame, PlayingEditorsComeBackWhereTheyStoodUnlessReset) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "kept places");
+        GameFolder folder;
+        Room room = make_room(folder);
+        auto editor = connect_client(room, true);
+        auto other = connect_client(room, true);
+        room.studio = StudioSession{{editor.reg.conn}};
+        const auto kind = morva::world::component_by_name(room.host.world.registry, "Transform");
+        ASSERT_TRUE(kind);
+        const std::uint32_t entity = room.sessions.at(editor.reg.conn).player->entity;
+        auto values = morva::world::get_component(room.host.world, entity, *kind);
+        ASSERT_TRUE(values);
+        (*values)[0] = morva::schema::Value::vec3(5, 2, 7);
+        ASSERT_TRUE(morva::world::apply_world_op(
+            room.host.world, morva::world::op::SetComponent{entity, *kind, *values}));
+
+        // The same game again: the digest does not change, so no bundle is sent.
+        reload_game(room, room.host.package, reset);
+        EXPECT_EQ(other.close_reason(), "reloading");
+        const auto messages = editor.take();
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(std::get<net::server_msg::Studio>(messages[0].kind).answer,
+                  net::StudioAnswer{net::studio_answer::Rebuilding{}});
+        EXPECT_TRUE(std::holds_alternative<net::server_dto::Welcome>(messages[1].kind));
+        for (const auto& message : messages) {
+            EXPECT_FALSE(std::holds_alternative<net::server_msg::BundleChunk>(message.kind));
+        }
+        EXPECT_FALSE(editor.close_reason());
+        const auto& player = room.sessions.at(editor.reg.conn).player;
+        ASSERT_TRUE(player);
+        const auto placed = morva::world::get_component(room.host.world, player->entity, *kind);
+        ASSERT_TRUE(placed);
+        const auto* position = (*placed)[0].as_vec3();
+        ASSERT_TRUE(position);
+        EXPECT_EQ(position->x == 5 && position->y == 2 && position->z == 7, !reset);
+    }
 }
 
 TEST(LiveScriptErrors, ChangedScriptPaths) {
