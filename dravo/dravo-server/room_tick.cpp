@@ -12,6 +12,7 @@
 #include "dravo/dravo-server/host_lines.h"
 #include "dravo/dravo-server/hub_view.h"
 #include "dravo/dravo-server/room.h"
+#include "dravo/dravo-server/room_send.h"
 #include "dravo/dravo-server/stop_test.h"
 #include "dravo/dravo-server/tick_saves.h"
 #include "dravo/dravo-server/tick_sends.h"
@@ -58,6 +59,17 @@ void report_tick_lines(Room& room, const game::TickOutput& out) {
     }
 }
 
+void send_live_errors(Room& room) {
+    if (!room.live_errors_changed) return;
+    room.live_errors_changed = false;
+    if (!room.studio) return;
+    const net::ServerMessage message{net::ServerMessage::Studio{
+        net::studio_answer::ScriptErrors{live_script_error_texts(room.live_script_errors)}}};
+    for (const net::ConnId editor : room.studio->editors) {
+        send_to_session(room, editor, message, true);
+    }
+}
+
 void room_tick(Room& room) {
     const Clock::time_point start = room.clocks.monotonic();
     const std::int64_t now_unix = room_wall_secs(room);
@@ -72,12 +84,11 @@ void room_tick(Room& room) {
     tick_saves(room, static_cast<std::uint64_t>(now_unix));
     route_outputs(room, out);
     send_world_updates(room, out.effects);
+    room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));
     send_hub_view(room);
     // The agent step: the hosted studio's background jobs.
     take_studio_jobs(room);
-    room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));
-    // The studio editors would get the changed live errors here; this build has no studio.
-    room.live_errors_changed = false;
+    send_live_errors(room);
     players_check(room);
     if (auto line = take_metrics_line(room.tick_times, room.bytes_sent, room.clocks.monotonic())) {
         std::fprintf(stderr, "%s\n", line->c_str());

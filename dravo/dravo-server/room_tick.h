@@ -22,6 +22,9 @@ void room_tick(Room& room);
 /// uses them, with `now_unix`; a failure is a warning on standard error only.
 void set_block_clocks(Room& room, std::int64_t now_unix);
 
+/// When the live script errors changed: every studio editor gets them (none without a studio).
+void send_live_errors(Room& room);
+
 /// Each script problem of the tick as "script error in {}", printed and kept as a live error;
 /// each log line on standard output and in the line feed.
 void report_tick_lines(Room& room, const game::TickOutput& out);

@@ -10,6 +10,15 @@ namespace dravo::server {
 bool should_stop(Room& room) { return should_stop(room, room.clocks.wall()); }
 
 bool should_stop(Room& room, std::chrono::system_clock::time_point now) {
+    // A hosted studio stops once no editor has been connected and no studio event has come
+    // for its idle limit; the empty rule does not apply to it.
+    if (room.hosted && room.hosted->platform_link &&
+        room.hosted->platform_link->studio_idle_limit) {
+        HostedStudio& studio = *room.hosted->platform_link;
+        const auto monotonic = room.clocks.monotonic();
+        if (room.studio && !room.studio->editors.empty()) studio.studio_idle_since = monotonic;
+        return monotonic - studio.studio_idle_since >= *studio.studio_idle_limit;
+    }
     if (!room.hosted || !room.hosted->idle_stop_secs) return false;
     HostedState& hosted = *room.hosted;
     const bool anyone = std::any_of(room.sessions.begin(), room.sessions.end(),

@@ -1,7 +1,9 @@
 #pragma once
-// The hosted server's stop test after every tick (stop once nobody has been joined for the set
-// time), the tick's once-a-second check of the players line, and the list of the sessions
-// that see the game. Inert on a local server: it never stops by the test and prints nothing.
+// The hosted server's stop test after every tick (a hosted studio stops once no editor and no
+// studio event has been seen for its idle limit, any other hosted server set to stop when
+// empty once nobody has been joined for the set time), the tick's once-a-second check of the
+// players line, and the list of the sessions that see the game. Inert on a local server: it never
+// stops by the test and prints nothing.
 
 #include <chrono>
 #include <vector>
@@ -12,10 +14,10 @@ namespace dravo::server {
 
 struct Room;
 
-/// True when the hosted stop rule says the server should stop now, by the room's wall clock.
+/// True when the hosted stop rule says the server should stop now, by the room's clocks.
 bool should_stop(Room& room);
 
-/// The same at `now` on the wall clock.
+/// The same with `now` for the wall clock (the studio rule reads the room's monotonic one).
 bool should_stop(Room& room, std::chrono::system_clock::time_point now);
 
 /// The sessions that joined or spectate, ascending.

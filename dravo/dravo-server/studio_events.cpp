@@ -34,7 +34,11 @@ void restart_studio_world(Room& room, bool reset) {
     reload_game(room, std::move(loaded->package), reset);
 }
 
-void on_studio_event(Room&, StudioAsk ask) {
+void on_studio_event(Room& room, StudioAsk ask) {
+    // Every studio event is studio activity for the hosted idle stop.
+    if (room.hosted && room.hosted->platform_link) {
+        room.hosted->platform_link->studio_idle_since = room.clocks.monotonic();
+    }
     // This build carries no studio: the ask's answer channel is dropped unanswered.
     (void)ask;
 }

@@ -36,6 +36,26 @@ TEST(RoomTick, LinesGoToTheirStreamsAndEveryTickIsTimed) {
     }
 }
 
+TEST(RoomTick, LiveScriptErrorsReachTheStudioEditorsOncePerChange) {
+    TickRoom f("scripted");
+    const net::ConnId editor = f.connect();
+    const net::ConnId other = f.connect();
+    f.room.studio = StudioSession{{editor}};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) room_tick(f.room);
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    auto sent = f.sent(editor);
+    ASSERT_EQ(sent.size(), 1u);  // the same error on the second tick changes nothing
+    EXPECT_EQ(sent[0].first, net::Delivery::Reliable);
+    EXPECT_EQ(std::get<net::server_msg::Studio>(sent[0].second.kind).answer,
+              net::StudioAnswer{net::studio_answer::ScriptErrors{
+                  {"script error in Runtime: server/main.luau:6: boom"}}});
+    EXPECT_TRUE(f.sent(other).empty());
+    EXPECT_FALSE(f.room.live_errors_changed);
+}
+
 TEST(RoomTick, MetricsLineAtMostEveryTenSecondsOfTheRoomClock) {
     TickRoom f;
     auto now = f.room.started_at;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-server/hosted_players.h"
+#include "dravo/dravo-server/room_ops.h"
 #include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
 #include "morva/morva-world/player_mode.h"
@@ -51,6 +52,34 @@ TEST(StopTest, EmptyRoomStopsAfterTheSetTimeWithoutInterruption) {
     f.room.hosted->idle_stop_secs = 0;
     f.room.hosted->empty_since.reset();
     EXPECT_TRUE(should_stop(f.room, std::chrono::system_clock::time_point{} - 5s));
+}
+
+TEST(StopTest, AHostedStudioStopsAfterItsIdleLimitWithoutEditorsOrEvents) {
+    TickRoom f;
+    auto now = f.room.started_at;
+    f.room.clocks.monotonic = [&now] { return now; };
+    f.room.hosted = HostedState{};
+    f.room.hosted->idle_stop_secs = 0;  // the empty rule does not apply to a studio
+    f.room.hosted->platform_link.emplace();
+    HostedStudio& studio = *f.room.hosted->platform_link;
+    studio.studio_idle_since = now;
+    studio.studio_idle_limit = std::chrono::seconds(30);
+    f.room.studio = StudioSession{{f.connect()}};
+    now += 1h;
+    EXPECT_FALSE(should_stop(f.room));  // an editor is connected
+    f.room.studio->editors.clear();
+    now += 29s;
+    EXPECT_FALSE(should_stop(f.room));
+    now += 20s;
+    on_studio_event(f.room, StudioAsk{});  // studio activity
+    now += 29s;
+    EXPECT_FALSE(should_stop(f.room));
+    now += 1s;
+    EXPECT_TRUE(should_stop(f.room));
+    // A limit of zero stops at the first test, editor or not.
+    studio.studio_idle_limit = std::chrono::seconds(0);
+    f.room.studio->editors.push_back(1);
+    EXPECT_TRUE(should_stop(f.room));
 }
 
 TEST(StopTest, ActiveAccountsCountWholeSecondsUpTo120) {
