@@ -31,11 +31,6 @@ using e2e::GameClient;
 using e2e::Running;
 using e2e::TempDir;
 
-// What the room serves in this build. A test that needs more is skipped, and its skip names what
-// it waits for in every run.
-constexpr bool room_admits_players = true;
-constexpr bool room_sends_snapshots = true;
-constexpr bool room_sends_reloads = false;
 
 // A blank starter with a replicated component and a remote event that the server answers by
 // setting that component on the sender's player.
@@ -158,7 +153,6 @@ void join_and_check_bundle(DevSession& session, e2e::Joined& joined) {
 }
 
 TEST(CliDevPlay, AJoinedClientGetsTheWelcomeAndTheBundleOfItsDigest) {
-    if (!room_admits_players) GTEST_SKIP() << "the room does not admit players in this build";
     DevSession session;
     ASSERT_EQ(session.start(), "");
     e2e::Joined joined;
@@ -167,7 +161,6 @@ TEST(CliDevPlay, AJoinedClientGetsTheWelcomeAndTheBundleOfItsDigest) {
 }
 
 TEST(CliDevPlay, InputsMoveThePlayerAndAScriptAnswersARemoteEvent) {
-    if (!room_sends_snapshots) GTEST_SKIP() << "the room sends no snapshots in this build";
     DevSession session;
     ASSERT_EQ(session.start(), "");
     e2e::Joined joined;
@@ -224,7 +217,6 @@ TEST(CliDevPlay, InputsMoveThePlayerAndAScriptAnswersARemoteEvent) {
 }
 
 TEST(CliDevPlay, AScriptEditBringsReloadWithTheNewBundlesDigest) {
-    if (!room_sends_reloads) GTEST_SKIP() << "the room sends no reloads in this build";
     DevSession session;
     ASSERT_EQ(session.start(), "");
     e2e::Joined joined;
