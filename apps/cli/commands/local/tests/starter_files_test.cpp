@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "apps/cli/commands/local/embedded_files.h"
+#include "apps/cli/commands/local/script_api_text.h"
 #include "apps/cli/commands/local/starters.h"
 #include "lib/luau/frontend/compile.h"
 
@@ -146,6 +149,71 @@ TEST(ScriptApiText, OpensWithTheSideNotesAndEndsWithLog) {
         "-- Input, Actions, Interact and Device work on the client only;\r\n"
         "-- Players.onAction and Ui on the server only; Panel on both.\r\n\r\n"));
     EXPECT_TRUE(text.ends_with("declare function log(...: any): ()\r\n"));
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a bare LF at byte " << at;
+    }
+}
+
+TEST(ScriptApiText, DeclaresItsClassesTypesAndTablesInOrder) {
+    const std::string_view text = script_api_declarations();
+    // "class X", "type X" and "table X", in the order the text declares them.
+    std::string declared;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 2;
+        auto name_after = [&](std::string_view prefix, std::string_view stop) {
+            std::string_view rest = line.substr(prefix.size());
+            return std::string(rest.substr(0, rest.find_first_of(stop)));
+        };
+        if (line.starts_with("declare class ")) {
+            declared += "class " + name_after("declare class ", " ") + "\n";
+        } else if (line.starts_with("type ")) {
+            declared += "type " + name_after("type ", " =") + "\n";
+        } else if (line.starts_with("declare ") && line.ends_with(": {")) {
+            declared += "table " + name_after("declare ", ":") + "\n";
+        }
+    }
+    std::string expected;
+    const auto add = [&](std::string_view kind, std::initializer_list<std::string_view> names) {
+        for (const std::string_view name : names) {
+            expected += std::string(kind) + " " + std::string(name) + "\n";
+        }
+    };
+    add("class", {"Vector3", "Rotation", "Color", "Entity"});
+    add("type", {"FieldSpec",
+                 "BodyFilter",
+                 "RaycastHit",
+                 "HitOptions",
+                 "Hit",
+                 "CameraMode",
+                 "CameraEase",
+                 "CameraMoveOptions",
+                 "CameraLookOptions",
+                 "CameraTurnOptions",
+                 "CameraFollowOptions",
+                 "CameraPose",
+                 "HudTextOptions",
+                 "InputActionName",
+                 "HudButtonOptions",
+                 "HudInputOptions",
+                 "HudBarOptions",
+                 "HudCounterOptions",
+                 "HudToastOptions",
+                 "ActionSlot",
+                 "ActionSpec"});
+    add("table",
+        {"Vector3", "Rotation", "Color", "World", "Players", "Physics", "Remote", "Hud", "Camera"});
+    add("type", {"FreeCameraOptions", "BackgroundLayer"});
+    add("table", {"Input", "Actions", "Interact"});
+    add("type", {"MenuKind", "MenuSignal", "MenuHandle", "MenuSpec"});
+    add("table", {"Ui"});
+    add("type", {"PanelPlace", "PanelElementType", "PanelElement", "PanelSpec", "PanelSignal",
+                 "PanelHandle"});
+    add("table", {"Panel", "Device", "task"});
+    EXPECT_EQ(declared, expected);
 }
 
 TEST(WriteStarter, AnUnknownStarterCreatesNothing) {
