@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "apps/cli/commands/local/check_world.h"
@@ -80,6 +81,33 @@ std::expected<void, Issues> clean_blocks_folder(const fs::path& blocks,
     return {};
 }
 
+/// The names the fixed declaration text already gives a type or class: a component kind of the
+/// same name would declare it a second time, which the editors' language server refuses.
+std::vector<std::string_view> fixed_type_names(std::string_view text) {
+    std::vector<std::string_view> names;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.starts_with("export ")) line.remove_prefix(7);
+        if (line.starts_with("type ")) {
+            line.remove_prefix(5);
+        } else if (line.starts_with("declare class ")) {
+            line.remove_prefix(14);
+        } else {
+            continue;
+        }
+        std::size_t size = 0;
+        while (size < line.size() && (std::isalnum(static_cast<unsigned char>(line[size])) ||
+                                      line[size] == '_')) {
+            ++size;
+        }
+        if (size > 0) names.push_back(line.substr(0, size));
+    }
+    return names;
+}
+
 }  // namespace
 
 std::string globals_typedefs(std::span<const ComponentTypes> kinds) {
@@ -89,8 +117,11 @@ std::string globals_typedefs(std::span<const ComponentTypes> kinds) {
     std::sort(sorted.begin(), sorted.end(),
               [](const ComponentTypes* a, const ComponentTypes* b) { return a->name < b->name; });
     std::string text(k_globals_header);
-    text += script_api_declarations();
+    const std::string_view fixed = script_api_declarations();
+    text += fixed;
+    const std::vector<std::string_view> taken = fixed_type_names(fixed);
     for (const ComponentTypes* kind : sorted) {
+        if (std::find(taken.begin(), taken.end(), kind->name) != taken.end()) continue;
         text += "\ntype " + kind->name + " = " + component_table_type(*kind) + "\n";
     }
     return text;

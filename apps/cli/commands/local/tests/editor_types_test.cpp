@@ -34,6 +34,21 @@ TEST(GlobalsTypedefs, ComponentKindsInByteOrderWithTheirFieldTypes) {
 namespace cli {
 namespace {
 
+TEST(GlobalsTypedefs, AKindNamedLikeADeclaredTypeIsNotDeclaredTwice) {
+    // The camera block's component and the camera's mode option share the name CameraMode; the
+    // language server refuses a file that declares one type twice.
+    const std::vector<ComponentTypes> kinds = {
+        {"CameraMode", {schema::field("mode", schema::FieldType::number(0, 10), {})}},
+        {"Vector3", {}},
+        {"Door", {}},
+    };
+    const std::string text = globals_typedefs(kinds);
+    EXPECT_EQ(text.find("\ntype CameraMode = {"), std::string::npos);
+    EXPECT_NE(text.find("type CameraMode = "), std::string::npos);
+    EXPECT_EQ(text.find("\ntype Vector3 = {}"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("\ntype Door = {}\n"));
+}
+
 TEST(BlockComponentTypes, TheDeclaredComponentsOfTheBlocks) {
     morva::blocks::BlockDescriptor block;
     block.name = "doors";
