@@ -99,8 +99,8 @@ std::vector<std::string_view> fixed_type_names(std::string_view text) {
             continue;
         }
         std::size_t size = 0;
-        while (size < line.size() && (std::isalnum(static_cast<unsigned char>(line[size])) ||
-                                      line[size] == '_')) {
+        while (size < line.size() &&
+               (std::isalnum(static_cast<unsigned char>(line[size])) || line[size] == '_')) {
             ++size;
         }
         if (size > 0) names.push_back(line.substr(0, size));
