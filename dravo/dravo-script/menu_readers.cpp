@@ -29,7 +29,7 @@ auto with_entry(lua_State* lua, const luau::Ref& entry, std::string_view label, 
     return result;
 }
 
-// Reads `field` of the spec raw (pushed; the caller pops) and gives its stack index.
+// Reads `field` of the menu spec table raw (pushed; the caller pops) and gives its stack index.
 int push_field(const SpecTable& spec, const char* field) {
     lua_getfield(spec.lua, spec.index, field);
     return lua_gettop(spec.lua);

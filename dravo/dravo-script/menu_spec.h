@@ -20,7 +20,7 @@ struct MenuSpecRead {
     morva::gameui::MenuSpec spec;
 };
 
-/// Reads the spec table at `index` for the function `api` ("Ui.open", "Ui.update"); `items`
+/// Reads the menu spec table at `index` for the function `api` ("Ui.open", "Ui.update"); `items`
 /// are the game's item definitions. The error text starts with `api` and ": ".
 std::expected<MenuSpecRead, std::string> read_menu_spec(lua_State* lua, int index,
                                                         std::string_view api,
