@@ -55,6 +55,13 @@ inline Value no_entity() { return Value::entity(std::nullopt); }
 
 using blocks::param;
 
+/// A trailing parameter that a call may leave out; the native then gets fewer arguments.
+inline ParamDecl optional_param(std::string name, FieldType type) {
+    ParamDecl p = param(std::move(name), std::move(type));
+    p.optional = true;
+    return p;
+}
+
 /// Up to 4096 entities: the player and entity lists that block functions and events carry.
 inline FieldType entities() { return list_of(entity(), 4096); }
 

@@ -6,9 +6,13 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
+#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/destroy.h"
 #include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/joins.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
+#include "morva/morva-world/tick.h"
 
 namespace morva::world {
 namespace {
@@ -120,6 +124,43 @@ TEST(EngineDeclarations, InlineSetFallbacksEqualDeclaredDefaults) {
             EXPECT_TRUE(values_equal((*got)[i], want)) << name << "." << kind.fields[i].name << ": "
                                                        << show((*got)[i]) << " vs " << show(want);
         }
+    }
+}
+
+// Blocks declare systems, hooks and functions before their code is bound: a world of every
+// declaration steps past the unbound systems and hooks, and a call names the missing native.
+TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
+    World world = declared_world();
+    auto ada = join_player_entity(world, "ada");
+    ASSERT_TRUE(ada);
+    auto bo = join_player_entity(world, "bo");
+    ASSERT_TRUE(bo);
+    for (int i = 0; i < 3; ++i) step_world(world);
+    leave_player(world, bo->first);
+    spawn(world, 500);
+    EXPECT_TRUE(destroy_entity(world, 500));
+    step_world(world);
+    EXPECT_EQ(world.tick, 4u);
+
+    const Value player = Ent(ada->second);
+    struct Case {
+        const char* block;
+        const char* function;
+        ValueList args;
+    };
+    const Case cases[] = {
+        {"health", "isAlive", {player}},
+        {"respawn", "checkpoint", {player}},
+        {"respawn", "spectate", {player}},
+        {"pickups", "respawn", {player}},
+        {"crafting", "ui", {}},
+        {"inventory", "count", {player, S("wood")}},
+        {"leaderboards", "top", {S("fastest"), S("all"), I(10)}},
+    };
+    for (const Case& c : cases) {
+        auto result = call_block_function(world, c.block, c.function, c.args);
+        ASSERT_FALSE(result) << c.block << "." << c.function;
+        EXPECT_EQ(result.error(), fmt::format("{}.{} has no native", c.block, c.function));
     }
 }
 

@@ -14,6 +14,46 @@ BlockDescriptor declare_inventory_block() {
         field("slots", integer(1, 40), whole(5)), field("use_range", number(0, 100), num(5)),
         field("cooldown", number(0, 5), num(0.25)), field("equip_rate", number(0, 1000), num(2)),
         field("player_equip", boolean(), yes()), field("player_drop", boolean(), no()));
+    const std::int64_t u32_max = 4294967295;
+    d.components.push_back(
+        component("Inventory",
+                  items<FieldDef>(field("items", list_of(text(32), 40), empty_list()),
+                                  field("counts", list_of(integer(0, 999), 40), empty_list()),
+                                  field("equipped", integer(0, 40), whole(0)),
+                                  field("ready", integer(0, u32_max), whole(0)),
+                                  field("used", integer(-1, u32_max), whole(-1))),
+                  true, std::nullopt));
+    d.components.push_back(component("EquipClock",
+                                     items<FieldDef>(field("next", integer(0, u32_max), whole(0))),
+                                     false, std::nullopt));
+    d.events.push_back(event("Changed", items<ParamDecl>(param("player", entity()))));
+    d.events.push_back(
+        event("Dropped", items<ParamDecl>(param("player", entity()), param("item", text(32)),
+                                          param("count", integer(0, 999)))));
+    d.events.push_back(
+        event("Used", items<ParamDecl>(param("player", entity()), param("item", text(32)),
+                                       param("target", entity()), param("position", vector3()))));
+    auto player_item_count = [] {
+        return items<ParamDecl>(param("player", entity()), param("item", text(32)),
+                                param("count", integer(0, 1000000)));
+    };
+    auto player_slot = [] {
+        return items<ParamDecl>(param("player", entity()), param("slot", integer(0, 40)));
+    };
+    d.functions.push_back(function("give", player_item_count(), integer(0, 1000000), {}));
+    d.functions.push_back(function("take", player_item_count(), boolean(), {}));
+    d.functions.push_back(
+        function("count", items<ParamDecl>(param("player", entity()), param("item", text(32))),
+                 integer(0, 999), {}));
+    d.functions.push_back(function("equip", player_slot(), boolean(), {}));
+    d.functions.push_back(function("request", player_slot(), boolean(), {}));
+    d.functions.push_back(
+        function("equipped", items<ParamDecl>(param("player", entity())), text(32), {}));
+    d.functions.push_back(
+        function("clear", items<ParamDecl>(param("player", entity())), std::nullopt, {}));
+    d.systems.push_back(system("assign_joined", 0));
+    d.systems.push_back(system("equip_requests", 0));
+    d.systems.push_back(system("use_items", 0));
     return d;
 }
 

@@ -61,26 +61,16 @@ std::vector<std::string> lacks(const Issues& issues) {
     return {found.begin(), found.end()};
 }
 
-// The scripts define their own kinds before the held-back scene writes are applied; what is
-// left is the components of blocks that do not declare them yet.
-TEST_F(CheckWorld, EveryStarterNamesWhatTheWorldStepsStillLack) {
-    const std::map<std::string_view, std::vector<std::string>> missing{
-        {"blank", {}},
-        {"prophunt", {}},
-        {"obby", {"component Checkpoint", "component LeaderboardBoard"}},
-        {"sandbox", {"component CraftingStation", "component ResourceNode"}},
-        {"platformer-2d", {"component Checkpoint"}},
-        {"topdown-2d", {"component Checkpoint"}},
-        {"rpg-2d", {}},
-        {"management-2d", {}},
-    };
+// The scripts define their own kinds before the held-back scene writes are applied; every
+// component a starter's scene gives is then known, and its values fit.
+TEST_F(CheckWorld, EveryStarterPassesTheWorldSteps) {
     for (const std::string_view starter : starter_names) {
         const fs::path game = dir_ / std::string(starter);
         StringWriter out;
         ASSERT_TRUE(write_starter(game, starter, out)) << starter;
         const CheckReport report = check(game);
-        EXPECT_EQ(lacks(report.errors), missing.at(starter)) << starter << "\n"
-                                                             << lines(report.errors);
+        EXPECT_EQ(lacks(report.errors), std::vector<std::string>{}) << starter << "\n"
+                                                                    << lines(report.errors);
     }
 }
 

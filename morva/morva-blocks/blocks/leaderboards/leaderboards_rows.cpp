@@ -1,0 +1,66 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/row_ids.h"
+
+namespace morva::blocks {
+
+using dravo::package::Issue;
+using dravo::package::Issues;
+
+namespace {
+
+// The column of a board row that lists its periods.
+constexpr std::size_t periods_column = 5;
+
+}  // namespace
+
+Issues check_table_ids(std::string_view prefix, std::span<const ValueList> rows,
+                       std::string_view what) {
+    Issues issues;
+    RowIds ids(what);
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        if (auto problem = ids.check(rows[n])) {
+            issues.push_back(Issue{fmt::format("{}[{}].id", prefix, n), std::move(*problem)});
+        }
+    }
+    return issues;
+}
+
+std::vector<std::uint16_t> row_periods(const ValueList& row) {
+    std::vector<std::uint16_t> codes;
+    const Value* column = item_at(row, periods_column);
+    const ValueList* list = column ? column->as_list() : nullptr;
+    if (!list) return codes;
+    for (const Value& item : *list) {
+        if (const auto* e = item.as_enum()) codes.push_back(e->index);
+    }
+    return codes;
+}
+
+Issues check_board_rows(std::string_view prefix, std::span<const ValueList> rows) {
+    Issues issues = check_table_ids(prefix, rows, "board");
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        std::vector<std::uint16_t> codes = row_periods(rows[n]);
+        std::string path = fmt::format("{}[{}].periods", prefix, n);
+        if (codes.empty()) {
+            issues.push_back(
+                Issue{std::move(path), "a board needs at least one period: all, daily or weekly"});
+            continue;
+        }
+        std::sort(codes.begin(), codes.end());
+        if (std::adjacent_find(codes.begin(), codes.end()) != codes.end()) {
+            issues.push_back(Issue{std::move(path), "each period is listed once"});
+        }
+    }
+    return issues;
+}
+
+Issues check_achievement_rows(std::string_view prefix, std::span<const ValueList> rows) {
+    return check_table_ids(prefix, rows, "achievement");
+}
+
+}  // namespace morva::blocks

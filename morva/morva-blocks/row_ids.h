@@ -1,0 +1,30 @@
+#pragma once
+// The id column of a manifest table: each row's first value must be a plain id
+// ([a-z0-9_]{1,32}) that no earlier row holds.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "morva/morva-schema/value.h"
+
+namespace morva::blocks {
+
+/// Walks a table's rows in order and gives the problem of each row's id.
+class RowIds {
+  public:
+    /// `what` names the rows in the messages ("board", "recipe").
+    explicit RowIds(std::string_view what) : what_(what) {}
+
+    /// The problem of the row's id (its first value; a value of another kind reads as the empty
+    /// text), or none. A valid id is remembered; an invalid one is not, so that it gives the
+    /// syntax message each time.
+    std::optional<std::string> check(const schema::ValueList& row);
+
+  private:
+    std::string what_;
+    std::set<std::string, std::less<>> seen_;
+};
+
+}  // namespace morva::blocks
