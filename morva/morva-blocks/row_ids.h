@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "dravo/dravo-package/issue.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::blocks {
@@ -14,7 +16,8 @@ namespace morva::blocks {
 /// Walks a table's rows in order and gives the problem of each row's id.
 class RowIds {
   public:
-    /// `what` names the rows in the messages ("board", "recipe").
+    /// `what` names the rows in the messages ("board", "recipe"); empty leaves them unnamed
+    /// ("an id is ...", "duplicate id ...").
     explicit RowIds(std::string_view what) : what_(what) {}
 
     /// The problem of the row's id (its first value; a value of another kind reads as the empty
@@ -26,5 +29,11 @@ class RowIds {
     std::string what_;
     std::set<std::string, std::less<>> seen_;
 };
+
+/// The id problems of a table's rows, in row order, at "{prefix}[{row}].id"; `what` names the
+/// rows as `RowIds` does.
+dravo::package::Issues check_table_ids(std::string_view prefix,
+                                       std::span<const schema::ValueList> rows,
+                                       std::string_view what);
 
 }  // namespace morva::blocks

@@ -1,8 +1,13 @@
-// The row checks of the boards, badges and recipes tables: rows in column order → the exact
-// problems, in order.
+// The row checks of the blocks' manifest tables: rows in column order, and whole manifests,
+// give the exact problems in order.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/manifest.h"
+#include "morva/morva-blocks/block_settings_check.h"
 #include "morva/morva-blocks/blocks/crafting/crafting_block.h"
+#include "morva/morva-blocks/blocks/currency/currency_block.h"
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
 
 namespace morva::blocks {
@@ -113,6 +118,77 @@ TEST(TableRowChecks, Recipes) {
          p + "[0].inputs: a recipe needs at least one input\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(lines(check_recipe_rows(p, c.rows)), c.want) << c.name;
+}
+
+TEST(TableRowChecks, Currencies) {
+    const std::string p = "tovlen.toml: currencies";
+    auto row = [](Value id, std::int64_t start, std::optional<std::int64_t> max = {}) {
+        ValueList r = {std::move(id), S(""), S(""), Value::integer(start)};
+        if (max) r.push_back(Value::integer(*max));
+        return r;
+    };
+    const std::vector<ValueList> rows = {
+        row(S("wood"), 0),   row(S("Gems"), 0),         row(S("coins"), 0),
+        row(S("coin"), 0),   row(S("wood"), 0),         row(S("food"), 10, 5),
+        row(S("ore"), 5, 0), row(Value::integer(1), 0), row(S("gold"), 999),
+    };
+    EXPECT_EQ(lines(check_currency_rows(p, rows)),
+              p + "[1]: \"Gems\" is not a currency id ([a-z0-9_], 1 to 32 bytes)\n" + p +
+                  "[2]: \"coins\" is the Wallet's name: pick another id\n" + p +
+                  "[3]: \"coin\" is the Wallet's name: pick another id\n" + p +
+                  "[4]: duplicate currency id \"wood\"\n" + p +
+                  "[5]: food: `start` is above `max`\n" + p + "[6]: ore: `start` is above `max`\n" +
+                  p + "[7]: \"\" is not a currency id ([a-z0-9_], 1 to 32 bytes)\n");
+}
+
+// Every table's check runs when a manifest is read, on the fitted rows, at the table's path.
+TEST(TableRowChecks, ManifestTables) {
+    const std::string head = "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 8\n";
+    auto pin = [](std::string_view block) {
+        return fmt::format("[blocks.{}]\nversion = \"1\"\n", block);
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string problems;
+    };
+    const Case cases[] = {
+        {"boards and badges",
+         pin("leaderboards") +
+             "[[leaderboards]]\nid = \"fastest\"\nperiods = [\"daily\", \"daily\"]\n"
+             "[[leaderboards]]\nid = \"fastest\"\n"
+             "[[achievements]]\nid = \"Finisher\"\n",
+         "tovlen.toml: achievements[0].id: a achievement id is [a-z0-9_]{1,32}\n"
+         "tovlen.toml: leaderboards[1].id: duplicate board id \"fastest\"\n"
+         "tovlen.toml: leaderboards[0].periods: each period is listed once\n"},
+        {"sound boards", pin("leaderboards") + "[[leaderboards]]\nid = \"kills\"\n", ""},
+        {"recipes",
+         pin("inventory") + pin("crafting") +
+             "[[recipes]]\nid = \"planks\"\ninputs = [\"wood:1-2\"]\noutput = \"plank:2\"\n",
+         "tovlen.toml: recipes[0].inputs: \"wood:1-2\" is not an item spec (\"wood\" or "
+         "\"wood:2\")\n"},
+        {"currencies", pin("currency") + "[[currencies]]\nid = \"gems\"\nstart = 9\nmax = 3\n",
+         "tovlen.toml: currencies[0]: gems: `start` is above `max`\n"},
+        {"maps and modes share no ids but repeat their own",
+         pin("rounds") + pin("lobby") +
+             "[[maps]]\nid = \"ffa\"\n[[maps]]\nid = \"ffa\"\n[[modes]]\nid = \"ffa\"\n"
+             "[[modes]]\nid = \"Big-Map\"\n",
+         "tovlen.toml: maps[1].id: duplicate id \"ffa\"\n"
+         "tovlen.toml: modes[1].id: an id is [a-z0-9_]{1,32}\n"},
+        {"perks",
+         pin("save") + pin("progression") +
+             "[[perks]]\nid = \"swift\"\n[[perks]]\nid = \"swift\"\n[[perks]]\nid = \"\"\n",
+         "tovlen.toml: perks[1].id: duplicate perk id \"swift\"\n"
+         "tovlen.toml: perks[2].id: a perk id is [a-z0-9_]{1,32}\n"},
+    };
+    for (const Case& c : cases) {
+        auto value = dravo::package::parse_toml_value("tovlen.toml", head + c.body);
+        ASSERT_TRUE(value) << c.name;
+        auto manifest = dravo::package::read_manifest(*value);
+        ASSERT_TRUE(manifest) << c.name;
+        auto result = check_block_settings(manifest->blocks, manifest->tables, {});
+        EXPECT_EQ(result ? "" : lines(result.error()), c.problems) << c.name;
+    }
 }
 
 }  // namespace

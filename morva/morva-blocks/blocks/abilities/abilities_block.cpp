@@ -47,6 +47,59 @@ BlockDescriptor declare_abilities_block() {
             field("shield", number(0, 10000), num(0)), field("invisible", boolean(), no()),
             enum_field("aura", one_of({"auto", "none", "bubble", "bind", "motes"}), "auto"),
             field("color", color(), Value::color({0, 0, 0})))));
+    d.components.push_back(component(
+        "Abilities",
+        items<FieldDef>(field("ids", list_of(text(16), 4), empty_list()),
+                        field("ready_at", list_of(number(0, 4294967296.0), 4), empty_list()),
+                        field("charges", list_of(integer(0, 9), 4), empty_list()),
+                        field("mana", number(0, 10000), num(0))),
+        true, std::nullopt));
+    d.components.push_back(component("StatusPad",
+                                     items<FieldDef>(field("status", text(32), empty_text()),
+                                                     field("seconds", number(0, 600), num(5))),
+                                     true, std::nullopt));
+    d.events.push_back(
+        event("Cast", items<ParamDecl>(param("player", entity()), param("id", text(16)),
+                                       param("origin", vector3()), param("dir", vector3()))));
+    d.events.push_back(
+        event("Refused", items<ParamDecl>(param("player", entity()), param("id", text(16)),
+                                          param("reason", text(16)))));
+    d.events.push_back(
+        event("Applied", items<ParamDecl>(param("entity", entity()), param("status", text(32)),
+                                          param("stacks", integer(0, 99)))));
+    d.events.push_back(
+        event("Expired", items<ParamDecl>(param("entity", entity()), param("status", text(32)))));
+    d.events.push_back(
+        event("Ticked", items<ParamDecl>(param("entity", entity()), param("status", text(32)))));
+    auto player_id = [] {
+        return items<ParamDecl>(param("player", entity()), param("id", text(16)));
+    };
+    auto entity_status = [] {
+        return items<ParamDecl>(param("entity", entity()), param("status", text(32)));
+    };
+    d.functions.push_back(function("grant", player_id(), boolean(), {}));
+    d.functions.push_back(function("revoke", player_id(), boolean(), {}));
+    d.functions.push_back(
+        function("setLoadout",
+                 items<ParamDecl>(param("player", entity()), param("ids", list_of(text(16), 8))),
+                 std::nullopt, {}));
+    d.functions.push_back(function("cast", player_id(), boolean(), {}));
+    d.functions.push_back(function("resetCooldown", player_id(), std::nullopt, {}));
+    d.functions.push_back(function(
+        "addMana",
+        items<ParamDecl>(param("player", entity()), param("amount", number(-10000, 10000))),
+        number(0, 10000), {}));
+    d.functions.push_back(
+        function("apply",
+                 items<ParamDecl>(param("entity", entity()), param("status", text(32)),
+                                  param("seconds", number(0, 3600)), param("source", entity())),
+                 boolean(), {}));
+    d.functions.push_back(function("remove", entity_status(), boolean(), {}));
+    d.functions.push_back(function("has", entity_status(), integer(0, 99), {}));
+    d.functions.push_back(
+        function("clear", items<ParamDecl>(param("entity", entity())), std::nullopt, {}));
+    d.systems.push_back(system("act", 0));
+    d.systems.push_back(system("tick", 1));
     return d;
 }
 

@@ -19,7 +19,50 @@ BlockDescriptor declare_currency_block() {
                         field("icon", text(64), empty_text()),
                         field("start", integer(0, 1000000000), whole(0)),
                         field("max", integer(1, 1000000000), whole(1000000000)),
-                        field("tradeable", boolean(), no()))));
+                        field("tradeable", boolean(), no())),
+        check_currency_rows));
+    const std::int64_t most = 1000000000;
+    d.components.push_back(component("Wallet",
+                                     items<FieldDef>(field("balance", integer(0, most), whole(0))),
+                                     true, std::nullopt));
+    d.components.push_back(
+        component("Resources",
+                  items<FieldDef>(field("ids", list_of(text(32), 16), empty_list()),
+                                  field("amounts", list_of(integer(0, most), 16), empty_list())),
+                  true, std::nullopt));
+    d.events.push_back(event(
+        "Changed", items<ParamDecl>(param("player", entity()), param("from", integer(0, most)),
+                                    param("to", integer(0, most)))));
+    d.events.push_back(
+        event("ResourceChanged",
+              items<ParamDecl>(param("player", entity()), param("id", text(32)),
+                               param("from", integer(0, most)), param("to", integer(0, most)))));
+    d.functions.push_back(
+        function("balance", items<ParamDecl>(param("player", entity())), integer(0, most), {}));
+    d.functions.push_back(function(
+        "add", items<ParamDecl>(param("player", entity()), param("n", integer(-most, most))),
+        integer(0, most), {}));
+    d.functions.push_back(
+        function("spend", items<ParamDecl>(param("player", entity()), param("n", integer(0, most))),
+                 boolean(), {}));
+    d.functions.push_back(function("transfer",
+                                   items<ParamDecl>(param("from", entity()), param("to", entity()),
+                                                    param("n", integer(0, most))),
+                                   boolean(), {}));
+    d.functions.push_back(
+        function("named", items<ParamDecl>(param("player", entity()), param("id", text(32))),
+                 integer(0, most), {}));
+    d.functions.push_back(
+        function("addNamed",
+                 items<ParamDecl>(param("player", entity()), param("n", integer(-most, most)),
+                                  param("id", text(32))),
+                 integer(0, most), {}));
+    d.functions.push_back(
+        function("spendNamed",
+                 items<ParamDecl>(param("player", entity()), param("n", integer(0, most)),
+                                  param("id", text(32))),
+                 boolean(), {}));
+    d.systems.push_back(system("assign_joined", 0));
     return d;
 }
 

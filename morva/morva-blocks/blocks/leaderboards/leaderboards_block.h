@@ -13,11 +13,6 @@ namespace morva::blocks {
 /// The `leaderboards` block's declaration, built anew at each call.
 BlockDescriptor declare_leaderboards_block();
 
-/// The id problems of a table's rows, in row order, at "{prefix}[{row}].id"; `what` names the
-/// rows ("board", "achievement").
-dravo::package::Issues check_table_ids(std::string_view prefix, std::span<const ValueList> rows,
-                                       std::string_view what);
-
 /// The row check of `[[leaderboards]]`: the id problems, then at most one periods problem per row.
 dravo::package::Issues check_board_rows(std::string_view prefix, std::span<const ValueList> rows);
 

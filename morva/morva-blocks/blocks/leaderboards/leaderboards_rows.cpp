@@ -18,18 +18,6 @@ constexpr std::size_t periods_column = 5;
 
 }  // namespace
 
-Issues check_table_ids(std::string_view prefix, std::span<const ValueList> rows,
-                       std::string_view what) {
-    Issues issues;
-    RowIds ids(what);
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        if (auto problem = ids.check(rows[n])) {
-            issues.push_back(Issue{fmt::format("{}[{}].id", prefix, n), std::move(*problem)});
-        }
-    }
-    return issues;
-}
-
 std::vector<std::uint16_t> row_periods(const ValueList& row) {
     std::vector<std::uint16_t> codes;
     const Value* column = item_at(row, periods_column);

@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/progression/progression_block.h"
 
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-blocks/row_ids.h"
 
 namespace morva::blocks {
 
@@ -25,8 +26,61 @@ BlockDescriptor declare_progression_block() {
         "perks", 64,
         items<FieldDef>(field("id", text(32), empty_text()), field("name", text(64), empty_text()),
                         field("description", text(256), empty_text()),
-                        field("icon", text(32), empty_text()))));
+                        field("icon", text(32), empty_text())),
+        check_perk_rows));
+    const std::int64_t e6 = 1000000, e9 = 1000000000, e12 = 1000000000000;
+    auto ids = [](std::uint64_t most) { return list_of(text(32), most); };
+    d.components.push_back(component(
+        "Progress",
+        items<FieldDef>(
+            field("level", integer(1, 1000), whole(1)), field("xp", integer(0, e12), whole(0)),
+            field("next_xp", integer(0, e12), whole(0)), field("points", integer(0, e6), whole(0)),
+            field("unlocked", ids(128), empty_list()), field("picks", integer(0, 1000), whole(0)),
+            field("offer", ids(4), empty_list()), field("perks", ids(64), empty_list())),
+        true, std::nullopt));
+    d.components.push_back(
+        component("Stats",
+                  items<FieldDef>(field("names", ids(8), empty_list()),
+                                  field("values", list_of(integer(-e9, e9), 8), empty_list())),
+                  true, std::nullopt));
+    d.events.push_back(event("LeveledUp", items<ParamDecl>(param("player", entity()),
+                                                           param("level", integer(1, 1000)))));
+    d.events.push_back(
+        event("Unlocked", items<ParamDecl>(param("player", entity()), param("id", text(32)))));
+    d.events.push_back(
+        event("PerkPicked", items<ParamDecl>(param("player", entity()), param("id", text(32)))));
+    d.events.push_back(event("Changed", items<ParamDecl>(param("player", entity()))));
+    auto player = [] { return items<ParamDecl>(param("player", entity())); };
+    auto player_and = [](const char* name, FieldType type) {
+        return items<ParamDecl>(param("player", entity()), param(name, std::move(type)));
+    };
+    auto player_stat = [&](const char* name) {
+        return items<ParamDecl>(param("player", entity()), param("name", text(32)),
+                                param(name, integer(-e9, e9)));
+    };
+    d.functions.push_back(
+        function("addXp", player_and("n", integer(-e6, e6)), integer(0, 1000), {}));
+    d.functions.push_back(function("level", player(), integer(0, 1000), {}));
+    d.functions.push_back(function("xp", player(), integer(0, e12), {}));
+    d.functions.push_back(
+        function("setLevel", player_and("level", integer(1, 1000)), boolean(), {}));
+    d.functions.push_back(
+        function("xpFor", items<ParamDecl>(param("level", integer(0, 1000))), integer(0, e12), {}));
+    d.functions.push_back(function("stat", player_and("name", text(32)), integer(-e9, e9), {}));
+    d.functions.push_back(function("addStat", player_stat("n"), boolean(), {}));
+    d.functions.push_back(function("setStat", player_stat("value"), boolean(), {}));
+    d.functions.push_back(function("unlocked", player_and("id", text(32)), boolean(), {}));
+    d.functions.push_back(function("unlock", player_and("id", text(32)), boolean(), {}));
+    d.functions.push_back(function("perks", player_and("ids", ids(4)), boolean(), {}));
+    d.functions.push_back(function("choices", player(), ids(4), {}));
+    d.functions.push_back(function("pick", player_and("id", text(32)), boolean(), {}));
+    d.functions.push_back(function("ui", {}, boolean(), {}));
+    d.systems.push_back(system("sync_players", 0));
     return d;
+}
+
+dravo::package::Issues check_perk_rows(std::string_view prefix, std::span<const ValueList> rows) {
+    return check_table_ids(prefix, rows, "perk");
 }
 
 }  // namespace morva::blocks

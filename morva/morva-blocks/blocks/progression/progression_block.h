@@ -1,6 +1,7 @@
 #pragma once
 // The progression block: levels, experience and stats.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@ namespace morva::blocks {
 
 /// The `progression` block's declaration, built anew at each call.
 BlockDescriptor declare_progression_block();
+
+/// The row check of `[[perks]]`: each id plain and unique.
+dravo::package::Issues check_perk_rows(std::string_view prefix, std::span<const ValueList> rows);
 
 /// The stat-name check of one `stats` item: keeps a name of [a-z0-9_]{1,32} not kept before
 /// (appending it to `kept`); otherwise appends a warning at the settings path's `stats` and

@@ -1,5 +1,7 @@
 #include "morva/morva-blocks/blocks/trading/trading_block.h"
 
+#include <fmt/format.h>
+
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -19,7 +21,129 @@ BlockDescriptor declare_trading_block() {
         field("range", number(0, 1000), num(0)), field("min_minutes", integer(0, 10080), whole(10)),
         field("gift_friends_only", boolean(), yes()), field("max_offer", integer(1, 16), whole(8)),
         field("confirm_seconds", number(2, 10), num(3)), field("ui", boolean(), yes()));
+    const std::int64_t u32_max = 4294967295, most = 1000000000;
+    d.components.push_back(component(
+        "Trade",
+        items<FieldDef>(field("with", entity(), no_entity()),
+                        field("kinds", list_of(text(8), 25), empty_list()),
+                        field("ids", list_of(text(64), 25), empty_list()),
+                        field("counts", list_of(integer(0, most), 25), empty_list()),
+                        field("ticks", list_of(integer(0, u32_max), 25), empty_list()),
+                        field("ready", boolean(), no()), field("confirmed", boolean(), no()),
+                        field("version", integer(0, u32_max), whole(0)),
+                        field("since", integer(-1, u32_max), whole(-1))),
+        true, std::nullopt));
+    d.components.push_back(component("TradeRequest",
+                                     items<FieldDef>(field("to", entity(), no_entity()),
+                                                     field("until", integer(0, u32_max), whole(0))),
+                                     true, std::nullopt));
+    d.components.push_back(
+        component("Trader",
+                  items<FieldDef>(field("minutes", integer(0, most), whole(0)),
+                                  field("credit_coins", integer(0, most), whole(0))),
+                  false, std::nullopt));
+
+    auto two = [](const char* a, const char* b) {
+        return items<ParamDecl>(param(a, entity()), param(b, entity()));
+    };
+    d.events.push_back(event("Requested", two("from", "to")));
+    d.events.push_back(event("Started", two("a", "b")));
+    d.events.push_back(event("Changed", items<ParamDecl>(param("player", entity()),
+                                                         param("version", integer(0, most)))));
+    d.events.push_back(
+        event("Ready", items<ParamDecl>(param("player", entity()), param("on", boolean()))));
+    d.events.push_back(event("Confirmed", items<ParamDecl>(param("player", entity()))));
+    std::vector<ParamDecl> completed = two("a", "b");
+    for (const char* side : {"a", "b"}) {
+        for (ParamDecl& p : offer_params(side)) completed.push_back(std::move(p));
+    }
+    d.events.push_back(event("Completed", std::move(completed)));
+    d.events.push_back(
+        event("Cancelled", items<ParamDecl>(param("by", entity()), param("other", entity()),
+                                            param("reason", text(16)))));
+    d.events.push_back(event(
+        "Gifted",
+        items<ParamDecl>(param("from", entity()), param("to", entity()), param("kind", text(8)),
+                         param("id", text(64)), param("count", integer(0, most)))));
+    d.events.push_back(
+        event("Refused", items<ParamDecl>(param("player", entity()), param("reason", text(16)),
+                                          param("subject", entity()))));
+
+    auto player = [] { return items<ParamDecl>(param("player", entity())); };
+    auto version = [&] { return optional(integer(0, u32_max)); };
+    auto lines = [] { return list_of(text(256), 32); };
+    d.functions.push_back(function("request", two("from", "to"), boolean(), {}));
+    d.functions.push_back(function("accept", two("player", "from"), boolean(), {}));
+    d.functions.push_back(function("decline", two("player", "from"), boolean(), {}));
+    d.functions.push_back(function("cancel", player(), boolean(), {}));
+    d.functions.push_back(
+        function("offer",
+                 items<ParamDecl>(param("player", entity()), param("item", text(32)),
+                                  param("count", integer(0, most))),
+                 boolean(), {}));
+    d.functions.push_back(
+        function("ready",
+                 items<ParamDecl>(param("player", entity()), param("on", boolean()),
+                                  param("version", version())),
+                 boolean(), {}));
+    d.functions.push_back(function(
+        "confirm", items<ParamDecl>(param("player", entity()), param("version", version())),
+        boolean(), {}));
+    d.functions.push_back(
+        function("gift",
+                 items<ParamDecl>(param("from", entity()), param("to", entity()),
+                                  param("item", text(32)), param("count", integer(0, most))),
+                 boolean(), {}));
+    d.functions.push_back(function("allowed", player(), text(16), {}));
+    d.functions.push_back(function("partner", player(), entity(), {}));
+    d.functions.push_back(function("friends", two("a", "b"), boolean(), {}));
+    d.functions.push_back(
+        function("tradable", items<ParamDecl>(param("item", text(32))), boolean(), {}));
+    d.functions.push_back(function("freeCoins", player(), integer(0, most), {}));
+    d.functions.push_back(
+        function("words",
+                 items<ParamDecl>(param("viewer", entity()), param("reason", text(16)),
+                                  param("subject", entity())),
+                 text(256), {}));
+    d.functions.push_back(function("window", player(), lines(), {}));
+    d.functions.push_back(
+        function("entry",
+                 items<ParamDecl>(param("player", entity()), param("theirs", boolean()),
+                                  param("index", integer(0, 64))),
+                 lines(), {}));
+    d.functions.push_back(function(
+        "bagEntry", items<ParamDecl>(param("player", entity()), param("index", integer(0, 64))),
+        lines(), {}));
+    d.functions.push_back(function(
+        "giftEntry", items<ParamDecl>(param("player", entity()), param("index", integer(0, 64))),
+        lines(), {}));
+    d.functions.push_back(function("partners", player(), entities(), {}));
+    d.functions.push_back(function("partnerRow", two("player", "other"), lines(), {}));
+    d.functions.push_back(
+        function("say",
+                 items<ParamDecl>(param("key", text(16)), param("other", entity()),
+                                  param("item", text(32)), param("count", integer(0, most))),
+                 text(256), {}));
+    d.functions.push_back(
+        function("ended",
+                 items<ParamDecl>(param("viewer", entity()), param("by", entity()),
+                                  param("reason", text(16))),
+                 text(256), {}));
+    d.functions.push_back(
+        function("adjust",
+                 items<ParamDecl>(param("player", entity()), param("item", text(32)),
+                                  param("by", integer(-most, most))),
+                 boolean(), {}));
+    d.functions.push_back(function("ui", {}, boolean(), {}));
+    d.systems.push_back(system("trading", 0));
     return d;
+}
+
+std::vector<ParamDecl> offer_params(std::string_view side) {
+    return items<ParamDecl>(
+        param(fmt::format("kinds_{}", side), list_of(text(8), 25)),
+        param(fmt::format("ids_{}", side), list_of(text(64), 25)),
+        param(fmt::format("counts_{}", side), list_of(integer(0, 1000000000), 25)));
 }
 
 }  // namespace morva::blocks

@@ -35,6 +35,61 @@ BlockDescriptor declare_weapons_block() {
         field("color", list_of(color(), 8), empty_list()),
         field("size", list_of(number(0.05, 3), 8), empty_list()),
         field("models", list_of(text(64), 8), empty_list()));
+    const std::int64_t u32_max = 4294967295;
+    auto kinds = [] { return one_of({"hitscan", "melee", "projectile"}); };
+    d.components.push_back(component("Armed",
+                                     items<FieldDef>(field("weapon", text(32), empty_text()),
+                                                     field("ammo", integer(0, 999), whole(0)),
+                                                     field("reloading", boolean(), no())),
+                                     true, std::nullopt));
+    d.components.push_back(component(
+        "Shot",
+        items<FieldDef>(field("seq", integer(0, u32_max), whole(0)),
+                        field("origin", vector3(), zero3()), field("dir", vector3(), zero3()),
+                        field("hit", vector3(), zero3()), enum_field("kind", kinds(), "hitscan")),
+        true, std::nullopt));
+    d.components.push_back(component(
+        "HitConfirm",
+        items<FieldDef>(
+            field("seq", integer(0, u32_max), whole(0)), field("target", entity(), no_entity()),
+            field("damage", number(0, 10000), num(0)), field("headshot", boolean(), no()),
+            field("kill", boolean(), no()), field("position", vector3(), zero3())),
+        true, std::nullopt));
+    d.components.push_back(component("Projectile",
+                                     items<FieldDef>(field("weapon", text(32), empty_text()),
+                                                     field("owner", entity(), no_entity()),
+                                                     field("velocity", vector3(), zero3()),
+                                                     field("left", number(0, 500), num(0))),
+                                     true, std::nullopt));
+    auto player_weapon = [] {
+        return items<ParamDecl>(param("player", entity()), param("weapon", text(32)));
+    };
+    d.events.push_back(event("Fired", player_weapon()));
+    d.events.push_back(
+        event("Hit", items<ParamDecl>(param("player", entity()), param("target", entity()),
+                                      param("weapon", text(32)), param("damage", number(0, 10000)),
+                                      param("headshot", boolean()), param("position", vector3()))));
+    d.events.push_back(event("Reloaded", player_weapon()));
+    d.events.push_back(event("Swung", player_weapon()));
+    d.events.push_back(
+        event("Exploded", items<ParamDecl>(param("owner", entity()), param("weapon", text(32)),
+                                           param("position", vector3()))));
+    d.events.push_back(event(
+        "HitPart", items<ParamDecl>(param("player", entity()), param("part", entity()),
+                                    param("weapon", text(32)), param("position", vector3()))));
+    auto player = [] { return items<ParamDecl>(param("player", entity())); };
+    d.functions.push_back(function("give", player_weapon(), boolean(), {}));
+    d.functions.push_back(function("take", player(), std::nullopt, {}));
+    d.functions.push_back(function("of", player(), text(32), {}));
+    d.functions.push_back(function("ammo", player(), integer(0, 999), {}));
+    d.functions.push_back(function("reload", player(), boolean(), {}));
+    d.functions.push_back(function("fire", player(), boolean(), {}));
+    d.functions.push_back(function(
+        "setAmmo", items<ParamDecl>(param("player", entity()), param("n", integer(0, 999))),
+        std::nullopt, {}));
+    d.systems.push_back(system("weapons", 0));
+    d.systems.push_back(system("projectiles", 1));
+    d.systems.push_back(system("rewind", 1));
     return d;
 }
 
