@@ -18,5 +18,8 @@ if(TOVLEN_SANITIZE)
   if(NOT CMAKE_BUILD_TYPE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
     # Line tables are enough for the sanitizers' stack traces and keep test build trees small.
     add_compile_options(-O1 -g1)
+    # Compressed debug sections in the linked programs: the sanitizer build's test binaries are
+    # large and many; the symbolizer reads compressed sections as they are.
+    add_link_options(-Wl,--compress-debug-sections=zlib)
   endif()
 endif()
