@@ -34,6 +34,10 @@ inline FieldType list_of(FieldType element, std::uint64_t max_items) {
 }
 /// An optional parameter: a list of at most one item of the type.
 inline FieldType optional(FieldType type) { return FieldType::list(std::move(type), 1); }
+/// A parameter whose argument is a list of none or one value of the type (empty: not given).
+inline ParamDecl one_or_none(std::string name, FieldType type) {
+    return ParamDecl{optional(std::move(type)), std::move(name)};
+}
 
 /// The index of `name` among an enum type's variants (0 when absent, which the golden
 /// declaration tests would show).

@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "morva/morva-blocks/blocks/progression/progression_block.h"
 #include "morva/morva-blocks/blocks/rounds/rounds_block.h"
 #include "morva/morva-blocks/blocks/teams/teams_block.h"
+#include "morva/morva-blocks/config_reads.h"
 
 namespace morva::blocks {
+
+using dravo::package::Issues;
+using schema::ValueList;
 
 namespace {
 
@@ -108,6 +114,24 @@ bool is_plain_id(std::string_view text) {
         if (!ok) return false;
     }
     return true;
+}
+
+Issues check_plain_id_rows(std::string_view table, std::span<const ValueList> rows,
+                           std::string_view noun) {
+    Issues issues;
+    std::vector<std::string> seen;
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const std::string id(text_of(item_at(rows[n], 0)));
+        const std::string path = fmt::format("{}[{}].id", table, n);
+        if (!is_plain_id(id)) {
+            issues.push_back({path, fmt::format("a {} id is [a-z0-9_]{{1,32}}", noun)});
+        } else if (holds_text(seen, id)) {
+            issues.push_back({path, fmt::format("duplicate {} id \"{}\"", noun, id)});
+        } else {
+            seen.push_back(id);
+        }
+    }
+    return issues;
 }
 
 }  // namespace morva::blocks

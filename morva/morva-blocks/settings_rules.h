@@ -2,6 +2,7 @@
 // Blocks' own rules on their resolved settings: after a block's settings were fitted without a
 // problem, its rules repair what would not work and report each repair as a warning.
 
+#include <span>
 #include <string_view>
 
 #include "dravo/dravo-package/data_value.h"
@@ -43,5 +44,12 @@ SettingsRules settings_rules_of(std::string_view block);
 
 /// Whether a text is an id of 1 to 32 bytes, each `a`-`z`, `0`-`9` or `_`.
 bool is_plain_id(std::string_view text);
+
+/// The row check of a table whose first column is a plain id: each bad id gives "a {noun} id
+/// is [a-z0-9_]{1,32}" and each good id an earlier row had gives `duplicate {noun} id "{}"`, at
+/// "{table}[{row}].id", in row order.
+dravo::package::Issues check_plain_id_rows(std::string_view table,
+                                           std::span<const schema::ValueList> rows,
+                                           std::string_view noun);
 
 }  // namespace morva::blocks

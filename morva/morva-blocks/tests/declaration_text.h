@@ -121,8 +121,10 @@ inline void fields_text(std::string& out, const std::vector<FieldDef>& fields, c
 
 inline void params_text(std::string& out, const std::vector<ParamDecl>& params,
                         const char* indent) {
-    for (const ParamDecl& p : params)
-        out += fmt::format("{}{}: {}\n", indent, p.name, type_text(p.type));
+    for (const ParamDecl& p : params) {
+        out += fmt::format("{}{}: {}{}\n", indent, p.name, type_text(p.type),
+                           p.optional ? " (may be left out)" : "");
+    }
 }
 
 inline const char* bound(bool present) { return present ? "bound" : "absent"; }

@@ -73,6 +73,27 @@ TEST(LaterChecks, PlotsAndBuildRegisterOnePlot) {
     EXPECT_EQ(find_config(alone->configs, "build")->descriptor.components[0].name, "Plot");
 }
 
+// `Ladder` and `Lift` stay only while `floors` is true; the other npcs components always stay.
+TEST(LaterChecks, NpcFloorsKeepLadderAndLift) {
+    struct FloorCase {
+        const char* settings;
+        bool kept;
+    };
+    const FloorCase cases[] = {{"", false}, {"floors = false", false}, {"floors = true", true}};
+    for (const FloorCase& c : cases) {
+        auto result = check(pin("health") + pin("npcs", c.settings));
+        ASSERT_TRUE(result) << c.settings;
+        const BlockConfig* npcs = find_config(result->configs, "npcs");
+        ASSERT_NE(npcs, nullptr);
+        std::vector<std::string> names;
+        for (const BlockComponent& component : npcs->descriptor.components)
+            names.push_back(component.name);
+        std::vector<std::string> want = {"Npc", "Patrol", "Home", "Spawner", "Wave"};
+        if (c.kept) want.insert(want.end(), {"Ladder", "Lift"});
+        EXPECT_EQ(names, want) << c.settings;
+    }
+}
+
 TEST(LaterChecks, TableRewrites) {
     auto result =
         check(pin("save") + pin("currency") + pin("inventory") + pin("loot") + pin("pets") +
@@ -145,6 +166,12 @@ TEST(LaterChecks, Quests) {
          "P tovlen.toml: quest_steps[1].counter: each step needs a counter: [a-z0-9_]{1,32}\n"
          "P tovlen.toml: quest_steps[2].counter: each step needs a counter: [a-z0-9_]{1,32}\n"
          "P tovlen.toml: quest_steps[3].counter: each step needs a counter: [a-z0-9_]{1,32}\n"},
+        {"ids twice or not plain",
+         quests + "[[quests]]\nid = \"a\"\n[[quests]]\nid = \"a\"\n[[quests]]\nid = \"A b\"\n" +
+             step("a"),
+         "P tovlen.toml: quests[1].id: duplicate quest id \"a\"\n"
+         "P tovlen.toml: quests[2].id: a quest id is [a-z0-9_]{1,32}\n"
+         "P tovlen.toml: quests[2]: quest \"A b\" has no [[quest_steps]]\n"},
         {"no quests block, no quest check", "[[quests]]\nid = \"a\"\nrequires = [\"zz\"]\n", ""},
     };
     run(cases);

@@ -30,6 +30,52 @@ BlockDescriptor declare_build_block() {
                         field("turn", integer(0, 255), whole(0)), field("at", vector3(), zero3()),
                         field("face", integer(-1, 4), whole(-1))),
         true, std::nullopt));
+    auto player = [] { return param("player", entity()); };
+    auto piece = [] { return param("entity", entity()); };
+    auto placeable = [] { return param("placeable", text(32)); };
+    d.events.push_back(event("Placed", items<ParamDecl>(player(), piece(), placeable())));
+    d.events.push_back(event("Removed", items<ParamDecl>(player(), piece(), placeable())));
+    d.events.push_back(
+        event("Refused", items<ParamDecl>(player(), placeable(), param("reason", text(16)))));
+    d.events.push_back(
+        event("Requested",
+              items<ParamDecl>(player(), placeable(), param("position", vector3()),
+                               param("turn", integer(0, 255)), param("face", integer(0, 4)))));
+    for (const char* name : {"PlotClaimed", "PlotReleased", "PlotOffered"})
+        d.events.push_back(event(name, items<ParamDecl>(player(), param("plot", entity()))));
+    d.events.push_back(
+        event("Restored", items<ParamDecl>(player(), param("count", integer(0, 2048)))));
+    d.events.push_back(event("MenuOpened", items<ParamDecl>(player())));
+    d.events.push_back(event("Moved", items<ParamDecl>(player(), piece(), placeable())));
+
+    d.functions.push_back(function(
+        "claimPlot", items<ParamDecl>(player(), optional_param("plot", entity())), entity(), {}));
+    d.functions.push_back(function("releasePlot", items<ParamDecl>(player()), boolean(), {}));
+    d.functions.push_back(function("plotOf", items<ParamDecl>(player()), entity(), {}));
+    d.functions.push_back(
+        function("place",
+                 items<ParamDecl>(player(), placeable(), param("position", vector3()),
+                                  optional_param("turn", integer(0, 255)),
+                                  optional_param("face", integer(0, 4))),
+                 entity(), {}));
+    d.functions.push_back(function("remove", items<ParamDecl>(piece()), boolean(), {}));
+    d.functions.push_back(function("count", items<ParamDecl>(player()), integer(0, 2048), {}));
+    d.functions.push_back(function("clear", items<ParamDecl>(player()), integer(0, 2048), {}));
+    d.functions.push_back(
+        function("select", items<ParamDecl>(player(), placeable()), boolean(), {}));
+    d.functions.push_back(function("lock", items<ParamDecl>(player(), placeable()), text(64), {}));
+    d.functions.push_back(
+        function("menuEntry", items<ParamDecl>(player(), placeable()), list_of(text(64), 4), {}));
+    d.functions.push_back(
+        function("menuPrice", items<ParamDecl>(placeable()), integer(0, 1000000), {}));
+    d.functions.push_back(
+        function("reasonText", items<ParamDecl>(player(), placeable(), param("reason", text(16))),
+                 text(64), {}));
+    d.functions.push_back(function("menu", {}, boolean(), {}));
+    d.functions.push_back(function("menuCurrency", {}, text(64), {}));
+    d.functions.push_back(function("openMenu", items<ParamDecl>(player()), std::nullopt, {}));
+    d.systems.push_back(system("act", 0));
+
     d.tables.push_back(
         table("placeables", 64,
               items<FieldDef>(

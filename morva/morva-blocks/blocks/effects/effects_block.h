@@ -5,6 +5,9 @@
 
 namespace morva::blocks {
 
+/// The enum of the fifteen particle presets, in index order ("hit" first, "motes" last).
+FieldType particle_preset_type();
+
 /// The `effects` block's declaration, built anew at each call.
 BlockDescriptor declare_effects_block();
 

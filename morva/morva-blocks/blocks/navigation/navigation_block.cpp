@@ -18,6 +18,65 @@ BlockDescriptor declare_navigation_block() {
         field("auto", list_of(one_of({"quest", "shops", "checkpoints", "teammates", "npcs"}), 5),
               Value::list({Value::enumeration(0), Value::enumeration(1), Value::enumeration(2),
                            Value::enumeration(3), Value::enumeration(4)})));
+
+    auto kinds = [] { return one_of({"poi", "objective", "hidden"}); };
+    auto mark_color = [] { return Value::color({0.3f, 0.7f, 1.0f}); };
+    d.components.push_back(component(
+        "Marker",
+        items<FieldDef>(field("icon", text(16), empty_text()),
+                        field("color", color(), mark_color()),
+                        field("label", text(48), empty_text()), enum_field("kind", kinds(), "poi"),
+                        field("visible_to", text(32), empty_text())),
+        false, std::nullopt));
+    d.components.push_back(
+        component("PlayerMarks",
+                  items<FieldDef>(field("entities", list_of(entity(), 16), empty_list()),
+                                  field("icons", list_of(text(16), 16), empty_list()),
+                                  field("colors", list_of(color(), 16), empty_list()),
+                                  field("labels", list_of(text(48), 16), empty_list()),
+                                  field("kinds", list_of(kinds(), 16), empty_list()),
+                                  field("revealed", list_of(entity(), 256), empty_list())),
+                  false, std::nullopt));
+    d.components.push_back(
+        component("Waypoint",
+                  items<FieldDef>(
+                      field("position", vector3(), zero3()), field("target", entity(), no_entity()),
+                      field("label", text(48), empty_text()), field("icon", text(16), empty_text()),
+                      field("trail", list_of(vector3(), 64), empty_list()),
+                      field("trail_at", number(-1, 1e12), num(-1))),
+                  false, std::nullopt));
+
+    auto player = [] { return param("player", entity()); };
+    for (const char* name : {"Arrived", "WaypointSet", "WaypointCleared"})
+        d.events.push_back(event(name, items<ParamDecl>(player(), param("label", text(48)))));
+
+    auto spec = [](std::vector<ParamDecl> head, bool team) {
+        head.push_back(param("icon", text(16)));
+        head.push_back(param("color", optional(color())));
+        head.push_back(param("label", text(48)));
+        head.push_back(param("kind", text(16)));
+        if (team) head.push_back(param("team", text(32)));
+        return head;
+    };
+    d.functions.push_back(
+        function("mark", spec(items<ParamDecl>(param("entity", entity())), true), boolean(), {}));
+    d.functions.push_back(
+        function("unmark", items<ParamDecl>(param("entity", entity())), std::nullopt, {}));
+    d.functions.push_back(
+        function("markFor", spec(items<ParamDecl>(player(), param("entity", entity())), false),
+                 boolean(), {}));
+    d.functions.push_back(function(
+        "unmarkFor", items<ParamDecl>(player(), param("entity", entity())), std::nullopt, {}));
+    d.functions.push_back(
+        function("waypoint",
+                 items<ParamDecl>(player(), param("entity", optional(entity())),
+                                  param("position", optional(vector3())), param("label", text(48)),
+                                  param("icon", text(16))),
+                 boolean(), {}));
+    d.functions.push_back(function("clearWaypoint", items<ParamDecl>(player()), boolean(), {}));
+    d.functions.push_back(function("reveal", items<ParamDecl>(player(), param("area", entity())),
+                                   integer(0, 256), {}));
+    d.systems.push_back(system("arrive", 1));
     return d;
 }
 

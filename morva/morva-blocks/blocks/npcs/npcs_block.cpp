@@ -30,6 +30,83 @@ BlockDescriptor declare_npcs_block() {
         field("wave_rate", number(0.1, 30), num(2)), field("talk", boolean(), yes()),
         field("scale", list_of(number(0.5, 4), 16), empty_list()), field("floors", boolean(), no()),
         field("models", list_of(text(64), 16), empty_list()));
+
+    const std::initializer_list<const char*> behaviours = {"idle", "wander", "patrol", "chase",
+                                                           "flee", "follow", "guard"};
+    const std::initializer_list<const char*> states = {
+        "idle", "wander", "patrol", "chase", "flee", "follow", "guard", "return", "move", "dead"};
+    d.components.push_back(component(
+        "Npc",
+        items<FieldDef>(
+            field("kind", text(32), Value::string("zombie")),
+            enum_field("behaviour", one_of(behaviours), "chase"),
+            enum_field("state", one_of(states), "chase"), field("target", entity(), no_entity()),
+            field("leader", entity(), no_entity()), field("team", text(32), empty_text()),
+            field("goal", vector3(), zero3()), field("spawner", entity(), no_entity()),
+            field("wave", integer(0, 1000000), whole(0))),
+        true, std::nullopt));
+    d.components.push_back(
+        component("Patrol", items<FieldDef>(field("points", list_of(vector3(), 32), empty_list())),
+                  false, std::nullopt));
+    d.components.push_back(component("Home", items<FieldDef>(field("position", vector3(), zero3())),
+                                     false, std::nullopt));
+    d.components.push_back(component(
+        "Spawner",
+        items<FieldDef>(
+            field("kind", text(32), empty_text()), field("every", number(0.1, 600), num(5)),
+            field("max_alive", integer(0, 256), whole(5)), field("radius", number(0, 50), num(3)),
+            field("enabled", boolean(), yes()), field("next_at", number(0, 1e9), num(0))),
+        false, std::nullopt));
+    d.components.push_back(component(
+        "Wave",
+        items<FieldDef>(field("number", integer(0, 1000000), whole(0)),
+                        field("alive", integer(0, 100000), whole(0)),
+                        enum_field("state", one_of({"waiting", "running", "cleared"}), "waiting"),
+                        field("since", number(0, 1e9), num(0))),
+        true, std::nullopt));
+    // `Ladder` and `Lift` stay in a game's configuration only while `floors` is on.
+    d.components.push_back(component("Ladder", {}, false, std::nullopt));
+    d.components.push_back(
+        component("Lift",
+                  items<FieldDef>(field("stops", list_of(number(-1000, 1000), 16), empty_list()),
+                                  field("speed", number(0.5, 10), num(2))),
+                  false, std::nullopt));
+
+    auto npc = [] { return param("npc", entity()); };
+    auto wave = [] { return param("n", integer(1, 1000000)); };
+    d.events.push_back(event("Spawned", items<ParamDecl>(npc())));
+    d.events.push_back(event("Aggro", items<ParamDecl>(npc(), param("target", entity()))));
+    d.events.push_back(event("Attacked", items<ParamDecl>(npc(), param("target", entity()),
+                                                          param("damage", number(0, 10000)))));
+    d.events.push_back(event("Died", items<ParamDecl>(npc(), param("killer", entity()))));
+    d.events.push_back(event("Arrived", items<ParamDecl>(npc())));
+    d.events.push_back(event("WaveStarted", items<ParamDecl>(wave())));
+    d.events.push_back(event("WaveCleared", items<ParamDecl>(wave())));
+    d.events.push_back(event("Talk", items<ParamDecl>(param("player", entity()), npc())));
+    d.events.push_back(event("Stuck", items<ParamDecl>(npc())));
+
+    d.functions.push_back(
+        function("spawn", items<ParamDecl>(param("kind", text(32)), param("position", vector3())),
+                 entity(), {}));
+    d.functions.push_back(function("despawn", items<ParamDecl>(npc()), std::nullopt, {}));
+    d.functions.push_back(
+        function("setBehaviour", items<ParamDecl>(npc(), param("name", text(32))), boolean(), {}));
+    d.functions.push_back(function("setTarget", items<ParamDecl>(npc(), param("target", entity())),
+                                   std::nullopt, {}));
+    d.functions.push_back(
+        function("follow", items<ParamDecl>(npc(), param("leader", entity())), std::nullopt, {}));
+    d.functions.push_back(
+        function("moveTo", items<ParamDecl>(npc(), param("position", vector3())), boolean(), {}));
+    d.functions.push_back(
+        function("alive", items<ParamDecl>(param("kind", text(32))), entities(), {}));
+    d.functions.push_back(function("startWave",
+                                   items<ParamDecl>(wave(), param("kinds", list_of(text(32), 16)),
+                                                    param("counts", list_of(integer(0, 1024), 16))),
+                                   std::nullopt, {}));
+    d.functions.push_back(function("stopWaves", {}, std::nullopt, {}));
+
+    for (const char* name : {"spawners", "waves", "brains", "talk"})
+        d.systems.push_back(system(name, 0));
     return d;
 }
 

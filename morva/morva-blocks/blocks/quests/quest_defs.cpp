@@ -96,6 +96,10 @@ std::vector<QuestDef> read_quests(std::span<const ValueList> quest_rows,
     return quests;
 }
 
+dravo::package::Issues check_quest_row(std::string_view table, std::span<const ValueList> rows) {
+    return check_plain_id_rows(table, rows, "quest");
+}
+
 void check_quest_settings(std::span<BlockConfig> configs, std::span<const dravo::package::BlockPin>,
                           Issues& problems, Issues&) {
     const BlockConfig* config = find_config(configs, "quests");

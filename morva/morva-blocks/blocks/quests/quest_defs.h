@@ -46,6 +46,10 @@ struct QuestDef {
 std::vector<QuestDef> read_quests(std::span<const ValueList> quest_rows,
                                   std::span<const ValueList> step_rows);
 
+/// The row check of `[[quests]]`: ids are [a-z0-9_]{1,32}, once each; issues at
+/// "{table}[{row}].id" in row order.
+dravo::package::Issues check_quest_row(std::string_view table, std::span<const ValueList> rows);
+
 /// Unknown and circular requirements, quests without steps, rewards without their block, item
 /// rewards that do not read, steps of unknown quests and steps without a counter.
 void check_quest_settings(std::span<BlockConfig> configs,

@@ -181,20 +181,7 @@ std::vector<Tutorial> read_tutorials(std::span<const ValueList> tutorial_rows,
 }
 
 Issues check_tutorial_rows(std::string_view table, std::span<const ValueList> rows) {
-    Issues issues;
-    std::vector<std::string> seen;
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        const std::string id(text_of(item_at(rows[n], 0)));
-        const std::string path = fmt::format("{}[{}].id", table, n);
-        if (!is_plain_id(id)) {
-            issues.push_back({path, "a tutorial id is [a-z0-9_]{1,32}"});
-        } else if (holds_text(seen, id)) {
-            issues.push_back({path, fmt::format("duplicate tutorial id \"{}\"", id)});
-        } else {
-            seen.push_back(id);
-        }
-    }
-    return issues;
+    return check_plain_id_rows(table, rows, "tutorial");
 }
 
 void check_tutorial_settings(std::span<BlockConfig> configs,
