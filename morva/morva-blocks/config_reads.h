@@ -13,6 +13,12 @@
 
 namespace morva::blocks {
 
+/// One entity's values of one component, as a read takes them from the world.
+struct HeldComponent {
+    ScriptId id = 0;
+    ValueList values;
+};
+
 /// The first entry of that exact name, or null when the game does not use the block.
 const BlockConfig* find_config(std::span<const BlockConfig> configs, std::string_view name);
 /// The same, for changing the entry.

@@ -82,11 +82,11 @@ std::vector<std::string> emote_wheel(std::span<const Value> settings) {
     return ids;
 }
 
-EmoteClip game_emote_clip(std::span<const Value> row, std::span<const ValueList> key_rows) {
-    EmoteClip clip;
-    clip.id = text_of(item_at(row, 0));
+std::vector<EmoteKey> animation_keys_of(std::span<const ValueList> key_rows,
+                                        std::string_view animation) {
+    std::vector<EmoteKey> keys;
     for (const ValueList& key_row : key_rows) {
-        if (text_of(item_at(key_row, 0)) != clip.id) continue;
+        if (text_of(item_at(key_row, 0)) != animation) continue;
         EmoteKey key;
         key.part = enum_capped(item_at(key_row, 1));
         if (const Value* t = item_at(key_row, 2); t && t->as_float())
@@ -95,8 +95,15 @@ EmoteClip game_emote_clip(std::span<const Value> row, std::span<const ValueList>
         key.rot = vec_or(item_at(key_row, 4), {0, 0, 0});
         key.scale = vec_or(item_at(key_row, 5), {1, 1, 1});
         key.ease = enum_capped(item_at(key_row, 6));
-        clip.keys.push_back(key);
+        keys.push_back(key);
     }
+    return keys;
+}
+
+EmoteClip game_emote_clip(std::span<const Value> row, std::span<const ValueList> key_rows) {
+    EmoteClip clip;
+    clip.id = text_of(item_at(row, 0));
+    clip.keys = animation_keys_of(key_rows, clip.id);
     if (const Value* seconds = item_at(row, 2); seconds && seconds->as_float())
         clip.seconds = static_cast<float>(*seconds->as_float());
     clip.loop = bool_of(item_at(row, 3));

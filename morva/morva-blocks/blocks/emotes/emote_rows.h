@@ -50,6 +50,11 @@ bool is_builtin_clip(std::string_view id);
 /// first setting in order, or the default wheel when it is not a list.
 std::vector<std::string> emote_wheel(std::span<const Value> settings);
 
+/// The keys of one animation: the `[[animation_keys]]` rows naming it, in row order; a part or
+/// ease index past the last reads as the last, a missing `scale` as 1, 1, 1.
+std::vector<EmoteKey> animation_keys_of(std::span<const ValueList> key_rows,
+                                        std::string_view animation);
+
 /// The game animation of an `[[animations]]` row with the `[[animation_keys]]` rows naming it.
 EmoteClip game_emote_clip(std::span<const Value> row, std::span<const ValueList> key_rows);
 

@@ -60,6 +60,21 @@ bool requires_itself(const std::vector<QuestDef>& quests, std::size_t start) {
 
 }  // namespace
 
+std::vector<QuestStep> quest_steps_of(std::span<const ValueList> step_rows,
+                                      std::string_view quest) {
+    std::vector<QuestStep> steps;
+    for (const ValueList& row : step_rows) {
+        if (text_of(item_at(row, step_quest)) != quest) continue;
+        QuestStep step;
+        step.text = text_of(item_at(row, step_text));
+        step.counter = text_of(item_at(row, step_counter));
+        step.target = text_of(item_at(row, step_target));
+        step.goal = std::max<std::int64_t>(1, int_of(item_at(row, step_goal), 1));
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
 std::vector<QuestDef> read_quests(std::span<const ValueList> quest_rows,
                                   std::span<const ValueList> step_rows) {
     std::vector<QuestDef> quests;
@@ -82,15 +97,7 @@ std::vector<QuestDef> read_quests(std::span<const ValueList> quest_rows,
         for (const std::string& text : list_text_items(item_at(row, quest_items))) {
             if (auto spec = single_count(text)) quest.items.emplace_back(spec->id, spec->min);
         }
-        for (const ValueList& step_row : step_rows) {
-            if (text_of(item_at(step_row, step_quest)) != quest.id) continue;
-            QuestStep step;
-            step.text = text_of(item_at(step_row, step_text));
-            step.counter = text_of(item_at(step_row, step_counter));
-            step.target = text_of(item_at(step_row, step_target));
-            step.goal = std::max<std::int64_t>(1, int_of(item_at(step_row, step_goal), 1));
-            quest.steps.push_back(std::move(step));
-        }
+        quest.steps = quest_steps_of(step_rows, quest.id);
         quests.push_back(std::move(quest));
     }
     return quests;

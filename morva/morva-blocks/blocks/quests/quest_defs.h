@@ -41,6 +41,10 @@ struct QuestDef {
     QuestRepeat repeat = QuestRepeat::never;
 };
 
+/// The steps of one quest: the `[[quest_steps]]` rows naming it, in row order (a row's first
+/// value that is not text names the empty id).
+std::vector<QuestStep> quest_steps_of(std::span<const ValueList> step_rows, std::string_view quest);
+
 /// One definition per `[[quests]]` row in row order (rows are value lists in column order and
 /// may be short); never fails: every field falls back on its default.
 std::vector<QuestDef> read_quests(std::span<const ValueList> quest_rows,

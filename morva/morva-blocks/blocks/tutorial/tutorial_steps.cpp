@@ -165,16 +165,36 @@ std::expected<TutorialStep, StepFault> read_tutorial_step(std::span<const Value>
     return step;
 }
 
+std::vector<TutorialStep> tutorial_steps_of(std::span<const ValueList> step_rows,
+                                            std::string_view tutorial) {
+    std::vector<TutorialStep> steps;
+    for (const ValueList& row : step_rows) {
+        if (text_of(item_at(row, step_tutorial)) != tutorial) continue;
+        if (auto step = read_tutorial_step(row)) steps.push_back(std::move(*step));
+    }
+    return steps;
+}
+
+std::vector<float> position_numbers(std::string_view text) {
+    std::vector<float> numbers;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const auto number = read_number<float>(text.substr(start, comma - start));
+        if (number && std::isfinite(*number) && std::fabs(*number) <= most_coordinate)
+            numbers.push_back(*number);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return numbers;
+}
+
 std::vector<Tutorial> read_tutorials(std::span<const ValueList> tutorial_rows,
                                      std::span<const ValueList> step_rows) {
     std::vector<Tutorial> tutorials;
     for (const ValueList& row : tutorial_rows) {
         Tutorial tutorial{std::string(text_of(item_at(row, 0))), {}};
-        for (const ValueList& step_row : step_rows) {
-            if (text_of(item_at(step_row, step_tutorial)) != tutorial.id) continue;
-            if (auto step = read_tutorial_step(step_row))
-                tutorial.steps.push_back(std::move(*step));
-        }
+        tutorial.steps = tutorial_steps_of(step_rows, tutorial.id);
         tutorials.push_back(std::move(tutorial));
     }
     return tutorials;

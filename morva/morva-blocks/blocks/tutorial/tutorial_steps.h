@@ -7,6 +7,7 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dravo/dravo-package/issue.h"
@@ -65,6 +66,15 @@ struct Tutorial {
 
 /// A `[[tutorial_steps]]` row (values in column order) as a step, or the field at fault.
 std::expected<TutorialStep, StepFault> read_tutorial_step(std::span<const Value> row);
+
+/// The steps of one tutorial: the `[[tutorial_steps]]` rows naming it that read as steps, in
+/// row order; a row that does not read is skipped.
+std::vector<TutorialStep> tutorial_steps_of(std::span<const ValueList> step_rows,
+                                            std::string_view tutorial);
+
+/// The numbers of a position pointer's text after "position:": the pieces between commas that
+/// read as finite decimal numbers of at most 100000 in size (nothing trimmed), in order.
+std::vector<float> position_numbers(std::string_view text);
 
 /// One tutorial per `[[tutorial]]` row, in row order, with the steps that name it and parse.
 std::vector<Tutorial> read_tutorials(std::span<const ValueList> tutorial_rows,

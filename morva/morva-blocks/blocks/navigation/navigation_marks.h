@@ -1,0 +1,62 @@
+#pragma once
+// The sources of one player's navigation view: marker, shop and crafting-station marks, and the
+// footprints of the scene's parts that the map draws. Each read takes the components' values
+// as the world holds them.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morva/morva-blocks/config_reads.h"
+
+namespace morva::blocks {
+
+/// One mark of a player's view.
+struct NavMark {
+    std::string icon;
+    std::string label;
+    ScriptId entity = 0;
+    std::array<float, 3> color{0.3f, 0.7f, 1.0f};
+    bool objective = false;
+    bool operator==(const NavMark&) const = default;
+};
+
+/// The `Marker`s a player may see: of the markers in ascending id order, the first
+/// `max_markers` are looked at; one shows when its `visible_to` is empty, "all" or the player's
+/// team, and, when hidden, when its id is among `revealed`.
+std::vector<NavMark> marker_marks(std::span<const HeldComponent> markers, std::size_t max_markers,
+                                  std::string_view team, std::span<const ScriptId> revealed);
+
+/// One mark per shop, labelled "Shop: " and the shop component's first field.
+std::vector<NavMark> shop_marks(std::span<const HeldComponent> shops, std::string_view icon,
+                                std::array<float, 3> color);
+
+/// One mark per crafting station, labelled by its `title` (second field) or "Crafting".
+std::vector<NavMark> station_marks(std::span<const HeldComponent> stations, std::string_view icon,
+                                   std::array<float, 3> color);
+
+/// A part as the map reads it: its `Part` values and, when it has one, its `Transform`'s.
+struct MapPart {
+    ScriptId id = 0;
+    ValueList part;
+    std::optional<ValueList> transform;
+};
+
+/// What a part covers of the ground, seen from above.
+struct Footprint {
+    ScriptId id = 0;
+    /// (x, z) corners: centre - u - v, centre + u - v, centre + u + v, centre - u + v (m).
+    std::array<std::array<float, 2>, 4> corners{};
+    /// The part's highest point (m).
+    float height = 0;
+    std::array<float, 3> color{0.5f, 0.5f, 0.5f};
+};
+
+/// One footprint per part that shows on the map, in part order: parts without a `Transform`,
+/// dynamic or invisible parts and parts covering less than 0.04 m² from above are left out.
+std::vector<Footprint> part_footprints(std::span<const MapPart> parts);
+
+}  // namespace morva::blocks

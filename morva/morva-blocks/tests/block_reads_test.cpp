@@ -1,0 +1,367 @@
+// The reads that the quest, tutorial, guide, navigation, NPC, emote, press, physics-play and pet
+// blocks make of their rows and components, each as tables of cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "dravo/dravo-package/data_value.h"
+#include "morva/morva-blocks/blocks/emotes/emote_rows.h"
+#include "morva/morva-blocks/blocks/guide/guide_goals.h"
+#include "morva/morva-blocks/blocks/navigation/navigation_marks.h"
+#include "morva/morva-blocks/blocks/npcs/npc_floors.h"
+#include "morva/morva-blocks/blocks/npcs/npc_reads.h"
+#include "morva/morva-blocks/blocks/pets/egg_stands.h"
+#include "morva/morva-blocks/blocks/physics_play/physics_play_reads.h"
+#include "morva/morva-blocks/blocks/presses/action_entries.h"
+#include "morva/morva-blocks/blocks/quests/quest_defs.h"
+#include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
+
+namespace morva::blocks {
+namespace {
+
+Value S(const char* text) { return Value::string(text); }
+Value I(std::int64_t v) { return Value::integer(v); }
+Value F(double v) { return Value::number(v); }
+Value E(std::uint16_t index) { return Value::enumeration(index); }
+Value Ent(std::optional<std::uint32_t> id) { return Value::entity(id); }
+Value V(float x, float y, float z) { return Value::vec3(x, y, z); }
+
+TEST(BlockReads, QuestStepsOfOneQuest) {
+    const std::vector<ValueList> rows = {
+        {S("a"), S("Find it"), S("find"), I(0), S("well")},
+        {S("b"), S("Other"), S("o"), I(2), S("")},
+        {S("a"), S("Twice"), S("hit"), I(-3)},
+        {I(5), S("no id"), S("x"), I(4), S("")},
+        {S("a"), I(1), I(2), F(2.0), I(3)},
+    };
+    const std::vector<QuestStep> steps = quest_steps_of(rows, "a");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].text, "Find it");
+    EXPECT_EQ(steps[0].target, "well");
+    EXPECT_EQ(steps[0].goal, 1);  // 0 reads as 1
+    EXPECT_EQ(steps[1].counter, "hit");
+    EXPECT_EQ(steps[1].goal, 1);  // -3 reads as 1, a missing target as empty
+    EXPECT_EQ(steps[1].target, "");
+    EXPECT_EQ(steps[2].text, "");  // values of other kinds read as their fallbacks
+    EXPECT_EQ(steps[2].goal, 1);
+    EXPECT_EQ(quest_steps_of(rows, "").size(), 1u);  // a row without a text id names ""
+}
+
+TEST(BlockReads, TutorialStepsSkipRowsThatDoNotRead) {
+    // tutorial, text, desktop, point, until, skip_after
+    const std::vector<ValueList> rows = {
+        {S("intro"), S("Walk"), S(""), S("action:jump"), S("action:jump"), F(0)},
+        {S("intro"), S("Bad"), S(""), S("nowhere:x"), S("action:jump"), F(0)},
+        {S("other"), S("Elsewhere"), S(""), S(""), S("seconds:3"), F(0)},
+        {S("intro"), S("Wait"), S(""), S(""), S("seconds:2"), F(0)},
+    };
+    const std::vector<TutorialStep> steps = tutorial_steps_of(rows, "intro");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].text, "Walk");
+    EXPECT_EQ(steps[1].text, "Wait");
+}
+
+TEST(BlockReads, PositionNumbers) {
+    const std::map<std::string, std::vector<float>> cases = {
+        {"1,2,3", {1, 2, 3}},   {"1, 2,3", {1, 3}},  // a piece with a blank is no number
+        {"1,200000,3", {1, 3}}, {"-100000,100000,0.5", {-100000, 100000, 0.5f}},
+        {"inf,nan,x,", {}},     {"", {}},
+    };
+    for (const auto& [text, numbers] : cases) EXPECT_EQ(position_numbers(text), numbers) << text;
+}
+
+TEST(BlockReads, GoalsToRearm) {
+    const std::vector<GuideGoal> goals = {
+        {"follow3", true, 3, std::array<float, 3>{0, 0, 0}},
+        {"follow10", true, 10, std::array<float, 3>{0, 0, 0}},
+        {"plain0", false, 0, std::array<float, 3>{0, 0, 0}},
+        {"plain2", false, 2, std::array<float, 3>{0, 0, 0}},
+        {"chest", false, 1, ScriptId{7}},
+        {"ghost", false, 1, ScriptId{8}},
+    };
+    const PositionOf position_of = [](ScriptId id) -> std::optional<std::array<float, 3>> {
+        if (id == 7) return std::array<float, 3>{0, 0, 20};
+        return std::nullopt;
+    };
+    struct Case {
+        float x;
+        std::vector<std::string> keys;
+    };
+    const std::set<std::string> reached = {"chest",   "follow10", "follow3", "ghost",
+                                           "missing", "plain0",   "plain2"};
+    const Case cases[] = {
+        {1, {"chest"}},  // the chest is 20 m away
+        {5.5f, {"chest", "plain2"}},
+        {6.5f, {"chest", "follow3", "plain2"}},  // a follow goal re-arms at 6 m at the least
+        {10.5f, {"chest", "follow10", "follow3", "plain2"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(goals_to_rearm(reached, goals, {c.x, 0, 0}, position_of), c.keys) << c.x;
+}
+
+// Marker values: icon, color, label, kind (poi, objective, hidden), visible_to.
+HeldComponent marker(ScriptId id, std::uint16_t kind, const char* visible_to) {
+    return {id, {S("flag"), Value::color(1, 0, 0), S("Here"), E(kind), S(visible_to)}};
+}
+
+TEST(BlockReads, MarkerMarks) {
+    const std::vector<HeldComponent> markers = {marker(5, 0, ""),     marker(2, 2, "red"),
+                                                marker(1, 1, "all"),  marker(4, 0, "ALL"),
+                                                marker(3, 0, "blue"), marker(9, 0, "")};
+    struct Case {
+        const char* name;
+        std::size_t max;
+        const char* team;
+        std::vector<ScriptId> revealed;
+        std::vector<ScriptId> shown;
+    };
+    const Case cases[] = {
+        {"hidden until revealed", 64, "red", {}, {1, 5, 9}},
+        {"revealed", 64, "red", {2}, {1, 2, 5, 9}},
+        {"ALL is a team name", 64, "ALL", {}, {1, 4, 5, 9}},
+        {"only the lowest ids are looked at", 3, "blue", {}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptId> shown;
+        for (const NavMark& m : marker_marks(markers, c.max, c.team, c.revealed))
+            shown.push_back(m.entity);
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+    const std::vector<NavMark> marks = marker_marks(markers, 1, "", {});
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0], (NavMark{"flag", "Here", 1, {1, 0, 0}, true}));
+    // A marker of the wrong kinds reads with the defaults.
+    const std::vector<HeldComponent> bare = {{6, {I(1)}}};
+    EXPECT_EQ(marker_marks(bare, 64, "", {}),
+              (std::vector<NavMark>{{"", "", 6, {0.3f, 0.7f, 1.0f}, false}}));
+}
+
+TEST(BlockReads, ShopAndStationMarks) {
+    const std::vector<HeldComponent> shops = {{3, {S("Armory")}}, {4, {I(2)}}};
+    EXPECT_EQ(shop_marks(shops, "cart", {1, 1, 0}),
+              (std::vector<NavMark>{{"cart", "Shop: Armory", 3, {1, 1, 0}, false},
+                                    {"cart", "Shop: ", 4, {1, 1, 0}, false}}));
+    const std::vector<HeldComponent> stations = {{7, {S("anvil"), S("Forge")}},
+                                                 {8, {S("bench"), S("")}}};
+    EXPECT_EQ(station_marks(stations, "hammer", {0, 1, 0}),
+              (std::vector<NavMark>{{"hammer", "Forge", 7, {0, 1, 0}, false},
+                                    {"hammer", "Crafting", 8, {0, 1, 0}, false}}));
+}
+
+// Part values: shape, size, color, body, visible.
+MapPart map_part(ScriptId id, std::uint16_t shape, schema::Vec3 size, std::uint16_t body = 0,
+                 bool visible = true, ValueList transform = {V(0, 0, 0), F(0)}) {
+    return {id,
+            {E(shape), Value::vec3(size), Value::color(1, 0, 0), E(body), Value::boolean(visible)},
+            std::move(transform)};
+}
+
+float footprint_area(const Footprint& f) {
+    // The shoelace formula over the four corners.
+    double twice = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& a = f.corners[i];
+        const auto& b = f.corners[(i + 1) % 4];
+        twice += double(a[0]) * b[1] - double(b[0]) * a[1];
+    }
+    return static_cast<float>(std::fabs(twice) / 2);
+}
+
+TEST(BlockReads, PartFootprints) {
+    const float quarter = static_cast<float>(M_PI / 2);
+    std::vector<MapPart> parts = {
+        map_part(1, 0, {2, 1, 4}),
+        map_part(2, 1, {1, 1, 3}),            // a sphere's ground cross-section is round: 3 by 3
+        map_part(3, 1, {1, 1, 1}, 2),         // dynamic
+        map_part(4, 0, {1, 1, 1}, 0, false),  // invisible
+        map_part(5, 0, {2, 0.1f, 0.01f}),     // 0.02 m² from above
+        map_part(
+            6, 0, {2, 0.1f, 0.01f}, 0, true,
+            {V(0, 0, 0), F(0), Value::rotation(0.70710677f, 0, 0, 0.70710677f)}),  // on its side
+        map_part(7, 0, {2, 1, 4}, 0, true, {V(10, 2, 0), F(quarter)}),
+        {8, {E(0)}, std::nullopt},           // no Transform
+        {9, {E(0)}, ValueList{V(1, 0, 1)}},  // a bare Part: a half-metre cube
+    };
+    const std::vector<Footprint> prints = part_footprints(parts);
+    std::vector<ScriptId> ids;
+    for (const Footprint& f : prints) ids.push_back(f.id);
+    EXPECT_EQ(ids, (std::vector<ScriptId>{1, 2, 6, 7, 9}));
+    ASSERT_EQ(prints.size(), 5u);
+    EXPECT_NEAR(footprint_area(prints[0]), 8, 1e-4);
+    EXPECT_NEAR(prints[0].height, 0.5f, 1e-5);
+    EXPECT_EQ(prints[0].corners[0], (std::array<float, 2>{-1, -2}));
+    EXPECT_EQ(prints[0].color, (std::array<float, 3>{1, 0, 0}));
+    EXPECT_NEAR(footprint_area(prints[1]), 9, 1e-4);
+    EXPECT_NEAR(footprint_area(prints[2]), 0.2f, 1e-4);  // turned up: 2 m by 0.1 m
+    EXPECT_NEAR(footprint_area(prints[3]), 8, 1e-4);
+    EXPECT_NEAR(prints[3].height, 2.5f, 1e-5);
+    for (const auto& corner : prints[3].corners) {
+        EXPECT_NEAR(std::fabs(corner[0] - 10), 2, 1e-4);  // the yaw swaps the long side to x
+        EXPECT_NEAR(std::fabs(corner[1]), 1, 1e-4);
+    }
+    EXPECT_NEAR(footprint_area(prints[4]), 1, 1e-5);
+    EXPECT_EQ(prints[4].color, (std::array<float, 3>{0.5f, 0.5f, 0.5f}));
+}
+
+// A grid of walkable points; the box query keeps those inside the box.
+FloorPointsInBox grid_of(std::vector<GridPoint> points) {
+    return [points](GridPoint low, GridPoint high) {
+        std::vector<GridPoint> inside;
+        for (const GridPoint& p : points) {
+            bool in = true;
+            for (int i = 0; i < 3; ++i) in = in && p[i] >= low[i] && p[i] <= high[i];
+            if (in) inside.push_back(p);
+        }
+        return inside;
+    };
+}
+
+TEST(BlockReads, LadderLinks) {
+    const LadderBox ladder{{0, 0, 0}, {1, 3, 1}};
+    // Heights 0, 0.3 and 3.0: two levels, the 0.3 point joins the first; 0.5 above joins too.
+    const auto grid = grid_of(
+        {{0.5f, 3.0f, 2.0f}, {0.5f, 0.3f, 2.2f}, {0.5f, 0, 1.4f}, {0.5f, 0.5f, 2.4f}, {9, 0, 9}});
+    const std::vector<FloorLink> links = floor_links({ladder}, grid);
+    ASSERT_EQ(links.size(), 2u);
+    const ByLadder via{{0.5f, 1.5f, 0.5f}};
+    EXPECT_EQ(links[0], (FloorLink{via, {0.5f, 0, 1.4f}, {0.5f, 3.0f, 2.0f}, 5.5f}));
+    EXPECT_EQ(links[1], (FloorLink{via, {0.5f, 3.0f, 2.0f}, {0.5f, 0, 1.4f}, 5.5f}));
+    // One level alone joins nothing.
+    EXPECT_TRUE(floor_links({ladder}, grid_of({{0.5f, 0, 1.4f}})).empty());
+}
+
+TEST(BlockReads, LiftLinks) {
+    const LiftShaft lift{4, 0, 2, 0, 2, {0, 5, 10}};
+    const GridPoint ground = {3, 0, 1}, middle = {-1, 5, 1}, top = {1, 10, 3};
+    const GridPoint in_car = {1, 5, 1};
+    const std::vector<FloorLink> all = floor_links({lift}, grid_of({ground, middle, top, in_car}));
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[0], (FloorLink{ByLift{4, 0, 1}, ground, middle, 8.5f}));
+    EXPECT_EQ(all[1], (FloorLink{ByLift{4, 0, 2}, ground, top, 11}));
+    EXPECT_EQ(all[5], (FloorLink{ByLift{4, 2, 1}, top, middle, 8.5f}));
+    // The middle stop's only point lies inside the car: no landing there.
+    const std::vector<FloorLink> two = floor_links({lift}, grid_of({ground, top, in_car}));
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].via, (std::variant<ByLadder, ByLift>{ByLift{4, 0, 2}}));
+    EXPECT_EQ(two[1].via, (std::variant<ByLadder, ByLift>{ByLift{4, 2, 0}}));
+}
+
+// Npc values: kind, behaviour, state, target, leader, team.
+NpcSeen npc(ScriptId id, const char* kind, std::uint16_t behaviour, std::uint16_t state,
+            std::optional<std::uint32_t> target, const char* team, bool placed = true) {
+    NpcSeen seen{id, {S(kind), E(behaviour), E(state), Ent(target), Ent(std::nullopt), S(team)}};
+    if (placed) seen.position = std::array<float, 3>{float(id), 0, 0};
+    return seen;
+}
+
+TEST(BlockReads, HostileNpcsAndTalkMarks) {
+    const std::vector<NpcSeen> npcs = {
+        npc(1, "zombie", 3, 3, 9, "monsters"),              // hostile
+        npc(2, "zombie", 3, 9, std::nullopt, "monsters"),   // dead
+        npc(3, "guard", 6, 6, std::nullopt, ""),            // no team: never hostile, talks
+        npc(4, "merchant", 0, 0, std::nullopt, "town"),     // the player's team: talks
+        npc(5, "", 0, 0, std::nullopt, "monsters", false),  // hostile, no position
+        npc(6, "wanderer", 1, 1, std::nullopt, ""),         // wanders: no talk
+        npc(7, "sage", 0, 0, 1, ""),                        // has a target: no talk
+    };
+    EXPECT_EQ(hostile_npc_positions(npcs, "town"), (std::vector<std::array<float, 3>>{{1, 0, 0}}));
+    const std::vector<std::string> kinds = {"guard", "merchant"};
+    const std::vector<std::string> names = {"", "Mira"};
+    EXPECT_EQ(talk_marks(npcs, "town", kinds, names),
+              (std::vector<TalkMark>{{3, "Guard"}, {4, "Mira"}}));
+    EXPECT_EQ(npc_display_name("", kinds, names), "NPC");
+}
+
+TEST(BlockReads, AnimationKeysOf) {
+    // animation, part, t, pos, rot, scale, ease
+    const std::vector<ValueList> rows = {
+        {S("hop"), E(9), F(0.5), V(0, 1, 0), V(0, 0, 0), V(2, 2, 2), E(3)},
+        {S("spin"), E(1), F(0.1)},
+        {S("hop"), E(2), I(1)},
+    };
+    const std::vector<EmoteKey> keys = animation_keys_of(rows, "hop");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].part, 6);  // past the seven parts
+    EXPECT_EQ(keys[0].t, 0.5f);
+    EXPECT_EQ(keys[0].ease, 3);
+    EXPECT_EQ(keys[0].scale, (std::array<float, 3>{2, 2, 2}));
+    EXPECT_EQ(keys[1].t, 0);  // an Int is no Float
+    EXPECT_EQ(keys[1].scale, (std::array<float, 3>{1, 1, 1}));
+    EXPECT_EQ(keys[1].ease, 0);
+}
+
+TEST(BlockReads, ActionEntries) {
+    using dravo::package::DataEntry;
+    using dravo::package::DataMap;
+    using dravo::package::DataValue;
+    auto action = [](const char* id, DataMap press) {
+        dravo::package::ActionDef def = dravo::package::new_action(id);
+        def.press = std::move(press);
+        return def;
+    };
+    const std::vector<dravo::package::ActionDef> actions = {
+        action("wave", {}),
+        action("dash", {DataEntry{"cooldown", DataValue(-2.0)},
+                        DataEntry{"move", DataValue(DataMap{DataEntry{"dash", DataValue(12.0)}})},
+                        DataEntry{"when", DataValue(3.0)}}),
+        action("hop", {DataEntry{"cooldown", DataValue(1.5)},
+                       DataEntry{"move", DataValue(std::string("fast"))},
+                       DataEntry{"when", DataValue(std::string("grounded"))}}),
+    };
+    const std::vector<ActionEntry> entries = action_entries(actions);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, "dash");
+    EXPECT_EQ(entries[0].cooldown, 0);
+    EXPECT_EQ(entries[0].when, "any");
+    EXPECT_EQ(entries[0].move.dash, 12);
+    EXPECT_EQ(entries[1].cooldown, 1.5);
+    EXPECT_EQ(entries[1].when, "grounded");
+    EXPECT_TRUE(declared_move_is_empty(entries[1].move));
+}
+
+TEST(BlockReads, WeaponBlastsAndHeldThings) {
+    const WeaponSplashOf splash_of = [](std::string_view weapon) -> std::optional<WeaponSplash> {
+        if (weapon == "rocket") return WeaponSplash{4, 80};
+        if (weapon == "rifle") return WeaponSplash{0, 30};
+        return std::nullopt;
+    };
+    const std::vector<BlockEvent> events = {
+        {"weapons", "Exploded", {Ent(3), S("rocket"), V(1, 2, 3)}},
+        {"weapons", "Exploded", {Ent(3), S("rifle"), V(1, 2, 3)}},  // hitscan: radius 0
+        {"weapons", "Exploded", {Ent(3), S("unknown"), V(1, 2, 3)}},
+        {"weapons", "Fired", {Ent(3), S("rocket"), V(1, 2, 3)}},
+        {"health", "Exploded", {Ent(3), S("rocket"), V(1, 2, 3)}},
+        {"weapons", "Exploded", {I(0), S("rocket"), V(4, 5, 6)}},
+        {"weapons", "Exploded", {Ent(3), S("rocket")}},
+    };
+    EXPECT_EQ(
+        weapon_blasts(events, 12, splash_of),
+        (std::vector<Blast>{{3, {1, 2, 3}, 4, 80, 12}, {std::nullopt, {4, 5, 6}, 4, 80, 12}}));
+    EXPECT_TRUE(weapon_blasts(events, 0, splash_of).empty());
+
+    const std::vector<HeldComponent> lifted = {{10, {Ent(1), V(0, 1, 0)}},
+                                               {11, {Ent(2), V(0, 2, 0)}},
+                                               {12, {Ent(std::nullopt), V(0, 0, 0)}},
+                                               {13, {Ent(2)}}};
+    EXPECT_EQ(held_by_others(lifted, 1), (std::vector<HeldThing>{{11, 2, {0, 2, 0}}}));
+}
+
+TEST(BlockReads, StandsWithinBudget) {
+    // eggs: id, name, price, loot, icon
+    const std::vector<ValueList> eggs = {{S("basic"), S(""), I(100)}, {S("gold"), S(""), I(500)}};
+    std::vector<EggStandSeen> stands = {
+        {1, {S("basic")}, std::array<float, 3>{1, 0, 0}},
+        {2, {S("gold")}, std::array<float, 3>{2, 0, 0}},
+        {3, {S("none")}, std::array<float, 3>{3, 0, 0}},
+        {4, {S("basic")}, std::nullopt},
+        {5, {I(1)}, std::array<float, 3>{5, 0, 0}},
+    };
+    EXPECT_EQ(stands_within_budget(stands, eggs, 100),
+              (std::vector<std::array<float, 3>>{{1, 0, 0}}));
+    EXPECT_EQ(stands_within_budget(stands, eggs, 99), (std::vector<std::array<float, 3>>{}));
+    EXPECT_EQ(stands_within_budget(stands, eggs, 500).size(), 2u);
+}
+
+}  // namespace
+}  // namespace morva::blocks
