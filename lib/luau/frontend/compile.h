@@ -1,6 +1,7 @@
 #pragma once
 // Luau source to LuaJIT Lua: the front end's entry points.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,16 @@ namespace luau {
 /// message is "<chunk_name>:<line>: <message>" (first error).
 ///
 /// The Lua chunk is a loader: run it with the helper table (`runtime_prelude`) and the budget
-/// function, and it returns the script's own function (taking the chunk's `...`). Its upvalue
+/// function, and it returns the script's own function (taking the chunk's `...`) and, when the
+/// source declares named functions, a table of their names keyed by the lines their Lua
+/// functions start and end on (`k_function_line_factor` × first line + last line, as debug
+/// information reports them). Its upvalue
 /// `__luau_c` is the budget counter: every loop body and function body counts it down by one
 /// and, once it is below zero, sets it to what the budget function returns (the next count;
 /// the budget function raises instead when the budget is spent).
+/// Keys of the loader's function name table: first line × this + last line.
+inline constexpr std::uint64_t k_function_line_factor = std::uint64_t{1} << 26;
+
 /// How `compile_to_lua` writes its output.
 struct CompileOptions {
     bool budget_checks = true;  ///< write the budget checks (off only to measure what they cost)
@@ -32,8 +39,8 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 /// getmetatable that ignores `__metatable` (default: `debug.getmetatable` when present, else
 /// `getmetatable`), and LuaJIT's own getmetatable, which its compiler knows (default: the global
 /// `getmetatable`). The global `typeof`, when present, names types in error messages. The table
-/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `pick`, `genv` and `callmethod`; a
-/// runtime may replace `len` before freezing the table.
+/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `pick`, `genv` and
+/// `callmethod`; a runtime may replace `len` before freezing the table.
 std::string_view runtime_prelude();
 
 }  // namespace luau

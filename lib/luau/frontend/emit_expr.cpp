@@ -353,7 +353,9 @@ void Emitter::function(AstExprFunction* func, std::string_view) {
     function_rest(func);
 }
 
-void Emitter::function_rest(AstExprFunction* func, bool explicit_self) {
+void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::string_view name) {
+    std::size_t span = functions_.size();
+    functions_.push_back({line_, 0, std::string(name)});
     put("(");
     if (explicit_self) put(func->args.empty() && !func->vararg ? "self" : "self,");
     for (std::size_t i = 0; i < func->args.size(); ++i) {
@@ -381,6 +383,7 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self) {
     vararg_functions_.pop_back();
     at(func->end);
     put("end");
+    functions_[span].end_line = line_;
 }
 
 void Emitter::table(AstExprTable* t) {

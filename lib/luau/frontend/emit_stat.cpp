@@ -1,11 +1,31 @@
 // Emitter: statements, blocks and loops (with `continue` as goto).
 #include <fmt/format.h>
 
+#include <unordered_map>
+
 #include "lib/luau/frontend/ast_queries.h"
+#include "lib/luau/frontend/compile.h"
 #include "lib/luau/frontend/emitter.h"
 
 namespace luau {
 namespace {
+
+// The name a declared function goes by: the last link of `a.b.c` or `a:m`.
+std::string_view last_name(const AstExpr* target) {
+    if (const auto* index = target->as<AstExprIndexName>()) return index->index;
+    if (const auto* global = target->as<AstExprGlobal>()) return global->name;
+    if (const auto* local = target->as<AstExprLocal>()) return local->local->name;
+    return {};
+}
+
+// True for a step that is a number constant other than zero (a sign in front included).
+bool nonzero_constant(const AstExpr* step) {
+    while (step->kind == ExprKind::group) step = step->as<AstExprGroup>()->expr;
+    if (const auto* unary = step->as<AstExprUnary>(); unary && unary->op == UnaryOp::minus)
+        step = unary->expr;
+    const auto* number = step->as<AstExprNumber>();
+    return number != nullptr && number->value != 0;
+}
 
 bool is_jump(const AstStat* stat) {
     return stat->kind == StatKind::return_ || stat->kind == StatKind::break_;
@@ -36,10 +56,31 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     active_locals_.push_back(0);
     block(root);
     if (error_) return std::unexpected(*error_);
-    // The chunk's function ends on the source's last line.
+    // The chunk's function ends on the source's last line; the loader also returns the names of
+    // the declared functions by the line they start on.
     if (out_.back() == '\n') out_.pop_back();
-    out_ += " end\n";
+    out_ += " end";
+    functions_.push_back({1, line_, {}});  // the chunk's own function
+    out_ += function_name_table();
+    out_ += '\n';
     return std::move(out_);
+}
+
+std::string Emitter::function_name_table() const {
+    // Debug information tells functions apart by the lines where they start and end: a name is
+    // only given where no other function shares both.
+    auto key = [](const FunctionSpan& f) {
+        return static_cast<std::uint64_t>(f.line) * k_function_line_factor + f.end_line;
+    };
+    std::unordered_map<std::uint64_t, int> uses;
+    for (const FunctionSpan& f : functions_) ++uses[key(f)];
+    std::string table;
+    for (const FunctionSpan& f : functions_) {
+        if (f.name.empty() || uses[key(f)] != 1) continue;
+        table += fmt::format("[{}]=\"{}\",", key(f), f.name);
+    }
+    if (table.empty()) return {};
+    return ",{" + table + "}";
 }
 
 void Emitter::budget_check(bool batched) {
@@ -143,23 +184,41 @@ void Emitter::stat(AstStat* s) {
             break;
         case StatKind::for_: {
             AstStatFor* f = s->as<AstStatFor>();
+            // A step that may be zero: Luau's loop then runs forever when the limit is at most
+            // the start and not at all otherwise, LuaJIT's when the start is at most the limit.
+            // The values are taken first and the limit moved so that LuaJIT's loop does the same.
+            bool zero_step = f->step && !nonzero_constant(f->step);
+            if (zero_step) {
+                put("do local __luau_f,__luau_t,__luau_s=");
+                expr(f->from);
+                put(",");
+                expr(f->to);
+                put(",");
+                expr(f->step);
+                put("if __luau_s==0 then __luau_t,__luau_s=__luau.forzero(__luau_f,__luau_t)end");
+            }
             bool batched = open_loop(f->body);
             put("for");
             at(f->var->location);
             put(lua_name(f->var->name));
             put("=");
-            expr(f->from);
-            put(",");
-            expr(f->to);
-            if (f->step) {
+            if (zero_step) {
+                put("__luau_f,__luau_t,__luau_s");
+            } else {
+                expr(f->from);
                 put(",");
-                expr(f->step);
+                expr(f->to);
+                if (f->step) {
+                    put(",");
+                    expr(f->step);
+                }
             }
             put("do");
             AstLocal* var[] = {f->var};
             loop_body(f->body, f->has_continue, batched, var);
             put("end");
             close_loop(batched);
+            if (zero_step) put("end");
             break;
         }
         case StatKind::for_in: {
@@ -202,7 +261,7 @@ void Emitter::stat(AstStat* s) {
                     expr(target);
                 }
                 put("=function");
-                function_rest(f->func, method != nullptr);
+                function_rest(f->func, method != nullptr, last_name(target));
                 break;
             }
             put("function");
@@ -214,7 +273,7 @@ void Emitter::stat(AstStat* s) {
             } else {
                 expr(target);
             }
-            function_rest(f->func);
+            function_rest(f->func, false, last_name(target));
             break;
         }
         case StatKind::local_function: {
@@ -225,12 +284,12 @@ void Emitter::stat(AstStat* s) {
                 // The box slot exists before the function, so the body can call itself.
                 local_name(f->name);
                 put("=function");
-                function_rest(f->func);
+                function_rest(f->func, false, f->name->name);
                 break;
             }
             put("local function");
             local_name(f->name);
-            function_rest(f->func);
+            function_rest(f->func, false, f->name->name);
             break;
         }
         case StatKind::type_alias:

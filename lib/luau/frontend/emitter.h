@@ -82,8 +82,10 @@ class Emitter {
     void expr_list(std::span<AstExpr*> list);
     void call(AstExprCall* call);
     void function(AstExprFunction* func, std::string_view name_prefix);
-    /// Parameters, body and `end`; `explicit_self` spells out the `self` of a method.
-    void function_rest(AstExprFunction* func, bool explicit_self = false);
+    /// Parameters, body and `end`; `explicit_self` spells out the `self` of a method. `name` is
+    /// the function's own name (from its declaration), recorded for the line it starts on.
+    void function_rest(AstExprFunction* func, bool explicit_self = false,
+                       std::string_view name = {});
     void table(AstExprTable* table);
     void binary(AstExprBinary* binary);
     void concat(AstExprBinary* binary);
@@ -117,6 +119,16 @@ class Emitter {
     };
 
     std::string out_;
+    /// Every function written: the lines its `function` and its `end` stand on, and the name
+    /// its declaration gives it (empty for anonymous functions).
+    struct FunctionSpan {
+        std::uint32_t line = 0;
+        std::uint32_t end_line = 0;
+        std::string name;
+    };
+    std::vector<FunctionSpan> functions_;
+    /// The loader's table of function names (see compile.h), or "".
+    std::string function_name_table() const;
     bool budget_checks_ = true;
     std::uint32_t line_ = 1;
     int labels_ = 0;

@@ -113,6 +113,17 @@ function helpers.tostr(v)
   return s
 end
 
+-- The limit and step of a numeric for whose step is zero: Luau's loop runs forever (staying at
+-- its start) when the limit is at most the start and not at all otherwise. LuaJIT's loop with
+-- a step of +0 runs forever when the start is at most the limit.
+function helpers.forzero(start, limit)
+  if type(start) == "number" and type(limit) == "number" then
+    if limit <= start then return start, 0 end
+    return -1 / 0, 0
+  end
+  return limit, 0
+end
+
 -- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
 helpers.pick = select
 

@@ -159,7 +159,9 @@ int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name
     }
     lua_rawgeti(lua, LUA_REGISTRYINDEX, impl.helpers_slot);
     lua_rawgeti(lua, LUA_REGISTRYINDEX, impl.budget.function_slot);
-    lua_call(lua, 2, 1);
+    lua_call(lua, 2, 2);
+    if (lua_istable(lua, -1)) remember_function_names(lua, chunk_name, -1);
+    lua_pop(lua, 1);
     // The chunk's function (and every closure it makes) counts in the state's one counter.
     int chunk = lua_gettop(lua);
     for (int i = 1;; ++i) {

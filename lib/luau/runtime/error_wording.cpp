@@ -24,6 +24,15 @@ int index_error(lua_State* lua) {
 
 int call_error(lua_State* lua) {
     std::string subject = type_name(lua, 1);
+    // A method that the object lacks: the call site names it, the object is the first argument.
+    lua_Debug frame;
+    if (lua_isnil(lua, 1) && lua_gettop(lua) >= 2 && lua_getstack(lua, 0, &frame) &&
+        lua_getinfo(lua, "n", &frame) && frame.namewhat != nullptr && frame.name != nullptr &&
+        std::string_view(frame.namewhat) == "method") {
+        std::string object = type_name(lua, 2);
+        return luaL_error(lua, "attempt to call missing method '%s' of %s", frame.name,
+                          object.c_str());
+    }
     return luaL_error(lua, "attempt to call a %s value", subject.c_str());
 }
 

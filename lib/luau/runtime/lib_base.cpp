@@ -2,9 +2,11 @@
 // typeof, type for buffers, loadstring of Luau source, and the raw readers that must see the
 // contents of read-only tables.
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
@@ -49,6 +51,46 @@ void push_tostring(lua_State* lua, int index) {
 }  // namespace detail
 
 namespace {
+
+// The metatables of proxies made by newproxy(true) carry a guard as their own metatable: Luau
+// never runs __gc, so a __gc stored there is kept aside, where the collector does not look.
+constexpr const char* k_proxy_guard_key = "luau.proxyguard";
+constexpr const char* k_proxy_gc_key = "luau.proxygc";  // metatable -> its __gc (weak keys)
+
+bool is_gc_key(lua_State* lua, int index) {
+    size_t length = 0;
+    const char* key = lua_type(lua, index) == LUA_TSTRING ? lua_tolstring(lua, index, &length) : "";
+    return std::string_view(key, length) == "__gc";
+}
+
+bool is_guarded(lua_State* lua, int index) {
+    if (!lua_getmetatable(lua, index)) return false;
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_proxy_guard_key);
+    bool guarded = lua_rawequal(lua, -1, -2) != 0;
+    lua_pop(lua, 2);
+    return guarded;
+}
+
+int guard_index(lua_State* lua) {
+    if (!is_gc_key(lua, 2)) return 0;
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_proxy_gc_key);
+    lua_pushvalue(lua, 1);
+    lua_rawget(lua, -2);
+    return 1;
+}
+
+int guard_newindex(lua_State* lua) {
+    lua_settop(lua, 3);
+    if (is_gc_key(lua, 2)) {
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_proxy_gc_key);
+        lua_pushvalue(lua, 1);
+        lua_pushvalue(lua, 3);
+        lua_rawset(lua, -3);
+        return 0;
+    }
+    lua_rawset(lua, 1);
+    return 0;
+}
 
 int base_tostring(lua_State* lua) {
     luaL_checkany(lua, 1);
@@ -148,6 +190,11 @@ int base_rawset(lua_State* lua) {
     luaL_checkany(lua, 3);
     if (is_frozen(lua, 1)) raise_readonly_error(lua);
     lua_settop(lua, 3);
+    if (is_gc_key(lua, 2) && is_guarded(lua, 1)) {
+        guard_newindex(lua);
+        lua_settop(lua, 1);
+        return 1;
+    }
     lua_rawset(lua, 1);
     lua_settop(lua, 1);
     return 1;
@@ -186,6 +233,10 @@ int base_getmetatable(lua_State* lua) {
         lua_pop(lua, 1);
         return 1;
     }
+    if (lua_istable(lua, 1) && is_guarded(lua, 1)) {
+        lua_pushnil(lua);
+        return 1;
+    }
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_pushvalue(lua, 1);
     lua_call(lua, 1, 1);
@@ -195,6 +246,7 @@ int base_getmetatable(lua_State* lua) {
 int base_setmetatable(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     if (is_frozen(lua, 1)) raise_readonly_error(lua);
+    if (is_guarded(lua, 1)) luaL_error(lua, "cannot change a protected metatable");
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_insert(lua, 1);
     lua_call(lua, lua_gettop(lua) - 1, 1);
@@ -217,21 +269,42 @@ int base_unpack(lua_State* lua) {
     return static_cast<int>(count);
 }
 
+// The name that messages give a chunk called `name`, as LuaJIT shortens it for its own
+// messages: "=name" is shown as it stands, "@file" as the file (the end of a long one), and
+// anything else as [string "its first line"].
+std::string chunk_id(std::string_view name) {
+    constexpr std::size_t most = 60;  // LuaJIT's LUA_IDSIZE, with the end of the text
+    if (name.starts_with('=')) return std::string(name.substr(1, most - 1));
+    if (name.starts_with('@')) {
+        name.remove_prefix(1);
+        if (name.size() >= most) return "..." + std::string(name.substr(name.size() - (most - 4)));
+        return std::string(name);
+    }
+    std::size_t length = 0;
+    while (length < most - 12 && length < name.size() &&
+           static_cast<unsigned char>(name[length]) >= ' ')
+        ++length;
+    if (length < name.size())
+        return "[string \"" + std::string(name.substr(0, std::min(length, most - 15))) + "...\"]";
+    return "[string \"" + std::string(name) + "\"]";
+}
+
 // loadstring compiles Luau (never Lua text or bytecode) into a chunk of the caller's globals.
+// The chunk is named as given, by default after its source.
 int base_loadstring(lua_State* lua) {
     size_t length = 0;
     const char* source = luaL_checklstring(lua, 1, &length);
-    std::string name = luaL_optstring(lua, 2, "=(load)");
-    if (!name.empty() && name[0] == '=') name.erase(0, 1);
-    RunResult<std::string> text = detail::compile_luau(std::string_view(source, length), name);
+    size_t name_length = length;
+    const char* given = luaL_optlstring(lua, 2, source, &name_length);
+    std::string name(given, name_length);
+    RunResult<std::string> text =
+        detail::compile_luau(std::string_view(source, length), chunk_id(name));
     if (!text) {
         lua_pushnil(lua);
         lua_pushstring(lua, text.error().message.c_str());
         return 2;
     }
-    std::string chunk_name(1, '=');
-    chunk_name += name;
-    if (detail::push_chunk(lua, *text, chunk_name.c_str(), 0) != 0) {
+    if (detail::push_chunk(lua, *text, name.c_str(), 0) != 0) {
         lua_pushnil(lua);
         lua_insert(lua, -2);
         return 2;
@@ -250,7 +323,29 @@ int base_newproxy(lua_State* lua) {
     lua_pushboolean(lua, 1);
     lua_rawset(lua, -3);
     lua_pop(lua, 1);
+    if (lua_getmetatable(lua, -1)) {
+        if (!lua_getmetatable(lua, -1)) {
+            lua_getfield(lua, LUA_REGISTRYINDEX, k_proxy_guard_key);
+            lua_setmetatable(lua, -2);
+        } else {
+            lua_pop(lua, 1);
+        }
+        lua_pop(lua, 1);
+    }
     return 1;
+}
+
+void open_proxy_guard(lua_State* lua) {
+    lua_newtable(lua);
+    detail::set_function(lua, -1, "__index", guard_index);
+    detail::set_function(lua, -1, "__newindex", guard_newindex);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_proxy_guard_key);
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_pushliteral(lua, "k");
+    lua_setfield(lua, -2, "__mode");
+    lua_setmetatable(lua, -2);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_proxy_gc_key);
 }
 
 }  // namespace
@@ -284,6 +379,7 @@ void open_base(lua_State* lua) {
     lua_setfield(lua, -2, "__mode");
     lua_setmetatable(lua, -2);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_proxies_key);
+    open_proxy_guard(lua);
     wrap_function(lua, globals, "newproxy", base_newproxy);
     wrap_function(lua, globals, "getmetatable", base_getmetatable);
     wrap_function(lua, globals, "setmetatable", base_setmetatable);

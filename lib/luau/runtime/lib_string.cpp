@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "lib/luau/runtime/state_impl.h"
 
@@ -66,6 +67,26 @@ void push_quoted(lua_State* lua, int index) {
     luaL_pushresult(&buffer);
 }
 
+// Skips the form of a format item starting at `i` (flags, a width and a precision of two digits
+// at most each) and returns where its conversion stands.
+size_t skip_form(lua_State* lua, const char* format, size_t length, size_t i) {
+    constexpr std::string_view flags = "-+ #0";
+    size_t start = i;
+    while (i < length && flags.find(format[i]) != std::string_view::npos) ++i;
+    if (i - start > flags.size()) luaL_error(lua, "invalid format (repeated flags)");
+    auto digits = [&] {
+        for (int n = 0; n < 2 && i < length && format[i] >= '0' && format[i] <= '9'; ++n) ++i;
+    };
+    digits();
+    if (i < length && format[i] == '.') {
+        ++i;
+        digits();
+    }
+    if (i < length && format[i] >= '0' && format[i] <= '9')
+        luaL_error(lua, "invalid format (width or precision too long)");
+    return i;
+}
+
 // LuaJIT's format after Luau's own items are settled: every %s argument that is no string and
 // every %* argument turned into Luau's text, %q quoted as Luau quotes, and a missing argument
 // named as Luau names it.
@@ -86,13 +107,12 @@ int string_format(lua_State* lua) {
             continue;
         }
         size_t item = i;
-        while (i < length && std::strchr("-+ #0123456789.", format[i]) != nullptr) ++i;
-        if (i >= length) {
-            rewritten.append(format + item, length - item);
-            break;
-        }
+        i = skip_form(lua, format, length, i);
+        if (i >= length) luaL_error(lua, "invalid option '%%' to 'format'");
         bool plain = i == item;
         if (format[i] == '*' && !plain) luaL_error(lua, "'%%*' does not take a form");
+        if (std::strchr("cdiouxXeEfgGaAqs*", format[i]) == nullptr)
+            luaL_error(lua, "invalid option '%%%c' to 'format'", format[i]);
         if (++arg > top) luaL_error(lua, "missing argument #%d", arg);
         char conversion = format[i];
         if (conversion == '*' || (conversion == 's' && lua_type(lua, arg) != LUA_TSTRING)) {

@@ -11,7 +11,10 @@
 namespace luau {
 namespace {
 
-enum class Kind { Int, Uint, Float, Double, Sized, Zstr, Pad, Align, None };
+enum class Kind { Int, Uint, Float, Double, Fixed, Sized, Zstr, Pad, Align, None };
+
+// The longest text a format may describe.
+constexpr std::size_t k_most_packed = std::size_t{1} << 30;
 
 struct Item {
     Kind kind = Kind::None;
@@ -31,8 +34,11 @@ struct Reader {
     int read_number(int fallback) {
         if (at >= end || *at < '0' || *at > '9') return fallback;
         int value = 0;
-        while (at < end && *at >= '0' && *at <= '9' && value < 100000)
+        while (at < end && *at >= '0' && *at <= '9') {
+            // A size past this bound cannot be laid out: no string is that long.
+            if (value > 100000000) luaL_error(lua, "size out of limits");
             value = value * 10 + (*at++ - '0');
+        }
         return value;
     }
 
@@ -89,6 +95,10 @@ struct Reader {
             case 'z':
                 item = {Kind::Zstr, 0};
                 break;
+            case 'c':
+                item = {Kind::Fixed, read_number(-1)};
+                if (item.size == -1) luaL_error(lua, "missing size for format option 'c'");
+                break;
             case 'x':
                 item = {Kind::Pad, 1};
                 break;
@@ -117,8 +127,9 @@ struct Reader {
                 luaL_error(lua, "invalid format option '%c'", option);
         }
         int align = item.kind == Kind::Sized ? item.size : item.size;
-        if (item.kind == Kind::Align || (item.kind != Kind::Pad && item.kind != Kind::Zstr &&
-                                         item.kind != Kind::Sized && align > 1)) {
+        if (item.kind == Kind::Align ||
+            (item.kind != Kind::Pad && item.kind != Kind::Zstr && item.kind != Kind::Sized &&
+             item.kind != Kind::Fixed && align > 1)) {
             if (align > max_align) align = max_align;
             if ((align & (align - 1)) != 0) {
                 luaL_error(lua, "format asks for alignment not power of 2");
@@ -157,6 +168,13 @@ std::uint64_t get_int(lua_State* lua, const char* data, int size, bool little, b
             luaL_error(lua, "%d-byte integer does not fit into Lua Integer", size);
     }
     return value;
+}
+
+// The packed text is built outside the state's heap: it may not outgrow what the state may hold.
+void check_size(lua_State* lua, std::size_t size) {
+    std::uint64_t limit = detail::impl_of(lua).limit;
+    if (size > k_most_packed || (limit != 0 && size > limit))
+        luaL_error(lua, "format result too large");
 }
 
 int string_pack(lua_State* lua) {
@@ -205,6 +223,16 @@ int string_pack(lua_State* lua) {
                 out.append(text, size);
                 break;
             }
+            case Kind::Fixed: {
+                size_t size = 0;
+                const char* text = luaL_checklstring(lua, ++arg, &size);
+                luaL_argcheck(lua, size <= static_cast<size_t>(item.size), arg,
+                              "string longer than given size");
+                check_size(lua, out.size() + static_cast<size_t>(item.size));
+                out.append(text, size);
+                out.append(static_cast<size_t>(item.size) - size, '\0');
+                break;
+            }
             case Kind::Zstr: {
                 size_t size = 0;
                 const char* text = luaL_checklstring(lua, ++arg, &size);
@@ -220,6 +248,7 @@ int string_pack(lua_State* lua) {
             case Kind::None:
                 break;
         }
+        check_size(lua, out.size());
     }
     lua_pushlstring(lua, out.data(), out.size());
     return 1;
@@ -235,6 +264,7 @@ int string_packsize(lua_State* lua) {
         luaL_argcheck(lua, item.kind != Kind::Sized && item.kind != Kind::Zstr, 1,
                       "variable-length format");
         total += static_cast<std::size_t>(item.align_padding + item.size);
+        if (total > k_most_packed) luaL_error(lua, "format result too large");
     }
     lua_pushnumber(lua, static_cast<lua_Number>(total));
     return 1;
@@ -305,6 +335,11 @@ int string_unpack(lua_State* lua) {
                 ++results;
                 break;
             }
+            case Kind::Fixed:
+                need(static_cast<std::size_t>(item.size));
+                lua_pushlstring(lua, data + position, static_cast<size_t>(item.size));
+                ++results;
+                break;
             case Kind::Zstr: {
                 const void* zero = std::memchr(data + position, '\0', data_length - position);
                 if (zero == nullptr) luaL_argerror(lua, 2, "unfinished string for format 'z'");

@@ -1,6 +1,7 @@
 // The table library as Luau has it: create, find, clear, clone, freeze, isfrozen, move, pack,
 // unpack, and the LuaJIT functions made aware of read-only tables.
 
+#include <cmath>
 #include <string>
 
 #include "lib/luau/runtime/lua_api.h"
@@ -177,6 +178,8 @@ int table_concat(lua_State* lua) {
     return 1;
 }
 
+// Luau's insert: a position inside the array shifts the elements after it up by one; any other
+// position is a plain store (no bounds error).
 int table_insert(lua_State* lua) {
     check_writable(lua, 1);
     int size = static_cast<int>(lua_objlen(lua, 1));
@@ -185,13 +188,16 @@ int table_insert(lua_State* lua) {
             lua_rawseti(lua, 1, size + 1);
             return 0;
         case 3: {
-            lua_Integer position = detail::check_int(lua, 2);
-            luaL_argcheck(lua, position >= 1 && position <= size + 1, 2, "position out of bounds");
-            for (int i = size; i >= position; --i) {
-                lua_rawgeti(lua, 1, i);
-                lua_rawseti(lua, 1, i + 1);
+            double position = std::trunc(luaL_checknumber(lua, 2));
+            if (position >= 1 && position <= size) {
+                for (int i = size; i >= static_cast<int>(position); --i) {
+                    lua_rawgeti(lua, 1, i);
+                    lua_rawseti(lua, 1, i + 1);
+                }
             }
-            lua_rawseti(lua, 1, static_cast<int>(position));
+            lua_pushnumber(lua, position);
+            lua_pushvalue(lua, 3);
+            lua_rawset(lua, 1);
             return 0;
         }
         default:

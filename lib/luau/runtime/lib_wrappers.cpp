@@ -2,6 +2,7 @@
 // wording, and coroutines can be closed. Written in Lua so that yields pass through them.
 
 #include <string>
+#include <string_view>
 
 #include "lib/luau/runtime/state_impl.h"
 
@@ -9,8 +10,8 @@ namespace luau {
 namespace {
 
 constexpr const char* k_wrappers = R"lua(
-local reword, closed, failed, typeof, budget_expiry = ...
-local raw_pcall, raw_xpcall, error = pcall, xpcall, error
+local reword, closed, failed, typeof, budget_expiry, refine_here, refine_at, refine_thread = ...
+local raw_xpcall, error = xpcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
 
@@ -19,8 +20,9 @@ local function settle(ok, ...)
     return false, reword((...))
 end
 
+-- The handler reads the failing frame before the stack unwinds.
 pcall = function(f, ...)
-    return settle(raw_pcall(f, ...))
+    return settle(raw_xpcall(f, refine_here, ...))
 end
 
 local type = type
@@ -43,7 +45,7 @@ xpcall = function(f, handler, ...)
     return settle_x(raw_xpcall(f, function(message)
         if entered then return handler_failed end
         entered = true
-        local result = handler(reword(message))
+        local result = handler(reword(refine_at(message)))
         entered = false
         return result
     end, ...))
@@ -68,7 +70,7 @@ local nesting, max_nesting = 0, 200
 local function settle_resume(thread, ok, ...)
     nesting = nesting - 1
     if ok then return true, ... end
-    local message = reword((...))
+    local message = reword(refine_thread(thread, (...)))
     failed[thread] = message
     return false, message
 end
@@ -82,12 +84,12 @@ local function resume(thread, ...)
 end
 
 -- A spent budget's own text passes through unchanged, with no position in front.
-local function settle_wrap(ok, ...)
+local function settle_wrap(thread, ok, ...)
     nesting = nesting - 1
     if ok then return ... end
     local message = (...)
     if message ~= nil and message == budget_expiry() then error(message, 0) end
-    error(reword(message), 2)
+    error(reword(refine_thread(thread, message)), 2)
 end
 
 co.status = function(thread)
@@ -102,7 +104,7 @@ co.wrap = function(f)
         if closed[thread] then error("cannot resume dead coroutine", 2) end
         if nesting >= max_nesting then error("C stack overflow", 2) end
         nesting = nesting + 1
-        return settle_wrap(raw_resume(thread, ...))
+        return settle_wrap(thread, raw_resume(thread, ...))
     end
 end
 co.close = function(thread)
@@ -131,6 +133,38 @@ int reword(lua_State* lua) {
     std::string worded = detail::reword_error(std::string_view(text, length));
     lua_pushlstring(lua, worded.data(), worded.size());
     return 1;
+}
+
+// The error value with LuaJIT's loose texts made exact, read from the failing frame at LuaJIT's
+// `level` of `thread`; anything but a string comes back as it is.
+int refine_in(lua_State* lua, lua_State* thread, int level, int message) {
+    size_t length = 0;
+    const char* text =
+        lua_type(lua, message) == LUA_TSTRING ? lua_tolstring(lua, message, &length) : nullptr;
+    // After a stack overflow there is no room to read the frame.
+    if (text == nullptr || std::string_view(text, length).ends_with("stack overflow")) {
+        lua_pushvalue(lua, message);
+        return 1;
+    }
+    std::string refined = detail::refine_error(lua, thread, level, std::string_view(text, length));
+    lua_pushlstring(lua, refined.data(), refined.size());
+    return 1;
+}
+
+// The message handler of pcall: the failing frame is the one below it.
+int refine_here(lua_State* lua) { return refine_in(lua, lua, 1, 1); }
+
+// Called from xpcall's Lua handler: the failing frame is two below.
+int refine_at(lua_State* lua) { return refine_in(lua, lua, 2, 1); }
+
+// For a coroutine that failed: its failing frame is its top one.
+int refine_thread(lua_State* lua) {
+    lua_State* thread = lua_tothread(lua, 1);
+    if (thread == nullptr) {
+        lua_pushvalue(lua, 2);
+        return 1;
+    }
+    return refine_in(lua, thread, 0, 2);
 }
 
 // The text a spent budget raises, or nil while the budget is not spent.
@@ -165,7 +199,10 @@ void open_wrappers(lua_State* lua) {
     push_weak_table(lua);
     lua_getglobal(lua, "typeof");
     lua_pushcfunction(lua, budget_expiry);
-    lua_call(lua, 5, 0);
+    lua_pushcfunction(lua, refine_here);
+    lua_pushcfunction(lua, refine_at);
+    lua_pushcfunction(lua, refine_thread);
+    lua_call(lua, 8, 0);
 }
 
 }  // namespace detail

@@ -85,7 +85,7 @@ void configure_jit(lua_State* lua, bool on) {
 void open_library_parts(lua_State* lua) {
     // Luau's library set: no io, package or ffi; jit only to set the compiler up.
     const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math,
-                                     luaopen_os,   luaopen_debug, luaopen_bit,    luaopen_jit};
+                                     luaopen_os,   luaopen_bit,   luaopen_jit};
     for (lua_CFunction opener : openers) {
         lua_pushcfunction(lua, opener);
         lua_call(lua, 0, 0);
@@ -94,14 +94,8 @@ void open_library_parts(lua_State* lua) {
     // LuaJIT's bit library is no Luau global (bit32 takes its place).
     lua_pushnil(lua);
     lua_setglobal(lua, "bit");
-    // Of LuaJIT's debug library only traceback is Luau's (the rest could reach the registry
-    // and replace the interrupt hook).
-    lua_getglobal(lua, "debug");
-    lua_newtable(lua);
-    lua_getfield(lua, -2, "traceback");
-    lua_setfield(lua, -2, "traceback");
-    lua_setglobal(lua, "debug");
-    lua_pop(lua, 1);
+    // LuaJIT's debug library could reach the registry: Luau's own takes its place.
+    detail::open_debug(lua);
 
     lua_newtable(lua);
     lua_newtable(lua);
@@ -207,6 +201,7 @@ void open_libraries(lua_State* lua) {
     open_budget(lua);
     open_library_parts(lua);
     open_prelude(lua);
+    name_library_functions(lua);
 }
 
 }  // namespace detail

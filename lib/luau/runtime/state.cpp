@@ -45,6 +45,11 @@ int keep_traceback(lua_State* lua) {
     const char* text = lua_type(lua, 1) == LUA_TSTRING ? lua_tolstring(lua, 1, &length) : "";
     constexpr std::string_view overflow = "stack overflow";
     if (std::string_view(text, length).ends_with(overflow)) return 1;
+    if (lua_type(lua, 1) == LUA_TSTRING) {
+        std::string refined = detail::refine_error(lua, lua, 1, std::string_view(text, length));
+        lua_pushlstring(lua, refined.data(), refined.size());
+        lua_replace(lua, 1);
+    }
     luaL_traceback(lua, lua, nullptr, 1);
     detail::impl_of(lua).last_traceback = lua_tostring(lua, -1);
     lua_pop(lua, 1);
@@ -296,6 +301,11 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
     }
     int status = lua_resume(co, static_cast<int>(args.size()));
     if (status != 0 && status != LUA_YIELD) {
+        if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING && lua_checkstack(co, 2)) {
+            std::string refined = detail::refine_error(lua, co, 0, lua_tostring(co, -1));
+            lua_pushlstring(co, refined.data(), refined.size());
+            lua_replace(co, -2);
+        }
         luaL_traceback(lua, co, nullptr, 0);
         std::string traceback = lua_tostring(lua, -1);
         lua_pop(lua, 1);

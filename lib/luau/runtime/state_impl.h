@@ -108,6 +108,23 @@ void open_budget(lua_State* lua);
 /// pushed instead); raises when the loader fails.
 int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name, int env_index);
 
+/// Keeps the names of a chunk's declared functions (the table at `names_index`, name by the
+/// line a function starts on) for the chunk named `chunk_name` (with its '=' or '@').
+void remember_function_names(lua_State* lua, const char* chunk_name, int names_index);
+/// Records the names of the library's functions (the globals and the functions of the global
+/// tables, with the functions they wrap) for argument errors and debug information.
+void name_library_functions(lua_State* lua);
+/// Pushes the name a function goes by (a library function's name, or the name its declaration
+/// gave it) and returns true, or pushes nothing and returns false.
+bool push_function_name(lua_State* lua, int function_index);
+/// LuaJIT's error `text`, raised in `thread` where the frame at LuaJIT's `level` stands, made
+/// exact where LuaJIT leaves things out: the real name of the function that refused an argument,
+/// the operator of a failed comparison, the type of a bad `for` value. Other texts come back
+/// unchanged; so do all when the frame cannot be read.
+std::string refine_error(lua_State* lua, lua_State* thread, int level, std::string_view text);
+/// True for frames of the runtime's own Lua code, which tracebacks and levels leave out.
+bool is_internal_source(const char* source);
+
 /// Library parts; each installs its functions into the globals of `lua`.
 void open_base(lua_State* lua);
 void open_error_wording(lua_State* lua);
@@ -122,6 +139,7 @@ void open_bit32(lua_State* lua);
 void open_utf8(lua_State* lua);
 void open_buffer(lua_State* lua);
 void open_os(lua_State* lua);
+void open_debug(lua_State* lua);
 /// The Lua-written wrappers (pcall, xpcall, coroutine) that reword errors and know closed
 /// coroutines; runs after the C parts.
 void open_wrappers(lua_State* lua);

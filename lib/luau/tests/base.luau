@@ -59,7 +59,7 @@ local chunk = loadstring("local a: number = 2 return a * 21")
 check(chunk and chunk(), 42, "loadstring compiles Luau")
 local bad, message = loadstring("return +", "snippet")
 check(bad, nil, "loadstring of bad source")
-assert(string.find(message, "^snippet:1:"), message)
+assert(string.find(message, "[string \"snippet\"]:1:", 1, true) == 1, message)
 
 -- Loaders of Lua text and bytecode are not there.
 check(load, nil, "load")
@@ -98,3 +98,24 @@ check(string.match(len_error, "^base%.luau:%d+: attempt to get length of a userd
 local proxy = newproxy(true)
 getmetatable(proxy).__type = "Impostor"
 assert(typeof(proxy) == "userdata" and type(proxy) == "userdata" and typeof(newproxy()) == "userdata")
+
+-- A proxy's metatable takes every metamethod but __gc, which Luau never runs.
+local finalized = false
+local doomed = newproxy(true)
+local doomed_meta = getmetatable(doomed)
+doomed_meta.__gc = function()
+	finalized = true
+end
+rawset(doomed_meta, "__gc", function()
+	finalized = true
+end)
+doomed_meta.__index = function(_, key)
+	return key .. "!"
+end
+check(doomed.hey, "hey!", "proxy __index")
+check(type(doomed_meta.__gc), "function", "a stored __gc reads back")
+check(getmetatable(doomed_meta), nil, "a proxy metatable has no metatable of its own")
+doomed, doomed_meta = nil, nil
+collectgarbage("collect")
+collectgarbage("collect")
+check(finalized, false, "__gc of a proxy")

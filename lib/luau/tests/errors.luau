@@ -26,6 +26,21 @@ local cases: { { any } } = {
 	{ function() local _ = {} .. "x" end, "attempt to concatenate table with string" },
 	{ function() local x = nil; local _ = #x end, "attempt to get length of a nil value" },
 	{ function() pairs(nil) end, "invalid argument #1 to 'pairs' (table expected, got nil)" },
+	-- Comparisons name their operator: `a > b` is `b < a`, `a >= b` is `b <= a`.
+	{ function() local x = nil; local _ = x <= 1 end, "attempt to compare nil <= number" },
+	{ function() local x = nil; local _ = x >= 1 end, "attempt to compare number <= nil" },
+	{ function() local x = nil; local _ = x > 1 end, "attempt to compare number < nil" },
+	{ function() local _ = {} <= {} end, "attempt to compare table <= table" },
+	{ function() local a, b = true, false; local _ = a <= b end, "attempt to compare boolean <= boolean" },
+	{ function() local function within(a, b, c) return a < b and b <= c end within(1, 2, nil) end, "attempt to compare number <= nil" },
+	-- Bad numeric for values, with the type given.
+	{ function() for _ = "a", 2 do end end, "invalid 'for' initial value (number expected, got string)" },
+	{ function() local t = {}; for _ = 1, t do end end, "invalid 'for' limit (number expected, got table)" },
+	{ function() for _ = 1, 2, nil do end end, "invalid 'for' step (number expected, got nil)" },
+	-- Methods an object lacks.
+	{ function() local t = {}; t:missing() end, "attempt to call missing method 'missing' of table" },
+	{ function() local s = "x"; s:missing() end, "attempt to call missing method 'missing' of string" },
+	{ function() local t = { field = 1 }; t:field() end, "attempt to call a number value" },
 }
 for i, case in cases do
 	local got = message(case[1])
@@ -48,7 +63,7 @@ local ok, err = pcall(function()
 	local t = nil
 	return t.x
 end)
-assert(not ok and err == "errors.luau:49: attempt to index nil with 'x'", err)
+assert(not ok and err == "errors.luau:64: attempt to index nil with 'x'", err)
 
 -- The metatables behind these messages stay out of reach.
 assert(getmetatable(nil) == nil and getmetatable(1) == nil and getmetatable(print) == nil)
@@ -58,7 +73,7 @@ local bad_text = setmetatable({}, { __tostring = function() return 5 end })
 local ok_interp, interp_error = pcall(function()
 	local _ = `value {bad_text}`
 end)
-assert(interp_error == "errors.luau:59: '__tostring' must return a string", interp_error)
+assert(interp_error == "errors.luau:74: '__tostring' must return a string", interp_error)
 assert(not ok_interp)
 
 -- A metatable chain that loops is cut short.
@@ -84,3 +99,41 @@ local ok_bad, invalid = pcall(function()
 	return math.abs("x")
 end)
 assert(not ok_bad and string.find(invalid, "invalid argument #1 to 'abs' (number expected, got string)", 1, true), invalid)
+
+-- Argument errors name the function itself, however it was reached, and count a method's self.
+local abs = math.abs
+local renamed = abs
+local named: { { any } } = {
+	{ { pcall(math.abs) }, "missing argument #1 to 'abs' (number expected)" },
+	{ { pcall(function() return renamed() end) }, "missing argument #1 to 'abs' (number expected)" },
+	{ { pcall(string.rep, "x") }, "missing argument #2 to 'rep' (number expected)" },
+	{ { pcall(function() return ("x"):rep() end) }, "missing argument #2 to 'rep' (number expected)" },
+	{ { pcall(function() return ("x"):rep({}) end) }, "invalid argument #2 to 'rep' (number expected, got table)" },
+	{ { pcall(string.format, "%d", "x") }, "invalid argument #2 to 'format' (number expected, got string)" },
+	{ { pcall(table.concat, {}, {}) }, "invalid argument #2 to 'concat' (string expected, got table)" },
+}
+for i, case in named do
+	local result = case[1]
+	assert(not result[1], `named {i} must fail`)
+	assert(string.find(result[2], case[2], 1, true), `named {i}: got "{result[2]}"`)
+end
+
+-- The same texts reach xpcall handlers and coroutine resumers.
+local _, handled = xpcall(function()
+	local x = nil
+	return x <= 1
+end, function(m)
+	return "handled: " .. m
+end)
+assert(handled == "handled: errors.luau:124: attempt to compare nil <= number", handled)
+local _, resumed = coroutine.resume(coroutine.create(function()
+	local t = {}
+	for _ = 1, t do
+	end
+end))
+assert(resumed == "errors.luau:131: invalid 'for' limit (number expected, got table)", resumed)
+local _, wrapped = pcall(coroutine.wrap(function()
+	local t = {}
+	return t <= 1
+end))
+assert(wrapped == "errors.luau:137: attempt to compare table <= number", wrapped)

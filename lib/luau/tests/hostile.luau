@@ -18,7 +18,10 @@ fails(table.move, {}, -huge, huge, 1)
 fails(table.move, { 1, 2 }, 1, 2, 2 ^ 31 - 1)
 assert(select("#", unpack({}, huge, huge)) == 1)
 fails(unpack, {}, -huge, huge)
-fails(table.insert, {}, huge, 1)
+local far = {}
+table.insert(far, huge, 1)
+assert(far[huge] == 1, "a position past the array is a plain store")
+fails(table.insert, {}, nan, 1)
 
 assert(bit32.lshift(1, huge) == 0 and bit32.rshift(1, -huge) == 0 and bit32.arshift(1, -huge) == 0)
 assert(bit32.band(huge) == 0 and bit32.bnot(nan) == 0xffffffff)

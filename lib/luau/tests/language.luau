@@ -94,3 +94,37 @@ local t = { a = 1, a = g(), a = 3 }
 assert(t.a == 3 and calls == 1)
 local u = { b = g(), b = 4, c = 5, b = g() }
 assert(u.b == 2 and u.c == 5)
+
+-- A zero step counts down, as Luau's loop does: it runs while the limit is at most the start.
+-- The loops run often enough that the compiled form is checked as well.
+local function rounds(from: number, to: number, step: number): number
+	local n = 0
+	for _ = from, to, step do
+		n += 1
+		if n == 5 then
+			break
+		end
+	end
+	return n
+end
+for _ = 1, 300 do
+	assert(rounds(1, 3, 0) == 0)
+	assert(rounds(3, 1, 0) == 5)
+	assert(rounds(1, 1, 0) == 5)
+	assert(rounds(1, 3, 1) == 3 and rounds(3, 1, -1) == 3)
+end
+local constant_zero = 0
+for _ = 1, 300 do
+	local n = 0
+	for _ = 1, 3, 0 do
+		n += 1
+	end
+	assert(n == 0)
+	for _ = 3, 1, constant_zero do
+		n += 1
+		if n == 5 then
+			break
+		end
+	end
+	assert(n == 5)
+end

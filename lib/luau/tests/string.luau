@@ -57,3 +57,38 @@ assert(not ok and string.find(err, "string length overflow", 1, true), err)
 assert(pcall(string.rep, "", 1, string.rep("x", 2 ^ 20)))
 assert(string.rep("ab", 3, ",") == "ab,ab,ab" and string.rep("x", 0) == "" and string.rep("x", -1) == "")
 assert(#string.rep("x", 1000, "yy") == 1000 + 999 * 2)
+
+-- Format items: at most five flags, two digits of width and of precision, known conversions.
+local format_refusals: { { string } } = {
+	{ "%------d", "invalid format (repeated flags)" },
+	{ "%123d", "invalid format (width or precision too long)" },
+	{ "%1.123f", "invalid format (width or precision too long)" },
+	{ "%y", "invalid option '%y' to 'format'" },
+	{ "%", "invalid option '%' to 'format'" },
+	{ "abc %", "invalid option '%' to 'format'" },
+}
+for _, case in format_refusals do
+	local ok, err = pcall(string.format, case[1], 1)
+	assert(not ok and string.find(err, case[2], 1, true), `{case[1]}: {err}`)
+end
+assert(string.format("%+ #05d|%-+3d|%12.10f|%-5s|", 3, 3, 1, "ab") == "+0003|+3 |1.0000000000|ab   |")
+
+-- Fixed-size strings: padded with zeros when packed, read back whole.
+assert(string.pack("c5", "ab") == "ab\0\0\0")
+local c2, c3, after = string.unpack("c2c3", "hello")
+assert(c2 == "he" and c3 == "llo" and after == 6)
+assert(string.packsize("c7 i2") == 9)
+local pack_refusals: { { any } } = {
+	{ string.pack, { "c3", "abcd" }, "string longer than given size" },
+	{ string.pack, { "c", "a" }, "missing size for format option 'c'" },
+	{ string.unpack, { "c4", "abc" }, "data string too short" },
+	{ string.unpack, { "b", "x", 0 }, "initial position out of string" },
+	{ string.unpack, { "b", "x", 3 }, "initial position out of string" },
+	{ string.packsize, { "c2000000000" }, "size out of limits" },
+	{ string.packsize, { string.rep("c100000000", 11) }, "format result too large" },
+	{ string.pack, { string.rep("c100000000", 11), table.unpack(table.create(11, "")) }, "format result too large" },
+}
+for i, case in pack_refusals do
+	local ok, err = pcall(case[1], table.unpack(case[2]))
+	assert(not ok and string.find(err, case[3], 1, true), `pack {i}: {err}`)
+end

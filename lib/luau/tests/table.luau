@@ -61,3 +61,25 @@ Point.__eq = function(a, b)
 end
 local p1, p2 = setmetatable({ x = 1 }, Point), setmetatable({ x = 1 }, Point)
 assert(table.find({ 5, p1 }, p2) == 2 and table.find({ 5 }, p2) == nil)
+
+-- table.insert: a position inside the array shifts the rest up; any other is a plain store.
+local inserts: { { any } } = {
+	{ { 1, 2, 3 }, 1, "x", "x,1,2,3" },
+	{ { 1, 2, 3 }, 3, "x", "1,2,x,3" },
+	{ { 1, 2, 3 }, 4, "x", "1,2,3,x" },
+}
+for i, case in inserts do
+	local t = case[1]
+	table.insert(t, case[2], case[3])
+	assert(table.concat(t, ",") == case[4], `insert {i}: {table.concat(t, ",")}`)
+end
+local sparse = { 1, 2 }
+table.insert(sparse, 10, "far")
+table.insert(sparse, 0, "zero")
+table.insert(sparse, -1, "negative")
+assert(sparse[10] == "far" and sparse[0] == "zero" and sparse[-1] == "negative")
+assert(table.concat(sparse, ",") == "1,2", "elements inside the array stay where they were")
+local ok_args, err_args = pcall(table.insert, {}, 1, 2, 3)
+assert(not ok_args and string.find(err_args, "wrong number of arguments to 'insert'", 1, true))
+local ok_position, err_position = pcall(table.insert, {}, "x", 1)
+assert(not ok_position and string.find(err_position, "number expected, got string", 1, true))

@@ -1,0 +1,498 @@
+// Debug information as Luau gives it: debug.info, debug.traceback in Luau's format, the names
+// that functions go by, and the exact texts of errors that LuaJIT words loosely.
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/luau/frontend/compile.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/state_impl.h"
+
+namespace luau {
+namespace detail {
+
+bool is_internal_source(const char* source) {
+    return source != nullptr && std::strncmp(source, "=[luau ", 7) == 0;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr const char* k_function_names_key = "luau.functionnames";  // function -> name (weak)
+constexpr const char* k_chunk_names_key = "luau.chunknames";        // chunk -> {line -> name}
+constexpr const char* k_funcbc_key = "luau.funcbc";                 // jit.util.funcbc
+constexpr const char* k_funcinfo_key = "luau.funcinfo";             // jit.util.funcinfo
+
+// LuaJIT's ordering comparisons are its first four instructions: ISLT and ISGE test `<`, ISLE
+// and ISGT test `<=` (both with the operands in the order that the error names them).
+constexpr int k_op_islt = 0;
+constexpr int k_op_isge = 1;
+constexpr int k_op_isgt = 3;
+
+void add_function_name(lua_State* lua, int names, int function, const char* name) {
+    lua_pushvalue(lua, function);
+    lua_rawget(lua, names);
+    bool known = !lua_isnil(lua, -1);
+    lua_pop(lua, 1);
+    if (known) return;
+    lua_pushvalue(lua, function);
+    lua_pushstring(lua, name);
+    lua_rawset(lua, names);
+    // A native function that wraps a LuaJIT one keeps it as its first upvalue: errors raised
+    // in there name the same function.
+    if (lua_iscfunction(lua, function) && lua_getupvalue(lua, function, 1) != nullptr) {
+        if (lua_isfunction(lua, -1)) add_function_name(lua, names, lua_gettop(lua), name);
+        lua_pop(lua, 1);
+    }
+}
+
+void add_table_names(lua_State* lua, int names, int table) {
+    lua_pushnil(lua);
+    while (lua_next(lua, table) != 0) {
+        if (lua_type(lua, -2) == LUA_TSTRING && lua_isfunction(lua, -1))
+            add_function_name(lua, names, lua_gettop(lua), lua_tostring(lua, -2));
+        lua_pop(lua, 1);
+    }
+}
+
+// Pushes the function of the frame `frame` of `thread` onto `lua`.
+void push_frame_function(lua_State* lua, lua_State* thread, lua_Debug* frame) {
+    lua_getinfo(thread, "f", frame);
+    if (thread != lua) lua_xmove(thread, lua, 1);
+}
+
+// The frame at Luau's `level` in `thread`: the runtime's own Lua frames do not count.
+bool find_frame(lua_State* thread, int level, lua_Debug* frame) {
+    int seen = -1;
+    for (int i = 0; lua_getstack(thread, i, frame); ++i) {
+        if (!lua_getinfo(thread, "S", frame)) return false;
+        if (detail::is_internal_source(frame->source)) continue;
+        if (++seen == level) return true;
+    }
+    return false;
+}
+
+// --- errors ------------------------------------------------------------------------------
+
+struct Refinement {
+    lua_State* thread;
+    int level;
+    std::string text;
+};
+
+// "bad argument #2 to 'f' (...)" with the name the function goes by; LuaJIT names the callee
+// from the call site and counts a method's arguments without its self.
+void refine_argument(lua_State* lua, Refinement& job, lua_Debug& frame) {
+    std::string& text = job.text;
+    std::size_t bad = text.find("bad argument #");
+    std::size_t self = text.find("calling '");
+    std::size_t start = bad != std::string::npos ? bad : self;
+    if (start == std::string::npos) return;
+    lua_getinfo(job.thread, "n", &frame);
+    bool method = frame.namewhat != nullptr && std::strcmp(frame.namewhat, "method") == 0;
+    push_frame_function(lua, job.thread, &frame);
+    if (!detail::push_function_name(lua, lua_gettop(lua))) return;
+    std::string name = lua_tostring(lua, -1);
+    std::size_t open = text.find(" (", start);
+    if (open == std::string::npos) return;
+    int number = 1;
+    if (bad == start) {
+        number = std::atoi(text.c_str() + bad + 14);
+        if (method) ++number;
+    } else {
+        std::size_t close = text.find('\'', self + 9);
+        if (close == std::string::npos || text.compare(close, 14, "' on bad self ") != 0) return;
+        open = text.find(" (", close);
+        if (open == std::string::npos) return;
+    }
+    text = fmt::format("{}bad argument #{} to '{}'{}", text.substr(0, start), number, name,
+                       text.substr(open));
+}
+
+// Pushes the instruction `pc` of the function at `function`, or nothing (false) past its end.
+bool push_instruction(lua_State* lua, int function, int pc) {
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_funcbc_key);
+    lua_pushvalue(lua, function);
+    lua_pushinteger(lua, pc);
+    lua_call(lua, 2, 2);
+    if (lua_isnumber(lua, -2)) return true;
+    lua_pop(lua, 2);
+    return false;
+}
+
+int instruction_line(lua_State* lua, int function, int pc) {
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_funcinfo_key);
+    lua_pushvalue(lua, function);
+    lua_pushinteger(lua, pc);
+    lua_call(lua, 2, 1);
+    lua_getfield(lua, -1, "currentline");
+    int line = static_cast<int>(lua_tointeger(lua, -1));
+    lua_pop(lua, 2);
+    return line;
+}
+
+// The failing frame as the refinements read it: its Lua function (pushed on the runtime's
+// stack) and the line it failed on.
+struct Failure {
+    lua_State* thread = nullptr;
+    lua_Debug* frame = nullptr;
+    int function = 0;  ///< index on the runtime's stack, 0 for a native frame
+    int line = 0;
+};
+
+// One LuaJIT instruction: its opcode and operands.
+struct Instruction {
+    int op = 0;
+    int a = 0;
+    int d = 0;
+};
+
+// The instructions of the failure's line, for which `wanted` (taking the opcode and the mode
+// that LuaJIT gives it) says yes.
+template <typename Wanted>
+std::vector<Instruction> instructions_on_line(lua_State* lua, const Failure& failure,
+                                              Wanted wanted) {
+    std::vector<Instruction> found;
+    if (failure.function == 0) return found;
+    for (int pc = 0; push_instruction(lua, failure.function, pc); ++pc) {
+        auto ins = static_cast<std::uint32_t>(lua_tonumber(lua, -2));
+        int mode = static_cast<int>(lua_tointeger(lua, -1));
+        lua_pop(lua, 2);
+        int op = static_cast<int>(ins & 0xff);
+        if (!wanted(op, mode)) continue;
+        if (instruction_line(lua, failure.function, pc) != failure.line) continue;
+        found.push_back({op, static_cast<int>((ins >> 8) & 0xff), static_cast<int>(ins >> 16)});
+    }
+    return found;
+}
+
+// The `typeof` name of what the frame's slot `slot` holds, or "" when it cannot be read (the
+// slots of a coroutine's failed frame read as temporaries).
+std::string slot_type(lua_State* lua, const Failure& failure, int slot) {
+    if (lua_getlocal(failure.thread, failure.frame, slot + 1) == nullptr) return {};
+    if (failure.thread != lua) lua_xmove(failure.thread, lua, 1);
+    std::string name = type_name(lua, -1);
+    lua_pop(lua, 1);
+    return name;
+}
+
+// "attempt to compare X with Y" with the operator: the ordering instruction on the failing line
+// whose operands have those types.
+void refine_comparison(lua_State* lua, Refinement& job, const Failure& failure) {
+    std::string& text = job.text;
+    constexpr std::string_view prefix = "attempt to compare ";
+    std::size_t start = text.find(prefix);
+    if (start == std::string::npos) return;
+    std::string rest = text.substr(start + prefix.size());
+    std::string left, right;
+    if (rest.starts_with("two ") && rest.ends_with(" values")) {
+        left = right = rest.substr(4, rest.size() - 11);
+    } else if (std::size_t with = rest.find(" with "); with != std::string::npos) {
+        left = rest.substr(0, with);
+        right = rest.substr(with + 6);
+    } else {
+        return;
+    }
+    auto found = instructions_on_line(
+        lua, failure, [](int op, int) { return op >= k_op_islt && op <= k_op_isgt; });
+    if (found.empty()) return;
+    const Instruction* chosen = &found.front();
+    for (const Instruction& ins : found) {
+        if (slot_type(lua, failure, ins.a) == left && slot_type(lua, failure, ins.d) == right) {
+            chosen = &ins;
+            break;
+        }
+    }
+    const char* op = chosen->op == k_op_islt || chosen->op == k_op_isge ? "<" : "<=";
+    text = fmt::format("{}{}{} {} {}", text.substr(0, start), prefix, left, op, right);
+}
+
+// "'for' limit must be a number" as Luau words it, with the type of the value: the loop's
+// first instruction on the failing line keeps its three values from its base slot on.
+void refine_for(lua_State* lua, Refinement& job, const Failure& failure) {
+    struct Part {
+        std::string_view lua_text;
+        const char* luau_name;
+    };
+    static constexpr std::array<Part, 3> parts{{
+        {"'for' initial value must be a number", "initial value"},
+        {"'for' limit must be a number", "limit"},
+        {"'for' step must be a number", "step"},
+    }};
+    std::string& text = job.text;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        std::size_t at = text.find(parts[part].lua_text);
+        if (at == std::string::npos) continue;
+        // The loop start: its A operand is a base slot, its D a jump (LuaJIT's mode numbers).
+        auto found = instructions_on_line(lua, failure, [](int, int mode) {
+            constexpr int base = 2, jump = 13;
+            return (mode & 7) == base && ((mode >> 3) & 15) == 0 && ((mode >> 7) & 15) == jump;
+        });
+        std::string got;
+        for (const Instruction& ins : found) {
+            std::string type = slot_type(lua, failure, ins.a + static_cast<int>(part));
+            if (!type.empty() && type != "number") {
+                got = ", got " + type;
+                break;
+            }
+        }
+        text =
+            fmt::format("{}invalid 'for' {} (number expected{}){}", text.substr(0, at),
+                        parts[part].luau_name, got, text.substr(at + parts[part].lua_text.size()));
+        return;
+    }
+}
+
+// The line at the front of `text` ("<source>:<line>: ..."), or 0.
+int line_in_text(std::string_view text, const char* short_src) {
+    std::string_view source(short_src);
+    if (!text.starts_with(source) || text.size() <= source.size() || text[source.size()] != ':')
+        return 0;
+    return std::atoi(std::string(text.substr(source.size() + 1, 12)).c_str());
+}
+
+int run_refinement(lua_State* lua) {
+    auto& job = *static_cast<Refinement*>(lua_touserdata(lua, 1));
+    lua_settop(lua, 0);
+    if (!lua_checkstack(lua, 16) || (job.thread != lua && !lua_checkstack(job.thread, 4))) return 0;
+    lua_Debug frame;
+    // On the same thread this function's own frame stands above the ones the level counts.
+    int level = job.thread == lua ? job.level + 1 : job.level;
+    if (!lua_getstack(job.thread, level, &frame)) return 0;
+    refine_argument(lua, job, frame);
+    lua_settop(lua, 0);
+    Failure failure{job.thread, &frame};
+    lua_getinfo(job.thread, "Sl", &frame);
+    if (std::strcmp(frame.what, "C") != 0) {
+        push_frame_function(lua, job.thread, &frame);
+        failure.function = lua_gettop(lua);
+        // A coroutine's failed top frame has lost its position; the message still has it.
+        failure.line =
+            frame.currentline > 0 ? frame.currentline : line_in_text(job.text, frame.short_src);
+    }
+    refine_comparison(lua, job, failure);
+    refine_for(lua, job, failure);
+    return 0;
+}
+
+// --- debug library -----------------------------------------------------------------------
+
+// The thread argument that debug functions may take first; `arg` becomes the index after it.
+lua_State* thread_argument(lua_State* lua, int& arg) {
+    if (lua_type(lua, 1) == LUA_TTHREAD) {
+        arg = 2;
+        return lua_tothread(lua, 1);
+    }
+    arg = 1;
+    return lua;
+}
+
+// debug.info([thread,] function or level, options): per option letter s (source), l (line),
+// n (name), a (parameter count and vararg), f (function); nothing past the stack's end.
+int debug_info(lua_State* lua) {
+    int arg = 1;
+    lua_State* thread = thread_argument(lua, arg);
+    size_t length = 0;
+    const char* options = luaL_checklstring(lua, arg + 1, &length);
+    bool seen[26] = {};
+    for (size_t i = 0; i < length; ++i) {
+        char c = options[i];
+        if (std::strchr("slnaf", c) == nullptr || c == '\0')
+            luaL_argerror(lua, arg + 1, "invalid option");
+        if (seen[c - 'a']) luaL_argerror(lua, arg + 1, "duplicate option");
+        seen[c - 'a'] = true;
+    }
+    lua_Debug frame;
+    int function = 0;
+    if (lua_isfunction(lua, arg)) {
+        function = arg;
+        lua_pushvalue(lua, arg);
+        lua_getinfo(lua, ">Sl", &frame);
+        frame.currentline = frame.linedefined;
+    } else if (lua_isnumber(lua, arg)) {
+        int level = static_cast<int>(lua_tointeger(lua, arg));
+        luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
+        if (!find_frame(thread, level, &frame)) return 0;
+        lua_getinfo(thread, "Sl", &frame);
+        push_frame_function(lua, thread, &frame);
+        function = lua_gettop(lua);
+    } else {
+        luaL_argerror(lua, arg, "function or level expected");
+    }
+    luaL_checkstack(lua, static_cast<int>(length) * 2 + 4, "too many results");
+    int results = 0;
+    for (size_t i = 0; i < length; ++i) {
+        switch (options[i]) {
+            case 's':
+                lua_pushstring(lua, frame.short_src);
+                break;
+            case 'l':
+                lua_pushinteger(lua, frame.currentline);
+                break;
+            case 'n':
+                if (!detail::push_function_name(lua, function)) lua_pushliteral(lua, "");
+                break;
+            case 'a':
+                if (lua_iscfunction(lua, function)) {
+                    lua_pushinteger(lua, 0);
+                    lua_pushboolean(lua, 1);
+                } else {
+                    lua_getfield(lua, LUA_REGISTRYINDEX, k_funcinfo_key);
+                    lua_pushvalue(lua, function);
+                    lua_call(lua, 1, 1);
+                    lua_getfield(lua, -1, "params");
+                    lua_getfield(lua, -2, "isvararg");
+                    lua_remove(lua, -3);
+                }
+                ++results;
+                break;
+            case 'f':
+                lua_pushvalue(lua, function);
+                break;
+        }
+        ++results;
+    }
+    return results;
+}
+
+// debug.traceback([thread,] [message [, level]]): one line per Luau frame from `level` on,
+// "source:line function name", native frames left out.
+int debug_traceback(lua_State* lua) {
+    int arg = 1;
+    lua_State* thread = thread_argument(lua, arg);
+    const char* message = luaL_optstring(lua, arg, nullptr);
+    int level = luaL_optint(lua, arg + 1, thread == lua ? 1 : 0);
+    luaL_argcheck(lua, level >= 0, arg + 1, "level can't be negative");
+    std::string text;
+    if (message != nullptr) {
+        text = message;
+        text += '\n';
+    }
+    lua_Debug frame;
+    for (int i = level; find_frame(thread, i, &frame); ++i) {
+        lua_getinfo(thread, "Sl", &frame);
+        if (std::strcmp(frame.what, "C") == 0) continue;
+        text += frame.short_src;
+        if (frame.currentline > 0) text += fmt::format(":{}", frame.currentline);
+        lua_checkstack(thread, 2);
+        push_frame_function(lua, thread, &frame);
+        if (detail::push_function_name(lua, lua_gettop(lua))) {
+            text += " function ";
+            text += lua_tostring(lua, -1);
+            lua_pop(lua, 1);
+        }
+        lua_pop(lua, 1);
+        text += '\n';
+    }
+    lua_pushlstring(lua, text.data(), text.size());
+    return 1;
+}
+
+}  // namespace
+
+namespace detail {
+
+void remember_function_names(lua_State* lua, const char* chunk_name, int names_index) {
+    names_index = abs_index(lua, names_index);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_chunk_names_key);
+    lua_pushvalue(lua, names_index);
+    lua_setfield(lua, -2, chunk_name);
+    lua_pop(lua, 1);
+}
+
+void name_library_functions(lua_State* lua) {
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_function_names_key);
+    int names = lua_gettop(lua);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_globals_key);
+    int globals = lua_gettop(lua);
+    add_table_names(lua, names, globals);
+    lua_pushnil(lua);
+    while (lua_next(lua, globals) != 0) {
+        if (lua_istable(lua, -1) && !lua_rawequal(lua, -1, globals))
+            add_table_names(lua, names, lua_gettop(lua));
+        lua_pop(lua, 1);
+    }
+    lua_settop(lua, names - 1);
+}
+
+bool push_function_name(lua_State* lua, int function_index) {
+    function_index = abs_index(lua, function_index);
+    if (!lua_isfunction(lua, function_index)) return false;
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_function_names_key);
+    lua_pushvalue(lua, function_index);
+    lua_rawget(lua, -2);
+    lua_remove(lua, -2);
+    if (lua_isstring(lua, -1)) return true;
+    lua_pop(lua, 1);
+    if (lua_iscfunction(lua, function_index)) return false;
+    lua_Debug info;
+    lua_pushvalue(lua, function_index);
+    lua_getinfo(lua, ">S", &info);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_chunk_names_key);
+    lua_getfield(lua, -1, info.source);
+    lua_remove(lua, -2);
+    if (!lua_istable(lua, -1)) {
+        lua_pop(lua, 1);
+        return false;
+    }
+    lua_pushnumber(lua, static_cast<double>(static_cast<std::uint64_t>(info.linedefined) *
+                                                k_function_line_factor +
+                                            static_cast<std::uint64_t>(info.lastlinedefined)));
+    lua_rawget(lua, -2);
+    lua_remove(lua, -2);
+    if (lua_isstring(lua, -1)) return true;
+    lua_pop(lua, 1);
+    return false;
+}
+
+std::string refine_error(lua_State* lua, lua_State* thread, int level, std::string_view text) {
+    bool interesting = text.find("bad argument #") != std::string_view::npos ||
+                       text.find("' on bad self ") != std::string_view::npos ||
+                       text.find("attempt to compare ") != std::string_view::npos ||
+                       text.find("'for' ") != std::string_view::npos;
+    if (!interesting) return std::string(text);
+    Refinement job{thread, level, std::string(text)};
+    // Reading the frame needs a little memory and stack: without them the text stays as it is.
+    if (lua_cpcall(lua, run_refinement, &job) != 0) {
+        lua_pop(lua, 1);
+        return std::string(text);
+    }
+    return std::move(job.text);
+}
+
+void open_debug(lua_State* lua) {
+    // LuaJIT's function inspection, which only the runtime reaches.
+    lua_getfield(lua, LUA_REGISTRYINDEX, "_PRELOAD");
+    lua_getfield(lua, -1, "jit.util");
+    lua_pushliteral(lua, "jit.util");
+    lua_call(lua, 1, 1);
+    lua_getfield(lua, -1, "funcbc");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_funcbc_key);
+    lua_getfield(lua, -1, "funcinfo");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_funcinfo_key);
+    lua_pop(lua, 2);
+    for (const char* key : {k_function_names_key, k_chunk_names_key}) {
+        lua_newtable(lua);
+        if (key == k_function_names_key) {
+            lua_newtable(lua);
+            lua_pushliteral(lua, "k");
+            lua_setfield(lua, -2, "__mode");
+            lua_setmetatable(lua, -2);
+        }
+        lua_setfield(lua, LUA_REGISTRYINDEX, key);
+    }
+    lua_newtable(lua);
+    set_function(lua, -1, "info", debug_info);
+    set_function(lua, -1, "traceback", debug_traceback);
+    lua_setglobal(lua, "debug");
+}
+
+}  // namespace detail
+}  // namespace luau
