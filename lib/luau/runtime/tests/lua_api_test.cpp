@@ -223,7 +223,7 @@ TEST(ReadOnlyTables, FrozenTablesKeepTheirContentsAndMetatables) {
         "3.000000");
     EXPECT_EQ(
         run_text(*state, "local t = table.freeze({}) return select(2, pcall(table.freeze, t))"),
-        "invalid argument #1 to '?' (table is already frozen)");
+        "invalid argument #1 to 'freeze' (table is already frozen)");
 }
 
 TEST(ReadOnlyTables, NativeReadersReachTheContents) {
