@@ -6,6 +6,7 @@
 // (`schema::ValueList`) is flattened while it is written and rebuilt while it is read.
 
 #include <array>
+#include <bit>
 #include <boost/pfr.hpp>
 #include <cstdint>
 #include <optional>
@@ -83,6 +84,14 @@ class Out {
 
     /// A value list: the count of its wire elements, then the elements depth first.
     void put(const morva::schema::ValueList& values) {
+        // A list holding no lists is its own element count; otherwise one walk counts first.
+        bool flat = true;
+        for (const auto& value : values) flat = flat && value.as_list() == nullptr;
+        if (flat) {
+            w_.varint(values.size());
+            for (const auto& value : values) put_scalar(value);
+            return;
+        }
         const auto count = wire_value_count(values);
         if (!count) {
             too_deep_ = true;
@@ -92,18 +101,10 @@ class Out {
         walk_values(
             values,
             [this](std::uint32_t items) {
-                w_.u8(8);
+                w_.u8(list_wire_kind);
                 w_.varint(items);
             },
-            [this](const morva::schema::Value& value) {
-                // A string goes out as it stands, without a copy into a wire element.
-                if (const auto* text = value.as_str()) {
-                    w_.u8(str_tag);
-                    w_.string(*text);
-                    return;
-                }
-                put(scalar_to_wire(value));
-            });
+            [this](const morva::schema::Value& value) { put_scalar(value); });
     }
 
     template <Record R>
@@ -112,9 +113,90 @@ class Out {
     }
 
   private:
-    /// The index byte of a string element.
-    static constexpr std::uint8_t str_tag =
-        index_in<wv::Str>(static_cast<const WireValue*>(nullptr));
+    /// The element of a value that is not a list, written straight from the value: the same
+    /// bytes as its `scalar_to_wire` element. Fixed-size elements are put together here and
+    /// appended at once.
+    void put_scalar(const morva::schema::Value& value) {
+        using morva::schema::ValueTag;
+        if (const auto* text = value.as_str()) {
+            w_.u8(kind_of<wv::Str>);
+            w_.string(*text);
+            return;
+        }
+        // The longest fixed element: the kind byte and a 10-byte varint.
+        std::uint8_t bytes[16];
+        std::size_t n = 0;
+        const auto le32 = [&](float v) {
+            const auto bits = std::bit_cast<std::uint32_t>(v);
+            for (int i = 0; i < 4; ++i) bytes[n++] = static_cast<std::uint8_t>(bits >> (8 * i));
+        };
+        const auto varint = [&](std::uint64_t v) {
+            while (v >= 0x80) {
+                bytes[n++] = static_cast<std::uint8_t>(v | 0x80);
+                v >>= 7;
+            }
+            bytes[n++] = static_cast<std::uint8_t>(v);
+        };
+        switch (value.tag()) {
+            case ValueTag::Bool:
+                bytes[n++] = kind_of<wv::Bool>;
+                bytes[n++] = *value.as_bool() ? 1 : 0;
+                break;
+            case ValueTag::Int:
+                bytes[n++] = kind_of<wv::Int>;
+                varint(binser::zigzag(*value.as_int()));
+                break;
+            case ValueTag::Float: {
+                const auto bits = std::bit_cast<std::uint64_t>(*value.as_float());
+                bytes[n++] = kind_of<wv::Float>;
+                for (int i = 0; i < 8; ++i) bytes[n++] = static_cast<std::uint8_t>(bits >> (8 * i));
+                break;
+            }
+            case ValueTag::Vec3: {
+                const auto& v = *value.as_vec3();
+                bytes[n++] = kind_of<wv::Vec3>;
+                le32(v.x);
+                le32(v.y);
+                le32(v.z);
+                break;
+            }
+            case ValueTag::Color: {
+                const auto& c = *value.as_color();
+                bytes[n++] = kind_of<wv::Color>;
+                le32(c.r);
+                le32(c.g);
+                le32(c.b);
+                break;
+            }
+            case ValueTag::Enum:
+                bytes[n++] = kind_of<wv::Enum>;
+                varint(value.as_enum()->index);
+                break;
+            case ValueTag::Entity: {
+                const auto& id = value.as_entity()->id;
+                bytes[n++] = kind_of<wv::Entity>;
+                bytes[n++] = id ? 1 : 0;
+                if (id) varint(*id);
+                break;
+            }
+            case ValueTag::Rotation: {
+                const auto& q = *value.as_rotation();
+                const std::uint64_t packed = pack_rotation(q.x, q.y, q.z, q.w);
+                bytes[n++] = kind_of<wv::Rotation>;
+                for (int i = 0; i < 6; ++i)
+                    bytes[n++] = static_cast<std::uint8_t>(packed >> (8 * i));
+                break;
+            }
+            case ValueTag::Str:
+            case ValueTag::List:
+                return;
+        }
+        w_.buffer().insert(w_.buffer().end(), bytes, bytes + n);
+    }
+
+    /// The index byte of a wire element kind.
+    template <class T>
+    static constexpr std::uint8_t kind_of = index_in<T>(static_cast<const WireValue*>(nullptr));
 
     binser::Writer w_;
     bool too_deep_ = false;
@@ -206,17 +288,11 @@ class In {
         emplace_at(v, index, std::index_sequence_for<Ts...>{});
     }
 
-    /// A value list, rebuilt into nested values.
+    /// A value list, read straight into nested values.
     void get(morva::schema::ValueList& values) {
-        std::vector<WireValue> wire;
-        get(wire);
-        if (!ok()) return;
-        auto rebuilt = values_from_wire(wire);
-        if (!rebuilt) {
-            refuse(std::move(rebuilt.error()));
-            return;
+        if (auto read = read_values(r_, values); !read && !refusal_) {
+            refusal_ = std::move(read.error());
         }
-        values = std::move(*rebuilt);
     }
 
     template <Record R>

@@ -9,11 +9,16 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "dravo/dravo-net/encode_error.h"
 #include "morva/morva-schema/value.h"
+
+namespace binser {
+class Reader;
+}
 
 namespace dravo::net {
 
@@ -70,6 +75,10 @@ struct Rotation {
 using WireValue = std::variant<wv::Bool, wv::Int, wv::Float, wv::Vec3, wv::Color, wv::Str, wv::Enum,
                                wv::Entity, wv::List, wv::Rotation>;
 
+/// The index of the list header among the wire kinds.
+inline constexpr std::uint32_t list_wire_kind = 8;
+static_assert(std::is_same_v<std::variant_alternative_t<list_wire_kind, WireValue>, wv::List>);
+
 /// Flattens `values` depth first; TooDeep when a list would be the 33rd open one.
 std::expected<std::vector<WireValue>, EncodeError> values_to_wire(
     const morva::schema::ValueList& values);
@@ -78,6 +87,13 @@ std::expected<std::vector<WireValue>, EncodeError> values_to_wire(
 /// lists deep", "a list of {n} items runs past the end", "a list runs past the end").
 std::expected<morva::schema::ValueList, std::string> values_from_wire(
     std::span<const WireValue> wire);
+
+/// Reads a value list's wire form (its element count, then the elements) from `reader` straight
+/// into nested values in `out`, with the faults and refusals of reading the flat elements and
+/// then `values_from_wire`: a fault in the bytes stays in the reader; an unknown element kind
+/// fails the reader and comes back as "unknown variant {n}"; a refused shape comes back as its
+/// text with the reader still good. After any of them `out` is meaningless.
+std::expected<void, std::string> read_values(binser::Reader& reader, morva::schema::ValueList& out);
 
 /// The number of wire elements `values` flatten to, or TooDeep; the same walk as
 /// `values_to_wire` without building anything.

@@ -1,13 +1,12 @@
 #include "lib/binser/reader.h"
 
-#include <bit>
 #include <string_view>
 
 #include "lib/base/text.h"
 
 namespace binser {
 
-std::uint64_t Reader::varint(int max_bytes, std::uint8_t last_max) {
+std::uint64_t Reader::long_varint(int max_bytes, std::uint8_t last_max) {
     if (error_) return 0;
     std::uint64_t value = 0;
     for (int i = 0; i < max_bytes; ++i) {
@@ -28,40 +27,6 @@ std::uint64_t Reader::varint(int max_bytes, std::uint8_t last_max) {
     return 0;
 }
 
-std::uint8_t Reader::u8() {
-    if (error_) return 0;
-    if (pos_ == input_.size()) {
-        fail(DecodeError::unexpected_end);
-        return 0;
-    }
-    return input_[pos_++];
-}
-
-bool Reader::boolean() {
-    const std::uint8_t byte = u8();
-    if (byte > 1) fail(DecodeError::bad_bool);
-    return byte == 1;
-}
-
-bool Reader::option_tag() {
-    const std::uint8_t byte = u8();
-    if (byte > 1) fail(DecodeError::bad_option_tag);
-    return byte == 1;
-}
-
-std::uint16_t Reader::u16() { return static_cast<std::uint16_t>(varint(3, 3)); }
-std::uint32_t Reader::u32() { return static_cast<std::uint32_t>(varint(5, 15)); }
-std::uint64_t Reader::u64() { return varint(10, 1); }
-
-std::uint32_t Reader::variant() {
-    const std::uint64_t index = u64();
-    if (index > 0xFFFFFFFFu) {
-        fail(DecodeError::variant_too_large);
-        return 0;
-    }
-    return static_cast<std::uint32_t>(index);
-}
-
 std::span<const std::uint8_t> Reader::take(std::uint64_t n) {
     if (error_) return {};
     if (n > remaining()) {
@@ -72,22 +37,6 @@ std::span<const std::uint8_t> Reader::take(std::uint64_t n) {
     const auto out = input_.subspan(pos_, static_cast<std::size_t>(n));
     pos_ += static_cast<std::size_t>(n);
     return out;
-}
-
-float Reader::f32() {
-    const auto raw = take(4);
-    if (raw.size() != 4) return 0;
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= std::uint32_t{raw[i]} << (8 * i);
-    return std::bit_cast<float>(bits);
-}
-
-double Reader::f64() {
-    const auto raw = take(8);
-    if (raw.size() != 8) return 0;
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= std::uint64_t{raw[i]} << (8 * i);
-    return std::bit_cast<double>(bits);
 }
 
 std::string Reader::string() {

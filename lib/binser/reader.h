@@ -4,6 +4,7 @@
 // record decoder reads all its fields and checks `ok()` once at the end. Loops over counts
 // must stop as soon as the reader has failed (read_list does).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -59,15 +60,26 @@ class Reader {
     std::size_t position() const { return pos_; }
 
     /// One raw byte.
-    std::uint8_t u8();
+    std::uint8_t u8() {
+        if (error_) return 0;
+        if (pos_ == input_.size()) {
+            fail(DecodeError::unexpected_end);
+            return 0;
+        }
+        return input_[pos_++];
+    }
     /// A bool byte; anything but 0 or 1 is bad_bool.
-    bool boolean();
+    bool boolean() {
+        const std::uint8_t byte = u8();
+        if (byte > 1) fail(DecodeError::bad_bool);
+        return byte == 1;
+    }
     /// A varint of at most 3 bytes whose third byte is at most 3.
-    std::uint16_t u16();
+    std::uint16_t u16() { return static_cast<std::uint16_t>(varint(3, 3)); }
     /// A varint of at most 5 bytes whose fifth byte is at most 15.
-    std::uint32_t u32();
+    std::uint32_t u32() { return static_cast<std::uint32_t>(varint(5, 15)); }
     /// A varint of at most 10 bytes whose tenth byte is at most 1.
-    std::uint64_t u64();
+    std::uint64_t u64() { return varint(10, 1); }
     /// A length or an element count (a u64 varint).
     std::uint64_t count() { return u64(); }
     /// A zig-zag signed 16-bit integer (the u16 varint rules).
@@ -77,9 +89,9 @@ class Reader {
     /// A zig-zag signed 64-bit integer.
     std::int64_t i64() { return unzigzag(u64()); }
     /// Four little-endian bytes.
-    float f32();
+    float f32() { return std::bit_cast<float>(static_cast<std::uint32_t>(little_endian(4))); }
     /// Eight little-endian bytes.
-    double f64();
+    double f64() { return std::bit_cast<double>(little_endian(8)); }
     /// A length-prefixed UTF-8 string.
     std::string string();
     /// A char: length at most 4, then UTF-8 bytes of which the first character is taken.
@@ -89,9 +101,20 @@ class Reader {
     /// A length-prefixed byte string, copied.
     std::vector<std::uint8_t> bytes();
     /// An option tag: true when a value follows; anything but 0 or 1 is bad_option_tag.
-    bool option_tag();
+    bool option_tag() {
+        const std::uint8_t byte = u8();
+        if (byte > 1) fail(DecodeError::bad_option_tag);
+        return byte == 1;
+    }
     /// An enumeration's variant index (a varint that must fit in 32 bits).
-    std::uint32_t variant();
+    std::uint32_t variant() {
+        const std::uint64_t index = u64();
+        if (index > 0xFFFFFFFFu) {
+            fail(DecodeError::variant_too_large);
+            return 0;
+        }
+        return static_cast<std::uint32_t>(index);
+    }
     /// The next `n` raw bytes, borrowed from the input.
     std::span<const std::uint8_t> take(std::uint64_t n);
 
@@ -105,7 +128,25 @@ class Reader {
     }
 
   private:
-    std::uint64_t varint(int max_bytes, std::uint8_t last_max);
+    /// A varint of at most `max_bytes` bytes whose last byte is at most `last_max`; one byte
+    /// below 0x80 (the common case) is read here, longer ones out of line.
+    std::uint64_t varint(int max_bytes, std::uint8_t last_max) {
+        if (!error_ && pos_ < input_.size() && input_[pos_] < 0x80) return input_[pos_++];
+        return long_varint(max_bytes, last_max);
+    }
+    std::uint64_t long_varint(int max_bytes, std::uint8_t last_max);
+    /// The number of `n` (at most 8) little-endian bytes; 0 with unexpected_end when fewer
+    /// are left.
+    std::uint64_t little_endian(std::size_t n) {
+        if (error_ || remaining() < n) {
+            (void)take(n);
+            return 0;
+        }
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < n; ++i) bits |= std::uint64_t{input_[pos_ + i]} << (8 * i);
+        pos_ += n;
+        return bits;
+    }
 
     std::span<const std::uint8_t> input_;
     std::size_t pos_ = 0;

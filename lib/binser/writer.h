@@ -4,6 +4,8 @@
 // little-endian, bools and option tags as one byte 0 or 1, strings and byte strings
 // length-prefixed.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -23,15 +25,24 @@ class Writer {
     /// One byte, 0 or 1.
     void boolean(bool value) { out_.push_back(value ? 1 : 0); }
     /// An unsigned integer of any width (u16, u32, u64), a length or a count.
-    void varint(std::uint64_t value);
+    void varint(std::uint64_t value) {
+        if (value < 0x80) {
+            out_.push_back(static_cast<std::uint8_t>(value));
+            return;
+        }
+        long_varint(value);
+    }
     /// A signed 64-bit integer: zig-zag, then as an unsigned varint.
-    void i64(std::int64_t value);
+    void i64(std::int64_t value) { varint(zigzag(value)); }
     /// Four bytes, IEEE 754, little-endian.
-    void f32(float value);
+    void f32(float value) { store_le(extend(4), std::bit_cast<std::uint32_t>(value)); }
     /// Eight bytes, IEEE 754, little-endian.
-    void f64(double value);
+    void f64(double value) { store_le(extend(8), std::bit_cast<std::uint64_t>(value)); }
     /// Byte length, then the bytes (the caller passes UTF-8).
-    void string(std::string_view text);
+    void string(std::string_view text) {
+        varint(text.size());
+        out_.insert(out_.end(), text.begin(), text.end());
+    }
     /// One character as a string of its 1 to 4 UTF-8 bytes (`code_point` at most U+10FFFF).
     void character(char32_t code_point);
     /// Length, then the raw bytes.
@@ -43,6 +54,22 @@ class Writer {
     std::vector<std::uint8_t>& buffer() { return out_; }
 
   private:
+    /// A varint of two bytes or more.
+    void long_varint(std::uint64_t value);
+    /// `n` new bytes at the end of the buffer, to be written through the pointer returned.
+    std::uint8_t* extend(std::size_t n) {
+        const std::size_t at = out_.size();
+        out_.resize(at + n);
+        return out_.data() + at;
+    }
+    /// Stores the little-endian bytes of `bits` at `at`.
+    template <class Bits>
+    static void store_le(std::uint8_t* at, Bits bits) {
+        for (std::size_t i = 0; i < sizeof(Bits); ++i) {
+            at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        }
+    }
+
     std::vector<std::uint8_t>& out_;
 };
 

@@ -103,6 +103,64 @@ TEST(WireValues, ReadingRefusals) {
     }
 }
 
+// Reading the bytes straight into nested values gives what reading the flat elements and then
+// rebuilding gives: the same values, or the same first fault.
+TEST(WireValues, DirectReadMatchesFlatRead) {
+    const std::string deep = [] {
+        std::string text = "22";  // 34 elements: 33 headers of one item, then a bool
+        for (int i = 0; i < 33; ++i) text += " 08 01";
+        return text + " 00 01";
+    }();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string fault;  // empty: reads
+    };
+    const Case cases[] = {
+        {"nested", "06 08 03 01 02 08 02 01 04 01 06 01 08", ""},
+        {"empty lists nest", "03 08 01 08 00 08 00", ""},
+        {"every kind",
+         "09 00 01 01 03 02 000000000000F03F 03 0000803F 00000040 00004040 04 0000803F 00000000 "
+         "00000000 05 02 68 69 06 AC 02 07 01 05 09 03 00 00 00 00 00",
+         ""},
+        {"count past the bytes", "05 01 02", "Hit the end of buffer, expected more data"},
+        {"unknown kind", "02 01 02 0B", "unknown variant 11"},
+        {"list past the end", "03 08 03 01 02 01 04", "a list of 3 items runs past the end"},
+        {"inner fills one place", "03 08 02 08 01 01 02", "a list runs past the end"},
+        {"too deep", deep, "values nest more than 32 lists deep"},
+        {"bad bool after a refused shape", "03 08 05 00 02", "Found a bool that wasn't 0 or 1"},
+        {"unknown kind after a refused shape", "03 08 05 0C", "unknown variant 12"},
+        {"cut vec3", "01 03 0000803F", "Hit the end of buffer, expected more data"},
+        {"bad utf-8", "01 05 01 FF", "Tried to parse invalid utf-8"},
+        {"bad option", "01 07 02", "Found an Option discriminant that wasn't 0 or 1"},
+        {"cut rotation", "01 09 03 00 00", "Hit the end of buffer, expected more data"},
+    };
+    for (const auto& c : cases) {
+        const Bytes raw = hex(c.bytes);
+        wire::In direct(raw);
+        ValueList read;
+        direct.get(read);
+
+        wire::In flat_in(raw);
+        std::vector<WireValue> flat;
+        flat_in.get(flat);
+        const auto rebuilt =
+            flat_in.ok() ? values_from_wire(flat)
+                         : std::expected<ValueList, std::string>(std::unexpected(flat_in.fault()));
+        if (c.fault.empty()) {
+            ASSERT_TRUE(direct.ok()) << c.what << ": " << direct.fault();
+            ASSERT_TRUE(rebuilt) << c.what;
+            EXPECT_EQ(read, *rebuilt) << c.what;
+            EXPECT_EQ(hex_of(wire::to_bytes(read)), hex_of(raw)) << c.what;
+        } else {
+            EXPECT_FALSE(direct.ok()) << c.what;
+            EXPECT_EQ(direct.fault(), c.fault) << c.what;
+            ASSERT_FALSE(rebuilt) << c.what;
+            EXPECT_EQ(rebuilt.error(), c.fault) << c.what;
+        }
+    }
+}
+
 TEST(PackedRotation, Bytes) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

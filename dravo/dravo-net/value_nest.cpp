@@ -1,0 +1,73 @@
+#include "dravo/dravo-net/value_nest.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace dravo::net {
+
+using morva::schema::Value;
+using morva::schema::ValueList;
+
+namespace {
+
+// A forged count costs no more memory than the items that really follow.
+constexpr std::uint64_t max_reserve = 64;
+
+}  // namespace
+
+ValueNester::ValueNester(std::uint64_t total, ValueList& out) : left_(total), out_(out) {
+    out_.clear();
+    out_.reserve(std::min(total, max_reserve));
+}
+
+Value& ValueNester::append() {
+    if (depth_ == 0) return out_.emplace_back();
+    Open& top = open_[depth_ - 1];
+    Value& value = top.items->emplace_back();
+    --top.expected;
+    while (depth_ > 0 && open_[depth_ - 1].expected == 0) --depth_;
+    return value;
+}
+
+void ValueNester::list(std::uint32_t count) {
+    --left_;
+    if (refusal_) return;
+    if (depth_ == max_value_depth) {
+        refusal_ = fmt::format("values nest more than {} lists deep", max_value_depth);
+        return;
+    }
+    if (count > left_) {
+        refusal_ = fmt::format("a list of {} items runs past the end", count);
+        return;
+    }
+    // The enclosing list counts this one as placed now; it stays open above its items.
+    ValueList* items = nullptr;
+    if (depth_ == 0) {
+        items = &out_.emplace_back().storage().emplace<ValueList>();
+    } else {
+        Open& top = open_[depth_ - 1];
+        items = &top.items->emplace_back().storage().emplace<ValueList>();
+        --top.expected;
+    }
+    if (count == 0) {
+        while (depth_ > 0 && open_[depth_ - 1].expected == 0) --depth_;
+        return;
+    }
+    items->reserve(std::min<std::uint64_t>(count, max_reserve));
+    open_[depth_++] = {items, count};
+}
+
+Value& ValueNester::scalar() {
+    --left_;
+    if (refusal_) return discard_;
+    return append();
+}
+
+std::expected<void, std::string> ValueNester::finish() {
+    if (refusal_) return std::unexpected(std::move(*refusal_));
+    if (depth_ != 0) return std::unexpected(std::string("a list runs past the end"));
+    return {};
+}
+
+}  // namespace dravo::net
