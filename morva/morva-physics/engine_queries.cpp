@@ -3,6 +3,8 @@
 // tests its start; hits at equal distances go to the lower handle so that results never depend
 // on the order bodies were added in.
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -83,6 +85,69 @@ struct FilteredContacts : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// How two convex colliders lie, as far as GJK alone tells: certainly apart, certainly
+// overlapping, or too close to call. Bullet's convex shapes are a core grown by a margin, so
+// they meet where their cores are at most the two margins apart.
+enum class Meeting { apart, overlap, close };
+
+// Gaps this close to zero (m) are left to Bullet's contact test.
+constexpr float meeting_band = 1.0e-4f;
+
+Meeting convex_meeting(const btConvexShape& a, const btTransform& pose_a, const btConvexShape& b,
+                       const btTransform& pose_b) {
+    btGjkEpaSolver2::sResults results;
+    const btVector3 guess = pose_b.getOrigin() - pose_a.getOrigin();
+    if (btGjkEpaSolver2::Distance(&a, pose_a, &b, pose_b, guess, results)) {
+        const float gap = results.distance - (a.getMargin() + b.getMargin());
+        if (gap > meeting_band) return Meeting::apart;
+        if (gap < -meeting_band) return Meeting::overlap;
+        return Meeting::close;
+    }
+    // The cores overlap: so do the shapes, by at least their margins.
+    if (results.status == btGjkEpaSolver2::sResults::Penetrating) return Meeting::overlap;
+    return Meeting::close;
+}
+
+// Where `shape` at `pose` may meet the colliders of `world` that `contacts` lets through: the
+// colliders whose bounds its bounds overlap (those Bullet's contact test visits), each once,
+// with what GJK tells of the pair (`close` where the pair is not of two convex shapes).
+template <class Visit>
+void for_each_candidate(const btCollisionWorld& world, const btCollisionShape& shape,
+                        const btTransform& pose, const FilteredContacts& contacts, Visit&& visit) {
+    struct Candidates : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* proxy) override {
+            objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    };
+    btVector3 low, high;
+    shape.getAabb(pose, low, high);
+    Candidates candidates;
+    const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(low, high, candidates);
+    for (const btCollisionObject* object : candidates.objects) {
+        auto* proxy = const_cast<btCollisionObject*>(object)->getBroadphaseHandle();
+        if (object == contacts.query || !contacts.needsCollision(proxy)) continue;
+        const btCollisionShape* other = object->getCollisionShape();
+        Meeting meeting = Meeting::close;
+        if (shape.isConvex() && other->isConvex()) {
+            meeting = convex_meeting(static_cast<const btConvexShape&>(shape), pose,
+                                     static_cast<const btConvexShape&>(*other),
+                                     object->getWorldTransform());
+        }
+        visit(object, meeting);
+    }
+}
+
+// Bullet's contact test of one pair: the deepest contact lands in `contacts`.
+void contact_pair(const btCollisionWorld& world, btCollisionObject& probe,
+                  const btCollisionObject* object, FilteredContacts& contacts) {
+    const_cast<btCollisionWorld&>(world).contactPairTest(
+        &probe, const_cast<btCollisionObject*>(object), contacts);
+}
+
+// The deepest contact with each collider that `shape` at `pose` touches or overlaps, as
+// Bullet's contact test finds it; colliders GJK shows apart are left out without one.
 std::map<const btCollisionObject*, FilteredContacts::Deepest> contacts_of(
     const btCollisionWorld& world, const btCollisionShape& shape, const btTransform& pose,
     const QueryFilter& filter) {
@@ -90,8 +155,40 @@ std::map<const btCollisionObject*, FilteredContacts::Deepest> contacts_of(
     probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     probe.setWorldTransform(pose);
     FilteredContacts contacts(filter, &probe);
-    const_cast<btCollisionWorld&>(world).contactTest(&probe, contacts);
+    for_each_candidate(world, shape, pose, contacts,
+                       [&](const btCollisionObject* object, Meeting meeting) {
+                           if (meeting != Meeting::apart) {
+                               contact_pair(world, probe, object, contacts);
+                           }
+                       });
     return std::move(contacts.deepest);
+}
+
+// The colliders that `shape` at `pose` touches or overlaps (a contact at distance 0 or less):
+// GJK decides the pairs it can, Bullet's contact test the rest.
+std::vector<const btCollisionObject*> touching(const btCollisionWorld& world,
+                                               const btCollisionShape& shape,
+                                               const btTransform& pose) {
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+    probe.setWorldTransform(pose);
+    const QueryFilter everything;
+    FilteredContacts contacts(everything, &probe);
+    std::vector<const btCollisionObject*> found;
+    for_each_candidate(world, shape, pose, contacts,
+                       [&](const btCollisionObject* object, Meeting meeting) {
+                           if (meeting == Meeting::apart) return;
+                           if (meeting == Meeting::close) {
+                               contacts.deepest.clear();
+                               contact_pair(world, probe, object, contacts);
+                               const auto it = contacts.deepest.find(object);
+                               if (it == contacts.deepest.end() || it->second.distance > 0.0f) {
+                                   return;
+                               }
+                           }
+                           found.push_back(object);
+                       });
+    return found;
 }
 
 struct NearestConvex : btCollisionWorld::ConvexResultCallback {
@@ -363,9 +460,8 @@ std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape(const ShapeDesc& sha
     auto built = build_shape(shape, compounds_);
     btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
     std::vector<BodyHandle> found;
-    for (const auto& [object, contact] : contacts_of(*world_, *built->root, pose, QueryFilter{})) {
-        auto handle = handle_of(object);
-        if (handle && contact.distance <= 0.0f) found.push_back(*handle);
+    for (const btCollisionObject* object : touching(*world_, *built->root, pose)) {
+        if (auto handle = handle_of(object)) found.push_back(*handle);
     }
     std::sort(found.begin(), found.end());
     return found;

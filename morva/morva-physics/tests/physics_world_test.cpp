@@ -242,6 +242,74 @@ TEST(PhysicsQueries, OverlapsAndPenetrations) {
          }).empty());
 }
 
+// A query shape is in a body only where the two shapes themselves meet, not where their bounds
+// do: faces, corners, rounded ends, rotations, a shape deep inside, and compound pieces.
+TEST(PhysicsQueries, OverlapsFollowTheShapes) {
+    const float quarter = std::numbers::pi_v<float> / 4;
+    struct Case {
+        const char* what;
+        ShapeDesc body;  // placed at the origin
+        ShapeDesc query;
+        Vec3 at;
+        Quat rotation;
+        bool inside;
+    };
+    const ShapeDesc cube = BoxShape{{1, 1, 1}};
+    const Case cases[] = {
+        {"ball into a face", cube, BallShape{1}, {1.9f, 0, 0}, identity, true},
+        {"ball off a face", cube, BallShape{1}, {2.1f, 0, 0}, identity, false},
+        {"ball on a corner", cube, BallShape{1}, {1.65f, 1.65f, 0}, identity, true},
+        {"ball in the corner's bounds only", cube, BallShape{1}, {1.8f, 1.8f, 0}, identity, false},
+        {"ball deep inside", cube, BallShape{0.2f}, {0, 0, 0}, identity, true},
+        {"box reaching in when turned",
+         cube,
+         BoxShape{{0.5f, 0.5f, 0.5f}},
+         {1.6f, 0, 0},
+         about_z(quarter),
+         true},
+        {"the same box square", cube, BoxShape{{0.5f, 0.5f, 0.5f}}, {1.6f, 0, 0}, identity, false},
+        {"ball on the rounded end", capsule, BallShape{0.5f}, {0, 1.35f, 0}, identity, true},
+        {"ball above the rounded end", capsule, BallShape{0.5f}, {0, 1.45f, 0}, identity, false},
+        {"ball beside the corner of the end",
+         capsule,
+         BallShape{0.2f},
+         {0.5f, 0.85f, 0},
+         identity,
+         false},
+        {"cylinder side",
+         CylinderShape{1, 1},
+         BoxShape{{0.5f, 0.5f, 0.5f}},
+         {1.4f, 0, 0},
+         identity,
+         true},
+        {"cylinder rim's bounds only",
+         CylinderShape{1, 1},
+         BallShape{0.3f},
+         {0.95f, 0, 0.95f},
+         identity,
+         false},
+        {"capsule on a ball", BallShape{1}, capsule, {0, 1.85f, 0}, identity, true},
+    };
+    for (const auto& c : cases) {
+        auto w = new_physics_world();
+        const BodyHandle body = w->add_fixed_body(c.body, {}, identity);
+        const auto found = w->bodies_in_shape(c.query, c.at, c.rotation);
+        EXPECT_EQ(found, c.inside ? std::vector<BodyHandle>{body} : std::vector<BodyHandle>{})
+            << c.what;
+    }
+
+    // Compound pieces: the gap between two boxes is in the compound's bounds but in no piece.
+    auto w = new_physics_world();
+    const auto index =
+        w->add_compound({BoxPiece{{-2, 0, 0}, {1, 1, 1}}, BoxPiece{{2, 0, 0}, {1, 1, 1}}});
+    const BodyHandle two = w->add_fixed_body(CompoundShape{index, 0}, {}, identity);
+    EXPECT_TRUE(w->bodies_in_shape(BallShape{0.5f}, {0, 0, 0}, identity).empty());
+    EXPECT_EQ(w->bodies_in_shape(BallShape{0.5f}, {1.4f, 0, 0}, identity),
+              std::vector<BodyHandle>{two});
+    EXPECT_EQ(w->bodies_in_shape(CompoundShape{index, 0}, {0, 1.9f, 0}, identity),
+              std::vector<BodyHandle>{two});
+}
+
 TEST(PhysicsQueries, DeferredEditsReachQueriesAtTheEndOfTheBatch) {
     for (bool by_step : {false, true}) {
         auto w = new_physics_world();
