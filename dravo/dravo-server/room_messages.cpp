@@ -4,10 +4,10 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-server/room_chat.h"
-#include "dravo/dravo-server/room_input.h"
 #include "dravo/dravo-server/room_join.h"
 #include "dravo/dravo-server/room_send.h"
 #include "dravo/dravo-server/room_sessions.h"
+#include "morva/morva-world/input_wire.h"
 
 namespace dravo::server {
 namespace {
@@ -37,7 +37,8 @@ void handle_input(Room& room, SessionPlayer& player, ClientMessage::Input input)
     take_ack(player.acked, player.first_sent, input.ack, tick);
     if (input.state != player.last_input || input.state.action) player.last_active = tick;
     player.last_input = input.state;
-    game::set_player_input(room.host, player.player_id, control_input_of(input.state));
+    game::set_player_input(room.host, player.player_id,
+                           morva::world::control_input_from_wire(input.state));
 }
 
 void handle_remote(Room& room, net::ConnId conn, ClientMessage::Remote remote) {

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "morva/morva-world/character_body.h"
+#include "morva/morva-world/core/vehicle/mirror.h"
 #include "morva/morva-world/destroy.h"
 #include "morva/morva-world/entities.h"
+#include "morva/morva-world/mirror_prediction.h"
 #include "morva/morva-world/player_mode.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/update_checks.h"
+#include "morva/morva-world/vehicle_values.h"
 
 namespace morva::client {
 
@@ -34,6 +37,9 @@ base::Result<PlayerKey> join_mirror(World& world, ScriptId id) {
     refresh_grounding(world, id);
     world.local_player = id;
     mirror_state(world).local_server_position = *position;
+    start_mirror_prediction(world, id);
+    world.kinematic_poses.clear();
+    world.body_set.clear();
     refresh_character_body(world, id);
     return key;
 }
@@ -43,6 +49,8 @@ void destroy_mirror_entity(World& world, ScriptId id) {
     if (world.local_player == id) {
         world.local_player.reset();
         mirror_state(world).local_server_position.reset();
+        clear_mirror_prediction(world);
+        world.store.insert_resource(vehicle::HeldVehicleState{});
     }
     std::erase_if(world.players.records, [id](const auto& r) { return r.second.entity == id; });
     (void)destroy_entity(world, id);
@@ -54,7 +62,27 @@ bool is_transform(const World& world, KindIndex kind) {
     return kind < world.registry.kinds.size() && world.registry.kinds[kind].name == "Transform";
 }
 
+std::string_view kind_name(const World& world, KindIndex kind) {
+    return kind < world.registry.kinds.size() ? std::string_view(world.registry.kinds[kind].name)
+                                              : std::string_view();
+}
+
 void mirror_set_component(World& world, ScriptId id, KindIndex kind, ValueList values) {
+    if (world.local_player == id && record_predicted_value(world, id, kind, values)) return;
+    // The vehicle the own player drives is predicted: the server's pose and driving state
+    // wait until the player leaves it; its other `Vehicle` fields apply with the predicted
+    // speed and boost.
+    const std::string_view name = kind_name(world, kind);
+    if (vehicle::hold_server_vehicle_write(world, id, name, values)) {
+        if (name != "Vehicle") return;
+        if (const auto now = get_component(world, id, kind)) {
+            const Vehicle own = vehicle_from_values(*now);
+            Vehicle next = vehicle_from_values(values);
+            next.speed = own.speed;
+            next.boost_left = own.boost_left;
+            values = vehicle_values(next);
+        }
+    }
     if (world.local_player == id && is_transform(world, kind)) {
         if (!values.empty() && values.front().as_vec3()) {
             mirror_state(world).local_server_position = *values.front().as_vec3();
@@ -65,7 +93,13 @@ void mirror_set_component(World& world, ScriptId id, KindIndex kind, ValueList v
 }
 
 void mirror_remove_component(World& world, ScriptId id, KindIndex kind) {
+    if (world.local_player == id && record_predicted_value(world, id, kind, std::nullopt)) return;
     if (world.local_player == id && is_transform(world, kind)) return;
+    const std::string_view name = kind_name(world, kind);
+    if (vehicle::own_driven_vehicle(world) == id &&
+        (name == "Transform" || name == "VehicleState" || name == "Vehicle")) {
+        return;
+    }
     remove_component(world, id, kind);
 }
 
@@ -158,6 +192,7 @@ base::Result<void> apply_delta(World& world, const WorldUpdate& update) {
         }
         scene::build_parts(world, e.id);
     }
+    vehicle::release_driven_vehicle(world);
     for (ScriptId id : update.destroyed) destroy_mirror_entity(world, id);
     if (world.local_player) refresh_character_body(world, *world.local_player);
     world.tick = update.tick;

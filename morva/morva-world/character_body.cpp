@@ -5,7 +5,9 @@
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/camera_mode.h"
+#include "morva/morva-world/engine_values.h"
 #include "morva/morva-world/joins.h"
+#include "morva/morva-world/mirror_prediction.h"
 #include "morva/morva-world/move_settings.h"
 #include "morva/morva-world/players.h"
 
@@ -146,9 +148,63 @@ void touch_entity_by_script_id(World& world, ScriptId id) {
     world.store.insert(*entity, Placements{held ? held->count + 1 : 1});
 }
 
+namespace {
+
+bool nonzero(Vec3 v) { return !(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f); }
+
+// The client rule: the local player's move memory is aligned with the server's last `Motion`,
+// while the values the client predicts itself (velocity, slip, moves, jumps) stay its own.
+void reset_from_server_motion(World& world, ecs::Entity entity, const ValueList& held) {
+    const Motion server = motion_from_values(held);
+    const MoveSettings settings = read_move_settings(world);
+    const Mover old = world.store.get<Mover>(entity) ? *world.store.get<Mover>(entity) : Mover{};
+    std::uint8_t used = 0;
+    if (has_move(server.moves, MoveKind::double_jump) && settings.air_jumps > server.jumps) {
+        used = static_cast<std::uint8_t>(settings.air_jumps - server.jumps);
+    }
+    const bool crouched = server.state == MoveState::Crouch || server.state == MoveState::Slide;
+    if (!world.store.has<Disguised>(entity) && crouched != old.crouched && world.physics) {
+        world.physics->set_body_shape(
+            world.store.get<PlayerBody>(entity)->body,
+            physics::CapsuleShape{crouched ? crouched_half_height : standing_half_height,
+                                  character_radius});
+    }
+    const Motion* predicted = world.store.get<Motion>(entity);
+    const Motion& own = predicted ? *predicted : server;
+    Mover mover;
+    mover.push_velocity = {server.velocity.x, 0.0f, server.velocity.z};
+    mover.slide_left = server.state == MoveState::Slide ? old.slide_left : 0.0f;
+    mover.slide_direction = old.slide_direction;
+    mover.wall_normal = old.wall_normal;
+    mover.on_teleporter = old.on_teleporter;
+    mover.walk_velocity = nonzero(server.slip) ? server.slip : old.walk_velocity;
+    mover.walk_velocity_held = nonzero(server.slip);
+    mover.air_jumps_used = used;
+    mover.crouched = crouched;
+    mover.gliding = server.state == MoveState::Glide;
+    Motion motion = server;
+    motion.velocity = own.velocity;
+    motion.slip = own.slip;
+    motion.moves = own.moves;
+    motion.jumps = own.jumps;
+    world.store.insert(entity, mover);
+    world.store.insert(entity, motion);
+}
+
+}  // namespace
+
 void reset_move_state(World& world, ScriptId player) {
     auto entity = entity_by_id(world, player);
     if (!entity || !world.store.has<PlayerBody>(*entity)) return;
+    if (world.mirror && world.local_player == player) {
+        if (auto kind = component_by_name(world.registry, "Motion")) {
+            const PredictedKind* record = predicted_kind(world, *kind);
+            if (record && record->server_values) {
+                reset_from_server_motion(world, *entity, *record->server_values);
+                return;
+            }
+        }
+    }
     const Mover* old = world.store.get<Mover>(*entity);
     bool crouched = old && old->crouched;
     const Motion* motion = world.store.get<Motion>(*entity);

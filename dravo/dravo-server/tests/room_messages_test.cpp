@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-server/room_input.h"
 #include "dravo/dravo-server/room_ops.h"
 #include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
+#include "morva/morva-world/input_wire.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/press_layout.h"
 #include "morva/morva-world/spawn.h"
@@ -97,7 +97,7 @@ TEST(RoomInput, ClientInputAsWorldInput) {
     state.primary = true;
     state.keys_down = 0b101;
     state.action = net::input_action::Tap{1, 0, {10, 20, 30}, 77, std::nullopt};
-    const auto input = control_input_of(state);
+    const auto input = morva::world::control_input_from_wire(state);
     EXPECT_EQ(input.tick, 9u);
     EXPECT_EQ(input.stick, (morva::world::Stick{0.5f, -1}));
     EXPECT_EQ(input.yaw, 1);
@@ -111,7 +111,7 @@ TEST(RoomInput, ClientInputAsWorldInput) {
     EXPECT_EQ(tap->entity, 77u);
     EXPECT_EQ(tap->button, 1);
     EXPECT_EQ(tap->point, (std::array<std::int32_t, 3>{10, 20, 30}));
-    EXPECT_EQ(control_input_of({}).press.kind, morva::world::no_press);
+    EXPECT_EQ(morva::world::control_input_from_wire({}).press.kind, morva::world::no_press);
 }
 
 TEST_F(Messages, InputsWalkThePlayerOnLaterTicks) {
