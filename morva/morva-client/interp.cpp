@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-client/feedback.h"
+#include "morva/morva-client/prediction.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/command.h"
 #include "morva/morva-world/engine_components.h"
@@ -216,9 +218,8 @@ void record_poses(ClientWorld& cw, std::uint32_t tick) {
     history.push_back(PoseSnapshot{std::move(samples), tick});
 }
 
-void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack,
-                       std::uint64_t now_ms) {
-    (void)ack;  // read by the prediction and feedback steps
+void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack, std::uint64_t now_ms,
+                       std::optional<schema::Vec3> view_before) {
     const std::optional<std::uint32_t> old = cw.last_tick;
     cw.last_tick = tick;
     if (old && tick <= *old) return;
@@ -239,6 +240,8 @@ void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack,
         }
     }
     record_poses(cw, tick);
+    client_feedback(cw, tick, ack, now_ms);
+    if (cw.local_entity) reconcile(cw, tick, ack, now_ms, view_before);
 }
 
 }  // namespace morva::client

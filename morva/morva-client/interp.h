@@ -92,8 +92,9 @@ std::vector<PoseSample> pose_samples(const world::World& world,
 void record_poses(ClientWorld& cw, std::uint32_t tick);
 
 /// The step run for every applied snapshot: the tick guard, the render clock, the local
-/// player's join and the pose history.
-void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack,
-                       std::uint64_t now_ms);
+/// player's join, the pose history, the feedback and the prediction check. `view_before` is
+/// the local player's drawn position before the update (none before it joined).
+void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack, std::uint64_t now_ms,
+                       std::optional<schema::Vec3> view_before);
 
 }  // namespace morva::client

@@ -116,9 +116,12 @@ void on_snapshot(ClientSession& session, message::Snapshot& m, std::uint64_t now
     if (in<state::Playing>(session) && !session.assembly && session.client) {
         ClientWorld& client = *session.client;
         const bool first = !client.last_tick.has_value();
+        const std::optional<schema::Vec3> view_before =
+            client.local_entity ? std::optional(predicted_position(client, client.local_player))
+                                : std::nullopt;
         auto applied = apply_delta(client.world, m.update);
         if (applied) {
-            interpolate_frame(client, m.update.tick, m.input_ack, now);
+            interpolate_frame(client, m.update.tick, m.input_ack, now, view_before);
             if (first) out.push_back(output::FirstSnapshot{});
         } else if (!applied.error().message().starts_with("stale delta")) {
             session.notice =

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,10 +15,14 @@
 
 #include "dravo/dravo-net/server_message.h"
 #include "dravo/dravo-package/package.h"
+#include "morva/morva-client/feedback.h"
 #include "morva/morva-client/fx.h"
+#include "morva/morva-client/history.h"
 #include "morva/morva-client/interp.h"
 #include "morva/morva-client/mirror.h"
+#include "morva/morva-client/prediction.h"
 #include "morva/morva-client/ui_inbox.h"
+#include "morva/morva-client/view_feed.h"
 #include "morva/morva-world/scene/stock_library.h"
 
 namespace morva::client {
@@ -74,11 +79,20 @@ struct Reloaded {};
 struct UiReply {
     UiReplyOut reply;
 };
+/// The action ids the bits of the inputs' held actions refer to from now on.
+struct SetActions {
+    std::vector<std::string> ids;
+};
+/// One frame's input, with the newest snapshot tick applied (none before the first).
+struct SendInput {
+    std::optional<std::uint32_t> ack;
+    world::ControlInput input;
+};
 }  // namespace output
 
 /// One output of a session call.
-using ClientOutput =
-    std::variant<output::DecodeBundle, output::FirstSnapshot, output::Reloaded, output::UiReply>;
+using ClientOutput = std::variant<output::DecodeBundle, output::FirstSnapshot, output::Reloaded,
+                                  output::UiReply, output::SetActions, output::SendInput>;
 
 /// The session's states.
 namespace state {
@@ -146,6 +160,60 @@ struct ClientWorld {
     ClientFx fx;
     /// The render clock and the pose history.
     InterpState interp;
+    /// The newest input frame's input (the view reads its yaw and pitch).
+    world::ControlInput last_input;
+    /// This frame's look (yaw, pitch in rad) when something overrides the input's.
+    std::optional<std::pair<float, float>> look_override;
+    /// View turn added this frame (rad).
+    float view_yaw_extra = 0.0f;
+    /// The newest predicted step's turn per tick (rad).
+    float step_turn = 0.0f;
+    /// The view turn accumulated by replays (rad).
+    float yaw_drift = 0.0f;
+    /// Corrections that fade out: positions (m), the clock (ticks) and the yaw (rad).
+    FadingOffset<schema::Vec3> correction_offset;
+    FadingOffset<schema::Vec3> seat_offset;
+    FadingOffset<float> tick_offset;
+    FadingOffset<float> yaw_offset;
+    /// The poses the view blends from during the tick after an input frame.
+    StepBlend step_blend;
+    /// The predicted frames the server has not consumed yet, oldest first.
+    std::deque<HistoryRecord> input_history;
+    /// The snapshot tick at the last prediction check.
+    std::optional<std::uint32_t> acked_seq;
+
+    // ---- prediction bookkeeping ----
+    /// The input of the newest record dropped from the front of the history.
+    world::ControlInput history_base;
+    /// The acknowledged input seen at the previous check, and the skipped-input absorption:
+    /// given up until the next new acknowledgement, the lag's start and its reference.
+    std::uint32_t last_ack = 0;
+    bool stalled = false;
+    std::optional<std::uint32_t> lag_start;
+    std::optional<std::uint32_t> lag_ref;
+    /// The local player's stamped pushes as last seen.
+    std::vector<world::Push> known_pushes;
+    /// The local player's placement count and seat vehicle at the last check.
+    std::optional<std::uint32_t> reconciled_gen;
+    std::optional<world::ScriptId> seated_vehicle;
+    CorrectionStats correction_stats;
+    /// Input frames since the last applied snapshot.
+    std::uint32_t frames_since_snapshot = 0;
+    /// Tracers, hit markers, the press label and what the feedback features hid.
+    Feedback feedback;
+
+    // ---- input frame ----
+    /// Input events waiting for a free input (at most 8), and an emote-wheel position the
+    /// host asked for (0: none).
+    std::deque<world::Press> event_queue;
+    std::uint8_t pending_emote = 0;
+    /// The action ids last sent with `SetActions`.
+    std::vector<std::string> sent_actions;
+    /// A flag the session raises for its host when something worth a look happened.
+    bool noteworthy = false;
+    /// The spectating camera: whether a player is followed, and whom.
+    bool following = false;
+    world::ScriptId follow_target = 0;
 };
 
 /// The in-process client's whole state.
