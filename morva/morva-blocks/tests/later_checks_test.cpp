@@ -8,6 +8,7 @@
 #include "dravo/dravo-package/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/block_settings_check.h"
+#include "morva/morva-blocks/blocks/build/placeable_rows.h"
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -91,6 +92,77 @@ TEST(LaterChecks, NpcFloorsKeepLadderAndLift) {
         std::vector<std::string> want = {"Npc", "Patrol", "Home", "Spawner", "Wave"};
         if (c.kept) want.insert(want.end(), {"Ladder", "Lift"});
         EXPECT_EQ(names, want) << c.settings;
+    }
+}
+
+TEST(LaterChecks, PlaceableRows) {
+    const std::string build = pin("inventory") + pin("build");
+    auto row = [](const char* id, const char* extra = "") {
+        return fmt::format("[[placeables]]\nid = \"{}\"\n{}", id, extra);
+    };
+    const std::string long_line = "Dropper v=" + std::string(152, 'x');  // 162 bytes
+    const std::string edge_line = "Dropper v=" + std::string(150, 'x');  // 160 bytes
+    const Case cases[] = {
+        {"good rows pass",
+         build + row("crate", "rotate = 0\ncomponents = [\"Dropper value=5 every=2\"]\n") +
+             row("wall", "rotate = 180\non = [\"wall\"]\nunlock = \"walls_1\"\n") +
+             row("edge", fmt::format("components = [\"{}\"]\n", edge_line).c_str()),
+         ""},
+        {"a bad id and its lines; a repeat of it",
+         build + row("Crate", "components = [\"dropper value=5\", \"Dropper value\"]\n") +
+             row("Crate"),
+         "P tovlen.toml: placeables[0]: \"Crate\" is not a placeable id ([a-z0-9_], 1 to 32 "
+         "bytes)\n"
+         "P tovlen.toml: placeables[0].components[0]: \"dropper value=5\": start with a component "
+         "name (Dropper value=5)\n"
+         "P tovlen.toml: placeables[0].components[1]: \"value\": write field=value\n"
+         "P tovlen.toml: placeables[1]: \"Crate\" is not a placeable id ([a-z0-9_], 1 to 32 "
+         "bytes)\n"},
+        {"first fault of a row only",
+         build + row("a", "on = []\nrotate = 1\n") + row("a") + row("b", "unlock = \"Key\"\n") +
+             row("c", "rotate = 1\ncomponents = [\"Gate a=1 a=2\", \"Gate x=\"]\n"),
+         "P tovlen.toml: placeables[0]: a: `on` needs a surface (ground, placed, wall)\n"
+         "P tovlen.toml: placeables[1]: duplicate placeable id \"a\"\n"
+         "P tovlen.toml: placeables[2]: b: \"Key\" is not an unlock id\n"
+         "P tovlen.toml: placeables[3]: c: `rotate` 1 can't make a full turn in 180 steps: use 0 "
+         "or 2 to 180\n"
+         "P tovlen.toml: placeables[3].components[0]: \"a\" is set twice\n"
+         "P tovlen.toml: placeables[3].components[1]: \"x=\": write field=value\n"},
+    };
+    run(cases);
+    // A line past the column's 161 bytes is cut to 161 with a warning, then reported.
+    auto result =
+        check(build + row("long", fmt::format("components = [\"{}\"]\n", long_line).c_str()));
+    ASSERT_FALSE(result);
+    ASSERT_EQ(result.error().size(), 1u);
+    EXPECT_EQ(result.error()[0].to_string(),
+              "tovlen.toml: placeables[0].components[0]: longer than 160 bytes");
+}
+
+TEST(LaterChecks, ComponentLines) {
+    using Fields = std::vector<std::pair<std::string, LineValue>>;
+    auto line = [](const char* text) { return parse_component_line(text); };
+    EXPECT_EQ(line("Dropper value=5 every=2"),
+              (ComponentLine{"Dropper", Fields{{"value", 5.0}, {"every", 2.0}}}));
+    EXPECT_EQ(line("  Paint\u3000color=#ff0000 on=true glow=inf n=-2.5 big=1e3  "),
+              (ComponentLine{"Paint", Fields{{"color", std::string("#ff0000")},
+                                             {"on", true},
+                                             {"glow", std::string("inf")},
+                                             {"n", -2.5},
+                                             {"big", 1000.0}}}));
+    EXPECT_EQ(line("Marker"), (ComponentLine{"Marker", {}}));
+    const std::pair<const char*, const char*> faults[] = {
+        {"", "\"\": start with a component name (Dropper value=5)"},
+        {"   ", "\"   \": start with a component name (Dropper value=5)"},
+        {"9Lives n=1", "\"9Lives n=1\": start with a component name (Dropper value=5)"},
+        {"Gate =1", "\"=1\": write field=value"},
+        {"Gate A=1", "\"A=1\": write field=value"},
+        {"Gate a=1 b=2 a=3", "\"a\" is set twice"},
+    };
+    for (const auto& [text, message] : faults) {
+        auto got = line(text);
+        ASSERT_FALSE(got) << text;
+        EXPECT_EQ(got.error(), message) << text;
     }
 }
 

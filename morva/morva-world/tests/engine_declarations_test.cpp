@@ -156,6 +156,16 @@ TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
         {"crafting", "ui", {}},
         {"inventory", "count", {player, S("wood")}},
         {"leaderboards", "top", {S("fastest"), S("all"), I(10)}},
+        {"quests", "day", {}},
+        {"npcs", "alive", {S("zombie")}},
+        {"build", "claimPlot", {player}},
+        {"physics_play", "drop", {player}},
+        {"puzzles", "ui", {}},
+        {"navigation", "clearWaypoint", {player}},
+        {"emotes", "playing", {player}},
+        {"pets", "slots", {}},
+        {"lighting", "hour", {}},
+        {"effects", "auto", {}},
     };
     for (const Case& c : cases) {
         auto result = call_block_function(world, c.block, c.function, c.args);

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/build/build_block.h"
 
+#include "morva/morva-blocks/blocks/build/placeable_rows.h"
 #include "morva/morva-blocks/blocks/plots/plots_block.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -92,7 +93,8 @@ BlockDescriptor declare_build_block() {
                         Value::list({Value::enumeration(0), Value::enumeration(1)})),
                   field("components", list_of(text(161), 4), empty_list()),
                   field("unlock", text(32), empty_text()), field("icon", text(32), empty_text()),
-                  field("price_currency", text(32), empty_text()))));
+                  field("price_currency", text(32), empty_text())),
+              check_placeable_rows));
     return d;
 }
 
