@@ -309,15 +309,37 @@ TEST(BlockReads, ActionEntries) {
                        DataEntry{"move", DataValue(std::string("fast"))},
                        DataEntry{"when", DataValue(std::string("grounded"))}}),
     };
-    const std::vector<ActionEntry> entries = action_entries(actions);
+    const std::vector<PressEntry> entries = action_entries(actions);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].id, "dash");
+    EXPECT_EQ(entries[0].key, "dash");
     EXPECT_EQ(entries[0].cooldown, 0);
     EXPECT_EQ(entries[0].when, "any");
     EXPECT_EQ(entries[0].move.dash, 12);
     EXPECT_EQ(entries[1].cooldown, 1.5);
     EXPECT_EQ(entries[1].when, "grounded");
     EXPECT_TRUE(declared_move_is_empty(entries[1].move));
+}
+
+TEST(BlockReads, PressClock) {
+    std::vector<PressClockItem> clock = {{"dash", 5}, {"old", 2}, {"hop", 9}};
+    EXPECT_TRUE(press_cooling(clock, "dash", 4.999));
+    EXPECT_FALSE(press_cooling(clock, "dash", 5));          // ready exactly now
+    EXPECT_FALSE(press_cooling(clock, "dash", 4.9999995));  // within 0.000001 s
+    EXPECT_FALSE(press_cooling(clock, "jump", 0));
+
+    PressEntry dash{"dash", "any", {}, 1.5};
+    update_press_clock(clock, dash, 3);  // drops the expired "old" too
+    EXPECT_EQ(clock, (std::vector<PressClockItem>{{"hop", 9}, {"dash", 4.5}}));
+    PressEntry free_press{"hop", "any", {}, 0};
+    update_press_clock(clock, free_press, 4);  // no cooldown: the key leaves the clock
+    EXPECT_EQ(clock, (std::vector<PressClockItem>{{"dash", 4.5}}));
+
+    const std::tuple<const char*, bool, bool> whens[] = {
+        {"any", false, true},      {"any", true, true},        {"grounded", false, true},
+        {"grounded", true, false}, {"airborne", false, false}, {"airborne", true, true},
+        {"sometimes", true, true}};
+    for (const auto& [when, off_ground, allowed] : whens)
+        EXPECT_EQ(press_when_allows(when, off_ground), allowed) << when << off_ground;
 }
 
 TEST(BlockReads, WeaponBlastsAndHeldThings) {
