@@ -367,6 +367,88 @@ std::optional<std::pair<float, btVector3>> exact_box_hit(const btCollisionObject
     return std::make_pair(enter, pose.getBasis() * n);
 }
 
+namespace {
+
+// Rays up to this long (m) find their colliders by bounds rather than by Bullet's ray walk.
+constexpr float short_ray = 64.0f;
+
+// Bullet's ray test with plain boxes met exactly: the broadphase walk of `world` along the ray
+// from `from` along the unit `dir` over `length` (m), each plain box collider entered by the
+// slab test and every other collider by Bullet's own ray cast, all reported to `nearest`.
+void nearest_ray_hit(const btCollisionWorld& world, const btVector3& from, const btVector3& dir,
+                     float length, NearestRay& nearest) {
+    struct Walk : btBroadphaseRayCallback {
+        const btVector3 from;
+        const btVector3 dir;
+        const float length;
+        const btTransform from_pose;
+        const btTransform to_pose;
+        NearestRay& nearest;
+
+        Walk(const btVector3& f, const btVector3& d, float l, NearestRay& n)
+            : from(f),
+              dir(d),
+              length(l),
+              from_pose(btQuaternion::getIdentity(), f),
+              to_pose(btQuaternion::getIdentity(), f + d * l),
+              nearest(n) {
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] = d[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / d[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+            }
+            m_lambda_max = l;
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (nearest.m_closestHitFraction == 0.0f) return false;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!nearest.needsCollision(object->getBroadphaseHandle())) return true;
+            const btCollisionShape* shape = object->getCollisionShape();
+            if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+                btCollisionWorld::rayTestSingle(from_pose, to_pose, object, shape,
+                                                object->getWorldTransform(), nearest);
+                return true;
+            }
+            const auto exact = exact_box_hit(*object, from, dir, length);
+            if (!exact) return true;
+            const float fraction = exact->first / length;
+            if (fraction < nearest.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult hit(object, nullptr, exact->second, fraction);
+                nearest.addSingleResult(hit, true);
+            }
+            return true;
+        }
+    };
+    Walk walk(from, dir, length, nearest);
+    const btVector3 to = from + dir * length;
+    auto* broadphase = const_cast<btCollisionWorld&>(world).getBroadphase();
+    if (length > short_ray) {
+        broadphase->rayTest(from, to, walk);
+        return;
+    }
+    // A short ray gathers the colliders whose bounds meet the bounds of the ray, and keeps
+    // those whose bounds the ray itself crosses: the colliders the ray walk visits.
+    struct Bounds : btBroadphaseAabbCallback {
+        Walk& walk;
+        explicit Bounds(Walk& w) : walk(w) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            const btVector3 box[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+            btScalar enter = 0.0f;
+            if (!btRayAabb2(walk.from, walk.m_rayDirectionInverse, walk.m_signs, box, enter, 0.0f,
+                            walk.m_lambda_max)) {
+                return true;
+            }
+            return walk.process(proxy);
+        }
+    };
+    Bounds bounds(walk);
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    broadphase->aabbTest(low, high, bounds);
+}
+
+}  // namespace
+
 std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float max_distance,
                                               const QueryFilter& filter) const {
     auto dir = unit(direction);
@@ -386,7 +468,7 @@ std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float
         hit = inside;
     } else if (length > 0.0f) {
         NearestRay nearest(filter);
-        world_->rayTest(from, from + *dir * length, nearest);
+        nearest_ray_hit(*world_, from, *dir, length, nearest);
         if (!nearest.best_object) return std::nullopt;
         hit = nearest.best_object;
         distance = nearest.best * length;

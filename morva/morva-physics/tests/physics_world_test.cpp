@@ -244,6 +244,49 @@ TEST(PhysicsQueries, OverlapsAndPenetrations) {
 
 // A query shape is in a body only where the two shapes themselves meet, not where their bounds
 // do: faces, corners, rounded ends, rotations, a shape deep inside, and compound pieces.
+// A ray finds the same hit whatever its reach, as long as the hit lies within it: short rays
+// and long ones gather their colliders apart. Boxes, rounded and compound colliders, a wall in
+// front of a ball, and rays that meet nothing.
+TEST(PhysicsQueries, RayHitsDoNotDependOnReach) {
+    auto w = new_physics_world();
+    const BodyHandle floor = add_floor(*w);
+    const BodyHandle wall = w->add_fixed_body(BoxShape{{0.5f, 2, 4}}, {6, 2, 0}, about_z(0.2f));
+    const BodyHandle ball = w->add_fixed_body(BallShape{1}, {10, 1, 0}, identity);
+    const BodyHandle pill = w->add_fixed_body(capsule, {-6, 1, 3}, identity);
+    const auto index =
+        w->add_compound({BoxPiece{{0, 0, 0}, {1, 1, 1}}, BoxPiece{{0, 2, 0}, {0.5f, 1, 0.5f}}});
+    const BodyHandle tower = w->add_fixed_body(CompoundShape{index, 0}, {-6, 1, -6}, identity);
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        Vec3 direction;
+        std::optional<BodyHandle> body;
+    };
+    const Case cases[] = {
+        {"down to the floor", {1, 5, 1}, {0, -1, 0}, floor},
+        {"into the turned wall", {0, 1, 0}, {1, 0, 0}, wall},
+        {"the wall shades the ball", {0, 1, 0.2f}, {1, 0, 0}, wall},
+        {"the ball from the side", {10, 1, 5}, {0, 0, -1}, ball},
+        {"onto the capsule", {-6, 1, 10}, {0, 0, -1}, pill},
+        {"onto the tower's top piece", {-6, 8, -6}, {0, -1, 0}, tower},
+        {"between the bodies", {0, 1, 20}, {0, 0.1f, 1}, std::nullopt},
+        {"up into nothing", {0, 1, 0}, {0, 1, 0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto near = w->cast_ray(c.origin, c.direction, 30, std::nullopt);
+        const auto far = w->cast_ray(c.origin, c.direction, 500, std::nullopt);
+        ASSERT_EQ(near.has_value(), c.body.has_value()) << c.what;
+        if (!c.body) continue;
+        EXPECT_EQ(near->body, *c.body) << c.what;
+        ASSERT_TRUE(far) << c.what;
+        EXPECT_EQ(far->body, near->body) << c.what;
+        EXPECT_NEAR(far->distance, near->distance, 1e-4f) << c.what;
+        EXPECT_NEAR(far->normal.x, near->normal.x, 1e-4f) << c.what;
+        EXPECT_NEAR(far->normal.y, near->normal.y, 1e-4f) << c.what;
+        EXPECT_NEAR(far->normal.z, near->normal.z, 1e-4f) << c.what;
+    }
+}
+
 TEST(PhysicsQueries, OverlapsFollowTheShapes) {
     const float quarter = std::numbers::pi_v<float> / 4;
     struct Case {
