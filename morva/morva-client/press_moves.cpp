@@ -1,0 +1,246 @@
+#include "morva/morva-client/press_moves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "morva/morva-blocks/blocks/emotes/emote_rows.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/actions.h"
+#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/character_state.h"
+#include "morva/morva-world/core/vehicle/targets.h"
+#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/player_mode.h"
+#include "morva/morva-world/players.h"
+#include "morva/morva-world/press_layout.h"
+
+namespace morva::client {
+
+using blocks::DeclaredMove;
+using blocks::PressEntry;
+using world::ScriptId;
+using world::World;
+
+namespace {
+
+const schema::ValueList* component(const World& world, ScriptId id, std::string_view name) {
+    const auto kind = world::component_by_name(world.registry, name);
+    return kind ? world::component_values(world, id, *kind) : nullptr;
+}
+
+// The entity whose body the player's aim ray hits first within `reach` metres.
+std::optional<ScriptId> aimed_within(const World& world, ScriptId player, float reach) {
+    if (!world.physics) return std::nullopt;
+    const auto ray = world::player_aim_ray(world, player);
+    if (!ray) return std::nullopt;
+    const auto hit = world.physics->cast_ray(ray->origin, ray->direction, reach,
+                                             world::player_body_handle(world, player));
+    if (!hit) return std::nullopt;
+    const auto owner = world.body_index.find(hit->body);
+    if (owner == world.body_index.end()) return std::nullopt;
+    return owner->second;
+}
+
+std::optional<ScriptId> aimed_with(const World& world, ScriptId player, float reach,
+                                   std::string_view name) {
+    const auto aimed = aimed_within(world, player, reach);
+    if (aimed && component(world, *aimed, name)) return aimed;
+    return std::nullopt;
+}
+
+std::optional<ScriptId> entity_at(const schema::ValueList& values, std::size_t at) {
+    const schema::Value* value = blocks::item_at(values, at);
+    return value && value->as_entity() ? value->as_entity()->id : std::nullopt;
+}
+
+// The emotes block's seat press: sitting on, or aiming within 3 m at a seat nobody holds.
+bool seat_press_claims(const World& world, ScriptId player) {
+    const blocks::BlockConfig* emotes = blocks::find_config(world.blocks, "emotes");
+    // `sit` is the emotes block's fourth setting.
+    if (!emotes || !blocks::bool_of(blocks::setting_at(*emotes, 3), true)) return false;
+    if (const auto* emote = component(world, player, "Emote");
+        emote && !blocks::text_of(blocks::item_at(*emote, 0)).empty() && entity_at(*emote, 3)) {
+        return true;
+    }
+    const auto seat = aimed_with(world, player, 3.0f, "Sittable");
+    if (!seat) return false;
+    for (ScriptId other : world::joined_player_ids(world)) {
+        const auto* emote = component(world, other, "Emote");
+        if (emote && entity_at(*emote, 3) == seat) return false;
+    }
+    return true;
+}
+
+// Whether the interact press goes to the aimed part's interaction move: the press table's
+// entries before it (a vehicle seat, a seat, a carried body, a script's prompt) claim first.
+bool interaction_move_wins(const World& world, ScriptId player) {
+    if (!std::holds_alternative<world::vehicle::NoTarget>(
+            world::vehicle::interact_vehicle_target(world, player))) {
+        return false;
+    }
+    if (seat_press_claims(world, player)) return false;
+    if (const auto* carrying = component(world, player, "Carrying");
+        carrying && entity_at(*carrying, 0))
+        return false;
+    if (const auto aimed = aimed_within(world, player, 4.0f)) {
+        for (const auto& [entity, text] : world.interaction_prompts) {
+            if (entity == *aimed && !text.empty()) return false;
+        }
+    }
+    return true;
+}
+
+// The aimed part's interaction move within 4 m: key "p" and its id, no condition.
+std::optional<PressEntry> interact_move_of(const World& world, ScriptId player) {
+    const auto part = aimed_with(world, player, 4.0f, "InteractMove");
+    if (!part) return std::nullopt;
+    const schema::ValueList& values = *component(world, *part, "InteractMove");
+    if (blocks::text_of(blocks::item_at(values, 0)).empty()) return std::nullopt;
+    PressEntry entry;
+    entry.key = "p" + std::to_string(*part);
+    if (const schema::Value* cooldown = blocks::item_at(values, 1);
+        cooldown && cooldown->as_float())
+        entry.cooldown = *cooldown->as_float() > 0 ? *cooldown->as_float() : 0;
+    if (const schema::Value* move = blocks::item_at(values, 2))
+        entry.move = blocks::declared_move_from_value(*move);
+    return entry;
+}
+
+// A press that passes its clock and its condition goes off: the clock records it and a move
+// that does something is listed.
+void press_entry(ActionState& state, const PressEntry& entry, double now, bool off_ground,
+                 std::vector<DeclaredMove>& moves) {
+    if (blocks::press_cooling(state.press_clock, entry.key, now)) return;
+    if (!blocks::press_when_allows(entry.when, off_ground)) return;
+    blocks::update_press_clock(state.press_clock, entry, now);
+    if (!blocks::declared_move_is_empty(entry.move)) moves.push_back(entry.move);
+}
+
+bool newly(std::uint8_t before, std::uint8_t now) { return before == 0 && now == 1; }
+
+bool in_vehicle(const World& world, ScriptId player) {
+    const auto entity = world::entity_by_id(world, player);
+    return entity && world.store.get<world::Seat>(*entity);
+}
+
+// The hold move of a short emote: frozen for its length, replacing an earlier hold.
+DeclaredMove emote_hold_move(double seconds) {
+    DeclaredMove move;
+    move.key = "emotes";
+    move.freeze = true;
+    move.stack = 2;
+    move.seconds = seconds > 0 ? seconds : 0;
+    return move;
+}
+
+void pick_emote(ActionState& state, const World& world, ScriptId player, std::uint8_t position,
+                double now, std::vector<DeclaredMove>& moves) {
+    const blocks::BlockConfig* emotes = blocks::find_config(world.blocks, "emotes");
+    if (!emotes || position == 0) return;
+    const std::vector<std::string> wheel = blocks::emote_wheel(emotes->settings);
+    if (position > wheel.size()) return;
+    const std::string& id = wheel[position - 1];
+    if (world::player_mode(world, player) == world::PlayerMode::Spectating ||
+        in_vehicle(world, player)) {
+        return;
+    }
+    // `in_combat`, the second setting, lets a lately hurt player emote.
+    if (!blocks::bool_of(blocks::setting_at(*emotes, 1), false)) {
+        if (const auto* gesture = component(world, player, "Gesture")) {
+            const schema::Value* hurt = blocks::item_at(*gesture, 2);
+            if (hurt && hurt->as_float() && *hurt->as_float() > 0 && now - *hurt->as_float() < 3)
+                return;
+        }
+    }
+    if (state.last_emote && now - *state.last_emote < 1) return;
+    state.last_emote = now;
+
+    const std::span<const schema::ValueList> rows = blocks::rows_at(*emotes, 0);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const schema::ValueList& r) {
+        return blocks::text_of(blocks::item_at(r, 0)) == id;
+    });
+    if (row == rows.end()) {
+        // A built-in emote plays; its clip's length lives with the stock clips.
+        if (blocks::emote_label(id)) state.playing_emote = PlayingEmote{id, now, false};
+        return;
+    }
+    const blocks::EmoteClip clip = blocks::game_emote_clip(*row, blocks::rows_at(*emotes, 1));
+    const bool short_hold = !clip.loop && clip.seconds <= 2;
+    state.playing_emote = PlayingEmote{id, now, short_hold};
+    DeclaredMove move;
+    if (const schema::Value* declared = blocks::item_at(*row, 4))
+        move = blocks::declared_move_from_value(*declared);
+    if (blocks::declared_move_is_empty(move) && short_hold) move = emote_hold_move(clip.seconds);
+    if (!blocks::declared_move_is_empty(move)) moves.push_back(std::move(move));
+}
+
+}  // namespace
+
+ActionState collect_action_state(const World& world, ScriptId player) {
+    ActionState state;
+    if (const auto* clock = component(world, player, "PressClock")) {
+        const schema::Value* ids = blocks::item_at(*clock, 0);
+        const schema::Value* ready = blocks::item_at(*clock, 1);
+        const schema::ValueList* times = ready ? ready->as_list() : nullptr;
+        const std::vector<std::string> keys = blocks::list_texts(ids);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            double at = 0;
+            if (times && i < times->size() && (*times)[i].as_float()) at = *(*times)[i].as_float();
+            state.press_clock.push_back(blocks::PressClockItem{keys[i], at});
+        }
+    }
+    if (const auto* emote = component(world, player, "Emote");
+        emote && !blocks::text_of(blocks::item_at(*emote, 0)).empty()) {
+        const schema::Value* started = blocks::item_at(*emote, 1);
+        if (started && started->as_float()) state.last_emote = *started->as_float();
+    }
+    return state;
+}
+
+std::vector<DeclaredMove> client_actions(ActionState& state, const World& world, ScriptId player,
+                                         const world::ControlInput& previous,
+                                         const world::ControlInput& input, std::uint32_t seq,
+                                         bool off_ground) {
+    std::vector<DeclaredMove> moves;
+    const double now = static_cast<double>(seq) / std::max<std::uint32_t>(world.tick_hz, 1);
+
+    // The game's actions newly held this input, by their bit in the player's action list.
+    std::vector<std::string> pressed;
+    const std::uint32_t bits = input.held_actions & ~previous.held_actions;
+    if (bits != 0) {
+        const std::vector<std::string> ids = world::player_actions(world, player);
+        for (std::size_t i = 0; i < ids.size() && i < 32; ++i) {
+            if ((bits >> i) & 1u && !ids[i].empty()) pressed.push_back(ids[i]);
+        }
+    }
+
+    if (newly(previous.interact, input.interact) &&
+        world::player_mode(world, player) != world::PlayerMode::Spectating &&
+        interaction_move_wins(world, player)) {
+        if (const auto entry = interact_move_of(world, player))
+            press_entry(state, *entry, now, off_ground, moves);
+    }
+
+    if (!pressed.empty()) {
+        for (const PressEntry& entry : blocks::action_entries(world::game_actions(world))) {
+            if (std::find(pressed.begin(), pressed.end(), entry.key) != pressed.end())
+                press_entry(state, entry, now, off_ground, moves);
+        }
+    }
+
+    if (state.playing_emote && !state.playing_emote->free &&
+        (input.jump != 0 || std::fabs(input.stick.x) > 0.1f || std::fabs(input.stick.y) > 0.1f)) {
+        state.playing_emote.reset();
+    }
+
+    if (input.press.kind == static_cast<std::int32_t>(world::PressKind::Emote)) {
+        pick_emote(state, world, player,
+                   world::press_load<world::press_offset::flag, std::uint8_t>(input.press), now,
+                   moves);
+    }
+    return moves;
+}
+
+}  // namespace morva::client
