@@ -519,12 +519,29 @@ std::optional<RayHit> EnginePhysicsWorld::cast_ray_filtered(Vec3 origin, Vec3 di
     return ray(origin, direction, max_distance, filter);
 }
 
+std::shared_ptr<const BuiltShape> EnginePhysicsWorld::query_shape(const ShapeDesc& shape) const {
+    // Vehicles and characters ask again and again with the same few shapes.
+    constexpr std::size_t kept = 8;
+    if (std::holds_alternative<CompoundShape>(shape)) return build_shape(shape, compounds_);
+    for (std::size_t i = 0; i < query_shapes_.size(); ++i) {
+        if (query_shapes_[i].first == shape) {
+            std::rotate(query_shapes_.begin(), query_shapes_.begin() + i,
+                        query_shapes_.begin() + i + 1);
+            return query_shapes_.front().second;
+        }
+    }
+    auto built = build_shape(shape, compounds_);
+    if (query_shapes_.size() == kept) query_shapes_.pop_back();
+    query_shapes_.insert(query_shapes_.begin(), {shape, built});
+    return built;
+}
+
 std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec3 position,
                                                      Vec3 direction, float max_distance,
                                                      const BodyPredicate& accept) const {
     auto dir = unit(direction);
     if (!dir) return std::nullopt;
-    auto built = build_shape(shape, compounds_);
+    auto built = query_shape(shape);
     QueryFilter filter;
     filter.accept = &accept;
     auto hit = sweep_shape(*world_, *built->root,
@@ -539,7 +556,7 @@ std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec
 
 std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape(const ShapeDesc& shape, Vec3 position,
                                                             Quat rotation) const {
-    auto built = build_shape(shape, compounds_);
+    auto built = query_shape(shape);
     btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
     std::vector<BodyHandle> found;
     for (const btCollisionObject* object : touching(*world_, *built->root, pose)) {
@@ -555,7 +572,7 @@ std::vector<Penetration> EnginePhysicsWorld::penetrations(const ShapeDesc& shape
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
         return {};
     }
-    auto built = build_shape(shape, compounds_);
+    auto built = query_shape(shape);
     btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
     QueryFilter filter;
     filter.accept = accept;

@@ -155,6 +155,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
                               const QueryFilter& filter) const;
     std::vector<Penetration> penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,
                                           const BodyPredicate* accept) const;
+    /// The built shape of a query: plain shapes come from a small cache of the latest ones.
+    std::shared_ptr<const BuiltShape> query_shape(const ShapeDesc& shape) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -166,6 +168,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     std::unique_ptr<btCollisionWorld> obstacle_world_;
     std::unordered_map<BodyHandle, std::unique_ptr<BodyEntry>> bodies_;
     std::vector<CompoundEntry> compounds_;
+    /// The plain shapes queried lately, most recent first.
+    mutable std::vector<std::pair<ShapeDesc, std::shared_ptr<const BuiltShape>>> query_shapes_;
     /// Bodies added under deferral, shown at the next refresh.
     std::vector<BodyHandle> hidden_;
     BodyHandle next_handle_ = 0;

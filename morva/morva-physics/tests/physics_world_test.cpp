@@ -341,6 +341,19 @@ TEST(PhysicsQueries, OverlapsFollowTheShapes) {
             << c.what;
     }
 
+    // Shapes asked one after another in one world each keep their own size, past any reuse.
+    auto one = new_physics_world();
+    const BodyHandle block = one->add_fixed_body(cube, {}, identity);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 1; i <= 10; ++i) {
+            const float radius = 0.1f * static_cast<float>(i);
+            const auto found = one->bodies_in_shape(BallShape{radius}, {1.55f, 0, 0}, identity);
+            EXPECT_EQ(found,
+                      radius > 0.55f ? std::vector<BodyHandle>{block} : std::vector<BodyHandle>{})
+                << radius;
+        }
+    }
+
     // Compound pieces: the gap between two boxes is in the compound's bounds but in no piece.
     auto w = new_physics_world();
     const auto index =
