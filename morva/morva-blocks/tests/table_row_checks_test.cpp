@@ -6,6 +6,7 @@
 #include "dravo/dravo-package/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/block_settings_check.h"
+#include "morva/morva-blocks/blocks/abilities/abilities_block.h"
 #include "morva/morva-blocks/blocks/crafting/crafting_block.h"
 #include "morva/morva-blocks/blocks/currency/currency_block.h"
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
@@ -141,6 +142,20 @@ TEST(TableRowChecks, Currencies) {
                   p + "[7]: \"\" is not a currency id ([a-z0-9_], 1 to 32 bytes)\n");
 }
 
+TEST(TableRowChecks, Statuses) {
+    const std::string p = "tovlen.toml: status";
+    const std::vector<ValueList> rows = {{S("burn")},         {S("Burn")}, {S("shielded")},
+                                         {S("burn")},         {S("")},     {S("protected")},
+                                         {Value::integer(4)}, {S("slow")}};
+    EXPECT_EQ(lines(check_status_rows(p, rows)),
+              p + "[1].id: status id \"Burn\" must match [a-z0-9_]{1,32}\n" + p +
+                  "[2].id: \"shielded\" is a built-in status\n" + p +
+                  "[3].id: duplicate status id \"burn\"\n" + p +
+                  "[4].id: status id \"\" must match [a-z0-9_]{1,32}\n" + p +
+                  "[5].id: \"protected\" is a built-in status\n" + p +
+                  "[6].id: status id \"\" must match [a-z0-9_]{1,32}\n");
+}
+
 // Every table's check runs when a manifest is read, on the fitted rows, at the table's path.
 TEST(TableRowChecks, ManifestTables) {
     const std::string head = "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 8\n";
@@ -175,6 +190,8 @@ TEST(TableRowChecks, ManifestTables) {
              "[[modes]]\nid = \"Big-Map\"\n",
          "tovlen.toml: maps[1].id: duplicate id \"ffa\"\n"
          "tovlen.toml: modes[1].id: an id is [a-z0-9_]{1,32}\n"},
+        {"statuses", pin("health") + pin("abilities") + "[[status]]\nid = \"protected\"\n",
+         "tovlen.toml: status[0].id: \"protected\" is a built-in status\n"},
         {"perks",
          pin("save") + pin("progression") +
              "[[perks]]\nid = \"swift\"\n[[perks]]\nid = \"swift\"\n[[perks]]\nid = \"\"\n",

@@ -46,7 +46,8 @@ BlockDescriptor declare_abilities_block() {
             field("heal_over_time", number(0, 1000), num(0)), field("stun", boolean(), no()),
             field("shield", number(0, 10000), num(0)), field("invisible", boolean(), no()),
             enum_field("aura", one_of({"auto", "none", "bubble", "bind", "motes"}), "auto"),
-            field("color", color(), Value::color({0, 0, 0})))));
+            field("color", color(), Value::color({0, 0, 0}))),
+        check_status_rows));
     d.components.push_back(component(
         "Abilities",
         items<FieldDef>(field("ids", list_of(text(16), 4), empty_list()),
