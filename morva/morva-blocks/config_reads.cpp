@@ -46,6 +46,22 @@ std::int64_t int_of(const Value* value, std::int64_t fallback) {
     return i ? *i : fallback;
 }
 
+std::optional<ScriptId> entity_of(const Value* value) {
+    const schema::EntityRef* e = value ? value->as_entity() : nullptr;
+    if (!e) return std::nullopt;
+    return e->id;
+}
+
+double float_of(const Value* value, double fallback) {
+    const double* d = value ? value->as_float() : nullptr;
+    return d ? *d : fallback;
+}
+
+schema::Vec3 vec3_of(const Value* value, schema::Vec3 fallback) {
+    const schema::Vec3* v = value ? value->as_vec3() : nullptr;
+    return v ? *v : fallback;
+}
+
 std::vector<std::string> list_texts(const Value* value) {
     std::vector<std::string> texts;
     const ValueList* list = value ? value->as_list() : nullptr;

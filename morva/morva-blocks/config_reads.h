@@ -4,6 +4,7 @@
 // the empty text, false, no list), so a read never fails.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,14 @@ std::string_view text_of(const Value* value);
 bool bool_of(const Value* value, bool fallback = false);
 /// An integer value; `fallback` for a missing value or one of another kind.
 std::int64_t int_of(const Value* value, std::int64_t fallback = 0);
+
+/// The script id of an entity value that names an entity; none for a missing value, an empty
+/// entity value or one of another kind.
+std::optional<ScriptId> entity_of(const Value* value);
+/// A number value; `fallback` for a missing value or one of another kind.
+double float_of(const Value* value, double fallback = 0);
+/// A vector value; `fallback` for a missing value or one of another kind.
+schema::Vec3 vec3_of(const Value* value, schema::Vec3 fallback = {0, 0, 0});
 
 /// The texts of a list value in order, an item of another kind read as the empty text; none for
 /// a value that is not a list.

@@ -1,0 +1,25 @@
+#pragma once
+// The tool hits on resource nodes that a tick's block events carry.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks {
+
+/// A player's hit on a node with a named item or weapon.
+struct NodeHit {
+    ScriptId player = 0;
+    ScriptId node = 0;
+    /// The item or weapon name; empty when the event names none.
+    std::string tool;
+    bool operator==(const NodeHit&) const = default;
+};
+
+/// Every inventory `Used` (player, item, target) and weapons `HitPart` (player, part, weapon)
+/// whose player and node name entities, in queue order.
+std::vector<NodeHit> node_hits(std::span<const BlockEvent> events);
+
+}  // namespace morva::blocks
