@@ -71,9 +71,9 @@ BlockDescriptor declare_lobby_block() {
     d.functions.push_back(function("map", {}, text(32), {}));
     d.functions.push_back(function("mode", {}, text(32), {}));
     d.functions.push_back(function("startVote", {}, boolean(), {}));
-    d.functions.push_back(function(
-        "setNext", items<ParamDecl>(param("map", text(32)), param("mode", optional(text(32)))),
-        boolean(), {}));
+    d.functions.push_back(
+        function("setNext", items<ParamDecl>(param("map", text(32)), one_or_none("mode", text(32))),
+                 boolean(), {}));
     d.functions.push_back(function("skip", {}, boolean(), {}));
     d.functions.push_back(function("balance", {}, std::nullopt, {}));
     d.functions.push_back(

@@ -70,7 +70,7 @@ BlockDescriptor declare_trading_block() {
                                           param("subject", entity()))));
 
     auto player = [] { return items<ParamDecl>(param("player", entity())); };
-    auto version = [&] { return optional(integer(0, u32_max)); };
+    auto version = [&] { return one_or_none("version", integer(0, u32_max)); };
     auto lines = [] { return list_of(text(256), 32); };
     d.functions.push_back(function("request", two("from", "to"), boolean(), {}));
     d.functions.push_back(function("accept", two("player", "from"), boolean(), {}));
@@ -81,14 +81,11 @@ BlockDescriptor declare_trading_block() {
                  items<ParamDecl>(param("player", entity()), param("item", text(32)),
                                   param("count", integer(0, most))),
                  boolean(), {}));
-    d.functions.push_back(
-        function("ready",
-                 items<ParamDecl>(param("player", entity()), param("on", boolean()),
-                                  param("version", version())),
-                 boolean(), {}));
     d.functions.push_back(function(
-        "confirm", items<ParamDecl>(param("player", entity()), param("version", version())),
+        "ready", items<ParamDecl>(param("player", entity()), param("on", boolean()), version()),
         boolean(), {}));
+    d.functions.push_back(
+        function("confirm", items<ParamDecl>(param("player", entity()), version()), boolean(), {}));
     d.functions.push_back(
         function("gift",
                  items<ParamDecl>(param("from", entity()), param("to", entity()),
