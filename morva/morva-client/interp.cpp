@@ -31,16 +31,8 @@ float distance_squared(const schema::Vec3& a, const schema::Vec3& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
-// The sample of `id`: by direct index first (samples are usually dense), else by search.
 PoseSample* find_sample(std::vector<PoseSample>& samples, world::ScriptId id) {
-    if (samples.empty()) return nullptr;
-    const std::uint64_t at = std::uint64_t{id} - samples.front().id;
-    if (id >= samples.front().id && at < samples.size() && samples[at].id == id) {
-        return &samples[at];
-    }
-    auto it = std::lower_bound(samples.begin(), samples.end(), id,
-                               [](const PoseSample& s, world::ScriptId v) { return s.id < v; });
-    return it != samples.end() && it->id == id ? &*it : nullptr;
+    return const_cast<PoseSample*>(find_pose_sample(samples, id));
 }
 
 std::vector<world::ScriptId> holders(const world::World& world, const char* kind_name) {
@@ -98,6 +90,18 @@ void spread_far_entities(ClientWorld& cw, const PoseSnapshot& prev, std::uint32_
 }
 
 }  // namespace
+
+const PoseSample* find_pose_sample(const std::vector<PoseSample>& samples, world::ScriptId id) {
+    if (samples.empty()) return nullptr;
+    const world::ScriptId first = samples.front().id;
+    if (id >= first) {
+        const std::uint64_t at = std::uint64_t{id} - first;
+        if (at < samples.size() && samples[at].id == id) return &samples[at];
+    }
+    auto it = std::lower_bound(samples.begin(), samples.end(), id,
+                               [](const PoseSample& s, world::ScriptId v) { return s.id < v; });
+    return it != samples.end() && it->id == id ? &*it : nullptr;
+}
 
 void update_render_clock(RenderClock& c, std::uint32_t tick_hz, std::uint32_t tick,
                          std::uint64_t now) {
@@ -242,6 +246,7 @@ void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack, s
     record_poses(cw, tick);
     client_feedback(cw, tick, ack, now_ms);
     if (cw.local_entity) reconcile(cw, tick, ack, now_ms, view_before);
+    update_wheel_spin(cw.interp.wheel_spin, cw.world, tick);
 }
 
 }  // namespace morva::client

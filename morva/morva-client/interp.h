@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "morva/morva-client/wheel_spin.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::client {
@@ -61,6 +62,10 @@ struct PoseSnapshot {
     std::uint32_t tick = 0;
 };
 
+/// The sample of `id` among samples sorted by id: at position id - first id when that holds
+/// it, else by binary search; null when absent.
+const PoseSample* find_pose_sample(const std::vector<PoseSample>& samples, world::ScriptId id);
+
 /// At most this many snapshots of poses are kept.
 inline constexpr std::size_t pose_history_limit = 32;
 
@@ -77,6 +82,8 @@ struct InterpState {
     RenderClock clock;
     std::deque<PoseSnapshot> pose_history;
     std::map<world::ScriptId, FarBlend> far_blend;
+    /// Wheel angles of the vehicles, for drawing.
+    WheelSpin wheel_spin;
 };
 
 /// Takes a snapshot of `tick` arriving at host time `now_ms` into the clock.
@@ -92,8 +99,9 @@ std::vector<PoseSample> pose_samples(const world::World& world,
 void record_poses(ClientWorld& cw, std::uint32_t tick);
 
 /// The step run for every applied snapshot: the tick guard, the render clock, the local
-/// player's join, the pose history, the feedback and the prediction check. `view_before` is
-/// the local player's drawn position before the update (none before it joined).
+/// player's join, the pose history, the wheels, the feedback and the prediction check.
+/// `view_before` is the local player's drawn position before the update (none before it
+/// joined).
 void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack, std::uint64_t now_ms,
                        std::optional<schema::Vec3> view_before);
 

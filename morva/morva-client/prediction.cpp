@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-client/poses.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_move.h"
@@ -471,7 +472,7 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
         drop_blend_poses(cw.step_blend, player);
         cw.correction_offset = {};
         cw.seat_offset = {};
-        const Vec3 view_now = predicted_position(cw, player);
+        const Vec3 view_now = local_view_position(cw, now);
         const std::optional<Vec3> moved =
             view_before ? std::optional(minus(*view_before, view_now)) : std::nullopt;
         if (moved && length(*moved) <= seat_smoothing) {

@@ -4,6 +4,8 @@
 
 #include "dravo/dravo-package/bundle/bundle_size.h"
 #include "lib/blake3/blake3.h"
+#include "morva/morva-blocks/runtime/health_reads.h"
+#include "morva/morva-client/poses.h"
 #include "morva/morva-client/session_build.h"
 #include "morva/morva-world/scene/stock_install.h"
 
@@ -111,17 +113,28 @@ void on_chunk(ClientSession& session, const message::BundleChunk& m,
     }
 }
 
+// The local player's health after a snapshot; a drop stamps `hurt_at`.
+void note_health(ClientSession& session) {
+    if (!session.client) return;
+    const ClientWorld& client = *session.client;
+    const auto health = blocks::health_now(client.world, client.local_player);
+    if (session.last_health && health && *health < *session.last_health) {
+        session.hurt_at = session.clock_ms;
+    }
+    session.last_health = health;
+}
+
 void on_snapshot(ClientSession& session, message::Snapshot& m, std::uint64_t now,
                  std::vector<ClientOutput>& out) {
     if (in<state::Playing>(session) && !session.assembly && session.client) {
         ClientWorld& client = *session.client;
+        std::optional<schema::Vec3> view_before;
+        if (client.local_entity) view_before = local_view_position(client, now);
         const bool first = !client.last_tick.has_value();
-        const std::optional<schema::Vec3> view_before =
-            client.local_entity ? std::optional(predicted_position(client, client.local_player))
-                                : std::nullopt;
         auto applied = apply_delta(client.world, m.update);
         if (applied) {
             interpolate_frame(client, m.update.tick, m.input_ack, now, view_before);
+            note_health(session);
             if (first) out.push_back(output::FirstSnapshot{});
         } else if (!applied.error().message().starts_with("stale delta")) {
             session.notice =

@@ -15,12 +15,14 @@
 
 #include "dravo/dravo-net/server_message.h"
 #include "dravo/dravo-package/package.h"
+#include "morva/morva-client/ball_predict.h"
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/fx.h"
 #include "morva/morva-client/history.h"
 #include "morva/morva-client/interp.h"
 #include "morva/morva-client/mirror.h"
 #include "morva/morva-client/prediction.h"
+#include "morva/morva-client/riding.h"
 #include "morva/morva-client/ui_inbox.h"
 #include "morva/morva-client/view_feed.h"
 #include "morva/morva-world/scene/stock_library.h"
@@ -164,8 +166,9 @@ struct ClientWorld {
     world::ControlInput last_input;
     /// This frame's look (yaw, pitch in rad) when something overrides the input's.
     std::optional<std::pair<float, float>> look_override;
-    /// View turn added this frame (rad).
+    /// View turn added this frame (rad); 1 in `smooth_yaw` adds the smoothing terms to the yaw.
     float view_yaw_extra = 0.0f;
+    std::uint8_t smooth_yaw = 0;
     /// The newest predicted step's turn per tick (rad).
     float step_turn = 0.0f;
     /// The view turn accumulated by replays (rad).
@@ -214,6 +217,10 @@ struct ClientWorld {
     /// The spectating camera: whether a player is followed, and whom.
     bool following = false;
     world::ScriptId follow_target = 0;
+    /// The balls' predicted poses and their fading corrections.
+    BallPrediction ball_prediction;
+    /// Players carried by the moving parts they stand on.
+    RideStates ride_states;
 };
 
 /// The in-process client's whole state.
@@ -240,6 +247,8 @@ struct ClientSession {
     std::vector<dravo::net::UiMessageDto> ui_inbox;
     /// Open menus and the prompt queue.
     UiState ui;
+    /// The local player's health after the last snapshot.
+    std::optional<double> last_health;
     /// When the local player's health last dropped (ms).
     std::optional<std::uint64_t> hurt_at;
     /// Kit patches that came before the client world.

@@ -101,7 +101,10 @@ bool motion_differs(const std::optional<ValueList>& held, const std::optional<Va
 }
 
 std::optional<std::string_view> motion_state_name(const World& world, ScriptId player) {
-    const Motion* motion = component<Motion>(world, player);
+    // Read from the entity itself: on a mirror world other players have no player record but
+    // carry their replicated `Motion`.
+    auto entity = entity_by_id(world, player);
+    const Motion* motion = entity ? world.store.get<Motion>(*entity) : nullptr;
     if (!motion) return std::nullopt;
     return move_state_name(motion->state);
 }

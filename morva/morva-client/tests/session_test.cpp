@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/blake3/blake3.h"
+#include "morva/morva-blocks/declare.h"
 
 namespace morva::client {
 namespace {
@@ -228,6 +229,40 @@ TEST(ClientSession, SnapshotsAndEffects) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<output::Reloaded>(out[0]));
     EXPECT_TRUE(world::entity_exists(s.client->world, 5));  // the world kept running
+}
+
+TEST(ClientSession, HealthDropsStampTheHurtTime) {
+    namespace d = blocks::declare;
+    const auto bundle = bytes_of(10);
+    ClientSession s = new_client_session("ann");
+    Welcome w = welcome_for(bundle, 30, 5);
+    w.kinds.push_back(d::component(
+        "Health", {d::field("current", d::number(0, 10000), d::num(100))}, true, std::nullopt));
+    on_server_message(s, w, 0);
+    on_server_message(s, message::BundleChunk{0, bundle}, 1);
+    take_package(s, dravo::package::Package{});
+    ASSERT_TRUE(s.client);
+    const auto health = *world::component_by_name(s.client->world.registry, "Health");
+    auto snapshot = [&](std::uint32_t tick, double current, std::uint64_t now) {
+        message::Snapshot m;
+        m.update.tick = tick;
+        const schema::ValueList values = {schema::Value::number(current)};
+        if (tick == 1) {
+            m.update.spawned.push_back({5, {{health, values}}});
+        } else {
+            m.update.changed.push_back({5, {{health, values}}});
+        }
+        on_server_message(s, m, now);
+        EXPECT_EQ(s.notice, "") << tick;
+    };
+    snapshot(1, 100, 10);
+    EXPECT_EQ(s.last_health, 100.0);
+    EXPECT_FALSE(s.hurt_at);  // a first reading is no drop
+    snapshot(2, 80, 20);
+    EXPECT_EQ(s.hurt_at, 20u);
+    snapshot(3, 90, 30);
+    EXPECT_EQ(s.hurt_at, 20u);
+    EXPECT_EQ(s.last_health, 90.0);
 }
 
 TEST(ClientEffects, PlayedIntoTheRecord) {

@@ -23,6 +23,13 @@ struct ModelMark {
     Vec3 position;
 };
 
+/// A named node of a stock model: its pivot and extents in the model's frame (m).
+struct ModelNode {
+    std::string name;
+    Vec3 pivot;
+    Vec3 size;
+};
+
 /// One stock model.
 struct StockModel {
     std::string id;
@@ -39,6 +46,8 @@ struct StockModel {
     std::vector<std::string> tags;
     /// Category index: furniture 0, vehicles 1, buildings 2, nature 3, props 4.
     std::uint8_t category = 4;
+    /// The model's named nodes (a vehicle's wheels are the ones named "wheel_...").
+    std::vector<ModelNode> nodes;
 };
 
 /// One stock material.

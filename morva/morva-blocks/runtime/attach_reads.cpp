@@ -1,0 +1,67 @@
+#include "morva/morva-blocks/runtime/attach_reads.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/registry.h"
+#include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-world/spectating.h"
+
+namespace morva::blocks {
+
+std::optional<schema::Vec3> mark_offset(const world::World& world, ScriptId target,
+                                        std::string_view mark) {
+    auto model_ref = world::scene::part_model_of(world, target);
+    if (!model_ref) return std::nullopt;
+    const auto* model =
+        world::scene::stock_model_by_id(world::scene::stock_library(world), model_ref->name);
+    if (!model) return std::nullopt;
+    auto point = world::scene::model_mark(*model, mark);
+    if (!point) return std::nullopt;
+    auto part = world::component_by_name(world.registry, "Part");
+    auto values = part ? world::get_component(world, target, *part) : std::nullopt;
+    if (!values || values->size() < 2 || !(*values)[1].as_vec3()) return point;
+    const schema::Vec3 size = *(*values)[1].as_vec3();
+    auto scale = [](float p, float part_size, float model_size) {
+        return p * std::abs(part_size) / std::max(model_size, 0.001f);
+    };
+    return schema::Vec3{scale(point->x, size.x, model->size.x),
+                        scale(point->y, size.y, model->size.y),
+                        scale(point->z, size.z, model->size.z)};
+}
+
+std::optional<Attachment> attached_of(const world::World& world, ScriptId id) {
+    auto kind = world::component_by_name(world.registry, "Attached");
+    if (!kind) return std::nullopt;
+    const ValueList* values = world::component_values(world, id, *kind);
+    if (!values || values->empty()) return std::nullopt;
+    const schema::EntityRef* to = (*values)[0].as_entity();
+    if (!to || !to->id || *to->id == id) return std::nullopt;
+    const ScriptId parent = *to->id;
+    if (!world::transform_of(world, parent)) return std::nullopt;
+    Attachment a;
+    a.parent = parent;
+    schema::Vec3 mark_point;
+    if (values->size() > 1) {
+        if (const std::string* mark = (*values)[1].as_str(); mark && !mark->empty()) {
+            mark_point = mark_offset(world, parent, *mark).value_or(schema::Vec3{});
+        }
+    }
+    if (values->size() > 2) {
+        if (const schema::Vec3* o = (*values)[2].as_vec3();
+            o && std::isfinite(o->x) && std::isfinite(o->y) && std::isfinite(o->z)) {
+            a.offset = *o;
+        }
+    }
+    if (values->size() > 3) {
+        if (const schema::Quat* q = (*values)[3].as_rotation()) {
+            a.rotation =
+                rotation::rotation_from_quaternion(q->x, q->y, q->z, q->w).value_or(schema::Quat{});
+        }
+    }
+    a.offset = {a.offset.x + mark_point.x, a.offset.y + mark_point.y, a.offset.z + mark_point.z};
+    return a;
+}
+
+}  // namespace morva::blocks

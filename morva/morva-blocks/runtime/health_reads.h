@@ -1,0 +1,14 @@
+#pragma once
+// The health block's `Health` component as other code reads it.
+
+#include <optional>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// The entity's current health (`current`, the first field; a field that is no number reads
+/// as 0); none without the kind or the component.
+std::optional<double> health_now(const world::World& world, ScriptId id);
+
+}  // namespace morva::blocks
