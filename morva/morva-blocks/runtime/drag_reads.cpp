@@ -1,0 +1,185 @@
+#include "morva/morva-blocks/runtime/drag_reads.h"
+
+#include <cmath>
+
+#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/camera_requests.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/registry.h"
+#include "morva/morva-world/spectating.h"
+
+namespace morva::blocks {
+
+namespace {
+
+using schema::Quat;
+using schema::Vec3;
+
+constexpr float reach = 8.0f;        // m
+constexpr float farthest = 1000.0f;  // m
+
+std::optional<world::KindIndex> kind_of(const world::World& world, std::string_view name) {
+    return world::component_by_name(world.registry, name);
+}
+
+bool holds(const world::World& world, ScriptId id, std::string_view name) {
+    auto kind = kind_of(world, name);
+    return kind && world::has_component(world, id, *kind);
+}
+
+Quat conj(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+
+Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+std::optional<Vec3> unit(Vec3 d) {
+    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
+    return Vec3{d.x / len, d.y / len, d.z / len};
+}
+
+}  // namespace
+
+bool drag_in_play(const world::World& world) {
+    auto settings = world::block_settings(world, "drag");
+    if (settings.empty()) return false;
+    const bool* play = settings[0].as_bool();
+    return play && *play;
+}
+
+bool drags_in_play_view(const world::World& world, ScriptId player) {
+    if (holds(world, player, "FreeCamera")) return false;
+    return world::camera_mode(world, player).first <= 2;
+}
+
+std::optional<PickBox> pick_box(const world::World& world, ScriptId entity) {
+    auto transform = kind_of(world, "Transform");
+    auto t = transform ? world::get_component(world, entity, *transform) : std::nullopt;
+    if (!t) return std::nullopt;
+    Vec3 position;
+    if (!t->empty() && (*t)[0].as_vec3()) position = *(*t)[0].as_vec3();
+    Quat turn;
+    const Quat* q = t->size() >= 3 ? (*t)[2].as_rotation() : nullptr;
+    auto valid = q ? rotation::rotation_from_quaternion(q->x, q->y, q->z, q->w)
+                   : std::expected<Quat, std::string>(std::unexpected(std::string()));
+    if (valid) {
+        turn = *valid;
+    } else if (t->size() >= 2 && (*t)[1].as_float()) {
+        const auto yaw = static_cast<float>(*(*t)[1].as_float());
+        turn = {0, std::sin(yaw / 2), 0, std::cos(yaw / 2)};
+    }
+    auto part = kind_of(world, "Part");
+    if (auto p = part ? world::get_component(world, entity, *part) : std::nullopt;
+        p && p->size() >= 2 && (*p)[1].as_vec3()) {
+        const Vec3 size = *(*p)[1].as_vec3();
+        return PickBox{
+            turn, position, {std::abs(size.x) / 2, std::abs(size.y) / 2, std::abs(size.z) / 2}};
+    }
+    // A figure without a part: an upright box of 1.2 x 1.8 x 1.2 m standing on its position,
+    // or centred on it for players and NPCs, whose position is mid-body.
+    const bool mid_body = holds(world, entity, "Player") || holds(world, entity, "Npc");
+    return PickBox{
+        {}, {position.x, position.y + (mid_body ? 0.0f : 0.9f), position.z}, {0.6f, 0.9f, 0.6f}};
+}
+
+std::optional<float> ray_box_hit(Vec3 origin, Vec3 direction, const PickBox& box) {
+    const Quat inv = conj(box.rotation);
+    const Vec3 o = rotation::rotate_vector(inv, sub(origin, box.centre));
+    const Vec3 d = rotation::rotate_vector(inv, direction);
+    float enter = 0.0f, leave = farthest;
+    const float os[] = {o.x, o.y, o.z}, ds[] = {d.x, d.y, d.z},
+                hs[] = {box.half.x, box.half.y, box.half.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(ds[axis]) < 0.000001f) {
+            if (os[axis] < -hs[axis] || os[axis] > hs[axis]) return std::nullopt;
+            continue;
+        }
+        const float a = (-hs[axis] - os[axis]) / ds[axis], b = (hs[axis] - os[axis]) / ds[axis];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+        if (enter > leave) return std::nullopt;
+    }
+    if (!(enter <= leave)) return std::nullopt;  // NaN
+    return enter;
+}
+
+bool within_drag_reach(const world::World& world, ScriptId player, ScriptId entity) {
+    if (!drags_in_play_view(world, player)) return true;
+    auto t = world::transform_of(world, player);
+    auto box = pick_box(world, entity);
+    if (!t || !box) return false;
+    const Vec3 local = rotation::rotate_vector(conj(box->rotation), sub(t->position, box->centre));
+    auto out = [](float c, float h) { return std::max(std::abs(c) - h, 0.0f); };
+    const float dx = out(local.x, box->half.x), dy = out(local.y, box->half.y),
+                dz = out(local.z, box->half.z);
+    return std::sqrt(dx * dx + dy * dy + dz * dz) <= reach;
+}
+
+std::optional<std::string> draggable_kind(const world::World& world, ScriptId entity) {
+    auto kind = kind_of(world, "Draggable");
+    if (!kind) return std::nullopt;
+    const ValueList* values = world::component_values(world, entity, *kind);
+    if (!values) return std::nullopt;
+    if (values->empty() || !(*values)[0].as_str()) return std::string();
+    return *(*values)[0].as_str();
+}
+
+bool drop_target_accepts(const world::World& world, ScriptId entity, std::string_view kind) {
+    auto target = kind_of(world, "DropTarget");
+    if (!target) return false;
+    const ValueList* values = world::component_values(world, entity, *target);
+    if (!values) return false;
+    if (values->empty() || !(*values)[0].as_list()) return true;
+    const ValueList& accepts = *(*values)[0].as_list();
+    if (accepts.empty()) return true;
+    for (const Value& v : accepts) {
+        if (const std::string* s = v.as_str(); s && *s == kind) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The nearest entity holding `kind_name` that the ray hits and `keep` allows, the first in id
+// order on equal distances.
+template <class Keep>
+std::optional<ScriptId> nearest_hit(const world::World& world, std::string_view kind_name,
+                                    Vec3 origin, Vec3 direction, Keep keep) {
+    auto kind = kind_of(world, kind_name);
+    auto dir = unit(direction);
+    if (!kind || !dir) return std::nullopt;
+    const world::KindIndex kinds[] = {*kind};
+    std::optional<ScriptId> best;
+    float best_distance = 0;
+    for (ScriptId id : world::query_ids(world, kinds)) {
+        if (!keep(id)) continue;
+        auto box = pick_box(world, id);
+        if (!box) continue;
+        auto hit = ray_box_hit(origin, *dir, *box);
+        if (hit && (!best || *hit < best_distance)) {
+            best = id;
+            best_distance = *hit;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::optional<ScriptId> pick_draggable(const world::World& world, ScriptId player, Vec3 origin,
+                                       Vec3 direction) {
+    return nearest_hit(world, "Draggable", origin, direction, [&](ScriptId id) {
+        return id != player && within_drag_reach(world, player, id);
+    });
+}
+
+std::optional<ScriptId> pick_drop_target(const world::World& world, ScriptId player, ScriptId held,
+                                         Vec3 origin, Vec3 direction) {
+    auto kind = draggable_kind(world, held);
+    if (!kind) return std::nullopt;
+    return nearest_hit(world, "DropTarget", origin, direction, [&](ScriptId id) {
+        return id != held && id != player && drop_target_accepts(world, id, *kind) &&
+               within_drag_reach(world, player, id);
+    });
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,53 @@
+#pragma once
+// What a pointer may touch in a game with the drag block: the play-view rules, the reach of a
+// player, pick boxes from components (not the physics world, so things without colliders can
+// be picked), and the nearest `Draggable` or accepting `DropTarget` along a ray.
+
+#include <optional>
+#include <string>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// A box to pick: a rotation, a centre and half extents (m).
+struct PickBox {
+    schema::Quat rotation;
+    schema::Vec3 centre;
+    schema::Vec3 half;
+};
+
+/// The drag block's `play` setting: dragging also in play views.
+bool drag_in_play(const world::World& world);
+
+/// The player holds no `FreeCamera` and looks through a play view (third-person, first-person
+/// or shoulder camera).
+bool drags_in_play_view(const world::World& world, ScriptId player);
+
+/// Whether the entity is within the player's reach: always with a free camera or outside the
+/// play views, else within 8 m of its pick box.
+bool within_drag_reach(const world::World& world, ScriptId player, ScriptId entity);
+
+/// The entity's pick box: its `Part` box, else a standing figure's; none without `Transform`.
+std::optional<PickBox> pick_box(const world::World& world, ScriptId entity);
+
+/// The entry distance (m, 0 from inside, at most 1000) of the ray (unit direction) into the
+/// box; none when it misses.
+std::optional<float> ray_box_hit(schema::Vec3 origin, schema::Vec3 direction, const PickBox& box);
+
+/// The entity's `Draggable` kind ("" when it is no text); none when it is not draggable.
+std::optional<std::string> draggable_kind(const world::World& world, ScriptId entity);
+
+/// Whether the entity's `DropTarget` takes things of the kind.
+bool drop_target_accepts(const world::World& world, ScriptId entity, std::string_view kind);
+
+/// The nearest `Draggable` other than the player that the ray hits within the player's reach.
+std::optional<ScriptId> pick_draggable(const world::World& world, ScriptId player,
+                                       schema::Vec3 origin, schema::Vec3 direction);
+
+/// The nearest `DropTarget` that takes the held thing's kind and that the ray hits within the
+/// player's reach (neither the held thing nor the player).
+std::optional<ScriptId> pick_drop_target(const world::World& world, ScriptId player, ScriptId held,
+                                         schema::Vec3 origin, schema::Vec3 direction);
+
+}  // namespace morva::blocks
