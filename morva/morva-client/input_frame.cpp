@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-client/client_build.h"
+#include "morva/morva-client/taps.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/character_body.h"
@@ -102,6 +104,15 @@ void predict_frame(ClientWorld& cw, const ControlInput& input) {
     record.off_ground = is_off_ground_move(w, cw.local_player) ? 1 : 0;
     cw.yaw_drift += r.turn_per_tick;
     history.push_back(std::move(record));
+}
+
+// Ball prediction through the inputs the server has not confirmed.
+void predict_frame_balls(ClientWorld& cw, std::uint64_t frame_ms) {
+    std::vector<ControlInput> unconfirmed;
+    for (const HistoryRecord& r : cw.input_history) {
+        if (r.acked == 0) unconfirmed.push_back(r.input);
+    }
+    predict_balls(cw, unconfirmed, cw.history_base, cw.sent_actions, frame_ms);
 }
 
 void after_prediction(ClientWorld& cw) {
@@ -206,6 +217,7 @@ std::vector<ClientOutput> input_step(ClientSession& session, ControlInput input,
     std::vector<ClientOutput> out;
     if (!std::holds_alternative<state::Playing>(session.state) || !session.client) return out;
     ClientWorld& cw = *session.client;
+    const bool free_view = free_view_of(cw.world, cw.local_player);
 
     std::vector<std::string> ids = declared_action_ids(cw.world);
     if (ids != cw.sent_actions) {
@@ -232,8 +244,12 @@ std::vector<ClientOutput> input_step(ClientSession& session, ControlInput input,
         world::set_player_actions(cw.world, *cw.local_entity, cw.sent_actions);
         rebuild_step_blend(cw, use_now, now_ms, session.tick_hz);
         predict_frame(cw, input);
+        predict_frame_balls(cw, use_now ? now_ms : 0);
         after_prediction(cw);
     }
+    cw.free_view = free_view;
+    build_step(cw, input, previous, free_view);
+    pointer_step(cw, input, free_view, cw.build.held_placeable.has_value());
     out.push_back(output::SendInput{cw.last_tick, input});
     return out;
 }

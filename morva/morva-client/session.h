@@ -16,6 +16,7 @@
 #include "dravo/dravo-net/server_message.h"
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-client/ball_predict.h"
+#include "morva/morva-client/client_build.h"
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/fx.h"
 #include "morva/morva-client/history.h"
@@ -23,6 +24,7 @@
 #include "morva/morva-client/mirror.h"
 #include "morva/morva-client/prediction.h"
 #include "morva/morva-client/riding.h"
+#include "morva/morva-client/taps.h"
 #include "morva/morva-client/ui_inbox.h"
 #include "morva/morva-client/view_feed.h"
 #include "morva/morva-world/scene/stock_library.h"
@@ -221,6 +223,11 @@ struct ClientWorld {
     BallPrediction ball_prediction;
     /// Players carried by the moving parts they stand on.
     RideStates ride_states;
+    /// Whether the local player looked through the free camera in the last input frame.
+    bool free_view = false;
+    /// The view's taps, camera and drag, and the client's building state.
+    PointerInput pointer;
+    BuildInput build;
 };
 
 /// The in-process client's whole state.

@@ -11,6 +11,7 @@
 #include "dravo/dravo-package/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-client/tests/manifest_world.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/engine_components.h"
@@ -73,20 +74,7 @@ struct MoveWorld {
     World world = make();
     ScriptId player = 0;
 
-    static World make() {
-        auto value = dravo::package::parse_toml_value("tovlen.toml", manifest_text);
-        EXPECT_TRUE(value);
-        auto manifest = dravo::package::read_manifest(*value);
-        EXPECT_TRUE(manifest) << (manifest ? "" : manifest.error().front().to_string());
-        auto resolved =
-            blocks::check_config(manifest->blocks, manifest->tables, {}, world_engine_functions());
-        EXPECT_TRUE(resolved) << (resolved ? "" : resolved.error().front().to_string());
-        auto made =
-            new_world({1, 30, 8, true}, std::move(resolved->configs), physics::new_physics_world());
-        EXPECT_TRUE(made);
-        insert_actions(*made, manifest->actions);
-        return std::move(*made);
-    }
+    static World make() { return client::testing::mirror_world_from(manifest_text); }
 
     MoveWorld() {
         part({0, -0.5f, 0}, {200, 1, 200});  // ground, top at y = 0
