@@ -136,6 +136,14 @@ void release(lua_State* lua, State::Impl& impl, std::optional<std::chrono::nanos
 
 namespace detail {
 
+void spend_budget(lua_State* lua, std::uint64_t checks) {
+    double counter = read_counter(lua) - static_cast<double>(checks);
+    write_counter(lua, counter);
+    if (counter >= 0) return;
+    budget_function(lua);
+    lua_pop(lua, 1);
+}
+
 void open_budget(lua_State* lua) {
     State::Impl& impl = impl_of(lua);
     if (luaL_loadbuffer(lua, k_counter_source, std::char_traits<char>::length(k_counter_source),

@@ -1,6 +1,8 @@
 // The string library where Luau differs: string.split, string.format's %s with Luau's text of
 // values, and no string.dump (bytecode has no place in a Luau state).
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -142,18 +144,42 @@ int string_format(lua_State* lua) {
     return 1;
 }
 
+// Results longer than this are made piece by piece, spending the budget as they grow.
+constexpr std::size_t k_native_rep = 1 << 20;
+
+int long_rep(lua_State* lua, double count, double total) {
+    size_t length = 0, separator_length = 0;
+    const char* text = lua_tolstring(lua, 1, &length);
+    const char* separator = luaL_optlstring(lua, 3, "", &separator_length);
+    auto size = static_cast<std::size_t>(total);
+    auto* out = static_cast<char*>(lua_newuserdata(lua, size));
+    detail::BudgetSteps steps(lua, 4096);
+    std::size_t at = 0;
+    for (auto n = static_cast<std::uint64_t>(count); n > 0; --n) {
+        std::memcpy(out + at, text, length);
+        at += length;
+        if (n > 1) {
+            std::memcpy(out + at, separator, separator_length);
+            at += separator_length;
+        }
+        steps.step(static_cast<std::uint32_t>(length + separator_length + 1));
+    }
+    lua_pushlstring(lua, out, size);
+    return 1;
+}
+
 // string.rep with Luau's bound on the result (2^30 bytes), checked before any byte is made.
 int string_rep(lua_State* lua) {
     size_t length = 0;
     luaL_checklstring(lua, 1, &length);
-    double count = luaL_checknumber(lua, 2);
+    double count = std::trunc(luaL_checknumber(lua, 2));
     size_t separator = 0;
     luaL_optlstring(lua, 3, "", &separator);
     constexpr double max_size = 1 << 30;
-    if (count > 0 && (static_cast<double>(length) + static_cast<double>(separator)) * count >
-                         max_size + static_cast<double>(separator)) {
-        luaL_error(lua, "string length overflow");
-    }
+    double total = (static_cast<double>(length) + static_cast<double>(separator)) * count -
+                   static_cast<double>(separator);
+    if (count > 0 && total > max_size) luaL_error(lua, "string length overflow");
+    if (total > static_cast<double>(k_native_rep)) return long_rep(lua, count, total);
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_insert(lua, 1);
     lua_call(lua, lua_gettop(lua) - 1, 1);

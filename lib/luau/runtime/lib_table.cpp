@@ -114,13 +114,20 @@ int table_move(lua_State* lua) {
     push_table_contents(lua, 1);
     int source = lua_gettop(lua);
     if (to_end >= from) {
-        // Native loops cannot be interrupted, so a move is bounded like table.create.
+        // Positions past the range of whole table indices cannot be moved one by one.
+        for (int arg : {2, 3}) {
+            double given = lua_tonumber(lua, arg);
+            luaL_argcheck(lua, given > -2147483648.0 && given < 2147483648.0, 3,
+                          "too many elements to move");
+        }
         lua_Integer count = to_end - from + 1;
-        luaL_argcheck(lua, count <= (1 << 26), 3, "too many elements to move");
         luaL_argcheck(lua, target <= 2147483647 - count + 1, 4, "destination wrap around");
         bool backwards =
             target > from && target <= to_end && lua_rawequal(lua, source, destination);
+        // A long move spends the budget as a loop of scripts would.
+        detail::BudgetSteps steps(lua);
         for (lua_Integer k = 0; k < count; ++k) {
+            steps.step();
             lua_Integer i = backwards ? count - 1 - k : k;
             lua_rawgeti(lua, source, static_cast<int>(from + i));
             lua_rawseti(lua, destination, static_cast<int>(target + i));
@@ -158,7 +165,9 @@ int table_concat(lua_State* lua) {
                                                : luaL_checkinteger(lua, 4);
     luaL_Buffer buffer;
     luaL_buffinit(lua, &buffer);
+    detail::BudgetSteps steps(lua);
     for (lua_Integer i = first; i <= last; ++i) {
+        steps.step();
         lua_rawgeti(lua, 1, static_cast<int>(i));
         int type = lua_type(lua, -1);
         if (type == LUA_TNUMBER) {
@@ -205,7 +214,7 @@ int table_insert(lua_State* lua) {
     }
 }
 
-// remove and sort write: refused on read-only tables, LuaJIT's own otherwise.
+// remove writes: refused on read-only tables, LuaJIT's own otherwise.
 int table_write(lua_State* lua) {
     check_writable(lua, 1);
     lua_pushvalue(lua, lua_upvalueindex(1));
@@ -239,7 +248,7 @@ void open_table(lua_State* lua) {
     lua_setfield(lua, table, "unpack");
     set_function(lua, table, "concat", table_concat);
     set_function(lua, table, "insert", table_insert);
-    for (const char* name : {"remove", "sort"}) wrap_function(lua, table, name, table_write);
+    wrap_function(lua, table, "remove", table_write);
     lua_pop(lua, 1);
 }
 

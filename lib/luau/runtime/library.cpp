@@ -109,8 +109,10 @@ void open_library_parts(lua_State* lua) {
     detail::open_base(lua);
     detail::open_error_wording(lua);
     detail::open_table(lua);
+    detail::open_table_sort(lua);
     detail::open_string(lua);
     detail::open_string_pack(lua);
+    detail::open_patterns(lua);
     detail::open_math(lua);
     detail::open_bit32(lua);
     detail::open_utf8(lua);

@@ -101,6 +101,31 @@ void open_libraries(lua_State* lua);
 
 /// Makes the shared budget counter and the budget function (budget.cpp).
 void open_budget(lua_State* lua);
+/// Counts `checks` budget checks for long native work (so many per unit of work, as a loop
+/// of scripts would take), running the budget function when the count runs out: raises like a
+/// budget check when the budget is spent.
+void spend_budget(lua_State* lua, std::uint64_t checks);
+/// Native work between two budget checks: a loop over table slots or bytes calls `step` per
+/// unit and spends one check every `units_per_check` units.
+class BudgetSteps {
+  public:
+    explicit BudgetSteps(lua_State* lua, std::uint32_t units_per_check = 1024)
+        : lua_(lua), per_check_(units_per_check), left_(units_per_check) {}
+    void step(std::uint32_t units = 1) {
+        if (left_ > units) {
+            left_ -= units;
+            return;
+        }
+        std::uint32_t over = units - left_;
+        left_ = per_check_ - over % per_check_;
+        spend_budget(lua_, 1 + over / per_check_);
+    }
+
+  private:
+    lua_State* lua_;
+    std::uint32_t per_check_;
+    std::uint32_t left_;
+};
 /// Pushes the function of the compiled chunk `lua_text` named `chunk_name` (with its '=' or
 /// '@'): runs the loader with the helpers and the budget function and joins the chunk's counter
 /// to the state's. With `env_index` nonzero the chunk gets that table as its globals. Returns
@@ -132,8 +157,10 @@ void open_error_wording(lua_State* lua);
 /// buffers) fail with Luau's wording, naming the value's type.
 void add_value_errors(lua_State* lua, int metatable);
 void open_table(lua_State* lua);
+void open_table_sort(lua_State* lua);
 void open_string(lua_State* lua);
 void open_string_pack(lua_State* lua);
+void open_patterns(lua_State* lua);
 void open_math(lua_State* lua);
 void open_bit32(lua_State* lua);
 void open_utf8(lua_State* lua);

@@ -92,3 +92,67 @@ for i, case in pack_refusals do
 	local ok, err = pcall(case[1], table.unpack(case[2]))
 	assert(not ok and string.find(err, case[3], 1, true), `pack {i}: {err}`)
 end
+
+-- Patterns: zero bytes in subjects, patterns and sets; Luau's errors; bounded recursion.
+local matches: { { any } } = {
+	{ { string.match("a\0b", "(a\0b)") }, { "a\0b" } },
+	{ { string.find("x\0y\0z", "[\0]", 3) }, { 4, 4 } },
+	{ { string.find("x\0y", "%z") }, { 2, 2 } },
+	{ { string.gsub("a\0b\0c", "\0", "-") }, { "a-b-c", 2 } },
+	{ { string.match("  trim  ", "^%s*(.-)%s*$") }, { "trim" } },
+	{ { string.match("key = value", "(%w+)%s*=%s*(%w+)") }, { "key", "value" } },
+	{ { string.find("THE (quick) fox", "%((%a+)%)") }, { 5, 11, "quick" } },
+	{ { string.match("[[x]] y", "%b[]") }, { "[[x]]" } },
+	{ { string.match("THE END", "%f[%a]%a+", 2) }, { "END" } },
+	{ { string.match("hello", "()ll()") }, { 3, 5 } },
+	{ { string.match("abab", "(ab)%1") }, { "ab" } },
+	{ { string.find("abc", "", 4) }, { 4, 3 } },
+	{ { string.find("abc", "", 10) }, { nil } },
+	{ { string.find("abc", "b", -2) }, { 2, 2 } },
+	{ { string.find("a.b", ".", 1, true) }, { 2, 2 } },
+	{ { string.gsub("hello world", "(%w+)", "<%1>") }, { "<hello> <world>", 2 } },
+	{ { string.gsub("abc", "", "-") }, { "-a-b-c-", 4 } },
+	{ { string.gsub("hello", "l", { l = "L" }) }, { "heLLo", 2 } },
+	{ { string.gsub("abc", "%w", function(c) return if c == "b" then false else c:upper() end) }, { "AbC", 3 } },
+	{ { string.gsub("a b", "%s", "%%") }, { "a%b", 1 } },
+	{ { string.gsub("xxx", "x", "y", 2) }, { "yyx", 2 } },
+	{ { string.gsub("abc", "b", 0.5) }, { "a0.5c", 1 } },
+	{ { string.gsub("abc", "^a", "") }, { "bc", 1 } },
+}
+for i, case in matches do
+	local got, want = case[1], case[2]
+	assert(#got == #want, `match {i}: {#got} results`)
+	for j = 1, #want do
+		assert(got[j] == want[j], `match {i} result {j}: {tostring(got[j])}`)
+	end
+end
+local pairs_seen = {}
+for k, v in string.gmatch("a=1, b=2", "(%w+)=(%w+)") do
+	table.insert(pairs_seen, k .. v)
+end
+assert(table.concat(pairs_seen, ",") == "a1,b2")
+local empties = 0
+for _ in string.gmatch("abc", "x*") do
+	empties += 1
+end
+assert(empties == 4, "an empty match moves on by one")
+
+local pattern_refusals: { { any } } = {
+	{ string.match, { "a", "%" }, "malformed pattern (ends with '%')" },
+	{ string.match, { "a", "[a" }, "malformed pattern (missing ']')" },
+	{ string.match, { "a", "(a" }, "unfinished capture" },
+	{ string.match, { "a", "a)" }, "invalid pattern capture" },
+	{ string.match, { "a", "%1" }, "invalid capture index %1" },
+	{ string.match, { "a", "%f" }, "missing '[' after '%f' in pattern" },
+	{ string.match, { "a", "%b" }, "malformed pattern (missing arguments to '%b')" },
+	{ string.match, { "aaaa", string.rep("(", 40) }, "too many captures" },
+	{ string.match, { string.rep("a", 300), string.rep("a?", 300) }, "pattern too complex" },
+	{ string.gsub, { "a", "a", "%2" }, "invalid capture index %2" },
+	{ string.gsub, { "a", "a", "%x" }, "invalid use of '%' in replacement string" },
+	{ string.gsub, { "a", "a", true }, "string/function/table expected" },
+	{ string.gsub, { "a", "a", { a = {} } }, "invalid replacement value (a table)" },
+}
+for i, case in pattern_refusals do
+	local ok, err = pcall(case[1], table.unpack(case[2]))
+	assert(not ok and string.find(err, case[3], 1, true), `pattern {i}: {err}`)
+end

@@ -83,3 +83,43 @@ local ok_args, err_args = pcall(table.insert, {}, 1, 2, 3)
 assert(not ok_args and string.find(err_args, "wrong number of arguments to 'insert'", 1, true))
 local ok_position, err_position = pcall(table.insert, {}, "x", 1)
 assert(not ok_position and string.find(err_position, "number expected, got string", 1, true))
+
+-- table.sort: sizes around the insertion cut-off, both orders, repeated values; a contradicting
+-- order and a table changed by its order function are refused.
+for _, n in { 0, 1, 2, 3, 12, 13, 14, 100, 3000 } do
+	local t = {}
+	for i = 1, n do
+		t[i] = (i * 7919) % 101
+	end
+	table.sort(t)
+	for i = 2, n do
+		assert(t[i - 1] <= t[i], `ascending {n}`)
+	end
+	table.sort(t, function(a, b)
+		return a > b
+	end)
+	for i = 2, n do
+		assert(t[i - 1] >= t[i], `descending {n}`)
+	end
+end
+local words = { "pear", "apple", "fig" }
+table.sort(words)
+assert(table.concat(words, ",") == "apple,fig,pear")
+local sort_refusals: { { any } } = {
+	{ { table.create(20, 1), function() return true end }, "invalid order function for sorting" },
+	{ { { 1, "x", 3 } }, "attempt to compare" },
+	{ { { 1, 2 }, 5 }, "invalid argument #2 to 'sort' (function expected, got number)" },
+}
+for i, case in sort_refusals do
+	local ok, err = pcall(table.sort, table.unpack(case[1]))
+	assert(not ok and string.find(err, case[2], 1, true), `sort {i}: {err}`)
+end
+local growing = {}
+for i = 1, 50 do
+	growing[i] = 51 - i
+end
+local ok_grow, err_grow = pcall(table.sort, growing, function(a, b)
+	table.insert(growing, 0)
+	return a < b
+end)
+assert(not ok_grow and string.find(err_grow, "table modified during sorting", 1, true), err_grow)

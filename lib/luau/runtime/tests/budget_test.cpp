@@ -144,6 +144,37 @@ TEST(Budget, DeterministicClockCountsChecks) {
     EXPECT_EQ(global_number(*state, "count"), 127);
 }
 
+// Long native work spends the budget as it goes. Each case calls one library function that
+// would take far past a budget of 1000 checks; the tables are made before the budget starts.
+TEST(Budget, LongNativeWorkSpendsTheBudget) {
+    const char* setup = "big = table.create(1200000, 'x') sub = string.rep('a', 30)";
+    const char* cases[] = {
+        "string.find(sub, string.rep('a*', 30) .. 'b')",
+        "string.gsub(sub, string.rep('a-', 30) .. 'b', '')",
+        "string.match(sub, string.rep('(a*)', 30) .. 'b')",
+        "table.concat(big)",
+        "table.move(big, 1, #big, 1, {})",
+        "string.rep('x', 2 ^ 24)",
+        "string.rep('ab', 2 ^ 23, ',')",
+    };
+    for (const char* source : cases) {
+        SCOPED_TRACE(source);
+        auto state = make_state(1ns);
+        ASSERT_TRUE(state->run(setup, "setup"));
+        state->set_deadline(state->cpu_time() + 1000ns);
+        auto result = state->run(source, "native");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, "cpu budget exceeded");
+    }
+    // On the thread's clock a pattern that backtracks for ever ends at the deadline too.
+    auto state = make_state();
+    state->set_deadline(state->cpu_time() + 20ms);
+    auto result =
+        state->run("string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')", "slow");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "cpu budget exceeded");
+}
+
 TEST(Budget, InterruptCallbackStopsCodeAndStaysExpired) {
     auto state = make_state();
     auto calls = std::make_shared<int>(0);
