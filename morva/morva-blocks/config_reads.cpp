@@ -52,9 +52,22 @@ std::optional<ScriptId> entity_of(const Value* value) {
     return e->id;
 }
 
+std::optional<std::uint16_t> enum_of(const Value* value) {
+    const schema::EnumIndex* e = value ? value->as_enum() : nullptr;
+    if (!e) return std::nullopt;
+    return e->index;
+}
+
 double float_of(const Value* value, double fallback) {
     const double* d = value ? value->as_float() : nullptr;
     return d ? *d : fallback;
+}
+
+std::optional<double> number_of(const Value* value) {
+    if (!value) return std::nullopt;
+    if (const double* d = value->as_float()) return *d;
+    if (const std::int64_t* n = value->as_int()) return static_cast<double>(*n);
+    return std::nullopt;
 }
 
 schema::Vec3 vec3_of(const Value* value, schema::Vec3 fallback) {

@@ -44,8 +44,13 @@ std::int64_t int_of(const Value* value, std::int64_t fallback = 0);
 /// The script id of an entity value that names an entity; none for a missing value, an empty
 /// entity value or one of another kind.
 std::optional<ScriptId> entity_of(const Value* value);
+/// The variant index of an enum value; none for a missing value or one of another kind.
+std::optional<std::uint16_t> enum_of(const Value* value);
 /// A number value; `fallback` for a missing value or one of another kind.
 double float_of(const Value* value, double fallback = 0);
+/// A number value, or an integer value as a number; none for a missing value or one of another
+/// kind.
+std::optional<double> number_of(const Value* value);
 /// A vector value; `fallback` for a missing value or one of another kind.
 schema::Vec3 vec3_of(const Value* value, schema::Vec3 fallback = {0, 0, 0});
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
@@ -19,10 +20,7 @@ constexpr float no_target = std::numeric_limits<float>::max();
 constexpr std::size_t key_chars = 32;
 
 std::optional<double> number_at(const schema::ValueList& values, std::size_t i) {
-    if (i >= values.size()) return std::nullopt;
-    if (const double* d = values[i].as_float()) return *d;
-    if (const std::int64_t* n = values[i].as_int()) return static_cast<double>(*n);
-    return std::nullopt;
+    return number_of(item_at(values, i));
 }
 
 float clamped(const schema::ValueList& values, std::size_t i, float lo, float hi, float fallback) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "morva/morva-blocks/blocks/commerce/commerce_products.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/settings_rules.h"
@@ -11,18 +13,30 @@ namespace morva::blocks {
 using dravo::package::Issues;
 using dravo::package::manifest_name;
 
-namespace {
-
-// Positions of the trading settings read here.
-constexpr std::size_t tradable_at = 2, locked_at = 3, pets_at = 5;
-
-}  // namespace
+namespace {}  // namespace
 
 TradingSettings trading_settings(std::span<const Value> settings) {
     TradingSettings out;
-    out.tradable = list_texts(item_at(settings, tradable_at));
-    out.locked = list_texts(item_at(settings, locked_at));
-    out.pets = bool_of(item_at(settings, pets_at));
+    out.trade = bool_of(item_at(settings, 0), true);
+    out.gift = bool_of(item_at(settings, 1), true);
+    out.tradable = list_texts(item_at(settings, 2));
+    out.locked = list_texts(item_at(settings, 3));
+    if (const Value* currency = item_at(settings, 4); currency && currency->as_str()) {
+        out.currency = *currency->as_str();
+    }
+    out.pets = bool_of(item_at(settings, 5), false);
+    out.range = number_of(item_at(settings, 6)).value_or(0);
+    if (const Value* minutes = item_at(settings, 7); minutes && minutes->as_int()) {
+        out.min_minutes = std::max<std::int64_t>(*minutes->as_int(), 0);
+    }
+    out.gift_friends_only = bool_of(item_at(settings, 8), true);
+    if (const Value* most = item_at(settings, 9); most && most->as_int()) {
+        out.max_offer = std::clamp<std::int64_t>(*most->as_int(), 1, 16);
+    }
+    if (auto confirm = number_of(item_at(settings, 10))) {
+        out.confirm_seconds = std::clamp(*confirm, 2.0, 10.0);
+    }
+    out.ui = bool_of(item_at(settings, 11), true);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The trading block's settings as the checks read them, and the check of what may be traded.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,17 +12,34 @@
 
 namespace morva::blocks {
 
-/// What the trading settings say may and may not change hands.
+/// The trading settings as every trading rule reads them.
 struct TradingSettings {
-    /// Item ids that may be traded.
+    /// Item ids that may be traded; empty: every item that is not locked.
     std::vector<std::string> tradable;
     /// Item ids that never may.
     std::vector<std::string> locked;
+    /// The coins' name in the rules and texts; empty keeps coins out of trades.
+    std::string currency = "coins";
+    /// Minutes a player must have played before trading.
+    std::int64_t min_minutes = 10;
+    /// The most different entries one side may offer.
+    std::int64_t max_offer = 8;
+    /// Seconds between both sides being ready and Confirm counting.
+    double confirm_seconds = 3;
+    /// Metres within which two players must stand; 0 or less: anywhere.
+    double range = 0;
+    bool trade = true;
+    bool gift = true;
     /// Whether the pets block's pets trade.
     bool pets = false;
+    bool gift_friends_only = true;
+    bool ui = true;
+    bool operator==(const TradingSettings&) const = default;
 };
 
-/// The trading settings (values in declaration order) read by position; never fails.
+/// The trading settings (values in declaration order) read by position; a missing value, or one
+/// of another kind, takes its default; an integer reads as a number where a number is asked;
+/// `min_minutes` is at least 0, `max_offer` 1 to 16 and `confirm_seconds` 2 to 10. Never fails.
 TradingSettings trading_settings(std::span<const Value> settings);
 
 /// Tradable and locked ids are plain ids, nothing credits buy is tradable, trading pets needs
