@@ -8,6 +8,7 @@
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/folders.h"
@@ -131,13 +132,12 @@ void check_npc_models(const World& world, const BlockConfig& npcs, Findings& out
 void check_held_models(const World& world, Findings& out) {
     std::vector<std::pair<std::string, std::string>> held;
     if (const BlockConfig* weapons = find_config(world.blocks, "weapons")) {
-        const std::vector<std::string> names = list_texts(setting_at(*weapons, 0));
-        const ValueList* models = nullptr;
         // `models` is the weapons block's twenty-sixth setting.
-        if (const Value* value = setting_at(*weapons, 25)) models = value->as_list();
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string_view model = models ? text_of(item_at(*models, i)) : "";
-            if (!model.empty()) held.emplace_back("weapon " + names[i], std::string(model));
+        const Value* names = setting_at(*weapons, 0);
+        const Value* models = setting_at(*weapons, 25);
+        if (names && models) {
+            for (auto& [name, model] : weapon_model_pairs(*names, *models))
+                held.emplace_back("weapon " + name, std::move(model));
         }
     }
     for (const auto& item : world.items) {
