@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/runtime/build_poses.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-client/input_frame.h"
 #include "morva/morva-client/session.h"
@@ -37,14 +38,19 @@ std::optional<world::ScriptId> own_piece_at(const ClientWorld& cw, const Pointer
 }
 
 void push_place(ClientWorld& cw, world::ControlInput& input,
-                const std::optional<world::PlacePress>& place) {
-    if (place) push_event(cw, input, world::place_press(*place));
+                const std::optional<blocks::BuildPlacement>& place) {
+    if (!place) return;
+    push_event(cw, input,
+               world::place_press({static_cast<std::uint8_t>(place->moving ? 1 : 0),
+                                   place->piece,
+                                   place->centre_mm,
+                                   {place->index, place->face, place->turn}}));
 }
 
-std::optional<world::PlacePress> preview(const ClientWorld& cw, const PointerRay& ray) {
+std::optional<blocks::BuildPlacement> preview(const ClientWorld& cw, const PointerRay& ray) {
     const BuildInput& b = cw.build;
-    if (!b.views.preview) return std::nullopt;
-    return b.views.preview(cw.world, cw.local_player, b.rotate_step, ray, b.selection);
+    return blocks::place_preview(cw.world, cw.local_player, b.rotate_step, ray.first, ray.second,
+                                 b.selection);
 }
 
 // The taps of free building, in order.
@@ -121,8 +127,9 @@ void build_step(ClientWorld& cw, world::ControlInput& input, const world::Contro
     if (!free_view) {
         b.selection.reset();
         b.pending_ray.reset();
-        if (status && primary_down && b.views.ghost) {
-            push_place(cw, input, b.views.ghost(cw.world, cw.local_player, b.rotate_step));
+        if (status && primary_down) {
+            push_place(cw, input,
+                       blocks::build_ghost_for(cw.world, cw.local_player, b.rotate_step));
         }
         return;
     }

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,19 +22,6 @@ struct ClientWorld;
 
 /// A pointer ray: origin and unit direction.
 using PointerRay = std::pair<schema::Vec3, schema::Vec3>;
-
-/// The build block's placement geometry on the mirror world: the ghost at the player's aim
-/// for a turn step, and the placement under a pointer ray (moving the selected piece when one
-/// is given); an empty function or none skips the request.
-struct BuildViews {
-    std::function<std::optional<world::PlacePress>(const world::World&, world::ScriptId player,
-                                                   std::uint8_t turn)>
-        ghost;
-    std::function<std::optional<world::PlacePress>(const world::World&, world::ScriptId player,
-                                                   std::uint8_t turn, PointerRay ray,
-                                                   std::optional<world::ScriptId> selected)>
-        preview;
-};
 
 /// A piece the player put away and the input sequence that carries the request.
 struct PutAway {
@@ -54,7 +40,6 @@ struct BuildInput {
     /// A placement waiting for the next primary press.
     std::optional<PointerRay> pending_ray;
     std::optional<PutAway> put_away;
-    BuildViews views;
 };
 
 /// Whether the declared action `id` was pressed this frame (its bit set now, not before).

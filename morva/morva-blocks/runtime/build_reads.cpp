@@ -10,17 +10,13 @@
 
 namespace morva::blocks {
 
-namespace {
-
-std::optional<std::size_t> column(const world::World& world, std::string_view name) {
+std::optional<std::size_t> placeables_column(const world::World& world, std::string_view name) {
     auto fields = world::block_table_fields(world, "build", "placeables");
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].name == name) return i;
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 std::uint8_t rotate_steps(std::int64_t rotate) {
     if (rotate < 1) return 1;
@@ -40,8 +36,8 @@ std::optional<HeldPlaceable> held_placeable(const world::World& world, ScriptId 
     if (slot < 1 || static_cast<std::uint64_t>(slot) > items.size()) return std::nullopt;
     const std::string* item = items[static_cast<std::size_t>(slot - 1)].as_str();
     if (!item) return std::nullopt;
-    auto id_at = column(world, "id");
-    auto rotate_at = column(world, "rotate");
+    auto id_at = placeables_column(world, "id");
+    auto rotate_at = placeables_column(world, "rotate");
     if (!id_at) return std::nullopt;
     auto rows = world::block_table(world, "build", "placeables");
     for (std::size_t r = 0; r < rows.size() && r < 256; ++r) {

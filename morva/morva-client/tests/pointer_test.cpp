@@ -16,6 +16,7 @@
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/players.h"
 #include "morva/morva-world/press_layout.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/tests/world_fixture.h"
@@ -204,15 +205,7 @@ TEST(Drags, UpdatesPacedByMovementAndTargets) {
 
 TEST(Building, TurnsSelectionsAndPutAway) {
     PointerWorld p;
-    std::vector<std::optional<ScriptId>> previews;
-    p.cw.build.views.preview = [&](const World&, ScriptId, std::uint8_t turn, PointerRay,
-                                   std::optional<ScriptId> selected) {
-        previews.push_back(selected);
-        return std::optional(PlacePress{selected ? std::uint8_t{1} : std::uint8_t{0},
-                                        selected.value_or(0),
-                                        {1, 2, 3},
-                                        {turn, 0, 0}});
-    };
+    p.part({0, -0.5f, 0}, {40, 1, 40});  // the ground, top at y = 0
     p.hold("wall");
     const std::uint32_t rotate = 0b01, remove = 0b10;
     // Four presses of "rotate" with 4 steps come back to 0.
@@ -255,10 +248,14 @@ TEST(Building, TurnsSelectionsAndPutAway) {
     EXPECT_EQ(sent[0].kind, static_cast<std::int32_t>(PressKind::BuildExtra));
     EXPECT_FALSE(p.cw.build.selection);
     // Another player's piece is a placement on that spot.
-    tap_at(-3);
+    tap_at(-2.8f);
     sent = p.frame(true);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(read_place(sent[0])->moving, 0);
+    auto place = read_place(sent[0]);
+    EXPECT_EQ(place->moving, 0);
+    // The ray passes through the pieces to the ground; the 1 m door snaps to the 1 m grid.
+    EXPECT_EQ(place->point, (std::array<std::int32_t, 3>{-2500, 500, -500}));
+    EXPECT_EQ(place->orientation, (std::array<std::uint8_t, 3>{1, 0, 0}));
     // A held tap waits for the next primary press; a cancel tap clears it.
     tap_at(8, 1);
     EXPECT_TRUE(p.frame(true).empty());
@@ -266,11 +263,19 @@ TEST(Building, TurnsSelectionsAndPutAway) {
     tap_at(8, 0, 5);
     EXPECT_TRUE(p.frame(true).empty());
     EXPECT_FALSE(p.cw.build.pending_ray);
-    tap_at(8, 1);
+    tap_at(8.2f, 1);
     p.frame(true);
     sent = p.frame(true, 0, 1);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(previews.size(), 2u);
+    EXPECT_EQ(read_place(sent[0])->point, (std::array<std::int32_t, 3>{8500, 500, -500}));
+    // Moving the selected piece: the next placement names it.
+    tap_at(0);
+    tap_at(8);
+    sent = p.frame(true);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(read_place(sent[0])->moving, 1);
+    EXPECT_EQ(read_place(sent[0])->piece, mine);
+    EXPECT_FALSE(p.cw.build.selection);
     // A cancel tap with nothing pending puts the piece away once; later taps are ignored.
     tap_at(8, 0, 5);
     tap_at(8, 0, 5);
@@ -290,12 +295,17 @@ TEST(Building, TurnsSelectionsAndPutAway) {
     EXPECT_TRUE(p.cw.build.put_away);
     settle_put_away(p.cw, 40);
     EXPECT_FALSE(p.cw.build.put_away);
-    // Play view: no selection; the primary press places the ghost (none here: nothing sent).
+    // Play view: no selection; the primary press places the ghost where the player aims.
     tap_at(0);
     p.frame(true);
     p.frame(false, 0, 0);
     EXPECT_FALSE(p.cw.build.selection);
-    EXPECT_TRUE(p.frame(false, 0, 1).empty());
+    PlayerRecord* record = player_record_of(p.cw.world, p.player);
+    ASSERT_TRUE(record);
+    record->input.pitch = -0.6f;  // looking down at the ground ahead
+    sent = p.frame(false, 0, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(read_place(sent[0])->point[1], 500);
     (void)theirs;
 }
 

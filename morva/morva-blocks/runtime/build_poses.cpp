@@ -1,0 +1,231 @@
+#include "morva/morva-blocks/runtime/build_poses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/press_layout.h"
+#include "morva/morva-world/queries.h"
+#include "morva/morva-world/registry.h"
+#include "morva/morva-world/spectating.h"
+
+namespace morva::blocks {
+
+namespace {
+
+using schema::Quat;
+using schema::Vec3;
+
+constexpr std::uint8_t on_ground = 1, on_wall = 4;
+
+const Value* cell(const world::World& world, const ValueList& row, std::string_view name) {
+    auto at = placeables_column(world, name);
+    return at && *at < row.size() ? &row[*at] : nullptr;
+}
+
+std::optional<Vec3> unit(Vec3 d) {
+    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
+    return Vec3{d.x / len, d.y / len, d.z / len};
+}
+
+// The face a surface normal gives: 0 on a top, 1 to 4 on a wall; none on a slope or an
+// underside.
+std::optional<std::uint8_t> face_of(Vec3 n) {
+    if (n.y > 0.7f) return 0;
+    if (std::abs(n.y) > 0.3f) return std::nullopt;
+    if (std::abs(n.x) >= std::abs(n.z)) return n.x >= 0 ? 1 : 2;
+    return n.z >= 0 ? 3 : 4;
+}
+
+float snap(float c, float h, float g) { return std::round((c - h) / g) * g + h; }
+
+// The first hit of a ray within `reach`, leaving out players and the given entities.
+std::optional<world::RaycastHit> cast(const world::World& world, Vec3 origin, Vec3 direction,
+                                      float reach, std::vector<ScriptId> exclude) {
+    world::QueryFilter filter;
+    filter.players = false;
+    filter.exclude = std::move(exclude);
+    filter.max_distance = reach;
+    return world::shape_cast(world, world::RayQuery{}, origin, direction, filter);
+}
+
+BuildPlacement placement_of(const PlaceableShape& p, const PiecePose& pose) {
+    BuildPlacement out;
+    out.centre_mm = {world::press_mm(pose.centre.x), world::press_mm(pose.centre.y),
+                     world::press_mm(pose.centre.z)};
+    out.index = p.index;
+    out.face = pose.face;
+    out.turn = pose.turn;
+    return out;
+}
+
+std::optional<PlaceableShape> held_shape(const world::World& world, ScriptId player) {
+    auto held = held_placeable(world, player);
+    return held ? placeable_shape(world, held->id) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PlaceableShape> placeable_shape(const world::World& world, std::string_view id) {
+    auto rows = world::block_table(world, "build", "placeables");
+    for (std::size_t r = 0; r < rows.size() && r < 256; ++r) {
+        const Value* row_id = cell(world, rows[r], "id");
+        if (!row_id || !row_id->as_str() || *row_id->as_str() != id) continue;
+        PlaceableShape p;
+        p.index = static_cast<std::uint8_t>(r);
+        if (const Value* v = cell(world, rows[r], "size"); v && v->as_vec3())
+            p.size = *v->as_vec3();
+        p.size = {std::clamp(p.size.x, 0.05f, 64.0f), std::clamp(p.size.y, 0.05f, 64.0f),
+                  std::clamp(p.size.z, 0.05f, 64.0f)};
+        std::uint16_t shape = 0;
+        if (const Value* v = cell(world, rows[r], "shape"); v && v->as_enum()) {
+            shape = v->as_enum()->index;
+        }
+        if (shape == 1) {
+            const float m = std::max({p.size.x, p.size.y, p.size.z});
+            p.size = {m, m, m};
+        } else if (shape == 2 || shape == 4 || shape == 5) {
+            const float m = std::max(p.size.x, p.size.z);
+            p.size = {m, p.size.y, m};
+        }
+        if (const Value* v = cell(world, rows[r], "grid"); v && v->as_float()) {
+            p.grid = static_cast<float>(*v->as_float());
+        }
+        if (const Value* v = cell(world, rows[r], "rotate"); v && v->as_int())
+            p.rotate = *v->as_int();
+        if (const Value* v = cell(world, rows[r], "on"); v && v->as_list()) {
+            p.on = 0;
+            for (const Value& s : *v->as_list()) {
+                if (const auto* e = s.as_enum(); e && e->index < 3)
+                    p.on |= std::uint8_t(1u << e->index);
+            }
+        }
+        return p;
+    }
+    return std::nullopt;
+}
+
+PiecePose pose_on_surface(const PlaceableShape& p, Vec3 hit, std::uint8_t face, std::uint8_t turn) {
+    PiecePose pose;
+    const std::uint8_t steps = rotate_steps(p.rotate);
+    pose.turn = static_cast<std::uint8_t>(turn % steps);
+    pose.face = face;
+    const double a = static_cast<double>(p.rotate) * pose.turn * std::numbers::pi / 180.0;
+    const auto q = static_cast<float>(a / 2);
+    if (face == 0) {
+        pose.rotation = {0, std::sin(q), 0, std::cos(q)};
+    } else {
+        const double wall[] = {0, 90, -90, 0, 180};
+        const auto w = static_cast<float>(wall[std::min<int>(face, 4)] * std::numbers::pi / 360.0);
+        pose.rotation = {std::sin(w) * std::sin(q), std::sin(w) * std::cos(q),
+                         std::cos(w) * std::sin(q), std::cos(w) * std::cos(q)};
+    }
+    const Vec3 s{p.size.x / 2, p.size.y / 2, p.size.z / 2};
+    const Vec3 ax = rotation::rotate_vector(pose.rotation, {1, 0, 0}),
+               ay = rotation::rotate_vector(pose.rotation, {0, 1, 0}),
+               az = rotation::rotate_vector(pose.rotation, {0, 0, 1});
+    pose.half = {std::abs(ax.x) * s.x + std::abs(ay.x) * s.y + std::abs(az.x) * s.z,
+                 std::abs(ax.y) * s.x + std::abs(ay.y) * s.y + std::abs(az.y) * s.z,
+                 std::abs(ax.z) * s.x + std::abs(ay.z) * s.y + std::abs(az.z) * s.z};
+    Vec3 c = hit;
+    const Vec3 h = pose.half;
+    const float g = p.grid;
+    switch (face) {
+        case 0:
+            c.y += h.y;
+            break;
+        case 1:
+            c.x += h.x;
+            break;
+        case 2:
+            c.x -= h.x;
+            break;
+        case 3:
+            c.z += h.z;
+            break;
+        default:
+            c.z -= h.z;
+            break;
+    }
+    if (g > 0) {
+        if (face != 1 && face != 2) c.x = snap(c.x, h.x, g);
+        if (face != 0) c.y = snap(c.y, h.y, g);
+        if (face != 3 && face != 4) c.z = snap(c.z, h.z, g);
+    }
+    pose.centre = c;
+    return pose;
+}
+
+std::optional<BuildPlacement> build_ghost_for(const world::World& world, ScriptId player,
+                                              std::uint8_t turn) {
+    auto p = held_shape(world, player);
+    if (!p) return std::nullopt;
+    auto aim = world::player_aim_ray(world, player);
+    if (!aim) return std::nullopt;
+    auto settings = world::block_settings(world, "build");
+    double range = 12;
+    if (settings.size() > 3 && settings[3].as_float()) range = *settings[3].as_float();
+    auto hit = cast(world, aim->origin, aim->direction, static_cast<float>(range + 4), {player});
+    if (!hit) return std::nullopt;
+    auto n = unit(hit->normal);
+    auto face = n ? face_of(*n) : std::nullopt;
+    if (!face) return std::nullopt;
+    return placement_of(*p, pose_on_surface(*p, hit->position, *face, turn));
+}
+
+std::optional<BuildPlacement> place_preview(const world::World& world, ScriptId player,
+                                            std::uint8_t turn, Vec3 origin, Vec3 direction,
+                                            std::optional<ScriptId> selected) {
+    std::optional<PlaceableShape> p;
+    if (selected) {
+        auto placed = world::component_by_name(world.registry, "Placed");
+        const ValueList* values =
+            placed ? world::component_values(world, *selected, *placed) : nullptr;
+        if (values && !values->empty() && (*values)[0].as_str()) {
+            p = placeable_shape(world, *(*values)[0].as_str());
+        }
+    } else {
+        p = held_shape(world, player);
+    }
+    auto dir = unit(direction);
+    if (!p || !dir) return std::nullopt;
+    std::vector<ScriptId> pieces;
+    if (auto placed = world::component_by_name(world.registry, "Placed")) {
+        const world::KindIndex kinds[] = {*placed};
+        pieces = world::query_ids(world, kinds);
+    }
+    std::vector<ScriptId> exclude = pieces;
+    exclude.push_back(player);
+    std::optional<PiecePose> pose;
+    if (auto hit = cast(world, origin, *dir, 1000, exclude)) {
+        if (auto n = unit(hit->normal)) {
+            auto face = face_of(*n);
+            const std::uint8_t surface = face == 0 ? on_ground : on_wall;
+            if (face && (p->on & surface)) pose = pose_on_surface(*p, hit->position, *face, turn);
+        }
+    }
+    if (!pose) {
+        auto t = world::transform_of(world, player);
+        if (!t) return std::nullopt;
+        const Vec3 to{t->position.x - origin.x, t->position.y - origin.y, t->position.z - origin.z};
+        const float k = to.x * dir->x + to.y * dir->y + to.z * dir->z;
+        const Vec3 q{origin.x + dir->x * k, origin.y + dir->y * k, origin.z + dir->z * k};
+        std::vector<ScriptId> below{player};
+        if (selected) below.push_back(*selected);
+        auto hit = cast(world, q, {0, -1, 0}, 1000, below);
+        auto n = hit ? unit(hit->normal) : std::nullopt;
+        if (!n || !(n->y > 0.7f)) return std::nullopt;
+        pose = pose_on_surface(*p, hit->position, 0, turn);
+    }
+    BuildPlacement out = placement_of(*p, *pose);
+    out.moving = selected.has_value();
+    out.piece = selected.value_or(0);
+    return out;
+}
+
+}  // namespace morva::blocks
