@@ -34,13 +34,14 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 
 /// Lua source (plain Lua 5.1) that, run once per state, returns the table of helper functions the
 /// emitted code calls; the runtime hands it to every loader, so scripts never see it. The chunk
-/// takes three optional arguments: the function that gives the text of numbers and other values
+/// takes four optional arguments: the function that gives the text of numbers and other values
 /// in concatenation and interpolation (default: the global `tostring` when the prelude runs), a
 /// getmetatable that ignores `__metatable` (default: `debug.getmetatable` when present, else
 /// `getmetatable`), and LuaJIT's own getmetatable, which its compiler knows (default: the global
-/// `getmetatable`). The global `typeof`, when present, names types in error messages. The table
-/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `pick`, `genv` and
-/// `callmethod`; a runtime may replace `len` before freezing the table.
+/// `getmetatable`), and the metamethods that cdata values share, if any. The global `typeof`,
+/// when present, names types in error messages. The table
+/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `pick`, `genv`,
+/// `getmetatable` and `callmethod`; a runtime may replace `len` before freezing the table.
 std::string_view runtime_prelude();
 
 }  // namespace luau

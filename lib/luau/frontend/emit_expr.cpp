@@ -19,6 +19,10 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_lua_keyword(std::string_view name) { return name == "goto"; }
 
+// The name that for-in loops give their iterator function, so that LuaJIT's parser predicts
+// `next` and makes ISNEXT: scripts' own locals of that name are renamed.
+bool is_iterator_name(std::string_view name) { return name == "next"; }
+
 // Names of the emitted code's own locals and upvalues start with "__luau".
 bool is_reserved(std::string_view name) { return name.starts_with("__luau"); }
 
@@ -26,7 +30,8 @@ bool is_reserved(std::string_view name) { return name.starts_with("__luau"); }
 
 std::string Emitter::lua_name(std::string_view name) {
     // The added prefix keeps renamed names apart from each other and from every other name.
-    if (is_lua_keyword(name) || is_reserved(name)) return fmt::format("__luau_r{}", name);
+    if (is_lua_keyword(name) || is_reserved(name) || is_iterator_name(name))
+        return fmt::format("__luau_r{}", name);
     return std::string(name);
 }
 
@@ -248,7 +253,7 @@ void Emitter::expr(AstExpr* e) {
         }
         case ExprKind::global: {
             std::string_view name = e->as<AstExprGlobal>()->name;
-            if (global_in_env(name)) {
+            if (global_in_env(name) || (iterator_loops_ > 0 && is_iterator_name(name))) {
                 // A global that Lua cannot name directly is a field of the function's globals.
                 put("__luau.genv()[");
                 string_constant(name);
@@ -289,6 +294,18 @@ void Emitter::expr(AstExpr* e) {
             break;
         case ExprKind::unary: {
             AstExprUnary* unary = e->as<AstExprUnary>();
+            if (unary->op == UnaryOp::len && inline_length(unary->expr)) {
+                // A value without a metatable is a plain table (the basic types all have one),
+                // whose length LuaJIT's `#` gives; anything else goes to the helper.
+                put("(__luau_gm(");
+                expr(unary->expr);
+                put(")==nil and#");
+                expr(unary->expr);
+                put("or __luau.len(");
+                expr(unary->expr);
+                put("))");
+                break;
+            }
             if (unary->op == UnaryOp::len && !known_text(unary->expr)) {
                 // Lua's `#` ignores __len on tables (and read-only tables keep their contents
                 // elsewhere); the helper measures as Luau does.
@@ -456,6 +473,11 @@ void Emitter::binary(AstExprBinary* b) {
     expr(b->left);
     put(ops[static_cast<int>(b->op)]);
     expr(b->right);
+}
+
+bool Emitter::inline_length(const AstExpr* e) const {
+    const auto* local = e->as<AstExprLocal>();
+    return local != nullptr && !constants_.contains(local->local) && !box_slot(local->local);
 }
 
 bool Emitter::known_text(const AstExpr* e) {

@@ -46,10 +46,10 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     // Line 1 opens the loader: it takes the helper table and the budget function, keeps the
     // budget counter, and returns the chunk's own function, whose body is the source's.
     out_ = chunk_prefix;
-    // Every function may capture the helper table, the budget function, the counter and
-    // select besides its own upvalues.
+    // Every function may capture the helper table, the budget function, the counter, select
+    // and getmetatable besides its own upvalues.
     constexpr std::size_t max_upvalues = 60;
-    constexpr std::size_t reserved_upvalues = 4;
+    constexpr std::size_t reserved_upvalues = 5;
     if (most_visible_locals + reserved_upvalues > max_upvalues)
         boxes_ = plan_upvalue_boxes(root, max_upvalues, reserved_upvalues);
     vararg_functions_.push_back(true);
@@ -223,6 +223,17 @@ void Emitter::stat(AstStat* s) {
         }
         case StatKind::for_in: {
             AstStatForIn* f = s->as<AstStatForIn>();
+            // Tables iterate without pairs(), objects through __iter; functions as usual. The
+            // helper's three values are held in locals, the function in one named `next`: for
+            // tables that is LuaJIT's next, and the loop runs as ISNEXT/ITERN.
+            constexpr std::size_t most_locals_for_iterator = 180;
+            bool named = active_locals_.back() < most_locals_for_iterator;
+            if (named) {
+                put("do local next,__luau_s,__luau_i=__luau.iter(");
+                expr_list(f->values);
+                put(")");
+                ++iterator_loops_;
+            }
             bool batched = open_loop(f->body);
             put("for");
             for (std::size_t i = 0; i < f->vars.size(); ++i) {
@@ -231,14 +242,21 @@ void Emitter::stat(AstStat* s) {
                 put(lua_name(f->vars[i]->name));
             }
             put("in");
-            // Tables iterate without pairs(), objects through __iter; functions as usual.
-            put("__luau.iter(");
-            expr_list(f->values);
-            put(")");
+            if (named) {
+                put("next,__luau_s,__luau_i");
+            } else {
+                put("__luau.iter(");
+                expr_list(f->values);
+                put(")");
+            }
             put("do");
             loop_body(f->body, f->has_continue, batched, f->vars);
             put("end");
             close_loop(batched);
+            if (named) {
+                --iterator_loops_;
+                put("end");
+            }
             break;
         }
         case StatKind::assign:

@@ -21,7 +21,8 @@ namespace luau {
 
 /// Line 1 of every emitted chunk: the loader's header (see compile.h).
 inline constexpr std::string_view chunk_prefix =
-    "local __luau,__luau_b=...;local __luau_c,__luau_sel=0,__luau.pick;return function(...)";
+    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm=0,__luau.pick,"
+    "__luau.getmetatable;return function(...)";
 /// The budget check at the start of loop bodies and function bodies: counts down and asks the
 /// budget function for the next count when it runs out.
 inline constexpr std::string_view budget_check_text =
@@ -90,6 +91,8 @@ class Emitter {
     void binary(AstExprBinary* binary);
     void concat(AstExprBinary* binary);
     void concat_call(std::span<AstExpr* const> operands);
+    /// True when `#expr` is written inline: for plain locals, which cost nothing to read twice.
+    bool inline_length(const AstExpr* expr) const;
     /// True when `expr` is known to give a string whose text Lua's `..` keeps as Luau would.
     static bool known_text(const AstExpr* expr);
     void if_else(AstExprIfElse* if_else);
@@ -132,6 +135,9 @@ class Emitter {
     bool budget_checks_ = true;
     std::uint32_t line_ = 1;
     int labels_ = 0;
+    /// For-in loops being written whose iterator local is named `next`: the global of that
+    /// name is then read from the function's globals.
+    int iterator_loops_ = 0;
     std::vector<Loop> loops_;
     std::vector<bool> vararg_functions_;
     std::optional<ParseError> error_;

@@ -5,7 +5,7 @@ namespace luau {
 namespace {
 
 constexpr std::string_view prelude_source = R"lua(
-local tostring_fn, raw_getmetatable, plain_getmetatable = ...
+local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta = ...
 tostring_fn = tostring_fn or tostring
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
 local floor, table_concat = math.floor, table.concat
@@ -18,10 +18,12 @@ plain_getmetatable = plain_getmetatable or getmetatable
 
 local helpers = {}
 
--- Only tables and userdata carry metamethods of their own; the shared metatables that other
+-- Only tables, userdata and the runtime's cdata (whose metamethods it passes in) carry
+-- metamethods of their own; the shared metatables that other
 -- types may have in this state are not Luau's.
 local function metamethod(value, name)
   local t = type(value)
+  if t == "cdata" then return cdata_meta and rawget(cdata_meta, name) end
   if t ~= "table" and t ~= "userdata" then return nil end
   if plain_getmetatable(value) == nil then return nil end
   local mt = getmetatable(value)
@@ -97,7 +99,7 @@ function helpers.iter(f, s, c)
     local g, state, control = iter(f)
     return g, state, control
   end
-  if metamethod(f, "__call") then return f, s, c end
+  if type(f) ~= "cdata" and metamethod(f, "__call") then return f, s, c end
   if type(f) == "table" then return next, f, nil end
   error("attempt to iterate over a " .. typeof(f) .. " value", 2)
 end
@@ -123,6 +125,9 @@ function helpers.forzero(start, limit)
   end
   return limit, 0
 end
+
+-- LuaJIT's own getmetatable, for the length of plain tables inline (`#x`).
+helpers.getmetatable = plain_getmetatable
 
 -- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
 helpers.pick = select

@@ -125,6 +125,8 @@ int base_type(lua_State* lua) {
     luaL_checkany(lua, 1);
     if (detail::userdata_header(lua, 1, detail::k_buffer_type) != nullptr) {
         lua_pushliteral(lua, "buffer");
+    } else if (lua_type(lua, 1) == detail::k_vector_type) {
+        lua_pushliteral(lua, "vector");
     } else {
         lua_pushstring(lua, luaL_typename(lua, 1));
     }
@@ -217,6 +219,7 @@ int base_getmetatable(lua_State* lua) {
         case LUA_TNUMBER:
         case LUA_TFUNCTION:
         case LUA_TTHREAD:
+        case detail::k_vector_type:
             lua_pushnil(lua);
             return 1;
         default:

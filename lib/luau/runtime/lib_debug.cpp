@@ -29,6 +29,7 @@ constexpr const char* k_function_names_key = "luau.functionnames";  // function 
 constexpr const char* k_chunk_names_key = "luau.chunknames";        // chunk -> {line -> name}
 constexpr const char* k_funcbc_key = "luau.funcbc";                 // jit.util.funcbc
 constexpr const char* k_funcinfo_key = "luau.funcinfo";             // jit.util.funcinfo
+constexpr const char* k_funck_key = "luau.funck";                   // jit.util.funck
 
 // LuaJIT's ordering comparisons are its first four instructions: ISLT and ISGE test `<`, ISLE
 // and ISGT test `<=` (both with the operands in the order that the error names them).
@@ -250,6 +251,33 @@ void refine_for(lua_State* lua, Refinement& job, const Failure& failure) {
     }
 }
 
+// A store into a vector's component (LuaJIT's "constant location") as Luau words it: the store
+// instruction on the failing line whose object is a vector names the key.
+void refine_constant_write(lua_State* lua, Refinement& job, const Failure& failure) {
+    std::string& text = job.text;
+    constexpr std::string_view lua_text = "attempt to write to constant location";
+    std::size_t at = text.find(lua_text);
+    if (at == std::string::npos) return;
+    // TSETS: A and B are variable slots, C a string constant (LuaJIT's mode numbers).
+    auto found = instructions_on_line(lua, failure, [](int, int mode) {
+        constexpr int var = 3, str = 10;
+        return (mode & 0x7ff) == (var | var << 3 | str << 7);
+    });
+    for (const Instruction& ins : found) {
+        int object = ins.d >> 8;
+        int key = ins.d & 0xff;
+        if (slot_type(lua, failure, object) != "vector") continue;
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_funck_key);
+        lua_pushvalue(lua, failure.function);
+        lua_pushinteger(lua, -key - 1);
+        lua_call(lua, 2, 1);
+        if (lua_type(lua, -1) != LUA_TSTRING) return;
+        text = fmt::format("{}attempt to index vector with '{}'{}", text.substr(0, at),
+                           lua_tostring(lua, -1), text.substr(at + lua_text.size()));
+        return;
+    }
+}
+
 // The line at the front of `text` ("<source>:<line>: ..."), or 0.
 int line_in_text(std::string_view text, const char* short_src) {
     std::string_view source(short_src);
@@ -279,6 +307,7 @@ int run_refinement(lua_State* lua) {
     }
     refine_comparison(lua, job, failure);
     refine_for(lua, job, failure);
+    refine_constant_write(lua, job, failure);
     return 0;
 }
 
@@ -456,7 +485,8 @@ std::string refine_error(lua_State* lua, lua_State* thread, int level, std::stri
     bool interesting = text.find("bad argument #") != std::string_view::npos ||
                        text.find("' on bad self ") != std::string_view::npos ||
                        text.find("attempt to compare ") != std::string_view::npos ||
-                       text.find("'for' ") != std::string_view::npos;
+                       text.find("'for' ") != std::string_view::npos ||
+                       text.find("constant location") != std::string_view::npos;
     if (!interesting) return std::string(text);
     Refinement job{thread, level, std::string(text)};
     // Reading the frame needs a little memory and stack: without them the text stays as it is.
@@ -477,6 +507,8 @@ void open_debug(lua_State* lua) {
     lua_setfield(lua, LUA_REGISTRYINDEX, k_funcbc_key);
     lua_getfield(lua, -1, "funcinfo");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_funcinfo_key);
+    lua_getfield(lua, -1, "funck");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_funck_key);
     lua_pop(lua, 2);
     for (const char* key : {k_function_names_key, k_chunk_names_key}) {
         lua_newtable(lua);

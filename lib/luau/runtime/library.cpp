@@ -117,6 +117,7 @@ void open_library_parts(lua_State* lua) {
     detail::open_bit32(lua);
     detail::open_utf8(lua);
     detail::open_buffer(lua);
+    detail::open_vector(lua);
     detail::open_os(lua);
     detail::open_wrappers(lua);
 }
@@ -171,7 +172,8 @@ void open_prelude(lua_State* lua) {
         return 1;
     });
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getmetatable_key);
-    lua_call(lua, 3, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_vector_meta_key);
+    lua_call(lua, 4, 1);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     lua_setglobal(lua, "next");
     lua_insert(lua, -2);

@@ -142,6 +142,7 @@ bool is_proxy(lua_State* lua, int index) {
 
 std::string type_name(lua_State* lua, int index) {
     int type = lua_type(lua, index);
+    if (type == detail::k_vector_type) return "vector";
     if ((type == LUA_TUSERDATA || type == LUA_TLIGHTUSERDATA) &&
         !(type == LUA_TUSERDATA && is_proxy(lua, index)) && lua_getmetatable(lua, index)) {
         lua_pushliteral(lua, "__type");

@@ -78,6 +78,9 @@ inline constexpr const char* k_plain_getmetatable_key = "luau.plaingetmetatable"
 inline constexpr const char* k_plain_type_key = "luau.plaintype";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
+inline constexpr const char* k_vector_meta_key = "luau.vectormeta";  ///< vectors' metamethods
+/// What lua_type gives for LuaJIT's FFI cdata: in a state, vectors are the only cdata.
+inline constexpr int k_vector_type = 10;
 
 /// Pushes the map of read-only tables (proxy -> contents, weak keys).
 inline void push_frozen_map(lua_State* lua) {
@@ -166,6 +169,7 @@ void open_bit32(lua_State* lua);
 void open_utf8(lua_State* lua);
 void open_buffer(lua_State* lua);
 void open_os(lua_State* lua);
+void open_vector(lua_State* lua);
 void open_debug(lua_State* lua);
 /// The Lua-written wrappers (pcall, xpcall, coroutine) that reword errors and know closed
 /// coroutines; runs after the C parts.

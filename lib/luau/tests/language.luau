@@ -128,3 +128,45 @@ for _ = 1, 300 do
 	end
 	assert(n == 5)
 end
+
+-- Loops over tables keep the script's own `next`, global or local, and see read-only contents.
+local calls = 0
+local function counted(t: { any }, k: any): any
+	calls += 1
+	return next(t, k)
+end
+for _ in { 1, 2, 3 } do
+	assert(next({ 5 }) == 1, "the global next inside a loop")
+end
+do
+	local next = counted
+	local seen = 0
+	for _ in { 1, 2, 3 } do
+		seen += if next({ 1 }) then 1 else 0
+	end
+	assert(seen == 3 and calls == 3, "a local named next inside a loop")
+end
+local frozen_sum = 0
+for _, v in table.freeze({ 1, 2, 3 }) do
+	frozen_sum += v
+end
+for _, v in pairs(table.freeze({ 10 })) do
+	frozen_sum += v
+end
+assert(frozen_sum == 16)
+
+-- Length inline for plain locals, through the helper for everything else.
+local function length_of(v: any): number
+	return #v
+end
+local lengths: { { any } } = {
+	{ { 1, 2, 3 }, 3 },
+	{ "abcd", 4 },
+	{ setmetatable({}, { __len = function() return 7 end }), 7 },
+	{ table.freeze({ 1, 2 }), 2 },
+}
+for i, case in lengths do
+	assert(length_of(case[1]) == case[2], `length {i}`)
+end
+local ok_length, err_length = pcall(length_of, 5)
+assert(not ok_length and string.find(err_length, "attempt to get length of a number value", 1, true))

@@ -1,0 +1,269 @@
+// Luau's vector: three float components, made with vector.create and read as .x/.y/.z (or
+// .X/.Y/.Z), with arithmetic, equality by value and the vector library. A vector is an FFI cdata
+// of a struct with a metatype, which LuaJIT's compiler keeps in registers; the ffi library
+// itself is an upvalue of this chunk's functions only, out of every script's reach.
+
+#include <string>
+
+#include "lib/luau/runtime/state_impl.h"
+
+extern "C" {
+#include <lualib.h>
+}
+
+namespace luau {
+namespace {
+
+constexpr const char* k_vector_source = R"lua(
+local ffi, text_of = ...
+local sqrt, floor, ceil, abs, atan2, huge = math.sqrt, math.floor, math.ceil, math.abs, math.atan2,
+  math.huge
+local type, select, error, typeof = type, select, error, typeof
+
+ffi.cdef("typedef struct { const float x, y, z; } luau_vector;")
+local Vector = ffi.typeof("luau_vector")
+local istype = ffi.istype
+local scratch = ffi.new("float[1]")
+
+-- A number as a float component holds it.
+local function float(n)
+  scratch[0] = n
+  return scratch[0]
+end
+
+local function name_of(v)
+  if istype(Vector, v) then return "vector" end
+  return typeof(v)
+end
+
+local function arith_error(op, a, b)
+  local left, right = name_of(a), name_of(b)
+  if left == right then error("attempt to perform arithmetic (" .. op .. ") on " .. left, 3) end
+  error("attempt to perform arithmetic (" .. op .. ") on " .. left .. " and " .. right, 3)
+end
+
+local meta = {}
+
+meta.__add = function(a, b)
+  if istype(Vector, a) and istype(Vector, b) then
+    return Vector(a.x + b.x, a.y + b.y, a.z + b.z)
+  end
+  arith_error("add", a, b)
+end
+
+meta.__sub = function(a, b)
+  if istype(Vector, a) and istype(Vector, b) then
+    return Vector(a.x - b.x, a.y - b.y, a.z - b.z)
+  end
+  arith_error("sub", a, b)
+end
+
+local function scale(op, a, b, f)
+  local va, vb = istype(Vector, a), istype(Vector, b)
+  if va and vb then return Vector(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z)) end
+  if va and type(b) == "number" then return Vector(f(a.x, b), f(a.y, b), f(a.z, b)) end
+  if vb and type(a) == "number" then return Vector(f(a, b.x), f(a, b.y), f(a, b.z)) end
+  arith_error(op, a, b)
+end
+
+local function mul(x, y) return x * y end
+local function div(x, y) return x / y end
+local function idiv(x, y) return floor(x / y) end
+meta.__mul = function(a, b) return scale("mul", a, b, mul) end
+meta.__div = function(a, b) return scale("div", a, b, div) end
+meta.__idiv = function(a, b) return scale("idiv", a, b, idiv) end
+meta.__mod = function(a, b) arith_error("mod", a, b) end
+meta.__pow = function(a, b) arith_error("pow", a, b) end
+meta.__unm = function(a) return Vector(-a.x, -a.y, -a.z) end
+
+meta.__eq = function(a, b)
+  return istype(Vector, a) and istype(Vector, b) and a.x == b.x and a.y == b.y and a.z == b.z
+end
+meta.__lt = function(a, b) error("attempt to compare " .. name_of(a) .. " < " .. name_of(b), 2) end
+meta.__le = function(a, b) error("attempt to compare " .. name_of(a) .. " <= " .. name_of(b), 2) end
+meta.__len = function() error("attempt to get length of a vector value", 2) end
+meta.__call = function() error("attempt to call a vector value", 2) end
+meta.__concat = function(a, b)
+  error("attempt to concatenate " .. name_of(a) .. " with " .. name_of(b), 2)
+end
+meta.__tostring = function(v)
+  return text_of(v.x) .. ", " .. text_of(v.y) .. ", " .. text_of(v.z)
+end
+
+local function key_text(k)
+  if type(k) == "string" then return "'" .. k .. "'" end
+  return name_of(k)
+end
+
+local upper = { X = "x", Y = "y", Z = "z" }
+meta.__index = function(v, k)
+  local field = upper[k]
+  if field then return v[field] end
+  error("attempt to index vector with " .. key_text(k), 2)
+end
+meta.__newindex = function(_, k)
+  error("attempt to index vector with " .. key_text(k), 2)
+end
+ffi.metatype(Vector, meta)
+
+-- Library argument checks name the library function.
+local function check(v, n, fname)
+  if not istype(Vector, v) then
+    error("invalid argument #" .. n .. " to '" .. fname .. "' (vector expected, got " ..
+      name_of(v) .. ")", 3)
+  end
+  return v
+end
+
+local function number(n, i, fname, count)
+  if type(n) ~= "number" then
+    if i > count then
+      error("missing argument #" .. i .. " to '" .. fname .. "' (number expected)", 3)
+    end
+    error("invalid argument #" .. i .. " to '" .. fname .. "' (number expected, got " ..
+      name_of(n) .. ")", 3)
+  end
+  return n
+end
+
+local lib = {}
+
+function lib.create(...)
+  local count = select("#", ...)
+  local x, y, z = ...
+  number(x, 1, "create", count)
+  number(y, 2, "create", count)
+  number(z, 3, "create", count)
+  return Vector(x, y, z)
+end
+
+local function length(v) return sqrt(v.x * v.x + v.y * v.y + v.z * v.z) end
+
+function lib.magnitude(v)
+  check(v, 1, "magnitude")
+  return float(length(v))
+end
+
+function lib.normalize(v)
+  check(v, 1, "normalize")
+  local m = length(v)
+  return Vector(v.x / m, v.y / m, v.z / m)
+end
+
+function lib.cross(a, b)
+  check(a, 1, "cross")
+  check(b, 2, "cross")
+  return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x)
+end
+
+function lib.dot(a, b)
+  check(a, 1, "dot")
+  check(b, 2, "dot")
+  return float(a.x * b.x + a.y * b.y + a.z * b.z)
+end
+
+-- The angle between a and b in radians; with an axis, negative when the turn from a to b is
+-- clockwise around it.
+function lib.angle(a, b, axis)
+  check(a, 1, "angle")
+  check(b, 2, "angle")
+  local cx, cy, cz = a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x
+  local angle = atan2(sqrt(cx * cx + cy * cy + cz * cz), a.x * b.x + a.y * b.y + a.z * b.z)
+  if axis ~= nil then
+    check(axis, 3, "angle")
+    if cx * axis.x + cy * axis.y + cz * axis.z < 0 then angle = -angle end
+  end
+  return float(angle)
+end
+
+local function each(fname, f)
+  return function(v)
+    check(v, 1, fname)
+    return Vector(f(v.x), f(v.y), f(v.z))
+  end
+end
+
+local function sign(n)
+  if n > 0 then return 1 elseif n < 0 then return -1 end
+  return 0
+end
+
+lib.floor = each("floor", floor)
+lib.ceil = each("ceil", ceil)
+lib.abs = each("abs", abs)
+lib.sign = each("sign", sign)
+
+local function clamp(n, low, high)
+  if n < low then return low elseif n > high then return high end
+  return n
+end
+
+function lib.clamp(v, low, high)
+  check(v, 1, "clamp")
+  check(low, 2, "clamp")
+  check(high, 3, "clamp")
+  if low.x > high.x or low.y > high.y or low.z > high.z then
+    error("invalid argument #3 to 'clamp' (max must be greater than or equal to min)", 2)
+  end
+  return Vector(clamp(v.x, low.x, high.x), clamp(v.y, low.y, high.y), clamp(v.z, low.z, high.z))
+end
+
+local function fold(fname, better)
+  return function(first, ...)
+    check(first, 1, fname)
+    local x, y, z = first.x, first.y, first.z
+    for i = 1, select("#", ...) do
+      local v = check((select(i, ...)), i + 1, fname)
+      if better(v.x, x) then x = v.x end
+      if better(v.y, y) then y = v.y end
+      if better(v.z, z) then z = v.z end
+    end
+    return Vector(x, y, z)
+  end
+end
+
+lib.min = fold("min", function(a, b) return a < b end)
+lib.max = fold("max", function(a, b) return a > b end)
+
+function lib.lerp(a, b, t)
+  check(a, 1, "lerp")
+  check(b, 2, "lerp")
+  number(t, 3, "lerp", 3)
+  if t == 1 then return b end
+  return Vector(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t)
+end
+
+lib.zero = Vector(0, 0, 0)
+lib.one = Vector(1, 1, 1)
+
+return lib, meta
+)lua";
+
+// Luau's text of a vector component.
+int component_text(lua_State* lua) {
+    detail::push_tostring(lua, 1);
+    return 1;
+}
+
+}  // namespace
+
+namespace detail {
+
+void open_vector(lua_State* lua) {
+    if (luaL_loadbuffer(lua, k_vector_source, std::char_traits<char>::length(k_vector_source),
+                        "=[luau vector]") != 0) {
+        lua_error(lua);
+    }
+    lua_pushcfunction(lua, luaopen_ffi);
+    lua_call(lua, 0, 1);
+    lua_pushcfunction(lua, component_text);
+    lua_call(lua, 2, 2);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_vector_meta_key);
+    lua_setglobal(lua, "vector");
+    // Opening ffi may leave it where scripts could find it.
+    lua_pushnil(lua);
+    lua_setglobal(lua, "ffi");
+}
+
+}  // namespace detail
+}  // namespace luau

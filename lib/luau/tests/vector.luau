@@ -1,0 +1,98 @@
+-- The vector type and library: three float components, arithmetic, equality by value, Luau's
+-- texts and errors.
+
+local function check(got: any, want: any, what: string)
+	assert(got == want, `{what}: got {tostring(got)}, want {tostring(want)}`)
+end
+
+local v = vector.create(1, 2, 3)
+check(type(v), "vector", "type")
+check(typeof(v), "vector", "typeof")
+check(tostring(v), "1, 2, 3", "tostring")
+check(`{vector.create(0.5, -1, 1e300)}`, "0.5, -1, inf", "interpolation: components are floats")
+check(v.x + v.y + v.z, 6, "components")
+check(v.X + v.Y + v.Z, 6, "capital components")
+check(vector.create(1.1, 0, 0).x, 1.100000023841858, "a float component")
+check(getmetatable(v), nil, "no metatable to see")
+
+-- Equal by value, and by value only.
+check(v == vector.create(1, 2, 3), true, "equal vectors")
+check(v ~= vector.create(1, 2, 4), true, "different vectors")
+check(v == 1, false, "a vector is no number")
+check(v == nil, false, "a vector is not nil")
+
+local arithmetic: { { any } } = {
+	{ v + vector.one, vector.create(2, 3, 4) },
+	{ v - vector.one, vector.create(0, 1, 2) },
+	{ v * 2, vector.create(2, 4, 6) },
+	{ 2 * v, vector.create(2, 4, 6) },
+	{ v * v, vector.create(1, 4, 9) },
+	{ v / 2, vector.create(0.5, 1, 1.5) },
+	{ 6 / v, vector.create(6, 3, 2) },
+	{ v // 2, vector.create(0, 1, 1) },
+	{ -v, vector.create(-1, -2, -3) },
+}
+for i, case in arithmetic do
+	check(case[1], case[2], `arithmetic {i}`)
+end
+
+local library: { { any } } = {
+	{ vector.magnitude(vector.create(3, 4, 0)), 5 },
+	{ vector.normalize(vector.create(0, 0, 5)), vector.create(0, 0, 1) },
+	{ vector.cross(vector.create(1, 0, 0), vector.create(0, 1, 0)), vector.create(0, 0, 1) },
+	{ vector.dot(v, v), 14 },
+	{ vector.floor(vector.create(1.5, -1.5, 2)), vector.create(1, -2, 2) },
+	{ vector.ceil(vector.create(1.5, -1.5, 2)), vector.create(2, -1, 2) },
+	{ vector.abs(vector.create(-1, 2, -3)), v },
+	{ vector.sign(vector.create(-4, 0, 9)), vector.create(-1, 0, 1) },
+	{ vector.clamp(vector.create(-5, 5, 0.5), vector.zero, vector.one), vector.create(0, 1, 0.5) },
+	{ vector.min(v, vector.create(0, 5, 3), vector.create(4, 1, 9)), vector.create(0, 1, 3) },
+	{ vector.max(v, vector.create(0, 5, 3)), vector.create(1, 5, 3) },
+	{ vector.lerp(vector.zero, v, 0.5), vector.create(0.5, 1, 1.5) },
+	{ vector.lerp(vector.zero, v, 1), v },
+	{ vector.zero, vector.create(0, 0, 0) },
+	{ vector.one, vector.create(1, 1, 1) },
+}
+for i, case in library do
+	check(case[1], case[2], `library {i}`)
+end
+local quarter = vector.angle(vector.create(1, 0, 0), vector.create(0, 1, 0))
+assert(math.abs(quarter - math.pi / 2) < 1e-6, "angle")
+local turned = vector.angle(vector.create(1, 0, 0), vector.create(0, 1, 0), vector.create(0, 0, -1))
+assert(math.abs(turned + math.pi / 2) < 1e-6, "signed angle")
+
+local refused: { { any } } = {
+	{ function() return v + 1 end, "attempt to perform arithmetic (add) on vector and number" },
+	{ function() return 1 - v end, "attempt to perform arithmetic (sub) on number and vector" },
+	{ function() return v % 2 end, "attempt to perform arithmetic (mod) on vector and number" },
+	{ function() return v * "x" end, "attempt to perform arithmetic (mul) on vector and string" },
+	{ function() return v < v end, "attempt to compare vector < vector" },
+	{ function() return #v end, "attempt to get length of a vector value" },
+	{ function() return v .. "" end, "attempt to concatenate vector with string" },
+	{ function() return v() end, "attempt to call a vector value" },
+	{ function() return v.w end, "attempt to index vector with 'w'" },
+	{ function() return v[1] end, "attempt to index vector with number" },
+	{ function() local w = v; w.q = 1 end, "attempt to index vector with 'q'" },
+	{ function() local w = v; w.x = 1 end, "attempt to index vector with 'x'" },
+	{ function() return vector.create(1, 2) end, "missing argument #3 to 'create' (number expected)" },
+	{ function() return vector.create(1, "y", 3) end, "invalid argument #2 to 'create' (number expected, got string)" },
+	{ function() return vector.magnitude(5) end, "invalid argument #1 to 'magnitude' (vector expected, got number)" },
+	{ function() return vector.dot(v, {}) end, "invalid argument #2 to 'dot' (vector expected, got table)" },
+	{ function() return vector.clamp(v, vector.one, vector.zero) end, "max must be greater than or equal to min" },
+	{ function() for _ in v do end end, "attempt to iterate over a vector value" },
+}
+for i, case in refused do
+	local ok, err = pcall(case[1])
+	check(ok, false, `refused {i}`)
+	assert(string.find(err, case[2], 1, true), `refused {i}: {err}`)
+end
+
+-- The library stays out of reach of changes, and LuaJIT's ffi out of reach altogether.
+check(ffi, nil, "ffi")
+
+-- Vectors in hot code (compiled by the JIT) give the same results.
+local sum = vector.zero
+for i = 1, 1000 do
+	sum += vector.create(i, 1, 0.5)
+end
+check(sum, vector.create(500500, 1000, 500), "a vector sum")
