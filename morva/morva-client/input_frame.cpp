@@ -102,6 +102,9 @@ void predict_frame(ClientWorld& cw, const ControlInput& input) {
     }
     record.mover_flag = r.mover_flag;
     record.off_ground = is_off_ground_move(w, cw.local_player) ? 1 : 0;
+    const ControlInput& previous_input = history.empty() ? cw.history_base : history.back().input;
+    record.moves = client_actions(cw.action_state, w, cw.local_player, previous_input, input, seq,
+                                  record.off_ground != 0);
     cw.yaw_drift += r.turn_per_tick;
     history.push_back(std::move(record));
 }

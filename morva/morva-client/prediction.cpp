@@ -153,9 +153,15 @@ void restore_server_state(world::World& world, ScriptId player, Vec3 server,
 void replay(ClientWorld& cw, world::PlayerKey key, ScriptId player, std::int32_t shift) {
     world::World& w = cw.world;
     std::optional<PreviousStep> previous;
+    // The press state comes back from the mirror world; each record's moves are derived again.
+    cw.action_state = collect_action_state(w, player);
+    const world::ControlInput* previous_input = &cw.history_base;
     for (HistoryRecord& record : cw.input_history) {
         record.seq += static_cast<std::uint32_t>(shift);
-        if (record.acked != 0) continue;
+        if (record.acked != 0) {
+            previous_input = &record.input;
+            continue;
+        }
         const StepResult r =
             local_input_step(w, key, record.input, record.seq, previous ? &*previous : nullptr);
         float turn = r.turn_per_tick;
@@ -174,6 +180,10 @@ void replay(ClientWorld& cw, world::PlayerKey key, ScriptId player, std::int32_t
                 record.aim = ray->direction;
             record.off_ground = is_off_ground_move(w, player) ? 1 : 0;
         }
+        record.moves = joined ? client_actions(cw.action_state, w, player, *previous_input,
+                                               record.input, record.seq, record.off_ground != 0)
+                              : std::vector<blocks::DeclaredMove>{};
+        previous_input = &record.input;
         previous = PreviousStep{record.moves, record.aim, record.seq};
     }
 }

@@ -23,6 +23,7 @@
 #include "morva/morva-client/interp.h"
 #include "morva/morva-client/mirror.h"
 #include "morva/morva-client/prediction.h"
+#include "morva/morva-client/press_moves.h"
 #include "morva/morva-client/riding.h"
 #include "morva/morva-client/taps.h"
 #include "morva/morva-client/ui_inbox.h"
@@ -184,6 +185,8 @@ struct ClientWorld {
     StepBlend step_blend;
     /// The predicted frames the server has not consumed yet, oldest first.
     std::deque<HistoryRecord> input_history;
+    /// The local player's press state that the frames' moves are derived from.
+    ActionState action_state;
     /// The snapshot tick at the last prediction check.
     std::optional<std::uint32_t> acked_seq;
 

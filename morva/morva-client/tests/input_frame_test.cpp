@@ -141,6 +141,31 @@ TEST(InputFrame, HistoryKeeps128Records) {
     EXPECT_EQ(h.back().seq, h.front().seq + 127);
 }
 
+// Each record holds the moves its input's presses set off: a declared action moves its presser
+// on the input that presses it, not while it stays held, and again once pressed anew.
+TEST(InputFrame, RecordsThePressMovesOfEachInput) {
+    TwoWorlds t;
+    t.connect();
+    for (int i = 0; i < 5; ++i) t.tick({});
+    ASSERT_TRUE(t.cw().local_entity);
+    using dravo::package::DataEntry;
+    using dravo::package::DataMap;
+    using dravo::package::DataValue;
+    dravo::package::ActionDef dash = dravo::package::new_action("dash");
+    dash.press = {DataEntry{"move", DataValue(DataMap{DataEntry{"dash", DataValue(12.0)}})}};
+    world::insert_actions(t.cw().world, {dash});
+    const std::uint32_t held[] = {1, 1, 0, 1};
+    std::vector<std::size_t> moves;
+    for (std::uint32_t bits : held) {
+        world::ControlInput input;
+        input.held_actions = bits;
+        input_frame(t.client, input, t.now);
+        moves.push_back(t.cw().input_history.back().moves.size());
+    }
+    EXPECT_EQ(moves, (std::vector<std::size_t>{1, 0, 0, 1}));
+    EXPECT_EQ(t.cw().input_history.back().moves.at(0).dash, 12);
+}
+
 TEST(InputFrame, SpectateCycling) {
     TwoWorlds t;
     for (const char* name : {"bo", "cy"}) dravo::game::testing::join_player_for_test(t.host, name);
