@@ -117,7 +117,7 @@ bool is_plain_id(std::string_view text) {
 }
 
 Issues check_plain_id_rows(std::string_view table, std::span<const ValueList> rows,
-                           std::string_view noun) {
+                           std::string_view noun, bool repeat_says_id) {
     Issues issues;
     std::vector<std::string> seen;
     for (std::size_t n = 0; n < rows.size(); ++n) {
@@ -126,7 +126,8 @@ Issues check_plain_id_rows(std::string_view table, std::span<const ValueList> ro
         if (!is_plain_id(id)) {
             issues.push_back({path, fmt::format("a {} id is [a-z0-9_]{{1,32}}", noun)});
         } else if (holds_text(seen, id)) {
-            issues.push_back({path, fmt::format("duplicate {} id \"{}\"", noun, id)});
+            issues.push_back({path, fmt::format("duplicate {}{} \"{}\"", noun,
+                                                repeat_says_id ? " id" : "", id)});
         } else {
             seen.push_back(id);
         }

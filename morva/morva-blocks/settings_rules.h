@@ -46,10 +46,10 @@ SettingsRules settings_rules_of(std::string_view block);
 bool is_plain_id(std::string_view text);
 
 /// The row check of a table whose first column is a plain id: each bad id gives "a {noun} id
-/// is [a-z0-9_]{1,32}" and each good id an earlier row had gives `duplicate {noun} id "{}"`, at
-/// "{table}[{row}].id", in row order.
+/// is [a-z0-9_]{1,32}" and each good id an earlier row had gives `duplicate {noun} id "{}"`
+/// (`duplicate {noun} "{}"` without `repeat_says_id`), at "{table}[{row}].id", in row order.
 dravo::package::Issues check_plain_id_rows(std::string_view table,
                                            std::span<const schema::ValueList> rows,
-                                           std::string_view noun);
+                                           std::string_view noun, bool repeat_says_id = true);
 
 }  // namespace morva::blocks

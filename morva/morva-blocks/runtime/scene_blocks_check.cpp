@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
@@ -23,9 +24,6 @@ using dravo::package::manifest_name;
 using world::World;
 
 namespace {
-
-constexpr std::string_view builtin_pet_models[] = {"cat",    "dog",   "bunny", "fox",   "owl",
-                                                   "dragon", "slime", "bee",   "panda", "unicorn"};
 
 struct Findings {
     Issues errors;
@@ -89,15 +87,13 @@ void check_pet_models(const World& world, const BlockConfig& pets, Findings& out
     for (const ValueList& row : rows_at(pets, 0)) {
         const std::string_view id = text_of(item_at(row, 0));
         const std::string_view model = text_of(item_at(row, 2));
-        if (std::find(std::begin(builtin_pet_models), std::end(builtin_pet_models), model) !=
-                std::end(builtin_pet_models) ||
-            world::scene::stock_model_by_id(library, model))
+        if (!is_custom_pet_model(model) || world::scene::stock_model_by_id(library, model))
             continue;
         out.errors.push_back(
             {std::string(manifest_name),
              fmt::format("pet \"{}\": model \"{}\" is neither a built-in ({}) nor in the stock 3D "
                          "library; find one in api_reference(\"stock-3d-catalogue\")",
-                         id, model, fmt::join(builtin_pet_models, " "))});
+                         id, model, fmt::join(builtin_pet_models(), " "))});
     }
 }
 

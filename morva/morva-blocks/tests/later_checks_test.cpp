@@ -10,6 +10,8 @@
 #include "morva/morva-blocks/block_settings_check.h"
 #include "morva/morva-blocks/blocks/build/placeable_rows.h"
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
+#include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
+#include "morva/morva-blocks/blocks/pets/pets_rows.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/config_reads.h"
 
@@ -139,6 +141,52 @@ TEST(LaterChecks, PlaceableRows) {
               "tovlen.toml: placeables[0].components[0]: longer than 160 bytes");
 }
 
+TEST(LaterChecks, PetAndEggRows) {
+    const std::string pets = pin("save") + pin("currency") + pin("inventory") + pin("loot") +
+                             pin("pets") + "[[loot_entries]]\ntable = \"basic\"\nitem = \"cat\"\n";
+    const std::string spaces(18, ' ');
+    const Case cases[] = {
+        {"good rows pass",
+         pets + "[[pets]]\nid = \"cat\"\n[[pets]]\nid = \"fox\"\nmodel = \"poppet_fox\"\n"
+                "boost = { coins = 1.5, gems = 1000 }\n"
+                "[[eggs]]\nid = \"basic\"\n[[eggs]]\nid = \"gold\"\nloot = \"basic\"\n",
+         ""},
+        {"ids, models, boosts and loot names",
+         pets + "[[pets]]\nid = \"cat\"\n[[pets]]\nid = \"cat\"\nmodel = \"Poppet\"\n"
+                "boost = { coins = 1001, luck = \"x\" }\n[[pets]]\nid = \"Big\"\n"
+                "[[eggs]]\nid = \"basic\"\nloot = \"Bad-Loot\"\n",
+         "P tovlen.toml: eggs[0].loot: name a loot table: [a-z0-9_]{1,32}\n"
+         "P tovlen.toml: pets[1].id: duplicate pet \"cat\"\n"
+         "P tovlen.toml: pets[2].id: a pet id is [a-z0-9_]{1,32}\n"
+         "P tovlen.toml: pets[1].model: \"Poppet\" is not a pet model: name a built-in (cat dog "
+         "bunny fox owl dragon slime bee panda unicorn) or a stock 3D" +
+             spaces +
+             "catalogue id such as \"poppet_cat\"\n"
+             "P tovlen.toml: pets[1].boost: \"coins:1001\" is not a boost: write boost = { coins "
+             "= 1.1 } (a stat or currency id and a multiplier from 0 to 1000)\n"
+             "P tovlen.toml: pets[1].boost: \"luck:?\" is not a boost: write boost = { coins = "
+             "1.1 } (a stat or currency id and a multiplier from 0 to 1000)\n"
+             "P tovlen.toml: eggs[0].loot: egg \"basic\" hatches from loot table \"Bad-Loot\", "
+             "which has no [[loot_entries]] rows\n"},
+    };
+    run(cases);
+    const std::pair<const char*, std::optional<std::pair<std::string, double>>> boosts[] = {
+        {"coins:1.5", std::pair<std::string, double>{"coins", 1.5}},
+        {"gems: 0 ", std::pair<std::string, double>{"gems", 0}},
+        {"luck:1000", std::pair<std::string, double>{"luck", 1000}},
+        {"luck:1000.5", std::nullopt},
+        {"luck:-1", std::nullopt},
+        {"luck:inf", std::nullopt},
+        {"Luck:1", std::nullopt},
+        {"luck", std::nullopt},
+        {":1", std::nullopt},
+        {"luck:", std::nullopt},
+    };
+    for (const auto& [text, want] : boosts) EXPECT_EQ(parse_boost_entry(text), want) << text;
+    EXPECT_FALSE(is_custom_pet_model("unicorn"));
+    EXPECT_TRUE(is_custom_pet_model("poppet_cat"));
+}
+
 TEST(LaterChecks, ComponentLines) {
     using Fields = std::vector<std::pair<std::string, LineValue>>;
     auto line = [](const char* text) { return parse_component_line(text); };
@@ -169,14 +217,29 @@ TEST(LaterChecks, ComponentLines) {
 TEST(LaterChecks, TableRewrites) {
     auto result =
         check(pin("save") + pin("currency") + pin("inventory") + pin("loot") + pin("pets") +
-              "[[pets]]\nid = \"cat\"\nboost = { coins = 2, gems = \"x\", luck = 1.5 }\n"
+              "[[pets]]\nid = \"cat\"\nboost = { coins = 2, gems = 3, luck = 1.5 }\n"
               "[[eggs]]\nid = \"basic\"\n"
               "[[loot_entries]]\ntable = \"basic\"\nitem = \"cat\"\n");
     ASSERT_TRUE(result);
     const BlockConfig* pets = find_config(result->configs, "pets");
     ASSERT_NE(pets, nullptr);
     EXPECT_EQ(list_texts(&pets->table_rows[0][0][5]),
-              (std::vector<std::string>{"coins:2", "gems:?", "luck:1.5"}));
+              (std::vector<std::string>{"coins:2", "gems:3", "luck:1.5"}));
+    // A value that is no number becomes "key:?", which the row check then refuses.
+    using dravo::package::DataEntry;
+    using dravo::package::DataMap;
+    using dravo::package::DataValue;
+    DataValue row(
+        DataMap{DataEntry{"id", DataValue("cat")},
+                DataEntry{"boost", DataValue(DataMap{DataEntry{"coins", DataValue(2.0)},
+                                                     DataEntry{"gems", DataValue("x")}})}});
+    dravo::package::Issues rewrite_problems;
+    rewrite_pet_row(row, "tovlen.toml: pets[0]", rewrite_problems);
+    EXPECT_TRUE(rewrite_problems.empty());
+    const DataValue* boost = row.find("boost");
+    ASSERT_TRUE(boost && boost->as_list());
+    ASSERT_EQ(boost->as_list()->size(), 2u);
+    EXPECT_EQ(*(*boost->as_list())[1].as_string(), "gems:?");
 
     EXPECT_EQ(
         findings(pin("save") + pin("currency") + pin("inventory") + pin("loot") + pin("pets") +

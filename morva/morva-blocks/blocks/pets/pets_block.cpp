@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/pets/pets_block.h"
 
+#include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -110,13 +111,15 @@ BlockDescriptor declare_pets_block() {
                   field("model", text(64), Value::string("cat")),
                   field("icon", text(64), empty_text()), enum_field("rarity", rarity(), "common"),
                   field("boost", list_of(text(48), 8), empty_list()),
-                  field("combat", boolean(), no()), field("damage", number(0, 1000), num(10)))));
+                  field("combat", boolean(), no()), field("damage", number(0, 1000), num(10))),
+              check_pet_row));
     d.tables.push_back(table(
         "eggs", 32,
         items<FieldDef>(field("id", text(32), empty_text()), field("name", text(32), empty_text()),
                         field("price", integer(0, 1000000000), whole(100)),
                         field("loot", text(32), empty_text()),
-                        field("icon", text(64), Value::string("egg")))));
+                        field("icon", text(64), Value::string("egg"))),
+        check_egg_row));
     return d;
 }
 
