@@ -98,6 +98,12 @@ TEST_F(CheckWorld, SceneLateWritesAndStockFindings) {
          R"({"entities": [{"id": "lamp", "components": {"Part": {}, "Model": {"name": "lamp"}}}]})",
          "warning: scene.json: entity 1 (\"lamp\"): Model lamp isn't in the stock library\n",
          "[blocks.stock3d]\nversion = \"1\"\n"},
+        {"a weapon's hand model without the stock library", R"({"entities": []})",
+         "warning: tovlen.toml: weapon rifle holds crate, but only a game with [blocks.stock3d] "
+         "shows held models\n",
+         "[blocks.health]\nversion = \"1\"\n[blocks.weapons]\nversion = \"1\"\n"
+         "[blocks.weapons.settings]\nweapons = [\"pistol\", \"rifle\"]\n"
+         "models = [\"\", \"crate\"]\n"},
         {"a spawn point inside a wall",
          R"({"entities": [{"id": "spawn", "components": {"SpawnPoint": {}}},
                           {"id": "wall", "components": {"Part": {"size": [4, 4, 4]}}}]})",
