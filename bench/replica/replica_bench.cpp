@@ -67,10 +67,16 @@ void server_tick(benchmark::State& state, bool with_radius) {
         const std::uint32_t newest = newest_tick(b.log);
         for (std::uint32_t s = 0; s < session_count; ++s) {
             const std::uint32_t ack = newest - 1 - s % 5;
-            WorldUpdate u = radius ? write_session_update_radius(b.log, ack, 1, *radius)
-                                   : write_session_update(b.log, ack, 1);
-            sent += u.changed.size();
-            benchmark::DoNotOptimize(u);
+            // As the room asks: unfiltered updates are shared between sessions.
+            if (radius) {
+                WorldUpdate u = write_session_update_radius(b.log, ack, 1, *radius);
+                sent += u.changed.size();
+                benchmark::DoNotOptimize(u);
+            } else {
+                auto u = shared_session_update(b.log, ack, 1);
+                sent += u->changed.size();
+                benchmark::DoNotOptimize(u);
+            }
         }
     }
     state.counters["patches_per_tick"] =

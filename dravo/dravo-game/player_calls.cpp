@@ -163,11 +163,11 @@ constexpr std::uint32_t never_acknowledged = std::numeric_limits<std::uint32_t>:
 
 }  // namespace
 
-mw::WorldUpdate snapshot_for_player(const GameHost& host, PlayerKey player,
-                                    std::optional<std::uint32_t> acked,
-                                    std::optional<std::uint32_t> base) {
+std::shared_ptr<const mw::WorldUpdate> snapshot_for_player(const GameHost& host, PlayerKey player,
+                                                           std::optional<std::uint32_t> acked,
+                                                           std::optional<std::uint32_t> base) {
     if (host.world.tick == 0) {
-        return mw::write_session_update(host.replica, never_acknowledged, std::nullopt);
+        return mw::shared_session_update(host.replica, never_acknowledged, std::nullopt);
     }
     std::optional<mw::RelevanceRadius> radius;
     if (const auto& r = host.package.manifest.relevance_radius) {
@@ -176,18 +176,23 @@ mw::WorldUpdate snapshot_for_player(const GameHost& host, PlayerKey player,
         }
     }
     if (auto place = mw::phase_view(host.world, player)) {
-        return mw::write_session_update_place(host.replica, acked, base, radius, *place);
+        return std::make_shared<const mw::WorldUpdate>(
+            mw::write_session_update_place(host.replica, acked, base, radius, *place));
     }
-    if (radius) return mw::write_session_update_radius(host.replica, acked, base, *radius);
-    return mw::write_session_update(host.replica, acked, base);
+    if (radius) {
+        return std::make_shared<const mw::WorldUpdate>(
+            mw::write_session_update_radius(host.replica, acked, base, *radius));
+    }
+    return mw::shared_session_update(host.replica, acked, base);
 }
 
-mw::WorldUpdate snapshot_unfiltered(const GameHost& host, std::optional<std::uint32_t> acked,
-                                    std::optional<std::uint32_t> base) {
+std::shared_ptr<const mw::WorldUpdate> snapshot_unfiltered(const GameHost& host,
+                                                           std::optional<std::uint32_t> acked,
+                                                           std::optional<std::uint32_t> base) {
     if (host.world.tick == 0) {
-        return mw::write_session_update(host.replica, never_acknowledged, std::nullopt);
+        return mw::shared_session_update(host.replica, never_acknowledged, std::nullopt);
     }
-    return mw::write_session_update(host.replica, acked, base);
+    return mw::shared_session_update(host.replica, acked, base);
 }
 
 std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey player) {

@@ -100,15 +100,15 @@ bool replica_in_window(const GameHost& host, std::optional<std::uint32_t> acked,
 
 /// The world update a player's session receives this tick: everything on world tick 0, else
 /// the changes after the acknowledged tick (or the base brought up to date), limited by the
-/// player's place in a game of phases and by the manifest's relevance radius.
-morva::world::WorldUpdate snapshot_for_player(const GameHost& host, PlayerKey player,
-                                              std::optional<std::uint32_t> acked,
-                                              std::optional<std::uint32_t> base);
+/// player's place in a game of phases and by the manifest's relevance radius. Unfiltered
+/// updates are shared by every session that asks the same this tick.
+std::shared_ptr<const morva::world::WorldUpdate> snapshot_for_player(
+    const GameHost& host, PlayerKey player, std::optional<std::uint32_t> acked,
+    std::optional<std::uint32_t> base);
 
 /// The same for a connection that views the world without a player of its own: no filter.
-morva::world::WorldUpdate snapshot_unfiltered(const GameHost& host,
-                                              std::optional<std::uint32_t> acked,
-                                              std::optional<std::uint32_t> base);
+std::shared_ptr<const morva::world::WorldUpdate> snapshot_unfiltered(
+    const GameHost& host, std::optional<std::uint32_t> acked, std::optional<std::uint32_t> base);
 
 /// Copies of every listener record whose session key (its `session_key` member) differs from
 /// the sender's, in the given order.

@@ -39,7 +39,7 @@ std::expected<void, EncodeError> write_message(wire::Out& out, const ServerMessa
             // Written in place: the update is the bulk of the traffic and is never copied.
             const auto& m = std::get<ServerMessage::Snapshot>(message.kind);
             out.put(tag);
-            out.put(m.update);
+            out.put(m.shared ? *m.shared : m.update);
             out.put(m.input_ack);
             out.put(static_cast<std::uint64_t>(m.effects.size()));
             for (const auto& event : m.effects) out.put(effect_to_wire(event));

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -47,6 +48,8 @@ struct Snapshot {
     /// The `seq` of the receiver's input in effect; 0 for none and for spectators.
     std::uint32_t input_ack = 0;
     std::vector<EffectEvent> effects;
+    /// An update shared between sessions, written in place of `update` when set.
+    std::shared_ptr<const WorldUpdateDto> shared;
 };
 struct Remote {
     std::string name;

@@ -52,10 +52,12 @@ void note_sent(const morva::world::WorldUpdate& update, std::optional<std::uint3
     last_unacked = update.tick;
 }
 
-void send_snapshot(Room& room, net::ConnId conn, morva::world::WorldUpdate update,
-                   std::uint32_t input_ack, std::vector<net::EffectEvent> effects) {
+void send_snapshot(Room& room, net::ConnId conn,
+                   std::shared_ptr<const morva::world::WorldUpdate> update, std::uint32_t input_ack,
+                   std::vector<net::EffectEvent> effects) {
+    // Sessions that asked the same share the update: it is written from where it lies.
     net::ServerMessage message{
-        net::ServerMessage::Snapshot{std::move(update), input_ack, std::move(effects)}};
+        net::ServerMessage::Snapshot{{}, input_ack, std::move(effects), std::move(update)}};
     send_to_session(room, conn, message, false);
 }
 
@@ -74,9 +76,9 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
         if (found == room.sessions.end() || !found->second.player) continue;
         SessionPlayer& player = *found->second.player;
         if (game::replica_in_window(room.host, player.acked, player.last_unacked)) continue;
-        morva::world::WorldUpdate update =
+        auto update =
             game::snapshot_for_player(room.host, player.player_id, player.acked, player.first_sent);
-        note_sent(update, player.first_sent, player.last_unacked);
+        note_sent(*update, player.first_sent, player.last_unacked);
         EffectSelection picked = effects_for_player(room, player.player_id, effects);
         warn_missed_effects(room, picked.dropped);
         const std::uint32_t input_ack =
@@ -94,9 +96,9 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
                                     session.spectator_last_unacked)) {
             continue;
         }
-        morva::world::WorldUpdate update = game::snapshot_unfiltered(
-            room.host, session.spectator_acked, session.spectator_first_sent);
-        note_sent(update, session.spectator_first_sent, session.spectator_last_unacked);
+        auto update = game::snapshot_unfiltered(room.host, session.spectator_acked,
+                                                session.spectator_first_sent);
+        note_sent(*update, session.spectator_first_sent, session.spectator_last_unacked);
         if (!for_spectators) for_spectators = morva::effects::select_effects_for(effects, {});
         send_snapshot(room, conn, std::move(update), 0, for_spectators->events);
     }

@@ -124,7 +124,7 @@ struct UpdateCache {
     struct Entry {
         std::optional<std::uint32_t> acknowledged;
         std::optional<std::uint32_t> first;
-        WorldUpdate update;
+        std::shared_ptr<const WorldUpdate> update;
     };
     std::vector<Entry> entries;
 };
@@ -138,6 +138,12 @@ WorldUpdate compute_session_update(const ReplicaLog& log, std::optional<std::uin
 
 WorldUpdate write_session_update(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
                                  std::optional<std::uint32_t> first) {
+    return *shared_session_update(log, acknowledged, first);
+}
+
+std::shared_ptr<const WorldUpdate> shared_session_update(const ReplicaLog& log,
+                                                         std::optional<std::uint32_t> acknowledged,
+                                                         std::optional<std::uint32_t> first) {
     // Without an acknowledged tick the first tick decides nothing but the baselines from it,
     // so the key is both ticks; a cache belongs to one log (its address) and one generation.
     if (!log.update_cache) log.update_cache = std::make_shared<UpdateCache>();
@@ -152,7 +158,8 @@ WorldUpdate write_session_update(const ReplicaLog& log, std::optional<std::uint3
     for (const UpdateCache::Entry& e : cache.entries) {
         if (e.acknowledged == acknowledged && e.first == first) return e.update;
     }
-    WorldUpdate update = compute_session_update(log, acknowledged, first);
+    auto update =
+        std::make_shared<const WorldUpdate>(compute_session_update(log, acknowledged, first));
     // A handful of distinct acknowledgement states per tick is the common case.
     if (cache.entries.size() < 16) cache.entries.push_back({acknowledged, first, update});
     return update;

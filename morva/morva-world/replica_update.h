@@ -6,6 +6,7 @@
 // the views one player may see.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -38,6 +39,12 @@ std::vector<ComponentState> record_entries(const ComponentRecord& record);
 /// sent an update at `first` (none: never).
 WorldUpdate write_session_update(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
                                  std::optional<std::uint32_t> first);
+
+/// The update of `write_session_update`, written once per tick for each pair of ticks asked
+/// and shared by every session that asks the same (the room sends it to each without a copy).
+std::shared_ptr<const WorldUpdate> shared_session_update(const ReplicaLog& log,
+                                                         std::optional<std::uint32_t> acknowledged,
+                                                         std::optional<std::uint32_t> first);
 
 /// The full update through `current`: every entity it shows, whole.
 WorldUpdate full_update(const ReplicaView& current);

@@ -279,19 +279,21 @@ TEST(PlayerCalls, WorldUpdates) {
     for (std::optional<std::uint32_t> acked :
          {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{0u}}) {
         auto update = snapshot_for_player(host, joined->first, acked, std::nullopt);
-        EXPECT_TRUE(update.full);
-        EXPECT_FALSE(update.spawned.empty());
-        EXPECT_TRUE(snapshot_unfiltered(host, acked, std::nullopt).full);
+        EXPECT_TRUE(update->full);
+        EXPECT_FALSE(update->spawned.empty());
+        EXPECT_TRUE(snapshot_unfiltered(host, acked, std::nullopt)->full);
     }
     // Each tick records its changes in the history.
     for (int i = 0; i < 3; ++i) host_tick(host);
     EXPECT_EQ(morva::world::newest_tick(host.replica), host.world.tick);
     auto first = snapshot_for_player(host, joined->first, std::nullopt, std::nullopt);
-    EXPECT_EQ(first.tick, host.world.tick);
+    EXPECT_EQ(first->tick, host.world.tick);
     auto delta = snapshot_for_player(host, joined->first, host.world.tick, 1);
-    EXPECT_FALSE(delta.full);
-    EXPECT_TRUE(delta.spawned.empty());
-    EXPECT_TRUE(delta.destroyed.empty());
+    EXPECT_FALSE(delta->full);
+    EXPECT_TRUE(delta->spawned.empty());
+    EXPECT_TRUE(delta->destroyed.empty());
+    // Sessions asking the same share one update.
+    EXPECT_EQ(snapshot_for_player(host, joined->first, host.world.tick, 1), delta);
     // A session that was sent the newest tick and acknowledged nothing waits.
     EXPECT_TRUE(replica_in_window(host, std::nullopt, host.world.tick));
     EXPECT_FALSE(replica_in_window(host, host.world.tick, host.world.tick));

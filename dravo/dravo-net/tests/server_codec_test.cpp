@@ -216,6 +216,18 @@ TEST(Snapshots, EffectKindsTakeTheWireOrder) {
     for (int i = 0; i < 33; ++i) deep = Value::list({deep});
     snap.update.changed = {{1, {{0, morva::schema::ValueList{deep}}}}};
     EXPECT_EQ(encode_server_message({snap}).error(), EncodeError(TooDeep{32}));
+
+    // An update shared between sessions is written as if it were the snapshot's own; it stands
+    // in for whatever the own one holds.
+    ServerMessage::Snapshot own;
+    own.update.tick = 9;
+    own.update.changed = {{4, {{2, morva::schema::ValueList{Value::integer(7)}}}}};
+    own.input_ack = 3;
+    ServerMessage::Snapshot shared;
+    shared.update.tick = 1;
+    shared.input_ack = 3;
+    shared.shared = std::make_shared<const WorldUpdateDto>(own.update);
+    EXPECT_EQ(hex_of(*encode_server_message({shared})), hex_of(*encode_server_message({own})));
 }
 
 ui::UiNode space_node() { return ui::UiNode{"", ui::element::Space{}, {}, {}, 1.0f, {}, {}}; }
