@@ -7,6 +7,7 @@
 #include "dravo/dravo-script/action_down.h"
 #include "dravo/dravo-script/arg_readers.h"
 #include "dravo/dravo-script/host.h"
+#include "dravo/dravo-script/native_table.h"
 #include "dravo/dravo-script/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/players.h"
@@ -88,6 +89,38 @@ std::expected<EntityId, std::string> read_player(lua_State* lua, int index, std:
         return std::unexpected(fmt::format("{}: entity {} is not a player", what, *id));
     }
     return id;
+}
+
+std::optional<std::expected<EntityId, std::string>> next_list_entity(lua_State* lua, int table,
+                                                                     int& position,
+                                                                     std::string_view what) {
+    luau::push_table_contents(lua, absolute_index(lua, table));
+    lua_rawgeti(lua, -1, position);
+    std::optional<std::expected<EntityId, std::string>> step;
+    if (!lua_isnil(lua, -1)) {
+        step = read_entity(lua, -1, what);
+        ++position;
+    }
+    lua_pop(lua, 2);
+    return step;
+}
+
+std::expected<std::vector<EntityId>, std::string> read_entity_or_list(lua_State* lua, int index,
+                                                                      std::string_view what) {
+    std::vector<EntityId> ids;
+    if (lua_type(lua, index) != LUA_TTABLE) {
+        auto id = read_entity(lua, index, what);
+        if (!id) return std::unexpected(std::move(id.error()));
+        ids.push_back(*id);
+        return ids;
+    }
+    const int table = absolute_index(lua, index);
+    int position = 1;
+    while (auto step = next_list_entity(lua, table, position, what)) {
+        if (!*step) return std::unexpected(std::move(step->error()));
+        ids.push_back(**step);
+    }
+    return ids;
 }
 
 void entities_to_lua(lua_State* lua, std::span<const EntityId> ids) {

@@ -6,6 +6,7 @@
 
 #include "dravo/dravo-script/action_down.h"
 #include "dravo/dravo-script/actions_api.h"
+#include "dravo/dravo-script/camera_api.h"
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/hud_api.h"
 #include "dravo/dravo-script/interact_api.h"
@@ -71,6 +72,7 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         register_physics(l);
         register_remote(l, host.state);
         register_hud_input(l, host.state);
+        register_camera(l, host.state);
         register_world_queries(l);
         store_client_flag(l, client_side);
         register_actions(l, host.state);
@@ -97,6 +99,13 @@ std::optional<std::string> require_side(bool host_is_client, bool needs_client,
     if (host_is_client == needs_client) return std::nullopt;
     return std::string(api_name) + " is only available on the " +
            (needs_client ? "client" : "server");
+}
+
+void check_side(lua_State* lua, const ScriptState& state, bool needs_client,
+                std::string_view api_name) {
+    if (auto refused = require_side(state.client_side, needs_client, api_name)) {
+        raise_text(lua, *refused);
+    }
 }
 
 luau::RunResult<luau::Ref> new_script_env(luau::State& lua, const luau::Ref& globals) {

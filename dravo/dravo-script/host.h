@@ -74,6 +74,10 @@ std::chrono::nanoseconds script_cpu_time(const ScriptHost& host);
 std::optional<std::string> require_side(bool host_is_client, bool needs_client,
                                         std::string_view api_name);
 
+/// Raises `require_side`'s refusal when the state's side is not the one the function needs.
+void check_side(lua_State* lua, const ScriptState& state, bool needs_client,
+                std::string_view api_name);
+
 /// A new script environment: reads fall through to `globals`, a locked read-only metatable.
 luau::RunResult<luau::Ref> new_script_env(luau::State& lua, const luau::Ref& globals);
 

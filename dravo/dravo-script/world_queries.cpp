@@ -172,28 +172,8 @@ int world_line_of_sight(lua_State* lua) {
 
 std::expected<std::vector<mw::ScriptId>, std::string> read_ignore_list(lua_State* lua, int index,
                                                                        std::string_view label) {
-    std::vector<mw::ScriptId> ids;
-    if (lua_isnoneornil(lua, index)) return ids;
-    if (lua_type(lua, index) != LUA_TTABLE) {
-        auto id = read_entity(lua, index, label);
-        if (!id) return std::unexpected(std::move(id.error()));
-        ids.push_back(*id);
-        return ids;
-    }
-    luau::push_table_contents(lua, index);
-    for (int i = 1;; ++i) {
-        lua_rawgeti(lua, -1, i);
-        if (lua_isnil(lua, -1)) break;
-        auto id = read_entity(lua, -1, label);
-        if (!id) {
-            lua_pop(lua, 2);
-            return std::unexpected(std::move(id.error()));
-        }
-        ids.push_back(*id);
-        lua_pop(lua, 1);
-    }
-    lua_pop(lua, 2);
-    return ids;
+    if (lua_isnoneornil(lua, index)) return std::vector<mw::ScriptId>{};
+    return read_entity_or_list(lua, index, label);
 }
 
 void register_world_queries(lua_State* lua) {

@@ -1,10 +1,11 @@
 #pragma once
 // The camera part of a client world's view state: the numbered queue of camera requests that
 // client scripts make, the entities the last follow request follows, the world's camera mode
-// override and the camera the client last drew.
+// override, the camera the client last drew, the aiming flag and a spectator's camera text.
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -87,6 +88,10 @@ struct CameraShots {
     std::uint8_t mode_flag = 0;
     /// None before the client has drawn a frame.
     std::optional<DrawnCamera> pose;
+    /// A client script asks the camera to aim (narrower view, over the shoulder).
+    bool aiming = false;
+    /// The text of a recording spectator's camera; none on a player's client.
+    std::optional<std::string> spectator_name;
 };
 
 }  // namespace morva::world
