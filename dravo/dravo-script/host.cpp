@@ -10,6 +10,7 @@
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/hud_api.h"
 #include "dravo/dravo-script/interact_api.h"
+#include "dravo/dravo-script/kit_functions.h"
 #include "dravo/dravo-script/panel_api.h"
 #include "dravo/dravo-script/players_api.h"
 #include "dravo/dravo-script/remote_events.h"
@@ -23,6 +24,7 @@
 #include "dravo/dravo-script/world_api.h"
 #include "dravo/dravo-script/world_queries.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {
@@ -45,6 +47,12 @@ std::chrono::nanoseconds clamp_budget(float milliseconds) {
 }  // namespace
 
 base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client_side) {
+    const auto kits = morva::blocks::kit_functions();
+    return create_script_host_with_kits(config, client_side, kits);
+}
+
+base::Result<ScriptHost> create_script_host_with_kits(ScriptHostConfig config, bool client_side,
+                                                      std::span<const NamedKitFunction> functions) {
     ScriptHost host;
     host.cpu_budget = clamp_budget(config.cpu_budget_ms);
     std::uint64_t memory = std::max(config.memory_limit, k_min_memory);
@@ -79,10 +87,15 @@ base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client
         register_interact_device(l, host.state);
         register_ui(l, host.state);
         register_panel(l, host.state);
-        register_entity_metatable(l);
     });
     if (!registered) {
         return base::fail(base::Error(registered.error().message).context("create the script VM"));
+    }
+    if (auto kits = register_kit_functions(*host.lua, host.state, functions); !kits) {
+        return base::fail(std::move(kits.error()).context("create the script VM"));
+    }
+    if (auto handles = luau::protected_call(*host.lua, register_entity_metatable); !handles) {
+        return base::fail(base::Error(handles.error().message).context("create the script VM"));
     }
     if (auto sealed = host.lua->sandbox(); !sealed) {
         return base::fail(base::Error(sealed.error().message).context("create the script VM"));

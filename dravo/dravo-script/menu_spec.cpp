@@ -2,6 +2,8 @@
 
 #include "dravo/dravo-script/menu_spec.h"
 
+#include <fmt/format.h>
+
 #include <array>
 
 #include "dravo/dravo-script/api_errors.h"
@@ -53,13 +55,13 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
             return body::Inventory{std::move(items)};
         }
         case 1: {
-            TOVLEN_READ(currency, read_text_field(spec, "currency", ""));
             TOVLEN_READ(stack, read_flag_field(spec, "stack"));
             inputs.stack = stack;
             TOVLEN_READ(items, (read_entries<gui::ShopItem>(
                                    spec, "items", [&](const luau::Ref& t, std::size_t n) {
                                        return read_shop_item(lua, t, n, inputs);
                                    })));
+            TOVLEN_READ(currency, read_text_field(spec, "currency", ""));
             TOVLEN_READ(odds, (read_entries<gui::OddsEntry>(spec, "odds",
                                                             [&](const luau::Ref& t, std::size_t n) {
                                                                 return read_odds_entry(lua, t, n);
@@ -87,9 +89,9 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
             TOVLEN_READ(portrait, read_text_field(spec, "portrait", ""));
             TOVLEN_READ(text, read_text_field(spec, "text", ""));
             TOVLEN_READ(replies, action_field(spec, "replies"));
-            TOVLEN_READ(style, read_text_field(spec, "style", "classic"));
-            if (style != "classic" && style != "novel") {
-                return std::unexpected(field_type_error(spec, "style", "one of classic, novel"));
+            TOVLEN_READ(style, read_text_field(spec, "style", ""));
+            if (!style.empty() && style != "classic" && style != "novel") {
+                return std::unexpected(field_type_error(spec, "style", "\"novel\" or \"classic\""));
             }
             TOVLEN_READ(stage, (read_entries<gui::Figure>(spec, "stage",
                                                           [&](const luau::Ref& t, std::size_t n) {
@@ -155,16 +157,17 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
 Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package::ItemDef> items) {
     const SpecTable spec{lua, "the menu", absolute_index(lua, index)};
     TOVLEN_READ(kind, read_text_field(spec, "kind", ""));
+    TOVLEN_READ(title, read_text_field(spec, "title", ""));
     std::size_t which = kind_names.size();
     for (std::size_t i = 0; i < kind_names.size(); ++i) {
         if (kind == kind_names[i]) which = i;
     }
     if (which == kind_names.size()) {
-        return std::unexpected(field_type_error(
-            spec, "kind",
-            "one of inventory, shop, crafting, choice, dialog, list, confirm, panel"));
+        return std::unexpected(fmt::format(
+            "kind \"{}\" is not a menu kind; use inventory, shop, crafting, choice, dialog, list, "
+            "confirm or panel",
+            kind));
     }
-    TOVLEN_READ(title, read_text_field(spec, "title", ""));
     MenuEntryInputs inputs;
     inputs.items = items;
     TOVLEN_READ(content, read_kind(spec, which, inputs));

@@ -2,6 +2,8 @@
 
 #include "dravo/dravo-script/ui_api.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "dravo/dravo-script/api_errors.h"
@@ -9,6 +11,7 @@
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/host.h"
 #include "dravo/dravo-script/menu_spec.h"
+#include "dravo/dravo-script/native_table.h"
 #include "dravo/dravo-script/spec_readers.h"
 #include "dravo/dravo-script/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -33,23 +36,60 @@ void table_arg(lua_State* lua, int position) {
     if (lua_type(lua, position) != LUA_TTABLE) raise_argument_error(lua, position, "table");
 }
 
-// A new table holding every key and value of the table at `source`, set raw; then, when
-// `over` is given, every key and value of that table on top.
-void push_merged(lua_State* lua, int source, int over = 0) {
+constexpr int k_max_spec_depth = 32;
+
+void push_deep_copy(lua_State* lua, int source, int memo, int depth, std::string_view api);
+
+// Sets every key of the table at `from` into the table at `out`, raw; a table value goes in as
+// its copy (`push_deep_copy`), so that nothing the script keeps reaches into the menu's spec.
+void copy_into(lua_State* lua, int from, int out, int memo, int depth, std::string_view api) {
+    luau::push_table_contents(lua, from);
+    const int contents = lua_gettop(lua);
+    lua_pushnil(lua);
+    while (lua_next(lua, contents) != 0) {
+        if (lua_type(lua, -1) == LUA_TTABLE) {
+            const int value = lua_gettop(lua);
+            lua_pushvalue(lua, value);
+            lua_rawget(lua, memo);
+            if (lua_isnil(lua, -1)) {
+                lua_pop(lua, 1);
+                push_deep_copy(lua, value, memo, depth + 1, api);
+            }
+            lua_replace(lua, value);
+        }
+        lua_pushvalue(lua, -2);
+        lua_insert(lua, -2);
+        lua_rawset(lua, out);
+    }
+    lua_pop(lua, 1);
+}
+
+// Pushes a copy of the table at `source` whose nested tables are copied as well; `memo` maps
+// each table met to its copy, so shared and cyclic parts keep their shape.
+void push_deep_copy(lua_State* lua, int source, int memo, int depth, std::string_view api) {
+    if (depth > k_max_spec_depth) {
+        raise_text(lua, api_error(api, fmt::format("the menu's tables nest over {} deep",
+                                                   k_max_spec_depth)));
+    }
+    if (lua_checkstack(lua, 8) == 0) raise_text(lua, api_error(api, "out of stack space"));
     lua_newtable(lua);
     const int out = lua_gettop(lua);
-    for (const int from : {source, over}) {
-        if (from == 0) continue;
-        luau::push_table_contents(lua, from);
-        const int contents = lua_gettop(lua);
-        lua_pushnil(lua);
-        while (lua_next(lua, contents) != 0) {
-            lua_pushvalue(lua, -2);
-            lua_insert(lua, -2);
-            lua_rawset(lua, out);
-        }
-        lua_pop(lua, 1);
-    }
+    lua_pushvalue(lua, source);
+    lua_pushvalue(lua, out);
+    lua_rawset(lua, memo);
+    copy_into(lua, source, out, memo, depth, api);
+}
+
+// A deep copy of the table at `source`, with a deep copy of the table at `over` (when given)
+// laid on top key by key.
+void push_merged(lua_State* lua, std::string_view api, int source, int over = 0) {
+    source = absolute_index(lua, source);
+    over = over == 0 ? 0 : absolute_index(lua, over);
+    lua_newtable(lua);
+    const int memo = lua_gettop(lua);
+    push_deep_copy(lua, source, memo, 1, api);
+    if (over != 0) copy_into(lua, over, lua_gettop(lua), memo, 1, api);
+    lua_remove(lua, memo);
 }
 
 // A menu signal: a table whose `Connect(self, handler)` adds a pick or close listener.
@@ -89,7 +129,7 @@ int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     // book gives the next id to the menu it opens.
     gameui::MenuBook& book = menu_book(state);
     const std::uint32_t id = book.next_id;
-    push_merged(lua, 2);
+    push_merged(lua, api, 2);
     luau::Ref copy = luau::ref_at(lua, -1);
     lua_pop(lua, 1);
     lua_createtable(lua, 0, 5);
@@ -130,7 +170,7 @@ int ui_update(lua_State* lua, ScriptState& state) {
     const int copy = lua_gettop(lua);
     lua_getfield(lua, copy, "kind");
     const int kind = lua_gettop(lua);
-    push_merged(lua, copy, 3);
+    push_merged(lua, api, copy, 3);
     const int merged = lua_gettop(lua);
     lua_pushvalue(lua, kind);
     lua_setfield(lua, merged, "kind");

@@ -1,10 +1,15 @@
 // The program's two genre kits as far as the engine's dispatch reads them: the 2d kit (chosen
 // by a 2D view; three camera functions on `Camera`) and the rpg kit (chosen by an `rpg` pin or
 // files in `maps/`, which it reads: at most 64 files of at most 1 MiB), with their blocks'
-// declarations. The fronts, natives and the rpg block's tables come with the 2D and RPG code.
+// declarations and the 2d kit's script fronts. The 2d natives and the rpg block's tables come
+// with the 2D and RPG code.
 
 #include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
 
+#include "lib/base/embedded_file.h"
 #include "morva/morva-blocks/blocks/free_camera/free_camera_block.h"
 #include "morva/morva-blocks/blocks/maps/maps_block.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_block.h"
@@ -12,7 +17,17 @@
 
 namespace morva::blocks {
 
+std::span<const base::EmbeddedFile> kit_front_files();
+
 namespace {
+
+// The built-in Luau front of a kit's script function ("Camera.setMode").
+std::string kit_front(std::string_view kit, std::string_view full_name) {
+    for (const base::EmbeddedFile& file : kit_front_files()) {
+        if (file.group == kit && file.path == full_name) return std::string(file.bytes);
+    }
+    return {};
+}
 
 using dravo::package::Package;
 using dravo::package::ViewKind;
@@ -32,9 +47,11 @@ GenreKit kit_2d() {
     };
     kit.hooks = [] { return KitHooks{}; };
     kit.script_functions = {
-        KitScriptFunction{"Camera", "setBackground", "", {}, 1},
-        KitScriptFunction{"Camera", "setMode", "", {}, 0},
-        KitScriptFunction{"Camera", "screenToWorld", "", {}, 1},
+        KitScriptFunction{
+            "Camera", "setBackground", kit_front("2d", "Camera.setBackground"), {}, 1},
+        KitScriptFunction{"Camera", "setMode", kit_front("2d", "Camera.setMode"), {}, 0},
+        KitScriptFunction{
+            "Camera", "screenToWorld", kit_front("2d", "Camera.screenToWorld"), {}, 1},
     };
     return kit;
 }

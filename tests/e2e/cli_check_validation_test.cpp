@@ -97,8 +97,9 @@ TEST(CliCheckLint, AdviceIsOneWarningPerRuleAndScript) {
          {{"tovlen.toml", k_manifest},
           {"client/hud.luau",
            "-- Press E here gives nothing\nlocal hb = require \"@std/hotbar\"\n"
-           "Hud.button(\"E: open\")\nHud.button(\"b\")\n"},
-          // The check runs server scripts: the call waits in a function that nothing calls.
+           "local function show() Hud.button(\"E: open\")\nHud.button(\"b\") end\n"},
+          // The check runs the scripts of both sides: the calls wait in functions that nothing
+          // calls.
           {"server/main.luau", "local function probe(o, d) return Physics.raycast(o, d) end\n"}},
          "warning: client/hud.luau: line 2: @std/hotbar is retired; give the game the inventory "
          "block and [[items]]: the engine draws the item bar (api_reference "

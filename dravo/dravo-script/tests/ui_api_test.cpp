@@ -73,6 +73,30 @@ TEST(UiTable, OpenUpdateClose) {
     EXPECT_TRUE(f.host.state->menu_handles.empty());
 }
 
+TEST(UiTable, OpenKeepsItsOwnCopyOfTheSpec) {
+    UiFixture f;
+    // Changing the script's tables after the open reaches neither the menu nor a later update;
+    // a spec that holds itself is copied with its shape.
+    EXPECT_EQ(
+        f.run("local spec = {kind = 'list', title = 'Top', columns = {'Name'}, rows = "
+              "{{id = 'a', cells = {'Ana'}}}} spec.self = spec\n"
+              "local h = Ui.open(E2, spec)\n"
+              "spec.rows[1].cells[1] = 'Bo' table.insert(spec.rows, {id = 'c', cells = {'Cy'}}) "
+              "spec.kind = 'confirm'\n"
+              "local patch = {title = 'New'}\n"
+              "Ui.update(E2, h, patch)\n"
+              "return Ui.update(E2, h, {tab = ''}), Ui.update(E2, h, {style = 'x', kind = "
+              "'dialog'})"),
+        "true | true");
+    auto notices = f.take();
+    ASSERT_EQ(notices.size(), 4u);
+    const auto& update = std::get<ui::kind::Update>(notices[3].second);
+    EXPECT_EQ(update.menu.title, "New");
+    const auto& list = std::get<ui::menu_body::List>(update.menu.body);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].cells, std::vector<std::string>{"Ana"});
+}
+
 TEST(UiTable, Refusals) {
     UiFixture f;
     for (int i = 0; i < 8; ++i) f.run("Ui.open(E2, {kind = 'confirm'})");
@@ -85,8 +109,25 @@ TEST(UiTable, Refusals) {
         {"Ui.open(E3, {kind = 'confirm', optional = 'yes'})",
          "error: the menu optional must be true or false"},
         {"Ui.open(E3, {kind = 'box'})",
-         "error: Ui.open: the menu kind must be one of inventory, shop, crafting, choice, "
-         "dialog, list, confirm, panel"},
+         "error: Ui.open: kind \"box\" is not a menu kind; use inventory, shop, crafting, "
+         "choice, dialog, list, confirm or panel"},
+        {"Ui.open(E3, {title = 'x'})",
+         "error: Ui.open: kind \"\" is not a menu kind; use inventory, shop, crafting, "
+         "choice, dialog, list, confirm or panel"},
+        {"Ui.open(E3, {kind = 'Shop'})",
+         "error: Ui.open: kind \"Shop\" is not a menu kind; use inventory, shop, crafting, "
+         "choice, dialog, list, confirm or panel"},
+        {"Ui.open(E3, {kind = 'box', title = {}})",
+         "error: Ui.open: the menu title must be a string"},
+        {"Ui.open(E3, {kind = 'dialog', style = 'Novel'})",
+         "error: Ui.open: the menu style must be \"novel\" or \"classic\""},
+        {"Ui.open(E3, {kind = 'inventory', actions = 'use'})",
+         "error: Ui.open: actions must be a list"},
+        {"Ui.open(E3, {kind = 'shop', items = {{id = 'a', price = 1}}, currency = {}})",
+         "error: Ui.open: the menu currency must be a string"},
+        {"local s = {kind = 'list'} local t = s for i = 1, 40 do t.next = {} t = t.next end "
+         "Ui.open(E3, s)",
+         "error: Ui.open: the menu's tables nest over 32 deep"},
         {"Ui.open(E3, {kind = 'choice', cards = {{id = 'a'}}})",
          "error: Ui.open: 1 cards; it takes 2 to 4"},
         {"Ui.open(E3, {kind = 'shop', items = {{id = 'a', price = '5'}}})",

@@ -90,9 +90,14 @@ CheckReport check_world_steps(const PackageForCheck& loaded) {
         return report;
     }
     SceneCheck scene = check_scene_and_scripts(loaded, *world);
-    // The client's screen tables (Hud, Camera, Ui, Panel) are not in the script host yet and
-    // client scripts are made of them, so the client's scripts are compiled, not run.
-    Issues client_issues = check_side_scripts(dravo::package::Side::Client, package.scripts);
+    // The client's scripts run over a client world of their own, as a joining client's do.
+    Issues client_issues;
+    if (auto client_world = build_check_world(loaded, dravo::package::Side::Client)) {
+        client_issues =
+            check_side_scripts(dravo::package::Side::Client, package.scripts, *client_world);
+    } else {
+        client_issues = std::move(client_world.error());
+    }
     append(scene.kind == SceneCheck::Kind::Passed ? report.warnings : report.errors,
            std::move(scene.issues));
     if (scene.kind != SceneCheck::Kind::ScriptsFailed) {

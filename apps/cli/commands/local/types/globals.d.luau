@@ -325,12 +325,12 @@ declare Camera: {
     spectator: () -> string?,
     -- 2D games only.
     setBackground: (layers: { BackgroundLayer }) -> (),
-    -- 2D games only: the world point under a screen point.
-    screenToWorld: (x: number, y: number) -> Vector3?,
+    -- 2D games only: the play-plane point under a screen point, for the local player.
+    screenToWorld: (player: Entity, x: number, y: number) -> Vector3?,
 }
 
-type FreeCameraOptions = { speed: number? }
-type BackgroundLayer = { image: string, parallax: number?, color: Color? }
+type FreeCameraOptions = { bounds: { min: Vector3, max: Vector3 }?, zoom: { number }? }
+type BackgroundLayer = { image: string, factor: number?, repeat_x: boolean? }
 
 declare Input: {
     -- Client only: whether the local player holds the action.
