@@ -5,6 +5,7 @@
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
 #include "dravo/dravo-server/tick_sends.h"
+#include "morva/morva-world/spawn.h"
 
 namespace dravo::server {
 namespace {
@@ -115,6 +116,37 @@ TEST(RoomTick, WorldUpdatesWaitForAcknowledgementsWithinTheWindow) {
     auto sent = f.sent(ann);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_FALSE(std::get<net::server_dto::Snapshot>(sent[0].second.kind).update.full);
+}
+
+TEST(RoomTick, AFullUpdateOverTheSnapshotLimitEndsTheSession) {
+    TickRoom f;
+    const net::ConnId ann = f.join("Ann");
+    morva::world::World& world = f.room.host.world;
+    // Sprites with long animation texts: the world's first update is well over 1 MiB.
+    const auto sprite = *morva::world::component_by_name(world.registry, "Sprite");
+    morva::schema::ValueList values;
+    for (const auto& field : world.registry.kinds[sprite].fields) {
+        values.push_back(field.default_value);
+    }
+    values[2] = morva::schema::Value::list(
+        std::vector<morva::schema::Value>(32, morva::schema::Value::string(std::string(390, 'a'))));
+    for (int i = 0; i < 100; ++i) {
+        world.spawns_this_tick = 0;
+        ASSERT_TRUE(morva::world::spawn_entity(world, {{sprite, values}}));
+    }
+    ::testing::internal::CaptureStderr();
+    room_tick(f.room);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("error: frame too large for Ann: Snapshot "), std::string::npos) << err;
+    EXPECT_NE(err.find(" > 1048576"), std::string::npos) << err;
+    // The session ends with that line instead of the update being tried again every window.
+    EXPECT_FALSE(f.room.sessions.contains(ann));
+    auto sent = f.sent(ann);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& kick = std::get<net::server_msg::Kick>(sent[0].second.kind);
+    EXPECT_TRUE(kick.reason.starts_with("frame too large for Ann: Snapshot ")) << kick.reason;
+    room_tick(f.room);
+    EXPECT_TRUE(f.sent(ann).empty());
 }
 
 TEST(RoomTick, EffectsCappedPerClientAndWarnedOncePerRoom) {
