@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/engine_values.h"
+#include "morva/morva-world/mirror_prediction.h"
 #include "morva/morva-world/move_settings.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/tests/character_world.h"
@@ -127,6 +129,55 @@ TEST(CharacterBody, MirrorWorldTeleportLeavesTheSeatToTheServer) {
     teleport_player(w.world, id, {5, 0.91f, 5});
     EXPECT_TRUE(w.get<Seat>(id));
     EXPECT_FALSE(w.get<Placements>(id)) << "a mirror world makes no placements";
+}
+
+TEST(CharacterBody, MirrorResetFollowsTheServersMotion) {
+    // The local player of a mirror world rebuilds its move memory from the server's held
+    // `Motion`, keeping the velocity, slip, moves and jumps it predicted itself.
+    CharacterWorld w;
+    ScriptId id = w.spawn();
+    w.world.mirror = true;
+    w.world.local_player = id;
+    ASSERT_TRUE(insert_player(w.world.players, id, "ann", false));
+    Motion predicted;
+    predicted.velocity = {1, 2, 3};
+    predicted.moves = 0b1000;  // double jump
+    predicted.jumps = 1;
+    predicted.stamina = 4;
+    w.put(id, predicted);
+    Mover old;
+    old.wall_normal = {1, 0, 0};
+    old.slide_left = 0.5f;
+    w.put(id, old);
+    Motion server;
+    server.state = MoveState::Slide;
+    server.velocity = {4, -9, 6};
+    server.slip = {0.5f, 0, 0};
+    server.stamina = 2;
+    server.moves = 0b1000;
+    server.jumps = 0;
+    start_mirror_prediction(w.world, id);
+    ASSERT_TRUE(record_predicted_value(w.world, id, *component_by_name(w.world.registry, "Motion"),
+                                       motion_values(server)));
+    w.put(id, predicted);  // the merge rule kept most of it; the test starts from the prediction
+    reset_move_state(w.world, id);
+    const Mover* mover = w.get<Mover>(id);
+    EXPECT_EQ(mover->push_velocity, (Vec3{4, 0, 6}));
+    EXPECT_EQ(mover->slide_left, 0.5f);
+    EXPECT_EQ(mover->wall_normal, (Vec3{1, 0, 0}));
+    EXPECT_EQ(mover->walk_velocity, (Vec3{0.5f, 0, 0}));
+    EXPECT_TRUE(mover->walk_velocity_held);
+    EXPECT_TRUE(mover->crouched);  // sliding
+    EXPECT_EQ(mover->air_jumps_used, read_move_settings(w.world).air_jumps);
+    const Motion* motion = w.get<Motion>(id);
+    EXPECT_EQ(motion->state, MoveState::Slide);
+    EXPECT_EQ(motion->stamina, 2);
+    EXPECT_EQ(motion->velocity, (Vec3{1, 2, 3}));
+    EXPECT_EQ(motion->jumps, 1);
+    // Without a held server value the server rule applies.
+    clear_mirror_prediction(w.world);
+    reset_move_state(w.world, id);
+    EXPECT_EQ(w.get<Motion>(id)->velocity, Vec3{});
 }
 
 TEST(CharacterBody, GroundingCastsFromTheLowerHemisphere) {
