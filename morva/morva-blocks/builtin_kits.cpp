@@ -1,8 +1,8 @@
 // The program's two genre kits as far as the engine's dispatch reads them: the 2d kit (chosen
-// by a 2D view; three camera functions on `Camera`) and the rpg kit (chosen by an `rpg` pin or
-// files in `maps/`, which it reads: at most 64 files of at most 1 MiB), with their blocks'
-// declarations and the 2d kit's script fronts. The 2d natives and the rpg block's tables come
-// with the 2D and RPG code.
+// by a 2D view; its movement rules; three camera functions on `Camera`) and the rpg kit (chosen by
+// an `rpg` pin or files in `maps/`, which it reads: at most 64 files of at most 1 MiB), with their
+// blocks' declarations and the 2d kit's script fronts. The 2d natives and the rpg block's tables
+// come with the 2D and RPG code.
 
 #include <algorithm>
 #include <span>
@@ -45,7 +45,11 @@ GenreKit kit_2d() {
         set.always_on = {"free_camera"};
         return set;
     };
-    kit.hooks = [] { return KitHooks{}; };
+    kit.hooks = [] {
+        KitHooks hooks;
+        hooks.rules = &kit_2d_move_rules();
+        return hooks;
+    };
     kit.script_functions = {
         KitScriptFunction{
             "Camera", "setBackground", kit_front("2d", "Camera.setBackground"), {}, 1},

@@ -17,6 +17,7 @@
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/kit_move_rules.h"
 
 namespace morva::world {
 struct CameraSettings;
@@ -53,8 +54,8 @@ struct KitHooks {
     std::function<std::optional<std::string>(const dravo::package::ItemDef&)> check_item;
     /// Moves a player this tick in place of the engine's motion; true when it did.
     std::function<bool(world::World&, ScriptId)> movement;
-    /// The kit's game rules, run by the world.
-    std::function<void(world::World&)> rules;
+    /// The kit's movement rules, which the character move, spawning and the vehicles follow.
+    const MoveRules* rules = nullptr;
     /// Which place a world position lies on.
     std::function<std::optional<KitPlace>(const world::World&, schema::Vec3)> place_at;
     /// Whether the world currently has places.
@@ -71,6 +72,8 @@ struct KitHooks {
         camera_hook;
     /// True when the player may have no character body now (asked in kit order).
     std::function<bool(const world::World&, ScriptId)> player_bodiless;
+    /// True when characters pass through each other under the `auto` collision setting.
+    std::function<bool(const world::World&)> characters_pass;
     /// False when the game wants no fill bots (only the first kit with the hook is asked).
     std::function<bool(const world::World&)> fill_bots_allowed;
     /// The `Sprite` field values of a player's character drawn from a character text (empty:

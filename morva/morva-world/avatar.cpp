@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/camera.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/move_settings.h"
 
@@ -74,10 +75,23 @@ bool free_camera_bodiless(const World& world, ScriptId player) {
     return kind && has_component(world, player, *kind);
 }
 
+bool characters_pass_in_side_view(const World& world) {
+    return world_view(world) == dravo::package::ViewKind::TwoDSide;
+}
+
+void camera_mode_default_flat(const World& world, std::span<const Value>, CameraSettings& c) {
+    if (world_view(world) != dravo::package::ViewKind::ThreeD &&
+        c.mode == CameraModeSetting::third_person) {
+        c.mode = CameraModeSetting::flat;
+    }
+}
+
 void add_kit_world_hooks(std::string_view kit, blocks::KitHooks& hooks) {
     if (kit != "2d") return;
     if (!hooks.player_sprite) hooks.player_sprite = player_sprite_2d;
     if (!hooks.player_bodiless) hooks.player_bodiless = free_camera_bodiless;
+    if (!hooks.characters_pass) hooks.characters_pass = characters_pass_in_side_view;
+    if (!hooks.camera_hook) hooks.camera_hook = camera_mode_default_flat;
 }
 
 BlockCallResult set_character(World& world, ValueList args) {

@@ -6,14 +6,14 @@
 
 namespace morva::world {
 
-namespace {
-
-const BlockConfig* find_block(const World& world, std::string_view name) {
+const BlockConfig* block_entry(const World& world, std::string_view name) {
     for (const BlockConfig& config : world.blocks) {
         if (config.descriptor.name == name) return &config;
     }
     return nullptr;
 }
+
+namespace {
 
 // The position of the block's first table of that name.
 std::optional<std::size_t> table_position(const BlockConfig& config, std::string_view table) {
@@ -33,14 +33,14 @@ void emit_block_event(World& world, std::string_view block, std::string_view eve
 }
 
 std::span<const Value> block_settings(const World& world, std::string_view block) {
-    const BlockConfig* config = find_block(world, block);
+    const BlockConfig* config = block_entry(world, block);
     if (!config) return {};
     return config->settings;
 }
 
 std::span<const ValueList> block_table(const World& world, std::string_view block,
                                        std::string_view table) {
-    const BlockConfig* config = find_block(world, block);
+    const BlockConfig* config = block_entry(world, block);
     if (!config) return {};
     auto k = table_position(*config, table);
     if (!k || *k >= config->table_rows.size()) return {};
@@ -49,7 +49,7 @@ std::span<const ValueList> block_table(const World& world, std::string_view bloc
 
 std::span<const FieldDef> block_table_fields(const World& world, std::string_view block,
                                              std::string_view table) {
-    const BlockConfig* config = find_block(world, block);
+    const BlockConfig* config = block_entry(world, block);
     if (!config) return {};
     auto k = table_position(*config, table);
     if (!k) return {};

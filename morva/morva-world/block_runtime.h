@@ -20,6 +20,10 @@ using blocks::BlockCallResult;
 void emit_block_event(World& world, std::string_view block, std::string_view event,
                       ValueList payload);
 
+/// The configuration of the first block whose name is exactly `name`; null when the game does
+/// not use it.
+const BlockConfig* block_entry(const World& world, std::string_view name);
+
 /// The settings of the first block of that name; empty when the game does not use it.
 std::span<const Value> block_settings(const World& world, std::string_view block);
 

@@ -6,7 +6,9 @@
 #include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/camera_mode.h"
 #include "morva/morva-world/engine_values.h"
+#include "morva/morva-world/entities.h"
 #include "morva/morva-world/joins.h"
+#include "morva/morva-world/kits.h"
 #include "morva/morva-world/mirror_prediction.h"
 #include "morva/morva-world/move_settings.h"
 #include "morva/morva-world/players.h"
@@ -55,6 +57,9 @@ void spawn_player_character(World& world, ScriptId player, std::string name, Vec
     auto entity = entity_by_id(world, player);
     if (!entity) return;
     MoveSettings settings = read_move_settings(world);
+    if (const blocks::MoveRules* rules = kit_move_rules(world)) {
+        position = rules->spawn_position(world_view(world), position);
+    }
     world.store.insert(*entity, Transform{position, Quat{}});
     Player record;
     record.name = std::move(name);
@@ -65,6 +70,16 @@ void spawn_player_character(World& world, ScriptId player, std::string name, Vec
     motion.jumps = has_move(settings.moves, MoveKind::double_jump) ? settings.air_jumps : 0;
     world.store.insert(*entity, motion);
     create_character_body(world, player, position);
+    if (world.mirror) return;
+    for (const blocks::KitEntry& kit : world.kits) {
+        if (!kit.second.player_sprite) continue;
+        auto sprite = component_by_name(world.registry, "Sprite");
+        if (!sprite || has_component(world, player, *sprite)) break;
+        if (auto values = kit.second.player_sprite(world, {})) {
+            set_component(world, player, *sprite, std::move(*values));
+        }
+        break;
+    }
 }
 
 void create_character_body(World& world, ScriptId player, Vec3 position) {

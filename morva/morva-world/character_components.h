@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "dravo/dravo-package/manifest.h"
+#include "morva/morva-blocks/kit_move_rules.h"
 #include "morva/morva-physics/physics_types.h"
 #include "morva/morva-world/engine_components.h"
 
@@ -34,12 +35,7 @@ struct PlayerBody {
     bool operator==(const PlayerBody&) const = default;
 };
 
-/// The memory a kit's movement rules keep for one player: eight bytes and a flag byte.
-struct KitMoveState {
-    std::array<std::uint8_t, 8> bytes{};
-    std::uint8_t flag = 0;
-    bool operator==(const KitMoveState&) const = default;
-};
+using blocks::KitMoveState;
 
 /// The per-player move memory; not replicated (a client rebuilds its own from `Motion`).
 struct Mover {

@@ -13,7 +13,9 @@
 #include "morva/morva-world/character_move_step.h"
 #include "morva/morva-world/engine_values.h"
 #include "morva/morva-world/freeze.h"
+#include "morva/morva-world/kits.h"
 #include "morva/morva-world/move_effects_read.h"
+#include "morva/morva-world/part_body.h"
 #include "morva/morva-world/player_mode.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/vehicle_hooks.h"
@@ -186,7 +188,26 @@ bool can_start(const MoveStep& s) {
     return s.settings.stamina <= 0.0f || s.motion.stamina >= std::min(s.settings.stamina, 0.5f);
 }
 
+// The body of the entity the move passes through: its part body, else its character body.
+std::optional<BodyHandle> ignored_body(const World& world, ScriptId player) {
+    auto id = move_ignores(world, player);
+    auto entity = id ? entity_by_id(world, *id) : std::nullopt;
+    if (!entity) return std::nullopt;
+    if (const PartBody* part = world.store.get<PartBody>(*entity)) return part->body;
+    if (const PlayerBody* body = world.store.get<PlayerBody>(*entity)) return body->body;
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<ScriptId> move_ignores(const World& world, ScriptId player) {
+    for (const BlockConfig& config : world.blocks) {
+        const auto& hook = config.descriptor.carried_entity;
+        if (!hook) continue;
+        if (auto id = hook(world, player)) return id;
+    }
+    return std::nullopt;
+}
 
 physics::ShapeDesc character_shape(const World& world, ScriptId player) {
     auto entity = entity_by_id(world, player);
@@ -311,6 +332,7 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
     if (!std::isfinite(input.stick.x) || !std::isfinite(input.stick.y)) input.stick = Stick{};
     if (!std::isfinite(input.yaw)) input.yaw = 0.0f;
     s.shape = character_shape(world, player);
+    s.ignored = ignored_body(world, player);
     const bool disguised = world.store.has<Disguised>(*entity);
 
     // E. Quantities.
@@ -345,7 +367,17 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
     bool sprint_held = held(world, player, input, "sprint");
     bool crouch_held = held(world, player, input, "crouch");
     Mover& mv = s.mover;
+    s.rules = kit_move_rules(world);
+    const blocks::MoveRules* rules = s.rules;
+    s.kit = blocks::KitMoveContext{
+        values, dt, s.body.vertical_speed, g, world_view(world), s.grounded, input.jump_held != 0};
+    const blocks::KitMoveContext& kit = s.kit;
+    if (rules) {
+        wish = rules->steer(kit, wish);
+        if (!finite(wish)) wish = Vec3{};
+    }
     mv.jumped_in_air = false;
+    if (rules) rules->tick(kit, mv.kit_state);
     if (s.grounded) {
         mv.air_jumps_used = 0;
         mv.gliding = false;
@@ -473,12 +505,16 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
             s.v_start = s.body.vertical_speed;
             s.v_end = s.body.vertical_speed - g * dt;
         }
-        if (input.jump && s.grounded) {
+        const bool pressed = input.jump != 0;
+        const bool ground_jump =
+            rules ? rules->jump_now(kit, mv.kit_state, pressed) : pressed && s.grounded;
+        if (ground_jump) {
             s.v_start = s.jump_speed;
             s.v_end = s.jump_speed - g * dt;
             mv.slide_left = 0.0f;
-            s.platform_jump = st.platform_momentum && s.jump_speed > 0.0f;
-        } else if (input.jump) {
+            s.platform_jump = st.platform_momentum && s.jump_speed > 0.0f && s.grounded;
+            if (rules) rules->jumped(kit, mv.kit_state, true);
+        } else if (pressed) {
             if (wall && dot(mv.wall_normal, *wall) < 0.5f) {
                 mv.push_velocity = scale(*wall, st.wall_jump_push);
                 mv.wall_normal = *wall;
@@ -492,13 +528,23 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
                 mv.jumped_in_air = true;
                 s.v_start = s.jump_speed;
                 s.v_end = s.jump_speed - g * dt;
+                if (rules) rules->jumped(kit, mv.kit_state, false);
             } else if (has_move(moves, MoveKind::glide)) {
                 if (mv.gliding) {
                     mv.gliding = false;
                 } else if (can_start(s)) {
                     mv.gliding = true;
+                } else if (rules) {
+                    rules->press_unused(kit, mv.kit_state);
                 }
+            } else if (rules) {
+                rules->press_unused(kit, mv.kit_state);
             }
+        }
+        if (rules) {
+            auto [start, end] = rules->cut_jump(kit, mv.kit_state, {s.v_start, s.v_end});
+            s.v_start = start;
+            s.v_end = end;
         }
         if (has_move(moves, MoveKind::glide) && mv.gliding) {
             if (st.stamina <= 0.0f || s.motion.stamina > 0.0f) {
@@ -518,9 +564,12 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
         float k = std::min(1.0f, dt * s.friction * 10.0f);
         mv.walk_velocity = add(mv.walk_velocity, scale(sub(target, mv.walk_velocity), k));
         mv.walk_velocity_held = true;
-    } else {
+    } else if (!rules) {
         mv.walk_velocity = target;
         mv.walk_velocity_held = false;
+    } else {
+        mv.walk_velocity = rules->accelerate(kit, mv.walk_velocity, target);
+        mv.walk_velocity_held = true;
     }
     mv.push_velocity = add(mv.push_velocity, Vec3{s.force.x * dt, 0.0f, s.force.z * dt});
     s.horizontal = Vec3{mv.walk_velocity.x + s.flow.x + mv.push_velocity.x, 0.0f,

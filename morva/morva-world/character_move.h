@@ -5,6 +5,7 @@
 // the physics world, launches, bounces and teleporters, and the write-back.
 
 #include <cstdint>
+#include <optional>
 
 #include "morva/morva-physics/physics_types.h"
 #include "morva/morva-world/control_input.h"
@@ -24,6 +25,10 @@ void move_character(World& world, ScriptId player, const ControlInput& input, st
 /// steer = stick x, each held to −1..1, drift and boost from the held actions of those names
 /// (none while spectating); the neutral control while the player is frozen.
 VehicleControl driver_control(const World& world, ScriptId player, const ControlInput& input);
+
+/// The entity the player's move passes through: the first block (in configuration order)
+/// whose carried-entity hook names one for the player; none otherwise.
+std::optional<ScriptId> move_ignores(const World& world, ScriptId player);
 
 /// The player's current collision shape: the standing or crouched capsule.
 physics::ShapeDesc character_shape(const World& world, ScriptId player);

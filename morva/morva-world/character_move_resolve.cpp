@@ -9,7 +9,9 @@
 #include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_move_step.h"
+#include "morva/morva-world/kits.h"
 #include "morva/morva-world/move_effects_read.h"
+#include "morva/morva-world/phases.h"
 #include "morva/morva-world/player_mode.h"
 
 namespace morva::world {
@@ -29,12 +31,31 @@ Vec3 turn_about_y(Vec3 v, float t) {
     return rotation::rotate_vector(rotation::heading_rotation(t), v);
 }
 
-// Whether the characters pass through each other in this game.
-bool characters_pass(const World& world) {
+// Whether the player passes through the other characters: the `player_collision` setting
+// says pass, or it says auto (or nothing) and a kit lets characters pass, or the player stands
+// in an owned place of the places block.
+bool characters_pass(const World& world, ScriptId player) {
     std::span<const Value> values = block_settings(world, player_controller_block);
-    if (values.size() < 21) return false;
-    const schema::EnumIndex* mode = values[20].as_enum();
-    return mode && mode->index == 2;
+    const schema::EnumIndex* mode = values.size() >= 21 ? values[20].as_enum() : nullptr;
+    if (mode && mode->index == 2) return true;
+    if ((!mode || mode->index == 0) && kit_characters_pass(world)) return true;
+    return block_entry(world, "places") && in_owned_place(world, player);
+}
+
+// Whether the body is another character's.
+bool character_body(const World& world, BodyHandle h) {
+    auto owner = world.body_index.find(h);
+    auto entity =
+        owner != world.body_index.end() ? entity_by_id(world, owner->second) : std::nullopt;
+    const PlayerBody* body = entity ? world.store.get<PlayerBody>(*entity) : nullptr;
+    return body && body->body == h;
+}
+
+// Whether the body is one the move may meet: not the own body, not what the player carries,
+// and no other character while characters pass each other (else pushing out of an overlap
+// would hold passing characters apart).
+bool meets(const MoveStep& s, BodyHandle h) {
+    return h != s.body.body && h != s.ignored && !(s.pass && character_body(s.world, h));
 }
 
 struct Carry {
@@ -74,9 +95,8 @@ Carry platform_carry(const MoveStep& s, float feet) {
 // A shape sweep that leaves out the own body; the distance travelled before a hit.
 float swept(const MoveStep& s, const physics::ShapeDesc& shape, Vec3 from, Vec3 direction,
             float distance, float gap, Vec3* normal) {
-    BodyHandle own = s.body.body;
     auto hit = s.world.physics->cast_shape(shape, from, direction, distance,
-                                           [own](BodyHandle h) { return h != own; });
+                                           [&s](BodyHandle h) { return meets(s, h); });
     if (!hit) return distance;
     if (normal) *normal = hit->normal;
     return std::max(hit->distance - gap, 0.0f);
@@ -105,10 +125,9 @@ Vec3 carried_position(const MoveStep& s, Vec3 displacement) {
 
 // N.1: the push out of what the character overlaps, per axis the deepest proposal.
 Vec3 push_out(const MoveStep& s, const physics::ShapeDesc& shape) {
-    BodyHandle own = s.body.body;
     Vec3 out;
     for (const physics::Penetration& p : s.world.physics->shape_penetrations_filtered(
-             shape, s.position, Quat{}, [own](BodyHandle h) { return h != own; })) {
+             shape, s.position, Quat{}, [&s](BodyHandle h) { return meets(s, h); })) {
         if (!(p.depth >= 0.005f)) continue;
         Vec3 v = scale(p.direction, p.depth);
         if (std::fabs(v.x) > std::fabs(out.x)) out.x = v.x;
@@ -128,7 +147,7 @@ std::vector<physics::PlacedShape> mirror_obstacles(const MoveStep& s, Vec3 trans
             return;
         }
         const Transform* t = s.world.store.get<Transform>(e);
-        if (!t || is_spectator(s.world, *id)) return;
+        if (!t || is_spectator(s.world, *id) || kit_player_bodiless(s.world, *id)) return;
         Vec3 d = sub(t->position, s.position);
         if (std::fabs(d.x) > reach + 1.1f || std::fabs(d.z) > reach + 1.1f ||
             std::fabs(d.y) > reach + 2.2f) {
@@ -161,9 +180,13 @@ void resolve_move(MoveStep& s) {
     const float dt = s.dt;
     const float feet = mv.crouched ? 0.65f : 0.9f;
 
+    s.pass = characters_pass(world, s.player);
+
     // L. Moving platforms.
     Carry carry = platform_carry(s, feet);
     mv.platform_turn_step = carry.turn;
+    const ViewKind view = s.kit.view;
+    if (s.rules) carry.displacement = s.rules->plane_velocity(view, carry.displacement);
     Vec3 platform_velocity, platform_swing;
     float platform_turn = 0.0f, takeoff_speed = 0.0f;
     if (!s.grounded) {
@@ -233,11 +256,13 @@ void resolve_move(MoveStep& s) {
     Vec3 translation =
         add(Vec3{s.horizontal.x * dt, (s.v_start + s.v_end) / 2.0f * dt, s.horizontal.z * dt},
             push_out(s, stored_shape));
+    if (s.rules) translation = s.rules->plane_translation(view, s.position, translation);
     if (!finite(translation)) translation = Vec3{};
 
     // O and P. Other characters, then the controller move.
     physics::MoveOptions options;
-    bool pass = characters_pass(world);
+    options.exclude = s.ignored;
+    const bool pass = s.pass;
     if (world.mirror && !pass) {
         options.obstacles = mirror_obstacles(s, translation);
     } else {
@@ -262,7 +287,7 @@ void resolve_move(MoveStep& s) {
         }
         auto free_at = [&](Vec3 at) {
             for (BodyHandle b : physics.bodies_in_shape(stored_shape, at, Quat{})) {
-                if (b != s.body.body) return false;
+                if (meets(s, b)) return false;
             }
             return true;
         };
@@ -342,6 +367,11 @@ void resolve_move(MoveStep& s) {
     // S. Final position and write-back.
     Vec3 final_position = teleport_to.value_or(position);
     if (!finite(final_position)) final_position = position;
+    if (s.rules) {
+        final_position = s.rules->spawn_position(view, final_position);
+        mv.push_velocity = s.rules->plane_velocity(view, mv.push_velocity);
+        mv.walk_velocity = s.rules->plane_velocity(view, mv.walk_velocity);
+    }
     if (final_position != outcome.position) {
         physics.set_body_pose(s.body.body, final_position, Quat{});
     }

@@ -53,6 +53,14 @@ struct MoveStep {
     float v_start = 0.0f;
     float v_end = 0.0f;
     float stamina = 0.0f;
+
+    /// The kit's movement rules (null without a kit that has them) and what they are handed.
+    const blocks::MoveRules* rules = nullptr;
+    blocks::KitMoveContext kit;
+    /// The entity whose body the move passes through (what the player carries).
+    std::optional<BodyHandle> ignored;
+    /// The player passes through the other characters.
+    bool pass = false;
 };
 
 /// The second half of the move: platforms, effect teleports and blinks, the controller move,

@@ -1,6 +1,7 @@
 #include "morva/morva-world/engine_functions.h"
 
 #include "morva/morva-world/avatar.h"
+#include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_state.h"
 #include "morva/morva-world/controller_calls.h"
@@ -71,12 +72,7 @@ blocks::EngineFunctions world_engine_functions() {
     f.phases_on_player_left = [](World& world, ScriptId id) {
         destroy_owned_place_entities(world, id);
     };
-    f.find_block_config = [](const World& world, std::string_view name) -> const BlockConfig* {
-        for (const BlockConfig& config : world.blocks) {
-            if (config.descriptor.name == name) return &config;
-        }
-        return nullptr;
-    };
+    f.find_block_config = block_entry;
     return f;
 }
 

@@ -42,6 +42,27 @@ bool kit_phases_active(const World& world) {
     return false;
 }
 
+const blocks::MoveRules* kit_move_rules(const World& world) {
+    for (const KitEntry& kit : world.kits) {
+        if (kit.second.rules) return kit.second.rules;
+    }
+    return nullptr;
+}
+
+bool kit_player_bodiless(const World& world, ScriptId player) {
+    for (const KitEntry& kit : world.kits) {
+        if (kit.second.player_bodiless && kit.second.player_bodiless(world, player)) return true;
+    }
+    return false;
+}
+
+bool kit_characters_pass(const World& world) {
+    for (const KitEntry& kit : world.kits) {
+        if (kit.second.characters_pass && kit.second.characters_pass(world)) return true;
+    }
+    return false;
+}
+
 void run_kit_sync_hooks(World& world) {
     std::vector<std::function<void(World&)>> hooks;
     for (const KitEntry& kit : world.kits) {

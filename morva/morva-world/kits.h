@@ -30,6 +30,16 @@ std::optional<KitPlace> kit_place_at(const World& world, schema::Vec3 point);
 /// Whether some kit's phases hook says the world has places now.
 bool kit_phases_active(const World& world);
 
+/// The movement rules of the first kit that fills the rules slot; null without one.
+const blocks::MoveRules* kit_move_rules(const World& world);
+
+/// Whether some kit's `player_bodiless` hook says the player has no body now (kits asked in
+/// order, the first true answer decides).
+bool kit_player_bodiless(const World& world, ScriptId player);
+
+/// Whether some kit's `characters_pass` hook lets characters pass through each other.
+bool kit_characters_pass(const World& world);
+
 /// Runs every kit's sync hook in kit order; the hooks are collected first, so a hook may
 /// change the world (the kit list included).
 void run_kit_sync_hooks(World& world);

@@ -3,27 +3,18 @@
 
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_components.h"
+#include "morva/morva-world/kits.h"
 #include "morva/morva-world/part_shape.h"
 #include "morva/morva-world/player_mode.h"
 
 namespace morva::world {
 
-namespace {
-
-bool kit_says_bodiless(const World& world, ScriptId player) {
-    for (const blocks::KitEntry& kit : world.kits) {
-        if (kit.second.player_bodiless && kit.second.player_bodiless(world, player)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void refresh_character_body(World& world, ScriptId player) {
     auto entity = entity_by_id(world, player);
     if (!entity) return;
     bool has_body = world.store.has<PlayerBody>(*entity);
-    if (player_mode(world, player) == PlayerMode::Spectating || kit_says_bodiless(world, player)) {
+    if (player_mode(world, player) == PlayerMode::Spectating ||
+        kit_player_bodiless(world, player)) {
         if (has_body) {
             leave_vehicle_seat(world, player);
             remove_character_body(world, player);

@@ -13,11 +13,14 @@
 namespace morva::world::testing {
 
 struct CharacterWorld {
-    World world = [] {
-        World w = core_world();
-        w.physics = physics::new_physics_world();
-        return w;
-    }();
+    /// The core blocks followed by `extra`.
+    explicit CharacterWorld(std::vector<blocks::BlockDescriptor> extra = {})
+        : world([&extra] {
+              World w = core_world(std::move(extra));
+              w.physics = physics::new_physics_world();
+              return w;
+          }()) {}
+    World world;
     BodyHandle floor =
         world.physics->add_fixed_body(physics::BoxShape{{50, 0.5f, 50}}, {0, -0.5f, 0}, Quat{});
 

@@ -14,7 +14,7 @@ KitEntry kit(std::string name, std::string slots, std::optional<KitPlace> place 
              bool tap = false) {
     KitHooks h;
     if (slots.find('m') != std::string::npos) h.movement = [](World&, ScriptId) { return true; };
-    if (slots.find('r') != std::string::npos) h.rules = [](World&) {};
+    if (slots.find('r') != std::string::npos) h.rules = &blocks::kit_2d_move_rules();
     if (slots.find('p') != std::string::npos) {
         h.place_at = [place](const World&, schema::Vec3) { return place; };
     }

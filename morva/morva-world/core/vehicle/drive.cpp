@@ -6,6 +6,8 @@
 #include "morva/morva-world/core/vehicle/bumps.h"
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/core/vehicle/motion.h"
+#include "morva/morva-world/kits.h"
+#include "morva/morva-world/move_settings.h"
 
 namespace morva::world::vehicle {
 
@@ -31,9 +33,15 @@ void drive_vehicle(World& world, ScriptId vehicle, const VehicleControl& control
     VehicleBody stamp = *body;
     const Vec3 start = transform->position;
 
-    const MotionOutcome out = vehicle_motion(world, in);
+    MotionOutcome out = vehicle_motion(world, in);
     next.speed = out.speed;
     next.boost_left = out.boost_left;
+    // A kit's rules keep the vehicle where its characters may stand (a 2D game's plane).
+    if (const blocks::MoveRules* rules = kit_move_rules(world)) {
+        const ViewKind view = world_view(world);
+        out.position = rules->spawn_position(view, out.position);
+        out.state.velocity = rules->plane_velocity(view, out.state.velocity);
+    }
     commit_vehicle_motion(world, vehicle, out.position, out.state, std::move(next));
     if (world.mirror && !out.righted) predict_mirror_bump(world, vehicle, start);
 

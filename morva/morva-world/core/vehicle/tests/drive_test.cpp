@@ -13,6 +13,8 @@
 #include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/core/vehicle/slide.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
+#include "morva/morva-world/kits.h"
+#include "morva/morva-world/move_settings.h"
 
 namespace morva::world::vehicle {
 namespace {
@@ -292,6 +294,32 @@ TEST(DriveTick, DriverSteersThroughCharacterMotionAndFrozenCoasts) {
     step_player_move(w.world, p, input);
     EXPECT_NEAR(forward_speed(w, kart), before - 4 * dt, 1e-3f);
     EXPECT_EQ(w.get<VehicleState>(kart)->heading, heading);
+}
+
+TEST(DriveTick, KitRulesKeepVehiclesOnTheSideViewPlane) {
+    // A kart steering out of the plane: under the 2D kit it stays at z = 0 with no depth speed.
+    for (bool kit : {false, true}) {
+        SCOPED_TRACE(kit);
+        VehicleWorld w;
+        w.ground();
+        if (kit) {
+            insert_view(w.world, dravo::package::ViewKind::TwoDSide);
+            ASSERT_FALSE(
+                install_kit_slots(w.world, {{"2d", blocks::builtin_kits().front().hooks()}}));
+        }
+        // Facing +x, steering a little toward the depth.
+        ScriptId kart = *spawn_vehicle(w.world, "kart", {0, 2, 0.5f}, -1.5707964f, std::nullopt);
+        for (int i = 0; i < 30; ++i) drive_vehicle(w.world, kart, gas(1.0f, 0.3f));
+        const Vec3 at = w.get<Transform>(kart)->position;
+        const Vec3 v = w.get<VehicleState>(kart)->velocity;
+        if (kit) {
+            EXPECT_EQ(at.z, 0.0f);
+            EXPECT_EQ(v.z, 0.0f);
+            EXPECT_GT(std::fabs(at.x), 0.5f);
+        } else {
+            EXPECT_GT(std::fabs(at.z - 0.5f), 0.2f);
+        }
+    }
 }
 
 }  // namespace
