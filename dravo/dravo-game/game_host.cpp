@@ -124,15 +124,10 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     host.scripts.state->tick = host.world.tick;
     host.scripts.state->tick_hz = host.world.tick_hz;
 
-    // The early scene holds back writes of kinds the scripts have yet to define.
-    auto late = scene::instantiate_entities(host.world, package.entities, true);
-    const bool early_scene = late.has_value();
-    // The scene as instantiated, before any script ran: the replication history's base.
-    std::optional<morva::world::ReplicaSnapshot> scene_snapshot;
-    if (early_scene) {
-        host.world.store.insert_resource(std::move(*late));
-        scene_snapshot = morva::world::write_snapshot(host.world);
-    }
+    // The early scene holds back writes of kinds the scripts have yet to define; its replica
+    // (the scene as instantiated, with those writes as the scripts define their kinds) is the
+    // replication history's base.
+    const bool early_scene = scene::rebuild_scene(host.world, package.entities).has_value();
 
     // The server and shared scripts run now: the kinds they define receive the held writes.
     if (auto errors = script::load_scripts(host.scripts, package.scripts, host.world)) {
@@ -153,9 +148,8 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     }
     append(host.warnings, morva::world::check_actions(host.world, manifest.actions));
 
-    host.replica = morva::world::init_replica_log(
-        scene_snapshot ? std::move(*scene_snapshot) : morva::world::write_snapshot(host.world),
-        morva::world::replica_window(host.world));
+    host.replica = morva::world::init_replica_log(scene::scene_baseline(host.world),
+                                                  morva::world::replica_window(host.world));
 
     host.package = std::move(package);
     refresh_bundle(host);

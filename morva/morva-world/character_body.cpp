@@ -4,6 +4,7 @@
 
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/camera.h"
 #include "morva/morva-world/camera_mode.h"
 #include "morva/morva-world/engine_values.h"
 #include "morva/morva-world/entities.h"
@@ -256,7 +257,8 @@ std::optional<AimRay> player_aim_ray(const World& world, ScriptId id,
     if (!camera_mode) {
         if (auto own = camera_mode_override(world, id)) camera_mode = own->mode;
     }
-    float height = eye_height(camera_mode.value_or(0), player ? player->size : 1.0f);
+    if (!camera_mode) camera_mode = static_cast<std::uint8_t>(camera_settings(world).mode);
+    float height = eye_height(*camera_mode, player ? player->size : 1.0f);
     float y = input->yaw, p = input->pitch;
     Vec3 origin{transform->position.x, transform->position.y + height, transform->position.z};
     return AimRay{origin,

@@ -65,7 +65,8 @@ struct AimRay {
 float eye_height(std::uint8_t camera_mode, float size);
 
 /// The ray from the player's eye along its view; none without input or `Transform`. The camera
-/// mode is the given one, else the player's own override, else third_person.
+/// mode is the given one, else the player's own override, else the camera block's `mode` as
+/// `camera_settings` gives it (a 2D game's third_person reads as flat).
 std::optional<AimRay> player_aim_ray(const World& world, ScriptId id,
                                      std::optional<std::uint8_t> camera_mode = std::nullopt);
 

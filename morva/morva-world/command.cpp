@@ -169,6 +169,7 @@ Outcome set_whole(World& world, op::SetComponent& set) {
         return base::fail("{}: {}", entity_label(world, set.entity), values.error().message());
     }
     set_component(world, set.entity, set.kind, std::move(*values));
+    rebuild_parts(world, set.entity);
     return done();
 }
 
@@ -204,6 +205,7 @@ Outcome set_one_field(World& world, op::SetField& set) {
     }
     if (!values) return base::fail("{} has no {}", label, kind.name);
     set_component(world, set.entity, set.kind, std::move(*values));
+    rebuild_parts(world, set.entity);
     return done();
 }
 
@@ -218,6 +220,7 @@ Outcome switch_folder(World& world, const op::SetFolderEnabled& set) {
         } else {
             world.store.insert(*entity, Disabled{});
         }
+        rebuild_parts(world, id);
     }
     return done();
 }
@@ -239,6 +242,7 @@ Outcome edit(World& world, WorldOp& op) {
             return base::fail("entity {} does not exist", remove->entity);
         }
         remove_component(world, remove->entity, remove->kind);
+        rebuild_parts(world, remove->entity);
         return done();
     }
     if (auto* field = std::get_if<op::SetField>(&op)) return set_one_field(world, *field);

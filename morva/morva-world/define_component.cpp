@@ -49,7 +49,8 @@ void apply_waiting_writes(World& world, KindIndex k) {
         }
         for (auto& warning : fitted->warnings) late.warnings.push_back(keyed(std::move(warning)));
         set_component(world, w.id, k, std::move(fitted->values));
-        if (auto record = late.snapshot.find(w.id); record != late.snapshot.end() && replicated) {
+        if (auto record = late.replica.snapshot.find(w.id);
+            record != late.replica.snapshot.end() && replicated) {
             if (auto values = get_component(world, w.id, k)) record->second[k] = std::move(*values);
         }
     }

@@ -37,6 +37,15 @@ struct KeyedIssue {
     dravo::package::Issue issue;
 };
 
+/// The world as the scene made it: the full replication snapshot (script id to record) taken
+/// right after the scene's entities were created, and the tick it was taken at. The late
+/// writes add their components to it as they are applied; replication takes it as its first
+/// baseline.
+struct SceneReplica {
+    std::map<ScriptId, schema::ComponentRecord> snapshot;
+    std::uint32_t tick = 0;
+};
+
 /// The deferred-write store.
 struct Late {
     std::vector<DeferredWrite> writes;
@@ -45,8 +54,8 @@ struct Late {
     dravo::package::Issues overlap_warnings;
     /// Scene name to the script id of the first entity with that name.
     std::map<std::string, std::uint32_t, std::less<>> scene_names;
-    /// The replicated components of each scene entity right after the scene was built.
-    std::map<ScriptId, schema::ComponentRecord> snapshot;
+    /// Filled when the scene is built early; empty after the strict build.
+    SceneReplica replica;
 };
 
 }  // namespace morva::world

@@ -73,6 +73,7 @@ base::Result<ScriptId> spawn_with_components(World& world, std::vector<Component
     if (per_tick_limit) ++world.spawns_this_tick;
     for (auto& [kind, values] : components) set_component(world, *id, kind, std::move(values));
     place_new_entity(world, *id);
+    rebuild_parts(world, *id);
     return *id;
 }
 

@@ -72,6 +72,10 @@ base::Result<ScriptId> allocate_script_id(World& world) {
     return id;
 }
 
+void rebuild_parts(World& world, ScriptId id) {
+    if (world.parts_builder) world.parts_builder(world, id);
+}
+
 void log_effect(World& world, std::vector<ScriptId> recipients, Effect effect) {
     world.effect_log.push_back(EffectEvent{std::move(recipients), std::move(effect)});
     if (world.effect_log.size() > effect_log_limit) {

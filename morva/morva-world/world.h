@@ -130,6 +130,9 @@ struct World {
     /// Regions changed in the last step, and those gathered for the next.
     std::vector<Box> moved_boxes;
     std::vector<Box> pending_moved_boxes;
+    /// The parts builder (it lives above the world), set where worlds are built; world edits
+    /// and spawns run it through `rebuild_parts`.
+    void (*parts_builder)(World&, ScriptId) = nullptr;
 
     // ---- client view state ----
     /// The client's own player.
@@ -170,6 +173,10 @@ base::Result<void> spawn_with_id(World& world, ScriptId id);
 /// `mirror_id_base` + `local_ids`. Ids are never handed out again while their entity lives;
 /// running out fails with "no script ids left".
 base::Result<ScriptId> allocate_script_id(World& world);
+
+/// Brings the entity's bodies in line with its components through the installed parts
+/// builder; nothing without one.
+void rebuild_parts(World& world, ScriptId id);
 
 /// Appends an effect event, keeping the newest `effect_log_limit`.
 void log_effect(World& world, std::vector<ScriptId> recipients, Effect effect);

@@ -168,10 +168,34 @@ std::expected<Issues, Issues> instantiate_scene(World& world,
     return apply_late_writes(world);
 }
 
+std::expected<void, Issues> rebuild_scene(World& world, std::span<const SceneEntity> entities) {
+    auto late = instantiate_entities(world, entities, true);
+    if (!late) return std::unexpected(std::move(late.error()));
+    ReplicaSnapshot snapshot = write_snapshot(world);
+    late->replica = SceneReplica{std::move(snapshot.entities), snapshot.tick};
+    world.store.insert_resource(std::move(*late));
+    return {};
+}
+
+std::optional<ReplicaSnapshot> take_scene_replica(World& world) {
+    std::optional<SceneReplica> taken = world.store.take_resource<SceneReplica>();
+    if (!taken) return std::nullopt;
+    return ReplicaSnapshot{std::move(taken->snapshot), taken->tick};
+}
+
+ReplicaSnapshot scene_baseline(World& world) {
+    std::optional<ReplicaSnapshot> replica = take_scene_replica(world);
+    // The strict build records no replica; a baseline without the scene would leave clients
+    // without the entities that never change afterwards.
+    if (!replica || replica->entities.empty()) return write_snapshot(world);
+    return std::move(*replica);
+}
+
 std::expected<Issues, Issues> apply_late_writes(World& world) {
     std::optional<Late> taken = world.store.take_resource<Late>();
     if (!taken) return Issues{};
     Late late = std::move(*taken);
+    world.store.insert_resource(std::move(late.replica));
     std::vector<KeyedIssue> problems = std::move(late.errors);
     for (DeferredWrite& write : late.writes) {
         problems.push_back(

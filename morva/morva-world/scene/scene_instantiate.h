@@ -5,11 +5,13 @@
 // of kinds that scripts define later wait in the world's `Late` record until it closes.
 
 #include <expected>
+#include <optional>
 #include <span>
 
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-world/late.h"
+#include "morva/morva-world/replica_snapshot.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::scene {
@@ -29,8 +31,21 @@ std::expected<Late, Issues> instantiate_entities(
 std::expected<Issues, Issues> instantiate_scene(
     World& world, std::span<const dravo::package::SceneEntity> entities);
 
+/// Opens the late-write window: the lenient build, then the world's full snapshot as the scene
+/// made it goes into the window's replica. Its problems change nothing.
+std::expected<void, Issues> rebuild_scene(World& world,
+                                          std::span<const dravo::package::SceneEntity> entities);
+
+/// Takes the scene replica out of the world (it is there once the window has closed).
+std::optional<ReplicaSnapshot> take_scene_replica(World& world);
+
+/// Replication's first baseline: the scene replica, or a fresh full snapshot when there is
+/// none or it holds no entity (the strict build's window records none).
+ReplicaSnapshot scene_baseline(World& world);
+
 /// Closes the late-write window: every write still waiting is an unknown component. Gives the
 /// scene's warnings in scene order (then the spawn-overlap warnings), or its problems alone.
+/// Either way the window's replica becomes the world's `SceneReplica`.
 std::expected<Issues, Issues> apply_late_writes(World& world);
 
 }  // namespace morva::world::scene

@@ -1,7 +1,7 @@
 #pragma once
-// Installing the stock library into a world, and the warnings about the scene's use of it:
-// references the library lacks and scenes that show more stock models than a phone draws
-// smoothly.
+// Installing the stock library (and with it the parts builder) into a world, and the warnings about
+// the scene's use of it: references the library lacks and scenes that show more stock models than a
+// phone draws smoothly.
 
 #include <string>
 #include <vector>
@@ -11,7 +11,8 @@
 
 namespace morva::world::scene {
 
-/// Inserts the library and rebuilds the body of every part that shows a stock model.
+/// Inserts the library and rebuilds the body of every part that shows a stock model; installs
+/// the parts builder that the world's edits and spawns run.
 void install_stock_library(World& world, StockLibrary library);
 
 /// The scene's stock warnings: missing models, missing materials, then the model counts.

@@ -4,6 +4,8 @@
 
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/entities.h"
+#include "morva/morva-world/kits.h"
+#include "morva/morva-world/move_settings.h"
 #include "morva/morva-world/tests/character_world.h"
 
 namespace morva::world {
@@ -36,6 +38,31 @@ TEST(CameraModeOverride, SetReadAndClear) {
     auto ray = player_aim_ray(w.world, p);
     ASSERT_TRUE(ray);
     EXPECT_NEAR(ray->origin.y - w.get<Transform>(p)->position.y, 0.3f, 1e-6);
+}
+
+TEST(CameraModeOverride, WithoutOneTheAimRayReadsTheCameraBlocksMode) {
+    struct Case {
+        std::uint16_t setting;  // the camera block's mode
+        bool kit_2d;
+        float eye;
+    } cases[] = {
+        {0, false, 1.5f}, {3, false, 0.3f}, {6, false, 0.3f}, {0, true, 0.3f}, {1, true, 1.5f}};
+    for (const Case& c : cases) {
+        testing::CharacterWorld w;
+        for (BlockConfig& b : w.world.blocks) {
+            if (b.descriptor.name == "camera") b.settings[2] = Value::enumeration(c.setting);
+        }
+        if (c.kit_2d) {
+            insert_view(w.world, dravo::package::ViewKind::TwoDSide);
+            ASSERT_FALSE(
+                install_kit_slots(w.world, {{"2d", blocks::builtin_kits().front().hooks()}}));
+        }
+        ScriptId p = w.join();
+        auto ray = player_aim_ray(w.world, p);
+        ASSERT_TRUE(ray);
+        EXPECT_NEAR(ray->origin.y - w.get<Transform>(p)->position.y, c.eye, 1e-6)
+            << c.setting << " " << c.kit_2d;
+    }
 }
 
 TEST(CameraModeOverride, WithoutTheCameraBlock) {

@@ -90,7 +90,7 @@ World world_with_waiting_writes() {
         {"scene.json: entities[1] (\"b\").Coins", "Coins", amount(2), 1, 1, 2, true});
     late.writes.push_back(
         {"scene.json: entities[2] (\"c\").Gems", "Gems", amount(3), 2, 0, 3, false});
-    late.snapshot[1] = {};
+    late.replica.snapshot[1] = {};
     world.store.insert_resource(std::move(late));
     return world;
 }
@@ -103,7 +103,7 @@ TEST(DefineComponent, TakesOverWaitingSceneWrites) {
     EXPECT_TRUE(schema::value_lists_equal(*get_component(world, 1, *k), {I(100)}));
     const Late* late = world.store.resource<Late>();
     ASSERT_NE(late, nullptr);
-    EXPECT_TRUE(schema::value_lists_equal(late->snapshot.at(1).at(*k), {I(100)}));
+    EXPECT_TRUE(schema::value_lists_equal(late->replica.snapshot.at(1).at(*k), {I(100)}));
     ASSERT_EQ(late->warnings.size(), 1u);
     EXPECT_EQ(late->warnings[0].entity_position, 0u);
     // Entity 2 listed Coins twice: the first write lands, the duplicate is an error.

@@ -62,8 +62,7 @@ Issues check_side_scripts(dravo::package::Side side,
 
 SceneCheck check_scene_and_scripts(const PackageForCheck& loaded, World& world) {
     const auto& package = loaded.package;
-    auto late = morva::world::scene::instantiate_entities(world, package.entities, true);
-    if (late) world.store.insert_resource(std::move(*late));
+    const bool late = morva::world::scene::rebuild_scene(world, package.entities).has_value();
     Issues scripts = check_side_scripts(dravo::package::Side::Server, package.scripts, world);
     if (!scripts.empty()) return {SceneCheck::Kind::ScriptsFailed, std::move(scripts)};
     std::expected<Issues, Issues> scene;

@@ -4,6 +4,7 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
+#include "morva/morva-world/define_component.h"
 #include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/entities.h"
@@ -132,6 +133,57 @@ TEST(InstantiateScene, SpawnPointsInsideStaticPartsWarn) {
     ASSERT_TRUE(result.has_value()) << result.error().front().to_string();
     EXPECT_EQ(*result, (Issues{{"scene.json: \"spawn\"", "spawn spawn overlaps wall"},
                                {"scene.json: \"clear\"", "spawn clear overlaps wall"}}));
+}
+
+TEST(SceneReplica, IsTheSceneAsBuiltWithItsLateWritesEvenWhenTheWindowFails) {
+    World world = core_world();
+    auto coins = DataValue(DataMap{{"amount", DataValue(5.0)}});
+    const std::vector<SceneEntity> scene{
+        {"a", std::nullopt, {transform_at(1, 2, 3), {"Coins", coins}}},
+        {"b", std::nullopt, {transform_at(4, 5, 6), {"Gems", coins}}},
+    };
+    ASSERT_TRUE(rebuild_scene(world, scene));
+    auto k = define_component(
+        world, ComponentDef{"Coins",
+                            {schema::field("amount", schema::FieldType::integer(0, 100),
+                                           schema::Value::integer(0))},
+                            true,
+                            std::nullopt});
+    ASSERT_TRUE(k);
+    // Gems stays undefined: the window fails, yet the replica is kept.
+    EXPECT_FALSE(apply_late_writes(world));
+    auto replica = take_scene_replica(world);
+    ASSERT_TRUE(replica);
+    EXPECT_EQ(replica->tick, world.tick);
+    ASSERT_EQ(replica->entities.size(), 2u);
+    EXPECT_TRUE(replica->entities.at(1).contains(*k));
+    EXPECT_FALSE(replica->entities.at(2).contains(*k));
+    EXPECT_FALSE(take_scene_replica(world));
+    // Closing without a window leaves no replica.
+    EXPECT_TRUE(apply_late_writes(world));
+    EXPECT_FALSE(take_scene_replica(world));
+}
+
+TEST(SceneReplica, TheStrictBuildsEmptyReplicaGivesWayToAFreshSnapshot) {
+    World world = core_world();
+    const std::vector<SceneEntity> scene{{"a", std::nullopt, {transform_at(1, 2, 3)}}};
+    ASSERT_TRUE(instantiate_scene(world, scene));
+    const SceneReplica* left = world.store.resource<SceneReplica>();
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->snapshot.empty());
+    EXPECT_EQ(left->tick, 0u);
+    ReplicaSnapshot baseline = scene_baseline(world);
+    EXPECT_EQ(baseline.entities.size(), 1u);
+    EXPECT_TRUE(baseline.entities.contains(1));
+    EXPECT_EQ(world.store.resource<SceneReplica>(), nullptr);
+    // The early build's replica is the baseline itself.
+    World early = core_world();
+    ASSERT_TRUE(rebuild_scene(early, scene));
+    ASSERT_TRUE(apply_late_writes(early));
+    EXPECT_EQ(scene_baseline(early).entities.size(), 1u);
+    // A rebuild over a built scene fails and changes nothing.
+    EXPECT_EQ(rebuild_scene(early, scene).error(),
+              (Issues{{"scene.json", "the scene is already instantiated"}}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-world/character_move.h"
+#include "morva/morva-world/command.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
@@ -174,6 +176,27 @@ TEST(Seats, ExitOntoWaterAndFromAGoneVehicle) {
     EXPECT_EQ(v.events(), (std::vector<std::string>{"Exited"}));
     EXPECT_EQ(v.get<Transform>(rider)->position, before);
     EXPECT_FALSE(seat_of(v.world, rider));
+}
+
+TEST(Seats, UnrelatedEditsOfARiderKeepItSeated) {
+    VehicleWorld w;
+    w.ground();
+    ScriptId kart = *spawn_vehicle(w.world, "kart", {0, 2, 0}, 0, std::nullopt);
+    ScriptId p = w.join(5, 5, {"gas"});
+    ASSERT_TRUE(seat_player(w.world, p, kart, 1));
+    ControlInput input;
+    input.held_actions = 1;  // gas
+    for (int i = 0; i < 10; ++i) step_player_move(w.world, p, input);
+    const KindIndex motion = *component_by_name(w.world.registry, "Motion");
+    const KindIndex player = *component_by_name(w.world.registry, "Player");
+    ASSERT_TRUE(apply_world_op(w.world, op::SetField{p, motion, 1, Value::number(2.0)}));
+    ASSERT_TRUE(apply_world_op(w.world, op::SetComponent{p, player, {}}));
+    ASSERT_NE(w.get<Seat>(p), nullptr);
+    EXPECT_EQ(w.get<Seat>(p)->vehicle, kart);
+    // Writing the rider somewhere else does take it out.
+    const KindIndex transform = *component_by_name(w.world.registry, "Transform");
+    ASSERT_TRUE(apply_world_op(w.world, op::SetField{p, transform, 0, Value::vec3(30, 1, 30)}));
+    EXPECT_EQ(w.get<Seat>(p), nullptr);
 }
 
 }  // namespace
