@@ -248,6 +248,7 @@ std::vector<ClientOutput> input_step(ClientSession& session, ControlInput input,
         rebuild_step_blend(cw, use_now, now_ms, session.tick_hz);
         predict_frame(cw, input);
         predict_frame_balls(cw, use_now ? now_ms : 0);
+        note_started_emote(cw);
         after_prediction(cw);
     }
     cw.free_view = free_view;

@@ -244,12 +244,13 @@ void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack, s
         }
     }
     record_poses(cw, tick);
+    update_wheel_spin(cw.interp.wheel_spin, cw.world, tick);
     client_feedback(cw, tick, ack, now_ms);
     if (cw.local_entity) {
         reconcile(cw, tick, ack, now_ms, view_before);
         settle_put_away(cw, ack);
+        note_started_emote(cw);
     }
-    update_wheel_spin(cw.interp.wheel_spin, cw.world, tick);
 }
 
 }  // namespace morva::client

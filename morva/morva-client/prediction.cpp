@@ -147,6 +147,23 @@ void restore_server_state(world::World& world, ScriptId player, Vec3 server,
         world, world::op::SetField{player, *transform, 0, schema::Value::vec3(server)});
 }
 
+// Whether the moves the records' inputs set off now differ from the recorded ones (the mirror
+// world's press state moved under them).
+bool moves_changed(ClientWorld& cw, ScriptId player) {
+    cw.action_state = collect_action_state(cw.world, player);
+    world::ControlInput previous = cw.history_base;
+    bool changed = false;
+    for (const HistoryRecord& record : cw.input_history) {
+        if (record.acked == 0) {
+            const auto moves = client_actions(cw.action_state, cw.world, player, previous,
+                                              record.input, record.seq, record.off_ground != 0);
+            changed = changed || moves != record.moves;
+        }
+        previous = record.input;
+    }
+    return changed;
+}
+
 // Runs every record the server has not consumed again from the restored state, `shift`
 // ticks later than it was predicted for: the server's timeline runs that far from the one the
 // records were numbered on, and the next check finds them where the server consumes them.
@@ -176,8 +193,9 @@ void replay(ClientWorld& cw, world::PlayerKey key, ScriptId player, std::int32_t
         record.aim = {0.0f, 0.0f, -1.0f};
         record.off_ground = 0;
         if (joined) {
-            if (auto ray = world::player_aim_ray(w, player, std::nullopt))
+            if (auto ray = world::player_aim_ray(w, player, std::nullopt)) {
                 record.aim = ray->direction;
+            }
             record.off_ground = is_off_ground_move(w, player) ? 1 : 0;
         }
         record.moves = joined ? client_actions(cw.action_state, w, player, *previous_input,
@@ -320,6 +338,14 @@ void offset_push(FadingOffset<Vec3>& offset, Vec3 correction, std::uint64_t now_
     offset = {kind, duration_ms, now_ms, next};
 }
 
+void note_started_emote(ClientWorld& cw) {
+    const auto& playing = cw.action_state.playing_emote;
+    if (!playing) return;
+    const bool same = cw.started_emote && cw.started_emote->id == playing->id &&
+                      cw.started_emote->started == playing->started;
+    if (!same) cw.started_emote = playing;
+}
+
 void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_t now,
                std::optional<Vec3> view_before) {
     if (!cw.local_entity) return;
@@ -389,6 +415,7 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
     if (!same_pushes(pushes, cw.known_pushes)) forced = true;
     cw.known_pushes = std::move(pushes);
     forced = forced || moves_consumed;
+    if (!forced) forced = moves_changed(cw, player);
 
     const std::optional<Vec3> server =
         w.local_player == player ? mirror_state(w).local_server_position : std::nullopt;

@@ -97,6 +97,10 @@ bool is_off_ground_move(const world::World& world, world::ScriptId player);
 void offset_push(FadingOffset<schema::Vec3>& offset, schema::Vec3 correction, std::uint64_t now_ms,
                  std::uint64_t kind, double duration_ms);
 
+/// Keeps `started_emote` on the emote the press state plays: replaced when the id or the start
+/// time differ (a NaN start always does), kept while nothing plays.
+void note_started_emote(ClientWorld& cw);
+
 /// The check after a snapshot of `tick` acknowledging input `ack`, at host time `now_ms`;
 /// `view_before` is the local player's drawn position before the snapshot. Runs only while
 /// the local player is joined.

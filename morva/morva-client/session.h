@@ -222,6 +222,8 @@ struct ClientWorld {
     /// The spectating camera: whether a player is followed, and whom.
     bool following = false;
     world::ScriptId follow_target = 0;
+    /// The last emote the client started.
+    std::optional<PlayingEmote> started_emote;
     /// The balls' predicted poses and their fading corrections.
     BallPrediction ball_prediction;
     /// Players carried by the moving parts they stand on.

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "morva/morva-client/tests/two_worlds.h"
 #include "morva/morva-world/character_state.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/mirror_prediction.h"
+#include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::client {
 namespace {
@@ -162,6 +164,60 @@ TEST(Prediction, KeptAsideKindsForceAReplay) {
     EXPECT_FALSE(world::take_prediction_mismatch(t.cw().world));
     t.tick({});
     EXPECT_EQ(t.cw().correction_stats.replays, 1u);
+}
+
+// A record whose moves no longer follow from the mirror's press state is replayed, and the
+// replay derives its moves again; an unchanged press state replays nothing.
+TEST(Prediction, ChangedPressMovesForceAReplay) {
+    TwoWorlds t;
+    t.delay = 3;
+    warm_up(t);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (int i = 0; i < 10; ++i) t.tick({});
+    const std::uint32_t before = t.cw().correction_stats.replays;
+    t.tick({});
+    EXPECT_EQ(t.cw().correction_stats.replays, before);
+    ASSERT_GE(t.cw().input_history.size(), 2u);
+    blocks::DeclaredMove stray;
+    stray.key = "stray";
+    t.cw().input_history.back().moves = {stray};
+    t.tick({});
+    EXPECT_EQ(t.cw().correction_stats.replays, before + 1);
+    for (const HistoryRecord& record : t.cw().input_history) EXPECT_TRUE(record.moves.empty());
+}
+
+TEST(Prediction, StartedEmoteFollowsThePlayingOne) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::optional<PlayingEmote> started;
+        std::optional<PlayingEmote> playing;
+        std::optional<PlayingEmote> after;
+    };
+    const PlayingEmote wave{"wave", 2.0, false};
+    const Case cases[] = {
+        {"nothing plays: kept", wave, std::nullopt, wave},
+        {"nothing started yet", std::nullopt, wave, wave},
+        {"the same emote: kept", PlayingEmote{"wave", 2.0, true}, wave,
+         PlayingEmote{"wave", 2.0, true}},
+        {"a new start replaces", wave, PlayingEmote{"wave", 3.0, false},
+         PlayingEmote{"wave", 3.0, false}},
+        {"another emote replaces", wave, PlayingEmote{"dance", 2.0, false},
+         PlayingEmote{"dance", 2.0, false}},
+    };
+    for (const Case& c : cases) {
+        ClientWorld cw{world::testing::engine_world()};
+        cw.started_emote = c.started;
+        cw.action_state.playing_emote = c.playing;
+        note_started_emote(cw);
+        EXPECT_EQ(cw.started_emote, c.after) << c.what;
+    }
+    // A start that is not a number never counts as the same.
+    ClientWorld cw{world::testing::engine_world()};
+    cw.started_emote = PlayingEmote{"wave", nan, true};
+    cw.action_state.playing_emote = PlayingEmote{"wave", nan, false};
+    note_started_emote(cw);
+    EXPECT_FALSE(cw.started_emote->free);
 }
 
 TEST(Prediction, FadingOffsets) {
