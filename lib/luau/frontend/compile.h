@@ -41,7 +41,10 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 /// `getmetatable`), and the metamethods that cdata values share, if any. The global `typeof`,
 /// when present, names types in error messages. The table
 /// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `pick`, `genv`,
-/// `getmetatable` and `callmethod`; a runtime may replace `len` before freezing the table.
+/// `getmetatable`, `type`, `imports` and `callmethod`; a runtime may replace `len` and `imports`.
+/// `imports(root1, field1, root2, field2, ...)` runs in the loader, with its environment, and
+/// returns one value per import (nil: the use reads the global itself); the prelude's own
+/// resolves nothing.
 std::string_view runtime_prelude();
 
 }  // namespace luau

@@ -166,6 +166,7 @@ bool Emitter::is_plain_value(const AstExpr* e) {
 
 bool Emitter::starts_with_paren(const AstExpr* e) const {
     for (;;) {
+        if (imports_.uses.contains(e)) return true;
         switch (e->kind) {
             case ExprKind::group:
                 return true;
@@ -253,6 +254,10 @@ void Emitter::expr(AstExpr* e) {
         }
         case ExprKind::global: {
             std::string_view name = e->as<AstExprGlobal>()->name;
+            if (auto found = imports_.uses.find(e); found != imports_.uses.end()) {
+                import_use(e, found->second);
+                break;
+            }
             if (global_in_env(name) || (iterator_loops_ > 0 && is_iterator_name(name))) {
                 // A global that Lua cannot name directly is a field of the function's globals.
                 put("__luau.genv()[");
@@ -273,6 +278,10 @@ void Emitter::expr(AstExpr* e) {
             break;
         case ExprKind::index_name: {
             AstExprIndexName* index = e->as<AstExprIndexName>();
+            if (auto found = imports_.uses.find(e); found != imports_.uses.end()) {
+                import_use(e, found->second);
+                break;
+            }
             expr(index->expr);
             at(index->index_location);
             field(index->index);
@@ -334,6 +343,20 @@ void Emitter::expr(AstExpr* e) {
             put("nil");
             break;
     }
+}
+
+void Emitter::import_use(const AstExpr* read, std::uint32_t slot) {
+    // Names and fields are plain Lua names here (see plan_imports), so the fallback reads
+    // exactly as the lookup it replaces, and so do its errors.
+    put(fmt::format("(__luau_i{} or", slot + 1));
+    if (const auto* index = read->as<AstExprIndexName>()) {
+        put(index->expr->as<AstExprGlobal>()->name);
+        at(index->index_location);
+        field(index->index);
+    } else {
+        put(read->as<AstExprGlobal>()->name);
+    }
+    put(")");
 }
 
 void Emitter::call(AstExprCall* c) {
@@ -525,7 +548,39 @@ void Emitter::concat(AstExprBinary* b) {
         return;
     }
     // Numbers need Luau's number text and other values Luau's errors: the helpers do both.
+    // Locals that hold strings join with Lua's own operator, without the call.
+    if (inline_concat(operands)) {
+        put("(");
+        concat_inline(operands);
+        put("or");
+        concat_call(operands);
+        put(")");
+        return;
+    }
     concat_call(operands);
+}
+
+bool Emitter::inline_concat(std::span<AstExpr* const> operands) const {
+    constexpr std::size_t most_inline_operands = 4;
+    if (operands.size() > most_inline_operands) return false;
+    std::uint32_t line = operands.front()->location.line;
+    return std::all_of(operands.begin(), operands.end(), [&](const AstExpr* e) {
+        while (e->kind == ExprKind::group) e = e->as<AstExprGroup>()->expr;
+        return e->location.line == line && (known_text(e) || e->kind == ExprKind::local);
+    });
+}
+
+void Emitter::concat_inline(std::span<AstExpr* const> operands) {
+    for (AstExpr* e : operands) {
+        if (known_text(e)) continue;
+        put("__luau_ty(");
+        expr(e);
+        put(")==\"string\"and");
+    }
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        if (i) put("..");
+        expr(operands[i]);
+    }
 }
 
 void Emitter::concat_call(std::span<AstExpr* const> operands) {

@@ -1,6 +1,7 @@
 // Emitter: statements, blocks and loops (with `continue` as goto).
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "lib/luau/frontend/ast_queries.h"
@@ -46,12 +47,20 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     // Line 1 opens the loader: it takes the helper table and the budget function, keeps the
     // budget counter, and returns the chunk's own function, whose body is the source's.
     out_ = chunk_prefix;
-    // Every function may capture the helper table, the budget function, the counter, select
-    // and getmetatable besides its own upvalues.
+    // Every function may capture the helper table, the budget function, the counter, select,
+    // getmetatable and type besides its own upvalues, and the imports where there is room for
+    // all of them without boxes.
     constexpr std::size_t max_upvalues = 60;
-    constexpr std::size_t reserved_upvalues = 5;
+    constexpr std::size_t reserved_upvalues = 6;
+    constexpr std::size_t most_imports = 40;
+    std::size_t room = most_visible_locals + reserved_upvalues < max_upvalues
+                           ? max_upvalues - reserved_upvalues - most_visible_locals
+                           : 0;
+    imports_ = plan_imports(root, std::min(room, most_imports));
     if (most_visible_locals + reserved_upvalues > max_upvalues)
         boxes_ = plan_upvalue_boxes(root, max_upvalues, reserved_upvalues);
+    import_locals();
+    out_ += "return function(...)";
     vararg_functions_.push_back(true);
     active_locals_.push_back(0);
     block(root);
@@ -64,6 +73,19 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     out_ += function_name_table();
     out_ += '\n';
     return std::move(out_);
+}
+
+void Emitter::import_locals() {
+    if (imports_.imports.empty()) return;
+    out_ += "local ";
+    for (std::size_t i = 0; i < imports_.imports.size(); ++i)
+        out_ += fmt::format("{}__luau_i{}", i ? "," : "", i + 1);
+    out_ += "=__luau.imports(";
+    for (std::size_t i = 0; i < imports_.imports.size(); ++i) {
+        const ImportPlan::Import& import = imports_.imports[i];
+        out_ += fmt::format("{}\"{}\",\"{}\"", i ? "," : "", import.root, import.field);
+    }
+    out_ += ");";
 }
 
 std::string Emitter::function_name_table() const {
@@ -568,6 +590,16 @@ void Emitter::stat_compound(AstStatCompoundAssign* s) {
         put(")");
     };
     AstExpr* var = s->var;
+    if (AstExpr * both[] = {var, s->value};
+        s->op == BinaryOp::concat && var->kind == ExprKind::local && inline_concat(both)) {
+        expr(var);
+        put("=(");
+        concat_inline(both);
+        put("or");
+        apply([&] { expr(var); });
+        put(")");
+        return;
+    }
     if (var->kind == ExprKind::local || var->kind == ExprKind::global) {
         expr(var);
         put("=");

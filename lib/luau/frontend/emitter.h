@@ -13,16 +13,18 @@
 #include <vector>
 
 #include "lib/luau/frontend/ast.h"
+#include "lib/luau/frontend/imports.h"
 #include "lib/luau/frontend/parser.h"
 #include "lib/luau/frontend/stack_guard.h"
 #include "lib/luau/frontend/upvalue_boxes.h"
 
 namespace luau {
 
-/// Line 1 of every emitted chunk: the loader's header (see compile.h).
+/// Line 1 of every emitted chunk: the loader's header (see compile.h), then the imports'
+/// locals (`__luau_i1`, ...) and `return function(...)`, which opens the chunk's own function.
 inline constexpr std::string_view chunk_prefix =
-    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm=0,__luau.pick,"
-    "__luau.getmetatable;return function(...)";
+    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm,__luau_ty=0,__luau.pick,"
+    "__luau.getmetatable,__luau.type;";
 /// The budget check at the start of loop bodies and function bodies: counts down and asks the
 /// budget function for the next count when it runs out.
 inline constexpr std::string_view budget_check_text =
@@ -91,6 +93,11 @@ class Emitter {
     void binary(AstExprBinary* binary);
     void concat(AstExprBinary* binary);
     void concat_call(std::span<AstExpr* const> operands);
+    /// True when a concatenation is written as Lua's `..` behind type tests of its operands
+    /// (`concat_inline`, which ends in `and`): a few locals and texts on one line, which cost
+    /// nothing to read twice.
+    bool inline_concat(std::span<AstExpr* const> operands) const;
+    void concat_inline(std::span<AstExpr* const> operands);
     /// True when `#expr` is written inline: for plain locals, which cost nothing to read twice.
     bool inline_length(const AstExpr* expr) const;
     /// True when `expr` is known to give a string whose text Lua's `..` keeps as Luau would.
@@ -101,6 +108,10 @@ class Emitter {
     void number_constant(double value);
     /// A use of a local: its Lua name, or its slot in a box table.
     void local_name(const AstLocal* local);
+    /// A read of an import: its local, or the plain lookup when the import is nil.
+    void import_use(const AstExpr* read, std::uint32_t slot);
+    /// The loader's locals for the imports, resolved by the runtime at load.
+    void import_locals();
     std::string local_text(const AstLocal* local) const;
     const BoxPlan::Slot* box_slot(const AstLocal* local) const;
     void field(std::string_view name);
@@ -142,6 +153,7 @@ class Emitter {
     std::vector<bool> vararg_functions_;
     std::optional<ParseError> error_;
     BoxPlan boxes_;
+    ImportPlan imports_;
 
     // Locals (emit_locals.cpp).
     enum class ConstantKind : std::uint8_t { nil, boolean, number, string };

@@ -106,7 +106,9 @@ end
 
 -- A part of an interpolated string.
 function helpers.tostr(v)
-  if type(v) == "string" then return v end
+  local t = type(v)
+  if t == "string" then return v end
+  if t == "number" then return tostring_fn(v) end
   -- __tostring is called here, so that its failure names the interpolation's line.
   local handler = metamethod(v, "__tostring")
   if not handler then return tostring_fn(v) end
@@ -126,8 +128,14 @@ function helpers.forzero(start, limit)
   return limit, 0
 end
 
--- LuaJIT's own getmetatable, for the length of plain tables inline (`#x`).
+-- LuaJIT's own getmetatable, for the length of plain tables inline (`#x`), and its own type,
+-- for concatenations of strings inline.
 helpers.getmetatable = plain_getmetatable
+helpers.type = type
+
+-- The loader's imports ("root", "field" or "" per import): none here, so every use reads its
+-- global; a runtime that knows which values cannot change puts its own resolver in place.
+function helpers.imports() end
 
 -- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
 helpers.pick = select

@@ -98,6 +98,34 @@ int base_tostring(lua_State* lua) {
     return 1;
 }
 
+int number_text(lua_State* lua) {
+    std::string text = format_number(luaL_checknumber(lua, 1));
+    lua_pushlstring(lua, text.data(), text.size());
+    return 1;
+}
+
+// tostring of numbers in Lua, which the compiler turns into LuaJIT's own number text where that
+// is Luau's: from 1e-4 up to 1e14, whole numbers and numbers whose 14 digits read back as the
+// same number print alike in both (no exponent; at most one 14-digit decimal lies that close).
+constexpr std::string_view k_tostring = R"lua(
+local c_tostring, number_text, floor, tonumber, type = ...
+local function text(v)
+  local a = v < 0 and -v or v
+  if a < 1e14 and a >= 1e-4 then
+    local s = v .. ""
+    if v == floor(v) or tonumber(s) == v then return s end
+  elseif v == 0 then
+    return v .. ""
+  end
+  return number_text(v)
+end
+return function(...)
+  local v = ...
+  if type(v) == "number" then return text(v) end
+  return c_tostring(...)
+end
+)lua";
+
 int base_print(lua_State* lua) {
     int count = lua_gettop(lua);
     std::string line;
@@ -367,6 +395,13 @@ void open_base(lua_State* lua) {
     lua_pushvalue(lua, LUA_GLOBALSINDEX);
     int globals = lua_gettop(lua);
     set_function(lua, globals, "tostring", base_tostring);
+    lua_pushcfunction(lua, number_text);
+    lua_getglobal(lua, "math");
+    lua_getfield(lua, -1, "floor");
+    lua_remove(lua, -2);
+    lua_getglobal(lua, "tonumber");
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    wrap_in_lua(lua, globals, "tostring", k_tostring, "=[luau base]", 4);
     set_function(lua, globals, "print", base_print);
     set_function(lua, globals, "typeof", base_typeof);
     set_function(lua, globals, "type", base_type);

@@ -451,6 +451,13 @@ void name_library_functions(lua_State* lua) {
     lua_settop(lua, names - 1);
 }
 
+void name_function(lua_State* lua, int function_index, const char* name) {
+    function_index = abs_index(lua, function_index);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_function_names_key);
+    add_function_name(lua, lua_gettop(lua), function_index, name);
+    lua_pop(lua, 1);
+}
+
 bool push_function_name(lua_State* lua, int function_index) {
     function_index = abs_index(lua, function_index);
     if (!lua_isfunction(lua, function_index)) return false;

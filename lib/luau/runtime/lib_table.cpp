@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
@@ -214,6 +215,22 @@ int table_insert(lua_State* lua) {
     }
 }
 
+// table.insert(t, v) on a table without a metatable (never a read-only one) in Lua, which the
+// compiler keeps in the trace; every other form is the native insert.
+constexpr std::string_view k_insert = R"lua(
+local c_insert, plain_getmetatable, type, select = ...
+return function(...)
+  if select("#", ...) == 2 then
+    local t, v = ...
+    if type(t) == "table" and plain_getmetatable(t) == nil then
+      t[#t + 1] = v
+      return
+    end
+  end
+  return c_insert(...)
+end
+)lua";
+
 // remove writes: refused on read-only tables, LuaJIT's own otherwise.
 int table_write(lua_State* lua) {
     check_writable(lua, 1);
@@ -248,6 +265,10 @@ void open_table(lua_State* lua) {
     lua_setfield(lua, table, "unpack");
     set_function(lua, table, "concat", table_concat);
     set_function(lua, table, "insert", table_insert);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    lua_getglobal(lua, "select");
+    wrap_in_lua(lua, table, "insert", k_insert, "=[luau table]", 3);
     wrap_function(lua, table, "remove", table_write);
     lua_pop(lua, 1);
 }

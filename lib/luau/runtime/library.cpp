@@ -57,6 +57,19 @@ void wrap_function(lua_State* lua, int table_index, const char* name, lua_CFunct
     lua_setfield(lua, table_index, name);
 }
 
+void wrap_in_lua(lua_State* lua, int table_index, const char* name, std::string_view source,
+                 const char* chunk_name, int extra) {
+    table_index = abs_index(lua, table_index);
+    int first_extra = lua_gettop(lua) - extra + 1;
+    if (luaL_loadbuffer(lua, source.data(), source.size(), chunk_name) != 0) lua_error(lua);
+    lua_insert(lua, first_extra);
+    lua_getfield(lua, table_index, name);
+    name_function(lua, -1, name);
+    lua_insert(lua, first_extra + 1);
+    lua_call(lua, extra + 1, 1);
+    lua_setfield(lua, table_index, name);
+}
+
 RunResult<std::string> compile_luau(std::string_view source, std::string_view chunk_name) {
     auto lua_text = compile_to_lua(source, chunk_name);
     if (!lua_text) return run_fail(ErrorKind::Syntax, lua_text.error().to_string());
@@ -149,6 +162,49 @@ return function(v)
 end
 )lua";
 
+// The loader's imports: a value is imported only when a read-only table holds it (a library
+// function, a library table), so that it cannot change after the load; `root.field` only when
+// the root is a read-only table too. Lookups follow __index tables only: no script runs here.
+constexpr const char* k_imports = R"lua(
+local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack = ...
+local function lookup(t, key)
+    for _ = 1, 16 do
+        local v = rawget(t, key)
+        if v ~= nil then return v, false end
+        local contents = frozen[t]
+        if contents ~= nil then
+            v = rawget(contents, key)
+            if v ~= nil then return v, true end
+            t = contents
+        end
+        local mt = raw_getmetatable(t)
+        if type(mt) ~= "table" then return nil, false end
+        local index = rawget(mt, "__index")
+        if type(index) ~= "table" then return nil, false end
+        t = index
+    end
+    return nil, false
+end
+return function(...)
+    local env = getfenv(2)
+    local count = select("#", ...) / 2
+    local values = {}
+    for i = 1, count do
+        local root, field = select(2 * i - 1, ...)
+        local v, sealed = lookup(env, root)
+        if field ~= "" then
+            if type(v) == "table" and frozen[v] ~= nil then
+                v, sealed = lookup(v, field)
+            else
+                sealed = false
+            end
+        end
+        if sealed then values[i] = v end
+    end
+    return unpack(values, 1, count)
+end
+)lua";
+
 // Runs the front end's helper chunk and keeps its table in the registry for the loaders (no
 // script can reach it, so it needs no protection).
 void open_prelude(lua_State* lua) {
@@ -195,6 +251,28 @@ void open_prelude(lua_State* lua) {
         });
         lua_call(lua, 5, 1);
         lua_setfield(lua, -2, "len");
+        if (luaL_loadbuffer(lua, k_imports, std::char_traits<char>::length(k_imports),
+                            "=[luau runtime]") != 0) {
+            lua_error(lua);
+        }
+        detail::push_frozen_map(lua);
+        lua_pushcfunction(lua, [](lua_State* l) {
+            if (!lua_getmetatable(l, 1)) lua_pushnil(l);
+            return 1;
+        });
+        lua_getglobal(lua, "getfenv");
+        // The table's own slots, read-only tables included (the global rawget reads contents).
+        lua_pushcfunction(lua, [](lua_State* l) {
+            luaL_checktype(l, 1, LUA_TTABLE);
+            lua_settop(l, 2);
+            lua_rawget(l, 1);
+            return 1;
+        });
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
+        lua_getglobal(lua, "select");
+        lua_getglobal(lua, "unpack");
+        lua_call(lua, 7, 1);
+        lua_setfield(lua, -2, "imports");
     }
     detail::impl_of(lua).helpers_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
 }

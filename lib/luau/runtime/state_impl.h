@@ -142,6 +142,8 @@ void remember_function_names(lua_State* lua, const char* chunk_name, int names_i
 /// Records the names of the library's functions (the globals and the functions of the global
 /// tables, with the functions they wrap) for argument errors and debug information.
 void name_library_functions(lua_State* lua);
+/// Names the function at `function_index` `name` (for one that no library table holds).
+void name_function(lua_State* lua, int function_index, const char* name);
 /// Pushes the name a function goes by (a library function's name, or the name its declaration
 /// gave it) and returns true, or pushes nothing and returns false.
 bool push_function_name(lua_State* lua, int function_index);
@@ -195,6 +197,12 @@ std::uint64_t wrap_to_u64(double value);
 
 /// Replaces `table[name]` by `function`, which gets the old value as its upvalue 1.
 void wrap_function(lua_State* lua, int table_index, const char* name, lua_CFunction function);
+/// Replaces `table[name]` by the function that the Lua chunk `source` (named `chunk_name`, an
+/// internal "=[luau ...]" name) returns when called with the old value and the `extra` values
+/// on top of the stack (popped). The old function keeps its name for argument errors: the Lua
+/// fast path should reach it by a tail call, so that its errors name the script's line.
+void wrap_in_lua(lua_State* lua, int table_index, const char* name, std::string_view source,
+                 const char* chunk_name, int extra);
 
 }  // namespace detail
 }  // namespace luau

@@ -1,0 +1,241 @@
+#include "lib/luau/frontend/imports.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace luau {
+namespace {
+
+// Globals that emitted code never writes as plain names (see Emitter::lua_name): their reads go
+// through the function's globals table, and `next` names the iterator of for-in loops.
+bool plain_global(std::string_view name) {
+    return name != "goto" && name != "next" && !name.starts_with("__luau");
+}
+
+/// Walks the whole chunk, functions included: every global read that could be imported, and
+/// every global the chunk assigns.
+class ImportWalker {
+  public:
+    struct Read {
+        const AstExpr* node;
+        std::string_view root;
+        std::string_view field;
+    };
+    std::vector<Read> reads;
+    std::unordered_set<std::string_view> assigned;
+    bool swaps_environment = false;
+
+    void block(const AstStatBlock* b) {
+        for (const AstStat* s : b->body) stat(s);
+    }
+
+  private:
+    void global(std::string_view name) {
+        if (name == "getfenv" || name == "setfenv") swaps_environment = true;
+    }
+
+    // An assignment target: the stored-to name or field is no read, what it is made of is.
+    void target(const AstExpr* e) {
+        if (const auto* g = e->as<AstExprGlobal>()) {
+            global(g->name);
+            assigned.insert(g->name);
+        } else if (const auto* index = e->as<AstExprIndexName>()) {
+            expr(index->expr);
+        } else if (const auto* index = e->as<AstExprIndexExpr>()) {
+            expr(index->expr);
+            expr(index->index);
+        } else {
+            expr(e);
+        }
+    }
+
+    // `function a.b.c:m()` keeps its name chain as Lua syntax: nothing in it is rewritten.
+    void function_name(const AstExpr* e) {
+        while (const auto* index = e->as<AstExprIndexName>()) e = index->expr;
+        if (const auto* g = e->as<AstExprGlobal>()) global(g->name);
+    }
+
+    void stat(const AstStat* s) {
+        switch (s->kind) {
+            case StatKind::block:
+                block(s->as<AstStatBlock>());
+                break;
+            case StatKind::if_: {
+                const auto* i = s->as<AstStatIf>();
+                expr(i->condition);
+                block(i->then_body);
+                if (i->else_body) stat(i->else_body);
+                break;
+            }
+            case StatKind::while_:
+                expr(s->as<AstStatWhile>()->condition);
+                block(s->as<AstStatWhile>()->body);
+                break;
+            case StatKind::repeat:
+                block(s->as<AstStatRepeat>()->body);
+                expr(s->as<AstStatRepeat>()->condition);
+                break;
+            case StatKind::return_:
+                for (const AstExpr* e : s->as<AstStatReturn>()->list) expr(e);
+                break;
+            case StatKind::expr:
+                expr(s->as<AstStatExpr>()->expr);
+                break;
+            case StatKind::local:
+                for (const AstExpr* e : s->as<AstStatLocal>()->values) expr(e);
+                break;
+            case StatKind::for_: {
+                const auto* f = s->as<AstStatFor>();
+                expr(f->from);
+                expr(f->to);
+                if (f->step) expr(f->step);
+                block(f->body);
+                break;
+            }
+            case StatKind::for_in:
+                for (const AstExpr* e : s->as<AstStatForIn>()->values) expr(e);
+                block(s->as<AstStatForIn>()->body);
+                break;
+            case StatKind::assign: {
+                const auto* a = s->as<AstStatAssign>();
+                for (const AstExpr* e : a->vars) target(e);
+                for (const AstExpr* e : a->values) expr(e);
+                break;
+            }
+            case StatKind::compound_assign:
+                target(s->as<AstStatCompoundAssign>()->var);
+                expr(s->as<AstStatCompoundAssign>()->value);
+                break;
+            case StatKind::function: {
+                const auto* f = s->as<AstStatFunction>();
+                if (const auto* g = f->name->as<AstExprGlobal>()) {
+                    target(g);
+                } else {
+                    function_name(f->name);
+                }
+                block(f->func->body);
+                break;
+            }
+            case StatKind::local_function:
+                block(s->as<AstStatLocalFunction>()->func->body);
+                break;
+            default:
+                break;  // break, continue, types
+        }
+    }
+
+    void expr(const AstExpr* e) {
+        switch (e->kind) {
+            case ExprKind::global: {
+                std::string_view name = e->as<AstExprGlobal>()->name;
+                global(name);
+                reads.push_back({e, name, {}});
+                break;
+            }
+            case ExprKind::group:
+                expr(e->as<AstExprGroup>()->expr);
+                break;
+            case ExprKind::call: {
+                const auto* c = e->as<AstExprCall>();
+                // A method call's callee is written as `object:name`: only the object is a read.
+                if (c->method)
+                    expr(c->func->as<AstExprIndexName>()->expr);
+                else
+                    expr(c->func);
+                for (const AstExpr* arg : c->args) expr(arg);
+                break;
+            }
+            case ExprKind::index_name: {
+                const auto* index = e->as<AstExprIndexName>();
+                if (const auto* g = index->expr->as<AstExprGlobal>()) {
+                    global(g->name);
+                    reads.push_back({e, g->name, index->index});
+                } else {
+                    expr(index->expr);
+                }
+                break;
+            }
+            case ExprKind::index_expr:
+                expr(e->as<AstExprIndexExpr>()->expr);
+                expr(e->as<AstExprIndexExpr>()->index);
+                break;
+            case ExprKind::function:
+                block(e->as<AstExprFunction>()->body);
+                break;
+            case ExprKind::table:
+                for (const AstTableItem& item : e->as<AstExprTable>()->items) {
+                    if (item.key) expr(item.key);
+                    expr(item.value);
+                }
+                break;
+            case ExprKind::unary:
+                expr(e->as<AstExprUnary>()->expr);
+                break;
+            case ExprKind::binary:
+                expr(e->as<AstExprBinary>()->left);
+                expr(e->as<AstExprBinary>()->right);
+                break;
+            case ExprKind::type_assertion:
+                expr(e->as<AstExprTypeAssertion>()->expr);
+                break;
+            case ExprKind::if_else: {
+                const auto* i = e->as<AstExprIfElse>();
+                expr(i->condition);
+                expr(i->true_expr);
+                expr(i->false_expr);
+                break;
+            }
+            case ExprKind::interp_string:
+                for (const AstExpr* part : e->as<AstExprInterpString>()->exprs) expr(part);
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+}  // namespace
+
+ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
+    ImportPlan plan;
+    if (most == 0) return plan;
+    ImportWalker walker;
+    walker.block(root);
+    if (walker.swaps_environment) return plan;
+
+    // Uses per import, in the order of their first use.
+    using Key = std::pair<std::string_view, std::string_view>;
+    std::map<Key, std::size_t> index_of;
+    std::vector<std::pair<Key, std::size_t>> counted;
+    for (const ImportWalker::Read& read : walker.reads) {
+        if (!plain_global(read.root) || walker.assigned.contains(read.root)) continue;
+        Key key{read.root, read.field};
+        auto [it, added] = index_of.try_emplace(key, counted.size());
+        if (added) counted.push_back({key, 0});
+        ++counted[it->second].second;
+    }
+    std::vector<std::size_t> order(counted.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return counted[a].second > counted[b].second;
+    });
+    if (order.size() > most) order.resize(most);
+    std::sort(order.begin(), order.end());
+
+    std::map<Key, std::uint32_t> slot_of;
+    for (std::size_t i : order) {
+        const Key& key = counted[i].first;
+        slot_of[key] = static_cast<std::uint32_t>(plan.imports.size());
+        plan.imports.push_back({key.first, key.second});
+    }
+    for (const ImportWalker::Read& read : walker.reads) {
+        auto found = slot_of.find(Key{read.root, read.field});
+        if (found != slot_of.end()) plan.uses[read.node] = found->second;
+    }
+    return plan;
+}
+
+}  // namespace luau

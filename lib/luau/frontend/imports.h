@@ -1,0 +1,34 @@
+#pragma once
+// Imports: reads of library globals (`type`, `math.sqrt`) that the loader resolves once, into
+// locals of its own, instead of on every use through the environment's lookup chain. A name is
+// imported when the chunk never assigns that global and never names `getfenv` or `setfenv` (which
+// could swap the environment under it). The runtime decides at load which imports hold a value
+// (only values read out of read-only tables); each use falls back to the plain lookup when its
+// import is nil, so a use reads the same value, and fails with the same message, as before.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lib/luau/frontend/ast.h"
+
+namespace luau {
+
+/// The imports of one chunk and the expressions that read them.
+struct ImportPlan {
+    /// `root` or `root.field` (field empty for a plain global).
+    struct Import {
+        std::string_view root;
+        std::string_view field;
+    };
+    std::vector<Import> imports;
+    /// Global and `root.field` reads written as import number (index into `imports`).
+    std::unordered_map<const AstExpr*, std::uint32_t> uses;
+};
+
+/// Plans at most `most` imports for `root`, the most used first.
+ImportPlan plan_imports(AstStatBlock* root, std::size_t most);
+
+}  // namespace luau

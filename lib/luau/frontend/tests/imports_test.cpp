@@ -1,0 +1,81 @@
+// Imports: which global reads the loader resolves once, and that code using them runs as before.
+#include "lib/luau/frontend/imports.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/luau/frontend/arena.h"
+#include "lib/luau/frontend/parser.h"
+#include "lib/luau/frontend/tests/lua_runner.h"
+
+namespace luau {
+namespace {
+
+std::string planned(std::string_view source, std::size_t most = 40) {
+    Arena arena;
+    ParseResult parsed = parse(source, arena);
+    EXPECT_TRUE(parsed.errors.empty()) << source;
+    ImportPlan plan = plan_imports(parsed.root, most);
+    std::string out;
+    for (const ImportPlan::Import& import : plan.imports) {
+        if (!out.empty()) out += ' ';
+        out += import.root;
+        if (!import.field.empty()) out += "." + std::string(import.field);
+    }
+    return out;
+}
+
+TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
+    struct Case {
+        const char* source;
+        const char* imports;
+    };
+    const Case cases[] = {
+        {"return math.sqrt(2) + math.sqrt(3), type(1)", "math.sqrt type"},
+        {"local function f() return string.sub('ab', 1) end", "string.sub"},
+        // Assigned anywhere (a later line, a function, a compound assignment): never imported.
+        {"local a = math.abs(1) math = {}", ""},
+        {"local function f() type = nil end return type(1)", ""},
+        {"counter += 1 return counter", ""},
+        {"function helper() end return helper()", ""},
+        // A field store reads its root only.
+        {"math.x = 1", "math"},
+        // Method calls read their object, not the method.
+        {"return string:len()", "string"},
+        // `function a.b()` keeps its name chain as it stands.
+        {"function lib.f() end return lib.g", "lib.g"},
+        // The environment can be swapped: nothing is imported.
+        {"local e = getfenv() return math.abs(1)", ""},
+        {"setfenv(1, {}) return type(1)", ""},
+        // Names emitted code spells otherwise.
+        {"return next({}), goto, __luau_x", ""},
+        // The most used first when there is room for only some; then in order of first use.
+        {"return a.x, b.y, b.y, c.z, c.z, c.z", "b.y c.z"},
+    };
+    for (const Case& c : cases) {
+        std::size_t most = std::string_view(c.source).starts_with("return a.x") ? 2 : 40;
+        EXPECT_EQ(planned(c.source, most), c.imports) << c.source;
+    }
+}
+
+TEST(Imports, UsesReadTheGlobalWhenTheImportIsNil) {
+    // The plain state resolves no import: every use takes the fallback, with its usual errors.
+    struct Case {
+        const char* source;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"local x = 4\nreturn math.sqrt(x), type(x)", "2,number"},
+        // A statement that starts with an import stays apart from the one before it.
+        {"local t = {}\nmath.max(1, 2)\nreturn 1", "1"},
+        {"local y = 1\nreturn nothing.here",
+         "error: test:2: attempt to index global 'nothing' (a nil value)"},
+        {"local y = 1\nreturn math.nope()",
+         "error: test:2: attempt to call field 'nope' (a nil value)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(testing::run_luau(c.source), c.result) << testing::compile_text(c.source);
+    }
+}
+
+}  // namespace
+}  // namespace luau

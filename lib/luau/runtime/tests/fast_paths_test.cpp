@@ -1,0 +1,185 @@
+// The library's Lua fast paths and the loader's imports give what the slow paths give.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/number_format.h"
+
+namespace {
+
+using luau::State;
+
+std::unique_ptr<State> sandboxed_state() {
+    auto state = State::create();
+    EXPECT_TRUE(state.has_value());
+    EXPECT_TRUE((*state)->sandbox());
+    return std::move(*state);
+}
+
+std::string text_of(const luau::RunResult<std::vector<luau::Value>>& results) {
+    if (!results) return "error: " + results.error().message;
+    std::string out;
+    for (const luau::Value& value : *results) {
+        if (!out.empty()) out += ",";
+        if (auto* text = std::get_if<std::string>(&value)) out += *text;
+        if (auto* flag = std::get_if<bool>(&value)) out += *flag ? "true" : "false";
+        if (auto* number = std::get_if<double>(&value)) out += luau::format_number(*number);
+        if (std::holds_alternative<luau::Nil>(value)) out += "nil";
+    }
+    return out;
+}
+
+std::string run_in(State& state, const luau::Ref& env, const char* source) {
+    auto chunk = state.load(source, "s", &env);
+    if (!chunk) return "error: " + chunk.error().message;
+    return text_of(state.call(*chunk));
+}
+
+TEST(FastPaths, TostringOfNumbersIsLuausText) {
+    auto state = sandboxed_state();
+    auto env = state->new_env();
+    ASSERT_TRUE(env);
+    auto chunk = state->load("local x = ... return tostring(x), `{x}`, 'n' .. x", "s", &*env);
+    ASSERT_TRUE(chunk);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.1,
+                                  1.0 / 3,
+                                  100,
+                                  1e14 - 1,
+                                  1e14,
+                                  -1e14,
+                                  1e-4,
+                                  9.99e-5,
+                                  1e-5,
+                                  0.3,
+                                  1e21,
+                                  1e300,
+                                  5e-324,
+                                  2.5e-8,
+                                  1e13,
+                                  123.456,
+                                  -7.25,
+                                  0.1 + 0.2,
+                                  INFINITY,
+                                  -INFINITY,
+                                  NAN,
+                                  99999999999999.9,
+                                  4503599627370495.5};
+    // Random bit patterns and random values across the fixed-notation range.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(std::bit_cast<double>(random()));
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -53 + i % 100 - 40));
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(random() >> 17)) / 1000);
+    }
+    for (double value : values) {
+        std::string want = luau::format_number(value);
+        luau::Value arg = value;
+        EXPECT_EQ(text_of(state->call(*chunk, {&arg, 1})), want + "," + want + ",n" + want) << want;
+    }
+}
+
+TEST(FastPaths, TableInsertFormsAndErrors) {
+    auto state = sandboxed_state();
+    auto env = state->new_env();
+    ASSERT_TRUE(env);
+    struct Case {
+        const char* source;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"local t = {} table.insert(t, 'a') table.insert(t, 'b') return #t, t[2]", "2,b"},
+        {"local t = {1, 2} table.insert(t, nil) return #t", "2"},
+        {"local t = {1, 3} table.insert(t, 2, 2) return t[1], t[2], t[3]", "1,2,3"},
+        {"local t = setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, v * 2) end})\n"
+         "table.insert(t, 5) return t[1]",
+         "5"},
+        {"local t = table.freeze({})\ntable.insert(t, 1)",
+         "error: attempt to modify a readonly table"},
+        {"local t = {}\ntable.insert(t)", "error: s:2: wrong number of arguments to 'insert'"},
+        {"local t = {}\ntable.insert(5, 1)",
+         "error: s:2: invalid argument #1 to 'insert' (table expected, got number)"},
+        {"local ok, e = pcall(table.insert, {}, 1, 2, 3) return e",
+         "wrong number of arguments to 'insert'"},
+        // The native path's errors name the script's line.
+        {"local x = 1\nreturn tostring()",
+         "error: s:2: invalid argument #1 to 'tostring' (value expected)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run_in(*state, *env, c.source), c.result) << c.source;
+}
+
+TEST(FastPaths, ImportsReadSealedValuesOnly) {
+    auto state = sandboxed_state();
+    auto env = state->new_env();
+    ASSERT_TRUE(env);
+    struct Case {
+        const char* source;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"local x = 9 return math.sqrt(x), type(x), string.rep('a', 2)", "3,number,aa"},
+        {"local y = 1\nreturn nothing.here", "error: s:2: attempt to index nil with 'here'"},
+        {"local y = 1\nreturn math.nope()", "error: s:2: attempt to call a nil value"},
+        {"local y = 1\nreturn math.pi()", "error: s:2: attempt to call a number value"},
+        // A chunk that assigns a global reads it afresh.
+        {"local a = math.abs(-1) math = {abs = function() return 7 end} return a, math.abs(-1)",
+         "1,7"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run_in(*state, *env, c.source), c.result) << c.source;
+
+    // Fields of the script's own environment can change after the load: they are read on use.
+    env = state->new_env();
+    ASSERT_TRUE(env);
+    auto chunk = state->load("return function() return log, math.floor(1.5) end", "s", &*env);
+    ASSERT_TRUE(chunk);
+    auto made = state->call(*chunk);
+    ASSERT_TRUE(made);
+    auto reader = std::get<luau::Ref>((*made)[0]);
+    for (const char* value : {"first", "second"}) {
+        ASSERT_TRUE(luau::protected_call(*state, [&](lua_State* lua) {
+            luau::push_ref(lua, *env);
+            lua_pushstring(lua, value);
+            lua_setfield(lua, -2, "log");
+            lua_pop(lua, 1);
+        }));
+        EXPECT_EQ(text_of(state->call(reader)), std::string(value) + ",1");
+    }
+    // Library values are resolved at the load, as Luau's imports are: a later change of the
+    // environment's `math` is not seen by the chunk (which never assigns it itself).
+    ASSERT_TRUE(luau::protected_call(*state, [&](lua_State* lua) {
+        luau::push_ref(lua, *env);
+        lua_newtable(lua);
+        lua_setfield(lua, -2, "math");
+        lua_pop(lua, 1);
+    }));
+    EXPECT_EQ(text_of(state->call(reader)), "second,1");
+}
+
+TEST(FastPaths, ConcatenationOfLocals) {
+    auto state = sandboxed_state();
+    auto env = state->new_env();
+    ASSERT_TRUE(env);
+    struct Case {
+        const char* source;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"local a, b = 'x', 'y' return a .. b, a .. 'z' .. b", "xy,xzy"},
+        {"local a, b = 'x', 0.1 return a .. b, b .. a", "x0.1,0.1x"},
+        {"local a = 'x' a ..= 'y' a ..= 1 / 3 return a", "xy0.3333333333333333"},
+        {"local a = setmetatable({}, {__concat = function(l, r) return 'mt' end})\n"
+         "local b = 's' return a .. b, b .. a",
+         "mt,mt"},
+        {"local a, b = 'x', {}\nreturn a .. b",
+         "error: s:2: attempt to concatenate string with table"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run_in(*state, *env, c.source), c.result) << c.source;
+}
+
+}  // namespace
