@@ -1,5 +1,5 @@
 // The vehicle calls from a server script through `@blocks/vehicles`: results as script values,
-// optional arguments as lists, refusals as errors the script can catch.
+// optional arguments through the block's front, refusals as errors the script can catch.
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,15 @@ TEST(VehicleCallsFromLuau, ThroughTheBlockModule) {
     f.world = testing::manifest_world();
     auto errors = f.load({{"main", R"(
         local vehicles = require("@blocks/vehicles")
-        local car = vehicles.spawn("police_car", Vector3.new(0, 1, 0), {0.5}, {})
+        local car = vehicles.spawn("police_car", Vector3.new(0, 1, 0), 0.5)
         log(typeof(car), vehicles.driving(car), vehicles.driver(car))
-        vehicles.drive(car, {Vector3.new(0, 0, -10), Vector3.new(5, 0, -10)}, {true}, {}, {3})
+        vehicles.drive(car, {Vector3.new(0, 0, -10), Vector3.new(5, 0, -10)}, {loop = true, arrive = 3})
         log(vehicles.driving(car), vehicles.stop(car), vehicles.stop(car))
-        vehicles.setTuning(car, {30}, {}, {}, {}, {}, {}, {})
-        log(pcall(vehicles.setTuning, car, {}, {}, {}, {}, {0/0}, {}, {}))
+        vehicles.setTuning(car, {max_speed = 30})
+        log(pcall(vehicles.setTuning, car, {grip = 0/0}))
         vehicles.lock(car, true)
-        log(pcall(vehicles.spawn, "hovercraft", Vector3.new(0, 0, 0), {}, {}))
-        log(pcall(vehicles.seat, nil, car, {}))
+        log(pcall(vehicles.spawn, "hovercraft", Vector3.new(0, 0, 0)))
+        log(pcall(vehicles.seat, nil, car))
         log(pcall(vehicles.lock))
     )"}});
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
