@@ -22,6 +22,12 @@ ServerOptions test_server_options(const std::filesystem::path& folder) {
     return options;
 }
 
+bool hosted_services_on(const ServerOptions& options) {
+    if (!options.hosted || !options.hosted->studio) return false;
+    const HostedStudioOptions& studio = *options.hosted->studio;
+    return studio.platform && studio.platform_token;
+}
+
 base::Result<std::optional<AgentSettings>> load_agent_options(const ServerOptions& options) {
     if (!options.agent_config) return std::optional<AgentSettings>{};
     if (!options.studio_token || !options.mcp_addr) {

@@ -103,6 +103,10 @@ ServerOptions dev_server_options(const std::filesystem::path& folder);
 /// The `test` preset: the defaults with `folder`, a hub on 127.0.0.1 port 0 and voice off.
 ServerOptions test_server_options(const std::filesystem::path& folder);
 
+/// Whether the options switch on the platform's hosted services: a hosted server whose studio
+/// part names both the platform's address and its session token.
+bool hosted_services_on(const ServerOptions& options);
+
 /// The configured AI agent runner; the runner itself is not part of this build, so no value of
 /// this type is ever made outside tests.
 struct AgentSettings {

@@ -160,8 +160,14 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     room.voice = options.voice;
     room.host_bot = options.host_bot;
     room.guest_account = options.guest_account;
-    // 8. World save and save writer (hosted saves need the platform link that
-    // `load_hosted_link` refuses, so saves are local or none).
+    // Hosted services (platform saves, commerce, the billboard, leaderboard and trade links)
+    // need the platform's web API, which this build does not carry: a server asked for them
+    // refuses to start rather than run without the saves and purchases it was given.
+    if (hosted_services_on(options)) {
+        fail(base::Error("--platform: the platform's hosted services are not part of this build"));
+        co_return;
+    }
+    // 8. World save and save writer: local or none (hosted services are refused above).
     if (auto location = game::save_location(std::nullopt, options.save_folder);
         location && game::save_block_on(room.host.world)) {
         const auto& local = std::get<game::LocalSaves>(*location);
@@ -185,7 +191,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         room.saves = game::RoomSaves{
             *location, game::start_save_writer(io.get_executor(), *location), {}, 0, true};
     }
-    // 9. Hosted services start only with a platform link, which `load_hosted_link` refuses.
+    // 9. Hosted services: refused above.
     // 10. Word lists.
     if (options.word_list_folder) {
         auto lists = morva::moderation::load_word_lists(*options.word_list_folder);

@@ -91,6 +91,29 @@ TEST(CliDev, BadFoldersFailBeforeAnyServer) {
     EXPECT_NE(preview.err.find("tovlen.toml"), std::string::npos) << preview.err;
 }
 
+TEST(CliDev, OptionsOfHostedServersAreRefusedByName) {
+    // The studio, MCP endpoint, agent and platform services are settings of hosted servers,
+    // which no command of this tool starts: `dev` and `test` refuse them before any server.
+    TempDir home;
+    const fs::path dir = starter(home, "blank");
+    const std::pair<const char*, const char*> options[] = {
+        {"--studio", "token"},
+        {"--mcp", "127.0.0.1:0"},
+        {"--agent", "agent.toml"},
+        {"--platform", "http://127.0.0.1:1"},
+    };
+    for (const auto& [option, value] : options) {
+        for (const char* command : {"dev", "test"}) {
+            const auto run = run_cli({command, option, value, dir.string()});
+            EXPECT_EQ(run.status, 2) << command << " " << option;
+            EXPECT_EQ(run.out, "") << command << " " << option;
+            EXPECT_TRUE(run.err.starts_with(std::string("error: unexpected argument '") + option +
+                                            "' found"))
+                << run.err;
+        }
+    }
+}
+
 TEST(CliTest, TheStartersOwnTestPassesAndLeavesItsRunFolder) {
     TempDir home;
     const fs::path dir = starter(home, "blank");

@@ -106,6 +106,12 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
              o.mcp_addr = BindAddress{"0.0.0.0", 0};
          },
          "--mcp on an address other than loopback needs a path token"},
+        {"mcp endpoint",
+         [](ServerOptions& o) {
+             o.studio_token = "s";
+             o.mcp_addr = BindAddress{"127.0.0.1", 0};
+         },
+         "--mcp: the MCP endpoint is not part of this build"},
         {"studio", [](ServerOptions& o) { o.studio_token = "s"; },
          "--studio: the studio is not part of this build"},
         {"missing word lists", [&](ServerOptions& o) { o.word_list_folder = folder.path() / "no"; },
@@ -140,14 +146,47 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
             EXPECT_EQ(text, c.expected) << c.name;
         }
     }
-    // A hosted server without ticket decoding could admit nobody.
-    ServerInputs hosted = inputs_for(folder);
-    hosted.hosted = HostedState{};
-    const auto notices = run_to_end(std::move(hosted));
-    ASSERT_EQ(notices.size(), 1u);
-    ASSERT_FALSE(notices[0]);
-    EXPECT_EQ(notices[0].error().to_string(),
-              "--ticket-key: join tickets are not part of this build");
+    // Hosted servers: one without ticket decoding could admit nobody; one with the platform's
+    // address and token asks for hosted services this build does not carry.
+    const auto decoder = [](std::span<const std::uint8_t>) {
+        return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
+    };
+    struct HostedCase {
+        const char* name;
+        std::function<void(ServerInputs&)> set;
+        std::string expected;
+    };
+    const std::vector<HostedCase> hosted_cases = {
+        {"no ticket decoding", [](ServerInputs&) {},
+         "--ticket-key: join tickets are not part of this build"},
+        {"platform with its token",
+         [&](ServerInputs& in) {
+             in.hosted->decode_ticket = decoder;
+             in.options.hosted->studio =
+                 HostedStudioOptions{.platform = "http://127.0.0.1:1", .platform_token = "t"};
+         },
+         "--platform: the platform's hosted services are not part of this build"},
+    };
+    for (const HostedCase& c : hosted_cases) {
+        ServerInputs inputs = inputs_for(folder);
+        inputs.options.hosted = HostOptions{};
+        inputs.hosted = HostedState{};
+        c.set(inputs);
+        const auto notices = run_to_end(std::move(inputs));
+        ASSERT_EQ(notices.size(), 1u) << c.name;
+        ASSERT_FALSE(notices[0]) << c.name;
+        EXPECT_EQ(notices[0].error().to_string(), c.expected) << c.name;
+    }
+    // Without the token (or the address) no hosted service is asked for, and the server runs.
+    ServerInputs partial = inputs_for(folder);
+    partial.options.hosted = HostOptions{};
+    partial.options.hosted->studio = HostedStudioOptions{.platform = "http://127.0.0.1:1"};
+    partial.hosted = HostedState{};
+    partial.hosted->decode_ticket = decoder;
+    auto server = spawn_server(std::move(partial));
+    ASSERT_TRUE(server) << server.error().to_string();
+    std::raise(SIGINT);
+    EXPECT_TRUE(wait_finished(server->ended));
 }
 
 TEST(ServerStart, WordListFolderReplacesTheBuiltInFilter) {
@@ -162,21 +201,37 @@ TEST(ServerStart, WordListFolderReplacesTheBuiltInFilter) {
     EXPECT_TRUE(wait_finished(server->ended));
 }
 
-TEST(LocalServerStart, BadFoldersFailBeforeAnyThread) {
+TEST(LocalServerStart, BadOptionsAndFoldersFailBeforeAnyThread) {
     GameFolder folder;
+    struct Case {
+        const char* name;
+        std::function<void(ServerOptions&)> set;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"agent without MCP", [](ServerOptions& o) { o.studio_token = "s"; },
+         "--agent needs --studio and --mcp"},
+        {"agent with studio and MCP",
+         [](ServerOptions& o) {
+             o.studio_token = "s";
+             o.mcp_addr = BindAddress{"127.0.0.1", 0};
+         },
+         "--agent: the AI agent runner is not part of this build"},
+    };
+    for (const Case& c : cases) {
+        ServerOptions options = dev_server_options(folder.path());
+        options.agent_config = folder.path() / "agent.toml";
+        c.set(options);
+        auto refused = start_local_server(options);
+        ASSERT_FALSE(refused) << c.name;
+        EXPECT_EQ(refused.error().to_string(), c.expected) << c.name;
+    }
+
     std::filesystem::remove(folder.path() / "tovlen.toml");
     auto missing = start_local_server(dev_server_options(folder.path()));
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().to_string().find("tovlen.toml"), std::string::npos)
         << missing.error().to_string();
-
-    ServerOptions agent = default_server_options();
-    agent.game_folder = folder.path();
-    agent.agent_config = "agent.toml";
-    agent.studio_token = "s";
-    auto refused = start_local_server(agent);
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().to_string(), "--agent needs --studio and --mcp");
 }
 
 TEST(LocalServerStart, ANoticeChannelClosedWithoutAWordFailsTheStart) {
@@ -204,14 +259,17 @@ std::string interrupt_and_wait(LocalServer& server) {
     return ::testing::internal::GetCapturedStderr();
 }
 
-TEST(ServerSaves, ASaveFolderSavesOnStopAndNeverReplacesAKeptWorld) {
+TEST(ServerSaves, ASaveFolderNeverClaimsUnmadeSavesNorReplacesAKeptWorld) {
     testing::GameFolder folder("saving");
     const auto saves = folder.path() / "saves";
     ServerInputs inputs = testing::inputs_for(folder);
     inputs.options.save_folder = saves;
     auto server = spawn_server(std::move(inputs));
     ASSERT_TRUE(server) << server.error().to_string();
-    EXPECT_EQ(interrupt_and_wait(*server), "stopping\nsaved\n");
+    // The save block's snapshots are not installed: nothing was saved, and the stop says so.
+    EXPECT_EQ(interrupt_and_wait(*server),
+              "stopping\nerror: not saved: the save block's snapshots of the world are not part "
+              "of this build\n");
     std::filesystem::create_directories(saves);
     std::ofstream(saves / "world.json") << game::encode_world_document(game::WorldSave{}).document;
 
