@@ -35,6 +35,22 @@ std::uint64_t save_time_now() {
     return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
 }
 
+std::vector<std::string> queue_leaving_saves(RoomSaves& saves, GameHost& host, std::uint64_t at,
+                                             const std::shared_ptr<SaveBatch>& batch) {
+    std::vector<std::string> errors;
+    if (!host.blocks.take_leaving_saves) return errors;
+    for (auto& [player, save] : host.blocks.take_leaving_saves(host.world)) {
+        const auto found = saves.player_keys.find(player);
+        if (found == saves.player_keys.end()) continue;
+        SaveKey key = std::move(found->second);
+        saves.player_keys.erase(found);
+        EncodedSave encoded = encode_player_save(save, at, fmt::format("{}'s data", key.name));
+        for (auto& line : encoded.errors) errors.push_back(std::move(line));
+        saves.queue.write_player(std::move(key), std::move(encoded.document), batch);
+    }
+    return errors;
+}
+
 QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
                               const std::shared_ptr<SaveBatch>& batch) {
     QueuedSaves out;
@@ -62,19 +78,41 @@ QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
     return out;
 }
 
+std::optional<std::string> missing_snapshots(const RoomSaves& saves, const BlockCalls& blocks) {
+    const bool players =
+        !saves.player_keys.empty() && (!blocks.snapshot_player_save || !blocks.take_leaving_saves);
+    const bool world = saves.world_save_on && !blocks.snapshot_world_save;
+    if (players && world) return "the players and the world";
+    if (players) return "the players";
+    if (world) return "the world";
+    return std::nullopt;
+}
+
 boost::asio::awaitable<bool> save_all(RoomSaves* saves, GameHost& host, TestFeed& feed) {
     if (!saves) co_return true;
+    const std::optional<std::string> missing = missing_snapshots(*saves, host.blocks);
     auto batch = std::make_shared<SaveBatch>();
+    for (const auto& line : queue_leaving_saves(*saves, host, save_time_now(), batch)) {
+        feed_print(feed, host.world.tick, line);
+    }
     QueuedSaves queued = encode_world_save(*saves, host, batch);
     for (const auto& line : queued.errors) feed_print(feed, host.world.tick, line);
     co_await saves->queue.flush();
-    if (batch->failed == 0) {
+    if (batch->failed == 0 && !missing) {
         feed_print(feed, host.world.tick, "saved");
         co_return true;
     }
-    feed_print(feed, host.world.tick,
-               fmt::format("error: not everything was saved: {} of {} writes failed", batch->failed,
-                           batch->writes));
+    if (batch->failed > 0) {
+        feed_print(feed, host.world.tick,
+                   fmt::format("error: not everything was saved: {} of {} writes failed",
+                               batch->failed, batch->writes));
+    }
+    if (missing) {
+        feed_print(feed, host.world.tick,
+                   fmt::format("error: not saved: the save block's snapshots of {} are not part "
+                               "of this build",
+                               *missing));
+    }
     co_return false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,14 +49,27 @@ bool save_block_on(const morva::world::World& world);
 /// Seconds since 1970-01-01 00:00:00 UTC by the system clock; 0 when the clock is earlier.
 std::uint64_t save_time_now();
 
+/// Takes the save block's final saves of the players who left and queues each under that
+/// player's save key (counted in `batch` when given; `at` s since 1970), forgetting the key; a
+/// player without a key is skipped. Gives the error lines of values left out.
+std::vector<std::string> queue_leaving_saves(RoomSaves& saves, GameHost& host, std::uint64_t at,
+                                             const std::shared_ptr<SaveBatch>& batch = {});
+
 /// Queues the save of every player with a loaded save (ascending player key), then the world
 /// save when it is on, and records the world tick as the last save's.
 QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
                               const std::shared_ptr<SaveBatch>& batch = {});
 
-/// The final save: nothing without a saves record; else every save is queued, the writer is
-/// waited for, and "saved" is printed and fed only when every write succeeded (otherwise
-/// "error: not everything was saved: {} of {} writes failed"). Gives whether all was saved.
+/// What the save block cannot snapshot because its calls are not installed: "the players"
+/// (players with a save key, but no snapshot or leaving-save call), "the world" (the world save
+/// on, but no world snapshot call), both joined by " and ", or none when nothing is missing.
+std::optional<std::string> missing_snapshots(const RoomSaves& saves, const BlockCalls& blocks);
+
+/// The final save: nothing without a saves record; else every save (the leaving players'
+/// first) is queued and the writer is waited for. "saved" is printed and fed only when every write
+/// succeeded and nothing was left unsnapshotted; otherwise "error: not everything was saved: {} of
+/// {} writes failed" and/or "error: not saved: the save block's snapshots of {} are not part of
+/// this build". Gives whether all was saved.
 boost::asio::awaitable<bool> save_all(RoomSaves* saves, GameHost& host, TestFeed& feed);
 
 }  // namespace dravo::game

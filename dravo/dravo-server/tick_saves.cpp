@@ -47,6 +47,13 @@ void take_fetched(Room& room, game::RoomSaves& saves, std::uint64_t now_unix,
         if (blocks.apply_player_save) {
             blocks.apply_player_save(room.host.world, answer.player, loaded.save, loaded.at,
                                      now_unix);
+        } else if (answer.document) {
+            // The kept save cannot be loaded: the player goes unsaved, so that no later write
+            // replaces it with a fresh player's data.
+            lines.push_back(fmt::format(
+                "error: loading {}'s data: the save block's loading is not part of this build",
+                answer.key.name));
+            saves.player_keys.erase(answer.player);
         }
     }
 }
@@ -56,18 +63,6 @@ void write_save(game::RoomSaves& saves, const game::SaveKey& key, const game::Pl
     game::EncodedSave encoded = game::encode_player_save(save, now_unix, owner_of(key));
     for (std::string& line : encoded.errors) lines.push_back(std::move(line));
     game::queue_save_write(saves.queue, key, std::move(encoded.document));
-}
-
-void write_leaving(Room& room, game::RoomSaves& saves, std::uint64_t now_unix,
-                   std::vector<std::string>& lines) {
-    if (!room.host.blocks.take_leaving_saves) return;
-    for (auto& [player, save] : room.host.blocks.take_leaving_saves(room.host.world)) {
-        const auto found = saves.player_keys.find(player);
-        if (found == saves.player_keys.end()) continue;
-        const game::SaveKey key = std::move(found->second);
-        saves.player_keys.erase(found);
-        write_save(saves, key, save, now_unix, lines);
-    }
 }
 
 void print_all(Room& room, const std::vector<std::string>& lines) {
@@ -81,11 +76,17 @@ void tick_saves(Room& room, std::uint64_t now_unix) {
     game::RoomSaves& saves = *room.saves;
     std::vector<std::string> lines;
     take_fetched(room, saves, now_unix, lines);
-    write_leaving(room, saves, now_unix, lines);
+    for (std::string& line : game::queue_leaving_saves(saves, room.host, now_unix)) {
+        lines.push_back(std::move(line));
+    }
     if (game::autosave_due(room.host.world, saves.last_save_tick)) {
+        const auto missing = game::missing_snapshots(saves, room.host.blocks);
         game::QueuedSaves queued = game::encode_world_save(saves, room.host);
         for (std::string& line : queued.errors) lines.push_back(std::move(line));
-        lines.push_back("autosaved");
+        lines.push_back(missing ? fmt::format("error: not autosaved: the save block's snapshots "
+                                              "of {} are not part of this build",
+                                              *missing)
+                                : std::string("autosaved"));
     }
     print_all(room, lines);
 }
@@ -94,8 +95,7 @@ void queue_final_saves(Room& room) {
     if (!room.saves) return;
     game::RoomSaves& saves = *room.saves;
     const std::uint64_t now_unix = game::save_time_now();
-    std::vector<std::string> lines;
-    write_leaving(room, saves, now_unix, lines);
+    std::vector<std::string> lines = game::queue_leaving_saves(saves, room.host, now_unix);
     if (room.host.blocks.snapshot_player_save) {
         for (const auto& [player, key] : saves.player_keys) {
             const auto entity = morva::world::player_character_id(room.host.world, player);

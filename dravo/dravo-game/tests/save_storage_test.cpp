@@ -179,6 +179,12 @@ TEST(SaveAll, SavedOnlyWhenEveryFinalWriteSucceeded) {
     host.blocks.snapshot_world_save = [](morva::world::World&) {
         return std::optional<WorldSave>(WorldSave{{{"best", Value::number(NAN)}}, {}});
     };
+    // Cy left just before the stop: the save block still holds Cy's final save.
+    const PlayerKey cy = 99;
+    host.blocks.take_leaving_saves = [cy](morva::world::World&) {
+        return std::vector<std::pair<PlayerKey, PlayerSave>>{
+            {cy, PlayerSave{{{"gems", Value::integer(1)}}, {}}}};
+    };
     TempFolder temp;
     for (bool blocked : {false, true}) {
         const fs::path folder = temp.path / (blocked ? "blocked" : "ok");
@@ -188,11 +194,12 @@ TEST(SaveAll, SavedOnlyWhenEveryFinalWriteSucceeded) {
         ::testing::internal::CaptureStderr();
         {
             asio::io_context io;
-            RoomSaves saves{LocalSaves{folder},
-                            start_save_writer(io.get_executor(), LocalSaves{folder}),
-                            {{ann, SaveKey{std::nullopt, "Ann"}}},
-                            0,
-                            true};
+            RoomSaves saves{
+                LocalSaves{folder},
+                start_save_writer(io.get_executor(), LocalSaves{folder}),
+                {{ann, SaveKey{std::nullopt, "Ann"}}, {cy, SaveKey{std::nullopt, "Cy"}}},
+                0,
+                true};
             host_tick_for_test(host);
             asio::co_spawn(
                 io,
@@ -210,10 +217,11 @@ TEST(SaveAll, SavedOnlyWhenEveryFinalWriteSucceeded) {
         EXPECT_EQ(feed.ring.front(),
                   "error: saving the world: left out keys.best: not a finite number");
         if (blocked) {
-            EXPECT_EQ(feed.ring.back(), "error: not everything was saved: 2 of 2 writes failed");
+            EXPECT_EQ(feed.ring.back(), "error: not everything was saved: 3 of 3 writes failed");
         } else {
             EXPECT_EQ(feed.ring.back(), "saved");
             EXPECT_EQ(file_text(folder / "players" / "Ann.json").substr(0, 5), R"({"at")");
+            EXPECT_NE(file_text(folder / "players" / "Cy.json").find("gems"), std::string::npos);
             EXPECT_EQ(file_text(folder / "world.json"), R"({"entities":[],"keys":{},"v":1})");
         }
     }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <fstream>
 #include <sstream>
 
+#include "dravo/dravo-game/room_saves.h"
 #include "dravo/dravo-game/save_storage.h"
 #include "dravo/dravo-game/save_writer.h"
 #include "dravo/dravo-server/room_ops.h"
@@ -35,6 +38,10 @@ struct SavingRoom {
                                         at ? std::to_string(*at) : "none", now));
         };
         blocks.take_leaving_saves = [this](auto&) { return std::exchange(leaving, {}); };
+        blocks.snapshot_player_save = [](auto&, morva::world::ScriptId) {
+            return std::optional<game::PlayerSave>();
+        };
+        blocks.snapshot_world_save = [](auto&) { return std::optional<game::WorldSave>(); };
     }
 
     void answer(morva::world::PlayerKey player, game::SaveKey key,
@@ -128,6 +135,65 @@ TEST(TickSaves, AutosaveByThePeriodAndErrorLinesFirst) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(err.starts_with("error: loading Cy's data: not JSON")) << err;
     EXPECT_TRUE(err.ends_with("\nautosaved\nautosaved\n")) << err;
+}
+
+TEST(TickSaves, MissingSaveBlockCallsAreReportedAndNoKeptSaveIsReplaced) {
+    SavingRoom s;
+    auto& blocks = s.f.room.host.blocks;
+    const auto final_line = [&s] {
+        ::testing::internal::CaptureStderr();
+        bool saved = true;
+        boost::asio::co_spawn(
+            s.io,
+            [&]() -> boost::asio::awaitable<void> {
+                saved = co_await game::save_all(&*s.f.room.saves, s.f.room.host, s.f.room.feed);
+                s.io.stop();
+            },
+            boost::asio::detached);
+        s.io.restart();
+        s.io.run_for(5s);
+        EXPECT_FALSE(saved);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    // A kept save that cannot be loaded: the player goes unsaved rather than saved afresh.
+    blocks.apply_player_save = nullptr;
+    s.f.room.saves->player_keys = {{1, {std::nullopt, "Ann"}}, {2, {std::nullopt, "Bo"}}};
+    s.answer(1, {std::nullopt, "Ann"}, std::string(R"({"v":1})"));
+    s.answer(2, {std::nullopt, "Bo"}, std::nullopt);  // no save yet: nothing to keep
+    ::testing::internal::CaptureStderr();
+    tick_saves(s.f.room, 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "error: loading Ann's data: the save block's loading is not part of this build\n");
+    EXPECT_EQ(s.f.room.saves->player_keys.count(1), 0u);
+    EXPECT_EQ(s.f.room.saves->player_keys.count(2), 1u);
+
+    struct Case {
+        std::function<void(game::BlockCalls&)> unset;
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        {[](game::BlockCalls& b) { b.snapshot_world_save = nullptr; }, "the world"},
+        {[](game::BlockCalls& b) { b.snapshot_player_save = nullptr; },
+         "the players and the world"},
+        {[](game::BlockCalls& b) {
+             b.snapshot_world_save = [](auto&) { return std::optional<game::WorldSave>(); };
+             b.take_leaving_saves = nullptr;
+         },
+         "the players"},
+    };
+    for (const Case& c : cases) {
+        c.unset(blocks);
+        const std::string tail =
+            "the save block's snapshots of " + c.what + " are not part of this build\n";
+        s.f.room.saves->last_save_tick = 0;  // the save block's period has long passed
+        s.f.room.host.world.tick = 1000000;
+        ::testing::internal::CaptureStderr();
+        tick_saves(s.f.room, 1);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "error: not autosaved: " + tail)
+            << c.what;
+        EXPECT_EQ(final_line(), "error: not saved: " + tail) << c.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(s.f.folder.path() / "saves/players/Ann.json"));
 }
 
 TEST(TickSaves, ARebuildQueuesTheFinalSaveOfEveryPlayerItTakesOut) {
