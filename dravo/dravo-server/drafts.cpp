@@ -270,4 +270,18 @@ boost::asio::awaitable<bool> save_drafts_on_exit(Room& room, std::chrono::millis
     co_return saved;
 }
 
+void report_unkept_draft(Room& room) {
+    HostedStudio* studio = hosted_studio(room);
+    if (!studio || !studio->link) return;
+    constexpr const char* why = "the client connections closed";
+    const auto bundle = bundle_current_game(room);
+    if (!bundle || studio->last_saved != bundle->digest) {
+        std::fprintf(stderr, "the last draft wasn't saved: %s\n", why);
+    }
+    if (!pending_checkpoint_uploads(room).empty()) {
+        std::fprintf(stderr, "the last checkpoints weren't kept: %s\n", why);
+    }
+    std::fflush(stderr);
+}
+
 }  // namespace dravo::server

@@ -51,4 +51,9 @@ void take_studio_jobs(Room& room);
 boost::asio::awaitable<bool> save_drafts_on_exit(
     Room& room, std::chrono::milliseconds budget = exit_save_budget);
 
+/// For a stop that keeps no draft (the client connections closed): prints that the last draft
+/// and the pending checkpoints were not kept, when the draft differs from the last one saved
+/// (or the game doesn't load) and when checkpoints wait for their upload. Sends nothing.
+void report_unkept_draft(Room& room);
+
 }  // namespace dravo::server

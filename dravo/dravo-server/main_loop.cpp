@@ -69,7 +69,11 @@ TickInterval::Clock::time_point next_deadline(const LoopSources& sources) {
 
 boost::asio::awaitable<bool> run_stop_path(Room& room, StopPath path) {
     co_await game::save_all(room.saves ? &*room.saves : nullptr, room.host, room.feed);
-    if (path == StopPath::ClosedEvents) co_return false;
+    if (path == StopPath::ClosedEvents) {
+        // No draft is kept on this path, and it never ends the process: say what was lost.
+        report_unkept_draft(room);
+        co_return false;
+    }
     const bool draft_safe = co_await save_drafts_on_exit(room);
     if (path == StopPath::StopCheck) write_host_line(R"({"exit":"idle"})");
     co_return !draft_safe;

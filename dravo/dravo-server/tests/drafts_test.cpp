@@ -5,6 +5,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
+#include "dravo/dravo-server/main_loop.h"
 #include "dravo/dravo-server/tests/hosted_fixture.h"
 
 namespace dravo::server {
@@ -188,15 +189,19 @@ TEST(Publish, NotesThatCannotBeAHeaderFailBeforeSending) {
         std::holds_alternative<answer::PublishFailed>(studio_answers(hosted.alice.take()).back()));
 }
 
-// Runs the exit path with `budget` on the room's runtime; gives its result and its lines.
-std::pair<bool, std::string> exit_save(HostedRoom& hosted, std::chrono::milliseconds budget) {
+// Runs `task` on the room's runtime; gives its result and the lines it printed.
+std::pair<bool, std::string> run_printing(HostedRoom& hosted, boost::asio::awaitable<bool> task) {
     ::testing::internal::CaptureStderr();
-    auto done = boost::asio::co_spawn(hosted.io, save_drafts_on_exit(hosted.room, budget),
-                                      boost::asio::use_future);
+    auto done = boost::asio::co_spawn(hosted.io, std::move(task), boost::asio::use_future);
     hosted.io.restart();
     hosted.io.run_for(30s);
     const std::string lines = ::testing::internal::GetCapturedStderr();
     return {done.get(), lines};
+}
+
+// Runs the exit path with `budget`.
+std::pair<bool, std::string> exit_save(HostedRoom& hosted, std::chrono::milliseconds budget) {
+    return run_printing(hosted, save_drafts_on_exit(hosted.room, budget));
 }
 
 TEST(DraftsOnExit, SavedUnchangedAndFailed) {
@@ -239,6 +244,32 @@ TEST(DraftsOnExit, ASlowUploadSpendsTheBudgetForTheCheckpointsToo) {
     EXPECT_EQ(lines,
               "the last draft wasn't saved: it took too long\n"
               "the last checkpoints weren't kept: it took too long\n");
+}
+
+// Runs the stop path of closed client events; its result is whether it asks for exit status 3.
+std::pair<bool, std::string> closed_events_stop(HostedRoom& hosted) {
+    return run_printing(hosted, run_stop_path(hosted.room, StopPath::ClosedEvents));
+}
+
+TEST(DraftsOnExit, TheClosedEventsStopReportsWhatItDidNotKeep) {
+    HostedRoom hosted;
+    auto [lost, lines] = closed_events_stop(hosted);
+    EXPECT_FALSE(lost);  // never exit status 3 on this path
+    EXPECT_EQ(lines, "the last draft wasn't saved: the client connections closed\n");
+    EXPECT_EQ(hosted.requests_to("PUT", draft_path), 0u);
+
+    // A kept draft is not reported; a checkpoint waiting for its upload is.
+    ASSERT_TRUE(exit_save(hosted, 20s).first);
+    EXPECT_EQ(closed_events_stop(hosted).second, "");
+    auto bundle = bundle_current_game(hosted.room);
+    ASSERT_TRUE(bundle);
+    add_checkpoint(hosted.room, CheckpointKind::Publish, 0, "", bundle->digest, bundle->bytes);
+    EXPECT_EQ(closed_events_stop(hosted).second,
+              "the last checkpoints weren't kept: the client connections closed\n");
+    // A game that no longer loads cannot be compared: its draft counts as not kept.
+    write_file(hosted.folder.path() / "scene.json", "{");
+    EXPECT_TRUE(closed_events_stop(hosted).second.starts_with(
+        "the last draft wasn't saved: the client connections closed\n"));
 }
 
 }  // namespace
