@@ -5,7 +5,9 @@
 #include "dravo/dravo-package/bundle/bundle_digest.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-script/load.h"
+#include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/install.h"
@@ -142,6 +144,19 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
         return fail_with(Kind::Scene, scene_errors(std::move(completed.error()), package.scripts));
     }
     append(host.warnings, std::move(*completed));
+
+    // How the blocks use the scene, then the tutorial's steps against the game's actions.
+    auto scene_blocks = morva::blocks::check_scene_blocks(host.world);
+    if (!scene_blocks) return fail_with(Kind::Scene, std::move(scene_blocks.error()));
+    append(host.warnings, std::move(*scene_blocks));
+    std::vector<std::string> action_ids;
+    for (const auto& action : morva::world::add_move_actions(host.world, manifest.actions)) {
+        action_ids.push_back(action.id);
+    }
+    if (Issues steps = morva::blocks::tutorial_action_errors(host.world.blocks, action_ids);
+        !steps.empty()) {
+        return fail_with(Kind::Scene, std::move(steps));
+    }
 
     for (std::string& text : scene::check_stock_usage(host.world)) {
         host.warnings.push_back({"scene.json", std::move(text)});

@@ -1,10 +1,13 @@
 #include "dravo/dravo-game/game_host.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-package/bundle/bundle_digest.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
+#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/manifest.h"
 #include "morva/morva-world/registry.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
@@ -173,6 +176,56 @@ TEST(BuildGameHost, ASceneComponentOnlyAClientScriptDefinesFailsWithTheRewrite) 
     EXPECT_EQ(host.error().issues[0].message,
               "component Glow is defined only by client script client/glow.luau; scene components "
               "must come from blocks, server or shared scripts");
+}
+
+// The small package with a tutorial of one step read from manifest text.
+Package tutorial_package(const std::string& until, const std::string& point) {
+    Package package = small_package();
+    const std::string text = fmt::format(
+        "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
+        "[blocks.tutorial]\nversion = \"1\"\n"
+        "[[tutorial]]\nid = \"intro\"\n"
+        "[[tutorial_steps]]\ntutorial = \"intro\"\ntext = \"Go\"\nuntil = \"{}\"\npoint = \"{}\"\n",
+        until, point);
+    auto value = dravo::package::parse_toml_value("tovlen.toml", text);
+    EXPECT_TRUE(value) << text;
+    auto manifest = dravo::package::read_manifest(*value);
+    EXPECT_TRUE(manifest) << (manifest ? "" : manifest.error().front().to_string());
+    package.manifest = std::move(*manifest);
+    return package;
+}
+
+TEST(BuildGameHost, TheBlocksUseOfTheSceneAndTheTutorialsActionsAreChecked) {
+    struct Case {
+        const char* name;
+        std::string until, point;
+        std::string problem;  // empty: the build succeeds; else the first issue's start
+    };
+    const Case cases[] = {
+        {"built-in action, scene entity", "action:jump", "entity:floor", ""},
+        {"a condition on an action the game lacks", "action:fly", "",
+         "tovlen.toml: tutorial_steps[0].until: \"fly\" is no action of this game; it has "},
+        {"a pointer at an action the game lacks", "seconds:2", "action:dive",
+         "tovlen.toml: tutorial_steps[0].point: \"dive\" is no action of this game; it has "},
+        {"a pointer at no scene entity", "action:jump", "entity:nowhere",
+         "tovlen.toml: tutorial_steps[0].point: \"nowhere\" is no scene entity's id"},
+    };
+    for (const Case& c : cases) {
+        auto host = build_game_host(tutorial_package(c.until, c.point), {}, 1, quiet_sources());
+        if (c.problem.empty()) {
+            EXPECT_TRUE(host.has_value())
+                << c.name << ": " << host.error().issues.front().to_string();
+            continue;
+        }
+        ASSERT_FALSE(host.has_value()) << c.name;
+        EXPECT_EQ(host.error().kind, Kind::Scene) << c.name;
+        ASSERT_FALSE(host.error().issues.empty()) << c.name;
+        const std::string first = host.error().issues.front().to_string();
+        EXPECT_TRUE(first.starts_with(c.problem)) << c.name << ": " << first;
+        if (c.problem.find("no action") != std::string::npos) {
+            EXPECT_TRUE(first.ends_with("jump, primary, interact")) << first;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
+#include "morva/morva-blocks/config_reads.h"
+
+namespace morva::blocks {
+
+using dravo::package::Issues;
+using dravo::package::manifest_name;
+
+Issues tutorial_action_errors(std::span<const BlockConfig> configs,
+                              std::span<const std::string> game_actions) {
+    Issues issues;
+    const BlockConfig* tutorial = find_config(configs, "tutorial");
+    if (tutorial == nullptr) return issues;
+    std::vector<std::string> known(game_actions.begin(), game_actions.end());
+    for (const char* id : tutorial_builtin_actions) known.emplace_back(id);
+    const std::string listed = fmt::format("{}", fmt::join(known, ", "));
+    const auto is_known = [&](const std::string& id) {
+        return std::find(known.begin(), known.end(), id) != known.end();
+    };
+    std::vector<std::string_view> tutorials;
+    for (const ValueList& row : rows_at(*tutorial, 0))
+        tutorials.push_back(text_of(item_at(row, 0)));
+    const std::span<const ValueList> step_rows = rows_at(*tutorial, 1);
+    for (std::size_t i = 0; i < step_rows.size(); ++i) {
+        const std::string_view owner = text_of(item_at(step_rows[i], 0));
+        if (std::find(tutorials.begin(), tutorials.end(), owner) == tutorials.end()) continue;
+        const auto step = read_tutorial_step(step_rows[i]);
+        if (!step) continue;
+        const std::string path = fmt::format("{}: tutorial_steps[{}]", manifest_name, i);
+        const auto check = [&](bool is_action, const std::string& id, const char* field) {
+            if (is_action && !is_known(id)) {
+                issues.push_back(
+                    {path + field,
+                     fmt::format("\"{}\" is no action of this game; it has {}", id, listed)});
+            }
+        };
+        check(step->point.kind == PointKind::action, step->point.name, ".point");
+        check(step->until.kind == UntilKind::action, step->until.name, ".until");
+    }
+    return issues;
+}
+
+}  // namespace morva::blocks
