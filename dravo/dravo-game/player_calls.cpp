@@ -4,8 +4,10 @@
 #include <limits>
 #include <utility>
 
+#include "dravo/dravo-game/kit_reply.h"
 #include "dravo/dravo-game/ui_reply_route.h"
 #include "dravo/dravo-script/ui_api.h"
+#include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-world/phases.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/registry.h"
@@ -100,6 +102,18 @@ void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply) {
     if (!entity) return;
     auto& calls = host.blocks;
     auto& world = host.world;
+    // The game's kits see the reply first; the first that claims it takes it, charged to the
+    // pick budget unless its claim is free.
+    const morva::blocks::UiReply lent{reply};
+    if (auto [kit, claim] = morva::blocks::kit_reply_owner(lent, host.kits); kit) {
+        const auto take = [&] { morva::blocks::kit_take_reply(*kit, world, *entity, lent); };
+        if (claim == 1) {
+            take();
+        } else {
+            charged(host, *entity, take);
+        }
+        return;
+    }
     const UiReplyRoute route = classify_ui_reply(reply);
     using Kind = UiReplyRoute::Kind;
     switch (route.kind) {

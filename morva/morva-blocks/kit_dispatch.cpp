@@ -93,6 +93,16 @@ std::pair<const GenreKit*, std::uint8_t> kit_reply_owner(const world::World& wor
     return {nullptr, 2};
 }
 
+std::pair<const GenreKit*, std::uint8_t> kit_reply_owner(const UiReply& reply,
+                                                         std::span<const GenreKit* const> kits) {
+    for (const GenreKit* kit : kits) {
+        if (!kit->reply_claim) continue;
+        const std::uint8_t claim = kit->reply_claim(reply);
+        if (claim != 2) return {kit, claim};
+    }
+    return {nullptr, 2};
+}
+
 void kit_take_reply(const GenreKit& kit, world::World& world, ScriptId player,
                     const UiReply& reply) {
     if (kit.reply_handler) kit.reply_handler(world, player, reply);

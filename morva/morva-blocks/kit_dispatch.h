@@ -61,6 +61,10 @@ std::pair<const GenreKit*, std::uint8_t> kit_reply_owner(
     const world::World& world, const UiReply& reply, const KitActive& active,
     std::span<const GenreKit> kits = builtin_kits());
 
+/// The same over the kits a game uses, in kit order, each taken as active.
+std::pair<const GenreKit*, std::uint8_t> kit_reply_owner(const UiReply& reply,
+                                                         std::span<const GenreKit* const> kits);
+
 /// Hands a claimed reply to the kit's handler (nothing when it has none).
 void kit_take_reply(const GenreKit& kit, world::World& world, ScriptId player,
                     const UiReply& reply);

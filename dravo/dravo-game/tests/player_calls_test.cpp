@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dravo/dravo-game/kit_reply.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-game/ui_reply_route.h"
@@ -156,6 +157,47 @@ TEST(PlayerCalls, UiRepliesGoToTheirOwnersAndChargedRoutesRespectTheBudget) {
     const auto& queued = std::get<script::inbound::Ui>(host.inbound[0]);
     EXPECT_EQ(queued.player, joined->second);
     EXPECT_EQ(queued.reply, script_pick);
+}
+
+TEST(PlayerCalls, TheFirstKitThatClaimsAReplyTakesIt) {
+    GameHost host = build_ok(small_package());
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    bool budget = true;
+    host.blocks.allow_menu_pick = [&](morva::world::World&, ScriptId) { return budget; };
+    std::vector<std::string> taken;
+    // Each kit claims replies from panels of its own name: "free" at once, "paid" charged.
+    const auto kit_named = [&](std::string name) {
+        morva::blocks::GenreKit kit;
+        kit.name = name;
+        kit.reply_claim = [name](const morva::blocks::UiReply& lent) -> std::uint8_t {
+            const auto* panel = std::get_if<net::ui_reply::Panel>(&lent.reply);
+            if (panel == nullptr || !panel->panel.starts_with(name)) return 2;
+            return panel->panel.ends_with("free") ? 1 : 0;
+        };
+        kit.reply_handler = [&taken, name](morva::world::World&, ScriptId,
+                                           const morva::blocks::UiReply& lent) {
+            taken.push_back(name + " " + std::get<net::ui_reply::Panel>(lent.reply).panel);
+        };
+        return kit;
+    };
+    const morva::blocks::GenreKit twod = kit_named("2d"), rpg = kit_named("rpg"),
+                                  greedy = kit_named("");  // claims every panel reply
+    host.kits = {&twod, &rpg, &greedy};
+    const auto panel = [](std::string name) {
+        return net::UiReply{net::ui_reply::Panel{std::move(name), net::panel_event::Close{}}};
+    };
+    handle_ui_reply(host, joined->first, panel("2d free"));
+    handle_ui_reply(host, joined->first, panel("rpg paid"));
+    budget = false;
+    handle_ui_reply(host, joined->first, panel("rpg paid"));  // a refused charge drops it
+    handle_ui_reply(host, joined->first, panel("rpg free"));  // a free claim is not charged
+    EXPECT_EQ(taken, (std::vector<std::string>{"2d 2d free", "rpg rpg paid", "rpg rpg free"}));
+    EXPECT_TRUE(host.inbound.empty());  // no claimed reply reached the scripts
+    // A reply no kit claims takes its route.
+    host.kits = {&twod, &rpg};
+    handle_ui_reply(host, joined->first, panel("mine"));
+    EXPECT_EQ(host.inbound.size(), 1u);
 }
 
 TEST(PlayerCalls, RemoteEventsQueueInOrderForKnownPlayers) {
