@@ -1,6 +1,6 @@
 #pragma once
-// Chat commands of moderators and owners: a chat line whose first non-blank character is "/"
-// followed by one of the command words.
+// Chat commands of moderators and owners: a chat line whose first character after white space
+// is "/" followed by one of the command words.
 
 #include <optional>
 #include <string>
@@ -28,8 +28,9 @@ struct ChatUsage {
 /// What a chat line is: a command, a usage answer, or (nothing) ordinary chat.
 using ChatCommand = std::variant<ModCommand, ChatUsage>;
 
-/// Parses a chat line; the command word is compared without regard to ASCII case and the rest
-/// of the line, trimmed, is the name.
+/// Parses a chat line; the command word runs to the first Unicode white space (ASCII blanks in
+/// a line that is not valid UTF-8) and is compared without regard to ASCII case; the rest of
+/// the line, trimmed of white space, is the name.
 std::optional<ChatCommand> parse_chat_command(std::string_view line);
 
 }  // namespace morva::moderation

@@ -162,6 +162,15 @@ TEST(ChatCommands, ParseTable) {
     EXPECT_FALSE(parse_chat_command("/ kick bob"));
     EXPECT_FALSE(parse_chat_command("kick bob"));
     EXPECT_FALSE(parse_chat_command("/kickbob"));
+    // White space is Unicode's: a no-break space (U+00A0) and an ideographic space (U+3000)
+    // end the word and are trimmed from the name; in a line that is not UTF-8 only ASCII
+    // blanks count.
+    EXPECT_EQ(parse_chat_command("\u3000/kick\u00a0Bob\u3000"),
+              (morva::moderation::ChatCommand{ModCommand{ModCommandKind::Kick, "Bob"}}));
+    EXPECT_EQ(parse_chat_command("/ban\u2003"),
+              (morva::moderation::ChatCommand{ChatUsage{"usage: /ban <name>"}}));
+    EXPECT_EQ(parse_chat_command("/kick \xff\xa0"),
+              (morva::moderation::ChatCommand{ModCommand{ModCommandKind::Kick, "\xff\xa0"}}));
 }
 
 }  // namespace
