@@ -202,4 +202,17 @@ std::string quoted_char(char32_t code_point) {
     return out;
 }
 
+std::optional<std::string> next_title_word(TitleWordWalk& walk) {
+    while (walk.next < walk.text.size()) {
+        std::size_t end = walk.text.find('_', walk.next);
+        if (end == std::string_view::npos) end = walk.text.size();
+        std::string word(walk.text.substr(walk.next, end - walk.next));
+        walk.next = end + 1;
+        if (word.empty()) continue;
+        if (word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        return word;
+    }
+    return std::nullopt;
+}
+
 }  // namespace base

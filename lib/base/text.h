@@ -2,6 +2,7 @@
 // UTF-8 text helpers: validity checks, counting characters and cutting at character boundaries.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,15 @@ bool is_white_space(char32_t code_point);
 
 /// `text` without the white space (as Unicode defines it) at either end; valid UTF-8 only.
 std::string_view trim_white_space(std::string_view text);
+
+/// A walk over the pieces of a text split at every underscore.
+struct TitleWordWalk {
+    std::string_view text;
+    std::size_t next = 0;
+};
+
+/// The next non-empty piece with an ASCII lower-case first letter upper-cased (every other
+/// byte unchanged); none when the text is used up.
+std::optional<std::string> next_title_word(TitleWordWalk& walk);
 
 }  // namespace base

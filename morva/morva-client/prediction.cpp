@@ -18,6 +18,7 @@
 #include "morva/morva-world/move_effects_read.h"
 #include "morva/morva-world/part_body.h"
 #include "morva/morva-world/spawn.h"
+#include "morva/morva-world/world_walks.h"
 
 namespace morva::client {
 
@@ -262,20 +263,10 @@ Vec3 step_local_player(world::World& world, world::PlayerKey player,
 std::vector<physics::PoseUpdate> kinematic_poses(const world::World& world, double time_s,
                                                  Vec3 centre) {
     std::vector<physics::PoseUpdate> out;
-    for (const world::BlockConfig& config : world.blocks) {
-        if (!config.descriptor.poses_at) continue;
-        for (const blocks::PartPose& pose : config.descriptor.poses_at(world, time_s)) {
-            auto entity = world::entity_by_id(world, pose.body);
-            if (!entity) continue;
-            const world::PartBody* body = world.store.get<world::PartBody>(*entity);
-            if (!body) continue;
-            float reach = 20.0f;
-            if (const world::Part* part = world.store.get<world::Part>(*entity)) {
-                reach += length(part->size) / 2.0f;
-            }
-            if (length(minus(pose.position, centre)) > reach) continue;
-            out.push_back(physics::PoseUpdate{body->body, pose.position, pose.rotation});
-        }
+    world::AcceptedHitWalk walk{&world, centre, time_s};
+    while (auto accepted = world::next_accepted_hit(walk)) {
+        out.push_back(
+            physics::PoseUpdate{accepted->body, accepted->hit.position, accepted->hit.rotation});
     }
     return out;
 }

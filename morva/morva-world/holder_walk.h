@@ -27,6 +27,6 @@ HolderWalk holder_walk(const World& world) {
 }
 
 /// The next holder's script id, or none when the walk is done.
-std::optional<ScriptId> next_holder_id(HolderWalk& walk);
+std::optional<ScriptId> next_query_id(HolderWalk& walk);
 
 }  // namespace morva::world

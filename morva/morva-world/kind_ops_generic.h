@@ -41,7 +41,7 @@ template <class C>
 std::vector<ScriptId> kind_ids(const World& world) {
     std::vector<ScriptId> ids;
     HolderWalk walk = holder_walk<C>(world);
-    while (auto id = next_holder_id(walk)) ids.push_back(*id);
+    while (auto id = next_query_id(walk)) ids.push_back(*id);
     std::sort(ids.begin(), ids.end());
     return ids;
 }

@@ -4,6 +4,7 @@
 
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/registry.h"
+#include "morva/morva-world/world_walks.h"
 
 namespace morva::world {
 
@@ -31,14 +32,11 @@ PredictedKind* find_record(World& world, KindIndex kind) {
 
 void start_mirror_prediction(World& world, ScriptId player) {
     MirrorPrediction state;
-    for (const BlockConfig& config : world.blocks) {
-        for (const blocks::MirrorRule& rule : config.descriptor.mirror_rules) {
-            auto kind = component_by_name(world.registry, rule.component);
-            if (!kind) continue;
-            state.predicted.push_back(PredictedKind{rule.rule, *kind, rule.component, rule.merge,
-                                                    rule.differs,
-                                                    get_component(world, player, *kind)});
-        }
+    NamedComponentWalk walk{&world};
+    while (auto next = next_named_component(walk)) {
+        const auto [kind, rule] = *next;
+        state.predicted.push_back(PredictedKind{rule->rule, kind, rule->component, rule->merge,
+                                                rule->differs, get_component(world, player, kind)});
     }
     world.store.insert_resource(std::move(state));
 }

@@ -5,6 +5,7 @@
 
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/folders.h"
+#include "morva/morva-world/world_walks.h"
 
 namespace morva::world {
 
@@ -69,9 +70,10 @@ std::uint32_t query_tick(const World& world) { return world.effect_tick.value_or
 
 std::vector<ModifierRecord> move_modifiers(const World& world) {
     std::vector<ModifierRecord> records;
-    world.store.for_each<MoveModifier>([&](ecs::Entity e, const MoveModifier& m) {
-        if (auto id = id_of_entity(world, e)) records.push_back(ModifierRecord{*id, m});
-    });
+    MoveModifierWalk walk = move_modifier_walk(world);
+    while (auto next = next_move_modifier(walk)) {
+        records.push_back(ModifierRecord{next->first, next->second});
+    }
     std::stable_sort(
         records.begin(), records.end(),
         [](const ModifierRecord& a, const ModifierRecord& b) { return a.source < b.source; });

@@ -2,23 +2,16 @@
 
 #include <utility>
 
-#include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/folders.h"
+#include "morva/morva-world/world_ops.h"
+#include "morva/morva-world/world_walks.h"
 
 namespace morva::world {
 
 namespace {
 
 using Point = std::pair<ScriptId, std::string>;
-
-std::vector<ScriptId> ids_where(const std::vector<Point>& points, auto keep) {
-    std::vector<ScriptId> ids;
-    for (const auto& [id, team] : points) {
-        if (keep(team)) ids.push_back(id);
-    }
-    return ids;
-}
 
 }  // namespace
 
@@ -32,10 +25,8 @@ std::string team_of(const World& world, ScriptId player) {
 
 std::vector<ScriptId> spawn_points_for(const World& world, ScriptId player) {
     std::vector<Point> all;
-    for (const auto& [id, entity] : world.script_ids) {
-        const SpawnPoint* point = world.store.get<SpawnPoint>(entity);
-        if (point && !world.store.has<Disabled>(entity)) all.emplace_back(id, point->team);
-    }
+    SpawnPointWalk walk = spawn_point_walk(world);
+    while (auto point = next_spawn_point(walk)) all.push_back(std::move(*point));
     std::vector<Point> candidates;
     auto entity = entity_by_id(world, player);
     if (const SpawnFolder* folder = entity ? world.store.get<SpawnFolder>(*entity) : nullptr) {
@@ -47,12 +38,14 @@ std::vector<ScriptId> spawn_points_for(const World& world, ScriptId player) {
     if (candidates.empty()) candidates = std::move(all);
     std::string team = team_of(world, player);
     if (!team.empty()) {
-        auto same = ids_where(candidates, [&](const std::string& t) { return t == team; });
+        auto same = team_spawn_ids(candidates, team);
         if (!same.empty()) return same;
     }
-    auto open = ids_where(candidates, [](const std::string& t) { return t.empty(); });
+    auto open = team_spawn_ids(candidates, "");
     if (!open.empty()) return open;
-    return ids_where(candidates, [](const std::string&) { return true; });
+    std::vector<ScriptId> ids;
+    for (const Point& p : candidates) ids.push_back(p.first);
+    return ids;
 }
 
 }  // namespace morva::world

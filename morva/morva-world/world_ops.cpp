@@ -9,6 +9,7 @@
 #include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/part_body.h"
 #include "morva/morva-world/phases.h"
+#include "morva/morva-world/world_walks.h"
 
 namespace morva::world {
 
@@ -88,18 +89,9 @@ std::vector<ScriptId> team_spawn_ids(const std::vector<std::pair<ScriptId, std::
 std::optional<std::pair<RaycastHit, BodyHandle>> accept_part_hit(const World& world,
                                                                  schema::Vec3 reference,
                                                                  const RaycastHit& hit) {
-    auto entity = entity_by_id(world, hit.entity);
-    const PartBody* body = entity ? world.store.get<PartBody>(*entity) : nullptr;
+    auto body = part_hit_body(world, reference, hit.entity, hit.position);
     if (!body) return std::nullopt;
-    float reach = 20.0f;
-    if (const Part* part = world.store.get<Part>(*entity)) {
-        const schema::Vec3& s = part->size;
-        reach += std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z) / 2;
-    }
-    schema::Vec3 d{hit.position.x - reference.x, hit.position.y - reference.y,
-                   hit.position.z - reference.z};
-    if (!(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= reach)) return std::nullopt;
-    return std::pair{hit, body->body};
+    return std::pair{hit, *body};
 }
 
 base::Result<float> clamp_setting_number(float value, float max) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace base {
 namespace {
 
@@ -91,4 +94,25 @@ TEST(Text, QuotesTextsAndCharacters) {
     EXPECT_EQ(base::quoted_char('\t'), "'\\t'");
     EXPECT_EQ(base::quoted_char(0x85), "'\\u{85}'");
     EXPECT_EQ(base::quoted_char(0x20AC), "'€'");
+}
+
+TEST(Text, TitleWordsOfAnUnderscoredText) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"___", {}},
+        {"police_car", {"Police", "Car"}},
+        {"_kart__x_", {"Kart", "X"}},
+        {"9lives_\xc3\xa9lan_Big", {"9lives", "\xc3\xa9lan", "Big"}},
+    };
+    for (const Case& c : cases) {
+        base::TitleWordWalk walk{c.text};
+        std::vector<std::string> got;
+        while (auto word = base::next_title_word(walk)) got.push_back(*word);
+        EXPECT_EQ(got, c.words) << c.text;
+        EXPECT_FALSE(base::next_title_word(walk));
+    }
 }

@@ -25,6 +25,7 @@
 
 namespace morva::world::package {
 
+using dravo::package::Issue;
 using dravo::package::Issues;
 
 /// A package's warnings when it passes, else its issues (and no warnings).
@@ -106,7 +107,8 @@ std::expected<schema::ValueList, std::string> coerce_event_args(const RemoteEven
 std::expected<schema::ValueList, std::string> check_remote_message(const RemoteEvent& event,
                                                                    const RemoteMessage& message);
 
-/// One issue at "tovlen.toml: controls.quick_use_off" for each name that is no slot.
-Issues check_quick_use_slots(std::span<const std::string> names);
+/// The issue at "tovlen.toml: controls.quick_use_off" for the first name that is no slot
+/// (left_1 to left_3, right_1 to right_3); none when every name is one.
+std::optional<Issue> check_quick_use_off(std::span<const std::string> names);
 
 }  // namespace morva::world::package

@@ -33,18 +33,17 @@ std::optional<std::string_view> sound_name(std::string_view path) {
     return name;
 }
 
-Issues check_quick_use_slots(std::span<const std::string> names) {
+std::optional<Issue> check_quick_use_off(std::span<const std::string> names) {
     static constexpr std::array<std::string_view, 6> slots{"left_1",  "left_2",  "left_3",
                                                            "right_1", "right_2", "right_3"};
-    Issues issues;
     for (const std::string& name : names) {
         if (std::find(slots.begin(), slots.end(), name) != slots.end()) continue;
-        issues.push_back(
-            {"tovlen.toml: controls.quick_use_off",
-             fmt::format("\"{}\" is not a slot; slots are left_1 to left_3 and right_1 to right_3",
-                         name)});
+        return Issue{
+            "tovlen.toml: controls.quick_use_off",
+            fmt::format("\"{}\" is not a slot; slots are left_1 to left_3 and right_1 to right_3",
+                        name)};
     }
-    return issues;
+    return std::nullopt;
 }
 
 }  // namespace morva::world::package

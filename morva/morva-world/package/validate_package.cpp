@@ -241,8 +241,8 @@ Validation check_package(const Package& package, std::span<const blocks::KitHook
     }
     check_images(package, out.issues);
     check_sprite_images(package, out.issues);
-    for (auto& issue : check_quick_use_slots(manifest.quick_use_off)) {
-        out.issues.push_back(std::move(issue));
+    if (auto issue = check_quick_use_off(manifest.quick_use_off)) {
+        out.issues.push_back(std::move(*issue));
     }
     check_tables(manifest, out.issues);
     check_sounds(package, out.issues);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
@@ -43,18 +44,10 @@ std::string_view model_name(VehicleModel model) {
 
 std::string vehicle_title_name(std::string_view id) {
     std::string out;
-    std::size_t start = 0;
-    while (start <= id.size()) {
-        std::size_t end = id.find('_', start);
-        if (end == std::string_view::npos) end = id.size();
-        std::string_view piece = id.substr(start, end - start);
-        if (!piece.empty()) {
-            if (!out.empty()) out += ' ';
-            std::string p(piece);
-            if (p[0] >= 'a' && p[0] <= 'z') p[0] = static_cast<char>(p[0] - 'a' + 'A');
-            out += p;
-        }
-        start = end + 1;
+    base::TitleWordWalk walk{id};
+    while (auto word = base::next_title_word(walk)) {
+        if (!out.empty()) out += ' ';
+        out += *word;
     }
     return out;
 }

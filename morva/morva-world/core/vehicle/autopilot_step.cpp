@@ -51,7 +51,7 @@ void autopilot_step(World& world) {
     const float dt = 1.0f / static_cast<float>(std::max<std::uint32_t>(world.tick_hz, 1));
     std::vector<ScriptId> ids;
     HolderWalk walk = holder_walk<Autopilot>(world);
-    while (auto id = next_holder_id(walk)) ids.push_back(*id);
+    while (auto id = next_query_id(walk)) ids.push_back(*id);
     std::ranges::sort(ids);
     for (ScriptId id : ids) {
         auto entity = entity_by_id(world, id);

@@ -6,6 +6,7 @@
 
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/move_queries.h"
+#include "morva/morva-world/world_ops.h"
 
 namespace morva::world::vehicle {
 
@@ -142,7 +143,7 @@ MotionOutcome vehicle_motion(const World& world, const MotionInput& in) {
     } else if (world.physics) {
         const Quat turn = rotation::heading_rotation(heading);
         const float sx[4] = {-1, 1, -1, 1}, sz[4] = {-1, -1, 1, 1};
-        auto obstacle = [&world](BodyHandle b) { return is_vehicle_obstacle(world, b); };
+        auto obstacle = [&world](BodyHandle b) { return is_fixed_part_body(world, b); };
         for (int i = 0; i < 4; ++i) {
             const Vec3 o =
                 rotation::rotate_vector(turn, {sx[i] * 0.8f * hw, 0.35f - hh, sz[i] * 0.8f * hl});

@@ -4,19 +4,12 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/part_body.h"
+#include "morva/morva-world/world_walks.h"
 
 namespace morva::world::vehicle {
 
 bool touched(const TouchedSet& set, BodyHandle body) {
     return std::binary_search(set.begin(), set.end(), body);
-}
-
-bool is_vehicle_obstacle(const World& world, BodyHandle body) {
-    auto owner = world.body_index.find(body);
-    if (owner == world.body_index.end()) return false;
-    const PartBody* part = component_of<PartBody>(world, owner->second);
-    return part && part->kind != 2;
 }
 
 Footprint vehicle_footprint(const BodyFit& fit, float yaw, float inset) {
@@ -46,12 +39,8 @@ TouchedSet footprint_touches(const World& world, const BodyFit& fit, Vec3 positi
     TouchedSet out;
     if (!world.physics) return out;
     const Footprint footprint = vehicle_footprint(fit, yaw, inset);
-    for (const Vec3& c : footprint.centres) {
-        const Vec3 at{position.x + c.x, position.y + c.y, position.z + c.z};
-        for (BodyHandle body : world.physics->bodies_in_shape(footprint.shape, at, Quat{})) {
-            if (is_vehicle_obstacle(world, body)) out.push_back(body);
-        }
-    }
+    BlockingWalk walk{&world, footprint.shape, position, footprint.centres};
+    while (auto body = next_blocking_body(walk)) out.push_back(*body);
     std::ranges::sort(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

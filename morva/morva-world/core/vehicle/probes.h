@@ -19,10 +19,6 @@ struct Footprint {
     std::vector<Vec3> centres;
 };
 
-/// Whether the body blocks vehicles: an indexed body of a live entity whose `PartBody` kind is
-/// static or kinematic.
-bool is_vehicle_obstacle(const World& world, BodyHandle body);
-
 /// The footprint of the body fit at heading `yaw` (rad), its radius narrowed by `inset` (m).
 Footprint vehicle_footprint(const BodyFit& fit, float yaw, float inset);
 

@@ -7,6 +7,7 @@
 #include "morva/morva-world/engine_kinds.h"
 #include "morva/morva-world/holder_walk.h"
 #include "morva/morva-world/move_effects_read.h"
+#include "morva/morva-world/world_walks.h"
 
 namespace morva::world::vehicle {
 
@@ -38,12 +39,12 @@ void push_walkers(World& world) {
         Vec3 position;
     };
     std::vector<Walker> walkers;
-    HolderWalk walk = holder_walk<PlayerBody>(world);
-    while (auto id = next_holder_id(walk)) {
-        if (component_of<Seat>(world, *id)) continue;
-        walkers.push_back({*id, component_of<PlayerBody>(world, *id)->position});
-    }
-    std::ranges::sort(walkers, {}, &Walker::id);
+    std::vector<ScriptId> holders;
+    HolderWalk holder = holder_walk<PlayerBody>(world);
+    while (auto id = next_query_id(holder)) holders.push_back(*id);
+    std::ranges::sort(holders);
+    IdListWalk walk{&world, holders};
+    while (auto next = next_unseated_body(walk)) walkers.push_back({next->first, next->second});
     for (ScriptId id : ids_with_vehicle(world)) {
         const Transform* transform = component_of<Transform>(world, id);
         const VehicleBody* body = component_of<VehicleBody>(world, id);

@@ -47,10 +47,9 @@ std::uint8_t vehicle_seats(const World& world, ScriptId id) {
 
 std::vector<Rider> vehicle_riders(const World& world, ScriptId vehicle) {
     std::vector<Rider> out;
-    for (ScriptId id : ids_with_seat(world)) {
-        const Seat* seat = component_of<Seat>(world, id);
-        if (seat && seat->vehicle == vehicle) out.push_back({id, *seat});
-    }
+    const std::vector<ScriptId> holders = ids_with_seat(world);
+    RiderWalk walk{{&world, holders}, vehicle};
+    while (auto rider = next_rider_of(walk)) out.push_back(*rider);
     std::ranges::stable_sort(out, {}, [](const Rider& r) { return r.seat.index; });
     return out;
 }
@@ -62,6 +61,20 @@ std::map<ScriptId, std::vector<ScriptId>> riders_by_vehicle(const World& world) 
         if (seat && component_of<Vehicle>(world, seat->vehicle)) out[seat->vehicle].push_back(id);
     }
     return out;
+}
+
+namespace {
+
+std::optional<Vec3> vehicle_half_sizes(const World& world, ecs::Entity entity) {
+    const VehicleBody* body = world.store.get<VehicleBody>(entity);
+    if (!body) return std::nullopt;
+    return Vec3{body->fit.half_width, body->fit.half_height, body->fit.half_length};
+}
+
+}  // namespace
+
+std::optional<std::pair<float, ScriptId>> next_vehicle_in_reach(ReachWalk& walk) {
+    return next_box_in_reach(walk, vehicle_half_sizes);
 }
 
 std::optional<Autopilot> autopilot_of(const World& world, ScriptId id) {

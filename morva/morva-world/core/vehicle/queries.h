@@ -12,6 +12,7 @@
 #include "morva/morva-world/core/vehicle/autopilot.h"
 #include "morva/morva-world/core/vehicle/components.h"
 #include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/world_walks.h"
 
 namespace morva::world::vehicle {
 
@@ -27,12 +28,6 @@ struct VehicleView {
     float mass = 1.0f;
     /// `VehicleState`'s velocity (m/s).
     Vec3 velocity;
-};
-
-/// One rider: its id and the seat it holds.
-struct Rider {
-    ScriptId id = 0;
-    Seat seat;
 };
 
 /// An oriented box around a vehicle from its roof down to where its wheels touch the ground.
@@ -59,6 +54,9 @@ std::vector<Rider> vehicle_riders(const World& world, ScriptId vehicle);
 
 /// Every seat holder's id under its vehicle's id, for vehicles that still have a `Vehicle`.
 std::map<ScriptId, std::vector<ScriptId>> riders_by_vehicle(const World& world);
+
+/// `next_box_in_reach` over the boxes of built vehicles (their `VehicleBody` half sizes).
+std::optional<std::pair<float, ScriptId>> next_vehicle_in_reach(ReachWalk& walk);
 
 /// A copy of the vehicle's autopilot order.
 std::optional<Autopilot> autopilot_of(const World& world, ScriptId id);

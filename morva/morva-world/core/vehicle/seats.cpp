@@ -11,6 +11,7 @@
 #include "morva/morva-world/core/vehicle/probes.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/move_queries.h"
+#include "morva/morva-world/world_ops.h"
 
 namespace morva::world::vehicle {
 
@@ -90,7 +91,7 @@ bool exit_vehicle(World& world, ScriptId player) {
     const Quat turn = rotation::heading_rotation(yaw);
     const Vec3 offsets[4] = {{-side, 0, 0}, {side, 0, 0}, {0, 0, end}, {0, 0, -end}};
     auto blocks_exit = [&world, own](BodyHandle b) {
-        return b != own && is_vehicle_obstacle(world, b);
+        return b != own && is_fixed_part_body(world, b);
     };
     std::optional<Vec3> spot;
     if (world.physics && finite(p)) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "morva/morva-world/core/vehicle/commit.h"
+#include "morva/morva-world/world_ops.h"
 
 namespace morva::world::vehicle {
 
@@ -68,7 +69,7 @@ SlideResult slide_vehicle(const World& world, const BodyFit& fit, Vec3 position,
     }
     const Footprint footprint = vehicle_footprint(fit, heading, 0.0f);
     TouchedSet ignore = footprint_touches(world, fit, position, heading, 0.05f);
-    auto obstacle = [&world](BodyHandle b) { return is_vehicle_obstacle(world, b); };
+    auto obstacle = [&world](BodyHandle b) { return is_fixed_part_body(world, b); };
     Vec3 pos = position;
     Vec3 d{dx, 0.0f, dz};
     int passes = 0, slides = 0;

@@ -9,38 +9,22 @@
 #include "morva/morva-world/character_components.h"
 #include "morva/morva-world/character_state.h"
 #include "morva/morva-world/core/vehicle/components.h"
+#include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/engine_kinds.h"
 #include "morva/morva-world/freeze.h"
 #include "morva/morva-world/vehicle_lookups.h"
+#include "morva/morva-world/world_walks.h"
 
 namespace morva::world::vehicle {
 
 namespace {
 
-constexpr float reach = 1.8f;
-
-// Distance from a point to an oriented box (m); 0 inside it.
-float box_distance(Vec3 point, Vec3 centre, Quat rotation, Vec3 half) {
-    const Vec3 d{point.x - centre.x, point.y - centre.y, point.z - centre.z};
-    const Vec3 local = rotation::rotate_vector(rotation::rotation_inverse(rotation), d);
-    auto outside = [](float v, float h) { return std::max(std::fabs(v) - std::fabs(h), 0.0f); };
-    const float x = outside(local.x, half.x), y = outside(local.y, half.y),
-                z = outside(local.z, half.z);
-    return std::sqrt(x * x + y * y + z * z);
-}
-
 // The ids within reach of the point, nearest first (equal distances by id).
-template <class HalfOf>
 std::vector<ScriptId> nearby(const World& world, const std::vector<ScriptId>& ids, Vec3 point,
-                             HalfOf half_of) {
+                             std::optional<std::pair<float, ScriptId>> (*step)(ReachWalk&)) {
     std::vector<std::pair<float, ScriptId>> near;
-    for (ScriptId id : ids) {
-        const Transform* t = component_of<Transform>(world, id);
-        auto half = half_of(id);
-        if (!t || !half) continue;
-        const float d = box_distance(point, t->position, t->rotation, *half);
-        if (d <= reach) near.emplace_back(d, id);
-    }
+    ReachWalk walk{{&world, ids}, point};
+    while (auto next = step(walk)) near.push_back(*next);
     std::ranges::sort(near);
     std::vector<ScriptId> out;
     for (const auto& [d, id] : near) out.push_back(id);
@@ -77,12 +61,7 @@ VehicleTarget interact_vehicle_target(const World& world, ScriptId player) {
     const Transform* own = component_of<Transform>(world, player);
     const Vec3 at = own ? own->position : Vec3{};
     if (own) {
-        auto vehicle_half = [&](ScriptId id) -> std::optional<Vec3> {
-            const VehicleBody* body = component_of<VehicleBody>(world, id);
-            if (!body) return std::nullopt;
-            return Vec3{body->fit.half_width, body->fit.half_height, body->fit.half_length};
-        };
-        for (ScriptId id : nearby(world, ids_with_vehicle(world), at, vehicle_half)) {
+        for (ScriptId id : nearby(world, ids_with_vehicle(world), at, next_vehicle_in_reach)) {
             SeatChoice choice = choose_seat(world, player, id, std::nullopt);
             if (!full(choice)) return VehicleTargetOf{id, choice};
         }
@@ -92,12 +71,7 @@ VehicleTarget interact_vehicle_target(const World& world, ScriptId player) {
         if (use != 2) return SpawnerTarget{*aimed, use == 1};
     }
     if (own) {
-        auto pad_half = [&](ScriptId id) -> std::optional<Vec3> {
-            const Part* part = component_of<Part>(world, id);
-            if (!part) return std::nullopt;
-            return Vec3{part->size.x / 2, part->size.y / 2, part->size.z / 2};
-        };
-        for (ScriptId id : nearby(world, ids_with_vehicle_spawner(world), at, pad_half)) {
+        for (ScriptId id : nearby(world, ids_with_vehicle_spawner(world), at, next_part_in_reach)) {
             const std::uint8_t use = spawner_use(world, player, id);
             if (use != 2) return SpawnerTarget{id, use == 1};
         }

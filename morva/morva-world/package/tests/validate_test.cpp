@@ -241,6 +241,29 @@ TEST(ValidatePackage, StepsGiveTheirIssuesAndWarnings) {
     }
 }
 
+TEST(ValidateQuickUse, FirstNameThatIsNoSlot) {
+    struct Case {
+        std::vector<std::string> names;
+        std::optional<std::string> offending;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"left_1", "left_2", "left_3", "right_1", "right_2", "right_3"}, std::nullopt},
+        {{"left_1", "Right_2"}, "Right_2"},
+        {{"top", "left_1", "bottom"}, "top"},
+        {{"left_1 "}, "left_1 "},
+    };
+    for (const Case& c : cases) {
+        auto issue = check_quick_use_off(c.names);
+        ASSERT_EQ(issue.has_value(), c.offending.has_value());
+        if (!issue) continue;
+        EXPECT_EQ(*issue, (Issue{"tovlen.toml: controls.quick_use_off",
+                                 "\"" + *c.offending +
+                                     "\" is not a slot; slots are left_1 to left_3 and right_1 "
+                                     "to right_3"}));
+    }
+}
+
 TEST(ValidateAction, FirstRuleOnly) {
     auto with = [](std::string id, auto change) {
         ActionDef a = action(std::move(id));
