@@ -236,6 +236,53 @@ bool stat_calls(const AstStat* stat) {
 
 }  // namespace
 
+bool contains_loop(const AstStatBlock* block) {
+    for (const AstStat* stat : block->body) {
+        switch (stat->kind) {
+            case StatKind::while_:
+            case StatKind::repeat:
+            case StatKind::for_:
+            case StatKind::for_in:
+                return true;
+            case StatKind::block:
+                if (contains_loop(stat->as<AstStatBlock>())) return true;
+                break;
+            case StatKind::if_:
+                for (const AstStatIf* s = stat->as<AstStatIf>(); s;) {
+                    if (contains_loop(s->then_body)) return true;
+                    if (!s->else_body) break;
+                    if (const auto* last = s->else_body->as<AstStatBlock>()) {
+                        if (contains_loop(last)) return true;
+                        break;
+                    }
+                    s = s->else_body->as<AstStatIf>();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+std::size_t count_statements(const AstStatBlock* block) {
+    std::size_t count = 0;
+    for (const AstStat* stat : block->body) {
+        ++count;
+        if (const auto* inner = stat->as<AstStatBlock>()) count += count_statements(inner);
+        for (const AstStatIf* s = stat->as<AstStatIf>(); s;) {
+            count += count_statements(s->then_body);
+            if (!s->else_body) break;
+            if (const auto* last = s->else_body->as<AstStatBlock>()) {
+                count += count_statements(last);
+                break;
+            }
+            s = s->else_body->as<AstStatIf>();
+        }
+    }
+    return count;
+}
+
 bool makes_call(const AstStatBlock* block) {
     for (const AstStat* stat : block->body)
         if (stat_calls(stat)) return true;

@@ -2,6 +2,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "lib/luau/frontend/ast_queries.h"
@@ -19,13 +21,24 @@ std::string_view last_name(const AstExpr* target) {
     return {};
 }
 
-// True for a step that is a number constant other than zero (a sign in front included).
+// The value of a number constant (a sign in front included), or nullopt.
+std::optional<double> constant_number(const AstExpr* e) {
+    while (e->kind == ExprKind::group) e = e->as<AstExprGroup>()->expr;
+    double sign = 1;
+    if (const auto* unary = e->as<AstExprUnary>(); unary && unary->op == UnaryOp::minus) {
+        sign = -1;
+        e = unary->expr;
+        while (e->kind == ExprKind::group) e = e->as<AstExprGroup>()->expr;
+    }
+    const auto* number = e->as<AstExprNumber>();
+    if (!number) return std::nullopt;
+    return sign * number->value;
+}
+
+// True for a step that is a number constant other than zero.
 bool nonzero_constant(const AstExpr* step) {
-    while (step->kind == ExprKind::group) step = step->as<AstExprGroup>()->expr;
-    if (const auto* unary = step->as<AstExprUnary>(); unary && unary->op == UnaryOp::minus)
-        step = unary->expr;
-    const auto* number = step->as<AstExprNumber>();
-    return number != nullptr && number->value != 0;
+    auto value = constant_number(step);
+    return value && *value != 0;
 }
 
 bool is_jump(const AstStat* stat) {
@@ -189,7 +202,10 @@ void Emitter::stat(AstStat* s) {
             break;
         }
         case StatKind::break_:
-            put("break");
+            if (!loops_.empty() && loops_.back().break_label != 0)
+                put(fmt::format("goto __luau_b{}", loops_.back().break_label));
+            else
+                put("break");
             break;
         case StatKind::continue_:
             put(fmt::format("goto __continue{}", loops_.back().continue_label));
@@ -210,6 +226,7 @@ void Emitter::stat(AstStat* s) {
             // the start and not at all otherwise, LuaJIT's when the start is at most the limit.
             // The values are taken first and the limit moved so that LuaJIT's loop does the same.
             bool zero_step = f->step && !nonzero_constant(f->step);
+            if (!zero_step && stat_for_spans(f)) break;
             if (zero_step) {
                 put("do local __luau_f,__luau_t,__luau_s=");
                 expr(f->from);
@@ -363,17 +380,55 @@ void Emitter::stat_if(AstStatIf* s) {
     put("end");
 }
 
+bool Emitter::stat_for_spans(AstStatFor* f) {
+    // Whole steps only, small enough that a span's values stay exact.
+    double step = 1;
+    if (f->step) {
+        auto value = constant_number(f->step);
+        if (!value || *value != std::floor(*value) || std::fabs(*value) > 1 << 20) return false;
+        step = *value;
+    }
+    constexpr std::size_t most_locals_for_spans = 180;
+    if (!budget_checks_ || makes_call(f->body) || contains_loop(f->body) ||
+        active_locals_.back() >= most_locals_for_spans)
+        return false;
+    // Rounds per span: long bodies take shorter spans, so that no span runs long unchecked.
+    std::size_t rounds = std::clamp<std::size_t>(
+        1024 / std::max<std::size_t>(1, count_statements(f->body)), 64, 1024);
+    std::string step_text = fmt::format("{}", step);
+    put("do local __luau_v,__luau_e=");
+    expr(f->from);
+    put(",");
+    expr(f->to);
+    put("if __luau_ty(__luau_v)~=\"number\"or __luau_ty(__luau_e)~=\"number\"then "
+        "__luau_v,__luau_e=__luau.fornum(__luau_v,__luau_e)end ");
+    put(
+        fmt::format("while true do local __luau_x,__luau_n,__luau_d=__luau.span(__luau_v,"
+                    "__luau_e,{},__luau_c,{}) ",
+                    step_text, rounds));
+    put("__luau_c=__luau_c-__luau_n if __luau_c<0 then __luau_c=__luau_b()end for");
+    at(f->var->location);
+    put(lua_name(f->var->name));
+    put(fmt::format("=__luau_v,__luau_x,{} do", step_text));
+    int break_label = ++labels_;
+    AstLocal* var[] = {f->var};
+    loop_body(f->body, f->has_continue, false, var, false, break_label);
+    put(fmt::format("end if __luau_d then break end __luau_v=__luau_x+{} end ::__luau_b{}:: end",
+                    step_text, break_label));
+    return true;
+}
+
 void Emitter::loop_body(AstStatBlock* body, bool has_continue, bool batched,
-                        std::span<AstLocal* const> declared) {
-    budget_check(batched);
+                        std::span<AstLocal* const> declared, bool checked, int break_label) {
+    if (checked) budget_check(batched);
     if (!has_continue) {
-        loops_.push_back(Loop{0});
+        loops_.push_back(Loop{0, break_label});
         block(body, false, declared);
         loops_.pop_back();
         return;
     }
     int label = ++labels_;
-    loops_.push_back(Loop{label});
+    loops_.push_back(Loop{label, break_label});
     // A label right before `end` is outside the scope of the body's locals, so the goto may
     // jump over their declarations; a final return/break must not be followed by it.
     block(body, true, declared);

@@ -71,8 +71,14 @@ class Emitter {
     /// the loop must be closed with `close_loop`.
     bool open_loop(const AstStatBlock* body);
     void close_loop(bool batched);
+    /// A loop's body with its budget check (none when `checked` is false); a nonzero
+    /// `break_label` makes its breaks jumps to that label.
     void loop_body(AstStatBlock* body, bool has_continue, bool batched,
-                   std::span<AstLocal* const> declared = {});
+                   std::span<AstLocal* const> declared = {}, bool checked = true,
+                   int break_label = 0);
+    /// A numeric for whose body neither calls nor loops, run in spans of rounds that are
+    /// charged to the budget before they run; false (nothing written) for other loops.
+    bool stat_for_spans(AstStatFor* stat);
     /// Assigns `value` to `target` (a name); if-expressions become if statements.
     void assign_value(std::string_view target, AstExpr* value);
     void return_value(AstExpr* value);
@@ -130,6 +136,7 @@ class Emitter {
 
     struct Loop {
         int continue_label = 0;
+        int break_label = 0;  ///< nonzero: `break` jumps to this label
     };
 
     std::string out_;

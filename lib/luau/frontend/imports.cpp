@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "lib/luau/frontend/ast_queries.h"
+
 namespace luau {
 namespace {
 
@@ -133,67 +135,30 @@ class ImportWalker {
                 std::string_view name = e->as<AstExprGlobal>()->name;
                 global(name);
                 reads.push_back({e, name, {}});
-                break;
+                return;
             }
-            case ExprKind::group:
-                expr(e->as<AstExprGroup>()->expr);
-                break;
-            case ExprKind::call: {
-                const auto* c = e->as<AstExprCall>();
+            case ExprKind::call:
                 // A method call's callee is written as `object:name`: only the object is a read.
-                if (c->method)
+                if (const auto* c = e->as<AstExprCall>(); c->method) {
                     expr(c->func->as<AstExprIndexName>()->expr);
-                else
-                    expr(c->func);
-                for (const AstExpr* arg : c->args) expr(arg);
-                break;
-            }
-            case ExprKind::index_name: {
-                const auto* index = e->as<AstExprIndexName>();
-                if (const auto* g = index->expr->as<AstExprGlobal>()) {
-                    global(g->name);
-                    reads.push_back({e, g->name, index->index});
-                } else {
-                    expr(index->expr);
+                    for (const AstExpr* arg : c->args) expr(arg);
+                    return;
                 }
                 break;
-            }
-            case ExprKind::index_expr:
-                expr(e->as<AstExprIndexExpr>()->expr);
-                expr(e->as<AstExprIndexExpr>()->index);
+            case ExprKind::index_name:
+                if (const auto* g = e->as<AstExprIndexName>()->expr->as<AstExprGlobal>()) {
+                    global(g->name);
+                    reads.push_back({e, g->name, e->as<AstExprIndexName>()->index});
+                    return;
+                }
                 break;
             case ExprKind::function:
                 block(e->as<AstExprFunction>()->body);
-                break;
-            case ExprKind::table:
-                for (const AstTableItem& item : e->as<AstExprTable>()->items) {
-                    if (item.key) expr(item.key);
-                    expr(item.value);
-                }
-                break;
-            case ExprKind::unary:
-                expr(e->as<AstExprUnary>()->expr);
-                break;
-            case ExprKind::binary:
-                expr(e->as<AstExprBinary>()->left);
-                expr(e->as<AstExprBinary>()->right);
-                break;
-            case ExprKind::type_assertion:
-                expr(e->as<AstExprTypeAssertion>()->expr);
-                break;
-            case ExprKind::if_else: {
-                const auto* i = e->as<AstExprIfElse>();
-                expr(i->condition);
-                expr(i->true_expr);
-                expr(i->false_expr);
-                break;
-            }
-            case ExprKind::interp_string:
-                for (const AstExpr* part : e->as<AstExprInterpString>()->exprs) expr(part);
-                break;
+                return;
             default:
                 break;
         }
+        for_each_child(e, [this](const AstExpr* child) { expr(child); });
     }
 };
 

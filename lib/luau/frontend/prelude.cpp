@@ -128,6 +128,42 @@ function helpers.forzero(start, limit)
   return limit, 0
 end
 
+-- Numeric for loops whose body neither calls nor loops run in spans of rounds, each charged to
+-- the budget before it runs, so that no check stands in the rounds themselves.
+-- The start and limit of such a loop: number strings read as numbers, as LuaJIT's loop reads
+-- them; anything else fails as the loop would.
+function helpers.fornum(v, e)
+  local nv, ne = v, e
+  if type(v) == "string" then nv = tonumber(v) end
+  if type(nv) ~= "number" then
+    error("invalid 'for' initial value (number expected, got " .. typeof(v) .. ")", 2)
+  end
+  if type(e) == "string" then ne = tonumber(e) end
+  if type(ne) ~= "number" then
+    error("invalid 'for' limit (number expected, got " .. typeof(e) .. ")", 2)
+  end
+  return nv, ne
+end
+
+-- The next span of a loop at `v` towards `e` by the whole step `s` with `c` checks left before
+-- the budget function is due: its last value, its rounds and whether it ends the loop. A span
+-- has at most `most` rounds and never more than the count left (at least one), so the budget
+-- function runs at the round where a check in every round would call it. Values come as
+-- LuaJIT's loop makes them, by repeated addition: exactly `v + k * s` from a whole start below
+-- 2^51, one round per span otherwise.
+function helpers.span(v, e, s, c, most)
+  if c < most then most = c >= 1 and floor(c) or 1 end
+  if v % 1 ~= 0 or v >= 2251799813685248 or v <= -2251799813685248 then
+    if (s > 0 and v <= e) or (s < 0 and v >= e) then return v, 1, false end
+    return e, 0, true
+  end
+  local rounds = (e - v) / s
+  if not (rounds >= 0) then return e, 0, true end
+  rounds = floor(rounds) + 1
+  if rounds <= most then return e, rounds, true end
+  return v + (most - 1) * s, most, false
+end
+
 -- LuaJIT's own getmetatable, for the length of plain tables inline (`#x`), and its own type,
 -- for concatenations of strings inline.
 helpers.getmetatable = plain_getmetatable

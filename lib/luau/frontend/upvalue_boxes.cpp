@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lib/luau/frontend/ast_queries.h"
+
 namespace luau {
 namespace {
 
@@ -149,61 +151,12 @@ class CaptureWalker {
     }
 
     void expr(AstExpr* e) {
-        switch (e->kind) {
-            case ExprKind::local:
-                use(e->as<AstExprLocal>()->local);
-                break;
-            case ExprKind::group:
-                expr(e->as<AstExprGroup>()->expr);
-                break;
-            case ExprKind::call: {
-                auto* c = e->as<AstExprCall>();
-                expr(c->func);
-                for (AstExpr* arg : c->args) expr(arg);
-                break;
-            }
-            case ExprKind::index_name:
-                expr(e->as<AstExprIndexName>()->expr);
-                break;
-            case ExprKind::index_expr: {
-                auto* i = e->as<AstExprIndexExpr>();
-                expr(i->expr);
-                expr(i->index);
-                break;
-            }
-            case ExprKind::function:
-                function(e->as<AstExprFunction>());
-                break;
-            case ExprKind::table:
-                for (const AstTableItem& item : e->as<AstExprTable>()->items) {
-                    if (item.key) expr(item.key);
-                    expr(item.value);
-                }
-                break;
-            case ExprKind::unary:
-                expr(e->as<AstExprUnary>()->expr);
-                break;
-            case ExprKind::binary: {
-                auto* b = e->as<AstExprBinary>();
-                expr(b->left);
-                expr(b->right);
-                break;
-            }
-            case ExprKind::type_assertion:
-                expr(e->as<AstExprTypeAssertion>()->expr);
-                break;
-            case ExprKind::if_else: {
-                auto* i = e->as<AstExprIfElse>();
-                expr(i->condition);
-                expr(i->true_expr);
-                expr(i->false_expr);
-                break;
-            }
-            case ExprKind::interp_string:
-                for (AstExpr* part : e->as<AstExprInterpString>()->exprs) expr(part);
-                break;
-            default:
-                break;
+        if (const auto* local = e->as<AstExprLocal>()) {
+            use(local->local);
+        } else if (auto* func = e->as<AstExprFunction>()) {
+            function(func);
+        } else {
+            for_each_child(e, [this](AstExpr* child) { expr(child); });
         }
     }
 };

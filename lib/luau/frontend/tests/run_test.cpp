@@ -227,6 +227,42 @@ const Case luau_features[] = {
 INSTANTIATE_TEST_SUITE_P(LuauFeatures, RunTest, ::testing::ValuesIn(luau_features),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Numeric for loops whose body neither calls nor loops run in spans of rounds: the values, the
+// rounds, breaks and continues are those of one plain loop.
+const Case spanned_loops[] = {
+    {"long_range", "local s, n = 0, 0 for i = 1, 5000 do s += i n += 1 end return s, n",
+     "12502500,5000"},
+    {"down_by_three", "local s = '' for i = 10, 1, -3 do s ..= i end return s", "10741"},
+    {"fractional_start", "local s = 0 for i = 0.5, 3 do s += i end return s", "4.5"},
+    {"fraction_by_repeated_addition",
+     "local a, b = 0, 0 for i = 0.1, 1000 do a = i end "
+     "local x = 0.1 while x + 1 <= 1000 do x += 1 end return a == x",
+     "true"},
+    {"fractional_limit", "local n = 0 for i = 1, 2500.5 do n = i end return n", "2500"},
+    {"no_rounds", "local n = 0 for i = 5, 1 do n += 1 end for i = 1, 0 / 0 do n += 1 end return n",
+     "0"},
+    {"break_leaves_the_loop",
+     "local n = 0 for i = 1, 100000 do if i == 3000 then break end n = i end return n", "2999"},
+    {"continue_skips",
+     "local n = 0 for i = 1, 3000 do if i % 2 == 0 then continue end n += 1 end "
+     "return n",
+     "1500"},
+    {"closures_per_round",
+     "local fs = {} for i = 1, 3 do fs[i] = function() return i end end return fs[1](), fs[3]()",
+     "1,3"},
+    {"number_strings", "local n = 0 for i = '1', '3' do n += i end return n", "6"},
+    {"bad_start", "local x = 1\nfor i = {}, 3 do x += 1 end",
+     "error: test:2: invalid 'for' initial value (number expected, got table)"},
+    {"bad_limit", "local x = 1\nfor i = 1, nil do x += 1 end",
+     "error: test:2: invalid 'for' limit (number expected, got nil)"},
+    {"huge_values",
+     "local n = 0 for i = 2^53, 2^53 + 4 do n += 1 if n > 10 then break end end "
+     "return n",
+     "11"},
+};
+INSTANTIATE_TEST_SUITE_P(SpannedLoops, RunTest, ::testing::ValuesIn(spanned_loops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ConcatTest, LongChainsLoad) {
     std::string source = "return 'a'";
     for (int i = 0; i < 400; ++i) source += " .. 'b'";

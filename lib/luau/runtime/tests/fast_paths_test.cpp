@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 
 #include "lib/luau/runtime/lua_api.h"
@@ -38,6 +39,19 @@ std::string run_in(State& state, const luau::Ref& env, const char* source) {
     auto chunk = state.load(source, "s", &env);
     if (!chunk) return "error: " + chunk.error().message;
     return text_of(state.call(*chunk));
+}
+
+struct Case {
+    const char* source;
+    const char* result;
+};
+
+// Runs each case in one environment of a sandboxed state.
+void expect_results(std::span<const Case> cases) {
+    auto state = sandboxed_state();
+    auto env = state->new_env();
+    ASSERT_TRUE(env);
+    for (const Case& c : cases) EXPECT_EQ(run_in(*state, *env, c.source), c.result) << c.source;
 }
 
 TEST(FastPaths, TostringOfNumbersIsLuausText) {
@@ -86,13 +100,6 @@ TEST(FastPaths, TostringOfNumbersIsLuausText) {
 }
 
 TEST(FastPaths, TableInsertFormsAndErrors) {
-    auto state = sandboxed_state();
-    auto env = state->new_env();
-    ASSERT_TRUE(env);
-    struct Case {
-        const char* source;
-        const char* result;
-    };
     const Case cases[] = {
         {"local t = {} table.insert(t, 'a') table.insert(t, 'b') return #t, t[2]", "2,b"},
         {"local t = {1, 2} table.insert(t, nil) return #t", "2"},
@@ -111,17 +118,10 @@ TEST(FastPaths, TableInsertFormsAndErrors) {
         {"local x = 1\nreturn tostring()",
          "error: s:2: invalid argument #1 to 'tostring' (value expected)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(run_in(*state, *env, c.source), c.result) << c.source;
+    expect_results(cases);
 }
 
 TEST(FastPaths, ImportsReadSealedValuesOnly) {
-    auto state = sandboxed_state();
-    auto env = state->new_env();
-    ASSERT_TRUE(env);
-    struct Case {
-        const char* source;
-        const char* result;
-    };
     const Case cases[] = {
         {"local x = 9 return math.sqrt(x), type(x), string.rep('a', 2)", "3,number,aa"},
         {"local y = 1\nreturn nothing.here", "error: s:2: attempt to index nil with 'here'"},
@@ -131,10 +131,12 @@ TEST(FastPaths, ImportsReadSealedValuesOnly) {
         {"local a = math.abs(-1) math = {abs = function() return 7 end} return a, math.abs(-1)",
          "1,7"},
     };
-    for (const Case& c : cases) EXPECT_EQ(run_in(*state, *env, c.source), c.result) << c.source;
+    expect_results(cases);
+
+    auto state = sandboxed_state();
 
     // Fields of the script's own environment can change after the load: they are read on use.
-    env = state->new_env();
+    auto env = state->new_env();
     ASSERT_TRUE(env);
     auto chunk = state->load("return function() return log, math.floor(1.5) end", "s", &*env);
     ASSERT_TRUE(chunk);
@@ -162,13 +164,6 @@ TEST(FastPaths, ImportsReadSealedValuesOnly) {
 }
 
 TEST(FastPaths, ConcatenationOfLocals) {
-    auto state = sandboxed_state();
-    auto env = state->new_env();
-    ASSERT_TRUE(env);
-    struct Case {
-        const char* source;
-        const char* result;
-    };
     const Case cases[] = {
         {"local a, b = 'x', 'y' return a .. b, a .. 'z' .. b", "xy,xzy"},
         {"local a, b = 'x', 0.1 return a .. b, b .. a", "x0.1,0.1x"},
@@ -179,7 +174,7 @@ TEST(FastPaths, ConcatenationOfLocals) {
         {"local a, b = 'x', {}\nreturn a .. b",
          "error: s:2: attempt to concatenate string with table"},
     };
-    for (const Case& c : cases) EXPECT_EQ(run_in(*state, *env, c.source), c.result) << c.source;
+    expect_results(cases);
 }
 
 }  // namespace
