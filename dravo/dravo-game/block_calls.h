@@ -40,10 +40,6 @@ struct BlockCalls {
     /// The pets block's UI messages for this tick's block events.
     std::function<std::vector<PlayerUi>(World&, const std::vector<morva::blocks::BlockEvent>&)>
         pets_tick_requests;
-    /// The kit blocks' UI messages queued since the last call.
-    std::function<std::vector<PlayerUi>(World&)> kit_ui_messages;
-    /// The kit blocks' UI state of one player, for a client that joins again.
-    std::function<std::vector<net::UiMessageDto>(World&, PlayerKey)> kit_ui_state;
     /// Charges one pick to the player's pick budget of the engine menus; true when it may go on.
     /// Unset: the script state's menu book charges it.
     std::function<bool(World&, ScriptId)> allow_menu_pick;

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "dravo/dravo-game/kit_reply.h"
+#include "dravo/dravo-game/kit_ui.h"
 #include "dravo/dravo-game/ui_reply_route.h"
 #include "dravo/dravo-script/ui_api.h"
 #include "morva/morva-blocks/kit_dispatch.h"
@@ -219,11 +219,7 @@ std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey pla
             out.emplace_back(net::ui::kind::Navigation{std::move(*view)});
         }
     }
-    if (host.blocks.kit_ui_state) {
-        for (auto& message : host.blocks.kit_ui_state(host.world, player)) {
-            out.push_back(std::move(message));
-        }
-    }
+    for (auto& message : kit_ui_state(host, player)) out.push_back(std::move(message));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "dravo/dravo-game/kit_ui.h"
 #include "dravo/dravo-script/step.h"
 #include "lib/sys/cpu_clock.h"
 #include "morva/morva-world/players.h"
@@ -99,7 +100,7 @@ TickOutput host_tick(GameHost& host) {
     if (host.blocks.pets_tick_requests) {
         append_ui(out, host.blocks.pets_tick_requests(host.world, out.events));
     }
-    if (host.blocks.kit_ui_messages) append_ui(out, host.blocks.kit_ui_messages(host.world));
+    append_ui(out, kit_ui_messages(host));
     return out;
 }
 

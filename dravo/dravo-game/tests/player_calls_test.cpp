@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-game/kit_reply.h"
+#include "dravo/dravo-game/kit_ui.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-game/ui_reply_route.h"
@@ -218,10 +218,16 @@ TEST(PlayerCalls, RejoinUiIsTheViewThenTheKitStateAndLeavesMarksSentAlone) {
     host.blocks.gather_marks_for = [](morva::world::World&, PlayerKey) {
         return std::optional<net::ui::NavView>(net::ui::NavView{});
     };
-    host.blocks.kit_ui_state = [](morva::world::World&, PlayerKey) {
-        return std::vector<net::UiMessageDto>{net::ui::kind::Banner{"kit"}};
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    morva::blocks::GenreKit kit;
+    kit.player_ui = [&](morva::world::World&, ScriptId entity) {
+        EXPECT_EQ(entity, joined->second);
+        return std::vector<morva::blocks::UiMessage>{{net::ui::kind::Banner{"kit"}}};
     };
-    auto ui = ui_state_for_rejoin(host, 1);
+    const morva::blocks::GenreKit silent;  // a kit without UI state
+    host.kits = {&silent, &kit};
+    auto ui = ui_state_for_rejoin(host, joined->first);
     ASSERT_EQ(ui.size(), 2u);
     EXPECT_EQ(ui[0].index(), 7u);
     EXPECT_EQ(ui[1].index(), 4u);

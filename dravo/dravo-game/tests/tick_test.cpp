@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dravo/dravo-game/kit_ui.h"
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
 
@@ -127,9 +128,15 @@ TEST(HostTick, UiOrderIsScriptsViewsPetsKits) {
     host.blocks.pets_tick_requests = [&](morva::world::World&, const auto&) {
         return std::vector<PlayerUi>{{key, net::ui::kind::Toast{"pet", ""}}};
     };
-    host.blocks.kit_ui_messages = [&](morva::world::World&) {
-        return std::vector<PlayerUi>{{key, net::ui::kind::Banner{"kit"}}};
+    // The kit's messages go under their players' keys; one to an entity that is no player is
+    // dropped.
+    morva::blocks::GenreKit kit;
+    kit.tick_ui = [&](morva::world::World&) {
+        return std::vector<std::pair<ScriptId, morva::blocks::UiMessage>>{
+            {joined->second, {net::ui::kind::Banner{"kit"}}},
+            {joined->second + 1000, {net::ui::kind::Banner{"nobody"}}}};
     };
+    host.kits = {&kit};
     TickOutput out;
     do {
         out = host_tick(host);
@@ -138,6 +145,7 @@ TEST(HostTick, UiOrderIsScriptsViewsPetsKits) {
     EXPECT_EQ(out.ui[0].second.index(), 7u);  // navigation
     EXPECT_EQ(out.ui[1].second.index(), 3u);  // toast
     EXPECT_EQ(out.ui[2].second.index(), 4u);  // banner
+    EXPECT_EQ(out.ui[2].first, key);
 }
 
 TEST(HostTick, MarksTurnWrapsAtTheTickLimit) {

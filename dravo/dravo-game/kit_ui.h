@@ -1,0 +1,36 @@
+#pragma once
+// The genre kits' UI as the game host meets it: the kits declare their reply and message types
+// and the game host, which hands replies to them and sends their messages, defines them; the
+// kits' queued messages and the UI they hold for one player.
+
+#include <vector>
+
+#include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/ui_message.h"
+
+namespace morva::blocks {
+
+/// One client's UI reply, lent to a kit hook for the length of the call.
+struct UiReply {
+    const dravo::net::UiReply& reply;
+};
+
+/// One UI message of a kit to a player's client.
+struct UiMessage {
+    dravo::net::UiMessageDto message;
+};
+
+}  // namespace morva::blocks
+
+namespace dravo::game {
+
+/// The UI messages the game's kits queued since the last call, kit by kit in kit order, each
+/// under its player's key; a message to an entity that is no player is dropped.
+std::vector<PlayerUi> kit_ui_messages(GameHost& host);
+
+/// The UI messages the game's kits hold for one player, kit by kit (for a client that joins
+/// again); none for an unknown player.
+std::vector<net::UiMessageDto> kit_ui_state(GameHost& host, PlayerKey player);
+
+}  // namespace dravo::game
