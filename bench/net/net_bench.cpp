@@ -56,6 +56,19 @@ void BM_DecodeSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeSnapshot)->Arg(50)->Arg(1000);
 
+/// A client's loop: every frame decoded into the message of the one before.
+void BM_DecodeSnapshotReused(benchmark::State& state) {
+    const auto encoded = *encode_server_message(snapshot(static_cast<int>(state.range(0))));
+    ServerMessageDto message;
+    for (auto _ : state) {
+        auto decoded = decode_server_message(encoded, message);
+        benchmark::DoNotOptimize(decoded);
+        benchmark::DoNotOptimize(message);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
+}
+BENCHMARK(BM_DecodeSnapshotReused)->Arg(50)->Arg(1000);
+
 void BM_WebSocketLoad(benchmark::State& state) {
     for (auto _ : state) {
         const auto result = testing::run_ws_load(200, 30, std::chrono::seconds(10), 1500);

@@ -81,7 +81,7 @@ struct Client : std::enable_shared_from_this<Client> {
                 if (message->kind.index() == 0) self->welcomed = true;
                 if (auto* snapshot =
                         std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
-                    self->acked = snapshot->update.tick;
+                    self->acked = snapshot->update.tick();
                 }
             }
             self->received.fetch_add(1, std::memory_order_relaxed);

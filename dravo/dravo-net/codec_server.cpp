@@ -146,13 +146,21 @@ std::expected<std::vector<std::uint8_t>, EncodeError> encode_server_message(
 
 std::expected<ServerMessageDto, std::string> decode_server_message(
     std::span<const std::uint8_t> bytes) {
-    wire::In in(bytes);
     ServerMessageDto message;
+    if (auto decoded = decode_server_message(bytes, message); !decoded) {
+        return std::unexpected(std::move(decoded.error()));
+    }
+    return message;
+}
+
+std::expected<void, std::string> decode_server_message(std::span<const std::uint8_t> bytes,
+                                                       ServerMessageDto& message) {
+    wire::In in(bytes);
     in.get(message);
     if (!in.ok()) return std::unexpected(in.fault());
     if (in.remaining() != 0)
         return std::unexpected(std::to_string(in.remaining()) + " trailing bytes");
-    return message;
+    return {};
 }
 
 }  // namespace dravo::net

@@ -46,4 +46,10 @@ std::int8_t voice_pan_byte(float pan);
 std::expected<ServerMessageDto, std::string> decode_server_message(
     std::span<const std::uint8_t> bytes);
 
+/// `decode_server_message` into `message`, reusing what it holds: a client that decodes every
+/// frame into the same message reads a snapshot into the buffers of the one before. After a
+/// refusal `message` is meaningless.
+std::expected<void, std::string> decode_server_message(std::span<const std::uint8_t> bytes,
+                                                       ServerMessageDto& message);
+
 }  // namespace dravo::net

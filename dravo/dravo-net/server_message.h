@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "dravo/dravo-net/decoded_update.h"
 #include "dravo/dravo-net/snapshot.h"
 #include "dravo/dravo-net/studio_answer.h"
 #include "dravo/dravo-net/ui_message.h"
@@ -221,7 +222,7 @@ struct Welcome {
     bool operator==(const Welcome&) const = default;
 };
 struct Snapshot {
-    WorldUpdateDto update;
+    DecodedWorldUpdate update;
     std::uint32_t input_ack = 0;
     std::vector<EffectDto> effects;
     bool operator==(const Snapshot&) const = default;

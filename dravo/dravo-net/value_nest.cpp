@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "dravo/dravo-net/value_arena.h"
+
 namespace dravo::net {
 
 using morva::schema::Value;
@@ -16,12 +18,14 @@ constexpr std::uint64_t max_reserve = 64;
 
 }  // namespace
 
-ValueNester::ValueNester(std::uint64_t total, ValueList& out) : left_(total), out_(out) {
-    out_.clear();
-    out_.reserve(std::min(total, max_reserve));
+template <class Top>
+BasicValueNester<Top>::BasicValueNester(std::uint64_t total, Top& out) : left_(total), out_(out) {
+    // A caller appending to a list it sized itself keeps its own growth.
+    if (out_.empty()) out_.reserve(std::min(total, max_reserve));
 }
 
-Value& ValueNester::append() {
+template <class Top>
+Value& BasicValueNester<Top>::append() {
     if (depth_ == 0) return out_.emplace_back();
     Open& top = open_[depth_ - 1];
     Value& value = top.items->emplace_back();
@@ -30,7 +34,8 @@ Value& ValueNester::append() {
     return value;
 }
 
-void ValueNester::list(std::uint32_t count) {
+template <class Top>
+void BasicValueNester<Top>::list(std::uint32_t count) {
     --left_;
     if (refusal_) return;
     if (depth_ == max_value_depth) {
@@ -44,10 +49,10 @@ void ValueNester::list(std::uint32_t count) {
     // The enclosing list counts this one as placed now; it stays open above its items.
     ValueList* items = nullptr;
     if (depth_ == 0) {
-        items = &out_.emplace_back().storage().emplace<ValueList>();
+        items = &out_.emplace_back().storage().template emplace<ValueList>();
     } else {
         Open& top = open_[depth_ - 1];
-        items = &top.items->emplace_back().storage().emplace<ValueList>();
+        items = &top.items->emplace_back().storage().template emplace<ValueList>();
         --top.expected;
     }
     if (count == 0) {
@@ -58,16 +63,21 @@ void ValueNester::list(std::uint32_t count) {
     open_[depth_++] = {items, count};
 }
 
-Value& ValueNester::scalar() {
+template <class Top>
+Value& BasicValueNester<Top>::scalar() {
     --left_;
     if (refusal_) return discard_;
     return append();
 }
 
-std::expected<void, std::string> ValueNester::finish() {
+template <class Top>
+std::expected<void, std::string> BasicValueNester<Top>::finish() {
     if (refusal_) return std::unexpected(std::move(*refusal_));
     if (depth_ != 0) return std::unexpected(std::string("a list runs past the end"));
     return {};
 }
+
+template class BasicValueNester<ValueList>;
+template class BasicValueNester<ValueArena>;
 
 }  // namespace dravo::net

@@ -14,11 +14,13 @@
 
 namespace dravo::net {
 
-/// Nests the `total` wire elements of one value list into a caller's list as they come.
-class ValueNester {
+/// Nests the `total` wire elements of one value list into a caller's top-level list (a
+/// `ValueList` or a `ValueArena`) as they come.
+template <class Top>
+class BasicValueNester {
   public:
-    /// Nests into `out`, which is cleared first.
-    ValueNester(std::uint64_t total, morva::schema::ValueList& out);
+    /// Nests into `out` after the values it already holds.
+    BasicValueNester(std::uint64_t total, Top& out);
 
     /// A list header of `count` direct items. After a refusal elements are only counted.
     void list(std::uint32_t count);
@@ -42,7 +44,7 @@ class ValueNester {
     morva::schema::Value& append();
 
     std::uint64_t left_;
-    morva::schema::ValueList& out_;
+    Top& out_;
     /// The open lists, innermost last; each points into the list that encloses it, which
     /// gains no items while it is open.
     Open open_[max_value_depth];
@@ -50,5 +52,8 @@ class ValueNester {
     morva::schema::Value discard_;
     std::optional<std::string> refusal_;
 };
+
+/// The nester into a plain list.
+using ValueNester = BasicValueNester<morva::schema::ValueList>;
 
 }  // namespace dravo::net

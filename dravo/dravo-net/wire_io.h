@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "dravo/dravo-net/decoded_update.h"
 #include "dravo/dravo-net/value_walk.h"
 #include "dravo/dravo-net/wire_value.h"
 #include "lib/base/text.h"
@@ -285,6 +286,11 @@ class In {
             refusal_ = "unknown variant " + std::to_string(index);
             return;
         }
+        // The alternative already held is read into in place, keeping what it allocated.
+        if (v.index() == index) {
+            std::visit([this](auto& alt) { get(alt); }, v);
+            return;
+        }
         emplace_at(v, index, std::index_sequence_for<Ts...>{});
     }
 
@@ -293,6 +299,11 @@ class In {
         if (auto read = read_values(r_, values); !read && !refusal_) {
             refusal_ = std::move(read.error());
         }
+    }
+
+    /// A world update, read into its own buffers (reused when it held one before).
+    void get(DecodedWorldUpdate& update) {
+        if (auto read = update.read(r_); !read && !refusal_) refusal_ = std::move(read.error());
     }
 
     template <Record R>

@@ -51,22 +51,30 @@ std::uint64_t pack_rotation(float x, float y, float z, float w) {
 }
 
 morva::schema::Quat unpack_rotation(std::uint64_t bits) {
-    bits &= 0xFFFFFFFFFFFFull;
     const int dropped = static_cast<int>(bits & 3);
-    float c[4] = {0, 0, 0, 0};
-    int k = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i == dropped) continue;
-        std::int32_t field = static_cast<std::int32_t>((bits >> (15 * k + 2)) & 0x7FFF);
-        if (field & 0x4000) field -= 0x8000;
-        c[i] = static_cast<float>(field) / scale / sqrt2;
-        ++k;
+    std::int32_t kept[3];
+    for (int k = 0; k < 3; ++k) {
+        const auto field = static_cast<std::int32_t>((bits >> (15 * k + 2)) & 0x7FFF);
+        kept[k] = (field ^ 0x4000) - 0x4000;
     }
-    const auto sum = [&] { return ((c[0] * c[0] + c[1] * c[1]) + c[2] * c[2]) + c[3] * c[3]; };
-    const float rest = 1.0f - sum();
-    c[dropped] = std::sqrt(rest > 0.0f ? rest : 0.0f);
-    const float length = std::sqrt(sum());
-    return {c[0] / length, c[1] / length, c[2] / length, c[3] / length};
+    // The same steps on every component, the dropped one starting at 0, chosen by selects
+    // rather than an indexed store so that everything stays in registers.
+    const auto component = [&](int i) {
+        const std::int32_t field = i < dropped ? kept[i] : i == dropped ? 0 : kept[i - 1];
+        return static_cast<float>(field) / scale / sqrt2;
+    };
+    float x = component(0);
+    float y = component(1);
+    float z = component(2);
+    float w = component(3);
+    const float rest = 1.0f - (((x * x + y * y) + z * z) + w * w);
+    const float restored = std::sqrt(rest > 0.0f ? rest : 0.0f);
+    x = dropped == 0 ? restored : x;
+    y = dropped == 1 ? restored : y;
+    z = dropped == 2 ? restored : z;
+    w = dropped == 3 ? restored : w;
+    const float length = std::sqrt(((x * x + y * y) + z * z) + w * w);
+    return {x / length, y / length, z / length, w / length};
 }
 
 std::array<std::uint8_t, 6> rotation_bytes(std::uint64_t bits) {

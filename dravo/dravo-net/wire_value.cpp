@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
+#include "dravo/dravo-net/value_arena.h"
 #include "dravo/dravo-net/value_nest.h"
 #include "dravo/dravo-net/value_walk.h"
 #include "dravo/dravo-net/wire_quat.h"
@@ -74,8 +76,21 @@ std::expected<ValueList, std::string> values_from_wire(std::span<const WireValue
 
 namespace {
 
-/// Reads the payload of a wire element of kind `kind` (not a list header) into `slot`.
-void read_scalar(binser::Reader& r, std::uint32_t kind, Value& slot) {
+/// The number of `n` little-endian bytes at `p`.
+std::uint64_t little_endian(const std::uint8_t* p, int n) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < n; ++i) bits |= std::uint64_t{p[i]} << (8 * i);
+    return bits;
+}
+
+float f32_at(const std::uint8_t* p) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(little_endian(p, 4)));
+}
+
+/// Reads the payload of a wire element of kind `kind` (not a list header) into `slot`. A
+/// fixed-size payload is taken at once: too few bytes fail the reader as its field-by-field
+/// reads would.
+[[gnu::always_inline]] inline void read_scalar(binser::Reader& r, std::uint32_t kind, Value& slot) {
     auto& storage = slot.storage();
     switch (kind) {
         case 0:
@@ -84,14 +99,19 @@ void read_scalar(binser::Reader& r, std::uint32_t kind, Value& slot) {
         case 1:
             storage.emplace<std::int64_t>(r.i64());
             return;
-        case 2:
-            storage.emplace<double>(r.f64());
+        case 2: {
+            const auto raw = r.take(8);
+            if (raw.size() != 8) return;
+            storage.emplace<double>(std::bit_cast<double>(little_endian(raw.data(), 8)));
             return;
+        }
         case 3:
         case 4: {
-            const float a = r.f32();
-            const float b = r.f32();
-            const float c = r.f32();
+            const auto raw = r.take(12);
+            if (raw.size() != 12) return;
+            const float a = f32_at(raw.data());
+            const float b = f32_at(raw.data() + 4);
+            const float c = f32_at(raw.data() + 8);
             if (kind == 3) {
                 storage.emplace<morva::schema::Vec3>(a, b, c);
             } else {
@@ -100,7 +120,8 @@ void read_scalar(binser::Reader& r, std::uint32_t kind, Value& slot) {
             return;
         }
         case 5:
-            storage.emplace<std::string>(r.string());
+            // Copied once, straight into the value.
+            storage.emplace<std::string>(r.string_view());
             return;
         case 6:
             storage.emplace<morva::schema::EnumIndex>(r.u16());
@@ -115,29 +136,27 @@ void read_scalar(binser::Reader& r, std::uint32_t kind, Value& slot) {
     }
     const auto raw = r.take(6);
     if (raw.size() != 6) return;
-    std::array<std::uint8_t, 6> packed{};
-    std::copy(raw.begin(), raw.end(), packed.begin());
-    storage.emplace<morva::schema::Quat>(unpack_rotation(rotation_bits(packed)));
+    storage.emplace<morva::schema::Quat>(unpack_rotation(little_endian(raw.data(), 6)));
 }
 
-}  // namespace
+constexpr std::uint32_t kinds = std::variant_size_v<WireValue>;
 
-std::expected<void, std::string> read_values(binser::Reader& r, ValueList& out) {
-    const std::uint64_t total = r.count();
-    if (!r.ok()) return {};
-    // Every element takes at least one byte.
-    if (total > r.remaining()) {
-        r.fail(binser::DecodeError::unexpected_end);
-        return {};
-    }
-    constexpr std::uint32_t kinds = std::variant_size_v<WireValue>;
-    ValueNester nester(total, out);
-    for (std::uint64_t at = 0; at < total; ++at) {
-        const std::uint32_t kind = r.variant();
-        if (!r.ok()) return {};
-        if (kind >= kinds) {
-            r.fail(binser::DecodeError::invalid_value);
-            return std::unexpected("unknown variant " + std::to_string(kind));
+std::expected<void, std::string> unknown_kind(binser::Reader& r, std::uint32_t kind) {
+    r.fail(binser::DecodeError::invalid_value);
+    return std::unexpected("unknown variant " + std::to_string(kind));
+}
+
+/// Reads the last `left` elements of a value list, of which the first is a list header whose
+/// kind was just read, nesting them after what `out` holds.
+template <class Top>
+std::expected<void, std::string> nest_rest(binser::Reader& r, std::uint64_t left, Top& out) {
+    BasicValueNester<Top> nester(left, out);
+    std::uint32_t kind = list_wire_kind;
+    for (std::uint64_t at = 0; at < left; ++at) {
+        if (at > 0) {
+            kind = r.variant();
+            if (!r.ok()) return {};
+            if (kind >= kinds) return unknown_kind(r, kind);
         }
         if (kind == list_wire_kind) {
             const std::uint32_t count = r.u32();
@@ -150,6 +169,44 @@ std::expected<void, std::string> read_values(binser::Reader& r, ValueList& out) 
         if (!r.ok()) return {};
     }
     return nester.finish();
+}
+
+template <class Top>
+std::expected<void, std::string> append_into(binser::Reader& r, Top& out) {
+    const std::uint64_t total = r.count();
+    if (!r.ok()) return {};
+    // Every element takes at least one byte.
+    if (total > r.remaining()) {
+        r.fail(binser::DecodeError::unexpected_end);
+        return {};
+    }
+    if (out.empty()) out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(total, 64)));
+    // Elements before the first list header can only be top-level scalars, which need no
+    // nesting: the common flat list is read straight into `out`.
+    for (std::uint64_t at = 0; at < total; ++at) {
+        const std::uint32_t kind = r.variant();
+        if (!r.ok()) return {};
+        if (kind >= kinds) return unknown_kind(r, kind);
+        if (kind == list_wire_kind) return nest_rest(r, total - at, out);
+        read_scalar(r, kind, out.emplace_back());
+        if (!r.ok()) return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> read_values(binser::Reader& r, ValueList& out) {
+    out.clear();
+    return append_into(r, out);
+}
+
+std::expected<void, std::string> append_values(binser::Reader& r, ValueList& out) {
+    return append_into(r, out);
+}
+
+std::expected<void, std::string> append_values(binser::Reader& r, ValueArena& out) {
+    return append_into(r, out);
 }
 
 }  // namespace dravo::net

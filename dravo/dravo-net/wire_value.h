@@ -22,6 +22,8 @@ class Reader;
 
 namespace dravo::net {
 
+class ValueArena;
+
 /// The most lists a value list may have open at once.
 inline constexpr std::uint32_t max_value_depth = 32;
 
@@ -94,6 +96,13 @@ std::expected<morva::schema::ValueList, std::string> values_from_wire(
 /// fails the reader and comes back as "unknown variant {n}"; a refused shape comes back as its
 /// text with the reader still good. After any of them `out` is meaningless.
 std::expected<void, std::string> read_values(binser::Reader& reader, morva::schema::ValueList& out);
+
+/// `read_values` that appends the top-level values to `out` after what it already holds (the
+/// nested lists inside them as their own lists); after a fault or refusal `out` is meaningless.
+std::expected<void, std::string> append_values(binser::Reader& reader,
+                                               morva::schema::ValueList& out);
+/// `append_values` into a decoded update's value buffer.
+std::expected<void, std::string> append_values(binser::Reader& reader, ValueArena& out);
 
 /// The number of wire elements `values` flatten to, or TooDeep; the same walk as
 /// `values_to_wire` without building anything.

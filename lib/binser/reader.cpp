@@ -27,23 +27,18 @@ std::uint64_t Reader::long_varint(int max_bytes, std::uint8_t last_max) {
     return 0;
 }
 
-std::span<const std::uint8_t> Reader::take(std::uint64_t n) {
-    if (error_) return {};
-    if (n > remaining()) {
-        pos_ = input_.size();
-        fail(DecodeError::unexpected_end);
-        return {};
-    }
-    const auto out = input_.subspan(pos_, static_cast<std::size_t>(n));
-    pos_ += static_cast<std::size_t>(n);
-    return out;
+void Reader::run_out() {
+    pos_ = input_.size();
+    fail(DecodeError::unexpected_end);
 }
 
-std::string Reader::string() {
+std::string Reader::string() { return std::string(string_view()); }
+
+std::string_view Reader::string_view() {
     const std::uint64_t length = count();
     const auto raw = take(length);
     if (!ok()) return {};
-    std::string text(reinterpret_cast<const char*>(raw.data()), raw.size());
+    const std::string_view text(reinterpret_cast<const char*>(raw.data()), raw.size());
     if (!base::is_valid_utf8(text)) {
         fail(DecodeError::bad_utf8);
         return {};

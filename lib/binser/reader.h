@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,8 @@ class Reader {
     double f64() { return std::bit_cast<double>(little_endian(8)); }
     /// A length-prefixed UTF-8 string.
     std::string string();
+    /// A length-prefixed UTF-8 string, borrowed from the input (empty after a fault).
+    std::string_view string_view();
     /// A char: length at most 4, then UTF-8 bytes of which the first character is taken.
     char32_t character();
     /// A length-prefixed byte string, borrowed from the input.
@@ -116,7 +119,16 @@ class Reader {
         return static_cast<std::uint32_t>(index);
     }
     /// The next `n` raw bytes, borrowed from the input.
-    std::span<const std::uint8_t> take(std::uint64_t n);
+    std::span<const std::uint8_t> take(std::uint64_t n) {
+        if (error_) return {};
+        if (n > remaining()) {
+            run_out();
+            return {};
+        }
+        const auto out = input_.subspan(pos_, static_cast<std::size_t>(n));
+        pos_ += static_cast<std::size_t>(n);
+        return out;
+    }
 
     /// How many elements of type T to reserve for a declared `count`: none when the count
     /// exceeds the bytes left, and never more than max_reserve_bytes worth.
@@ -128,13 +140,28 @@ class Reader {
     }
 
   private:
-    /// A varint of at most `max_bytes` bytes whose last byte is at most `last_max`; one byte
-    /// below 0x80 (the common case) is read here, longer ones out of line.
+    /// A varint of at most `max_bytes` (3 or more) bytes whose last byte is at most
+    /// `last_max`; one or two bytes (the common cases, never bound by the last-byte rule) are
+    /// read here, longer ones out of line.
     std::uint64_t varint(int max_bytes, std::uint8_t last_max) {
-        if (!error_ && pos_ < input_.size() && input_[pos_] < 0x80) return input_[pos_++];
+        if (!error_ && pos_ < input_.size()) {
+            const std::uint8_t first = input_[pos_];
+            if (first < 0x80) {
+                ++pos_;
+                return first;
+            }
+            if (pos_ + 1 < input_.size() && input_[pos_ + 1] < 0x80) {
+                const std::uint64_t value =
+                    (first & 0x7Fu) | (std::uint64_t{input_[pos_ + 1]} << 7);
+                pos_ += 2;
+                return value;
+            }
+        }
         return long_varint(max_bytes, last_max);
     }
     std::uint64_t long_varint(int max_bytes, std::uint8_t last_max);
+    /// Fails with unexpected_end, every byte taken.
+    void run_out();
     /// The number of `n` (at most 8) little-endian bytes; 0 with unexpected_end when fewer
     /// are left.
     std::uint64_t little_endian(std::size_t n) {

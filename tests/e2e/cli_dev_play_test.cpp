@@ -31,7 +31,6 @@ using e2e::GameClient;
 using e2e::Running;
 using e2e::TempDir;
 
-
 // A blank starter with a replicated component and a remote event that the server answers by
 // setting that component on the sender's player.
 fs::path game_with_paint(const TempDir& home) {
@@ -71,19 +70,19 @@ std::optional<morva::schema::Vec3> position_in(const morva::schema::ValueList& v
 struct EntityView {
     std::map<std::uint16_t, morva::schema::ValueList> components;
 
-    void apply(const dravo::net::WorldUpdateDto& update, std::uint32_t id) {
-        for (const auto& spawned : update.spawned) {
+    void apply(const dravo::net::DecodedWorldUpdate& update, std::uint32_t id) {
+        for (const auto& spawned : update.spawned()) {
             if (spawned.id != id) continue;
             components.clear();
             for (const auto& component : spawned.components) {
-                components[component.kind] = component.values;
+                components[component.kind].assign(component.values.begin(), component.values.end());
             }
         }
-        for (const auto& changed : update.changed) {
+        for (const auto& changed : update.changed()) {
             if (changed.id != id) continue;
             for (const auto& change : changed.changes) {
                 if (change.values) {
-                    components[change.kind] = *change.values;
+                    components[change.kind].assign(change.values->begin(), change.values->end());
                 } else {
                     components.erase(change.kind);
                 }
@@ -184,7 +183,7 @@ TEST(CliDevPlay, InputsMoveThePlayerAndAScriptAnswersARemoteEvent) {
         ASSERT_TRUE(message) << message.error() << "\n" << dev.err;
         const auto* snapshot = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind);
         if (!snapshot) continue;
-        acked = snapshot->update.tick;
+        acked = snapshot->update.tick();
         player.apply(snapshot->update, entity);
         const auto now = player.position();
         if (!now) continue;
@@ -206,7 +205,7 @@ TEST(CliDevPlay, InputsMoveThePlayerAndAScriptAnswersARemoteEvent) {
         auto message = client->next(5s);
         ASSERT_TRUE(message) << message.error() << "\n" << dev.out << dev.err;
         if (const auto* s = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
-            acked = s->update.tick;
+            acked = s->update.tick();
             player.apply(s->update, entity);
             seen = player.holds(painted);
         }

@@ -297,7 +297,7 @@ TEST(ServerCodec, EveryKindRoundTrips) {
         {{ServerMessage::BundleChunk{262144, {1, 2}}},
          {ServerMessage::BundleChunk{262144, {1, 2}}}},
         {{snap},
-         {server_dto::Snapshot{snap.update,
+         {server_dto::Snapshot{DecodedWorldUpdate(snap.update),
                                11,
                                {effect_to_wire(snap.effects[0]), effect_to_wire(snap.effects[1]),
                                 effect_to_wire(snap.effects[2])}}}},

@@ -119,6 +119,9 @@ TEST(WireValues, DirectReadMatchesFlatRead) {
     const Case cases[] = {
         {"nested", "06 08 03 01 02 08 02 01 04 01 06 01 08", ""},
         {"empty lists nest", "03 08 01 08 00 08 00", ""},
+        {"scalars before a list", "04 01 02 00 01 08 01 01 04", ""},
+        {"scalars before a list past the end", "03 01 02 08 03 01 04",
+         "a list of 3 items runs past the end"},
         {"every kind",
          "09 00 01 01 03 02 000000000000F03F 03 0000803F 00000040 00004040 04 0000803F 00000000 "
          "00000000 05 02 68 69 06 AC 02 07 01 05 09 03 00 00 00 00 00",

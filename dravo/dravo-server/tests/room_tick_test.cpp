@@ -91,7 +91,7 @@ TEST(RoomTick, WorldUpdatesWaitForAcknowledgementsWithinTheWindow) {
         ASSERT_EQ(sent.size(), 1u) << conn;
         EXPECT_EQ(sent[0].first, net::Delivery::Unreliable);
         const auto& snapshot = std::get<net::server_dto::Snapshot>(sent[0].second.kind);
-        EXPECT_EQ(snapshot.update.tick, 1u);
+        EXPECT_EQ(snapshot.update.tick(), 1u);
         EXPECT_EQ(snapshot.input_ack, 0u);
     }
     EXPECT_TRUE(f.sent(idle).empty());
@@ -115,7 +115,7 @@ TEST(RoomTick, WorldUpdatesWaitForAcknowledgementsWithinTheWindow) {
     room_tick(room);
     auto sent = f.sent(ann);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_FALSE(std::get<net::server_dto::Snapshot>(sent[0].second.kind).update.full);
+    EXPECT_FALSE(std::get<net::server_dto::Snapshot>(sent[0].second.kind).update.full());
 }
 
 TEST(RoomTick, AFullUpdateOverTheSnapshotLimitEndsTheSession) {
