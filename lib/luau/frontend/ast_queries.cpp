@@ -142,97 +142,79 @@ bool name_chain_has_keyword(const AstExpr* name) {
 
 namespace {
 
-bool expr_calls(const AstExpr* expr);
+// Walks statements and expressions for calls that count (not into the functions they define).
+class CallFinder {
+  public:
+    explicit CallFinder(const CallCounts& counts) : counts_(counts) {}
 
-bool any_calls(std::span<AstExpr* const> list) {
-    for (const AstExpr* e : list)
-        if (expr_calls(e)) return true;
-    return false;
-}
-
-bool expr_calls(const AstExpr* expr) {
-    if (!expr) return false;
-    switch (expr->kind) {
-        case ExprKind::call:
-            return true;
-        case ExprKind::group:
-            return expr_calls(expr->as<AstExprGroup>()->expr);
-        case ExprKind::index_name:
-            return expr_calls(expr->as<AstExprIndexName>()->expr);
-        case ExprKind::index_expr: {
-            const AstExprIndexExpr* index = expr->as<AstExprIndexExpr>();
-            return expr_calls(index->expr) || expr_calls(index->index);
-        }
-        case ExprKind::table:
-            for (const AstTableItem& item : expr->as<AstExprTable>()->items)
-                if (expr_calls(item.key) || expr_calls(item.value)) return true;
-            return false;
-        case ExprKind::unary:
-            return expr_calls(expr->as<AstExprUnary>()->expr);
-        case ExprKind::binary: {
-            const AstExprBinary* binary = expr->as<AstExprBinary>();
-            return expr_calls(binary->left) || expr_calls(binary->right);
-        }
-        case ExprKind::type_assertion:
-            return expr_calls(expr->as<AstExprTypeAssertion>()->expr);
-        case ExprKind::if_else: {
-            const AstExprIfElse* e = expr->as<AstExprIfElse>();
-            return expr_calls(e->condition) || expr_calls(e->true_expr) ||
-                   expr_calls(e->false_expr);
-        }
-        case ExprKind::interp_string:
-            return any_calls(expr->as<AstExprInterpString>()->exprs);
-        default:
-            return false;  // constants, names, varargs; a function made here is not called
+    bool block(const AstStatBlock* b) const {
+        for (const AstStat* stat : b->body)
+            if (this->stat(stat)) return true;
+        return false;
     }
-}
 
-bool stat_calls(const AstStat* stat) {
-    switch (stat->kind) {
-        case StatKind::block:
-            return makes_call(stat->as<AstStatBlock>());
-        case StatKind::if_: {
-            const AstStatIf* s = stat->as<AstStatIf>();
-            return expr_calls(s->condition) || makes_call(s->then_body) ||
-                   (s->else_body && stat_calls(s->else_body));
-        }
-        case StatKind::while_: {
-            const AstStatWhile* s = stat->as<AstStatWhile>();
-            return expr_calls(s->condition) || makes_call(s->body);
-        }
-        case StatKind::repeat: {
-            const AstStatRepeat* s = stat->as<AstStatRepeat>();
-            return expr_calls(s->condition) || makes_call(s->body);
-        }
-        case StatKind::return_:
-            return any_calls(stat->as<AstStatReturn>()->list);
-        case StatKind::expr:
-            return expr_calls(stat->as<AstStatExpr>()->expr);
-        case StatKind::local:
-            return any_calls(stat->as<AstStatLocal>()->values);
-        case StatKind::for_: {
-            const AstStatFor* s = stat->as<AstStatFor>();
-            return expr_calls(s->from) || expr_calls(s->to) || expr_calls(s->step) ||
-                   makes_call(s->body);
-        }
-        case StatKind::for_in: {
-            // The iterator is called on every round.
-            return true;
-        }
-        case StatKind::assign: {
-            const AstStatAssign* s = stat->as<AstStatAssign>();
-            return any_calls(s->vars) || any_calls(s->values);
-        }
-        case StatKind::compound_assign: {
-            const AstStatCompoundAssign* s = stat->as<AstStatCompoundAssign>();
-            return expr_calls(s->var) || expr_calls(s->value);
-        }
-        case StatKind::function:
-            return expr_calls(stat->as<AstStatFunction>()->name);
-        default:
-            return false;
+  private:
+    const CallCounts& counts_;
+
+    bool any(std::span<AstExpr* const> list) const {
+        for (const AstExpr* e : list)
+            if (expr(e)) return true;
+        return false;
     }
-}
+
+    bool expr(const AstExpr* e) const {
+        if (!e || e->kind == ExprKind::function) return false;  // a function made is not called
+        if (const auto* call = e->as<AstExprCall>(); call && (!counts_ || counts_(*call)))
+            return true;
+        bool found = false;
+        for_each_child(e, [&](const AstExpr* child) { found = found || expr(child); });
+        return found;
+    }
+
+    bool stat(const AstStat* stat) const {
+        switch (stat->kind) {
+            case StatKind::block:
+                return block(stat->as<AstStatBlock>());
+            case StatKind::if_: {
+                const AstStatIf* s = stat->as<AstStatIf>();
+                return expr(s->condition) || block(s->then_body) ||
+                       (s->else_body && this->stat(s->else_body));
+            }
+            case StatKind::while_: {
+                const AstStatWhile* s = stat->as<AstStatWhile>();
+                return expr(s->condition) || block(s->body);
+            }
+            case StatKind::repeat: {
+                const AstStatRepeat* s = stat->as<AstStatRepeat>();
+                return expr(s->condition) || block(s->body);
+            }
+            case StatKind::return_:
+                return any(stat->as<AstStatReturn>()->list);
+            case StatKind::expr:
+                return expr(stat->as<AstStatExpr>()->expr);
+            case StatKind::local:
+                return any(stat->as<AstStatLocal>()->values);
+            case StatKind::for_: {
+                const AstStatFor* s = stat->as<AstStatFor>();
+                return expr(s->from) || expr(s->to) || expr(s->step) || block(s->body);
+            }
+            case StatKind::for_in:
+                return true;  // the iterator is called on every round
+            case StatKind::assign: {
+                const AstStatAssign* s = stat->as<AstStatAssign>();
+                return any(s->vars) || any(s->values);
+            }
+            case StatKind::compound_assign: {
+                const AstStatCompoundAssign* s = stat->as<AstStatCompoundAssign>();
+                return expr(s->var) || expr(s->value);
+            }
+            case StatKind::function:
+                return expr(stat->as<AstStatFunction>()->name);
+            default:
+                return false;
+        }
+    }
+};
 
 }  // namespace
 
@@ -283,10 +265,8 @@ std::size_t count_statements(const AstStatBlock* block) {
     return count;
 }
 
-bool makes_call(const AstStatBlock* block) {
-    for (const AstStat* stat : block->body)
-        if (stat_calls(stat)) return true;
-    return false;
+bool makes_call(const AstStatBlock* block, const CallCounts& counts) {
+    return CallFinder(counts).block(block);
 }
 
 }  // namespace luau

@@ -2,6 +2,7 @@
 // Questions the emitter asks of the tree: where continues are, which locals an expression uses.
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -18,9 +19,12 @@ const AstExprLocal* find_local_use(const AstExpr* expr, std::span<const AstLocal
 /// True when `expr` names `name` anywhere or holds a function (whose body could name it).
 bool may_mention(const AstExpr* expr, std::string_view name);
 
-/// True when running `block` may call a function: a call expression or a generalized `for` in
-/// it (not in the functions it defines).
-bool makes_call(const AstStatBlock* block);
+/// Decides whether a call counts for `makes_call` (an empty one: every call counts).
+using CallCounts = std::function<bool(const AstExprCall&)>;
+
+/// True when running `block` may call a function: a call expression that `counts` or a
+/// generalized `for` in it (not in the functions it defines).
+bool makes_call(const AstStatBlock* block, const CallCounts& counts = {});
 
 /// Calls `visit` on each expression directly inside `e` (call arguments, operands, table keys
 /// and values ...); function bodies and the nodes themselves are the caller's.

@@ -408,8 +408,9 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
         put("...");
     }
     put(")");
-    // A function that calls nothing cannot run long without a loop, and loops check.
-    if (makes_call(func->body)) budget_check();
+    // A function that calls nothing (or only library functions) cannot run long without a loop,
+    // and loops check.
+    if (makes_script_call(func->body)) budget_check();
     vararg_functions_.push_back(func->vararg);
     std::vector<Loop> outer_loops = std::move(loops_);
     loops_.clear();

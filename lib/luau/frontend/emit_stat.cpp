@@ -125,10 +125,16 @@ void Emitter::budget_check(bool batched) {
 bool Emitter::open_loop(const AstStatBlock* body) {
     // The round counter is one more local: never where the function is near its limit.
     constexpr std::size_t most_locals_for_batching = 190;
-    if (!budget_checks_ || makes_call(body) || active_locals_.back() >= most_locals_for_batching)
+    if (!budget_checks_ || makes_script_call(body) ||
+        active_locals_.back() >= most_locals_for_batching)
         return false;
     put(batched_loop_open);
     return true;
+}
+
+bool Emitter::makes_script_call(const AstStatBlock* body) const {
+    return makes_call(body,
+                      [this](const AstExprCall& call) { return !imports_.calls_library(call); });
 }
 
 void Emitter::close_loop(bool batched) {

@@ -175,6 +175,9 @@ class Emitter {
     /// Locals alive in each enclosing function, innermost last.
     std::vector<std::size_t> active_locals_;
     StackGuard stack_{0.9};
+    /// True when the body of a function or loop makes a call other than to a library function
+    /// (`ImportPlan::calls_library`): such calls cannot run a script long, or recurse.
+    bool makes_script_call(const AstStatBlock* body) const;
     /// Reports nesting too deep for the stack that is left; true when emission must stop.
     bool too_deep(Location location);
 };

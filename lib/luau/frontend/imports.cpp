@@ -17,6 +17,11 @@ bool plain_global(std::string_view name) {
     return name != "goto" && name != "next" && !name.starts_with("__luau");
 }
 
+// Libraries whose functions compute on their arguments only.
+bool library_root(std::string_view name) {
+    return name == "math" || name == "bit32" || name == "vector";
+}
+
 /// Walks the whole chunk, functions included: every global read that could be imported, and
 /// every global the chunk assigns.
 class ImportWalker {
@@ -29,6 +34,8 @@ class ImportWalker {
     std::vector<Read> reads;
     std::unordered_set<std::string_view> assigned;
     bool swaps_environment = false;
+    /// `local name = root.field` declarations.
+    std::vector<std::pair<const AstLocal*, const AstExpr*>> declared;
 
     void block(const AstStatBlock* b) {
         for (const AstStat* s : b->body) stat(s);
@@ -86,9 +93,14 @@ class ImportWalker {
             case StatKind::expr:
                 expr(s->as<AstStatExpr>()->expr);
                 break;
-            case StatKind::local:
-                for (const AstExpr* e : s->as<AstStatLocal>()->values) expr(e);
+            case StatKind::local: {
+                const auto* l = s->as<AstStatLocal>();
+                for (const AstExpr* e : l->values) expr(e);
+                for (std::size_t i = 0; i < l->vars.size() && i < l->values.size(); ++i)
+                    if (l->values[i]->kind == ExprKind::index_name)
+                        declared.push_back({l->vars[i], l->values[i]});
                 break;
+            }
             case StatKind::for_: {
                 const auto* f = s->as<AstStatFor>();
                 expr(f->from);
@@ -200,7 +212,23 @@ ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
         auto found = slot_of.find(Key{read.root, read.field});
         if (found != slot_of.end()) plan.uses[read.node] = found->second;
     }
+    for (auto [local, value] : walker.declared) {
+        auto found = plan.uses.find(value);
+        if (found != plan.uses.end() && !local->written &&
+            library_root(plan.imports[found->second].root))
+            plan.library_locals.insert(local);
+    }
     return plan;
+}
+
+bool ImportPlan::calls_library(const AstExprCall& call) const {
+    if (call.method) return false;
+    if (const auto* local = call.func->as<AstExprLocal>())
+        return library_locals.contains(local->local);
+    auto found = uses.find(call.func);
+    if (found == uses.end()) return false;
+    const Import& import = imports[found->second];
+    return !import.field.empty() && library_root(import.root);
 }
 
 }  // namespace luau

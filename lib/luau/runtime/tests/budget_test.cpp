@@ -29,9 +29,9 @@ struct Runaway {
 };
 
 // Each sets the global `count` as it goes. Checks stand at every loop body and at the entry of
-// every function that calls; while and repeat loops whose body calls nothing take 64 checks
-// every 64 rounds, numeric for loops whose body neither calls nor loops take a span's checks
-// before the span (never past the check that is due).
+// every function that calls; while and repeat loops whose body calls nothing (but library
+// functions) take 64 checks every 64 rounds, numeric for loops whose body neither calls nor
+// loops take a span's checks before the span (never past the check that is due).
 const Runaway k_runaways[] = {
     {"while", "count = 0 while true do count += 1 end", 1023},
     {"repeat", "count = 0 repeat count += 1 until false", 1023},
@@ -41,6 +41,13 @@ const Runaway k_runaways[] = {
      "count = 0 for i = 0, -math.huge, -3 do count += 1 if i > 1 then break end end", 999},
     {"recursion in return", "count = 0 local function f(n) count = n return f(n + 1) end f(1)", 999,
      true},
+    // Calls of library functions count as no calls; a local that only looked like one does.
+    {"loop of library calls", "count = 0 while true do count += 1 local x = math.abs(count) end",
+     1023},
+    {"recursion through a reassigned alias",
+     "count = 0 local abs = math.abs local function f(n) count = n return abs(n + 1) end\n"
+     "abs = f f(1)",
+     999, true},
     {"loop around pcall",
      "count = 0 while true do count += 1 pcall(function() while true do end end) end", 1},
     {"loop around pcall of error", "count = 0 while true do count += 1 pcall(error, 'x') end", 999},
@@ -138,7 +145,8 @@ TEST(Budget, ADeadlineSetFromAReadingStopsRunawaysInRealTime) {
 TEST(Budget, DeterministicClockCountsChecks) {
     auto state = make_state(20ns);
     std::uint64_t before = state->budget_checks();
-    ASSERT_TRUE(state->run("local n = 0 for i = 1, 10 do n += math.abs(i) end", "ten"));
+    ASSERT_TRUE(state->run(
+        "local function f(x) return x end local n = 0 for i = 1, 10 do n += f(i) end", "ten"));
     EXPECT_EQ(state->budget_checks() - before, 10u);
     EXPECT_EQ(state->cpu_time(), state->budget_checks() * 20ns);
     // A deadline set later still ends exactly where it says.
