@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "morva/morva-rotation/rotation.h"
+
 namespace morva::blocks {
 
 const BlockConfig* find_config(std::span<const BlockConfig> configs, std::string_view name) {
@@ -96,6 +98,24 @@ std::vector<std::string> list_text_items(const Value* value) {
 
 bool holds_text(std::span<const std::string> texts, std::string_view text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+const dravo::package::DataValue* data_entry(const dravo::package::DataMap& map,
+                                            std::string_view key) {
+    for (const dravo::package::DataEntry& entry : map) {
+        if (entry.key == key) return &entry.value;
+    }
+    return nullptr;
+}
+
+schema::Quat transform_rotation(std::span<const Value> transform) {
+    if (const Value* r = item_at(transform, 2); r && r->as_rotation()) {
+        const schema::Quat& q = *r->as_rotation();
+        if (auto made = rotation::rotation_from_quaternion(q.x, q.y, q.z, q.w)) return *made;
+    }
+    const Value* yaw = item_at(transform, 1);
+    const double turn = yaw && yaw->as_float() ? *yaw->as_float() : 0.0;
+    return rotation::heading_rotation(static_cast<float>(turn));
 }
 
 }  // namespace morva::blocks

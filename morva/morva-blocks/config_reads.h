@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dravo/dravo-package/data_value.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -54,11 +55,19 @@ std::optional<double> number_of(const Value* value);
 /// A vector value; `fallback` for a missing value or one of another kind.
 schema::Vec3 vec3_of(const Value* value, schema::Vec3 fallback = {0, 0, 0});
 
+/// A `Transform`'s rotation (position, yaw, rotation): its third value when that is a valid
+/// rotation, else the turn about the vertical axis by the yaw (a yaw that is no number: 0).
+schema::Quat transform_rotation(std::span<const Value> transform);
+
 /// The texts of a list value in order, an item of another kind read as the empty text; none for
 /// a value that is not a list.
 std::vector<std::string> list_texts(const Value* value);
 /// The text items of a list value in order, items of other kinds left out.
 std::vector<std::string> list_text_items(const Value* value);
+
+/// The value of the first entry of that key in raw manifest data; null when there is none.
+const dravo::package::DataValue* data_entry(const dravo::package::DataMap& map,
+                                            std::string_view key);
 
 /// Whether a list of texts holds that exact text.
 bool holds_text(std::span<const std::string> texts, std::string_view text);

@@ -188,4 +188,20 @@ TweenSample sample_tween(const TweenState& tw, double now) {
     return out;
 }
 
+std::vector<PartPose> tween_poses(std::span<const TweenedPart> parts, double now) {
+    std::vector<PartPose> poses;
+    poses.reserve(parts.size());
+    for (const TweenedPart& part : parts) {
+        const TweenState tween = tween_from_fields(part.tween);
+        PartPose pose{part.id, {}, {}};
+        if (!part.transform.empty()) pose.position = vec_of(part.transform[0]);
+        if (part.transform.size() >= 3) pose.rotation = valid_rotation(part.transform[2]);
+        const TweenSample sample = sample_tween(tween, now);
+        if (tween.moves() || !tween.path.empty()) pose.position = sample.position;
+        if (tween.turn != TweenTurn::keep) pose.rotation = sample.rotation;
+        poses.push_back(pose);
+    }
+    return poses;
+}
+
 }  // namespace morva::blocks

@@ -69,4 +69,16 @@ Vec3 path_position(std::span<const Vec3> points, float x, bool closed);
 /// The tween's pose at world time `time` (s).
 TweenSample sample_tween(const TweenState& tween, double time);
 
+/// A tweened part's `Tween` and `Transform` values.
+struct TweenedPart {
+    ScriptId id = 0;
+    ValueList tween;
+    ValueList transform;
+};
+
+/// Each part's pose at `now` (world s), in the given order: its own `Transform` position and
+/// rotation (no turn without a valid one), with the tween's position when the tween moves the
+/// part and the tween's rotation when it turns the part.
+std::vector<PartPose> tween_poses(std::span<const TweenedPart> parts, double now);
+
 }  // namespace morva::blocks

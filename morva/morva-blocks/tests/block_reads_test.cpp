@@ -8,6 +8,7 @@
 #include "dravo/dravo-package/data_value.h"
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/blocks/guide/guide_goals.h"
+#include "morva/morva-blocks/blocks/lighting/lighting_look.h"
 #include "morva/morva-blocks/blocks/navigation/navigation_marks.h"
 #include "morva/morva-blocks/blocks/npcs/npc_floors.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
@@ -367,6 +368,43 @@ TEST(BlockReads, WeaponBlastsAndHeldThings) {
                                                {12, {Ent(std::nullopt), V(0, 0, 0)}},
                                                {13, {Ent(2)}}};
     EXPECT_EQ(held_by_others(lifted, 1), (std::vector<HeldThing>{{11, 2, {0, 2, 0}}}));
+}
+
+TEST(BlockReads, LightingLooksOfPlayers) {
+    ValueList whole;
+    for (std::size_t field = 0; field < 33; ++field) {
+        const std::size_t look = field / 4, part = field % 4;
+        const bool colour = look == 0 || look == 1 || look == 5;
+        if (field == 32) {
+            whole.push_back(F(90));
+        } else if (look == 7 && part < 2) {
+            whole.push_back(E(static_cast<std::uint16_t>(part + 3)));
+        } else if (colour && part < 2) {
+            whole.push_back(Value::color(0.1f * static_cast<float>(look), 0.5f, part));
+        } else {
+            whole.push_back(part == 1 ? I(static_cast<std::int64_t>(field)) : F(field));
+        }
+    }
+    const LightLook look = read_lighting_look(whole);
+    EXPECT_EQ(look.ambient, (ColourRamp{{0, 0.5f, 0}, {0, 0.5f, 1}, 2, 3}));
+    EXPECT_EQ(look.fog_color, (ColourRamp{{0.5f, 0.5f, 0}, {0.5f, 0.5f, 1}, 22, 23}));
+    EXPECT_EQ(look.sun_yaw, (NumberRamp{16, 17, 18, 19}));  // an integer reads as a number
+    EXPECT_EQ(look.skybox, (SkyboxRamp{3, 4, 30, 31}));
+    EXPECT_EQ(look.release_at, 90);
+
+    // Values of other kinds and missing trailing values read as black, 0 or the first skybox.
+    const LightLook wrong =
+        read_lighting_look(ValueList{F(1), S("x"), S("y"), Value::boolean(true)});
+    EXPECT_EQ(wrong, LightLook{});
+
+    const std::vector<HeldComponent> overrides = {
+        {9, whole}, {2, {}}, {4, whole}, {7, ValueList{F(1)}}};
+    auto is_player = [](ScriptId id) { return id != 4; };  // 4 holds the world's look
+    const std::vector<PlayerLook> looks = player_looks(overrides, is_player);
+    ASSERT_EQ(looks.size(), 3u);
+    EXPECT_EQ(looks[0], (PlayerLook{2, LightLook{}}));
+    EXPECT_EQ(looks[1], (PlayerLook{7, LightLook{}}));
+    EXPECT_EQ(looks[2], (PlayerLook{9, look}));
 }
 
 TEST(BlockReads, StandsWithinBudget) {

@@ -7,9 +7,11 @@
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/block_settings_check.h"
 #include "morva/morva-blocks/blocks/abilities/abilities_block.h"
+#include "morva/morva-blocks/blocks/abilities/ability_actions.h"
 #include "morva/morva-blocks/blocks/crafting/crafting_block.h"
 #include "morva/morva-blocks/blocks/currency/currency_block.h"
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
+#include "morva/morva-blocks/config_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -156,6 +158,79 @@ TEST(TableRowChecks, Statuses) {
                   "[6].id: status id \"\" must match [a-z0-9_]{1,32}\n");
 }
 
+// An `[[abilities]]` row: id, label, icon, key, kind (dash 0 ... blink 7), then the effect.
+ValueList ability(const char* id, const char* key, std::uint16_t kind, const char* effect = "",
+                  const char* label = "", const char* icon = "") {
+    return {S(id),
+            S(label),
+            S(icon),
+            S(key),
+            Value::enumeration(kind),
+            Value::number(1),
+            Value::number(0),
+            Value::number(0),
+            S(effect)};
+}
+
+TEST(TableRowChecks, AbilityActions) {
+    const std::vector<ValueList> rows = {ability("dash", "", 0), ability("nova", "", 3, "", "Nova"),
+                                         ability("heal", "q", 1, "", "", "cross"),
+                                         ability("wall", "", 6)};
+    const std::vector<dravo::package::ActionDef> actions = ability_action_defs(rows);
+    ASSERT_EQ(actions.size(), 4u);
+    struct Want {
+        const char* label;
+        const char* icon;
+        char32_t key;
+        std::uint8_t priority;
+    };
+    const Want want[] = {{"dash", "feather", 'x', 1},  // the explicit "q" is skipped
+                         {"Nova", "lightning", 'z', 2},
+                         {"heal", "cross", 'q', 3},
+                         {"wall", "wand", 'v', 4}};
+    for (std::size_t n = 0; n < actions.size(); ++n) {
+        EXPECT_EQ(actions[n].id, text_of(&rows[n][0])) << n;
+        EXPECT_EQ(actions[n].label, want[n].label) << n;
+        EXPECT_EQ(actions[n].icon, want[n].icon) << n;
+        EXPECT_EQ(actions[n].key, want[n].key) << n;
+        EXPECT_EQ(actions[n].priority, want[n].priority) << n;
+        EXPECT_EQ(actions[n].slot, dravo::package::ActionSlot::Right) << n;
+        EXPECT_FALSE(actions[n].hold) << n;
+    }
+    // Past the eight spare letters an ability has no key; priorities stop at 9.
+    std::vector<ValueList> many;
+    for (const char* id : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) {
+        many.push_back(ability(id, "", 6));
+    }
+    const std::vector<dravo::package::ActionDef> ten = ability_action_defs(many);
+    EXPECT_EQ(ten[7].key, U'y');
+    EXPECT_FALSE(ten[8].key);
+    EXPECT_EQ(ten[9].priority, 9);
+}
+
+TEST(TableRowChecks, Abilities) {
+    const std::string p = "tovlen.toml: abilities";
+    const std::vector<ValueList> rows = {
+        ability("dash", "", 0),
+        ability("jump", "", 0),           // a built-in action
+        ability("Big", "", 0),            // not an action id
+        ability("dash", "", 0),           // a repeat
+        ability("nova", "", 3),           // an area ability without an effect
+        ability("rage", "", 5, "angry"),  // a buff with its effect
+        ability("kick", "w", 0),          // a movement key
+        ability("look", "", 3),           // built in, before the missing effect
+        ability("aura", "", 5, "", "Aura", "Bad Icon"),
+    };
+    EXPECT_EQ(lines(check_ability_rows(p, rows)),
+              p + "[1]: \"jump\" is a built-in action; pick another ability id\n" + p +
+                  "[2]: action id \"Big\" must match [a-z_]{1,16}\n" + p +
+                  "[3]: duplicate ability id \"dash\"\n" + p +
+                  "[4]: nova: a area ability needs an effect\n" + p +
+                  "[6]: kick: key must be a lowercase letter other than w, a, s, d, e, f and h\n" +
+                  p + "[7]: \"look\" is a built-in action; pick another ability id\n" + p +
+                  "[8]: aura: icon must be an icon name like \"reload\"\n");
+}
+
 // Every table's check runs when a manifest is read, on the fitted rows, at the table's path.
 TEST(TableRowChecks, ManifestTables) {
     const std::string head = "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 8\n";
@@ -192,6 +267,11 @@ TEST(TableRowChecks, ManifestTables) {
          "tovlen.toml: modes[1].id: an id is [a-z0-9_]{1,32}\n"},
         {"statuses", pin("health") + pin("abilities") + "[[status]]\nid = \"protected\"\n",
          "tovlen.toml: status[0].id: \"protected\" is a built-in status\n"},
+        {"abilities",
+         pin("health") + pin("abilities") +
+             "[[abilities]]\nid = \"nova\"\nkind = \"area\"\n[[abilities]]\nid = \"nova\"\n",
+         "tovlen.toml: abilities[0]: nova: a area ability needs an effect\n"
+         "tovlen.toml: abilities[1]: duplicate ability id \"nova\"\n"},
         {"perks",
          pin("save") + pin("progression") +
              "[[perks]]\nid = \"swift\"\n[[perks]]\nid = \"swift\"\n[[perks]]\nid = \"\"\n",

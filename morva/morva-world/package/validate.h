@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/action_def.h"
+#include "dravo/dravo-package/action_rules.h"
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/item_def.h"
@@ -50,8 +51,7 @@ Validation check_package(const dravo::package::Package& package,
 Issues check_action_list(std::span<const dravo::package::ActionDef> actions,
                          const std::string& path);
 
-/// The first rule the action breaks, as its message; none when it is sound.
-std::optional<std::string> validate_action(const dravo::package::ActionDef& action);
+using dravo::package::validate_action;
 
 /// False for the engine's own ids (jump, sprint, crouch, primary, interact).
 bool is_game_action(std::string_view id);

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/abilities/abilities_block.h"
 
+#include "morva/morva-blocks/blocks/abilities/ability_actions.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/declared_move.h"
 
@@ -31,7 +32,8 @@ BlockDescriptor declare_abilities_block() {
             field("duration", number(0, 600), num(5)), field("charges", integer(1, 9), whole(1)),
             field("weapon", text(32), empty_text()),
             field("color", color(), Value::color({0, 0, 0})),
-            field("move", declared_move_type(), declared_move_default()))));
+            field("move", declared_move_type(), declared_move_default())),
+        check_ability_rows));
     d.tables.push_back(table(
         "status", 32,
         items<FieldDef>(

@@ -14,7 +14,7 @@ namespace {
 // Columns of an `[[abilities]]` row.
 constexpr std::size_t id_at = 0, label_at = 1, icon_at = 2, key_at = 3, kind_at = 4,
                       cooldown_at = 5, cost_at = 6, power_at = 7, effect_at = 8, duration_at = 9,
-                      charges_at = 10, weapon_at = 11;
+                      charges_at = 10, weapon_at = 11, move_at = 13;
 // Settings read here.
 constexpr std::size_t loadout_at = 2, weapons_at = 0, weapon_kinds_at = 9;
 constexpr std::uint16_t projectile_weapon = 2;
@@ -44,6 +44,7 @@ AbilityRow read_ability_row(std::span<const Value> row) {
     ability.charges = int_of(item_at(row, charges_at), 1);
     ability.weapon = text_of(item_at(row, weapon_at));
     if (ability.weapon.empty()) ability.weapon = ability.id;
+    if (const Value* move = item_at(row, move_at)) ability.move = declared_move_from_value(*move);
     return ability;
 }
 

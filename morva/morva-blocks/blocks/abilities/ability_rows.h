@@ -9,6 +9,7 @@
 
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
+#include "morva/morva-blocks/declared_move.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -35,6 +36,8 @@ struct AbilityRow {
     std::int64_t charges = 1;
     /// The weapon a projectile ability fires; the ability's own id when the row leaves it empty.
     std::string weapon;
+    /// The move every cast gives the caster; the neutral move when the row has none.
+    DeclaredMove move;
 };
 
 /// An `[[abilities]]` row (values in column order) read by position; never fails.

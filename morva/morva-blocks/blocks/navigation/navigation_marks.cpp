@@ -35,16 +35,6 @@ bool round_shape(std::uint16_t shape) {
 }
 constexpr std::uint16_t body_dynamic = 2;
 
-schema::Quat part_rotation(const ValueList& transform) {
-    if (const Value* r = item_at(transform, 2); r && r->as_rotation()) {
-        const schema::Quat& q = *r->as_rotation();
-        if (auto made = rotation::rotation_from_quaternion(q.x, q.y, q.z, q.w)) return *made;
-    }
-    const Value* yaw = item_at(transform, 1);
-    const double turn = yaw && yaw->as_float() ? *yaw->as_float() : 0.0;
-    return rotation::heading_rotation(static_cast<float>(turn));
-}
-
 float ground_area(schema::Vec3 a, schema::Vec3 b) { return std::fabs(a.x * b.z - a.z * b.x); }
 
 }  // namespace
@@ -111,7 +101,7 @@ std::vector<Footprint> part_footprints(std::span<const MapPart> parts) {
             // fmax takes the other side when one is NaN.
             half.x = half.z = std::fmax(half.x, half.z);
         }
-        const schema::Quat q = part_rotation(*p.transform);
+        const schema::Quat q = transform_rotation(*p.transform);
         schema::Vec3 position{0, 0, 0};
         if (const Value* at = item_at(*p.transform, 0); at && at->as_vec3())
             position = *at->as_vec3();

@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/config_reads.h"
+
 namespace morva::blocks {
-
-namespace {
-
-const dravo::package::DataValue* press_field(const dravo::package::DataMap& press,
-                                             std::string_view key) {
-    for (const dravo::package::DataEntry& entry : press) {
-        if (entry.key == key) return &entry.value;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 std::vector<PressEntry> action_entries(std::span<const dravo::package::ActionDef> actions) {
     std::vector<PressEntry> entries;
@@ -23,16 +13,16 @@ std::vector<PressEntry> action_entries(std::span<const dravo::package::ActionDef
         if (action.press.empty()) continue;
         PressEntry entry;
         entry.key = action.id;
-        if (const auto* move = press_field(action.press, "move")) {
+        if (const auto* move = data_entry(action.press, "move")) {
             auto read = parse_declared_move(*move, action.id);
             if (auto* made = std::get_if<DeclaredMove>(&read)) entry.move = std::move(*made);
         }
-        if (const auto* cooldown = press_field(action.press, "cooldown");
+        if (const auto* cooldown = data_entry(action.press, "cooldown");
             cooldown && cooldown->as_number()) {
             const double seconds = *cooldown->as_number();
             entry.cooldown = seconds >= 0 ? seconds : 0;  // NaN and negatives read as 0
         }
-        if (const auto* when = press_field(action.press, "when"); when && when->as_string())
+        if (const auto* when = data_entry(action.press, "when"); when && when->as_string())
             entry.when = *when->as_string();
         entries.push_back(std::move(entry));
     }

@@ -176,5 +176,46 @@ TEST(HealthReads, CurrentHealth) {
     EXPECT_EQ(health_now(w, 2), 0.0);
 }
 
+TEST(TweenReads, TweenPosesKeepWhatTheTweenLeavesAlone) {
+    const float half = std::sqrt(0.5f);
+    // Tween values: from, from rotation, to, moves, turn, yaw, rotation, seconds, ease, mode,
+    // started (at 0; sampled at 1 s of 2).
+    auto tween = [](bool moves, std::uint16_t turn) {
+        return ValueList{V(0, 0, 0),    R(0, 0, 0, 1), V(10, 0, 0), B(moves), E(turn), F(0),
+                         R(0, 1, 0, 0), F(2),          E(0),        E(0),     F(0)};
+    };
+    const Quat quarter{0, half, 0, half};
+    struct Case {
+        const char* name;
+        TweenedPart part;
+        PartPose want;
+    };
+    const Case cases[] = {
+        {"moves, the part's rotation stays",
+         {1, tween(true, 0), {V(3, 4, 5), F(0), R(0, half, 0, half)}},
+         {1, quarter, {5, 0, 0}}},
+        {"neither moves nor turns",
+         {2, tween(false, 0), {V(3, 4, 5), F(0), R(0, half, 0, half)}},
+         {2, quarter, {3, 4, 5}}},
+        {"a position alone keeps no turn",
+         {3, tween(false, 0), {V(3, 4, 5)}},
+         {3, {0, 0, 0, 1}, {3, 4, 5}}},
+        {"an unusable rotation is no turn",
+         {4, tween(false, 0), {V(3, 4, 5), F(1), R(0, 0, 0, 0)}},
+         {4, {0, 0, 0, 1}, {3, 4, 5}}},
+        {"a position alone with a turning tween",
+         {5, tween(false, 2), {V(3, 4, 5)}},
+         {5, rotation::rotation_slerp({0, 0, 0, 1}, {0, 1, 0, 0}, 0.5f), {3, 4, 5}}},
+        {"no transform values", {6, tween(true, 0), {}}, {6, {0, 0, 0, 1}, {5, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PartPose> got = tween_poses({&c.part, 1}, 1.0);
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        EXPECT_EQ(got[0].body, c.want.body) << c.name;
+        EXPECT_EQ(got[0].position, c.want.position) << c.name;
+        EXPECT_EQ(got[0].rotation, c.want.rotation) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace morva::blocks

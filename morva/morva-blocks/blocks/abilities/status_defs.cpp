@@ -1,0 +1,92 @@
+#include "morva/morva-blocks/blocks/abilities/status_defs.h"
+
+#include <algorithm>
+
+#include "morva/morva-blocks/config_reads.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// Columns of a `[[status]]` row.
+constexpr std::size_t id_at = 0, label_at = 1, icon_at = 2, kind_at = 3, stack_at = 4,
+                      max_stacks_at = 5, speed_at = 6, taken_at = 7, dealt_at = 8, dot_at = 9,
+                      hot_at = 10, stun_at = 11, shield_at = 12, invisible_at = 13, aura_at = 14,
+                      color_at = 15;
+
+StatusDef built_in(std::string_view id) {
+    StatusDef def;
+    def.id = std::string(id);
+    def.icon = "shield";
+    def.max_stacks = 1;
+    if (id == "shielded") {
+        def.label = "Shield";
+        def.shield = 1;
+        def.aura = AuraKind::bubble;
+    } else {
+        def.label = "Protected";
+        def.damage_taken = 0;
+    }
+    return def;
+}
+
+StatusDef from_row(std::span<const Value> row, std::string_view id) {
+    StatusDef def;
+    def.id = std::string(id);
+    def.buff = enum_of(item_at(row, kind_at)).value_or(0) != 1;
+    def.label = text_of(item_at(row, label_at));
+    if (def.label.empty()) def.label = def.id;
+    def.icon = text_of(item_at(row, icon_at));
+    if (def.icon.empty()) def.icon = def.buff ? "star" : "skull";
+    const std::uint16_t stack = enum_of(item_at(row, stack_at)).value_or(0);
+    def.stack = stack <= 3 ? static_cast<StackRule>(stack) : StackRule::refresh;
+    def.max_stacks = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(int_of(item_at(row, max_stacks_at), 5), 1, 99));
+    def.speed = float_of(item_at(row, speed_at), 1);
+    def.damage_taken = float_of(item_at(row, taken_at), 1);
+    def.damage_dealt = float_of(item_at(row, dealt_at), 1);
+    def.damage_over_time = float_of(item_at(row, dot_at), 0);
+    def.heal_over_time = float_of(item_at(row, hot_at), 0);
+    def.stun = bool_of(item_at(row, stun_at));
+    def.shield = float_of(item_at(row, shield_at), 0);
+    def.invisible = bool_of(item_at(row, invisible_at));
+    // Aura variants: auto, none, bubble, bind, motes; auto (and anything unknown) follows the
+    // status's own effect.
+    const std::uint16_t aura = enum_of(item_at(row, aura_at)).value_or(0);
+    if (aura >= 1 && aura <= 4) {
+        def.aura = static_cast<AuraKind>(aura - 1);
+    } else {
+        def.aura = def.shield > 0 ? AuraKind::bubble : def.stun ? AuraKind::bind : AuraKind::none;
+    }
+    if (const Value* c = item_at(row, color_at); c && c->as_color()) {
+        const schema::Rgb rgb = *c->as_color();
+        if (rgb.r > 0 || rgb.g > 0 || rgb.b > 0) def.colour = rgb;
+    }
+    return def;
+}
+
+}  // namespace
+
+std::optional<StatusDef> status_def(std::span<const ValueList> status_rows, std::string_view id) {
+    if (id == "shielded" || id == "protected") return built_in(id);
+    for (const ValueList& row : status_rows) {
+        const Value* key = item_at(row, id_at);
+        if (key && key->as_str() && *key->as_str() == id) return from_row(row, id);
+    }
+    return std::nullopt;
+}
+
+std::vector<StatusChip> status_chips(std::span<const StatusEntry> entries,
+                                     std::span<const ValueList> status_rows, double now) {
+    std::vector<StatusChip> chips;
+    for (const StatusEntry& entry : entries) {
+        if (!(entry.ends_at > now)) continue;
+        std::optional<StatusDef> def = status_def(status_rows, entry.name);
+        if (!def) continue;
+        chips.push_back(
+            StatusChip{std::move(*def), entry.ends_at - now, std::max(entry.stacks, 1u)});
+    }
+    return chips;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,70 @@
+#pragma once
+// How a status is defined: the two built-in statuses and the `[[status]]` rows of the abilities
+// block, and the chips a client shows for an entity's statuses.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morva/morva-blocks/blocks/health/status_entries.h"
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks {
+
+/// What another application of a status already held does.
+enum class StackRule : std::uint8_t { refresh, add, ignore, strongest };
+
+/// What the carrier of a status wears.
+enum class AuraKind : std::uint8_t { none, bubble, bind, motes };
+
+/// The definition of one status id.
+struct StatusDef {
+    std::string id;
+    /// Shown name.
+    std::string label;
+    std::string icon;
+    /// Colour of the aura (channels 0..1); none for the default.
+    std::optional<schema::Rgb> colour;
+    /// Speed factor per stack.
+    double speed = 1;
+    /// Factors on the damage the carrier takes and deals, per stack.
+    double damage_taken = 1;
+    double damage_dealt = 1;
+    /// Damage and healing per second per stack.
+    double damage_over_time = 0;
+    double heal_over_time = 0;
+    /// Absorb pool per stack.
+    double shield = 0;
+    bool stun = false;
+    bool invisible = false;
+    /// Most stacks one entity holds (1..99).
+    std::uint32_t max_stacks = 5;
+    bool buff = true;
+    StackRule stack = StackRule::refresh;
+    AuraKind aura = AuraKind::none;
+    bool operator==(const StatusDef&) const = default;
+};
+
+/// The definition of a status id: "shielded" and "protected" first (built in), else the first
+/// `[[status]]` row whose id column is that text; none when there is neither.
+std::optional<StatusDef> status_def(std::span<const ValueList> status_rows, std::string_view id);
+
+/// One status as a client's chip shows it.
+struct StatusChip {
+    StatusDef def;
+    /// Seconds until the status ends.
+    double seconds_left = 0;
+    /// Stacks held (at least 1).
+    std::uint32_t stacks = 1;
+    bool operator==(const StatusChip&) const = default;
+};
+
+/// One chip per entry that ends after `now` (world seconds) and whose id has a definition, in
+/// entry order.
+std::vector<StatusChip> status_chips(std::span<const StatusEntry> entries,
+                                     std::span<const ValueList> status_rows, double now);
+
+}  // namespace morva::blocks

@@ -1,0 +1,52 @@
+#include "morva/morva-blocks/blocks/build/plot_pieces.h"
+
+#include <cmath>
+#include <limits>
+
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-rotation/rotation.h"
+
+namespace morva::blocks {
+
+namespace {
+
+constexpr double degrees_per_radian = 57.29578;
+
+std::int32_t whole(double value) {
+    if (std::isnan(value)) return 0;
+    const double rounded = std::round(value);
+    if (rounded <= std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (rounded >= std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(rounded);
+}
+
+}  // namespace
+
+std::vector<PieceRecord> plot_piece_records(std::span<const PieceValues> pieces,
+                                            schema::Vec3 origin, schema::Quat rotation) {
+    const schema::Quat back = rotation::rotation_inverse(rotation);
+    std::vector<PieceRecord> records;
+    for (const PieceValues& piece : pieces) {
+        if (!piece.placed || !piece.transform) continue;
+        const schema::Vec3 at = vec3_of(item_at(*piece.transform, 0));
+        const schema::Vec3 local = rotation::rotate_vector(
+            back, schema::Vec3{at.x - origin.x, at.y - origin.y, at.z - origin.z});
+        const rotation::Euler turn = rotation::rotation_to_euler(
+            rotation::rotation_compose(back, transform_rotation(*piece.transform)));
+        PieceRecord record;
+        record.placeable = text_of(item_at(*piece.placed, 0));
+        record.position = {whole(local.x * 1000.0), whole(local.y * 1000.0),
+                           whole(local.z * 1000.0)};
+        record.angles = {whole(turn.pitch * degrees_per_radian),
+                         whole(turn.yaw * degrees_per_radian),
+                         whole(turn.roll * degrees_per_radian)};
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,74 @@
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "morva/morva-blocks/config_reads.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// Fields of `Inventory`.
+constexpr std::size_t items_at = 0, counts_at = 1, equipped_at = 2, ready_at = 3, used_at = 4;
+// Settings of the inventory block.
+constexpr std::size_t cooldown_at = 2, equip_rate_at = 3, player_equip_at = 4;
+
+}  // namespace
+
+InventoryState read_inventory_state(std::span<const Value> inventory) {
+    InventoryState state;
+    state.items = list_texts(item_at(inventory, items_at));
+    if (const Value* counts = item_at(inventory, counts_at); counts && counts->as_list()) {
+        for (const Value& count : *counts->as_list()) state.counts.push_back(int_of(&count));
+    }
+    state.equipped = std::max<std::int64_t>(int_of(item_at(inventory, equipped_at)), 0);
+    state.ready = int_of(item_at(inventory, ready_at));
+    state.used = int_of(item_at(inventory, used_at), -1);
+    return state;
+}
+
+bool take_from_slots(InventoryState& state, std::string_view item, std::int64_t count) {
+    if (count <= 0) return false;
+    const std::size_t slots = std::min(state.items.size(), state.counts.size());
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < slots; ++i) {
+        if (state.items[i] == item) total += state.counts[i];
+    }
+    if (total < count) return false;
+    std::int64_t left = count;
+    for (std::size_t i = slots; i-- > 0 && left > 0;) {
+        if (state.items[i] != item) continue;
+        const std::int64_t taken = std::min(state.counts[i], left);
+        if (state.counts[i] <= left) {
+            state.items[i].clear();
+            state.counts[i] = 0;
+        } else {
+            state.counts[i] -= taken;
+        }
+        left -= taken;
+    }
+    return true;
+}
+
+InventorySettings inventory_settings(std::span<const Value> settings) {
+    InventorySettings read;
+    read.cooldown = float_of(item_at(settings, cooldown_at), read.cooldown);
+    read.equip_rate = float_of(item_at(settings, equip_rate_at), read.equip_rate);
+    read.player_equip = bool_of(item_at(settings, player_equip_at), read.player_equip);
+    return read;
+}
+
+ItemUseInfo item_use_info(const dravo::package::ItemDef& item) {
+    ItemUseInfo info;
+    if (const auto* move = data_entry(item.extra, "move")) {
+        auto read = parse_declared_move(*move, item.id);
+        if (auto* made = std::get_if<DeclaredMove>(&read)) info.move = std::move(*made);
+    }
+    if (const auto* consume = data_entry(item.extra, "consume"); consume && consume->as_bool()) {
+        info.consume = *consume->as_bool();
+    }
+    return info;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,68 @@
+#pragma once
+// A player's item bar as the inventory block keeps it in the `Inventory` component, the rule
+// that takes items out of its slots, the block's settings a client reads, and what using an
+// item sets off.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dravo/dravo-package/item_def.h"
+#include "morva/morva-blocks/declared_move.h"
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks {
+
+/// The `Inventory` values as a record.
+struct InventoryState {
+    /// Each slot's item id, in slot order; empty for an empty slot.
+    std::vector<std::string> items;
+    /// Each slot's count, parallel to `items` (the two may differ in length).
+    std::vector<std::int64_t> counts;
+    /// The equipped slot counted from 1; 0 for none.
+    std::int64_t equipped = 0;
+    /// The world tick from which the next use is allowed.
+    std::int64_t ready = 0;
+    /// The world tick of the last use; -1 before any.
+    std::int64_t used = -1;
+    bool operator==(const InventoryState&) const = default;
+};
+
+/// The `Inventory` values (items, counts, equipped, ready, used) read by position: an item that
+/// is not text reads as an empty slot, a count that is no integer as 0, a negative equipped slot
+/// as 0, a missing `used` as -1.
+InventoryState read_inventory_state(std::span<const Value> inventory);
+
+/// Takes `count` of the item from the slots, the last slot first, emptying each slot it drains;
+/// all or nothing: false, with nothing changed, when the slots hold fewer or `count` is not
+/// above 0.
+bool take_from_slots(InventoryState& state, std::string_view item, std::int64_t count);
+
+/// The inventory settings a client's prediction reads.
+struct InventorySettings {
+    /// Seconds between uses of an item without a cooldown of its own.
+    double cooldown = 0.25;
+    /// Equip changes a second a player may ask for; 0 or less turns player equipping off.
+    double equip_rate = 2;
+    /// Whether players change their equipped slot themselves.
+    bool player_equip = true;
+};
+
+/// The settings values (slots, use_range, cooldown, equip_rate, player_equip, ...) read by
+/// position; a missing value, or one of another kind, takes its default.
+InventorySettings inventory_settings(std::span<const Value> settings);
+
+/// What using an item sets off.
+struct ItemUseInfo {
+    /// The item row's `move`; the neutral move when it has none or it does not read as one.
+    DeclaredMove move;
+    /// The row's `consume` is true: a use takes one of the item.
+    bool consume = false;
+};
+
+/// The use of an item by its definition's further keys.
+ItemUseInfo item_use_info(const dravo::package::ItemDef& item);
+
+}  // namespace morva::blocks
