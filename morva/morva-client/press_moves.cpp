@@ -4,14 +4,20 @@
 #include <cmath>
 #include <variant>
 
+#include "morva/morva-blocks/blocks/abilities/status_defs.h"
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
+#include "morva/morva-blocks/blocks/health/status_entries.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_def.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/health_reads.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_state.h"
 #include "morva/morva-world/core/vehicle/targets.h"
 #include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/entities.h"
+#include "morva/morva-world/items.h"
+#include "morva/morva-world/phases.h"
 #include "morva/morva-world/player_mode.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/press_layout.h"
@@ -125,6 +131,68 @@ bool in_vehicle(const World& world, ScriptId player) {
     return entity && world.store.get<world::Seat>(*entity);
 }
 
+// Armed with a weapon the weapons block lists.
+bool holds_weapon(const World& world, ScriptId player) {
+    const blocks::BlockConfig* weapons = blocks::find_config(world.blocks, "weapons");
+    const auto* armed = component(world, player, "Armed");
+    if (!weapons || !armed) return false;
+    return blocks::weapon_def(weapons->settings, blocks::text_of(blocks::item_at(*armed, 0)))
+        .has_value();
+}
+
+// The equip choice of this input and the quick use of the equipped item on a fresh primary
+// press, as the inventory block's equip clock and item use would take them.
+void equip_and_use(InventoryRecord& record, const World& world, const world::ControlInput& previous,
+                   const world::ControlInput& input, std::uint32_t seq,
+                   std::vector<DeclaredMove>& moves) {
+    const blocks::BlockConfig* config = blocks::find_config(world.blocks, "inventory");
+    const blocks::InventorySettings settings =
+        blocks::inventory_settings(config ? std::span<const schema::Value>(config->settings)
+                                          : std::span<const schema::Value>{});
+    blocks::InventoryState& bar = record.bar;
+    const auto slots = static_cast<std::int64_t>(bar.items.size());
+    if (input.press.kind == static_cast<std::int32_t>(world::PressKind::Equip) &&
+        settings.equip_rate > 0 && settings.player_equip) {
+        const auto choice = static_cast<std::int64_t>(
+            world::press_load<world::press_offset::flag, std::uint8_t>(input.press));
+        const double gap = std::max(1.0, std::ceil(world.tick_hz / settings.equip_rate));
+        const bool waiting = record.pending && static_cast<double>(seq) < record.pending_seq + gap;
+        if (!waiting && choice != 0 && choice - 1 != bar.equipped && choice - 1 <= slots) {
+            bar.equipped = choice - 1;
+            record.pending = true;
+            record.pending_seq = seq;
+        }
+    }
+    if (bar.equipped < 1 || bar.equipped > slots || !newly(previous.primary, input.primary) ||
+        static_cast<std::int64_t>(seq) < bar.ready) {
+        return;
+    }
+    const std::string item = bar.items[static_cast<std::size_t>(bar.equipped - 1)];
+    if (item.empty()) return;
+    const dravo::package::ItemDef def = world::item_info(world, item);
+    const double cooldown = def.cooldown ? *def.cooldown / 1000.0 : settings.cooldown;
+    bar.ready = static_cast<std::int64_t>(seq) +
+                std::max<std::int64_t>(std::llround(world.tick_hz * cooldown), 0);
+    const blocks::ItemUseInfo use = blocks::item_use_info(def);
+    if (use.consume) blocks::take_from_slots(bar, item, 1);
+    if (!blocks::declared_move_is_empty(use.move)) moves.push_back(use.move);
+}
+
+// What the abilities block asks of a caster: not in a private place, alive (health above 0),
+// not stunned.
+blocks::CasterFacts caster_facts(const World& world, ScriptId player,
+                                 const blocks::BlockConfig& abilities, double now) {
+    blocks::CasterFacts facts;
+    facts.can_cast = !world::in_owned_place(world, player);
+    const std::optional<double> health = blocks::health_now(world, player);
+    facts.alive = !health || *health > 0;
+    if (const auto* status = component(world, player, "Status")) {
+        facts.stunned = blocks::statuses_stun(blocks::read_status_entries(*status),
+                                              blocks::rows_at(abilities, 1), now);
+    }
+    return facts;
+}
+
 // The hold move of a short emote: frozen for its length, replacing an earlier hold.
 DeclaredMove emote_hold_move(double seconds) {
     DeclaredMove move;
@@ -146,8 +214,9 @@ void pick_emote(ActionState& state, const World& world, ScriptId player, std::ui
         in_vehicle(world, player)) {
         return;
     }
-    // `in_combat`, the second setting, lets a lately hurt player emote.
+    // `in_combat`, the second setting, lets an armed or lately hurt player emote.
     if (!blocks::bool_of(blocks::setting_at(*emotes, 1), false)) {
+        if (holds_weapon(world, player)) return;
         if (const auto* gesture = component(world, player, "Gesture")) {
             const schema::Value* hurt = blocks::item_at(*gesture, 2);
             if (hurt && hurt->as_float() && *hurt->as_float() > 0 && now - *hurt->as_float() < 3)
@@ -161,18 +230,24 @@ void pick_emote(ActionState& state, const World& world, ScriptId player, std::ui
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const schema::ValueList& r) {
         return blocks::text_of(blocks::item_at(r, 0)) == id;
     });
-    if (row == rows.end()) {
-        // A built-in emote plays; its clip's length lives with the stock clips.
-        if (blocks::emote_label(id)) state.playing_emote = PlayingEmote{id, now, false};
-        return;
-    }
-    const blocks::EmoteClip clip = blocks::game_emote_clip(*row, blocks::rows_at(*emotes, 1));
-    const bool short_hold = !clip.loop && clip.seconds <= 2;
-    state.playing_emote = PlayingEmote{id, now, short_hold};
+    double seconds = 0;
+    bool loop = false;
     DeclaredMove move;
-    if (const schema::Value* declared = blocks::item_at(*row, 4))
-        move = blocks::declared_move_from_value(*declared);
-    if (blocks::declared_move_is_empty(move) && short_hold) move = emote_hold_move(clip.seconds);
+    if (row == rows.end()) {
+        const auto timing = blocks::builtin_clip_timing(id);
+        if (!timing) return;
+        seconds = timing->seconds;
+        loop = timing->loop;
+    } else {
+        const blocks::EmoteClip clip = blocks::game_emote_clip(*row, blocks::rows_at(*emotes, 1));
+        seconds = clip.seconds;
+        loop = clip.loop;
+        if (const schema::Value* declared = blocks::item_at(*row, 4))
+            move = blocks::declared_move_from_value(*declared);
+    }
+    const bool short_hold = !loop && seconds <= 2;
+    state.playing_emote = PlayingEmote{id, now, short_hold};
+    if (blocks::declared_move_is_empty(move) && short_hold) move = emote_hold_move(seconds);
     if (!blocks::declared_move_is_empty(move)) moves.push_back(std::move(move));
 }
 
@@ -196,6 +271,13 @@ ActionState collect_action_state(const World& world, ScriptId player) {
         const schema::Value* started = blocks::item_at(*emote, 1);
         if (started && started->as_float()) state.last_emote = *started->as_float();
     }
+    if (const auto* inventory = component(world, player, "Inventory")) {
+        state.inventory = InventoryRecord{blocks::read_inventory_state(*inventory)};
+    }
+    if (const auto* abilities = component(world, player, "Abilities")) {
+        state.abilities =
+            blocks::LocalAbilities{blocks::read_ability_state(*abilities), world.tick};
+    }
     return state;
 }
 
@@ -213,6 +295,18 @@ std::vector<DeclaredMove> client_actions(ActionState& state, const World& world,
         const std::vector<std::string> ids = world::player_actions(world, player);
         for (std::size_t i = 0; i < ids.size() && i < 32; ++i) {
             if ((bits >> i) & 1u && !ids[i].empty()) pressed.push_back(ids[i]);
+        }
+    }
+
+    if (state.inventory) equip_and_use(*state.inventory, world, previous, input, seq, moves);
+
+    if (!pressed.empty() && state.abilities) {
+        if (const blocks::BlockConfig* abilities = blocks::find_config(world.blocks, "abilities")) {
+            const std::vector<DeclaredMove> cast = blocks::ability_actions(
+                *state.abilities, blocks::abilities_settings(abilities->settings),
+                blocks::rows_at(*abilities, 0), caster_facts(world, player, *abilities, now),
+                pressed, seq, world.tick_hz);
+            moves.insert(moves.end(), cast.begin(), cast.end());
         }
     }
 

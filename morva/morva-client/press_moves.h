@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/abilities/ability_casts.h"
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/blocks/presses/action_entries.h"
 #include "morva/morva-blocks/declared_move.h"
 #include "morva/morva-world/control_input.h"
@@ -25,6 +27,14 @@ struct PlayingEmote {
     bool operator==(const PlayingEmote&) const = default;
 };
 
+/// The player's item bar as the client predicts it.
+struct InventoryRecord {
+    blocks::InventoryState bar;
+    /// An equip choice this client made and the input it made it at.
+    bool pending = false;
+    std::uint32_t pending_seq = 0;
+};
+
 /// What the client keeps of its player's press state from one input to the next.
 struct ActionState {
     /// When the player last picked an emote (world seconds).
@@ -32,15 +42,22 @@ struct ActionState {
     std::optional<PlayingEmote> playing_emote;
     /// Per press key, when it is ready again.
     std::vector<blocks::PressClockItem> press_clock;
+    /// None without an `Inventory`.
+    std::optional<InventoryRecord> inventory;
+    /// None without `Abilities`.
+    std::optional<blocks::LocalAbilities> abilities;
 };
 
-/// The player's press state as the mirror world holds it: its `PressClock` and the start of its
-/// `Emote`; no playing emote of the client's own.
+/// The player's press state as the mirror world holds it: its `PressClock`, the start of its
+/// `Emote`, its item bar (no pending equip) and its loadout with mana counted up to the world's
+/// tick; no playing emote of the client's own.
 ActionState collect_action_state(const world::World& world, world::ScriptId player);
 
-/// The moves of one input, in source order (the interaction prompt, the game's declared actions
-/// newly pressed, the emote picked), updating `state` as the blocks would: the press clock, the
-/// emote picked and the emote a jump or a walk cancels. `seq / tick_hz` is the input's time.
+/// The moves of one input, in source order (the equipped item's quick use, the abilities and
+/// the interaction prompt and the game's declared actions newly pressed, the emote picked),
+/// updating `state` as the blocks would: the equipped slot and the next use, charges and mana,
+/// the press clock, the emote picked and the emote a jump or a walk cancels. `seq / tick_hz` is
+/// the input's time.
 std::vector<blocks::DeclaredMove> client_actions(ActionState& state, const world::World& world,
                                                  world::ScriptId player,
                                                  const world::ControlInput& previous,

@@ -17,6 +17,7 @@
 #include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/entities.h"
+#include "morva/morva-world/items.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/player_mode.h"
@@ -70,13 +71,47 @@ animation = "spin"
 t = 1
 )";
 
+// The inventory, abilities and weapons blocks: an equip rate of 2 a second, a second between
+// item uses, a dash ability and a stunning status, one weapon; the wheel starts with a built-in
+// emote.
+const char* gear_text = R"(name = "Gear"
+engine_api = 1
+tick_hz = 30
+max_players = 8
+[blocks.health]
+version = "1"
+[blocks.inventory]
+version = "1"
+[blocks.inventory.settings]
+cooldown = 1
+[blocks.abilities]
+version = "1"
+[blocks.weapons]
+version = "1"
+[blocks.weapons.settings]
+weapons = ["rifle"]
+[blocks.effects]
+version = "1"
+[blocks.emotes]
+version = "1"
+[blocks.emotes.settings]
+wheel = ["wave", "dance1"]
+[[abilities]]
+id = "zip"
+kind = "dash"
+cooldown = 2
+cost = 10
+[[status]]
+id = "freeze"
+stun = true
+)";
+
 struct MoveWorld {
-    World world = make();
+    World world;
     ScriptId player = 0;
 
-    static World make() { return client::testing::mirror_world_from(manifest_text); }
-
-    MoveWorld() {
+    explicit MoveWorld(const char* text = manifest_text)
+        : world(client::testing::mirror_world_from(text)) {
         part({0, -0.5f, 0}, {200, 1, 200});  // ground, top at y = 0
         auto joined = join_player_entity(world, "ann");
         EXPECT_TRUE(joined);
@@ -277,6 +312,121 @@ TEST(PressMoves, EmotePicksCancelsAndLimits) {
     EXPECT_TRUE(client_actions(none, watching.world, watching.player, {}, emote_pick(1), 30, false)
                     .empty());
     EXPECT_FALSE(none.playing_emote);
+}
+
+ControlInput primary() {
+    ControlInput input;
+    input.primary = 1;
+    return input;
+}
+
+ControlInput equip(std::uint8_t choice) {
+    ControlInput input;
+    input.press.kind = static_cast<std::int32_t>(PressKind::Equip);
+    press_store<press_offset::flag>(input.press, choice);
+    return input;
+}
+
+TEST(PressMoves, EquipChoicesAndQuickUse) {
+    MoveWorld w(gear_text);
+    dravo::package::ItemDef potion = dravo::package::default_item("potion");
+    potion.extra = {{"consume", dravo::package::DataValue(true)},
+                    {"move", dravo::package::DataValue(
+                                 dravo::package::DataMap{{"dash", dravo::package::DataValue(6)}})}};
+    set_items(w.world, {potion, dravo::package::default_item("stick")});
+    w.set(w.player, "Inventory",
+          {L({S("potion"), S("stick"), S("")}), L({I(2), I(1), I(0)}), I(1), I(0), I(-1)});
+    ActionState state = collect_action_state(w.world, w.player);
+    ASSERT_TRUE(state.inventory);
+    const Step steps[] = {
+        {primary(), 30},  // a use: ready again at tick 60
+        {primary(), 31},  // held: no new press
+        {{}, 32},         //
+        {primary(), 45},  // inside the second
+        {{}, 46},         //
+        {primary(), 60},  // the last potion: its slot empties
+        {equip(3), 61},   // the second slot
+        {equip(1), 62},   // inside the equip interval: ignored
+        {primary(), 91},  // the stick is used but moves nothing
+        {equip(1), 92},   // empty hands
+        {{}, 93},         //
+        {primary(), 95},  // nothing equipped
+    };
+    std::vector<std::int64_t> equipped;
+    ControlInput previous;
+    std::vector<std::size_t> moves;
+    for (const Step& step : steps) {
+        const auto made = client_actions(state, w.world, w.player, previous, step.input, step.seq,
+                                         step.off_ground);
+        if (!made.empty()) EXPECT_EQ(made[0].dash, 6.0f) << step.seq;
+        moves.push_back(made.size());
+        equipped.push_back(state.inventory->bar.equipped);
+        previous = step.input;
+    }
+    EXPECT_EQ(moves, (std::vector<std::size_t>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(equipped, (std::vector<std::int64_t>{1, 1, 1, 1, 1, 1, 2, 2, 2, 0, 0, 0}));
+    EXPECT_EQ(state.inventory->bar.items, (std::vector<std::string>{"", "stick", ""}));
+    EXPECT_EQ(state.inventory->bar.ready, 121);  // the stick's use at 91
+}
+
+TEST(PressMoves, AbilityPressesCastWhenTheBlockWould) {
+    struct Case {
+        const char* name;
+        const char* status;
+        bool dead;
+        std::vector<std::size_t> moves;
+    };
+    const Case cases[] = {
+        {"charges come back after the cooldown", nullptr, false, {1, 0, 0, 1}},
+        {"stunned", "freeze", false, {0, 0, 0, 0}},
+        {"dead", nullptr, true, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        MoveWorld w(gear_text);
+        player_record_of(w.world, w.player)->action_ids = {"zip"};
+        w.set(w.player, "Abilities", {L({S("zip")}), L({F(0)}), L({I(1)}), F(50)});
+        if (c.status) {
+            w.set(w.player, "Status",
+                  {L({S(c.status)}), L({I(1)}), L({F(100)}), L({F(0)}), L({Ent(std::nullopt)}),
+                   L({F(0)})});
+        }
+        if (c.dead) w.set(w.player, "Health", {F(0), F(100), F(0)});
+        ActionState state = collect_action_state(w.world, w.player);
+        ASSERT_TRUE(state.abilities) << c.name;
+        const Step steps[] = {{holding(1), 30}, {{}, 31}, {holding(1), 60}, {{}, 61}};
+        std::vector<Step> all(std::begin(steps), std::end(steps));
+        all.push_back({holding(1), 100});  // past the two seconds from tick 30
+        auto moves = run(state, w.world, w.player, all);
+        moves.erase(moves.begin() + 3);
+        EXPECT_EQ(counts(moves), c.moves) << c.name;
+        if (!moves[0].empty()) EXPECT_EQ(moves[0][0].dash, 12.0f) << c.name;  // the kind's power
+    }
+}
+
+TEST(PressMoves, BuiltInEmotesAndTheWeaponRefusal) {
+    MoveWorld w(gear_text);
+    ActionState state;
+    // wave lasts 2 s once: held for its length; dance1 loops: no hold move.
+    auto wave = client_actions(state, w.world, w.player, {}, emote_pick(1), 30, false);
+    ASSERT_EQ(wave.size(), 1u);
+    EXPECT_TRUE(wave[0].freeze);
+    EXPECT_EQ(wave[0].seconds, 2);
+    EXPECT_EQ(state.playing_emote, (PlayingEmote{"wave", 1, true}));
+    EXPECT_TRUE(client_actions(state, w.world, w.player, {}, emote_pick(2), 60, false).empty());
+    EXPECT_EQ(state.playing_emote, (PlayingEmote{"dance1", 2, false}));
+
+    struct Case {
+        const char* weapon;
+        bool plays;
+    };
+    const Case cases[] = {{"rifle", false}, {"stick", true}};
+    for (const Case& c : cases) {
+        MoveWorld armed(gear_text);
+        armed.set(armed.player, "Armed", {S(c.weapon)});
+        ActionState fresh;
+        client_actions(fresh, armed.world, armed.player, {}, emote_pick(1), 30, false);
+        EXPECT_EQ(fresh.playing_emote.has_value(), c.plays) << c.weapon;
+    }
 }
 
 TEST(PressMoves, CollectedStateReadsTheClockAndTheEmote) {

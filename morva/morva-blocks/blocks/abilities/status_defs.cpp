@@ -89,4 +89,13 @@ std::vector<StatusChip> status_chips(std::span<const StatusEntry> entries,
     return chips;
 }
 
+bool statuses_stun(std::span<const StatusEntry> entries, std::span<const ValueList> status_rows,
+                   double now) {
+    return std::any_of(entries.begin(), entries.end(), [&](const StatusEntry& entry) {
+        if (!(entry.ends_at > now)) return false;
+        const std::optional<StatusDef> def = status_def(status_rows, entry.name);
+        return def && def->stun;
+    });
+}
+
 }  // namespace morva::blocks

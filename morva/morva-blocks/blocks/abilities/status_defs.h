@@ -67,4 +67,8 @@ struct StatusChip {
 std::vector<StatusChip> status_chips(std::span<const StatusEntry> entries,
                                      std::span<const ValueList> status_rows, double now);
 
+/// Whether a status that ends after `now` (world s) and has a definition stuns its carrier.
+bool statuses_stun(std::span<const StatusEntry> entries, std::span<const ValueList> status_rows,
+                   double now);
+
 }  // namespace morva::blocks

@@ -28,10 +28,21 @@ constexpr Label labels[] = {
     {"sit", "Sit"},
 };
 
-// Built-in clips without a label: poses, gestures and movement states.
-constexpr std::string_view unlabelled_clips[] = {"seated", "slam",   "raise", "strike",
-                                                 "cast",   "flinch", "swim",  "air",
-                                                 "glide",  "climb",  "drive"};
+// The built-in clips: emotes, poses, gestures and movement states.
+struct Timing {
+    std::string_view id;
+    ClipTiming timing;
+};
+constexpr Timing clip_timings[] = {
+    {"bow", {1.6, false}},     {"wave", {2, false}},     {"cheer", {1.6, false}},
+    {"clap", {1.6, false}},    {"laugh", {1.8, false}},  {"point", {1.5, false}},
+    {"shrug", {1.2, false}},   {"salute", {1.5, false}}, {"facepalm", {1.6, false}},
+    {"dance1", {1, true}},     {"dance2", {1.6, true}},  {"dance3", {1.2, true}},
+    {"sit", {1, true}},        {"seated", {1, true}},    {"slam", {0.6, false}},
+    {"raise", {0.7, false}},   {"strike", {0.4, false}}, {"cast", {0.45, false}},
+    {"flinch", {0.35, false}}, {"swim", {1, true}},      {"air", {1, true}},
+    {"glide", {1, true}},      {"climb", {0.8, true}},   {"drive", {1, true}},
+};
 
 constexpr std::string_view part_names[] = {"root",   "body",   "head",  "hand_r",
                                            "hand_l", "foot_r", "foot_l"};
@@ -66,10 +77,14 @@ std::optional<std::string_view> emote_label(std::string_view id) {
     return std::nullopt;
 }
 
-bool is_builtin_clip(std::string_view id) {
-    return emote_label(id) || std::find(std::begin(unlabelled_clips), std::end(unlabelled_clips),
-                                        id) != std::end(unlabelled_clips);
+std::optional<ClipTiming> builtin_clip_timing(std::string_view id) {
+    for (const Timing& entry : clip_timings) {
+        if (entry.id == id) return entry.timing;
+    }
+    return std::nullopt;
 }
+
+bool is_builtin_clip(std::string_view id) { return builtin_clip_timing(id).has_value(); }
 
 std::vector<std::string> emote_wheel(std::span<const Value> settings) {
     const Value* wheel = item_at(settings, 0);

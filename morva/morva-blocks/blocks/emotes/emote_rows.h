@@ -43,6 +43,16 @@ struct EmoteClip {
 /// The label of a built-in emote a player can play, or none.
 std::optional<std::string_view> emote_label(std::string_view id);
 
+/// How long a clip lasts and whether it loops.
+struct ClipTiming {
+    /// Seconds.
+    double seconds = 1;
+    bool loop = false;
+};
+
+/// The length and loop flag of the built-in clip of that id; none when there is no such clip.
+std::optional<ClipTiming> builtin_clip_timing(std::string_view id);
+
 /// Whether a built-in clip (an emote, a pose, a gesture or a movement state) has that id.
 bool is_builtin_clip(std::string_view id);
 
