@@ -14,6 +14,7 @@
 #include "dravo/dravo-script/load.h"
 #include "dravo/dravo-script/step.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
+#include "dravo/dravo-net/ui_message.h"
 #include "lib/base/number_text.h"
 #include "morva/morva-world/new_world.h"
 
@@ -56,11 +57,52 @@ inline std::string call_arg_text(const morva::schema::Value& value) {
     }
 }
 
-/// The calls a block's natives saw and the answers they give, by function name.
+/// The calls a block's natives saw and the answers they give, by function name: the queued
+/// ones first, one per call, then the standing one.
 struct CallRecord {
     std::vector<std::string> calls;
     std::map<std::string, morva::schema::Value> answers;
+    std::map<std::string, std::vector<morva::schema::Value>> queued;
 };
+
+/// A UI message as a test reads it: "<player> <kind> ..." with the menu's number, kind and
+/// title, a toast's text and icon, a banner's text or a panel's id and title.
+inline std::string ui_text(const UiNotice& notice) {
+    namespace ui = dravo::net::ui;
+    static const char* const kinds[] = {"inventory", "shop",   "crafting", "choice",
+                                        "dialog",    "list",   "confirm",  "panel"};
+    std::string head = std::to_string(notice.first) + " ";
+    const auto menu = [&](const char* what, const ui::MenuDto& m) {
+        return head + what + " " + std::to_string(m.menu) + " " + kinds[m.body.index()] + " \"" +
+               m.title + "\"";
+    };
+    if (const auto* open = std::get_if<ui::kind::Open>(&notice.second)) {
+        return menu("open", open->menu);
+    }
+    if (const auto* open = std::get_if<ui::kind::OpenOptional>(&notice.second)) {
+        return menu("open optional", open->menu);
+    }
+    if (const auto* update = std::get_if<ui::kind::Update>(&notice.second)) {
+        return menu("update", update->menu);
+    }
+    if (const auto* close = std::get_if<ui::kind::Close>(&notice.second)) {
+        return head + "close " + std::to_string(close->menu);
+    }
+    if (const auto* toast = std::get_if<ui::kind::Toast>(&notice.second)) {
+        return head + "toast \"" + toast->text + "\" " + toast->icon;
+    }
+    if (const auto* banner = std::get_if<ui::kind::Banner>(&notice.second)) {
+        return head + "banner \"" + banner->text + "\"";
+    }
+    if (const auto* panel = std::get_if<ui::kind::Panel>(&notice.second)) {
+        if (const auto* show = std::get_if<ui::panel_op::Show>(&panel->op)) {
+            return head + "panel show " + show->id + " \"" + show->title + "\"";
+        }
+        return head + (std::holds_alternative<ui::panel_op::Remove>(panel->op) ? "panel remove"
+                                                                                : "panel change");
+    }
+    return head + "other";
+}
 
 struct FrontFixture : HostFixture {
     std::shared_ptr<CallRecord> record = std::make_shared<CallRecord>();
@@ -80,6 +122,12 @@ struct FrontFixture : HostFixture {
                     call += (i ? ", " : "") + call_arg_text(args[i]);
                 }
                 record->calls.push_back(call + ")");
+                if (auto queue = record->queued.find(name);
+                    queue != record->queued.end() && !queue->second.empty()) {
+                    morva::schema::Value next = std::move(queue->second.front());
+                    queue->second.erase(queue->second.begin());
+                    return next;
+                }
                 auto answer = record->answers.find(name);
                 if (answer == record->answers.end()) return std::nullopt;
                 return answer->second;
@@ -112,10 +160,15 @@ struct FrontFixture : HostFixture {
         return lines;
     }
 
-    /// Runs one more step with `events`; gives its log lines, then its errors.
-    std::vector<std::string> step(std::vector<morva::blocks::BlockEvent> events = {}) {
+    /// The UI messages of every step so far, as `ui_text` gives them.
+    std::vector<std::string> ui;
+
+    /// Runs one more step with `events` and `inbound`; gives its log lines, then its errors.
+    std::vector<std::string> step(std::vector<morva::blocks::BlockEvent> events = {},
+                                  std::vector<InboundEvent> inbound = {}) {
         ++world.tick;
-        StepOutput out = step_scripts(host, world, events, {});
+        StepOutput out = step_scripts(host, world, events, std::move(inbound));
+        for (const UiNotice& notice : out.ui) ui.push_back(ui_text(notice));
         std::vector<std::string> lines = std::move(out.log_lines);
         for (const auto& error : out.errors) lines.push_back("error: " + error.message);
         return lines;
