@@ -140,8 +140,8 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
         }
         case 6: {
             TOVLEN_READ(text, read_text_field(spec, "text", ""));
-            TOVLEN_READ(yes, read_text_field(spec, "yes", "Yes"));
-            TOVLEN_READ(no, read_text_field(spec, "no", "No"));
+            TOVLEN_READ(yes, read_text_field(spec, "yes", ""));
+            TOVLEN_READ(no, read_text_field(spec, "no", ""));
             return body::Confirm{std::move(text), std::move(yes), std::move(no)};
         }
         default: {

@@ -54,6 +54,12 @@ struct FrontCase {
     std::vector<std::string> log;
 };
 
+// The calls without the engine-UI module's check of the block's UI switch.
+std::vector<std::string> without_ui_switch(std::vector<std::string> calls) {
+    std::erase(calls, "ui()");
+    return calls;
+}
+
 TEST(BlockFronts, EachFrontHandsItsBlockTheRawArgumentsAndShapesTheAnswers) {
     const std::vector<FrontCase> cases = {
         {"currency",
@@ -235,7 +241,7 @@ TEST(BlockFronts, EachFrontHandsItsBlockTheRawArgumentsAndShapesTheAnswers) {
         FrontFixture f(c.declare());
         for (const auto& [name, value] : c.answers) f.record->answers.insert_or_assign(name, value);
         EXPECT_EQ(f.run(c.source), c.log);
-        EXPECT_EQ(f.record->calls, c.calls);
+        EXPECT_EQ(without_ui_switch(f.record->calls), c.calls);
     }
 }
 
@@ -279,7 +285,7 @@ TEST(BlockFronts, TheLeaderboardsQueriesTakeOptionalArgumentsBeforeTheCallback) 
                          "function(rows, mine)",
                          "main: false leaderboards.around: the last argument is the callback, "
                          "function(rows, mine)"}));
-    EXPECT_EQ(f.record->calls,
+    EXPECT_EQ(without_ui_switch(f.record->calls),
               (std::vector<std::string>{"top(\"speed\", \"all\", 10)",
                                         "friends(nil, \"speed\", \"daily\")",
                                         "topFor(nil, \"speed\", \"weekly\", 10)",

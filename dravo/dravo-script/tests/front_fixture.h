@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "dravo/dravo-net/ui_message.h"
 #include "dravo/dravo-script/load.h"
 #include "dravo/dravo-script/step.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
-#include "dravo/dravo-net/ui_message.h"
 #include "lib/base/number_text.h"
 #include "morva/morva-world/new_world.h"
 
@@ -69,8 +69,8 @@ struct CallRecord {
 /// title, a toast's text and icon, a banner's text or a panel's id and title.
 inline std::string ui_text(const UiNotice& notice) {
     namespace ui = dravo::net::ui;
-    static const char* const kinds[] = {"inventory", "shop",   "crafting", "choice",
-                                        "dialog",    "list",   "confirm",  "panel"};
+    static const char* const kinds[] = {"inventory", "shop", "crafting", "choice",
+                                        "dialog",    "list", "confirm",  "panel"};
     std::string head = std::to_string(notice.first) + " ";
     const auto menu = [&](const char* what, const ui::MenuDto& m) {
         return head + what + " " + std::to_string(m.menu) + " " + kinds[m.body.index()] + " \"" +
@@ -99,7 +99,7 @@ inline std::string ui_text(const UiNotice& notice) {
             return head + "panel show " + show->id + " \"" + show->title + "\"";
         }
         return head + (std::holds_alternative<ui::panel_op::Remove>(panel->op) ? "panel remove"
-                                                                                : "panel change");
+                                                                               : "panel change");
     }
     return head + "other";
 }
@@ -108,8 +108,10 @@ struct FrontFixture : HostFixture {
     std::shared_ptr<CallRecord> record = std::make_shared<CallRecord>();
 
     /// `others` (such as the block that declares `Player`) come first, with their own natives.
+    /// `rows` are the block's table rows, one list per declared table.
     explicit FrontFixture(morva::blocks::BlockDescriptor block,
-                          std::vector<morva::blocks::BlockDescriptor> others = {}) {
+                          std::vector<morva::blocks::BlockDescriptor> others = {},
+                          std::vector<std::vector<morva::schema::ValueList>> rows = {}) {
         block.needs.clear();
         block.systems.clear();
         for (auto& function : block.functions) {
@@ -140,6 +142,7 @@ struct FrontFixture : HostFixture {
             configs.push_back(morva::world::block_config_defaults(std::move(other)));
         }
         configs.push_back(morva::world::block_config_defaults(std::move(block)));
+        if (!rows.empty()) configs.back().table_rows = std::move(rows);
         auto made = morva::world::new_world(options, std::move(configs), nullptr);
         if (!made) ADD_FAILURE() << made.error().to_string();
         world = std::move(*made);
@@ -160,15 +163,19 @@ struct FrontFixture : HostFixture {
         return lines;
     }
 
-    /// The UI messages of every step so far, as `ui_text` gives them.
+    /// The UI messages of every step so far, as `ui_text` gives them, and as they are.
     std::vector<std::string> ui;
+    std::vector<UiNotice> notices;
 
     /// Runs one more step with `events` and `inbound`; gives its log lines, then its errors.
     std::vector<std::string> step(std::vector<morva::blocks::BlockEvent> events = {},
                                   std::vector<InboundEvent> inbound = {}) {
         ++world.tick;
         StepOutput out = step_scripts(host, world, events, std::move(inbound));
-        for (const UiNotice& notice : out.ui) ui.push_back(ui_text(notice));
+        for (UiNotice& notice : out.ui) {
+            ui.push_back(ui_text(notice));
+            notices.push_back(std::move(notice));
+        }
         std::vector<std::string> lines = std::move(out.log_lines);
         for (const auto& error : out.errors) lines.push_back("error: " + error.message);
         return lines;

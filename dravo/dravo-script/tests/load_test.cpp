@@ -146,17 +146,45 @@ TEST(StdSignals, EmitRunsEveryHandlerAndRaisesTheFirstError) {
 }
 
 TEST(StdModules, TheLibraryModulesCompileAndKeepCrLf) {
-    ASSERT_EQ(std_library_modules().size(), 3u);
+    std::vector<std::string> names;
     for (const Script& module : std_library_modules()) {
+        names.push_back(module.path);
         EXPECT_EQ(module.side, Side::Shared);
         EXPECT_NE(module.source.find("\r\n"), std::string::npos) << module.path;
     }
+    EXPECT_EQ(names, (std::vector<std::string>{"@std/chat", "@std/hotbar", "@std/signals",
+                                               "@std/trading_players", "@std/trading_window"}));
     HostFixture f;
     std::vector<std::string> blocks;
     auto compiled = compile_scripts(f.host, {}, blocks);
     ASSERT_TRUE(compiled) << compiled.error()[0].message;
-    ASSERT_EQ(compiled->size(), 3u);
+    ASSERT_EQ(compiled->size(), 5u);
     EXPECT_EQ((*compiled)[0].name, "@std/chat");
+}
+
+TEST(StdModules, EngineUiModulesCompileForTheBlocksTheGameUses) {
+    for (bool client : {false, true}) {
+        std::vector<std::string> names;
+        for (const StdUiModule& module : std_ui_modules(client)) {
+            names.push_back(module.block);
+            EXPECT_EQ(module.script.path, "@std/" + module.block);
+            EXPECT_NE(module.script.source.find("\r\n"), std::string::npos) << module.block;
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"build", "crafting", "emotes", "leaderboards",
+                                                   "lobby", "pets", "progression", "puzzles",
+                                                   "quests", "trading"}));
+        HostFixture f(testing::deterministic_config(), client);
+        std::vector<std::string> blocks = {"quests", "chat"};
+        auto compiled = compile_scripts(f.host, {}, blocks);
+        ASSERT_TRUE(compiled) << compiled.error()[0].message;
+        ASSERT_EQ(compiled->size(), 6u);
+        EXPECT_EQ(compiled->back().name, "@std/quests");
+        blocks = {"build", "crafting",    "emotes",  "leaderboards", "lobby",
+                  "pets",  "progression", "puzzles", "quests",       "trading"};
+        compiled = compile_scripts(f.host, {}, blocks);
+        ASSERT_TRUE(compiled) << compiled.error()[0].message;
+        EXPECT_EQ(compiled->size(), 15u);
+    }
 }
 
 TEST(StdModules, ChatNeedsTheChatBlock) {

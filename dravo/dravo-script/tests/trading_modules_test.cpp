@@ -92,10 +92,9 @@ TEST(TradingModules, TheWindowLaysOutTheBlocksRowsAsAPanel) {
     for (const auto& call : f.record->calls) {
         if (call.starts_with("bagEntry") || call.starts_with("entry")) bag.push_back(call);
     }
-    EXPECT_EQ(bag, (std::vector<std::string>{"bagEntry(#1, 0)", "bagEntry(#1, 1)",
-                                             "bagEntry(#1, 2)", "bagEntry(#1, 3)",
-                                             "entry(#1, false, 1)", "entry(#1, false, 2)",
-                                             "entry(#1, true, 1)"}));
+    EXPECT_EQ(bag, (std::vector<std::string>{
+                       "bagEntry(#1, 0)", "bagEntry(#1, 1)", "bagEntry(#1, 2)", "bagEntry(#1, 3)",
+                       "entry(#1, false, 1)", "entry(#1, false, 2)", "entry(#1, true, 1)"}));
 }
 
 TEST(TradingModules, ThePlayerListLeadsThroughTheChoiceToARequest) {

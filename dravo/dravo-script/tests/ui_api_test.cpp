@@ -54,7 +54,8 @@ TEST(UiTable, OpenUpdateClose) {
     EXPECT_EQ(notices[0].first, 2u);
     const auto& open = std::get<ui::kind::Open>(notices[0].second);
     EXPECT_EQ(open.menu.title, "Sure?");
-    EXPECT_EQ(open.menu.body, morva::gameui::MenuSpec(ui::menu_body::Confirm{"Go", "Yes", "No"}));
+    // A confirm's answer labels default to empty texts.
+    EXPECT_EQ(open.menu.body, morva::gameui::MenuSpec(ui::menu_body::Confirm{"Go", "", ""}));
     // Updates merge onto the last spec, keep the kind and count by handle or bare id.
     EXPECT_EQ(f.run("return Ui.update(E2, 1, {title = 'New', kind = 'shop'}), "
                     "Ui.update(E2, {id = 1}, {text = 'Now'}), Ui.update(E3, 1, {text = 'x'})"),
@@ -63,8 +64,7 @@ TEST(UiTable, OpenUpdateClose) {
     ASSERT_EQ(notices.size(), 2u);
     const auto& update = std::get<ui::kind::Update>(notices[1].second);
     EXPECT_EQ(update.menu.title, "New");
-    EXPECT_EQ(update.menu.body,
-              morva::gameui::MenuSpec(ui::menu_body::Confirm{"Now", "Yes", "No"}));
+    EXPECT_EQ(update.menu.body, morva::gameui::MenuSpec(ui::menu_body::Confirm{"Now", "", ""}));
     EXPECT_EQ(f.run("return Ui.close(E2, 1), Ui.close(E2, 1), Ui.update(E2, 1, {})"),
               "true | false | false");
     notices = f.take();

@@ -1,0 +1,211 @@
+-- The trading block's engine UI: trade requests, the trade window and the trading toasts.
+-- Every word and rule comes from the block; the layouts are @std/trading_window's and
+-- @std/trading_players'.
+local Trading = require("@blocks/trading")
+if not Trading.ui() or pcall(Players.localPlayer) then
+	return
+end
+local Window = require("@std/trading_window")
+local List = require("@std/trading_players")
+
+local steps = {}
+local requests = {}
+local windows = {}
+
+local function present(player)
+	return player ~= nil and World.has(player, "Player")
+end
+
+local function toast(player, text)
+	if present(player) and text ~= "" then
+		Ui.toast(player, text, { icon = "trade" })
+	end
+end
+
+local function word(key, other, item, count)
+	return Trading.say(key, other, item or "", count or 0)
+end
+
+local function closeRequest(player, from)
+	local request = requests[player.id]
+	if request and (from == nil or request.from == from) then
+		requests[player.id] = nil
+		Ui.close(player, request.menu)
+	end
+end
+
+local function closeWindow(player)
+	if windows[player.id] then
+		windows[player.id] = nil
+		Panel.remove(player, Window.ID)
+	end
+end
+
+local onPress
+
+local function draw(player)
+	if not present(player) then
+		return
+	end
+	local w = Trading.window(player)
+	if #w == 0 then
+		closeWindow(player)
+		return
+	end
+	local handle = Panel.show(player, Window.spec(player, w, steps[player.id] or 1))
+	if not windows[player.id] then
+		windows[player.id] = true
+		handle.onPress:Connect(onPress)
+		handle.onClose:Connect(function(who)
+			windows[who.id] = nil
+			if Trading.partner(who) ~= nil then
+				Trading.cancel(who)
+			end
+		end)
+	end
+end
+
+local function drawPair(player)
+	draw(player)
+	local partner = Trading.partner(player)
+	if partner then
+		draw(partner)
+	end
+end
+
+onPress = function(who, id)
+	local step = steps[who.id] or 1
+	if id == "cancel" then
+		Trading.cancel(who)
+		return
+	end
+	local version = string.match(id, "^ready_(%d+)$")
+	if version then
+		local trade = World.get(who, "Trade")
+		Trading.ready(who, not (trade and trade.ready), tonumber(version))
+		return
+	end
+	version = string.match(id, "^confirm_(%d+)$")
+	if version then
+		Trading.confirm(who, tonumber(version))
+		return
+	end
+	if id == "mcoin" then
+		Trading.adjust(who, "coin", -step)
+		return
+	end
+	if string.sub(id, 1, 1) == "s" then
+		for _, s in Window.STEPS do
+			if s.id == id then
+				steps[who.id] = s.by
+				draw(who)
+			end
+		end
+		return
+	end
+	local kind, index = string.match(id, "^([bm])(%d+)$")
+	if kind == "b" then
+		local row = Trading.bagEntry(who, tonumber(index))
+		if #row > 0 then
+			Trading.adjust(who, row[1], step)
+		end
+	elseif kind == "m" then
+		local row = Trading.entry(who, false, tonumber(index))
+		if #row > 0 then
+			Trading.adjust(who, row[1], -step)
+		end
+	end
+end
+
+Trading.onRequested(function(from, to)
+	toast(from, word("asking", to))
+	closeRequest(to)
+	local menu = Ui.open(to, {
+		kind = "confirm",
+		title = word("asked_title", from),
+		text = word("asked", from),
+		yes = word("accept", from),
+		no = word("decline", from),
+	})
+	local request = { menu = menu, from = from }
+	requests[to.id] = request
+	menu.onPick:Connect(function(who, yes)
+		if requests[who.id] ~= request then
+			return
+		end
+		requests[who.id] = nil
+		Ui.close(who, menu)
+		if yes == true then
+			Trading.accept(who, from)
+		else
+			Trading.decline(who, from)
+		end
+	end)
+	menu.onClose:Connect(function(who)
+		if requests[who.id] == request then
+			requests[who.id] = nil
+			Trading.decline(who, from)
+		end
+	end)
+end)
+
+Trading.onStarted(function(a, b)
+	closeRequest(a)
+	closeRequest(b)
+	draw(a)
+	draw(b)
+end)
+Trading.onChanged(drawPair)
+Trading.onReady(drawPair)
+Trading.onConfirmed(drawPair)
+
+Trading.onCompleted(function(a, b)
+	closeWindow(a)
+	closeWindow(b)
+	toast(a, word("done", b))
+	toast(b, word("done", a))
+end)
+
+Trading.onCancelled(function(by, other, reason)
+	for _, pair in { { by, other }, { other, by } } do
+		local player, from = pair[1], pair[2]
+		if present(player) then
+			closeRequest(player, from)
+			closeWindow(player)
+			toast(player, Trading.ended(player, by, reason))
+		end
+	end
+end)
+
+Trading.onRefused(function(player, reason, subject)
+	toast(player, Trading.words(player, reason, subject or player))
+end)
+
+Trading.onGifted(function(from, to, gift)
+	local item = gift.id
+	if gift.kind == "coins" then
+		item = "coin"
+	elseif gift.kind == "currency" then
+		item = "currency:" .. gift.id
+	end
+	toast(from, word("gave", to, item, gift.count))
+	toast(to, word("got", from, item, gift.count))
+end)
+
+Players.onAction("trade", function(player)
+	List.open(player)
+end)
+
+task.every(0.25, function()
+	for _, player in Players.all() do
+		if windows[player.id] then
+			draw(player)
+		end
+	end
+end)
+
+Players.onLeft(function(player)
+	steps[player.id] = nil
+	requests[player.id] = nil
+	windows[player.id] = nil
+end)
