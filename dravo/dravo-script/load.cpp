@@ -172,10 +172,22 @@ std::pair<std::vector<std::string>, std::vector<std::string>> finish_definitions
     return {std::exchange(components.changed_components, {}), std::move(removed)};
 }
 
+std::vector<std::string> ui_module_blocks(const morva::world::World& world) {
+    std::vector<std::string> names;
+    for (const morva::blocks::BlockConfig& block : world.blocks) {
+        const auto& functions = block.descriptor.functions;
+        bool live = std::all_of(functions.begin(), functions.end(), [](const auto& function) {
+            return function.native || function.view;
+        });
+        if (live) names.push_back(block.descriptor.name);
+    }
+    return names;
+}
+
 std::optional<std::vector<ScriptError>> load_scripts(ScriptHost& host,
                                                      std::span<const package::Script> scripts,
                                                      morva::world::World& world) {
-    std::vector<std::string> blocks = morva::world::block_names(world.registry);
+    std::vector<std::string> blocks = ui_module_blocks(world);
     auto compiled = compile_scripts(host, scripts, blocks);
     if (!compiled) return std::move(compiled.error());
     auto errors = begin_load(host, std::move(*compiled), world, false);

@@ -25,6 +25,11 @@ struct CompiledScript {
 /// The script name of a package or built-in script ("main", "shared/util", "@std/chat").
 std::string script_name(const package::Script& script);
 
+/// The blocks of the world whose engine-UI modules a load runs, in the world's block order:
+/// those whose every script function has its native (a module over a block whose natives are
+/// not there would only fail at its first call).
+std::vector<std::string> ui_module_blocks(const morva::world::World& world);
+
 /// Selects and compiles the scripts of the host's side; the errors of every script that failed,
 /// in load order. Changes nothing in the host but the Luau heap.
 std::expected<std::vector<CompiledScript>, std::vector<ScriptError>> compile_scripts(

@@ -31,7 +31,7 @@ void remove_component_everywhere(ScriptHost& host, morva::world::World& world,
 
 ReloadOutcome reload_scripts(ScriptHost& host, std::span<const package::Script> scripts,
                              morva::world::World& world) {
-    std::vector<std::string> blocks = morva::world::block_names(world.registry);
+    std::vector<std::string> blocks = ui_module_blocks(world);
     auto compiled = compile_scripts(host, scripts, blocks);
     if (!compiled) return reload::Failed{std::move(compiled.error())};
     auto errors = begin_load(host, std::move(*compiled), world, true);

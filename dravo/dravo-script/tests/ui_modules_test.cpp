@@ -262,3 +262,24 @@ TEST(UiModules, ThePerkChoiceOpensRightAfterTheLoad) {
 
 }  // namespace
 }  // namespace dravo::script
+
+namespace dravo::script {
+namespace {
+
+TEST(UiModules, RunOnlyForBlocksWhoseNativesAreThere) {
+    testing::FrontFixture live(morva::blocks::declare_emotes_block());
+    auto names = ui_module_blocks(live.world);
+    EXPECT_NE(std::find(names.begin(), names.end(), "emotes"), names.end());
+
+    testing::HostFixture bare;
+    auto made = morva::world::new_world(
+        {}, {morva::world::block_config_defaults(morva::blocks::declare_emotes_block())}, nullptr);
+    ASSERT_TRUE(made);
+    bare.world = std::move(*made);
+    EXPECT_EQ(ui_module_blocks(bare.world), std::vector<std::string>{});
+    auto errors = load_scripts(bare.host, std::vector<package::Script>{}, bare.world);
+    EXPECT_FALSE(errors) << (errors ? errors->front().message : "");
+}
+
+}  // namespace
+}  // namespace dravo::script
