@@ -145,6 +145,8 @@ void with_world_scope(ScriptHost& host, morva::world::World& world,
 
 void raise_text(lua_State* lua, std::string_view text) {
     lua_pushlstring(lua, text.data(), text.size());
+    lua_pushvalue(lua, -1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_native_error_registry_name);
     lua_error(lua);
     std::abort();
 }

@@ -87,8 +87,12 @@ void with_world_scope(ScriptHost& host, morva::world::World& world,
                       const std::function<void(ScriptHost&)>& callback);
 
 /// Raises `text` as a Luau runtime error as it stands (no position added): the form of every
-/// error of the host's natives.
+/// error of the host's natives. The text is also kept as the last native error, so that a
+/// failure it ends can be told from a Luau error (`raised_by_native`).
 [[noreturn]] void raise_text(lua_State* lua, std::string_view text);
+
+/// Registry name of the last native error's text.
+inline constexpr const char* k_native_error_registry_name = "tovlen.native_error";
 
 /// Raises a formatted error with `raise_text`.
 template <class... Args>

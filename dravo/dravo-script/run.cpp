@@ -27,11 +27,14 @@ bool exceeded_now(const ScriptState& state) {
 
 }  // namespace
 
-std::string error_text(const luau::RunError& error) { return error.message; }
+std::string error_text(const luau::RunError& error, bool native) {
+    if (!native || error.traceback.empty()) return error.message;
+    return error.message + "\n" + error.traceback;
+}
 
 std::pair<ScriptErrorKind, std::string> describe_failure(const luau::RunError& error,
-                                                         bool budget_exceeded) {
-    std::string text = error_text(error);
+                                                         bool budget_exceeded, bool native) {
+    std::string text = error_text(error, native);
     if (budget_exceeded) {
         if (error.kind == luau::ErrorKind::Runtime && error.message == luau::k_budget_exceeded) {
             return {ScriptErrorKind::Timeout, std::move(text)};
@@ -69,6 +72,7 @@ luau::RunResult<luau::Resumed> resume_with_deadline(ScriptHost& host, std::size_
     auto start = state.clock_reading ? *state.clock_reading : script_cpu_time(host);
     state.deadline = start + remaining;
     state.budget_exceeded = false;
+    (void)host.lua->set_registry(k_native_error_registry_name, luau::Nil{});
     host.lua->set_deadline_at(*state.deadline, start);
     auto result = host.lua->resume(thread, values);
     state.budget_exceeded = host.lua->budget_expired();
@@ -82,11 +86,19 @@ luau::RunResult<luau::Resumed> resume_with_deadline(ScriptHost& host, std::size_
     return result;
 }
 
+bool raised_by_native(const ScriptState& state, const luau::RunError& error) {
+    if (error.kind != luau::ErrorKind::Runtime) return false;
+    luau::Value mark = state.lua->registry(k_native_error_registry_name);
+    const std::string* text = std::get_if<std::string>(&mark);
+    return text != nullptr && *text == error.message;
+}
+
 void settle_resume(ScriptState& state, std::size_t script, const luau::Ref& thread,
                    const luau::RunResult<luau::Resumed>& result, bool nested) {
     bool exceeded = exceeded_now(state);
     if (!result) {
-        auto [kind, text] = describe_failure(result.error(), exceeded);
+        auto [kind, text] =
+            describe_failure(result.error(), exceeded, raised_by_native(state, result.error()));
         state.pending_failures.push_back({script, kind, std::move(text)});
         return;
     }

@@ -17,12 +17,18 @@ namespace dravo::script {
 /// The text of "cpu budget exceeded", as every overrun reports it.
 inline constexpr std::string_view k_abort_caught = "cpu budget exceeded (the abort was caught)";
 
-/// The plain text of a script error (its message as Luau code saw it).
-std::string error_text(const luau::RunError& error);
+/// The text of a script error: its message as Luau code saw it, and for an error a host
+/// native raised, a line feed and the traceback taken where it was raised.
+std::string error_text(const luau::RunError& error, bool native = false);
 
-/// How a failure is recorded: its kind and text, by whether the budget was exceeded.
+/// How a failure is recorded: its kind and text, by whether the budget was exceeded and
+/// whether a host native raised it.
 std::pair<ScriptErrorKind, std::string> describe_failure(const luau::RunError& error,
-                                                         bool budget_exceeded);
+                                                         bool budget_exceeded, bool native = false);
+
+/// Whether the failure is the error the last host native raised (`raise_text`) since the
+/// current top-level resume began.
+bool raised_by_native(const ScriptState& state, const luau::RunError& error);
 
 /// True while the script may still run in the current tick (not paused, budget left).
 bool may_run(const ScriptHost& host, std::size_t script);

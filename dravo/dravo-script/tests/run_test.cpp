@@ -160,3 +160,23 @@ TEST(RunLoop, WaitForeverIsQueuedAtTheLastTick) {
 
 }  // namespace
 }  // namespace dravo::script
+
+namespace dravo::script {
+namespace {
+
+TEST(NativeErrors, CarryTheTracebackOfTheirRaiseWhilePcallSeesThePlainText) {
+    testing::HostFixture f;
+    auto errors = f.load({{"a", "local function f() World.get(5) end\nf()"},
+                          {"b", "log(pcall(World.get, 5))\nerror('plain')"}});
+    ASSERT_EQ(errors.size(), 2u);
+    const std::string head = "World.get: expected an entity, got integer\nstack traceback:\n";
+    EXPECT_TRUE(errors[0].message.starts_with(head)) << errors[0].message;
+    EXPECT_NE(errors[0].message.find("a:1"), std::string::npos) << errors[0].message;
+    EXPECT_NE(errors[0].message.find("a:2"), std::string::npos) << errors[0].message;
+    EXPECT_EQ(errors[1].message, "b:2: plain");
+    EXPECT_EQ(f.take_log(),
+              std::vector<std::string>{"b: false World.get: expected an entity, got integer"});
+}
+
+}  // namespace
+}  // namespace dravo::script
