@@ -93,9 +93,12 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
     }
     if (only) {
         for (ScriptId id : *only) {
-            if (current.has(id)) continue;
+            auto found = log.versions.find(id);
+            const std::vector<EntityVersion>* versions =
+                found == log.versions.end() ? nullptr : &found->second;
+            if (current.has_in(id, versions)) continue;
             if (std::any_of(baselines.begin(), baselines.end(),
-                            [&](const ReplicaView* b) { return b->has(id); })) {
+                            [&](const ReplicaView* b) { return b->has_in(id, versions); })) {
                 update.destroyed.push_back(id);
             }
         }

@@ -111,8 +111,19 @@ const ComponentRecord* RelevanceView::record_at(ScriptId id, std::uint32_t t) co
     return v ? v->record.get() : nullptr;
 }
 
+const ComponentRecord* RelevanceView::record_in(const std::vector<EntityVersion>* versions,
+                                                std::uint32_t t) {
+    const EntityVersion* v = versions ? version_at(*versions, t) : nullptr;
+    return v ? v->record.get() : nullptr;
+}
+
 bool RelevanceView::has(ScriptId id) const {
-    const ComponentRecord* record = record_at(id, tick_);
+    auto found = log_.versions.find(id);
+    return has_in(id, found == log_.versions.end() ? nullptr : &found->second);
+}
+
+bool RelevanceView::has_in(ScriptId id, const std::vector<EntityVersion>* versions) const {
+    const ComponentRecord* record = record_in(versions, tick_);
     if (!record) return false;
     return !place_ ||
            same_place_filter(*place_, viewer_place_, id, *record) != PlaceVisibility::left_out;
@@ -133,7 +144,13 @@ std::vector<ScriptId> RelevanceView::ids() const {
 }
 
 const ComponentRecord* RelevanceView::get(ScriptId id) const {
-    const ComponentRecord* record = record_at(id, tick_);
+    auto found = log_.versions.find(id);
+    return get_in(id, found == log_.versions.end() ? nullptr : &found->second);
+}
+
+const ComponentRecord* RelevanceView::get_in(ScriptId id,
+                                             const std::vector<EntityVersion>* versions) const {
+    const ComponentRecord* record = record_in(versions, tick_);
     if (!record) return nullptr;
     if (place_) {
         switch (same_place_filter(*place_, viewer_place_, id, *record)) {
@@ -162,7 +179,7 @@ const ComponentRecord* RelevanceView::get(ScriptId id) const {
     const std::uint32_t behind = (id + tick_) % period;
     const std::uint32_t turn = tick_ >= behind ? tick_ - behind : 0;
     if (ring_holds(log_, turn)) {
-        if (const ComponentRecord* then = record_at(id, turn)) return then;
+        if (const ComponentRecord* then = record_in(versions, turn)) return then;
     }
     return record;
 }

@@ -35,6 +35,10 @@ class ReplicaView {
                                           const std::vector<EntityVersion>* versions) const {
         return get(id);
     }
+    /// `has` for a caller that already found the id's version list in the log.
+    virtual bool has_in(ScriptId id, const std::vector<EntityVersion>* versions) const {
+        return has(id);
+    }
 };
 
 /// The log's base snapshot (its records are never stored versions).
@@ -75,6 +79,9 @@ class TickView final : public ReplicaView {
     const ComponentRecord* get(ScriptId id) const override;
     const ComponentRecord* get_in(ScriptId id,
                                   const std::vector<EntityVersion>* versions) const override;
+    bool has_in(ScriptId id, const std::vector<EntityVersion>* versions) const override {
+        return get_in(id, versions) != nullptr;
+    }
 
   private:
     const ReplicaLog& log_;
@@ -122,6 +129,9 @@ class RelevanceView final : public ReplicaView {
     bool has(ScriptId id) const override;
     std::vector<ScriptId> ids() const override;
     const ComponentRecord* get(ScriptId id) const override;
+    const ComponentRecord* get_in(ScriptId id,
+                                  const std::vector<EntityVersion>* versions) const override;
+    bool has_in(ScriptId id, const std::vector<EntityVersion>* versions) const override;
 
     /// Whether a place filter was given.
     bool place_requested() const { return place_.has_value(); }
@@ -132,6 +142,8 @@ class RelevanceView final : public ReplicaView {
 
   private:
     const ComponentRecord* record_at(ScriptId id, std::uint32_t t) const;
+    static const ComponentRecord* record_in(const std::vector<EntityVersion>* versions,
+                                            std::uint32_t t);
 
     const ReplicaLog& log_;
     std::uint32_t tick_;
