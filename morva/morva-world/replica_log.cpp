@@ -214,7 +214,16 @@ std::optional<std::vector<KindIndex>> changed_kinds_between(
 
 std::optional<std::vector<KindIndex>> changed_kinds_in(
     const std::vector<EntityVersion>* versions, std::span<const ComponentRecord* const> records) {
-    if (!versions) return std::nullopt;
+    std::vector<KindIndex> out;
+    if (!changed_kinds_into(versions, records, out)) return std::nullopt;
+    return out;
+}
+
+bool changed_kinds_into(const std::vector<EntityVersion>* versions,
+                        std::span<const ComponentRecord* const> records,
+                        std::vector<KindIndex>& out) {
+    out.clear();
+    if (!versions) return false;
     const std::vector<EntityVersion>& list = *versions;
     std::size_t lowest = std::numeric_limits<std::size_t>::max();
     std::size_t highest = 0;
@@ -226,20 +235,21 @@ std::optional<std::vector<KindIndex>> changed_kinds_in(
                 break;
             }
         }
-        if (found == list.size()) return std::nullopt;
+        if (found == list.size()) return false;
         lowest = std::min(lowest, found);
         highest = std::max(highest, found);
     }
-    std::vector<KindIndex> out;
-    if (records.empty()) return out;
+    if (records.empty()) return true;
     for (std::size_t i = lowest + 1; i <= highest; ++i) {
-        if (!list[i].changed_kinds) return std::nullopt;
-        std::vector<KindIndex> merged;
-        std::set_union(out.begin(), out.end(), list[i].changed_kinds->begin(),
-                       list[i].changed_kinds->end(), std::back_inserter(merged));
-        out = std::move(merged);
+        if (!list[i].changed_kinds) {
+            out.clear();
+            return false;
+        }
+        out.insert(out.end(), list[i].changed_kinds->begin(), list[i].changed_kinds->end());
     }
-    return out;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
 }
 
 }  // namespace morva::world

@@ -64,6 +64,7 @@ struct ChangeTracker {
 };
 
 struct UpdateCache;
+struct RelevanceFrame;
 
 /// The server's replication history.
 struct ReplicaLog {
@@ -84,6 +85,8 @@ struct ReplicaLog {
     /// The session writer's updates of the current generation: sessions that acknowledged the
     /// same ticks get the same update, computed once.
     mutable std::shared_ptr<UpdateCache> update_cache;
+    /// What the relevance views of the current generation share between sessions.
+    mutable std::shared_ptr<RelevanceFrame> relevance_frame;
 };
 
 /// The log of a freshly built world: every snapshot entity gets one version at the snapshot's
@@ -132,6 +135,11 @@ std::optional<std::vector<KindIndex>> changed_kinds_between(
 /// `changed_kinds_between` over the id's version list (null: the id has no history).
 std::optional<std::vector<KindIndex>> changed_kinds_in(
     const std::vector<EntityVersion>* versions, std::span<const ComponentRecord* const> records);
+
+/// `changed_kinds_in` into `out` (cleared first), whose storage is reused; false for none.
+bool changed_kinds_into(const std::vector<EntityVersion>* versions,
+                        std::span<const ComponentRecord* const> records,
+                        std::vector<KindIndex>& out);
 
 /// The id's version at tick `t`: the newest with tick at most t; null when there is none.
 const EntityVersion* version_at(const ReplicaLog& log, ScriptId id, std::uint32_t t);

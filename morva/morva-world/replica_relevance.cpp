@@ -16,7 +16,9 @@ WorldUpdate write_session_update_filtered(const ReplicaLog& log,
                                           const std::optional<RelevanceRadius>& radius,
                                           const std::optional<PlaceFilter>& place) {
     const std::uint32_t interval = radius ? std::max<std::uint32_t>(radius->refresh, 1) : 1;
-    const RelevanceView current(log, newest_tick(log), radius, place);
+    // The views answer from tables shared with every other session of this tick.
+    const std::uint32_t newest = newest_tick(log);
+    const RelevanceView current(log, newest, radius, place, relevance_tick(log, newest, radius));
     const BaseView base(log.base);
     // A deque keeps the views' addresses while more are added.
     std::deque<RelevanceView> views;
@@ -31,7 +33,9 @@ WorldUpdate write_session_update_filtered(const ReplicaLog& log,
             need = std::max(need, *log.first_tick);
         }
         if (!ring_holds(log, need)) return full_update(current);
-        for (std::uint32_t t : *ticks) views.emplace_back(log, t, radius, place);
+        for (std::uint32_t t : *ticks) {
+            views.emplace_back(log, t, radius, place, relevance_tick(log, t, radius));
+        }
     }
     std::optional<std::vector<ScriptId>> only;
     const bool moved_place =
@@ -39,7 +43,8 @@ WorldUpdate write_session_update_filtered(const ReplicaLog& log,
             return v.viewer_place() != current.viewer_place();
         });
     if (!moved_place && acknowledged) {
-        only = changes_after_tick(log, *acknowledged >= interval ? *acknowledged - interval : 0);
+        only = *shared_changes_after_tick(log,
+                                          *acknowledged >= interval ? *acknowledged - interval : 0);
     }
     std::vector<const ReplicaView*> baselines;
     if (!acknowledged) baselines.push_back(&base);

@@ -26,18 +26,20 @@ WorldUpdate full_update(const ReplicaView& current) {
 namespace {
 
 // The kinds to send for an entity whose current record differs from at least one kept
-// baseline record.
-std::vector<KindIndex> kinds_to_send(const std::vector<EntityVersion>* versions,
-                                     const std::vector<const ComponentRecord*>& kept,
-                                     const ComponentRecord& cur) {
-    std::vector<const ComponentRecord*> chain = kept;
-    chain.push_back(&cur);
-    std::vector<KindIndex> out;
-    if (auto recorded = changed_kinds_in(versions, chain)) {
+// baseline record, into `out`; `recorded` is scratch. Both keep their storage between calls.
+void kinds_to_send(const std::vector<EntityVersion>* versions,
+                   std::vector<const ComponentRecord*>& kept, const ComponentRecord& cur,
+                   std::vector<KindIndex>& recorded, std::vector<KindIndex>& out) {
+    out.clear();
+    // The kept records and the current one, without a copy of the list.
+    kept.push_back(&cur);
+    const bool known = changed_kinds_into(versions, kept, recorded);
+    kept.pop_back();
+    if (known) {
         // A kind changed and changed back since every baseline is not sent.
-        schema::KindDifferingInAnyWalk walk{*recorded, kept, cur};
+        schema::KindDifferingInAnyWalk walk{recorded, kept, cur};
         while (auto kind = schema::next_kind_differing_in_any(walk)) out.push_back(*kind);
-        return out;
+        return;
     }
     for (const ComponentRecord* record : kept) {
         std::vector<KindIndex> differing = schema::changed_kinds(*record, cur);
@@ -45,7 +47,6 @@ std::vector<KindIndex> kinds_to_send(const std::vector<EntityVersion>* versions,
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
 }
 
 }  // namespace
@@ -56,13 +57,15 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
                                  const ReplicaLog& log) {
     WorldUpdate update;
     update.tick = current.tick();
-    const std::vector<ScriptId> ids = only ? *only : current.ids();
+    std::vector<ScriptId> every;
+    if (!only) every = current.ids();
+    const std::vector<ScriptId>& ids = only ? *only : every;
     std::vector<const ComponentRecord*> kept;
+    std::vector<KindIndex> recorded;
+    std::vector<KindIndex> kinds;
     for (ScriptId id : ids) {
         // The id's versions are found once; the views over the log read them from here.
-        auto found = log.versions.find(id);
-        const std::vector<EntityVersion>* versions =
-            found == log.versions.end() ? nullptr : &found->second;
+        const std::vector<EntityVersion>* versions = current.versions_in(log, id);
         const ComponentRecord* cur = current.get_in(id, versions);
         if (!cur) continue;
         kept.clear();
@@ -80,7 +83,7 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
             continue;
         }
         if (kept.empty()) continue;
-        const std::vector<KindIndex> kinds = kinds_to_send(versions, kept, *cur);
+        kinds_to_send(versions, kept, *cur, recorded, kinds);
         if (kinds.empty()) continue;
         EntityPatch patch{id, {}};
         patch.changes.reserve(kinds.size());
@@ -93,9 +96,7 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
     }
     if (only) {
         for (ScriptId id : *only) {
-            auto found = log.versions.find(id);
-            const std::vector<EntityVersion>* versions =
-                found == log.versions.end() ? nullptr : &found->second;
+            const std::vector<EntityVersion>* versions = current.versions_in(log, id);
             if (current.has_in(id, versions)) continue;
             if (std::any_of(baselines.begin(), baselines.end(),
                             [&](const ReplicaView* b) { return b->has_in(id, versions); })) {

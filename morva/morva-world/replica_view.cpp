@@ -12,14 +12,6 @@ std::vector<ScriptId> keys_of(const Map& map) {
     return out;
 }
 
-// The first value of the record's component `kind`, when it is a vector.
-std::optional<schema::Vec3> first_vector(const ComponentRecord& record, KindIndex kind) {
-    auto it = record.find(kind);
-    if (it == record.end() || it->second.empty()) return std::nullopt;
-    const schema::Vec3* v = it->second.front().as_vec3();
-    return v ? std::optional<schema::Vec3>(*v) : std::nullopt;
-}
-
 }  // namespace
 
 std::vector<ScriptId> BaseView::ids() const { return keys_of(snapshot_.entities); }
@@ -92,11 +84,12 @@ PlaceVisibility same_place_filter(const PlaceFilter& filter,
 
 RelevanceView::RelevanceView(const ReplicaLog& log, std::uint32_t tick,
                              const std::optional<RelevanceRadius>& radius,
-                             const std::optional<PlaceFilter>& place)
-    : log_(log), tick_(tick), radius_(radius), place_(place) {
+                             const std::optional<PlaceFilter>& place,
+                             std::shared_ptr<const RelevanceTick> table)
+    : log_(log), tick_(tick), radius_(radius), place_(place), table_(std::move(table)) {
     if (radius_) {
         if (const ComponentRecord* viewer = record_at(radius_->viewer, tick_)) {
-            viewer_position_ = first_vector(*viewer, radius_->transform_kind);
+            viewer_position_ = record_position(*viewer, radius_->transform_kind);
         }
     }
     if (place_) {
@@ -117,71 +110,104 @@ const ComponentRecord* RelevanceView::record_in(const std::vector<EntityVersion>
     return v ? v->record.get() : nullptr;
 }
 
-bool RelevanceView::has(ScriptId id) const {
-    auto found = log_.versions.find(id);
-    return has_in(id, found == log_.versions.end() ? nullptr : &found->second);
+const RelevanceSlot* RelevanceView::slot(ScriptId id) const {
+    const std::optional<std::size_t> at = table_->index->slot_of(id);
+    return at ? &table_->slots[*at] : nullptr;
 }
 
+const ComponentRecord* RelevanceView::placed_record(ScriptId id, const ComponentRecord* record,
+                                                    bool& shared) const {
+    shared = true;
+    if (!record || !place_) return record;
+    switch (same_place_filter(*place_, viewer_place_, id, *record)) {
+        case PlaceVisibility::left_out:
+            return nullptr;
+        case PlaceVisibility::player_only: {
+            shared = false;
+            auto [it, made] = made_.try_emplace(id);
+            if (made) it->second.emplace(place_->player_kind, record->at(place_->player_kind));
+            return &it->second;
+        }
+        case PlaceVisibility::relevant:
+            break;
+    }
+    return record;
+}
+
+bool RelevanceView::has(ScriptId id) const { return has_in(id, versions_in(log_, id)); }
+
 bool RelevanceView::has_in(ScriptId id, const std::vector<EntityVersion>* versions) const {
-    const ComponentRecord* record = record_in(versions, tick_);
+    const ComponentRecord* record;
+    if (table_) {
+        const RelevanceSlot* s = slot(id);
+        record = s ? s->at : nullptr;
+    } else {
+        record = record_in(versions, tick_);
+    }
     if (!record) return false;
     return !place_ ||
            same_place_filter(*place_, viewer_place_, id, *record) != PlaceVisibility::left_out;
 }
 
+const std::vector<EntityVersion>* RelevanceView::versions_in(const ReplicaLog& log,
+                                                             ScriptId id) const {
+    if (!table_ || &log != &log_) return ReplicaView::versions_in(log, id);
+    const std::optional<std::size_t> at = table_->index->slot_of(id);
+    return at ? table_->index->versions[*at] : nullptr;
+}
+
 std::vector<ScriptId> RelevanceView::ids() const {
     std::vector<ScriptId> out;
-    for (const auto& [id, list] : log_.versions) {
-        const EntityVersion* v = version_at(list, tick_);
-        if (!v || !v->record) continue;
-        if (place_ && same_place_filter(*place_, viewer_place_, id, *v->record) ==
-                          PlaceVisibility::left_out) {
-            continue;
+    auto keep = [&](ScriptId id, const ComponentRecord* record) {
+        if (!record) return;
+        if (place_ &&
+            same_place_filter(*place_, viewer_place_, id, *record) == PlaceVisibility::left_out) {
+            return;
         }
         out.push_back(id);
+    };
+    if (table_) {
+        for (std::size_t i = 0; i < table_->slots.size(); ++i) {
+            keep(table_->index->ids[i], table_->slots[i].at);
+        }
+    } else {
+        for (const auto& [id, list] : log_.versions) keep(id, record_in(&list, tick_));
     }
     return out;
 }
 
 const ComponentRecord* RelevanceView::get(ScriptId id) const {
-    auto found = log_.versions.find(id);
-    return get_in(id, found == log_.versions.end() ? nullptr : &found->second);
+    return get_in(id, versions_in(log_, id));
 }
 
 const ComponentRecord* RelevanceView::get_in(ScriptId id,
                                              const std::vector<EntityVersion>* versions) const {
-    const ComponentRecord* record = record_in(versions, tick_);
-    if (!record) return nullptr;
-    if (place_) {
-        switch (same_place_filter(*place_, viewer_place_, id, *record)) {
-            case PlaceVisibility::left_out:
-                return nullptr;
-            case PlaceVisibility::player_only: {
-                auto [it, made] = made_.try_emplace(id);
-                if (made) it->second.emplace(place_->player_kind, record->at(place_->player_kind));
-                return &it->second;
-            }
-            case PlaceVisibility::relevant:
-                break;
-        }
+    const RelevanceSlot* s = nullptr;
+    const ComponentRecord* stored;
+    if (table_) {
+        s = slot(id);
+        stored = s ? s->at : nullptr;
+    } else {
+        stored = record_in(versions, tick_);
     }
+    bool shared = true;
+    const ComponentRecord* record = placed_record(id, stored, shared);
+    if (!record || !shared) return record;
     if (!radius_ || !viewer_position_ || id == radius_->viewer) return record;
-    const std::optional<schema::Vec3> at = first_vector(*record, radius_->transform_kind);
+    std::optional<schema::Vec3> at;
+    if (s) {
+        if (s->placed) at = s->position;
+    } else {
+        at = record_position(*record, radius_->transform_kind);
+    }
     if (!at) return record;
     const float dx = at->x - viewer_position_->x;
     const float dy = at->y - viewer_position_->y;
     const float dz = at->z - viewer_position_->z;
     const float r = radius_->radius;
     if (!(dx * dx + dy * dy + dz * dz > r * r)) return record;
-    // Far: the state at the entity's refresh tick, the latest tick not after t at which
-    // id + tick is a multiple of the refresh period (the sum wraps at 32 bits).
-    const std::uint32_t period = std::max<std::uint32_t>(radius_->refresh, 1);
-    const std::uint32_t behind = (id + tick_) % period;
-    const std::uint32_t turn = tick_ >= behind ? tick_ - behind : 0;
-    if (ring_holds(log_, turn)) {
-        if (const ComponentRecord* then = record_in(versions, turn)) return then;
-    }
-    return record;
+    if (s) return s->far;
+    return versions ? far_record(log_, *versions, id, tick_, radius_->refresh, record) : record;
 }
 
 }  // namespace morva::world

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "morva/morva-world/phases.h"
+#include "morva/morva-world/replica_frame.h"
 #include "morva/morva-world/replica_log.h"
 
 namespace morva::world {
@@ -38,6 +39,13 @@ class ReplicaView {
     /// `has` for a caller that already found the id's version list in the log.
     virtual bool has_in(ScriptId id, const std::vector<EntityVersion>* versions) const {
         return has(id);
+    }
+    /// The id's version list in `log` (null: none); a view with an index of its own over the
+    /// log answers from it.
+    virtual const std::vector<EntityVersion>* versions_in(const ReplicaLog& log,
+                                                          ScriptId id) const {
+        auto found = log.versions.find(id);
+        return found == log.versions.end() ? nullptr : &found->second;
     }
 };
 
@@ -119,12 +127,15 @@ PlaceVisibility same_place_filter(const PlaceFilter& filter,
 
 /// The log at tick t as one player may see it: with a place filter, entities of other places
 /// are left out and players there show only their `Player` component; with a radius, entities
-/// farther from the viewer than the radius show their state at their refresh tick.
+/// farther from the viewer than the radius show their state at their refresh tick. Given the
+/// shared table of the log at the view's tick (`relevance_tick` with the same radius), it
+/// answers from that table.
 class RelevanceView final : public ReplicaView {
   public:
     RelevanceView(const ReplicaLog& log, std::uint32_t tick,
                   const std::optional<RelevanceRadius>& radius,
-                  const std::optional<PlaceFilter>& place);
+                  const std::optional<PlaceFilter>& place,
+                  std::shared_ptr<const RelevanceTick> table = nullptr);
     std::uint32_t tick() const override { return tick_; }
     bool has(ScriptId id) const override;
     std::vector<ScriptId> ids() const override;
@@ -132,6 +143,8 @@ class RelevanceView final : public ReplicaView {
     const ComponentRecord* get_in(ScriptId id,
                                   const std::vector<EntityVersion>* versions) const override;
     bool has_in(ScriptId id, const std::vector<EntityVersion>* versions) const override;
+    const std::vector<EntityVersion>* versions_in(const ReplicaLog& log,
+                                                  ScriptId id) const override;
 
     /// Whether a place filter was given.
     bool place_requested() const { return place_.has_value(); }
@@ -144,6 +157,12 @@ class RelevanceView final : public ReplicaView {
     const ComponentRecord* record_at(ScriptId id, std::uint32_t t) const;
     static const ComponentRecord* record_in(const std::vector<EntityVersion>* versions,
                                             std::uint32_t t);
+    /// The table's slot of `id`, or null.
+    const RelevanceSlot* slot(ScriptId id) const;
+    /// The record at the view's tick after the place rule, or null; `shared` tells whether it
+    /// is the stored one (the radius rule applies) or one made for the view.
+    const ComponentRecord* placed_record(ScriptId id, const ComponentRecord* record,
+                                         bool& shared) const;
 
     const ReplicaLog& log_;
     std::uint32_t tick_;
@@ -151,6 +170,7 @@ class RelevanceView final : public ReplicaView {
     std::optional<PlaceFilter> place_;
     std::optional<RecordedPlace> viewer_place_;
     std::optional<schema::Vec3> viewer_position_;
+    std::shared_ptr<const RelevanceTick> table_;
     /// Records made for this view (players elsewhere), by id; map nodes keep their address.
     mutable std::map<ScriptId, ComponentRecord> made_;
 };

@@ -323,6 +323,18 @@ void run_property(std::uint32_t seed, bool limited, Counts& counts) {
         const State expected = limited ? view_state(RelevanceView(log, newest, radius, place))
                                        : view_state(TickView(log, newest));
         if (!limited) ASSERT_TRUE(same(expected, write_snapshot(r.world).entities)) << tick;
+        // The table the sessions of a tick share answers as the view that reads the log.
+        for (const TickRecord& at : limited ? log.ring : std::deque<TickRecord>{}) {
+            const RelevanceView read(log, at.tick, radius, place);
+            const RelevanceView shared(log, at.tick, radius, place,
+                                       relevance_tick(log, at.tick, radius));
+            ASSERT_EQ(read.ids(), shared.ids()) << "seed " << seed << " tick " << at.tick;
+            ASSERT_TRUE(same(view_state(read), view_state(shared)))
+                << "seed " << seed << " tick " << at.tick;
+            for (ScriptId id = 0; id <= r.world.next_id; ++id) {
+                ASSERT_EQ(read.has(id), shared.has(id)) << "seed " << seed << " id " << id;
+            }
+        }
         for (std::size_t si = 0; si < sessions.size(); ++si) {
             Session& s = sessions[si];
             // Acknowledgements arrive after the session's latency; a stalled session sends none
