@@ -85,6 +85,14 @@ struct FilteredContacts : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Whether the gathered box holds the box from `low` to `high` (false when either is NaN).
+bool gathered_holds(const GatheredRegion& gathered, const btVector3& low, const btVector3& high) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(low[i] >= gathered.low[i] && high[i] <= gathered.high[i])) return false;
+    }
+    return true;
+}
+
 // How two convex colliders lie, as far as GJK alone tells: certainly apart, certainly
 // overlapping, or too close to call. Bullet's convex shapes are a core grown by a margin, so
 // they meet where their cores are at most the two margins apart.
@@ -112,8 +120,9 @@ Meeting convex_meeting(const btConvexShape& a, const btTransform& pose_a, const 
 // colliders whose bounds its bounds overlap (those Bullet's contact test visits), each once,
 // with what GJK tells of the pair (`close` where the pair is not of two convex shapes).
 template <class Visit>
-void for_each_candidate(const btCollisionWorld& world, const btCollisionShape& shape,
-                        const btTransform& pose, const FilteredContacts& contacts, Visit&& visit) {
+void for_each_candidate(const btCollisionWorld& world, const GatheredRegion* gathered,
+                        const btCollisionShape& shape, const btTransform& pose,
+                        const FilteredContacts& contacts, Visit&& visit) {
     struct Candidates : btBroadphaseAabbCallback {
         std::vector<const btCollisionObject*> objects;
         bool process(const btBroadphaseProxy* proxy) override {
@@ -124,7 +133,7 @@ void for_each_candidate(const btCollisionWorld& world, const btCollisionShape& s
     btVector3 low, high;
     shape.getAabb(pose, low, high);
     Candidates candidates;
-    const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(low, high, candidates);
+    visit_bounds(world, gathered, low, high, candidates);
     for (const btCollisionObject* object : candidates.objects) {
         auto* proxy = const_cast<btCollisionObject*>(object)->getBroadphaseHandle();
         if (object == contacts.query || !contacts.needsCollision(proxy)) continue;
@@ -149,13 +158,13 @@ void contact_pair(const btCollisionWorld& world, btCollisionObject& probe,
 // The deepest contact with each collider that `shape` at `pose` touches or overlaps, as
 // Bullet's contact test finds it; colliders GJK shows apart are left out without one.
 std::map<const btCollisionObject*, FilteredContacts::Deepest> contacts_of(
-    const btCollisionWorld& world, const btCollisionShape& shape, const btTransform& pose,
-    const QueryFilter& filter) {
+    const btCollisionWorld& world, const GatheredRegion* gathered, const btCollisionShape& shape,
+    const btTransform& pose, const QueryFilter& filter) {
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     probe.setWorldTransform(pose);
     FilteredContacts contacts(filter, &probe);
-    for_each_candidate(world, shape, pose, contacts,
+    for_each_candidate(world, gathered, shape, pose, contacts,
                        [&](const btCollisionObject* object, Meeting meeting) {
                            if (meeting != Meeting::apart) {
                                contact_pair(world, probe, object, contacts);
@@ -167,6 +176,7 @@ std::map<const btCollisionObject*, FilteredContacts::Deepest> contacts_of(
 // The colliders that `shape` at `pose` touches or overlaps (a contact at distance 0 or less):
 // GJK decides the pairs it can, Bullet's contact test the rest.
 std::vector<const btCollisionObject*> touching(const btCollisionWorld& world,
+                                               const GatheredRegion* gathered,
                                                const btCollisionShape& shape,
                                                const btTransform& pose) {
     btCollisionObject probe;
@@ -175,7 +185,7 @@ std::vector<const btCollisionObject*> touching(const btCollisionWorld& world,
     const QueryFilter everything;
     FilteredContacts contacts(everything, &probe);
     std::vector<const btCollisionObject*> found;
-    for_each_candidate(world, shape, pose, contacts,
+    for_each_candidate(world, gathered, shape, pose, contacts,
                        [&](const btCollisionObject* object, Meeting meeting) {
                            if (meeting == Meeting::apart) return;
                            if (meeting == Meeting::close) {
@@ -270,12 +280,41 @@ Vec3 hit_normal(const btVector3& normal, float distance, const btVector3& direct
     return from_bt(-direction);
 }
 
-void sweep_convex(const btCollisionWorld& world, const btConvexShape& shape,
-                  const btTransform& from, const btVector3& direction, float distance,
-                  const QueryFilter& filter, bool solid, std::optional<SweepHit>& best) {
+// Bullet's convex sweep test, through the gathered colliders when their box holds the sweep's
+// bounds: each collider whose bounds meet them is tested as Bullet's broadphase walk would.
+void convex_sweep(const btCollisionWorld& world, const GatheredRegion* gathered,
+                  const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                  NearestConvex& nearest) {
+    if (gathered) {
+        btVector3 low, high, end_low, end_high;
+        shape.getAabb(from, low, high);
+        shape.getAabb(to, end_low, end_high);
+        low.setMin(end_low);
+        high.setMax(end_high);
+        if (gathered_holds(*gathered, low, high)) {
+            for (btCollisionObject* object : gathered->objects) {
+                if (nearest.m_closestHitFraction == 0.0f) return;
+                btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+                if (!nearest.needsCollision(proxy)) continue;
+                btCollisionWorld::objectQuerySingle(&shape, from, to, object,
+                                                    object->getCollisionShape(),
+                                                    object->getWorldTransform(), nearest, 0.0f);
+            }
+            return;
+        }
+    }
+    world.convexSweepTest(&shape, from, to, nearest, 0.0f);
+}
+
+void sweep_convex(const btCollisionWorld& world, const GatheredRegion* gathered,
+                  const btConvexShape& shape, const btTransform& from, const btVector3& direction,
+                  float distance, const QueryFilter& filter, bool solid,
+                  std::optional<SweepHit>& best) {
     btVector3 start_point;
     auto inside =
-        solid ? first_inside(contacts_of(world, shape, from, filter), 0.0f, &start_point) : nullptr;
+        solid ? first_inside(contacts_of(world, gathered, shape, from, filter), 0.0f, &start_point)
+              : nullptr;
     if (inside) {
         SweepHit hit{inside, 0.0f, start_point, -direction, true};
         if (nearer(hit, best)) best = hit;
@@ -285,7 +324,7 @@ void sweep_convex(const btCollisionWorld& world, const btConvexShape& shape,
     btTransform to = from;
     to.setOrigin(from.getOrigin() + direction * distance);
     NearestConvex nearest(filter);
-    world.convexSweepTest(&shape, from, to, nearest, 0.0f);
+    convex_sweep(world, gathered, shape, from, to, nearest);
     if (!nearest.best_object) return;
     SweepHit hit{nearest.best_object, nearest.best * distance, nearest.point, nearest.normal,
                  false};
@@ -306,6 +345,44 @@ std::optional<BodyHandle> handle_of(const btCollisionObject* object) {
     return entry->handle;
 }
 
+void visit_bounds(const btCollisionWorld& world, const GatheredRegion* gathered,
+                  const btVector3& low, const btVector3& high, btBroadphaseAabbCallback& callback) {
+    if (gathered && gathered_holds(*gathered, low, high)) {
+        // The broadphase walk ignores what its callback answers; so does this one.
+        for (btCollisionObject* object : gathered->objects) {
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) {
+                callback.process(proxy);
+            }
+        }
+        return;
+    }
+    const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(low, high, callback);
+}
+
+void EnginePhysicsWorld::gather_region(Vec3 low, Vec3 high) const {
+    gathered_.reset();
+    // Bounds wait for the next refresh while it is deferred: such a world walks every time.
+    if (deferred_ || refresh_pending_) return;
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*>* objects;
+        bool process(const btBroadphaseProxy* proxy) override {
+            objects->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    };
+    GatheredRegion region{to_bt(low), to_bt(high), {}};
+    for (int i = 0; i < 3; ++i) {
+        if (!(region.low[i] <= region.high[i])) return;
+    }
+    Collect collect;
+    collect.objects = &region.objects;
+    world_->getBroadphase()->aabbTest(region.low, region.high, collect);
+    gathered_ = std::move(region);
+}
+
+void EnginePhysicsWorld::end_gather() const { gathered_.reset(); }
+
 bool QueryFilter::passes(const btCollisionObject* object) const {
     if (object == skip_a || object == skip_b) return false;
     if (!accept || !*accept) return true;
@@ -315,20 +392,21 @@ bool QueryFilter::passes(const btCollisionObject* object) const {
 
 std::optional<SweepHit> sweep_shape(const btCollisionWorld& world, const btCollisionShape& shape,
                                     const btTransform& from, const btVector3& direction,
-                                    float distance, const QueryFilter& filter, bool solid) {
+                                    float distance, const QueryFilter& filter, bool solid,
+                                    const GatheredRegion* gathered) {
     std::optional<SweepHit> best;
     if (shape.isCompound()) {
         const auto& compound = static_cast<const btCompoundShape&>(shape);
         for (int i = 0; i < compound.getNumChildShapes(); ++i) {
             const auto* child = compound.getChildShape(i);
             if (!child->isConvex()) continue;
-            sweep_convex(world, *static_cast<const btConvexShape*>(child),
+            sweep_convex(world, gathered, *static_cast<const btConvexShape*>(child),
                          from * compound.getChildTransform(i), direction, distance, filter, solid,
                          best);
         }
     } else if (shape.isConvex()) {
-        sweep_convex(world, static_cast<const btConvexShape&>(shape), from, direction, distance,
-                     filter, solid, best);
+        sweep_convex(world, gathered, static_cast<const btConvexShape&>(shape), from, direction,
+                     distance, filter, solid, best);
     }
     return best;
 }
@@ -375,8 +453,9 @@ constexpr float short_ray = 64.0f;
 // Bullet's ray test with plain boxes met exactly: the broadphase walk of `world` along the ray
 // from `from` along the unit `dir` over `length` (m), each plain box collider entered by the
 // slab test and every other collider by Bullet's own ray cast, all reported to `nearest`.
-void nearest_ray_hit(const btCollisionWorld& world, const btVector3& from, const btVector3& dir,
-                     float length, NearestRay& nearest) {
+void nearest_ray_hit(const btCollisionWorld& world, const GatheredRegion* gathered,
+                     const btVector3& from, const btVector3& dir, float length,
+                     NearestRay& nearest) {
     struct Walk : btBroadphaseRayCallback {
         const btVector3 from;
         const btVector3 dir;
@@ -444,7 +523,7 @@ void nearest_ray_hit(const btCollisionWorld& world, const btVector3& from, const
     btVector3 low = from, high = from;
     low.setMin(to);
     high.setMax(to);
-    broadphase->aabbTest(low, high, bounds);
+    visit_bounds(world, gathered, low, high, bounds);
 }
 
 }  // namespace
@@ -458,9 +537,10 @@ std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float
     btSphereShape point(point_probe);
     btVector3 ignored;
     // A probe whose centre lies inside a collider reaches more than its radius into it.
-    auto inside = first_inside(
-        contacts_of(*world_, point, btTransform(btQuaternion::getIdentity(), from), filter),
-        point_probe, &ignored);
+    const GatheredRegion* gathered = gathered_ ? &*gathered_ : nullptr;
+    auto inside = first_inside(contacts_of(*world_, gathered, point,
+                                           btTransform(btQuaternion::getIdentity(), from), filter),
+                               point_probe, &ignored);
     const btCollisionObject* hit = nullptr;
     float distance = 0.0f;
     btVector3 normal(0.0f, 0.0f, 0.0f);
@@ -468,7 +548,7 @@ std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float
         hit = inside;
     } else if (length > 0.0f) {
         NearestRay nearest(filter);
-        nearest_ray_hit(*world_, from, *dir, length, nearest);
+        nearest_ray_hit(*world_, gathered, from, *dir, length, nearest);
         if (!nearest.best_object) return std::nullopt;
         hit = nearest.best_object;
         distance = nearest.best * length;
@@ -544,9 +624,9 @@ std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec
     auto built = query_shape(shape);
     QueryFilter filter;
     filter.accept = &accept;
-    auto hit = sweep_shape(*world_, *built->root,
-                           btTransform(btQuaternion::getIdentity(), to_bt(position)), *dir,
-                           query_length(max_distance), filter);
+    auto hit = sweep_shape(
+        *world_, *built->root, btTransform(btQuaternion::getIdentity(), to_bt(position)), *dir,
+        query_length(max_distance), filter, true, gathered_ ? &*gathered_ : nullptr);
     if (!hit) return std::nullopt;
     auto handle = handle_of(hit->object);
     if (!handle) return std::nullopt;
@@ -559,7 +639,8 @@ std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape(const ShapeDesc& sha
     auto built = query_shape(shape);
     btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
     std::vector<BodyHandle> found;
-    for (const btCollisionObject* object : touching(*world_, *built->root, pose)) {
+    for (const btCollisionObject* object :
+         touching(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose)) {
         if (auto handle = handle_of(object)) found.push_back(*handle);
     }
     std::sort(found.begin(), found.end());
@@ -577,7 +658,8 @@ std::vector<Penetration> EnginePhysicsWorld::penetrations(const ShapeDesc& shape
     QueryFilter filter;
     filter.accept = accept;
     std::vector<Penetration> found;
-    for (const auto& [object, contact] : contacts_of(*world_, *built->root, pose, filter)) {
+    for (const auto& [object, contact] :
+         contacts_of(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose, filter)) {
         auto handle = handle_of(object);
         if (!handle || !(contact.distance < 0.0f)) continue;
         btVector3 direction = contact.normal_from_other;

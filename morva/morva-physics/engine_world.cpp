@@ -67,6 +67,8 @@ BodyEntry* EnginePhysicsWorld::find(BodyHandle handle) const {
 }
 
 void EnginePhysicsWorld::refresh() {
+    // Every change of a body passes here or through `place`: a gathered region is stale.
+    gathered_.reset();
     if (deferred_) {
         refresh_pending_ = true;
         return;
@@ -90,6 +92,7 @@ void EnginePhysicsWorld::show_hidden() {
 }
 
 void EnginePhysicsWorld::set_deferred_updates(bool deferred) {
+    gathered_.reset();
     deferred_ = deferred;
     if (!deferred && refresh_pending_) {
         refresh_pending_ = false;
@@ -100,6 +103,7 @@ void EnginePhysicsWorld::set_deferred_updates(bool deferred) {
 void EnginePhysicsWorld::step_physics(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     time_step_ = dt;
+    gathered_.reset();
     show_hidden();
     if (dt > 0.0f) {
         world_->stepSimulation(dt, 0);
@@ -190,6 +194,7 @@ void EnginePhysicsWorld::set_body_shape(BodyHandle handle, const ShapeDesc& shap
 }
 
 void EnginePhysicsWorld::place(BodyEntry& entry, const btTransform& pose) {
+    gathered_.reset();
     entry.body->setWorldTransform(pose);
     entry.body->setInterpolationWorldTransform(pose);
     entry.motion->setWorldTransform(pose);

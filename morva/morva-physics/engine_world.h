@@ -80,6 +80,19 @@ struct QueryFilter {
 /// The handle a collider carries; none for a temporary obstacle.
 std::optional<BodyHandle> handle_of(const btCollisionObject* object);
 
+/// The colliders one broadphase walk found for a box, for the queries whose bounds it holds.
+struct GatheredRegion {
+    btVector3 low;
+    btVector3 high;
+    std::vector<btCollisionObject*> objects;
+};
+
+/// Hands `callback` the colliders of `world` whose bounds may meet the box from `low` to
+/// `high`: those of `gathered` whose bounds meet it when its box holds the query's, else those
+/// of a broadphase walk.
+void visit_bounds(const btCollisionWorld& world, const GatheredRegion* gathered,
+                  const btVector3& low, const btVector3& high, btBroadphaseAabbCallback& callback);
+
 /// A hit of a sweep through the colliders of one or more collision worlds.
 struct SweepHit {
     const btCollisionObject* object = nullptr;
@@ -97,7 +110,8 @@ struct SweepHit {
 /// is not solid passes out of what it starts in. Ties go to the lower handle, obstacles last.
 std::optional<SweepHit> sweep_shape(const btCollisionWorld& world, const btCollisionShape& shape,
                                     const btTransform& from, const btVector3& direction,
-                                    float distance, const QueryFilter& filter, bool solid = true);
+                                    float distance, const QueryFilter& filter, bool solid = true,
+                                    const GatheredRegion* gathered = nullptr);
 
 /// Whether `candidate` is nearer than `best` (equal distances: the lower handle).
 bool nearer(const SweepHit& candidate, const std::optional<SweepHit>& best);
@@ -145,6 +159,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     void remove_body(BodyHandle body) override;
     void wake_body(BodyHandle body) override;
     void set_deferred_updates(bool deferred) override;
+    void gather_region(Vec3 low, Vec3 high) const override;
+    void end_gather() const override;
 
   private:
     BodyEntry* find(BodyHandle handle) const;
@@ -170,6 +186,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     std::vector<CompoundEntry> compounds_;
     /// The plain shapes queried lately, most recent first.
     mutable std::vector<std::pair<ShapeDesc, std::shared_ptr<const BuiltShape>>> query_shapes_;
+    /// The region gathered for the queries of one caller; dropped when a body changes.
+    mutable std::optional<GatheredRegion> gathered_;
     /// Bodies added under deferral, shown at the next refresh.
     std::vector<BodyHandle> hidden_;
     BodyHandle next_handle_ = 0;

@@ -83,6 +83,12 @@ class PhysicsWorld {
     virtual void wake_body(BodyHandle body) = 0;
     /// Defers refreshes while on; switching it off runs one refresh if any was deferred.
     virtual void set_deferred_updates(bool deferred) = 0;
+    /// Walks the broadphase once for the box from `low` to `high` (m). Until `end_gather`, the
+    /// next gather or any change to the bodies, queries whose bounds lie inside the box take
+    /// their candidate colliders from that walk instead of walking again; answers stay the same.
+    virtual void gather_region(Vec3 low, Vec3 high) const {}
+    /// Drops the gathered region.
+    virtual void end_gather() const {}
 };
 
 /// A new empty physics world on the rigid-body engine.

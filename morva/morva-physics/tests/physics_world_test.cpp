@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace morva::physics {
 namespace {
@@ -20,6 +23,14 @@ BodyHandle add_floor(PhysicsWorld& w, float top = 0.0f) {
 }
 
 Quat about_z(float angle) { return Quat{0, 0, std::sin(angle / 2), std::cos(angle / 2)}; }
+
+// A hit as text, every number in full.
+std::string fmt_hit(const RayHit& h) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%u %a %a %a %a %a %a %a", static_cast<unsigned>(h.body),
+                  h.point.x, h.point.y, h.point.z, h.distance, h.normal.x, h.normal.y, h.normal.z);
+    return text;
+}
 
 TEST(PhysicsBodies, HandlesCountAcrossKindsAndAreNeverReused) {
     auto w = new_physics_world();
@@ -364,6 +375,76 @@ TEST(PhysicsQueries, OverlapsFollowTheShapes) {
               std::vector<BodyHandle>{two});
     EXPECT_EQ(w->bodies_in_shape(CompoundShape{index, 0}, {0, 1.9f, 0}, identity),
               std::vector<BodyHandle>{two});
+}
+
+// Queries inside a gathered region answer exactly as queries that walk the broadphase; a
+// query reaching outside the region walks, and a body that moves drops the region.
+TEST(PhysicsQueries, GatheredRegionsChangeNoAnswer) {
+    auto w = new_physics_world();
+    add_floor(*w);
+    const std::uint32_t hull = w->add_compound(
+        {BoxPiece{{0, 0, 0}, {0.5f, 0.5f, 0.5f}}, BoxPiece{{1, 0.5f, 0}, {0.3f, 0.3f, 0.3f}}});
+    w->add_fixed_body(BoxShape{{1, 1, 1}}, {3, 1, 0}, about_z(0.4f));
+    w->add_fixed_body(BallShape{0.8f}, {-3, 0.8f, 1}, identity);
+    w->add_fixed_body(CylinderShape{0.6f, 0.5f}, {0, 0.6f, 3}, identity);
+    w->add_fixed_body(CompoundShape{hull, 0.05f}, {0, 0.5f, -3}, identity);
+    w->add_body(BodyKind::kinematic, BoxShape{{0.5f, 0.5f, 2}}, {-2, 0.5f, -2}, identity);
+    w->add_body(BodyKind::dynamic, BoxShape{{0.3f, 0.3f, 0.3f}}, {2, 0.3f, 3}, identity);
+    w->add_fixed_body(BoxShape{{1, 1, 1}}, {30, 1, 0}, identity);  // outside every region
+    auto accept_all = [](BodyHandle) { return true; };
+    const BodyPredicate odd = [](BodyHandle h) { return h % 2 == 1; };
+    // Every query, written as text so that two runs compare whole.
+    auto answers = [&] {
+        std::vector<std::string> out;
+        auto ray = [&](const std::optional<RayHit>& h) {
+            return h ? fmt_hit(*h) : std::string("none");
+        };
+        const Vec3 dirs[] = {{1, 0, 0}, {-1, -0.2f, 0.3f}, {0, -1, 0}, {0.3f, 0, -1}, {0, 0, 1}};
+        for (int i = 0; i < 7; ++i) {
+            for (int k = 0; k < 7; ++k) {
+                const Vec3 at{float(i) - 3.2f, 0.4f + 0.2f * float(k % 3), float(k) - 3.1f};
+                for (const Vec3& d : dirs) {
+                    out.push_back(ray(w->cast_ray(at, d, 6, std::nullopt)));
+                    out.push_back(ray(w->cast_ray_filtered(at, d, 40, odd)));
+                    out.push_back(ray(w->cast_shape(BallShape{0.3f}, at, d, 3, accept_all)));
+                    out.push_back(ray(w->cast_shape(CylinderShape{0.4f, 0.3f}, at, d, 2, odd)));
+                }
+                for (const ShapeDesc& shape :
+                     {ShapeDesc{BallShape{0.6f}}, ShapeDesc{CylinderShape{0.5f, 0.7f}},
+                      ShapeDesc{BoxShape{{0.4f, 0.4f, 0.9f}}}}) {
+                    std::string line = "in";
+                    for (BodyHandle b : w->bodies_in_shape(shape, at, about_z(0.3f))) {
+                        line += " " + std::to_string(b);
+                    }
+                    for (const Penetration& p : w->shape_penetrations(shape, at, identity)) {
+                        line += " p" + std::to_string(p.body) + ":" + std::to_string(p.depth);
+                    }
+                    out.push_back(line);
+                }
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> walked = answers();
+    w->gather_region({-8, -2, -8}, {8, 4, 8});
+    EXPECT_EQ(answers(), walked) << "a region holding every query";
+    w->gather_region({-1, 0, -1}, {1, 1, 1});
+    EXPECT_EQ(answers(), walked) << "a region holding a few of them";
+    w->end_gather();
+    EXPECT_EQ(answers(), walked);
+
+    // A body placed into a ray's path while a region is gathered is met.
+    w->gather_region({-8, -2, -8}, {8, 4, 8});
+    const BodyHandle late = w->add_fixed_body(BoxShape{{0.2f, 0.2f, 0.2f}}, {5, 3, 5}, identity);
+    auto hit = w->cast_ray({5, 3.5f, 5}, {0, -1, 0}, 2, std::nullopt);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, late);
+    w->gather_region({-8, -2, -8}, {8, 4, 8});
+    w->set_body_pose(late, {6, 3, 6}, identity);
+    hit = w->cast_ray({6, 3.5f, 6}, {0, -1, 0}, 2, std::nullopt);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, late);
+    w->end_gather();
 }
 
 TEST(PhysicsQueries, DeferredEditsReachQueriesAtTheEndOfTheBatch) {

@@ -5,6 +5,7 @@
 #include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/core/vehicle/autopilot.h"
 #include "morva/morva-world/core/vehicle/drive.h"
+#include "morva/morva-world/core/vehicle/gather.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/system.h"
 #include "morva/morva-world/holder_walk.h"
@@ -151,6 +152,8 @@ void autopilot_step(World& world) {
             filter.parts = true;
             filter.max_distance = reach;
             const float angles[3] = {h + 0.45f, h, h - 0.45f};
+            const RegionGather gather(world, {nose.x - reach, nose.y - 0.01f, nose.z - reach},
+                                      {nose.x + reach, nose.y + 0.01f, nose.z + reach});
             for (int k = 0; k < 3; ++k) {
                 auto hit = shape_cast(world, RayQuery{}, nose, forward(angles[k]), filter);
                 if (hit) dist[k] = hit->distance;

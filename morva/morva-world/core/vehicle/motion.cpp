@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/core/vehicle/gather.h"
 #include "morva/morva-world/move_queries.h"
 #include "morva/morva-world/world_ops.h"
 
@@ -52,6 +53,14 @@ MotionOutcome vehicle_motion(const World& world, const MotionInput& in) {
     float vx = st.velocity.x, vy = st.velocity.y, vz = st.velocity.z;
     const float h = st.heading;
     const bool drifting = in.control.drift;
+
+    // Every query below stays within a few metres of the vehicle: one broadphase walk serves
+    // them (the footprint, the slide and its guard, the ground rays and the righting).
+    const float travel = (std::hypot(vx, vz) + std::fabs(vy) + 1.0f) * 2.0f * dt;
+    const float across = hw + hl + 2.5f + (std::isfinite(travel) ? travel : 0.0f);
+    const RegionGather gather(
+        world, {p.x - across, p.y - hh - fit.clearance - 1.5f - travel, p.z - across},
+        {p.x + across, p.y + hh + 2.5f + travel, p.z + across});
 
     // 1. Surface factors.
     float speed_factor = 1.0f, traction = st.grounded ? 1.0f : 0.0f;
