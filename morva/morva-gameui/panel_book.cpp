@@ -13,6 +13,9 @@ namespace {
 
 namespace el = ui::element;
 
+// Most element paths an entry keeps between two sends before it compares the whole panel.
+constexpr std::size_t changed_paths_kept = 32;
+
 std::uint32_t step_for(std::uint32_t tick_rate, std::uint32_t sends_per_second) {
     const std::uint32_t step = (tick_rate + sends_per_second - 1) / sends_per_second;
     return std::max<std::uint32_t>(step, 1);
@@ -113,14 +116,19 @@ base::Result<void> show_panel(PanelBook& book, std::uint32_t player, PanelSpec p
     if (auto refusal = check_panel(panel)) return base::fail(base::Error(std::move(*refusal)));
     auto& panels = book.players[player];
     if (PanelEntry* entry = find_entry(panels, panel.id)) {
+        entry->paths = element_paths(panel.root);
         entry->current = std::move(panel);
         entry->dirty = true;
+        entry->whole = true;
+        entry->changed.clear();
         return {};
     }
     if (panels.panels.size() >= shown_panel_limit) {
         return base::fail("{} panels are already shown", shown_panel_limit);
     }
-    panels.panels.push_back(PanelEntry{std::move(panel), std::nullopt, std::nullopt, true});
+    auto paths = element_paths(panel.root);
+    panels.panels.push_back(
+        PanelEntry{std::move(panel), std::move(paths), std::nullopt, std::nullopt, true});
     return {};
 }
 
@@ -130,19 +138,36 @@ base::Result<void> set_panel_element(PanelBook& book, std::uint32_t player, std:
     auto found = book.players.find(player);
     PanelEntry* entry = found == book.players.end() ? nullptr : find_entry(found->second, panel);
     if (!entry) return no_panel(panel);
-    auto path = find_element_path(entry->current.root, element);
-    if (!path) return no_element(panel, element);
+    auto found_path = entry->paths.find(element);
+    if (found_path == entry->paths.end()) return no_element(panel, element);
+    const ElementPath& path = found_path->second;
     // The change is made in place and taken back when the whole panel fails its check.
-    PanelElement* target = element_at(entry->current.root, *path);
+    PanelElement* target = element_at(entry->current.root, path);
     fields.id = target->id;
     fields.children = children ? std::move(*children) : std::move(target->children);
     std::swap(*target, fields);
-    if (auto refusal = check_panel(entry->current)) {
+    // Every panel in the book passed its check, so a change of one element's own fields asks
+    // only for that element's checks; new children ask for the whole panel's.
+    auto refusal = children ? check_panel(entry->current)
+                            : check_panel_element_fields(*target, entry->current.place);
+    if (refusal) {
         std::swap(*target, fields);
         if (!children) target->children = std::move(fields.children);
         return base::fail(base::Error(std::move(*refusal)));
     }
     entry->dirty = true;
+    if (!entry->whole &&
+        std::find(entry->changed.begin(), entry->changed.end(), path) == entry->changed.end()) {
+        // Past a few dozen set elements a whole comparison costs about as much.
+        if (entry->changed.size() < changed_paths_kept) {
+            entry->changed.push_back(path);
+        } else {
+            entry->whole = true;
+            entry->changed.clear();
+        }
+    }
+    // New children bring ids of their own (last: `path` lives in the old index).
+    if (children) entry->paths = element_paths(entry->current.root);
     return {};
 }
 
@@ -206,8 +231,12 @@ std::vector<std::pair<std::uint32_t, UiMessage>> step_panel_book(PanelBook& book
             const PanelSpec& current = entry.current;
             if (entry.sent && entry.sent->place == current.place &&
                 entry.sent->title == current.title && entry.sent->closable == current.closable) {
-                auto changes = diff_panel_elements(entry.sent->root, current.root);
+                auto changes = entry.whole ? diff_panel_elements(entry.sent->root, current.root)
+                                           : diff_panel_paths(entry.sent->root, current.root,
+                                                              std::move(entry.changed));
                 entry.dirty = false;
+                entry.whole = false;
+                entry.changed.clear();
                 if (changes.empty()) continue;
                 // The client's copy moves by the same changes, so only changed elements copy.
                 apply_panel_ops(entry.sent->root, changes);
@@ -216,6 +245,8 @@ std::vector<std::pair<std::uint32_t, UiMessage>> step_panel_book(PanelBook& book
             } else {
                 entry.sent = current;
                 entry.dirty = false;
+                entry.whole = false;
+                entry.changed.clear();
                 out.emplace_back(player, ui::kind::Panel{current});
             }
             entry.last_send = tick;
@@ -233,6 +264,8 @@ std::vector<UiMessage> panel_state_for_player(PanelBook& book, std::uint32_t pla
     for (auto& entry : found->second.panels) {
         entry.sent = entry.current;
         entry.dirty = false;
+        entry.whole = false;
+        entry.changed.clear();
         out.emplace_back(ui::kind::Panel{entry.current});
     }
     return out;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,12 +28,20 @@ inline constexpr std::size_t panel_events_per_second = 20;
 struct PanelEntry {
     /// The panel as last shown or set by the script.
     PanelSpec current;
+    /// Each element id of `current` with its path (`element_paths`).
+    std::map<std::string, ElementPath, std::less<>> paths;
     /// The copy the client was last sent; none before the first send.
     std::optional<PanelSpec> sent;
     /// The tick of the last send; none before the first send.
     std::optional<std::uint32_t> last_send;
     /// The current panel still has to be sent.
     bool dirty = true;
+    /// The paths in `current` of the elements set since the last send: outside their subtrees
+    /// `current` equals `sent`, so the step compares only those. Unused while `whole`.
+    std::vector<ElementPath> changed;
+    /// The panel was shown anew since the last send (or `changed` overflowed): the step
+    /// compares all of it.
+    bool whole = false;
     bool operator==(const PanelEntry&) const = default;
 };
 
@@ -61,7 +70,8 @@ PanelBook new_server_panel_book(std::uint32_t tick_rate);
 base::Result<void> show_panel(PanelBook& book, std::uint32_t player, PanelSpec panel);
 
 /// Replaces one element's own fields (and its children when given) in a shown panel; the id
-/// stays. The changed panel is checked whole; a refusal keeps the old one.
+/// stays. The changed panel is checked as a whole check would judge it; a refusal keeps the
+/// old one.
 base::Result<void> set_panel_element(PanelBook& book, std::uint32_t player, std::string_view panel,
                                      std::string_view element, PanelElement fields,
                                      std::optional<std::vector<PanelElement>> children);

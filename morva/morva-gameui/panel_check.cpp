@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <functional>
 
 #include "lib/base/number_text.h"
@@ -31,7 +31,7 @@ std::string key_text(char32_t key) {
 // The element ids seen in one check: open addressing over a fixed table, since a checked panel
 // holds at most 200 ids (the check stops at the 201st element) and checks run on every change.
 class IdSet {
-public:
+  public:
     /// False when the id was there already.
     bool insert(std::string_view id) {
         std::size_t slot = std::hash<std::string_view>{}(id) & (slots_.size() - 1);
@@ -43,31 +43,19 @@ public:
         return true;
     }
 
-private:
+  private:
     // Empty ids are never inserted, so an empty slot is a free one.
     std::array<std::string_view, 512> slots_{};
 };
 
-class Checker {
+// The rules of one element's own fields: sizes, placement, the children rule and its kind's
+// rules. They read nothing of the rest of the panel but whether it is an overlay.
+class ElementRules {
   public:
-    explicit Checker(std::uint8_t place) : overlay_(is_overlay(place)) {}
+    explicit ElementRules(std::uint8_t place) : overlay_(is_overlay(place)) {}
 
-    std::optional<std::string> element(const PanelElement& e, std::size_t depth) {
-        if (++count_ > panel_element_limit) {
-            return fmt::format("a panel holds at most {} elements", panel_element_limit);
-        }
-        if (depth > panel_depth_limit) {
-            return fmt::format("a panel nests at most {} deep", panel_depth_limit);
-        }
-        if (!e.id.empty()) {
-            if (!is_id_text(e.id)) {
-                return fmt::format("element id {} must be 1 to {} of a-z, 0-9 and _",
-                                   base::quoted(e.id), panel_id_limit);
-            }
-            if (!ids_.insert(e.id)) {
-                return fmt::format("element id {} is used twice", base::quoted(e.id));
-            }
-        }
+    /// None when the element's own fields pass, else the refusal text of the first they break.
+    std::optional<std::string> own(const PanelElement& e) const {
         if (e.w) {
             if (auto r = number("w", e.id, *e.w, 2000)) return r;
         }
@@ -87,13 +75,7 @@ class Checker {
             return fmt::format("only rows, columns, grids and stacks have children ({})",
                                base::quoted(e.id));
         }
-        if (auto r = std::visit([&](const auto& kind) { return rules(e, kind); }, e.element)) {
-            return r;
-        }
-        for (const auto& child : e.children) {
-            if (auto r = element(child, depth + 1)) return r;
-        }
-        return std::nullopt;
+        return std::visit([&](const auto& kind) { return rules(e, kind); }, e.element);
     }
 
   private:
@@ -131,42 +113,50 @@ class Checker {
         return number("gap", e.id, gap, 64);
     }
 
-    std::optional<std::string> rules(const PanelElement& e, const el::Row& k) {
+    std::optional<std::string> rules(const PanelElement& e, const el::Row& k) const {
         return gap(e, k.gap);
     }
-    std::optional<std::string> rules(const PanelElement& e, const el::Column& k) {
+    std::optional<std::string> rules(const PanelElement& e, const el::Column& k) const {
         return gap(e, k.gap);
     }
-    std::optional<std::string> rules(const PanelElement& e, const el::Grid& k) {
+    std::optional<std::string> rules(const PanelElement& e, const el::Grid& k) const {
         if (auto r = gap(e, k.gap)) return r;
         if (k.columns < 1 || k.columns > 12) return fmt::format("a grid has 1 to {} columns", 12);
         return std::nullopt;
     }
-    std::optional<std::string> rules(const PanelElement&, const el::Stack&) { return std::nullopt; }
-    std::optional<std::string> rules(const PanelElement&, const el::Space&) { return std::nullopt; }
-    std::optional<std::string> rules(const PanelElement&, const el::Text& k) {
+    std::optional<std::string> rules(const PanelElement&, const el::Stack&) const {
+        return std::nullopt;
+    }
+    std::optional<std::string> rules(const PanelElement&, const el::Space&) const {
+        return std::nullopt;
+    }
+    std::optional<std::string> rules(const PanelElement&, const el::Text& k) const {
         return text("a text", k.text);
     }
-    std::optional<std::string> rules(const PanelElement&, const el::Image& k) {
+    std::optional<std::string> rules(const PanelElement&, const el::Image& k) const {
         return text("an icon", k.icon);
     }
     template <class BarOrRing>
-    std::optional<std::string> meter(const BarOrRing& k) {
+    std::optional<std::string> meter(const BarOrRing& k) const {
         if (auto r = text("a label", k.label)) return r;
         if (!std::isfinite(k.value) || !std::isfinite(k.max) || !(k.max > 0)) {
             return std::string("a bar or ring needs a value and a max above 0");
         }
         return std::nullopt;
     }
-    std::optional<std::string> rules(const PanelElement&, const el::Bar& k) { return meter(k); }
-    std::optional<std::string> rules(const PanelElement&, const el::Ring& k) { return meter(k); }
-    std::optional<std::string> rules(const PanelElement& e, const el::Button& k) {
+    std::optional<std::string> rules(const PanelElement&, const el::Bar& k) const {
+        return meter(k);
+    }
+    std::optional<std::string> rules(const PanelElement&, const el::Ring& k) const {
+        return meter(k);
+    }
+    std::optional<std::string> rules(const PanelElement& e, const el::Button& k) const {
         if (e.id.empty()) return fmt::format("a {} needs an id", "button");
         if (auto r = text("a label", k.label)) return r;
         if (auto r = text("an icon", k.icon)) return r;
         return key(k.key);
     }
-    std::optional<std::string> rules(const PanelElement& e, const el::Slot& k) {
+    std::optional<std::string> rules(const PanelElement& e, const el::Slot& k) const {
         if (e.id.empty()) return fmt::format("a {} needs an id", "slot");
         if (auto r = text("a label", k.label)) return r;
         if (auto r = text("an icon", k.icon)) return r;
@@ -186,6 +176,38 @@ class Checker {
     }
 
     bool overlay_;
+};
+
+// The whole panel's walk: the element count, depth and ids, and each element's own rules.
+class Checker {
+  public:
+    explicit Checker(std::uint8_t place) : rules_(place) {}
+
+    std::optional<std::string> element(const PanelElement& e, std::size_t depth) {
+        if (++count_ > panel_element_limit) {
+            return fmt::format("a panel holds at most {} elements", panel_element_limit);
+        }
+        if (depth > panel_depth_limit) {
+            return fmt::format("a panel nests at most {} deep", panel_depth_limit);
+        }
+        if (!e.id.empty()) {
+            if (!is_id_text(e.id)) {
+                return fmt::format("element id {} must be 1 to {} of a-z, 0-9 and _",
+                                   base::quoted(e.id), panel_id_limit);
+            }
+            if (!ids_.insert(e.id)) {
+                return fmt::format("element id {} is used twice", base::quoted(e.id));
+            }
+        }
+        if (auto r = rules_.own(e)) return r;
+        for (const auto& child : e.children) {
+            if (auto r = element(child, depth + 1)) return r;
+        }
+        return std::nullopt;
+    }
+
+  private:
+    ElementRules rules_;
     std::size_t count_ = 0;
     IdSet ids_;
 };
@@ -198,6 +220,17 @@ bool find_path(const PanelElement& e, std::string_view id, ElementPath& path) {
         path.pop_back();
     }
     return false;
+}
+
+void add_paths(const PanelElement& e, ElementPath& path,
+               std::map<std::string, ElementPath, std::less<>>& out) {
+    // The first element with an id in pre-order keeps it, as in `find_path`.
+    if (!e.id.empty()) out.try_emplace(e.id, path);
+    for (std::size_t i = 0; i < e.children.size() && i <= 0xFFFF; ++i) {
+        path.push_back(static_cast<std::uint16_t>(i));
+        add_paths(e.children[i], path, out);
+        path.pop_back();
+    }
 }
 
 }  // namespace
@@ -216,11 +249,23 @@ std::optional<std::string> check_panel(const PanelSpec& panel) {
     return checker.element(panel.root, 1);
 }
 
+std::optional<std::string> check_panel_element_fields(const PanelElement& element,
+                                                      std::uint8_t place) {
+    return ElementRules(place).own(element);
+}
+
 std::optional<ElementPath> find_element_path(const PanelElement& root, std::string_view id) {
     if (id.empty()) return std::nullopt;
     ElementPath path;
     if (find_path(root, id, path)) return path;
     return std::nullopt;
+}
+
+std::map<std::string, ElementPath, std::less<>> element_paths(const PanelElement& root) {
+    std::map<std::string, ElementPath, std::less<>> out;
+    ElementPath path;
+    add_paths(root, path, out);
+    return out;
 }
 
 const PanelElement* element_at(const PanelElement& root, const ElementPath& path) {

@@ -1,5 +1,7 @@
 #include "morva/morva-gameui/panel_ops.h"
 
+#include <algorithm>
+
 #include "morva/morva-gameui/panel_check.h"
 
 namespace morva::gameui {
@@ -47,6 +49,28 @@ std::vector<PanelChange> diff_panel_elements(const PanelElement& sent,
     std::vector<PanelChange> out;
     ElementPath path;
     diff(sent, current, path, out);
+    return out;
+}
+
+std::vector<PanelChange> diff_panel_paths(const PanelElement& sent, const PanelElement& current,
+                                          std::vector<ElementPath> paths) {
+    // Lexicographic order of paths is pre-order, and a path's descendants follow it at once:
+    // each subtree is compared once, and the changes come out in the whole comparison's order.
+    std::sort(paths.begin(), paths.end());
+    std::vector<PanelChange> out;
+    const ElementPath* covering = nullptr;
+    for (const ElementPath& path : paths) {
+        if (covering && path.size() >= covering->size() &&
+            std::equal(covering->begin(), covering->end(), path.begin())) {
+            continue;
+        }
+        const PanelElement* from = element_at(sent, path);
+        const PanelElement* to = element_at(current, path);
+        if (!from || !to) return diff_panel_elements(sent, current);
+        ElementPath at = path;
+        diff(*from, *to, at, out);
+        covering = &path;
+    }
     return out;
 }
 

@@ -16,6 +16,12 @@ bool same_own_fields(const PanelElement& a, const PanelElement& b);
 /// the changes below it; a child list of another shape is sent whole as one `Children` change.
 std::vector<PanelChange> diff_panel_elements(const PanelElement& sent, const PanelElement& current);
 
+/// The changes of `diff_panel_elements`, found by comparing only the subtrees at `paths` (in
+/// any order, repeats and nested paths allowed): `sent` and `current` must differ nowhere
+/// else. Falls back to the whole comparison when a path is in one tree but not the other.
+std::vector<PanelChange> diff_panel_paths(const PanelElement& sent, const PanelElement& current,
+                                          std::vector<ElementPath> paths);
+
 /// Applies changes to a tree in order; a change whose path runs past a child list is skipped.
 /// True when every change found its element.
 bool apply_panel_ops(PanelElement& root, const std::vector<PanelChange>& changes);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "morva/morva-gameui/client_ui.h"
+#include "morva/morva-gameui/panel_check.h"
 #include "morva/morva-gameui/panel_ops.h"
 #include "morva/morva-gameui/tests/fixtures.h"
 
@@ -247,6 +250,127 @@ TEST(PanelBook, RemoveStateTakeAllAndForget) {
     ASSERT_TRUE(show_panel(book, alice, hud_panel()));
     forget_panel_player(book, alice);
     EXPECT_TRUE(book.players.empty());
+}
+
+TEST(PanelBook, AChangeOfOwnFieldsIsJudgedAsTheWholePanelWouldBe) {
+    // One element's new own fields: the book's quick check gives what the whole panel's check
+    // gives for the patched panel, and a refusal leaves the book as it was.
+    using el_kind = ui::ElementKind;
+    const auto wide = [](PanelElement e, float w) {
+        e.w = w;
+        return e;
+    };
+    const std::vector<std::pair<std::string, PanelElement>> changes = {
+        {"go", button("", "New")},
+        {"go", button("", std::string(300, 'x'))},
+        {"go", node("", ui::element::Bar{1, 0, "", 0})},
+        {"go", node("", ui::element::Button{"Go", "", 0, false, U'w'})},
+        {"go", node("", ui::element::Button{"Go", "", 0, false, U'q'})},
+        {"row", node("", ui::element::Text{"not a container", 1, 1, 0})},
+        {"row", node("", ui::element::Grid{13, 1})},
+        {"row", column({})},
+        {"row", node("", ui::element::Grid{4, 100})},
+        {"title", node("", el_kind(ui::element::Space{}))},
+        {"title", wide(text("", "Hi"), 2001)},
+        {"row", wide(column({}), 2000)},
+    };
+    for (std::uint8_t place : {std::uint8_t{0}, std::uint8_t{6}}) {
+        const PanelSpec shown =
+            panel("hud", column({text("title", "Hi"), column({button("go")}, "row")}), place);
+        for (const auto& [id, fields] : changes) {
+            SCOPED_TRACE(id + " at place " + std::to_string(place));
+            PanelBook book = new_server_panel_book(30);
+            ASSERT_TRUE(show_panel(book, alice, shown));
+            PanelSpec patched = shown;
+            PanelElement* at = element_at(patched.root, *find_element_path(patched.root, id));
+            PanelElement replaced = fields;
+            replaced.id = at->id;
+            replaced.children = at->children;
+            *at = replaced;
+            const std::optional<std::string> whole = check_panel(patched);
+            const PanelBook before = book;
+            auto set = set_panel_element(book, alice, "hud", id, fields, std::nullopt);
+            if (whole) {
+                ASSERT_FALSE(set);
+                EXPECT_EQ(set.error().message(), *whole);
+                EXPECT_EQ(book, before);
+            } else {
+                ASSERT_TRUE(set) << set.error().message();
+                EXPECT_EQ(*find_panel_element(book, alice, "hud", id), replaced);
+            }
+        }
+    }
+}
+
+void collect_ids(const PanelElement& e, std::vector<std::string>& ids) {
+    if (!e.id.empty()) ids.push_back(e.id);
+    for (const auto& child : e.children) collect_ids(child, ids);
+}
+
+TEST(PanelBook, ChangesOfSetElementsEqualTheWholeComparison) {
+    // Random sets of own fields and child lists, now and then a new show, each step's changes
+    // against the comparison of the whole copy the client holds with the current panel.
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    int fresh = 0;
+    const auto fresh_buttons = [&] {
+        std::vector<PanelElement> list;
+        for (std::size_t i = pick(4); i > 0; --i)
+            list.push_back(button("n" + std::to_string(++fresh)));
+        return list;
+    };
+    const PanelSpec first = panel(
+        "bag", column({text("title", "Bag"),
+                       column({button("a"), button("b"), column({button("c")}, "deep")}, "row"),
+                       column({button("d")}, "other")}));
+    PanelBook book = new_client_panel_book(30);
+    ASSERT_TRUE(show_panel(book, alice, first));
+    std::uint32_t tick = 0;
+    (void)step_panel_book(book, tick);
+    int changes_seen = 0;
+    for (int round = 0; round < 400; ++round) {
+        PanelEntry& entry = book.players[alice].panels[0];
+        const std::size_t action = pick(10);
+        if (action < 3) {
+            const PanelSpec sent = *entry.sent;
+            const PanelSpec current = entry.current;
+            const auto out = step_panel_book(book, ++tick);
+            const auto expected = diff_panel_elements(sent.root, current.root);
+            if (expected.empty()) {
+                EXPECT_TRUE(out.empty());
+            } else {
+                ASSERT_EQ(out.size(), 1u) << "round " << round;
+                const auto& op = std::get<ui::kind::Panel>(out[0].second).op;
+                EXPECT_EQ(std::get<ui::panel_op::Change>(op).changes, expected)
+                    << "round " << round;
+                ++changes_seen;
+            }
+            EXPECT_EQ(book.players[alice].panels[0].sent->root, current.root);
+        } else if (action == 3) {
+            ASSERT_TRUE(show_panel(book, alice, round % 2 ? first : entry.current));
+        } else {
+            std::vector<std::string> ids;
+            collect_ids(entry.current.root, ids);
+            const std::string id = ids[pick(ids.size())];
+            const PanelElement& target = *find_element(entry.current.root, id);
+            if (std::holds_alternative<el::Column>(target.element) ||
+                std::holds_alternative<el::Row>(target.element)) {
+                PanelElement fields =
+                    pick(2) ? column({}) : node("", el::Row{static_cast<float>(pick(8)), 1, false});
+                std::optional<std::vector<PanelElement>> children;
+                if (pick(2)) children = fresh_buttons();
+                ASSERT_TRUE(set_panel_element(book, alice, "bag", id, fields, children));
+            } else {
+                PanelElement fields = std::holds_alternative<el::Text>(target.element)
+                                          ? text("", "t" + std::to_string(pick(3)))
+                                          : button("", "l" + std::to_string(pick(3)));
+                ASSERT_TRUE(set_panel_element(book, alice, "bag", id, fields, std::nullopt));
+            }
+        }
+    }
+    EXPECT_GT(changes_seen, 50);
 }
 
 }  // namespace
