@@ -87,11 +87,11 @@ struct PendingFailure {
 };
 
 /// One `World.system` registration.
-struct SystemRegistration {
-    std::string name;
-    std::vector<std::uint16_t> kinds;  ///< component kinds, in the order given
-    luau::Ref callback;
-    std::size_t script = 0;
+struct SystemEntry {
+    std::string name;                  ///< as given; two systems may share one
+    std::vector<std::uint16_t> kinds;  ///< component kinds, in the order given (repeats kept)
+    luau::Ref function;
+    std::size_t script = 0;  ///< the script that ran when the system was registered
 };
 
 /// A script handler of a block's event (or of `players`, `actions`, `input`).
@@ -210,7 +210,7 @@ struct ScriptState {
     std::vector<std::string> log_lines;
     TaskQueue tasks;
     std::vector<PendingFailure> pending_failures;
-    std::vector<SystemRegistration> systems;
+    std::vector<SystemEntry> systems;  ///< in registration order; emptied by every load
     /// Event handlers in the order they were added; emptied by every load.
     std::vector<BlockHandler> block_handlers;
     /// `require`'s modules by key; rebuilt by every load.

@@ -19,9 +19,9 @@ namespace {
 using morva::schema::ValueList;
 
 // A fresh table of field name to value for one component.
-luau::Value component_table(lua_State* lua, const morva::world::ComponentKind& kind,
+luau::Value component_table(lua_State* lua, const SystemDescriptor& descriptor,
                             const ValueList& values) {
-    component_to_lua(lua, kind.fields, values);
+    component_to_lua(lua, descriptor.fields, values);
     luau::Value table = luau::to_value(lua, -1);
     lua_pop(lua, 1);
     return table;
@@ -74,8 +74,8 @@ int world_system(lua_State* lua, ScriptState& state) {
         }
         kinds.push_back(*kind);
     }
-    state.systems.push_back(
-        {std::move(name), std::move(kinds), luau::ref_at(lua, 3), *state.current_script});
+    state.systems.push_back(SystemEntry{std::move(name), std::move(kinds), luau::ref_at(lua, 3),
+                                        *state.current_script});
     return 0;
 }
 
@@ -84,6 +84,30 @@ luau::RunError host_error(std::string message) {
 }
 
 }  // namespace
+
+SystemQuery system_query(const SystemEntry& entry, const morva::world::World& world) {
+    SystemQuery query;
+    query.descriptors.reserve(entry.kinds.size());
+    for (std::uint16_t kind : entry.kinds) {
+        const morva::world::ComponentKind& at = world.registry.kinds.at(kind);
+        query.descriptors.push_back({at.name, at.fields, at.replicated});
+    }
+    query.ids = morva::world::query_ids(world, entry.kinds);
+    return query;
+}
+
+std::optional<std::vector<ValueList>> system_args(std::span<const std::uint16_t> kinds,
+                                                  morva::world::ScriptId id,
+                                                  const morva::world::World& world) {
+    std::vector<ValueList> values;
+    values.reserve(kinds.size());
+    for (std::uint16_t kind : kinds) {
+        std::optional<ValueList> held = morva::world::get_component(world, id, kind);
+        if (!held) return std::nullopt;
+        values.push_back(std::move(*held));
+    }
+    return values;
+}
 
 void register_world_system(lua_State* lua, std::shared_ptr<ScriptState> state) {
     lua_getglobal(lua, "World");
@@ -106,43 +130,37 @@ void run_tasks_and_systems(ScriptHost& host) {
         ScriptState& state;
         ~ForgetReading() { state.clock_reading.reset(); }
     } forget{state};
-    std::vector<SystemRegistration> systems = state.systems;
+    std::vector<SystemEntry> systems = state.systems;
     double dt = 1.0 / static_cast<double>(std::max(state.tick_hz, 1u));
-    lua_State* lua = luau::raw_state(*host.lua);
-    for (const SystemRegistration& system : systems) {
-        morva::world::World* world = lent_world(lua);
+    for (const SystemEntry& system : systems) {
+        // The world is borrowed only between the calls: a system may change it.
+        const morva::world::World* world = lent_world(luau::raw_state(*host.lua));
         if (world == nullptr) {
             report_host_error(host, host_error(std::string(k_world_not_lent)));
             return;
         }
-        std::vector<morva::world::KindIndex> kinds(system.kinds.begin(), system.kinds.end());
-        std::vector<morva::world::ScriptId> ids = morva::world::query_ids(*world, kinds);
-        for (morva::world::ScriptId id : ids) {
+        const SystemQuery query = system_query(system, *world);
+        for (morva::world::ScriptId id : query.ids) {
             if (!may_run(host, system.script)) break;
-            world = lent_world(lua);
+            world = lent_world(luau::raw_state(*host.lua));
             if (world == nullptr) {
                 report_host_error(host, host_error(std::string(k_world_not_lent)));
                 return;
             }
+            std::optional<std::vector<ValueList>> values = system_args(system.kinds, id, *world);
+            if (!values) continue;
             std::vector<luau::Value> args{dt};
-            bool held = true;
             auto built = luau::protected_call(*host.lua, [&](lua_State* l) {
                 args.push_back(entity_value(l, id));
-                for (std::uint16_t kind : system.kinds) {
-                    std::optional<ValueList> values = morva::world::get_component(*world, id, kind);
-                    if (!values) {
-                        held = false;
-                        return;
-                    }
-                    args.push_back(component_table(l, world->registry.kinds.at(kind), *values));
+                for (std::size_t k = 0; k < values->size(); ++k) {
+                    args.push_back(component_table(l, query.descriptors[k], (*values)[k]));
                 }
             });
             if (!built) {
                 report_host_error(host, built.error());
                 return;
             }
-            if (!held) continue;
-            auto thread = host.lua->new_thread(system.callback);
+            auto thread = host.lua->new_thread(system.function);
             if (!thread) {
                 auto [kind, text] = describe_failure(thread.error(), false);
                 record_failure(host, system.script, kind, std::move(text));

@@ -90,11 +90,51 @@ TEST(Systems, OneOverrunStopsTheScriptsSystemsForTheTick) {
     f.load({{"main", R"(
         World.system("spin", {"Health"}, function() while true do end end)
         World.system("after", {"Health"}, function() log("after") end)
+    )"},
+            {"other", R"(
+        World.system("calm", {"Health"}, function(_, e) log(e) end)
     )"}});
     f.step();
-    EXPECT_THAT(f.take_log(), ElementsAre());
+    EXPECT_THAT(f.take_log(), ElementsAre("other: entity 3", "other: entity 5", "other: entity 7"));
     EXPECT_THAT(f.take_errors(),
                 ElementsAre(ScriptError{"main", "cpu budget exceeded", ScriptErrorKind::Timeout}));
+}
+
+TEST(Systems, AnEntityDestroyedByAnEarlierCallIsSkipped) {
+    SystemFixture f;
+    f.load({{"main", R"(
+        World.system("cull", {"Health"}, function(_, e)
+            log(e)
+            if e.id == 3 then World.destroy(World.query("Armor")[1]) end
+        end)
+    )"}});
+    f.step();
+    EXPECT_THAT(f.take_log(), ElementsAre("main: entity 3", "main: entity 7"));
+    EXPECT_THAT(f.take_errors(), ElementsAre());
+}
+
+TEST(Systems, QueryCopiesTheKindsAndArgsReadEveryKind) {
+    SystemFixture f;
+    const SystemEntry entry{"pair", {f.health, f.armor, f.health}, {}, 0};
+    const SystemQuery query = system_query(entry, f.world);
+    ASSERT_EQ(query.descriptors.size(), 3u);
+    EXPECT_EQ(query.descriptors[0].name, "Health");
+    EXPECT_EQ(query.descriptors[1].name, "Armor");
+    EXPECT_TRUE(schema::field_def_lists_equal(query.descriptors[1].fields,
+                                              f.world.registry.kinds[f.armor].fields));
+    EXPECT_FALSE(query.descriptors[1].replicated);
+    EXPECT_EQ(query.descriptors[2].name, "Health");
+    EXPECT_EQ(query.ids, (std::vector<world::ScriptId>{5}));
+    EXPECT_EQ(system_query({"all", {f.health}, {}, 0}, f.world).ids,
+              (std::vector<world::ScriptId>{3, 5, 7}));
+
+    const auto args = system_args(entry.kinds, 5, f.world);
+    ASSERT_TRUE(args);
+    EXPECT_EQ(*args, (std::vector<schema::ValueList>{{schema::Value::number(50)},
+                                                     {schema::Value::integer(2)},
+                                                     {schema::Value::number(50)}}));
+    EXPECT_FALSE(system_args(entry.kinds, 3, f.world));   // holds no Armor
+    EXPECT_FALSE(system_args(entry.kinds, 99, f.world));  // no such entity
 }
 
 TEST(Systems, RegistrationRefusals) {
