@@ -1,7 +1,10 @@
-// Calls of the script world API against plain Luau calls in the same state: World.exists,
-// World.has, World.time and Players.name against a call of a Luau function, and World.get
-// against a Luau function that builds the same table. Each iteration makes 10,000 calls from a
-// Luau loop with the world lent.
+// Calls of the script world API against calls of their baselines in the same state. The
+// baseline of World.exists, World.has, World.time and Players.name is `h`, a native function
+// that returns its argument: the JIT can inline a Luau function (`f`, kept for reference) but
+// must call a native one, through the same boundary the API's functions cross. The baseline of
+// World.get is a Luau function that builds the same table. Results go to an outer local so that
+// the JIT cannot sink the tables. Each iteration makes 10,000 calls from a Luau loop with the
+// world lent.
 
 #include <benchmark/benchmark.h>
 
@@ -25,13 +28,20 @@ constexpr int k_calls = 10000;
 // The loop bodies, each run `k_calls` times with the entity `E`.
 const std::pair<const char*, const char*> k_bodies[] = {
     {"plain_call", "f(E)"},
+    {"native_call", "h(E)"},
     {"World.exists", "World.exists(E)"},
     {"World.has", "World.has(E, 'Health')"},
     {"World.time", "World.time()"},
     {"Players.name", "Players.name(E)"},
-    {"plain_table", "g(E)"},
-    {"World.get", "World.get(E, 'Health')"},
+    {"plain_table", "last = g(E)"},
+    {"World.get", "last = World.get(E, 'Health')"},
 };
+
+// The native baseline: one argument in, the same value out.
+int same_value(lua_State* lua) {
+    lua_settop(lua, 1);
+    return 1;
+}
 
 struct Bench {
     mw::World world;
@@ -67,11 +77,22 @@ struct Bench {
         for (std::size_t i = 0; i < std::size(k_bodies); ++i) {
             auto env = host.lua->new_env();
             if (!env) return false;
+            auto set = luau::protected_call(*host.lua, [&](lua_State* l) {
+                luau::push_ref(l, *env);
+                lua_pushcfunction(l, same_value);
+                lua_setfield(l, -2, "h");
+                lua_pop(l, 1);
+            });
+            if (!set) {
+                error = set.error().message;
+                return false;
+            }
             std::string source =
                 "local function f(e) return e end "
                 "local function g(e) return {hp = 50, armor = 1} end "
+                "local last "
                 "return function(E) for i = 1, " +
-                std::to_string(k_calls) + " do " + k_bodies[i].second + " end end";
+                std::to_string(k_calls) + " do " + k_bodies[i].second + " end return last end";
             auto chunk = host.lua->load(source, k_bodies[i].first, &*env);
             if (!chunk) {
                 error = chunk.error().message;

@@ -31,13 +31,6 @@ namespace dravo::script {
 namespace {
 
 constexpr std::uint64_t k_min_memory = 1'048'576;
-constexpr const char* k_world_handle_type = "World";
-
-/// What the scoped "World" userdata holds.
-struct WorldHandle {
-    morva::world::World* world = nullptr;
-};
-
 std::chrono::nanoseconds clamp_budget(float milliseconds) {
     double ms = std::isnan(milliseconds) ? 5.0 : static_cast<double>(milliseconds);
     ms = std::min(std::max(ms, 0.1), 1000.0);
@@ -128,19 +121,16 @@ luau::RunResult<luau::Ref> new_script_env(luau::State& lua, const luau::Ref& glo
 
 void with_world_scope(ScriptHost& host, morva::world::World& world,
                       const std::function<void(ScriptHost&)>& callback) {
-    std::optional<luau::Scope> scope;
-    auto lent = luau::protected_call(*host.lua, [&](lua_State* l) {
-        scope.emplace(l);
-        scope->push<WorldHandle>(k_world_handle_type, WorldHandle{&world});
-        lua_setfield(l, LUA_REGISTRYINDEX, k_world_registry_name);
-    });
-    if (!lent) {
-        report_host_error(host, lent.error());
-        return;
-    }
+    // The world's functions read the lent world on every call, so it sits in the state's host
+    // pointer, not in the registry; an inner scope gives the outer one's world back.
+    lua_State* lua = luau::raw_state(*host.lua);
+    struct Lend {
+        lua_State* lua;
+        void* before;
+        ~Lend() { luau::set_host_pointer(lua, before); }
+    } lend{lua, luau::host_pointer(lua)};
+    luau::set_host_pointer(lua, &world);
     callback(host);
-    (void)host.lua->set_registry(k_world_registry_name, luau::Nil{});
-    scope.reset();
 }
 
 void raise_text(lua_State* lua, std::string_view text) {
@@ -152,10 +142,7 @@ void raise_text(lua_State* lua, std::string_view text) {
 }
 
 morva::world::World* lent_world(lua_State* lua) {
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_world_registry_name);
-    auto* handle = luau::to_userdata<WorldHandle>(lua, -1, k_world_handle_type);
-    lua_pop(lua, 1);
-    return handle ? handle->world : nullptr;
+    return static_cast<morva::world::World*>(luau::host_pointer(lua));
 }
 
 }  // namespace dravo::script

@@ -57,8 +57,6 @@ struct ScriptHost {
 
 /// The time one budget check counts for in deterministic mode.
 inline constexpr std::chrono::nanoseconds k_deterministic_check_time{20};
-/// The registry name under which the world is lent to scripts.
-inline constexpr const char* k_world_registry_name = "tovlen.world";
 /// The error of every API function that needs the world outside the world scope.
 inline constexpr std::string_view k_world_not_lent =
     "the world is only available while the host runs";
@@ -81,8 +79,8 @@ void check_side(lua_State* lua, const ScriptState& state, bool needs_client,
 /// A new script environment: reads fall through to `globals`, a locked read-only metatable.
 luau::RunResult<luau::Ref> new_script_env(luau::State& lua, const luau::Ref& globals);
 
-/// Runs `callback` with the world lent to scripts under "tovlen.world"; failures of lending
-/// are recorded as "<host>" errors.
+/// Runs `callback` with the world lent to scripts (`lent_world`); the world lent before, if
+/// any, is lent again when it returns.
 void with_world_scope(ScriptHost& host, morva::world::World& world,
                       const std::function<void(ScriptHost&)>& callback);
 

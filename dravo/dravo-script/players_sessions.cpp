@@ -10,6 +10,7 @@
 #include "dravo/dravo-script/sessions.h"
 #include "dravo/dravo-script/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/registry.h"
@@ -33,6 +34,13 @@ double world_time(const mw::World& world) {
 std::optional<std::string> player_display_name(const mw::World& world, std::uint32_t id) {
     auto kind = mw::component_by_name(world.registry, "Player");
     if (!kind) return std::nullopt;
+    if (world.registry.kinds[*kind].has_ops()) {
+        // The engine's record holds the name as such: no copy of the whole record.
+        auto entity = mw::entity_by_id(world, id);
+        const mw::Player* player = entity ? world.store.get<mw::Player>(*entity) : nullptr;
+        if (player == nullptr) return std::nullopt;
+        return player->name;
+    }
     const auto& fields = world.registry.kinds[*kind].fields;
     std::size_t position = 0;
     while (position < fields.size() && fields[position].name != "name") ++position;
@@ -79,7 +87,9 @@ int players_name(lua_State* lua, ScriptState& state) {
     std::optional<std::string> fallback = read_optional_text_arg(lua, 2);
     std::optional<std::string> name = player_display_name(borrow_world(lua), id);
     if (name) {
-        state.sessions.names[id] = *name;
+        // Called every frame by many scripts: the stored name is written only when it changed.
+        auto [stored, added] = state.sessions.names.try_emplace(id, *name);
+        if (!added && stored->second != *name) stored->second = *name;
     } else if (auto stored = state.sessions.names.find(id); stored != state.sessions.names.end()) {
         name = stored->second;
     } else {

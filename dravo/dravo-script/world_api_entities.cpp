@@ -33,6 +33,21 @@ mw::KindIndex kind_or_raise(lua_State* lua, const mw::World& world, const std::s
     raise_text(lua, prefix.empty() ? message : api_error(prefix, message));
 }
 
+// The lent world and the kind named by the argument at `position`. A string that names a kind
+// is looked up without a copy; anything else takes the text reader, the world borrow and
+// `kind_or_raise` in that order, for their errors.
+std::pair<mw::World&, mw::KindIndex> world_and_kind(lua_State* lua, int position,
+                                                    std::string_view prefix) {
+    if (mw::World* world = lent_world(lua); world && lua_type(lua, position) == LUA_TSTRING) {
+        if (auto kind = mw::component_by_name(world->registry, string_at_index(lua, position))) {
+            return {*world, *kind};
+        }
+    }
+    std::string component = read_text_arg(lua, position);
+    mw::World& world = borrow_world(lua);
+    return {world, kind_or_raise(lua, world, component, prefix)};
+}
+
 // Applies the edit, else raises its refusal after "<name>: ".
 void apply_or_raise(lua_State* lua, mw::World& world, mw::WorldOp op, std::string_view name) {
     auto applied = mw::apply_world_op(world, std::move(op));
@@ -46,16 +61,17 @@ void client_write_or_raise(lua_State* lua, const ScriptState& state, const mw::W
 
 int world_get(lua_State* lua) {
     mw::ScriptId id = entity_arg(lua, 1, "World.get");
-    std::string component = read_text_arg(lua, 2);
-    mw::World& world = borrow_world(lua);
-    mw::KindIndex kind = kind_or_raise(lua, world, component, "World.get");
-    std::optional<mw::ValueList> values = mw::get_component(world, id, kind);
-    if (!values) {
+    auto [world, kind] = world_and_kind(lua, 2, "World.get");
+    const auto& fields = world.registry.kinds[kind].fields;
+    // Building the table runs no script code, so the kind's fields and a script kind's values
+    // are read in place; an engine kind's values are made for the call.
+    if (const mw::ValueList* held = mw::component_values(world, id, kind)) {
+        component_to_lua(lua, fields, *held);
+    } else if (std::optional<mw::ValueList> values = mw::get_component(world, id, kind)) {
+        component_to_lua(lua, fields, *values);
+    } else {
         lua_pushnil(lua);
-        return 1;
     }
-    // Building the table runs no script code, so the kind's fields are read in place.
-    component_to_lua(lua, world.registry.kinds[kind].fields, *values);
     return 1;
 }
 
@@ -128,9 +144,7 @@ int world_remove(lua_State* lua, const ScriptState& state) {
 
 int world_has(lua_State* lua) {
     mw::ScriptId id = entity_arg(lua, 1, "World.has");
-    std::string component = read_text_arg(lua, 2);
-    mw::World& world = borrow_world(lua);
-    mw::KindIndex kind = kind_or_raise(lua, world, component, "");
+    auto [world, kind] = world_and_kind(lua, 2, "");
     lua_pushboolean(lua, mw::has_component(world, id, kind));
     return 1;
 }

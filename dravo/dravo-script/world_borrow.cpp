@@ -28,9 +28,8 @@ std::optional<std::string> check_client_write(const ScriptState& state,
 }
 
 morva::world::ScriptId entity_arg(lua_State* lua, int position, std::string_view name) {
-    auto id = read_entity(lua, position, name);
-    if (!id) raise_text(lua, id.error());
-    return *id;
+    if (auto id = entity_at(lua, position)) return *id;
+    raise_text(lua, read_entity(lua, position, name).error());
 }
 
 }  // namespace dravo::script

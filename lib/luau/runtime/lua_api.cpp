@@ -172,8 +172,10 @@ using Body = std::function<int(lua_State*)>;
 constexpr const char* k_body_type = "luau.function";
 
 int call_body(lua_State* lua) {
-    auto* body = to_userdata<Body>(lua, lua_upvalueindex(1), k_body_type);
-    return (*body)(lua);
+    // Only `push_function` makes closures of this function, and scripts can't set the upvalues
+    // of native functions, so the upvalue is always the body's block: no kind check per call.
+    auto* header = static_cast<detail::UserdataHeader*>(lua_touserdata(lua, lua_upvalueindex(1)));
+    return (*static_cast<Body*>(header->object))(lua);
 }
 }  // namespace
 
@@ -225,6 +227,12 @@ State::Impl::~Impl() {
 }
 
 std::size_t owned_object_count(lua_State* lua) { return detail::impl_of(lua).owned.size(); }
+
+void set_host_pointer(lua_State* lua, void* pointer) {
+    detail::impl_of(lua).host_pointer = pointer;
+}
+
+void* host_pointer(lua_State* lua) { return detail::impl_of(lua).host_pointer; }
 
 void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
     if (int slot = kind_slot(lua, type_name); slot != 0) {

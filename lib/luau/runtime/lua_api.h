@@ -138,6 +138,12 @@ T& check_userdata(lua_State* lua, int index, std::string_view type_name) {
 /// userdata with destructors) the state holds now.
 std::size_t owned_object_count(lua_State* lua);
 
+/// Sets the one pointer the embedding program keeps with the state (null: none), for native
+/// functions that read it on every call: cheaper than a registry lookup.
+void set_host_pointer(lua_State* lua, void* pointer);
+/// The pointer `set_host_pointer` set last; null before.
+void* host_pointer(lua_State* lua);
+
 /// A window in which userdata handed to Luau stay usable: when the scope closes, the objects
 /// are destroyed and every later use of the userdata fails ("<kind> used after its scope
 /// ended"). Open and close it on the state's thread, and before the state closes.

@@ -61,6 +61,7 @@ struct State::Impl {
     /// The object storage of owned userdata (lua_api.cpp), by address. Its bytes count in
     /// `used`; what is left when the state closes is freed with it.
     std::unordered_map<void*, OwnedBlock> owned;
+    void* host_pointer = nullptr;  ///< the embedding program's (`set_host_pointer`)
     ~Impl();
 };
 
