@@ -54,6 +54,16 @@ std::vector<PanelChange> diff_panel_elements(const PanelElement& sent,
 
 std::vector<PanelChange> diff_panel_paths(const PanelElement& sent, const PanelElement& current,
                                           std::vector<ElementPath> paths) {
+    // An element's id and kind belong to the shape of its parent's child list: where they
+    // changed, the whole comparison sends the parent's list, so the parent is compared.
+    for (ElementPath& path : paths) {
+        if (path.empty()) continue;
+        ElementPath parent(path.begin(), path.end() - 1);
+        const PanelElement* from = element_at(sent, parent);
+        const PanelElement* to = element_at(current, parent);
+        if (!from || !to) return diff_panel_elements(sent, current);
+        if (!same_shape(from->children, to->children)) path = std::move(parent);
+    }
     // Lexicographic order of paths is pre-order, and a path's descendants follow it at once:
     // each subtree is compared once, and the changes come out in the whole comparison's order.
     std::sort(paths.begin(), paths.end());

@@ -307,10 +307,10 @@ void collect_ids(const PanelElement& e, std::vector<std::string>& ids) {
     for (const auto& child : e.children) collect_ids(child, ids);
 }
 
-TEST(PanelBook, ChangesOfSetElementsEqualTheWholeComparison) {
+void sets_against_whole_comparison(unsigned seed) {
     // Random sets of own fields and child lists, now and then a new show, each step's changes
     // against the comparison of the whole copy the client holds with the current panel.
-    std::mt19937 random(7);
+    std::mt19937 random(seed);
     const auto pick = [&](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
@@ -371,6 +371,13 @@ TEST(PanelBook, ChangesOfSetElementsEqualTheWholeComparison) {
         }
     }
     EXPECT_GT(changes_seen, 50);
+}
+
+TEST(PanelBook, ChangesOfSetElementsEqualTheWholeComparison) {
+    for (unsigned seed : {7u, 8u, 9u, 10u, 11u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        sets_against_whole_comparison(seed);
+    }
 }
 
 }  // namespace
