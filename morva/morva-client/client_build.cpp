@@ -14,10 +14,7 @@ namespace morva::client {
 
 namespace {
 
-bool uses_build(const world::World& world) {
-    const auto names = world::block_names(world.registry);
-    return std::find(names.begin(), names.end(), "build") != names.end();
-}
+bool uses_build(const world::World& world) { return world::uses_block(world.registry, "build"); }
 
 std::optional<blocks::BuildStatus> status_of(const ClientWorld& cw) {
     if (!uses_build(cw.world)) return std::nullopt;

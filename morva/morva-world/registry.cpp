@@ -33,6 +33,13 @@ std::vector<std::string> block_names(const ComponentRegistry& registry) {
     return out;
 }
 
+bool uses_block(const ComponentRegistry& registry, std::string_view name) {
+    for (const auto& block : registry.blocks) {
+        if (block.name == name) return true;
+    }
+    return false;
+}
+
 namespace {
 const BlockSignature* find_block(const ComponentRegistry& registry, std::string_view name) {
     for (const auto& block : registry.blocks) {

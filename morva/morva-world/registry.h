@@ -78,6 +78,9 @@ std::optional<KindIndex> component_by_name(const ComponentRegistry& registry,
 /// The configured blocks' names, in block order.
 std::vector<std::string> block_names(const ComponentRegistry& registry);
 
+/// Whether a configured block has exactly this name.
+bool uses_block(const ComponentRegistry& registry, std::string_view name);
+
 /// The events of the first block of that name; empty when there is none.
 std::vector<EventDecl> block_events(const ComponentRegistry& registry, std::string_view block);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/runtime/build_checks.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/character_body.h"
@@ -19,8 +20,6 @@ namespace {
 
 using schema::Quat;
 using schema::Vec3;
-
-constexpr std::uint8_t on_ground = 1, on_wall = 4;
 
 const Value* cell(const world::World& world, const ValueList& row, std::string_view name) {
     auto at = placeables_column(world, name);
@@ -78,6 +77,7 @@ std::optional<PlaceableShape> placeable_shape(const world::World& world, std::st
         if (!row_id || !row_id->as_str() || *row_id->as_str() != id) continue;
         PlaceableShape p;
         p.index = static_cast<std::uint8_t>(r);
+        p.id = std::string(id);
         if (const Value* v = cell(world, rows[r], "size"); v && v->as_vec3())
             p.size = *v->as_vec3();
         p.size = {std::clamp(p.size.x, 0.05f, 64.0f), std::clamp(p.size.y, 0.05f, 64.0f),
@@ -98,6 +98,14 @@ std::optional<PlaceableShape> placeable_shape(const world::World& world, std::st
         }
         if (const Value* v = cell(world, rows[r], "rotate"); v && v->as_int())
             p.rotate = *v->as_int();
+        if (const Value* v = cell(world, rows[r], "price"); v && v->as_int())
+            p.price = *v->as_int();
+        if (const Value* v = cell(world, rows[r], "consume"); v && v->as_bool())
+            p.consume = *v->as_bool();
+        if (const Value* v = cell(world, rows[r], "price_currency"); v && v->as_str())
+            p.price_currency = *v->as_str();
+        if (const Value* v = cell(world, rows[r], "unlock"); v && v->as_str())
+            p.unlock = *v->as_str();
         if (const Value* v = cell(world, rows[r], "on"); v && v->as_list()) {
             p.on = 0;
             for (const Value& s : *v->as_list()) {
@@ -175,7 +183,10 @@ std::optional<BuildPlacement> build_ghost_for(const world::World& world, ScriptI
     auto n = unit(hit->normal);
     auto face = n ? face_of(*n) : std::nullopt;
     if (!face) return std::nullopt;
-    return placement_of(*p, pose_on_surface(*p, hit->position, *face, turn));
+    const PiecePose pose = pose_on_surface(*p, hit->position, *face, turn);
+    BuildPlacement out = placement_of(*p, pose);
+    out.verdict = verdict_byte(place_verdict(world, player, *p, pose));
+    return out;
 }
 
 std::optional<BuildPlacement> place_preview(const world::World& world, ScriptId player,
@@ -225,6 +236,8 @@ std::optional<BuildPlacement> place_preview(const world::World& world, ScriptId 
     BuildPlacement out = placement_of(*p, *pose);
     out.moving = selected.has_value();
     out.piece = selected.value_or(0);
+    out.verdict = verdict_byte(selected ? move_verdict(world, player, *p, *pose, *selected)
+                                        : place_verdict(world, player, *p, *pose));
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "morva/morva-world/world.h"
@@ -16,6 +17,7 @@ namespace morva::blocks {
 /// A row of the `placeables` table as the placement geometry reads it.
 struct PlaceableShape {
     std::uint8_t index = 0;
+    std::string id;
     /// Full sides after clamping to 0.05..64 and widening round shapes (m).
     schema::Vec3 size{1, 1, 1};
     /// Snapping grid (m); 0 or less does not snap.
@@ -23,7 +25,17 @@ struct PlaceableShape {
     std::int64_t rotate = 90;
     /// Accepted surfaces: bit 0 ground, bit 1 placed, bit 2 wall.
     std::uint8_t on = 0b011;
+    /// What placing costs: the price (coins, or `price_currency` when named), or one of the
+    /// placeable's own item when `consume`.
+    std::int64_t price = 0;
+    bool consume = false;
+    std::string price_currency;
+    /// The progression unlock the piece needs; empty for none.
+    std::string unlock;
 };
+
+/// Accepted-surface bits of `PlaceableShape::on`.
+inline constexpr std::uint8_t on_ground = 1, on_placed = 2, on_wall = 4;
 
 /// Where a piece would stand.
 struct PiecePose {
@@ -43,6 +55,8 @@ struct BuildPlacement {
     std::uint8_t index = 0;
     std::uint8_t face = 0;
     std::uint8_t turn = 0;
+    /// The refusal reason the checks give at this pose; 255 when the piece may go there.
+    std::uint8_t verdict = 255;
 };
 
 /// The placeable row whose id is `id`; none without one.
@@ -53,13 +67,14 @@ PiecePose pose_on_surface(const PlaceableShape& placeable, schema::Vec3 hit, std
                           std::uint8_t turn);
 
 /// The placement of the held piece where the player's aim meets a top or a wall within the
-/// build range + 4 m; none without a held piece or such a surface.
+/// build range + 4 m, with the verdict of placing it there; none without a held piece or such
+/// a surface.
 std::optional<BuildPlacement> build_ghost_for(const world::World& world, ScriptId player,
                                               std::uint8_t turn);
 
 /// The placement under a pointer ray for the held piece, or for moving the selected piece:
 /// on the surface the ray meets when the piece accepts it, else dropped onto the ground below
-/// the ray's point nearest the player.
+/// the ray's point nearest the player; with the verdict of placing (or moving) it there.
 std::optional<BuildPlacement> place_preview(const world::World& world, ScriptId player,
                                             std::uint8_t turn, schema::Vec3 origin,
                                             schema::Vec3 direction,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/runtime/build_checks.h"
 #include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/queries.h"
@@ -73,7 +74,8 @@ std::optional<BuildStatus> build_status_for(const world::World& world, ScriptId 
     auto held = held_placeable(world, player);
     if (!held) return std::nullopt;
     return BuildStatus{held->id, static_cast<std::int64_t>(pieces_of(world, player).size()),
-                       held->index, rotate_steps(held->rotate)};
+                       piece_cap_for(world, player, build_limits(world)), held->index,
+                       rotate_steps(held->rotate)};
 }
 
 std::optional<PlacedHit> placed_at(const world::World& world, schema::Vec3 origin,

@@ -23,8 +23,9 @@ struct HeldPlaceable {
 /// The player's build status while it holds a placeable.
 struct BuildStatus {
     std::string placeable;
-    /// How many pieces the player owns.
+    /// How many pieces the player owns, and how many it may own.
     std::int64_t pieces = 0;
+    std::int64_t cap = 0;
     std::uint8_t index = 0;
     /// Turn steps per full turn.
     std::uint8_t steps = 4;
