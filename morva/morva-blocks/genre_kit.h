@@ -44,6 +44,14 @@ struct KitPlace {
     bool is_private = false;
 };
 
+/// A kit's own camera view: the camera mode and sub-mode it shows, and whether its free camera
+/// is active for a player.
+struct KitViewHook {
+    std::uint8_t mode = 6;
+    std::uint8_t sub_mode = 0;
+    std::function<bool(const world::World&, ScriptId)> active;
+};
+
 /// What one kit installs into a world and offers to the package checks. Only one installed
 /// kit may fill each of the slots `movement`, `rules` and `place_at`.
 struct KitHooks {
@@ -70,6 +78,8 @@ struct KitHooks {
     /// Adjusts the camera settings read from the camera block's setting values.
     std::function<void(const world::World&, std::span<const schema::Value>, world::CameraSettings&)>
         camera_hook;
+    /// The kit's camera view; none for a kit without one.
+    std::optional<KitViewHook> view_hook;
     /// True when the player may have no character body now (asked in kit order).
     std::function<bool(const world::World&, ScriptId)> player_bodiless;
     /// True when characters pass through each other under the `auto` collision setting.

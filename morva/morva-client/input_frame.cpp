@@ -220,7 +220,13 @@ std::vector<ClientOutput> input_step(ClientSession& session, ControlInput input,
     std::vector<ClientOutput> out;
     if (!std::holds_alternative<state::Playing>(session.state) || !session.client) return out;
     ClientWorld& cw = *session.client;
-    const bool free_view = free_view_of(cw.world, cw.local_player);
+    const FreeView view = free_view_of(cw.world, cw.local_player);
+    const bool free_view = view.active;
+    // Client scripts of a kit's view read the camera the view draws with.
+    if (view.kit_view && cw.pointer.camera.view.projection != 2) {
+        cw.world.camera.pose =
+            world::DrawnCamera{cw.pointer.camera.view, cw.pointer.camera.viewport};
+    }
 
     std::vector<std::string> ids = declared_action_ids(cw.world);
     if (ids != cw.sent_actions) {

@@ -7,6 +7,7 @@
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/avatar.h"
 #include "morva/morva-world/camera_requests.h"
+#include "morva/morva-world/kits.h"
 #include "morva/morva-world/press_layout.h"
 #include "morva/morva-world/queries.h"
 #include "morva/morva-world/registry.h"
@@ -136,9 +137,11 @@ std::optional<std::array<std::int32_t, 3>> ray_point_mm(const world::World& worl
     return mm(along(ray, to.x * ray.second.x + to.y * ray.second.y + to.z * ray.second.z));
 }
 
-bool free_view_of(const world::World& world, world::ScriptId player) {
-    return world::camera_mode(world, player) == std::pair<std::uint8_t, std::uint8_t>{6, 0} &&
-           world::free_camera_bodiless(world, player);
+FreeView free_view_of(const world::World& world, world::ScriptId player) {
+    const auto [mode, sub_mode] = world::camera_mode(world, player);
+    const blocks::KitViewHook* hook = world::kit_view_hook(world, mode, sub_mode);
+    if (!hook) return {};
+    return {true, hook->active && hook->active(world, player)};
 }
 
 void free_view_tap(ClientWorld& cw, world::ControlInput& input, std::span<const Tap> taps) {

@@ -80,9 +80,13 @@ std::optional<std::array<std::int32_t, 3>> ray_point_mm(const world::World& worl
                                                         std::pair<schema::Vec3, schema::Vec3> ray,
                                                         world::ScriptId entity);
 
-/// Whether the local player looks through the free camera (the flat view with a
-/// `FreeCamera`).
-bool free_view_of(const world::World& world, world::ScriptId player);
+/// The player's free view: whether a kit's view shows the player's camera mode, and whether
+/// that kit's free camera is active for the player.
+struct FreeView {
+    bool kit_view = false;
+    bool active = false;
+};
+FreeView free_view_of(const world::World& world, world::ScriptId player);
 
 /// The free-view tap rule for the last of `taps`: a `Tap` at the point where the ray passes
 /// closest to the player, naming what the ray hits.

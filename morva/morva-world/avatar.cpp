@@ -92,6 +92,7 @@ void add_kit_world_hooks(std::string_view kit, blocks::KitHooks& hooks) {
     if (!hooks.player_bodiless) hooks.player_bodiless = free_camera_bodiless;
     if (!hooks.characters_pass) hooks.characters_pass = characters_pass_in_side_view;
     if (!hooks.camera_hook) hooks.camera_hook = camera_mode_default_flat;
+    if (!hooks.view_hook) hooks.view_hook = blocks::KitViewHook{6, 0, free_camera_bodiless};
 }
 
 BlockCallResult set_character(World& world, ValueList args) {

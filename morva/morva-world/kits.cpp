@@ -28,6 +28,15 @@ bool reach_unlimited(const World& world, ScriptId player) {
     return false;
 }
 
+const blocks::KitViewHook* kit_view_hook(const World& world, std::uint8_t mode,
+                                         std::uint8_t sub_mode) {
+    for (const KitEntry& kit : world.kits) {
+        const auto& hook = kit.second.view_hook;
+        if (hook && hook->mode == mode && (mode != 6 || hook->sub_mode == sub_mode)) return &*hook;
+    }
+    return nullptr;
+}
+
 std::optional<KitPlace> kit_place_at(const World& world, schema::Vec3 point) {
     for (const KitEntry& kit : world.kits) {
         if (kit.second.place_at) return kit.second.place_at(world, point);

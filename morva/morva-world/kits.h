@@ -24,6 +24,11 @@ bool has_kit(const World& world, std::string_view name);
 /// Whether some kit's tap hook lifts the player's reach limit.
 bool reach_unlimited(const World& world, ScriptId player);
 
+/// The view hook of the first kit whose view shows this camera mode (for the flat mode 6 the
+/// sub-mode too); null without one.
+const blocks::KitViewHook* kit_view_hook(const World& world, std::uint8_t mode,
+                                         std::uint8_t sub_mode);
+
 /// The place of a point by the first kit with a `place_at` hook; none without one.
 std::optional<KitPlace> kit_place_at(const World& world, schema::Vec3 point);
 

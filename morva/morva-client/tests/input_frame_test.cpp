@@ -8,6 +8,7 @@
 
 #include "morva/morva-client/tests/two_worlds.h"
 #include "morva/morva-world/actions.h"
+#include "morva/morva-world/kits.h"
 #include "morva/morva-world/press_layout.h"
 #include "morva/morva-world/spectating.h"
 
@@ -164,6 +165,36 @@ TEST(InputFrame, RecordsThePressMovesOfEachInput) {
     }
     EXPECT_EQ(moves, (std::vector<std::size_t>{1, 0, 0, 1}));
     EXPECT_EQ(t.cw().input_history.back().moves.at(0).dash, 12);
+}
+
+// A kit whose view shows the flat camera decides whether its free camera is on, and its client
+// scripts see the camera the view draws with; another camera mode is no kit's view.
+TEST(InputFrame, FreeViewFromTheKitsViews) {
+    TwoWorlds t;
+    t.connect();
+    t.tick({});
+    ClientWorld& cw = t.cw();
+    blocks::KitHooks hooks;
+    const world::ScriptId player = cw.local_player;
+    hooks.view_hook = blocks::KitViewHook{
+        6, 0, [player](const world::World&, world::ScriptId id) { return id == player; }};
+    ASSERT_FALSE(world::install_kit_slots(cw.world, {{"flat", std::move(hooks)}}));
+    cw.pointer.camera.view = world::CameraView{1, 8, {1, 2, 3}, 0, 0, 1};
+    cw.pointer.camera.viewport = {640, 480};
+    struct Case {
+        std::uint8_t mode, flag;
+        bool free_view, pose;
+    };
+    for (const Case c :
+         {Case{6, 0, true, true}, Case{6, 1, false, false}, Case{0, 0, false, false}}) {
+        cw.world.camera.mode_override = c.mode;
+        cw.world.camera.mode_flag = c.flag;
+        cw.world.camera.pose.reset();
+        input_frame(t.client, {}, t.now);
+        EXPECT_EQ(cw.free_view, c.free_view) << int(c.mode) << " " << int(c.flag);
+        ASSERT_EQ(cw.world.camera.pose.has_value(), c.pose) << int(c.mode);
+        if (c.pose) EXPECT_EQ(cw.world.camera.pose->view.position, (schema::Vec3{1, 2, 3}));
+    }
 }
 
 TEST(InputFrame, SpectateCycling) {

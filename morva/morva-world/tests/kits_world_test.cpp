@@ -66,5 +66,24 @@ TEST(WorldKits, QueriesAskKitsInOrder) {
     EXPECT_EQ(synced, 11);
 }
 
+TEST(WorldKits, ViewHookByCameraMode) {
+    World world;
+    EXPECT_EQ(kit_view_hook(world, 6, 0), nullptr);
+    KitHooks flat, side;
+    flat.view_hook = blocks::KitViewHook{6, 1, {}};
+    side.view_hook = blocks::KitViewHook{5, 3, {}};
+    install_kit_slots(world, {kit("a", ""), {"b", flat}, {"c", side}});
+    // The flat mode needs its sub-mode too; other modes match on the mode alone.
+    EXPECT_EQ(kit_view_hook(world, 6, 0), nullptr);
+    EXPECT_EQ(kit_view_hook(world, 6, 1), &*world.kits[1].second.view_hook);
+    EXPECT_EQ(kit_view_hook(world, 5, 0), &*world.kits[2].second.view_hook);
+    EXPECT_EQ(kit_view_hook(world, 0, 0), nullptr);
+    // The 2d kit's view is the flat camera, on while the player has a free camera.
+    World two_d;
+    install_kit_slots(two_d, {{"2d", KitHooks{}}});
+    ASSERT_NE(kit_view_hook(two_d, 6, 0), nullptr);
+    EXPECT_FALSE(kit_view_hook(two_d, 6, 0)->active(two_d, 1));
+}
+
 }  // namespace
 }  // namespace morva::world
