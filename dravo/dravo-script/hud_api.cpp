@@ -279,12 +279,7 @@ int hud_toast(lua_State* lua, ScriptState& state) {
     check_client(lua, state, "Hud.toast");
     std::string icon = text_option(lua, 2, "icon").value_or("");
     morva::world::World& world = borrow_world(lua);
-    const double now = world_seconds(world);
-    auto& toasts = scene::client_ui(world).toasts;
-    std::erase_if(toasts, [&](const scene::HudToast& t) { return !(t.shown_at + 3 > now); });
-    if (toasts.size() >= 16) return 0;
-    toasts.push_back(
-        scene::HudToast{std::string(base::cut_at_char_limit(text, 80)), std::move(icon), now});
+    scene::push_toast(world, text, std::move(icon), world_seconds(world));
     return 0;
 }
 

@@ -106,14 +106,17 @@ bool action_pressed(const ClientWorld& cw, const world::ControlInput& input,
     return (pressed >> i) & 1u;
 }
 
+void note_held_placeable(ClientWorld& cw, std::optional<std::string> name) {
+    BuildInput& b = cw.build;
+    if (name != b.held_placeable) b.rotate_step = 0;
+    b.held_placeable = std::move(name);
+}
+
 void build_step(ClientWorld& cw, world::ControlInput& input, const world::ControlInput& previous,
                 bool free_view) {
     BuildInput& b = cw.build;
     const auto status = status_of(cw);
-    std::optional<std::string> name;
-    if (status) name = status->placeable;
-    if (name != b.held_placeable) b.rotate_step = 0;
-    b.held_placeable = name;
+    note_held_placeable(cw, status ? std::optional(status->placeable) : std::nullopt);
     if (status && action_pressed(cw, input, previous, "rotate")) {
         b.rotate_step = static_cast<std::uint8_t>((b.rotate_step + 1) %
                                                   std::max<std::uint8_t>(status->steps, 1));

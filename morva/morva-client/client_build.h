@@ -46,6 +46,9 @@ struct BuildInput {
 bool action_pressed(const ClientWorld& cw, const world::ControlInput& input,
                     const world::ControlInput& previous, std::string_view id);
 
+/// Records the piece the player holds; the turn starts again when it changes.
+void note_held_placeable(ClientWorld& cw, std::optional<std::string> name);
+
 /// The building step of one input frame; `free_view` when the player looks through the free
 /// camera. Free-view taps that do not build go to the free-view tap rule.
 void build_step(ClientWorld& cw, world::ControlInput& input, const world::ControlInput& previous,

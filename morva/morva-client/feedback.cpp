@@ -1,10 +1,19 @@
 #include "morva/morva-client/feedback.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-blocks/runtime/combat_reads.h"
+#include "morva/morva-client/client_build.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/core/vehicle/status.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/items.h"
+#include "morva/morva-world/registry.h"
 #include "morva/morva-world/scene/client_ui.h"
 
 namespace morva::client {
@@ -12,8 +21,139 @@ namespace morva::client {
 namespace {
 
 bool uses_block(const world::World& world, std::string_view name) {
-    return std::any_of(world.blocks.begin(), world.blocks.end(),
-                       [&](const world::BlockConfig& c) { return c.descriptor.name == name; });
+    return world::uses_block(world.registry, name);
+}
+
+bool declares_action(const world::World& world, std::string_view id) {
+    const auto actions = world::game_actions(world);
+    return std::any_of(actions.begin(), actions.end(), [&](const auto& a) { return a.id == id; });
+}
+
+schema::Vec3 vec(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
+
+std::vector<std::string>& hidden_actions(ClientWorld& cw) {
+    return world::scene::client_ui(cw.world).hidden_actions;
+}
+
+// New shots: hitscan ones draw tracers; the local player's own is noted with its weapon's
+// recoil.
+void shot_feedback(ClientWorld& cw, const std::optional<blocks::EquippedWeapon>& held,
+                   std::uint64_t now) {
+    Feedback& f = cw.feedback;
+    for (const blocks::ShotView& shot : blocks::recent_shots(cw.world)) {
+        if (!seen_newer(f.shots_seen, shot.shooter, shot.seq, f.primed)) continue;
+        if (shot.kind == "hitscan") {
+            f.tracers.push_back({now, shot.shooter, vec(shot.origin), vec(shot.hit)});
+        }
+        if (shot.shooter == cw.local_player)
+            f.last_local_shot = LocalShot{now, held ? held->recoil : 0};
+    }
+}
+
+// New hit confirms: the local player's own hits become markers; kills toast.
+void hit_feedback(ClientWorld& cw, const std::optional<blocks::EquippedWeapon>& held,
+                  std::uint64_t now, double ts) {
+    Feedback& f = cw.feedback;
+    const world::ScriptId me = cw.local_player;
+    for (const blocks::HitConfirmView& hit : blocks::hit_confirms(cw.world)) {
+        if (!seen_newer(f.hits_seen, hit.shooter, hit.seq, f.primed)) continue;
+        const world::ScriptId victim = hit.target.value_or(0);
+        if (hit.shooter == me) {
+            const std::uint8_t flag = held ? (held->damage_numbers ? 1 : 0) : 1;
+            f.hit_markers.push_back(
+                {victim, hit.kill, now, flag, hit.damage, hit.headshot, vec(hit.position)});
+            if (hit.kill && hit.target) {
+                if (auto name = entity_label(cw.world, victim)) {
+                    world::scene::push_toast(cw.world, fmt::format("Eliminated {}", *name), "skull",
+                                             ts);
+                }
+            }
+        } else if (hit.target && victim == me && hit.kill) {
+            const auto name = entity_label(cw.world, hit.shooter);
+            world::scene::push_toast(
+                cw.world, fmt::format("Eliminated by {}", name.value_or("someone")), "skull", ts);
+        }
+    }
+}
+
+// The press label of the held weapon, and "reload" while the magazine can be refilled.
+void weapon_feedback(ClientWorld& cw, const std::optional<blocks::EquippedWeapon>& held) {
+    if (!uses_block(cw.world, "weapons")) return;
+    Feedback& f = cw.feedback;
+    bool hide_reload = true;
+    f.press_label.reset();
+    if (held) {
+        f.press_label = held->kind == "melee" ? "Swing" : "Fire";
+        hide_reload = !(held->magazine >= 1 && held->ammo < held->magazine && !held->reloading);
+    }
+    if (!declares_action(cw.world, "reload")) return;
+    auto& hidden = hidden_actions(cw);
+    std::erase(hidden, "reload");
+    if (hide_reload) hidden.emplace_back("reload");
+}
+
+// While a placeable is held the press button places; "rotate" and "remove" hide when they do
+// not apply.
+void build_feedback(ClientWorld& cw, std::uint32_t ack) {
+    if (!uses_block(cw.world, "build")) return;
+    Feedback& f = cw.feedback;
+    (void)ack;  // the put-away request settles after the prediction check
+    const auto status = blocks::build_status_for(cw.world, cw.local_player);
+    note_held_placeable(cw, status ? std::optional(status->placeable) : std::nullopt);
+    std::vector<std::string> wanted;
+    if (status) {
+        f.press_label = "Place";
+        f.build_label = true;
+        if (status->steps < 2) wanted.emplace_back("rotate");
+    } else {
+        if (f.build_label && f.press_label == "Place") f.press_label.reset();
+        f.build_label = false;
+        wanted = {"rotate", "remove"};
+    }
+    auto_hide(hidden_actions(cw), f.build_hidden, std::move(wanted));
+}
+
+// The newest pickup toasts once: a full bag says so; the same item within a second adds to
+// the earlier toast.
+void pickup_feedback(ClientWorld& cw, double ts) {
+    auto kind = world::component_by_name(cw.world.registry, "PickupFeed");
+    const schema::ValueList* feed =
+        kind ? world::component_values(cw.world, cw.local_player, *kind) : nullptr;
+    if (!feed) return;
+    Feedback& f = cw.feedback;
+    const std::string item(blocks::text_of(blocks::item_at(*feed, 0)));
+    const std::int64_t count = blocks::int_of(blocks::item_at(*feed, 1));
+    const std::int64_t seq = blocks::int_of(blocks::item_at(*feed, 2));
+    const bool full = blocks::bool_of(blocks::item_at(*feed, 3));
+    const bool fresh = f.pickup_seen ? seq > *f.pickup_seen : f.pickup_primed;
+    f.pickup_seen = seq;
+    f.pickup_primed = true;
+    if (!fresh) return;
+    if (full) {
+        world::scene::push_toast(cw.world, "Bag full", "bag", ts);
+        return;
+    }
+    const auto info = world::item_info(cw.world, item);
+    const auto amount = static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0));
+    auto& toasts = world::scene::client_ui(cw.world).toasts;
+    if (f.last_pickup_toast && f.last_pickup_toast->item == item &&
+        ts - f.last_pickup_toast->at < 1.0) {
+        const std::uint64_t sum = f.last_pickup_toast->amount + amount;
+        const std::string text = fmt::format("+{} {}", sum, info.name);
+        auto earlier = std::find_if(toasts.rbegin(), toasts.rend(), [&](const auto& t) {
+            return t.text == f.last_pickup_toast->text;
+        });
+        if (earlier != toasts.rend()) {
+            earlier->text = text;
+            f.last_pickup_toast = PickupToast{item, sum, ts, text};
+            cw.noteworthy = true;
+            return;
+        }
+    }
+    const std::string text = fmt::format("+{} {}", amount, info.name);
+    world::scene::push_toast(cw.world, text, info.icon.empty() ? item : info.icon, ts);
+    f.last_pickup_toast = PickupToast{item, amount, ts, text};
+    cw.noteworthy = true;
 }
 
 std::uint64_t age(std::uint64_t now, std::uint64_t at) { return now > at ? now - at : 0; }
@@ -60,16 +200,28 @@ void auto_hide(std::vector<std::string>& hidden, std::vector<std::string>& remem
     remembered = std::move(wanted);
 }
 
+std::optional<std::string> entity_label(const world::World& world, world::ScriptId entity) {
+    auto kind = world::component_by_name(world.registry, "Player");
+    auto values = kind ? world::get_component(world, entity, *kind) : std::nullopt;
+    const std::string* name = values && !values->empty() ? (*values)[0].as_str() : nullptr;
+    return name ? std::optional(*name) : std::nullopt;
+}
+
 void client_feedback(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack, std::uint64_t now_ms) {
-    (void)tick;
-    (void)ack;
     Feedback& f = cw.feedback;
+    const double ts = tick / static_cast<double>(std::max<std::uint32_t>(cw.world.tick_hz, 1));
     std::erase_if(f.tracers, [&](const Tracer& t) { return age(now_ms, t.at_ms) >= tracer_ms; });
     std::erase_if(f.hit_markers,
                   [&](const HitMarker& h) { return age(now_ms, h.at_ms) >= hit_marker_ms; });
+    const auto held = blocks::equipped_weapon(cw.world, cw.local_player);
+    shot_feedback(cw, held, now_ms);
+    hit_feedback(cw, held, now_ms, ts);
     f.primed = true;
+    weapon_feedback(cw, held);
     cw.frames_since_snapshot = 0;
+    build_feedback(cw, ack);
     vehicle_feedback(cw);
+    pickup_feedback(cw, ts);
 }
 
 }  // namespace morva::client

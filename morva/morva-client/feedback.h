@@ -1,9 +1,12 @@
 #pragma once
 // The feedback after a snapshot: what the mirror world now says about the local player turned
-// into what a player notices at once. Shot tracers and hit markers age out (120 ms and
-// 800 ms), the input frame counter restarts, and features hide the action buttons that do not
-// apply (the vehicle feature hides the driving actions while the player drives nothing). Each
-// hiding feature remembers what it hid itself and gives back only that.
+// into what a player notices at once. New hitscan shots draw tracers and the local player's
+// own shots are noted, its hits become hit markers, kills toasts; tracers and hit markers age
+// out (120 ms and 800 ms). The press button's label follows the held weapon or placeable,
+// "reload" shows while a magazine can be refilled, the build and vehicle features hide the
+// actions that do not apply, and pickups toast (summed within a second). Events present when
+// the client joins are recorded, not shown. Each hiding feature remembers what it hid itself
+// and gives back only that.
 
 #include <cstdint>
 #include <map>
@@ -29,12 +32,31 @@ struct Tracer {
     schema::Vec3 to;
 };
 
-/// A hit the local player landed.
+/// A hit the local player landed: the confirm, when it was seen (ms) and the held weapon's
+/// flag (1 when unarmed).
 struct HitMarker {
     world::ScriptId victim = 0;
     bool kill = false;
     std::uint64_t at_ms = 0;
     std::uint8_t flag = 0;
+    double damage = 0;
+    bool headshot = false;
+    schema::Vec3 position;
+};
+
+/// The local player's newest shot: when it was seen (ms) and the held weapon's recoil (0 when
+/// unarmed).
+struct LocalShot {
+    std::uint64_t at_ms = 0;
+    float value = 0;
+};
+
+/// The newest pickup toast: the item, the amount it shows, when (world s) and its text.
+struct PickupToast {
+    std::string item;
+    std::uint64_t amount = 0;
+    double at = 0;
+    std::string text;
 };
 
 /// The HUD feedback records of a client world.
@@ -46,11 +68,22 @@ struct Feedback {
     /// Per entity, the newest shot and hit sequence numbers seen.
     std::map<world::ScriptId, std::int64_t> shots_seen;
     std::map<world::ScriptId, std::int64_t> hits_seen;
+    std::optional<LocalShot> last_local_shot;
     /// The label of the main press button.
     std::optional<std::string> press_label;
-    /// The action ids the vehicle feature hid.
+    /// Whether the build feature set the label.
+    bool build_label = false;
+    /// The action ids the build and vehicle features hid.
+    std::vector<std::string> build_hidden;
     std::vector<std::string> vehicle_hidden;
+    /// The newest pickup seen, whether the pickup feed was read before, and the last toast.
+    std::optional<std::int64_t> pickup_seen;
+    bool pickup_primed = false;
+    std::optional<PickupToast> last_pickup_toast;
 };
+
+/// The entity's shown name: the first field of its `Player` when it is text; none otherwise.
+std::optional<std::string> entity_label(const world::World& world, world::ScriptId entity);
 
 /// Stores `seq` as the entity's newest and tells whether the event is new: newer than the one
 /// stored, or the first of the entity once the feedback is primed.

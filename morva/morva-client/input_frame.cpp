@@ -255,6 +255,7 @@ std::vector<ClientOutput> input_step(ClientSession& session, ControlInput input,
         predict_frame(cw, input);
         predict_frame_balls(cw, use_now ? now_ms : 0);
         note_started_emote(cw);
+        held_item_use(cw, input, session.tick_hz);
         after_prediction(cw);
     }
     cw.free_view = free_view;

@@ -19,6 +19,7 @@
 #include "morva/morva-client/client_build.h"
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/fx.h"
+#include "morva/morva-client/held_use.h"
 #include "morva/morva-client/history.h"
 #include "morva/morva-client/interp.h"
 #include "morva/morva-client/mirror.h"
@@ -224,6 +225,10 @@ struct ClientWorld {
     world::ScriptId follow_target = 0;
     /// The last emote the client started.
     std::optional<PlayingEmote> started_emote;
+    /// The predicted use of the held item or weapon, and the primary button as the use step
+    /// last saw it.
+    LocalUse local_use;
+    std::uint8_t prev_primary = 0;
     /// The balls' predicted poses and their fading corrections.
     BallPrediction ball_prediction;
     /// Players carried by the moving parts they stand on.

@@ -14,6 +14,7 @@ constexpr std::uint64_t play_before_prompts_ms = 10'000;
 constexpr std::uint64_t idle_before_prompt_ms = 2'000;
 constexpr std::uint64_t between_new_prompts_ms = 60'000;
 constexpr std::uint64_t hurt_busy_ms = 8'000;
+constexpr std::uint64_t shot_busy_ms = 5'000;
 constexpr std::uint32_t new_prompts_per_session = 3;
 
 bool queued(const PromptQueue& q, std::uint32_t menu) {
@@ -38,6 +39,10 @@ void hide_prompt(ClientSession& session) {
 
 bool busy(const ClientSession& session) {
     if (!session.ui.open_menus.empty()) return true;
+    if (session.client && session.client->feedback.last_local_shot &&
+        session.clock_ms < session.client->feedback.last_local_shot->at_ms + shot_busy_ms) {
+        return true;
+    }
     return session.hurt_at && session.clock_ms < *session.hurt_at + hurt_busy_ms;
 }
 

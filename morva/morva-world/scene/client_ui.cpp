@@ -23,6 +23,14 @@ ClientUi& client_ui(World& world) {
     return *world.store.resource_mut<ClientUi>();
 }
 
+void push_toast(World& world, std::string_view text, std::string icon, double now) {
+    auto& toasts = client_ui(world).toasts;
+    std::erase_if(toasts, [&](const HudToast& t) { return !(t.shown_at + 3 > now); });
+    if (toasts.size() >= 16) return;
+    toasts.push_back(
+        HudToast{std::string(base::cut_at_char_limit(text, 80)), std::move(icon), now});
+}
+
 void set_hud_text(World& world, HudElement element) {
     if (auto* counter = std::get_if<HudCounter>(&element.payload)) {
         counter->value = std::string(base::cut_at_char_limit(counter->value, 16));

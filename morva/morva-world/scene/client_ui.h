@@ -111,6 +111,10 @@ struct ClientUi {
 /// The world's client interface state, created empty when first needed.
 ClientUi& client_ui(World& world);
 
+/// Shows a toast at `now` (world s): the text cut to 80 characters, after the toasts whose 3 s
+/// are over leave; nothing while 16 show.
+void push_toast(World& world, std::string_view text, std::string icon, double now);
+
 /// Sets the element of its key in place, or appends it; a counter's value is cut to 16
 /// characters.
 void set_hud_text(World& world, HudElement element);

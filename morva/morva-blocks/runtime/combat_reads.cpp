@@ -1,0 +1,119 @@
+#include "morva/morva-blocks/runtime/combat_reads.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "morva/morva-blocks/blocks/weapons/weapon_def.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/items.h"
+#include "morva/morva-world/queries.h"
+#include "morva/morva-world/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+const ValueList* values_of(const world::World& world, world::ScriptId id,
+                           std::string_view kind_name) {
+    auto kind = world::component_by_name(world.registry, kind_name);
+    return kind ? world::component_values(world, id, *kind) : nullptr;
+}
+
+// Every entity holding the kind with its values, ascending by id.
+template <class Read>
+auto read_all(const world::World& world, std::string_view kind_name, Read read) {
+    std::vector<decltype(read(world::ScriptId{}, std::span<const Value>{}))> out;
+    auto kind = world::component_by_name(world.registry, kind_name);
+    if (!kind) return out;
+    const world::KindIndex kinds[] = {*kind};
+    for (world::ScriptId id : world::query_ids(world, kinds)) {
+        if (const ValueList* values = world::component_values(world, id, *kind)) {
+            out.push_back(read(id, *values));
+        }
+    }
+    return out;
+}
+
+// The name of the armed weapon; none without `Armed`.
+const ValueList* armed(const world::World& world, world::ScriptId entity) {
+    return values_of(world, entity, "Armed");
+}
+
+// The item in the player's equipped inventory slot; empty without one.
+std::string equipped_item(const world::World& world, world::ScriptId player) {
+    const ValueList* inventory = values_of(world, player, "Inventory");
+    if (!inventory) return {};
+    const ValueList* items = item_at(*inventory, 0) ? item_at(*inventory, 0)->as_list() : nullptr;
+    const std::int64_t slot = int_of(item_at(*inventory, 2));
+    if (!items || slot < 1 || static_cast<std::uint64_t>(slot) > items->size()) return {};
+    return std::string(text_of(&(*items)[static_cast<std::size_t>(slot - 1)]));
+}
+
+}  // namespace
+
+std::optional<EquippedWeapon> equipped_weapon(const world::World& world, world::ScriptId entity) {
+    const ValueList* a = armed(world, entity);
+    if (!a) return std::nullopt;
+    const auto settings = world::block_settings(world, "weapons");
+    const std::string name(text_of(item_at(*a, 0)));
+    auto def = weapon_def(settings, name);
+    if (!def) return std::nullopt;
+    static constexpr const char* kinds[] = {"hitscan", "melee", "projectile"};
+    EquippedWeapon w;
+    w.weapon = name;
+    w.kind = kinds[static_cast<std::size_t>(def->kind)];
+    w.ammo = int_of(item_at(*a, 1));
+    w.magazine = def->ammo;
+    w.spread = static_cast<float>(def->spread);
+    w.recoil = static_cast<float>(def->recoil);
+    w.reloading = bool_of(item_at(*a, 2));
+    w.damage_numbers = bool_of(item_at(settings, 22), true);
+    return w;
+}
+
+std::vector<ShotView> recent_shots(const world::World& world) {
+    return read_all(world, "Shot", read_shot);
+}
+
+std::vector<HitConfirmView> hit_confirms(const world::World& world) {
+    return read_all(world, "HitConfirm", read_hit_confirm);
+}
+
+std::optional<Holding> holding_now(const world::World& world, world::ScriptId entity) {
+    const ValueList* h = values_of(world, entity, "Holding");
+    if (!h) return std::nullopt;
+    Holding out;
+    out.model = std::string(text_of(item_at(*h, 0)));
+    if (out.model.empty()) return std::nullopt;
+    const auto act = enum_of(item_at(*h, 1));
+    out.act = act && *act <= 3 ? static_cast<std::uint8_t>(*act) : 0;
+    out.at = float_of(item_at(*h, 2));
+    out.span = static_cast<float>(float_of(item_at(*h, 3)));
+    const std::int64_t n = int_of(item_at(*h, 4));
+    out.n = n >= 0 && n <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(n) : 0;
+    out.aim = bool_of(item_at(*h, 5));
+    return out;
+}
+
+std::optional<double> held_item_view(const world::World& world, world::ScriptId player) {
+    if (const ValueList* a = armed(world, player)) {
+        auto def = weapon_def(world::block_settings(world, "weapons"), text_of(item_at(*a, 0)));
+        if (!def) return std::nullopt;
+        return 1.0 / std::max(def->rate, 0.1);
+    }
+    const std::string item = equipped_item(world, player);
+    if (item.empty()) return std::nullopt;
+    double seconds = 0.25;
+    if (auto own = world::item_info(world, item).cooldown) {
+        seconds = *own / 1000.0;
+    } else if (auto setting = number_of(item_at(world::block_settings(world, "inventory"), 2))) {
+        seconds = *setting;
+    }
+    const double hz = world.tick_hz;
+    const double ticks = std::clamp(std::round(hz * seconds), 0.0, 4294967295.0);
+    return ticks / (hz > 0 ? hz : 1.0);
+}
+
+}  // namespace morva::blocks
