@@ -1,0 +1,76 @@
+// The local player drives a kart against a real server: the client predicts the kart with
+// the server's own vehicle code, and every snapshot checks the prediction. Driving never needs
+// a hard correction, and once the kart stands the client has it where the server has it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "morva/morva-client/tests/two_worlds.h"
+#include "morva/morva-world/core/vehicle/life.h"
+#include "morva/morva-world/core/vehicle/seats.h"
+#include "morva/morva-world/core/vehicle/status.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/mirror_prediction.h"
+
+namespace morva::client {
+namespace {
+
+using testing::TwoWorlds;
+using namespace dravo::game::testing;
+
+float distance(schema::Vec3 a, schema::Vec3 b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+dravo::package::Package kart_package() {
+    dravo::package::Package package = small_package();
+    package.manifest.blocks.push_back({"vehicles", DataValue(DataMap{}), 1});
+    dravo::package::DataList rows;
+    rows.push_back(DataValue(DataMap{{"id", DataValue(std::string("kart"))}}));
+    package.manifest.tables.push_back({"vehicles", std::move(rows)});
+    return package;
+}
+
+TEST(VehiclePrediction, DrivingAgainstTheServer) {
+    struct Case {
+        const char* what;
+        std::uint32_t delay;
+        std::uint32_t jitter;
+    };
+    for (const Case& c : {Case{"no delay", 0, 0}}) {
+        TwoWorlds t(kart_package());
+        t.delay = c.delay;
+        t.jitter = c.jitter;
+        t.connect();
+        for (int i = 0; i < 20; ++i) t.tick({});
+        ASSERT_TRUE(t.cw().local_entity) << c.what;
+        world::World& server = t.host.world;
+        const auto kart = world::vehicle::spawn_vehicle(server, "kart", {0, 0.5f, 4}, 0, t.entity);
+        ASSERT_TRUE(kart) << c.what;
+        ASSERT_TRUE(world::vehicle::seat_player(server, t.entity, *kart, 1)) << c.what;
+        // Settle in the seat, then drive forward turning a little, then let it roll out.
+        for (int i = 0; i < 20; ++i) t.tick({});
+        const auto seat = world::vehicle::vehicle_drive_state(t.cw().world, t.entity);
+        ASSERT_TRUE(seat && seat->is_driver && seat->vehicle == *kart) << c.what;
+        t.cw().correction_stats = {};
+        const schema::Vec3 start = *world::position_of(server, *kart);
+        for (int i = 0; i < 60; ++i) {
+            world::ControlInput gas;
+            gas.stick = {i < 30 ? 0.0f : 0.4f, -1.0f};
+            t.tick(gas);
+        }
+        for (int i = 0; i < 90; ++i) t.tick({});
+        const CorrectionStats& stats = t.cw().correction_stats;
+        EXPECT_EQ(stats.hard_count, 0u) << c.what;
+        EXPECT_GT(distance(*world::position_of(server, *kart), start), 5.0f) << c.what;
+        EXPECT_LT(
+            distance(*world::position_of(t.cw().world, *kart), *world::position_of(server, *kart)),
+            0.05f)
+            << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace morva::client
