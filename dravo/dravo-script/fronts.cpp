@@ -1,4 +1,4 @@
-// The front table and the running of a front.
+// The front table (the built-in fronts, then the kits' block fronts) and the running of a front.
 
 #include "dravo/dravo-script/fronts.h"
 
@@ -7,6 +7,7 @@
 #include "lib/base/embedded_file.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
+#include "morva/morva-blocks/kit_dispatch.h"
 
 namespace dravo::script {
 
@@ -25,8 +26,12 @@ std::string_view front_file(std::string_view group, std::string_view block) {
 
 std::optional<BlockFront> block_front(std::string_view block) {
     std::string_view source = front_file("front", block);
-    if (source.empty()) return std::nullopt;
-    return BlockFront{source, front_file("stub", block)};
+    if (!source.empty()) return BlockFront{source, front_file("stub", block)};
+    // The built-in kits' records live as long as the process, and so do their texts.
+    if (auto kit = morva::blocks::kit_block_module(block)) {
+        return BlockFront{kit->first, kit->second};
+    }
+    return std::nullopt;
 }
 
 luau::RunResult<luau::Value> load_front(luau::State& lua, const std::string& block,

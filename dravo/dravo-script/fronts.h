@@ -22,7 +22,8 @@ struct BlockFront {
     std::string_view stub;
 };
 
-/// The front of a block, when it has one.
+/// The front of a block, when it has one: a built-in front first, else the first of the
+/// built-in kits' block fronts.
 std::optional<BlockFront> block_front(std::string_view block);
 
 /// Runs a front (the chunk "@blocks/<block>", in a fresh script environment) with the raw table

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "lib/base/embedded_file.h"
+#include "morva/morva-blocks/kit_dispatch.h"
 
 namespace dravo::script {
 
@@ -20,6 +21,11 @@ std::vector<StdUiModule> ui_modules(std::string_view side_group, package::Side s
         if (file.group != side_group) continue;
         modules.push_back({std::string(file.path),
                            package::Script{side, module_name(file.path), std::string(file.bytes)}});
+    }
+    // The built-in kits' modules come after the tool's own, in kit order.
+    for (morva::blocks::KitUiModule& kit : morva::blocks::kit_std_modules()) {
+        modules.push_back(
+            {kit.block, package::Script{side, module_name(kit.block), std::move(kit.text)}});
     }
     return modules;
 }

@@ -20,7 +20,8 @@ struct StdUiModule {
 /// The library modules, as shared scripts named "@std/<name>", in their fixed order.
 const std::vector<package::Script>& std_library_modules();
 
-/// The engine-UI modules of one side, in their fixed order.
+/// The engine-UI modules of one side, in their fixed order: the tool's own, then the built-in
+/// kits' ones.
 const std::vector<StdUiModule>& std_ui_modules(bool client_side);
 
 }  // namespace dravo::script

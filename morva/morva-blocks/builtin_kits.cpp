@@ -1,8 +1,9 @@
 // The program's two genre kits as far as the engine's dispatch reads them: the 2d kit (chosen
 // by a 2D view; its movement rules; three camera functions on `Camera`) and the rpg kit (chosen by
-// an `rpg` pin or files in `maps/`, which it reads: at most 64 files of at most 1 MiB), with their
-// blocks' declarations and the 2d kit's script fronts. The 2d natives and the rpg block's tables
-// come with the 2D and RPG code.
+// an `rpg` pin or files in `maps/`, which it reads: at most 64 files of at most 1 MiB; the rpg
+// block's front "@blocks/rpg" with its type stub and the party menu "@std/rpg"), with their
+// blocks' declarations and the kits' Luau texts. The 2d natives and the rpg block's tables and
+// natives come with the 2D and RPG code.
 
 #include <algorithm>
 #include <span>
@@ -21,7 +22,8 @@ std::span<const base::EmbeddedFile> kit_front_files();
 
 namespace {
 
-// The built-in Luau front of a kit's script function ("Camera.setMode").
+// A kit's built-in Luau text: the front of a script function ("Camera.setMode"), of a block
+// ("@blocks/rpg") or a block's type stub ("@blocks/rpg.d"), or an engine UI module ("@std/rpg").
 std::string kit_front(std::string_view kit, std::string_view full_name) {
     for (const base::EmbeddedFile& file : kit_front_files()) {
         if (file.group == kit && file.path == full_name) return std::string(file.bytes);
@@ -85,6 +87,9 @@ GenreKit kit_rpg() {
                            "skill", "price", "battle", "field", "tradeable"};
         return hooks;
     };
+    kit.block_fronts = {
+        KitBlockFront{"rpg", kit_front("rpg", "@blocks/rpg"), kit_front("rpg", "@blocks/rpg.d")}};
+    kit.ui_modules = {KitUiModule{"rpg", kit_front("rpg", "@std/rpg")}};
     return kit;
 }
 

@@ -54,11 +54,13 @@ KitFolderPatcher kit_folder_patcher(std::string_view folder, std::span<const Gen
     return {};
 }
 
-std::optional<std::pair<std::string, std::string>> kit_block_module(
+std::optional<std::pair<std::string_view, std::string_view>> kit_block_module(
     std::string_view block, std::span<const GenreKit> kits) {
     for (const GenreKit& kit : kits) {
         for (const KitBlockFront& front : kit.block_fronts) {
-            if (front.block == block) return std::pair(front.front, front.type_stub);
+            if (front.block == block) {
+                return std::pair<std::string_view, std::string_view>(front.front, front.type_stub);
+            }
         }
     }
     return std::nullopt;

@@ -44,8 +44,9 @@ std::vector<KitFolder> kit_folders(std::span<const GenreKit> kits = builtin_kits
 KitFolderPatcher kit_folder_patcher(std::string_view folder,
                                     std::span<const GenreKit> kits = builtin_kits());
 
-/// The (front, type stub) of the first kit block front of exactly that block name.
-std::optional<std::pair<std::string, std::string>> kit_block_module(
+/// The (front, type stub) of the first kit block front of exactly that block name; the texts
+/// live as long as `kits`.
+std::optional<std::pair<std::string_view, std::string_view>> kit_block_module(
     std::string_view block, std::span<const GenreKit> kits = builtin_kits());
 
 /// Every engine UI module of the kits.

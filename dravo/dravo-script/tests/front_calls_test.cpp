@@ -22,6 +22,7 @@
 #include "morva/morva-blocks/blocks/physics_play/physics_play_block.h"
 #include "morva/morva-blocks/blocks/places/places_block.h"
 #include "morva/morva-blocks/blocks/puzzles/puzzles_block.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_block.h"
 #include "morva/morva-blocks/blocks/runs/runs_block.h"
 #include "morva/morva-blocks/blocks/teams/teams_block.h"
 #include "morva/morva-blocks/blocks/trading/trading_block.h"
@@ -428,6 +429,7 @@ TEST(BlockFronts, EachStubDeclaresExactlyTheMembersOfItsFrontsModule) {
         morva::blocks::declare_trading_block,
         morva::blocks::declare_tutorial_block,
         [] { return morva::blocks::declare_vehicles_block({}); },
+        morva::blocks::declare_rpg_block,
     };
     for (const auto& declare : blocks) {
         morva::blocks::BlockDescriptor block = declare();

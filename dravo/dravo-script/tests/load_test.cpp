@@ -174,18 +174,19 @@ TEST(StdModules, EngineUiModulesCompileForTheBlocksTheGameUses) {
         }
         EXPECT_EQ(names, (std::vector<std::string>{"build", "crafting", "emotes", "leaderboards",
                                                    "lobby", "pets", "progression", "puzzles",
-                                                   "quests", "trading"}));
+                                                   "quests", "trading", "rpg"}));
         HostFixture f(testing::deterministic_config(), client);
         std::vector<std::string> blocks = {"quests", "chat"};
         auto compiled = compile_scripts(f.host, {}, blocks);
         ASSERT_TRUE(compiled) << compiled.error()[0].message;
         ASSERT_EQ(compiled->size(), 6u);
         EXPECT_EQ(compiled->back().name, "@std/quests");
-        blocks = {"build", "crafting",    "emotes",  "leaderboards", "lobby",
-                  "pets",  "progression", "puzzles", "quests",       "trading"};
+        blocks = {"build",       "crafting", "emotes", "leaderboards", "lobby", "pets",
+                  "progression", "puzzles",  "quests", "trading",      "rpg"};
         compiled = compile_scripts(f.host, {}, blocks);
         ASSERT_TRUE(compiled) << compiled.error()[0].message;
-        EXPECT_EQ(compiled->size(), 15u);
+        EXPECT_EQ(compiled->size(), 16u);
+        EXPECT_EQ(compiled->back().name, "@std/rpg");
     }
 }
 

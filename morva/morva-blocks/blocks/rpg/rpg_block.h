@@ -1,12 +1,14 @@
 #pragma once
-// The rpg kit's rpg block: the role-playing game's settings, events and systems.
+// The rpg kit's rpg block: the role-playing game's settings, events, script functions and
+// systems.
 
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
 
-/// The `rpg` block's declaration, built anew at each call. Its database tables, script
-/// functions and hooks come with the kit's own code.
+/// The `rpg` block's declaration, built anew at each call. Its database tables, the natives of
+/// its script functions and its hooks come with the kit's own code; until then a call of one of
+/// its functions fails as any function without a native does.
 BlockDescriptor declare_rpg_block();
 
 }  // namespace morva::blocks

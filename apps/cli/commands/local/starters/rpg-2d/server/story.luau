@@ -35,26 +35,33 @@ local function nextStep(player: Entity): string
     return "Talk to the elder in the town square"
 end
 
-rpg.onEventStarted(function(player: Entity?, _map: string, event: string)
+rpg.onEvent(function(player: Entity?, _map: string, event: string)
     if player then
         lastEvent[player.id] = event
     end
 end)
 
-rpg.onCommand(function(player: Entity?, name: string, _keys: { string }, _values: { string })
-    if player == nil then
-        return
-    end
-    local flag = EVENT_FLAGS[lastEvent[player.id] or ""]
-    if flag then
-        flags[player.id] = flags[player.id] or {}
-        flags[player.id][flag] = true
-    end
-    if name == "goal" then
-        Ui.toast(player, nextStep(player))
-    elseif name == "ending" then
-        Ui.banner(player, ENDING)
-    end
+-- A scripted command: the event that has just run it has set its story flag.
+local function onStoryCommand(name: string, show: (player: Entity) -> ())
+    rpg.onCommand(name, function(player: Entity?, _args: { [string]: string })
+        if player == nil then
+            return
+        end
+        local flag = EVENT_FLAGS[lastEvent[player.id] or ""]
+        if flag then
+            flags[player.id] = flags[player.id] or {}
+            flags[player.id][flag] = true
+        end
+        show(player)
+    end)
+end
+
+onStoryCommand("goal", function(player: Entity)
+    Ui.toast(player, nextStep(player))
+end)
+
+onStoryCommand("ending", function(player: Entity)
+    Ui.banner(player, ENDING)
 end)
 
 Players.onLeft(function(player: Entity)
