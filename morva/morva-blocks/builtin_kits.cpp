@@ -2,8 +2,8 @@
 // by a 2D view; its movement rules; three camera functions on `Camera`) and the rpg kit (chosen by
 // an `rpg` pin or files in `maps/`, which it reads: at most 64 files of at most 1 MiB; the rpg
 // block's front "@blocks/rpg" with its type stub and the party menu "@std/rpg"), with their
-// blocks' declarations and the kits' Luau texts. The 2d natives and the rpg block's tables and
-// natives come with the 2D and RPG code.
+// blocks' declarations and the kits' Luau texts. The 2d natives and the rpg block's row checks
+// and natives come with the 2D and RPG code.
 
 #include <algorithm>
 #include <span>

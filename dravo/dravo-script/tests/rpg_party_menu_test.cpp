@@ -9,7 +9,6 @@
 #include "morva/morva-blocks/blocks/inventory/inventory_block.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-blocks/declare.h"
 #include "morva/morva-world/engine_functions.h"
 #include "morva/morva-world/joins.h"
 
@@ -19,7 +18,6 @@ namespace {
 using morva::schema::Value;
 using morva::schema::ValueList;
 namespace ui = dravo::net::ui;
-namespace declare = morva::blocks::declare;
 
 Value texts(std::initializer_list<const char*> items) {
     ValueList list;
@@ -33,21 +31,33 @@ Value numbers(std::initializer_list<std::int64_t> items) {
     return Value::list(std::move(list));
 }
 
-// The rpg block with the two tables the menu reads (ids and names only).
-morva::blocks::BlockDescriptor rpg_with_tables() {
-    auto block = morva::blocks::declare_rpg_block();
-    for (const char* name : {"heroes", "skills"}) {
-        block.tables.push_back(
-            declare::table(name, 64,
-                           declare::items<morva::blocks::FieldDef>(
-                               declare::field("id", declare::text(32), declare::empty_text()),
-                               declare::field("name", declare::text(32), declare::empty_text()))));
+// A row of the rpg block's table `table` with the declared defaults but for its id and name.
+ValueList named(std::string_view table, const char* id, const char* name) {
+    for (const auto& decl : morva::blocks::declare_rpg_block().tables) {
+        if (decl.name != table) continue;
+        ValueList row;
+        for (const auto& column : decl.fields) row.push_back(column.default_value);
+        row.at(0) = Value::string(id);
+        row.at(1) = Value::string(name);
+        return row;
     }
-    return block;
+    ADD_FAILURE() << "the rpg block declares no table " << table;
+    return {};
 }
 
-ValueList named(const char* id, const char* name) {
-    return {Value::string(id), Value::string(name)};
+// The rows of the block's tables in their declared order; the menu reads heroes and skills.
+std::vector<std::vector<ValueList>> table_rows() {
+    std::vector<std::vector<ValueList>> rows;
+    for (const auto& decl : morva::blocks::declare_rpg_block().tables) {
+        if (decl.name == "heroes") {
+            rows.push_back({named("heroes", "ann", "Ann"), named("heroes", "cid", "")});
+        } else if (decl.name == "skills") {
+            rows.push_back({named("skills", "fire", "Fireball"), named("skills", "zap", "")});
+        } else {
+            rows.emplace_back();
+        }
+    }
+    return rows;
 }
 
 // The core blocks and an inventory whose `count` answers from `bag`.
@@ -69,9 +79,7 @@ struct PartyMenuFixture : testing::FrontFixture {
     std::uint32_t ada = 0, bo = 0;
     explicit PartyMenuFixture(
         std::shared_ptr<std::int64_t> count = std::make_shared<std::int64_t>(3))
-        : FrontFixture(rpg_with_tables(), others(count),
-                       {{named("ann", "Ann"), named("cid", "")},
-                        {named("fire", "Fireball"), named("zap", "")}}),
+        : FrontFixture(morva::blocks::declare_rpg_block(), others(count), table_rows()),
           bag(std::move(count)) {
         ada = morva::world::join_player_entity(world, "Ada")->second;
         bo = morva::world::join_player_entity(world, "Bo")->second;

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/rpg/rpg_block.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -73,7 +74,109 @@ void add_rpg_functions(BlockDescriptor& d) {
         std::nullopt);
 }
 
+// The five database tables in their fixed order; the kit reads their rows by column position.
+void add_rpg_tables(BlockDescriptor& d) {
+    const auto id = [] { return field("id", text(32), empty_text()); };
+    const auto name = [] { return field("name", text(32), empty_text()); };
+    const auto ids = [] { return list_of(text(32), 16); };
+    const auto append = [](std::vector<FieldDef>& to, std::vector<FieldDef> more) {
+        for (FieldDef& f : more) to.push_back(std::move(f));
+    };
+
+    std::vector<FieldDef> heroes = items<FieldDef>(
+        id(), name(), field("sprite", text(128), empty_text()),
+        field("portrait", text(128), empty_text()), field("level", integer(1, 99), whole(1)));
+    append(heroes, stat_fields({30, 0, 10, 5, 5, 5}, 1));
+    std::vector<FieldDef> growth = stat_fields({5, 1, 2, 1, 1, 1}, 0);
+    ValueList growth_default;
+    for (const FieldDef& f : growth) growth_default.push_back(f.default_value);
+    append(heroes,
+           items<FieldDef>(
+               field("growth", FieldType::record(std::move(growth)),
+                     Value::list(std::move(growth_default))),
+               field("curve", number(0.1, 10), num(1.0)),
+               field("skills",
+                     list_of(
+                         FieldType::record(items<FieldDef>(field("level", integer(1, 99), whole(1)),
+                                                           field("skill", text(32), empty_text()))),
+                         32),
+                     empty_list()),
+               field("equip",
+                     FieldType::record(items<FieldDef>(field("weapon", text(32), empty_text()),
+                                                       field("armor", text(32), empty_text()),
+                                                       field("accessory", text(32), empty_text()))),
+                     texts({"", "", ""}))));
+    d.tables.push_back(table("heroes", 64, std::move(heroes)));
+
+    std::vector<FieldDef> enemies =
+        items<FieldDef>(id(), name(), field("battle_sprite", text(128), empty_text()));
+    append(enemies, stat_fields({20, 0, 8, 4, 4, 4}, 1));
+    append(enemies, items<FieldDef>(field("xp", integer(0, 1000000), whole(0)),
+                                    field("gold", integer(0, 1000000), whole(0)),
+                                    field("drops",
+                                          list_of(FieldType::record(items<FieldDef>(
+                                                      field("item", text(32), empty_text()),
+                                                      field("chance", number(0, 1), num(1.0)))),
+                                                  16),
+                                          empty_list()),
+                                    field("actions",
+                                          list_of(FieldType::record(items<FieldDef>(
+                                                      field("skill", text(32), empty_text()),
+                                                      field("weight", integer(1, 1000), whole(1)),
+                                                      field("when", text(16), empty_text()))),
+                                                  16),
+                                          empty_list()),
+                                    field("weak", ids(), empty_list()),
+                                    field("resist", ids(), empty_list())));
+    d.tables.push_back(table("enemies", 256, std::move(enemies)));
+
+    d.tables.push_back(table(
+        "skills", 256,
+        items<FieldDef>(
+            id(), name(), field("description", text(120), empty_text()),
+            enum_field("target", one_of({"enemy", "enemies", "ally", "allies", "self"}), "enemy"),
+            field("cost", integer(0, 9999), whole(0)), field("power", integer(0, 99999), whole(10)),
+            enum_field("kind", one_of({"physical", "magic", "heal", "status"}), "physical"),
+            field("element", text(32), empty_text()), field("status", text(32), empty_text()),
+            field("chance", integer(0, 100), whole(100)), field("turns", integer(1, 99), whole(3)),
+            field("revive", boolean(), no()), field("effect", text(128), empty_text()),
+            field("hook", text(32), empty_text()))));
+
+    d.tables.push_back(table(
+        "troops", 256,
+        items<FieldDef>(
+            id(),
+            field("members",
+                  list_of(FieldType::record(items<FieldDef>(field("enemy", text(32), empty_text()),
+                                                            field("x", number(-1, 1), num(0)))),
+                          6),
+                  empty_list()),
+            field("background", text(128), empty_text()))));
+
+    d.tables.push_back(
+        table("encounters", 64,
+              items<FieldDef>(id(),
+                              field("troops",
+                                    list_of(FieldType::record(items<FieldDef>(
+                                                field("troop", text(32), empty_text()),
+                                                field("weight", integer(1, 1000), whole(1)))),
+                                            16),
+                                    empty_list()),
+                              field("steps", integer(0, 1000), whole(0)))));
+}
+
 }  // namespace
+
+std::vector<FieldDef> stat_fields(const std::array<std::int64_t, 6>& defaults,
+                                  std::int64_t hp_min) {
+    static constexpr const char* names[] = {"hp", "mp", "atk", "def", "mag", "spd"};
+    std::vector<FieldDef> fields;
+    fields.reserve(6);
+    for (std::size_t i = 0; i < 6; ++i) {
+        fields.push_back(field(names[i], integer(i == 0 ? hp_min : 0, 99999), whole(defaults[i])));
+    }
+    return fields;
+}
 
 BlockDescriptor declare_rpg_block() {
     BlockDescriptor d;
@@ -118,6 +221,7 @@ BlockDescriptor declare_rpg_block() {
     d.systems.push_back(system("rpg_start", 0));
     d.systems.push_back(system("battles", 0));
     d.systems.push_back(system("rpg_events", 1));
+    add_rpg_tables(d);
     return d;
 }
 
