@@ -48,9 +48,9 @@ std::uint64_t checks_passed(const State_Budget& budget, double counter) {
     return passed <= 0 ? 0 : static_cast<std::uint64_t>(passed);
 }
 
-std::chrono::nanoseconds clock_at(const State::Impl& impl, std::uint64_t checks) {
+std::chrono::nanoseconds clock_at(State::Impl& impl, std::uint64_t checks) {
     if (impl.options.check_time.count() > 0) return impl.options.check_time * checks;
-    return sys::thread_cpu_time();
+    return impl.budget.clock.now();
 }
 
 // The next count for checks passed so far and the clock now.
@@ -114,18 +114,21 @@ int budget_function(lua_State* lua) {
 }
 
 // Ends an expiry. With the clock reading `now`, the next count is granted at once; without,
-// the next check asks the budget function.
+// the next check asks the budget function. The clock reading (given or read here) is where the
+// cost of a check is next measured from, so time spent outside the state between a deadline's
+// end and the next one never counts as checks' cost; without a deadline no reading is needed.
 void release(lua_State* lua, State::Impl& impl, std::optional<std::chrono::nanoseconds> now) {
     State_Budget& budget = impl.budget;
     std::uint64_t checks = checks_passed(budget, read_counter(lua));
     budget.base = checks;
     write_counter(lua, 0);
     budget.expired.reset();
+    budget.last_checks = checks;
     if (!now) {
-        budget.last_checks = checks;
-        budget.last_clock = clock_at(impl, checks);
+        if (budget.deadline) budget.last_clock = clock_at(impl, checks);
         return;
     }
+    budget.last_clock = *now;
     if (budget.interrupt) return;  // the callback runs at the first check
     std::uint64_t grant = next_grant(impl, checks, *now);
     budget.base = checks + grant;

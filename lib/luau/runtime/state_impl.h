@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/luau/runtime/state.h"
+#include "lib/sys/cpu_clock.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -39,6 +40,7 @@ struct State::Impl {
         std::chrono::nanoseconds last_clock{0};  ///< clock at the last grant (clock mode)
         std::uint64_t last_checks = 0;           ///< checks passed at the last grant
         double ns_per_check = 20;                ///< measured cost of one check (clock mode)
+        sys::BoundedCpuClock clock;              ///< the thread CPU clock (clock mode)
     } budget;
     int load_slot = 0;       ///< registry slot of the protected chunk loader
     int traceback_slot = 0;  ///< registry slot of the message handler of protected calls
