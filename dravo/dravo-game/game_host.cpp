@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
+#include "morva/morva-blocks/runtime/tween_system.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/install.h"
@@ -63,6 +64,7 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     host.kits = morva::blocks::package_kits(package, morva::blocks::package_kit_folders(package));
     morva::blocks::EngineFunctions engine = morva::world::scene::scene_engine_functions();
     morva::world::vehicle::add_vehicle_functions(engine);
+    morva::blocks::add_tween_functions(engine);
     auto resolved =
         morva::blocks::check_config(manifest.blocks, manifest.tables, host.kits, engine);
     if (!resolved) return fail_with(Kind::Config, std::move(resolved.error()));

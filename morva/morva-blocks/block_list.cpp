@@ -112,6 +112,7 @@ std::vector<BlockDescriptor> block_catalog(const EngineFunctions& engine) {
     catalog.push_back(declare_balls_block());
     catalog.push_back(declare_optics_block());
     catalog.push_back(declare_effects_block());
+    complete_effects_block(catalog.back(), engine);
     return catalog;
 }
 

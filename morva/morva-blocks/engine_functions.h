@@ -59,6 +59,11 @@ struct EngineFunctions {
     SystemFn sprites_finish;
     SystemFn held_system;
     SystemFn vehicles_system;
+    /// The effects block's "tweens" system.
+    SystemFn tweens_system;
+
+    /// The effects block's replica hook: the tweening parts' poses at a time (s).
+    std::function<std::vector<PartPose>(const world::World&, double)> tween_poses_at;
 
     // Client-mirror functions of the player controller.
     std::function<void(world::World&, ScriptId, ValueList)> motion_mirror_merge;

@@ -8,12 +8,24 @@
 #include "morva/morva-blocks/declared_move.h"
 #include "morva/morva-world/character_state.h"
 #include "morva/morva-world/control_input.h"
+#include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::client {
 
 /// At most this many predicted frames are kept.
 inline constexpr std::size_t input_history_limit = 128;
+
+/// The vehicle the local player drives, as a predicted step left it: what the server's held
+/// state of that vehicle is checked against and what a replay starts again from.
+struct DrivenVehicle {
+    world::ScriptId vehicle = 0;
+    world::Transform transform;
+    world::VehicleState state;
+    /// Forward speed (m/s) and boost left (s) of its `Vehicle`.
+    float speed = 0.0f;
+    float boost_left = 0.0f;
+};
 
 /// One predicted client frame.
 struct HistoryRecord {
@@ -30,6 +42,8 @@ struct HistoryRecord {
     std::uint32_t seq = 0;
     /// The local player's position after the step (m).
     schema::Vec3 predicted_position;
+    /// The vehicle the player drives after the step; none on foot or as a passenger.
+    std::optional<DrivenVehicle> vehicle;
     /// The aim direction after the step.
     schema::Vec3 aim{0.0f, 0.0f, -1.0f};
     std::uint8_t mover_flag = 0;

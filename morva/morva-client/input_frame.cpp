@@ -92,6 +92,7 @@ void predict_frame(ClientWorld& cw, const ControlInput& input) {
         local_input_step(w, *cw.local_entity, input, seq, previous ? &*previous : nullptr);
     HistoryRecord record;
     record.state = world::character_state_of(w, cw.local_player);
+    record.vehicle = driven_vehicle_of(w, cw.local_player);
     record.input = input;
     record.turn_per_tick = r.turn_per_tick;
     record.turning = r.turning;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "morva/morva-client/poses.h"
 #include "morva/morva-client/session.h"
@@ -26,6 +27,12 @@ namespace {
 
 using schema::Vec3;
 using world::ScriptId;
+
+/// Vehicle velocities and speeds within this (m/s), angles within this (rad) and boosts
+/// within this (s) of the server's match.
+constexpr float vehicle_rate_match = 0.001f;
+constexpr float vehicle_angle_match = 0.001f;
+constexpr float vehicle_boost_match = 0.05f;
 
 float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -81,6 +88,19 @@ bool motion_matches(const world::World& world, const world::CharacterState& stat
     return held && world::matches_server_motion(state, *held);
 }
 
+// The server's held state of the vehicle whose driver's seat the player holds; none on foot,
+// as a passenger, or before the server's pose and driving state of that vehicle arrived.
+std::optional<world::vehicle::HeldVehicleState> held_driven_vehicle(const world::World& world,
+                                                                    ScriptId player) {
+    const auto seat = world::vehicle::vehicle_drive_state(world, player);
+    const auto* held = world.store.resource<world::vehicle::HeldVehicleState>();
+    if (!seat || !seat->is_driver || !held || !held->present || held->vehicle != seat->vehicle ||
+        !held->transform || !held->state) {
+        return std::nullopt;
+    }
+    return *held;
+}
+
 bool idle_input(const world::ControlInput& input, std::uint32_t previous_actions) {
     return input.press.kind == world::no_press && input.jump == 0 && input.primary == 0 &&
            input.interact == 0 && input.held_actions == previous_actions;
@@ -134,7 +154,10 @@ void drop_blend_poses(StepBlend& blend, ScriptId id) {
 // record's whole movement state moved onto the server's position when it agrees with the
 // server's `Motion`, else the server's position alone.
 void restore_server_state(world::World& world, ScriptId player, Vec3 server,
-                          const std::optional<HistoryRecord>& acked, bool exact, bool forced) {
+                          const std::optional<HistoryRecord>& acked, bool exact, bool forced,
+                          const std::optional<world::vehicle::HeldVehicleState>& vehicle) {
+    // A driver's position follows its vehicle: the replay drives on from the server's vehicle.
+    if (vehicle) world::vehicle::apply_held_vehicle_state(world, vehicle->vehicle, *vehicle);
     if (acked && acked->state && exact && forced && motion_matches(world, *acked->state)) {
         world::CharacterState state = *acked->state;
         const Vec3 shift = minus(server, acked->predicted_position);
@@ -190,6 +213,7 @@ void replay(ClientWorld& cw, world::PlayerKey key, ScriptId player, std::int32_t
         record.turn_per_tick = r.turn_per_tick;
         record.turning = r.turning;
         record.state = world::character_state_of(w, player);
+        record.vehicle = driven_vehicle_of(w, player);
         const bool joined = w.local_player == player;
         record.aim = {0.0f, 0.0f, -1.0f};
         record.off_ground = 0;
@@ -277,13 +301,51 @@ void set_kinematic_poses(world::World& world, std::uint32_t tick) {
     if (!centre) return;
     const double hz = static_cast<double>(std::max<std::uint32_t>(world.tick_hz, 1));
     const auto t = static_cast<std::int64_t>(tick);
+    std::set<physics::BodyHandle> posed;
     for (const physics::PoseUpdate& p :
          kinematic_poses(world, static_cast<double>(t - 2) / hz, *centre)) {
         world.kinematic_poses[p.body] = world::Pose{p.position, p.rotation};
         world.body_set.insert(p.body);
+        posed.insert(p.body);
+    }
+    // A part the hooks no longer move (its tween ended, the player went out of its reach)
+    // stands where it is now: an earlier pose kept from when it moved would carry the player
+    // by the distance between the two at every step.
+    if (world.physics) {
+        for (auto& [body, pose] : world.kinematic_poses) {
+            if (posed.contains(body)) continue;
+            pose =
+                world::Pose{world.physics->body_position(body), world.physics->body_rotation(body)};
+        }
     }
     auto next = kinematic_poses(world, static_cast<double>(t - 1) / hz, *centre);
     if (world.physics && !next.empty()) world.physics->set_body_poses(next);
+}
+
+std::optional<DrivenVehicle> driven_vehicle_of(const world::World& world, ScriptId player) {
+    const auto seat = world::vehicle::vehicle_drive_state(world, player);
+    if (!seat || !seat->is_driver) return std::nullopt;
+    using world::vehicle::component_of;
+    const auto* transform = component_of<world::Transform>(world, seat->vehicle);
+    const auto* state = component_of<world::VehicleState>(world, seat->vehicle);
+    const auto* record = component_of<world::Vehicle>(world, seat->vehicle);
+    if (!transform || !state || !record) return std::nullopt;
+    return DrivenVehicle{seat->vehicle, *transform, *state, record->speed, record->boost_left};
+}
+
+bool vehicle_matches(const DrivenVehicle& p, const world::vehicle::HeldVehicleState& server) {
+    if (!server.present || server.vehicle != p.vehicle || !server.transform || !server.state) {
+        return false;
+    }
+    const world::VehicleState& s = *server.state;
+    auto near = [](float a, float b, float within) { return std::fabs(a - b) <= within; };
+    return length(minus(p.transform.position, server.transform->position)) <= prediction_match &&
+           length(minus(p.state.velocity, s.velocity)) <= vehicle_rate_match &&
+           near(p.speed, server.speed, vehicle_rate_match) &&
+           near(p.state.heading, s.heading, vehicle_angle_match) &&
+           near(p.state.pitch, s.pitch, vehicle_angle_match) &&
+           near(p.state.roll, s.roll, vehicle_angle_match) && p.state.grounded == s.grounded &&
+           near(p.boost_left, server.boost_left, vehicle_boost_match);
 }
 
 Vec3 predicted_position(const ClientWorld& cw, ScriptId id) {
@@ -410,10 +472,15 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
 
     const std::optional<Vec3> server =
         w.local_player == player ? mirror_state(w).local_server_position : std::nullopt;
+    // A driver's prediction holds only when its vehicle is where the server has it too.
+    const std::optional<world::vehicle::HeldVehicleState> held_vehicle =
+        held_driven_vehicle(w, player);
     bool exact = false;
     bool correct = false;
     if (server) {
-        exact = acked && length(minus(acked->predicted_position, *server)) <= prediction_match;
+        exact =
+            acked && length(minus(acked->predicted_position, *server)) <= prediction_match &&
+            (!held_vehicle || (acked->vehicle && vehicle_matches(*acked->vehicle, *held_vehicle)));
         if (!idle_candidate) {
             correct = shift != 0 || !exact || forced;
         } else {
@@ -433,7 +500,7 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
         ++cw.correction_stats.replays;
         const Vec3 before = predicted_position(cw, player);
         set_kinematic_poses(w, t == 0 ? 0 : t - 1);
-        restore_server_state(w, player, *server, acked, exact, forced);
+        restore_server_state(w, player, *server, acked, exact, forced, held_vehicle);
         adopt_server_components(w, player);
         replay(cw, key, player, shift);
         delta = minus(predicted_position(cw, player), before);

@@ -14,6 +14,7 @@
 
 #include "morva/morva-client/history.h"
 #include "morva/morva-client/view_feed.h"
+#include "morva/morva-world/core/vehicle/mirror.h"
 #include "morva/morva-world/players.h"
 
 namespace morva::client {
@@ -80,6 +81,17 @@ void set_kinematic_poses(world::World& world, std::uint32_t tick);
 /// within 20 m (plus half the part's size) of `centre`.
 std::vector<physics::PoseUpdate> kinematic_poses(const world::World& world, double time_s,
                                                  schema::Vec3 centre);
+
+/// The vehicle whose driver's seat the player holds, as it stands now; none on foot, as a
+/// passenger or when the vehicle lacks its `Transform`, `VehicleState` or `Vehicle`.
+std::optional<DrivenVehicle> driven_vehicle_of(const world::World& world, world::ScriptId player);
+
+/// Whether a predicted vehicle agrees with the server's held state of it: the same vehicle,
+/// positions within 0.01 m, velocity and speed within 0.001 m/s, angles within 0.001 rad, the
+/// same grounding and the boost left within 0.05 s. False while the server's pose or driving
+/// state has not arrived.
+bool vehicle_matches(const DrivenVehicle& predicted,
+                     const world::vehicle::HeldVehicleState& server);
 
 /// The newest record's predicted position, or the player's `Transform` position with an
 /// empty history ((0, 0, 0) without one).

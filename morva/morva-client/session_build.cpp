@@ -1,6 +1,7 @@
 #include "morva/morva-client/session_build.h"
 
 #include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/runtime/tween_system.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/define_component.h"
@@ -32,6 +33,7 @@ std::expected<world::World, std::string> build_world(ClientSession& session,
     const auto kits = blocks::package_kits(package, blocks::package_kit_folders(package));
     blocks::EngineFunctions engine = world::world_engine_functions();
     world::vehicle::add_vehicle_functions(engine);
+    blocks::add_tween_functions(engine);
     auto resolved =
         blocks::check_config(package.manifest.blocks, package.manifest.tables, kits, engine);
     if (!resolved) return std::unexpected(joined(resolved.error()));

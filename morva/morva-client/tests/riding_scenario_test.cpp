@@ -1,13 +1,20 @@
-// Two worlds: another player stands on a platform that a tween moves on the server. The
-// client draws the platform at the predicted clock and the rider from the snapshots a few
-// ticks back; riding carries the rider along so that it stays on the platform as drawn.
+// Two worlds: players stand on a platform that a tween moves on the server. The client draws
+// the platform at the predicted clock and another rider from the snapshots a few ticks back;
+// riding carries that rider along so that it stays on the platform as drawn. The local player
+// rides it too: prediction moves the platform under it as the server will, so riding needs no
+// hard correction, an exact prediction replays nothing, and the drawn player stays on the
+// drawn platform.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "morva/morva-blocks/runtime/tween_reads.h"
 #include "morva/morva-client/poses.h"
+#include "morva/morva-client/prediction.h"
 #include "morva/morva-client/tests/two_worlds.h"
 #include "morva/morva-world/entities.h"
+#include "morva/morva-world/mirror_prediction.h"
 #include "morva/morva-world/registry.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
@@ -67,6 +74,89 @@ TEST(RidingScenario, ARiderStaysOnTheDrawnPlatform) {
     EXPECT_NEAR(drawn.position.x, platform.position.x, 0.02f);
     EXPECT_NEAR(drawn.position.y, 1.4f, 1e-4);
     EXPECT_EQ(cw.ride_states.at(rider).standing, 1u);
+}
+
+// A 6 x 0.5 x 6 kinematic platform at the origin, its top at y = 0, that the effects block moves
+// 3 m along x between world times 2 s and 5 s, then leaves standing.
+dravo::package::Package lift_package() {
+    dravo::package::Package package = small_package();
+    package.manifest.blocks.push_back({"effects", DataValue(DataMap{}), 1});
+    package.entities.push_back(
+        entity_at("lift", 0, -0.25, 0,
+                  {{"Part", DataValue(DataMap{{"size", list3(6, 0.5, 6)},
+                                              {"body", DataValue(std::string("kinematic"))}})},
+                   {"Tween", DataValue(DataMap{{"from_position", list3(0, -0.25, 0)},
+                                               {"to_position", list3(3, -0.25, 0)},
+                                               {"moves", DataValue(true)},
+                                               {"seconds", DataValue(3.0)},
+                                               {"ease", DataValue(std::string("linear"))},
+                                               {"started", DataValue(2.0)}})}}));
+    return package;
+}
+
+TEST(RidingScenario, TheLocalPlayerRidesAPartTheServerMoves) {
+    struct Case {
+        const char* what;
+        std::uint32_t delay;
+        std::uint32_t jitter;
+        bool lose_one;
+        bool replays_nothing;
+    };
+    const Case cases[] = {
+        {"no delay", 0, 0, false, true},
+        {"100 ms", 3, 0, false, false},
+        {"100 ms and jitter", 3, 2, false, false},
+        {"a lost input", 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        TwoWorlds t(lift_package());
+        t.delay = c.delay;
+        t.jitter = c.jitter;
+        world::World& server = t.host.world;
+        const world::ScriptId lift = *world::entity_by_name(server, "lift");
+        t.connect();
+        for (int i = 0; i < 40; ++i) t.tick({});
+        ClientWorld& cw = t.cw();
+        ASSERT_TRUE(cw.local_entity) << c.what;
+        cw.correction_stats = {};
+        const float start_x = t.server_position().x;
+        ASSERT_NEAR(t.server_position().y, 0.9f, 0.05f) << c.what << ": standing on the lift";
+        // Where the drawn player stands on the drawn platform.
+        auto drawn_offset = [&] {
+            const PoseFrame frame = build_pose_frame(cw, t.now, cw.world.tick_hz);
+            return local_view_position(cw, t.now).x - pose_of(cw, frame, lift, 0)->position.x;
+        };
+        const float offset = drawn_offset();
+        if (c.lose_one) t.lost.push_back(t.seq + 40);
+        // While the client knows the tween, the platform moves under the predicted player as
+        // the server moves it: the prediction holds and the player stays where it stood on the
+        // drawn platform.
+        float slide = 0.0f;
+        CorrectionStats moving;
+        for (int i = 0; i < 160; ++i) {
+            t.tick({});
+            if (::testing::Test::HasFatalFailure()) return;
+            if (!blocks::tween_of(cw.world, lift)) continue;
+            slide = std::max(slide, std::abs(drawn_offset() - offset));
+            moving = cw.correction_stats;
+        }
+        ASSERT_FALSE(blocks::tween_of(server, lift)) << c.what << ": the tween ended";
+        if (c.replays_nothing) {
+            EXPECT_EQ(moving.replays, 0u) << c.what;
+            EXPECT_EQ(moving.soft_count, 0u) << c.what;
+        }
+        // A correction after the lost input fades out within about one tick of the platform's
+        // travel.
+        EXPECT_LT(slide, c.lose_one ? 0.05f : 0.001f)
+            << c.what << ": the drawn player stays on the drawn platform";
+        EXPECT_EQ(cw.correction_stats.hard_count, 0u) << c.what;
+        // Once the part stands, the player standing on it needs at most one correction: the
+        // server still carries it for the tween's last step, which the client no longer knows.
+        EXPECT_LE(cw.correction_stats.replays - moving.replays, 1u) << c.what;
+        EXPECT_NEAR(t.server_position().x - start_x, 3.0f, 0.05f) << c.what << ": carried";
+        EXPECT_LT(std::abs(t.client_position().x - t.server_position().x), 0.01f) << c.what;
+        EXPECT_LT(std::abs(t.client_position().y - t.server_position().y), 0.01f) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The local player drives a kart against a real server: the client predicts the kart with
-// the server's own vehicle code, and every snapshot checks the prediction. Driving never needs
-// a hard correction, and once the kart stands the client has it where the server has it.
+// the server's own vehicle code, and every snapshot checks the prediction. With no delay, with
+// 100 ms each way, with jitter and with a lost input, driving never needs a hard correction,
+// and once the kart stands the client has it where the server has it. With no delay the
+// prediction is exact and nothing is replayed.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,9 @@ float distance(schema::Vec3 a, schema::Vec3 b) {
 
 dravo::package::Package kart_package() {
     dravo::package::Package package = small_package();
+    // Room to drive and roll out without leaving the ground.
+    package.entities.push_back(
+        entity_at("lot", 0, -1, 0, {{"Part", DataValue(DataMap{{"size", list3(200, 1, 200)}})}}));
     package.manifest.blocks.push_back({"vehicles", DataValue(DataMap{}), 1});
     dravo::package::DataList rows;
     rows.push_back(DataValue(DataMap{{"id", DataValue(std::string("kart"))}}));
@@ -38,8 +43,16 @@ TEST(VehiclePrediction, DrivingAgainstTheServer) {
         const char* what;
         std::uint32_t delay;
         std::uint32_t jitter;
+        bool lose_one;
+        bool replays_nothing;
     };
-    for (const Case& c : {Case{"no delay", 0, 0}}) {
+    const Case cases[] = {
+        {"no delay", 0, 0, false, true},
+        {"100 ms", 3, 0, false, false},
+        {"100 ms and jitter", 3, 2, false, false},
+        {"a lost input", 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
         TwoWorlds t(kart_package());
         t.delay = c.delay;
         t.jitter = c.jitter;
@@ -56,19 +69,26 @@ TEST(VehiclePrediction, DrivingAgainstTheServer) {
         ASSERT_TRUE(seat && seat->is_driver && seat->vehicle == *kart) << c.what;
         t.cw().correction_stats = {};
         const schema::Vec3 start = *world::position_of(server, *kart);
+        if (c.lose_one) t.lost.push_back(t.seq + 20);
         for (int i = 0; i < 60; ++i) {
             world::ControlInput gas;
             gas.stick = {i < 30 ? 0.0f : 0.4f, -1.0f};
             t.tick(gas);
         }
-        for (int i = 0; i < 90; ++i) t.tick({});
+        // Roll out until the kart stands on the server, then let the last news arrive.
+        auto rolling = [&] { return world::vehicle::vehicle_status(server, *kart)->speed != 0.0f; };
+        for (int i = 0; i < 900 && rolling(); ++i) t.tick({});
+        ASSERT_FALSE(rolling()) << c.what;
+        for (int i = 0; i < 12; ++i) t.tick({});
         const CorrectionStats& stats = t.cw().correction_stats;
         EXPECT_EQ(stats.hard_count, 0u) << c.what;
+        if (c.replays_nothing) EXPECT_EQ(stats.replays, 0u) << c.what;
         EXPECT_GT(distance(*world::position_of(server, *kart), start), 5.0f) << c.what;
         EXPECT_LT(
             distance(*world::position_of(t.cw().world, *kart), *world::position_of(server, *kart)),
-            0.05f)
+            0.01f)
             << c.what;
+        EXPECT_LT(distance(t.client_position(), t.server_position()), 0.01f) << c.what;
     }
 }
 
