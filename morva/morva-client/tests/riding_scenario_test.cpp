@@ -114,6 +114,9 @@ TEST(RidingScenario, TheLocalPlayerRidesAPartTheServerMoves) {
         t.jitter = c.jitter;
         world::World& server = t.host.world;
         const world::ScriptId lift = *world::entity_by_name(server, "lift");
+        // Another player rides along, moved by the server alone.
+        const world::ScriptId bob =
+            dravo::game::player_entity(t.host, join_player_for_test(t.host, "bob"));
         t.connect();
         for (int i = 0; i < 40; ++i) t.tick({});
         ClientWorld& cw = t.cw();
@@ -121,23 +124,29 @@ TEST(RidingScenario, TheLocalPlayerRidesAPartTheServerMoves) {
         cw.correction_stats = {};
         const float start_x = t.server_position().x;
         ASSERT_NEAR(t.server_position().y, 0.9f, 0.05f) << c.what << ": standing on the lift";
-        // Where the drawn player stands on the drawn platform.
-        auto drawn_offset = [&] {
+        ASSERT_NEAR(world::position_of(server, bob)->y, 0.9f, 0.05f) << c.what << ": bob too";
+        // Where the drawn players stand on the drawn platform.
+        auto drawn_offsets = [&] {
             const PoseFrame frame = build_pose_frame(cw, t.now, cw.world.tick_hz);
-            return local_view_position(cw, t.now).x - pose_of(cw, frame, lift, 0)->position.x;
+            const float platform = pose_of(cw, frame, lift, 0)->position.x;
+            return std::pair(local_view_position(cw, t.now).x - platform,
+                             pose_of(cw, frame, bob, 0)->position.x - platform);
         };
-        const float offset = drawn_offset();
+        const auto offsets = drawn_offsets();
         if (c.lose_one) t.lost.push_back(t.seq + 40);
         // While the client knows the tween, the platform moves under the predicted player as
         // the server moves it: the prediction holds and the player stays where it stood on the
         // drawn platform.
         float slide = 0.0f;
+        float bob_slide = 0.0f;
         CorrectionStats moving;
         for (int i = 0; i < 160; ++i) {
             t.tick({});
             if (::testing::Test::HasFatalFailure()) return;
             if (!blocks::tween_of(cw.world, lift)) continue;
-            slide = std::max(slide, std::abs(drawn_offset() - offset));
+            const auto now = drawn_offsets();
+            slide = std::max(slide, std::abs(now.first - offsets.first));
+            bob_slide = std::max(bob_slide, std::abs(now.second - offsets.second));
             moving = cw.correction_stats;
         }
         ASSERT_FALSE(blocks::tween_of(server, lift)) << c.what << ": the tween ended";
@@ -149,6 +158,8 @@ TEST(RidingScenario, TheLocalPlayerRidesAPartTheServerMoves) {
         // travel.
         EXPECT_LT(slide, c.lose_one ? 0.05f : 0.001f)
             << c.what << ": the drawn player stays on the drawn platform";
+        EXPECT_LT(bob_slide, 0.001f) << c.what << ": riding keeps bob on the drawn platform";
+        EXPECT_EQ(cw.ride_states.at(bob).standing, 1u) << c.what;
         EXPECT_EQ(cw.correction_stats.hard_count, 0u) << c.what;
         // Once the part stands, the player standing on it needs at most one correction: the
         // server still carries it for the tween's last step, which the client no longer knows.
