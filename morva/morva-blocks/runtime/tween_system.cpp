@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/runtime/tween_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "morva/morva-blocks/runtime/tween_reads.h"
 #include "morva/morva-world/block_runtime.h"
@@ -50,7 +51,9 @@ void tween_system(world::World& world) {
             (void)world::apply_world_op(
                 world, world::op::SetField{id, *transform, 2, Value::rotation(q.x, q.y, q.z, q.w)});
         }
-        const double passes = (now - tween->started) / std::max(tween->seconds, 0.05f);
+        // A length that is not a number counts as the shortest, as the sampling reads it.
+        const float seconds = std::isnan(tween->seconds) ? 0.05f : std::max(tween->seconds, 0.05f);
+        const double passes = (now - tween->started) / seconds;
         if (tween->mode == 0 && passes >= 1.0) {
             (void)world::apply_world_op(world, world::op::RemoveComponent{id, *tween_kind});
             world::emit_block_event(world, "effects", "TweenDone", {Value::entity(id)});

@@ -18,10 +18,10 @@ namespace {
 
 using namespace world::testing;
 
-// A tween from the origin to (10, 0, 0) over 2 s from world time 1, with the given mode.
-ValueList straight(std::uint16_t mode) {
+// A tween from the origin to (10, 0, 0) over `seconds` from world time 1, with the given mode.
+ValueList straight(std::uint16_t mode, double seconds = 2) {
     return {V(0, 0, 0),    R(0, 0, 0, 1), V(10, 0, 0), B(true), E(0), F(0),
-            R(0, 0, 0, 1), F(2),          E(0),        E(mode), F(1), L({})};
+            R(0, 0, 0, 1), F(seconds),    E(0),        E(mode), F(1), L({})};
 }
 
 // A world of the core blocks and the effects block with its system and hook, at 20 ticks a
@@ -52,18 +52,22 @@ TEST(TweenSystem, PosesFromWorldTimeAndEndsOnce) {
     struct Case {
         const char* what;
         std::uint16_t mode;
+        double seconds;
         std::uint32_t tick;  // world time = tick / 20 s
         float x;
         bool kept;
     };
     const Case cases[] = {
-        {"before the start", 0, 10, 0, true},          {"half way", 0, 40, 5, true},
-        {"once ends on the target", 0, 60, 10, false}, {"once past its end", 0, 90, 10, false},
-        {"a loop keeps going", 1, 80, 5, true},
+        {"before the start", 0, 2, 10, 0, true},
+        {"half way", 0, 2, 40, 5, true},
+        {"once ends on the target", 0, 2, 60, 10, false},
+        {"once past its end", 0, 2, 90, 10, false},
+        {"a loop keeps going", 1, 2, 80, 5, true},
+        {"a length that is no number counts as the shortest", 0, nan, 22, 10, false},
     };
     for (const Case& c : cases) {
         TweenWorld t;
-        t.part(3, straight(c.mode));
+        t.part(3, straight(c.mode, c.seconds));
         t.w.tick = c.tick;
         world::run_block_systems(t.w, 0);
         EXPECT_NEAR(t.position(3).x, c.x, 1e-4) << c.what;
