@@ -68,7 +68,7 @@ void BM_StepWorld(benchmark::State& state) {
         add_part(world, {float(i % 30) * 3, 0.5f, float(i / 30) * 3}, 0.5f, ph::BodyKind::fixed);
     }
     for (int i = 0; i < 50; ++i) {
-        add_part(world, {float(i % 10) * 3 + 1.5f, 0.5f, float(i / 10) * 3 + 100}, 0.5f,
+        add_part(world, {-12 - float(i % 10) * 3, 0.5f, -12 - float(i / 10) * 3}, 0.5f,
                  ph::BodyKind::dynamic);
     }
     world.physics->set_deferred_updates(false);
