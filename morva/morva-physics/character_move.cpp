@@ -22,6 +22,8 @@ constexpr float support_up = 0.7f;
 constexpr float down_probe = 0.22f;
 constexpr int max_slides = 6;
 constexpr float tiny = 1.0e-6f;
+// Moves up to this long (m) gather the colliders around them once for all their sweeps.
+constexpr float gathered_move = 2.0f;
 
 const btVector3 up(0.0f, 1.0f, 0.0f);
 
@@ -34,6 +36,8 @@ struct MoveSweeper {
     const btCollisionShape& shape;
     btQuaternion rotation;
     QueryFilter filter;
+    /// The colliders around the move, gathered once for all its sweeps of `world`.
+    const GatheredRegion* gathered = nullptr;
 
     std::optional<SweepHit> cast(const btVector3& from, const btVector3& direction, float distance,
                                  bool solid) const {
@@ -44,7 +48,7 @@ struct MoveSweeper {
                                       const btVector3& direction, float distance,
                                       bool solid) const {
         btTransform pose(rotation, from);
-        auto hit = sweep_shape(world, with, pose, direction, distance, filter, solid);
+        auto hit = sweep_shape(world, with, pose, direction, distance, filter, solid, gathered);
         if (obstacles) {
             QueryFilter open;
             auto other = sweep_shape(*obstacles, with, pose, direction, distance, open, solid);
@@ -221,8 +225,23 @@ MoveOutcome EnginePhysicsWorld::move_character_body_with(BodyHandle handle, Vec3
     }
 
     const btTransform current = body.getWorldTransform();
-    MoveSweeper sweeper{*world_, with_obstacles ? obstacle_world_.get() : nullptr,
-                        *body.getCollisionShape(), current.getRotation(), filter};
+    // The slides, steps and ground probes of a short move stay near where it starts; a sweep
+    // that leaves the gathered box walks the broadphase itself.
+    std::optional<GatheredRegion> around;
+    const float travel = to_bt(translation).length();
+    if (travel <= gathered_move) {
+        btVector3 low, high;
+        body.getCollisionShape()->getAabb(current, low, high);
+        const float reach = travel + max_step + snap_distance + step_width + 4.0f * offset;
+        const btVector3 grow(reach, reach, reach);
+        around = gather_bounds(*world_, low - grow, high + grow);
+    }
+    MoveSweeper sweeper{*world_,
+                        with_obstacles ? obstacle_world_.get() : nullptr,
+                        *body.getCollisionShape(),
+                        current.getRotation(),
+                        filter,
+                        around ? &*around : nullptr};
     SupportTrack track;
     bool grounded = false;
     btVector3 end = walk(sweeper, current.getOrigin(), to_bt(translation), track, grounded);

@@ -93,6 +93,29 @@ bool gathered_holds(const GatheredRegion& gathered, const btVector3& low, const 
     return true;
 }
 
+// How far apart (m) the two boxes lie along the axis that parts them most; 0 or less when they
+// overlap, and when a bound is NaN.
+float bounds_gap(const btVector3& low_a, const btVector3& high_a, const btVector3& low_b,
+                 const btVector3& high_b) {
+    float gap = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        gap = std::max(gap, std::max(low_b[i] - high_a[i], low_a[i] - high_b[i]));
+    }
+    return gap;
+}
+
+// Whether the convex collider's own bounds lie more than `clearance` (m) from the box from `low`
+// to `high`. Bounds hold the whole collider, margin included, so such a collider is at least that
+// far from anything inside the box.
+bool convex_clear_of(const btCollisionObject& object, const btVector3& low, const btVector3& high,
+                     float clearance) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (!shape || !shape->isConvex()) return false;
+    btVector3 object_low, object_high;
+    shape->getAabb(object.getWorldTransform(), object_low, object_high);
+    return bounds_gap(object_low, object_high, low, high) > clearance;
+}
+
 // How two convex colliders lie, as far as GJK alone tells: certainly apart, certainly
 // overlapping, or too close to call. Bullet's convex shapes are a core grown by a margin, so
 // they meet where their cores are at most the two margins apart.
@@ -100,6 +123,9 @@ enum class Meeting { apart, overlap, close };
 
 // Gaps this close to zero (m) are left to Bullet's contact test.
 constexpr float meeting_band = 1.0e-4f;
+// Colliders whose bounds lie farther than this (m) from a query shape's are apart without GJK:
+// GJK's distance is never shorter than the true one, so it would find them apart too.
+constexpr float bounds_clearance = 1.0e-3f;
 
 Meeting convex_meeting(const btConvexShape& a, const btTransform& pose_a, const btConvexShape& b,
                        const btTransform& pose_b) {
@@ -139,7 +165,9 @@ void for_each_candidate(const btCollisionWorld& world, const GatheredRegion* gat
         if (object == contacts.query || !contacts.needsCollision(proxy)) continue;
         const btCollisionShape* other = object->getCollisionShape();
         Meeting meeting = Meeting::close;
-        if (shape.isConvex() && other->isConvex()) {
+        if (shape.isConvex() && convex_clear_of(*object, low, high, bounds_clearance)) {
+            meeting = Meeting::apart;
+        } else if (shape.isConvex() && other->isConvex()) {
             meeting = convex_meeting(static_cast<const btConvexShape&>(shape), pose,
                                      static_cast<const btConvexShape&>(*other),
                                      object->getWorldTransform());
@@ -201,19 +229,30 @@ std::vector<const btCollisionObject*> touching(const btCollisionWorld& world,
     return found;
 }
 
+// Convex colliders whose bounds lie farther than this (m) from a sweep's bounds are left out
+// before Bullet's cast: the cast reports a hit only where the shapes come within a millimetre of
+// each other, so it would miss them.
+constexpr float sweep_clearance = 5.0e-3f;
+
 struct NearestConvex : btCollisionWorld::ConvexResultCallback {
     const QueryFilter& filter;
+    /// The bounds the swept shape passes through, from its start to its end.
+    const btVector3 swept_low;
+    const btVector3 swept_high;
     const btCollisionObject* best_object = nullptr;
     float best = 1.0f;
     btVector3 point, normal;
 
-    explicit NearestConvex(const QueryFilter& f) : filter(f) {
+    NearestConvex(const QueryFilter& f, const btVector3& low, const btVector3& high)
+        : filter(f), swept_low(low), swept_high(high) {
         m_collisionFilterGroup = f.group;
         m_collisionFilterMask = f.mask;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ConvexResultCallback::needsCollision(proxy)) return false;
-        return filter.passes(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return filter.passes(object) &&
+               !convex_clear_of(*object, swept_low, swept_high, sweep_clearance);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world_space) override {
         if (better(r.m_hitFraction, r.m_hitCollisionObject, best, best_object)) {
@@ -286,11 +325,8 @@ void convex_sweep(const btCollisionWorld& world, const GatheredRegion* gathered,
                   const btConvexShape& shape, const btTransform& from, const btTransform& to,
                   NearestConvex& nearest) {
     if (gathered) {
-        btVector3 low, high, end_low, end_high;
-        shape.getAabb(from, low, high);
-        shape.getAabb(to, end_low, end_high);
-        low.setMin(end_low);
-        high.setMax(end_high);
+        const btVector3& low = nearest.swept_low;
+        const btVector3& high = nearest.swept_high;
         if (gathered_holds(*gathered, low, high)) {
             for (btCollisionObject* object : gathered->objects) {
                 if (nearest.m_closestHitFraction == 0.0f) return;
@@ -323,7 +359,12 @@ void sweep_convex(const btCollisionWorld& world, const GatheredRegion* gathered,
     if (!(distance > 0.0f)) return;
     btTransform to = from;
     to.setOrigin(from.getOrigin() + direction * distance);
-    NearestConvex nearest(filter);
+    btVector3 low, high, end_low, end_high;
+    shape.getAabb(from, low, high);
+    shape.getAabb(to, end_low, end_high);
+    low.setMin(end_low);
+    high.setMax(end_high);
+    NearestConvex nearest(filter, low, high);
     convex_sweep(world, gathered, shape, from, to, nearest);
     if (!nearest.best_object) return;
     SweepHit hit{nearest.best_object, nearest.best * distance, nearest.point, nearest.normal,
@@ -360,10 +401,8 @@ void visit_bounds(const btCollisionWorld& world, const GatheredRegion* gathered,
     const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(low, high, callback);
 }
 
-void EnginePhysicsWorld::gather_region(Vec3 low, Vec3 high) const {
-    gathered_.reset();
-    // Bounds wait for the next refresh while it is deferred: such a world walks every time.
-    if (deferred_ || refresh_pending_) return;
+std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const btVector3& low,
+                                           const btVector3& high) {
     struct Collect : btBroadphaseAabbCallback {
         std::vector<btCollisionObject*>* objects;
         bool process(const btBroadphaseProxy* proxy) override {
@@ -371,14 +410,22 @@ void EnginePhysicsWorld::gather_region(Vec3 low, Vec3 high) const {
             return true;
         }
     };
-    GatheredRegion region{to_bt(low), to_bt(high), {}};
+    GatheredRegion region{low, high, {}};
     for (int i = 0; i < 3; ++i) {
-        if (!(region.low[i] <= region.high[i])) return;
+        if (!(region.low[i] <= region.high[i])) return std::nullopt;
     }
     Collect collect;
     collect.objects = &region.objects;
-    world_->getBroadphase()->aabbTest(region.low, region.high, collect);
-    gathered_ = std::move(region);
+    const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(region.low, region.high,
+                                                                   collect);
+    return region;
+}
+
+void EnginePhysicsWorld::gather_region(Vec3 low, Vec3 high) const {
+    gathered_.reset();
+    // Bounds wait for the next refresh while it is deferred: such a world walks every time.
+    if (deferred_ || refresh_pending_) return;
+    gathered_ = gather_bounds(*world_, to_bt(low), to_bt(high));
 }
 
 void EnginePhysicsWorld::end_gather() const { gathered_.reset(); }

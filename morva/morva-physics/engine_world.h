@@ -87,6 +87,11 @@ struct GatheredRegion {
     std::vector<btCollisionObject*> objects;
 };
 
+/// One broadphase walk of `world` for the box from `low` to `high`; none when the box is empty
+/// or not a number. It holds while no body of `world` changes.
+std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const btVector3& low,
+                                           const btVector3& high);
+
 /// Hands `callback` the colliders of `world` whose bounds may meet the box from `low` to
 /// `high`: those of `gathered` whose bounds meet it when its box holds the query's, else those
 /// of a broadphase walk.

@@ -310,9 +310,16 @@ void resolve_move(MoveStep& s) {
     }
 
     // R. Arrival: bounces, teleporters and launches.
-    auto touched = touching_ids(world, s.body.body, stored_shape, position);
+    // What the character touches matters only to modifiers and launch pads: without any, the
+    // overlap test is left out.
+    std::vector<ModifierRecord> modifiers = move_modifiers(world);
+    const ecs::Pool<LaunchPad>* pads = world.store.pool<LaunchPad>();
+    std::vector<ScriptId> touched;
+    if (!modifiers.empty() || (pads && pads->size() > 0)) {
+        touched = touching_ids(world, s.body.body, stored_shape, position);
+    }
     auto records =
-        modifiers_for_player(world, move_modifiers(world), s.player, position, s.tick, touched);
+        modifiers_for_player(world, std::move(modifiers), s.player, position, s.tick, touched);
     auto from_effects = effect_modifiers_at(world, s.player, query_tick(world));
     records.insert(records.end(), from_effects.begin(), from_effects.end());
     float bounce = 0.0f;

@@ -233,6 +233,39 @@ TEST(PhysicsQueries, SweepsStopAtTheFirstAcceptedBodyAndAreSolid) {
     EXPECT_FALSE(w->cast_shape(BallShape{0.5f}, {0, 5, 0}, {0, 0, 0}, 20, nullptr));
 }
 
+// A sweep meets a collider it comes within a millimetre of while closing in on it, at once when
+// it starts that close, even where it never reaches it; one that keeps farther misses it.
+// Colliders are left out early only where that cannot change the answer.
+TEST(PhysicsQueries, SweepsMeetWhatTheyStartCloseToAndCloseInOn) {
+    auto w = new_physics_world();
+    const BodyHandle box = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, 0, 0}, identity);
+    struct Case {
+        float gap;       // from the ball to the box face at the start (m)
+        float closing;   // how much of it the sweep closes (m)
+        bool hit;
+    };
+    const Case cases[] = {
+        {0.0008f, 0.0002f, true}, {0.0004f, 0.0001f, true},   {0.0008f, -0.0002f, false},
+        {0.003f, 0.0002f, false}, {0.0008f, 0.0f, false},     {0.02f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        const float x = 1.0f + 0.5f + c.gap;
+        // Along the face over 1 m while closing in by `closing`.
+        const Vec3 step{-c.closing, 0, 1};
+        const float reach = std::sqrt(1.0f + c.closing * c.closing);
+        for (int gathered = 0; gathered < 2; ++gathered) {
+            if (gathered) w->gather_region({-4, -4, -4}, {4, 4, 4});
+            auto hit = w->cast_shape(BallShape{0.5f}, {x, 0, -0.5f}, step, reach, nullptr);
+            EXPECT_EQ(hit.has_value(), c.hit) << c.gap << " " << c.closing << " " << gathered;
+            if (hit && c.hit) {
+                EXPECT_EQ(hit->body, box);
+                EXPECT_EQ(hit->distance, 0.0f);
+            }
+            w->end_gather();
+        }
+    }
+}
+
 TEST(PhysicsQueries, OverlapsAndPenetrations) {
     auto w = new_physics_world();
     BodyHandle a = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, 0, 0}, identity);
