@@ -90,7 +90,10 @@ btVector3 walk(const MoveSweeper& sweeper, btVector3 start, btVector3 translatio
         if (hit && hit->normal.y() >= walkable_up - tiny) return hit;
         return std::nullopt;
     };
-    bool grounded_before = ground_below(start, 2.0f * offset).has_value();
+    // Whether the character stood on ground where it started: asked only when the move ends
+    // without ground below it. The move changes no body before it ends, so asking late gives
+    // the answer it would have given first.
+    auto grounded_before = [&] { return ground_below(start, 2.0f * offset).has_value(); };
 
     btVector3 pos = start;
     btVector3 remaining = translation;
@@ -132,24 +135,26 @@ btVector3 walk(const MoveSweeper& sweeper, btVector3 start, btVector3 translatio
                 if (forward > tiny) {
                     btVector3 over = raised + flat_dir * forward;
                     auto top = sweeper.cast(over, -up, rise + offset, false);
-                    if (top && top->distance > offset) {
-                        btVector3 landed = over - up * (top->distance - offset);
-                        // The step's top must be walkable floor just beyond the character's
-                        // width, with room to stand on it.
+                    const bool above = top && top->distance > offset;
+                    const btVector3 landed = above ? over - up * (top->distance - offset) : over;
+                    // The step's top must lie above, be walkable floor just beyond the
+                    // character's width, and leave room to stand on it; the cheaper tests go
+                    // first.
+                    auto walkable = [&] {
                         auto [half_width, depth] = sweeper.extent();
                         btVector3 ahead_point = landed + flat_dir * (half_width + step_width);
                         auto floor = sweeper.cast_with(feeler, ahead_point, -up,
                                                        depth + offset + rise, false);
-                        bool walkable = floor && floor->normal.y() >= walkable_up - tiny &&
-                                        floor->distance <= depth + 2.0f * offset;
-                        bool room = !sweeper.cast(over, flat_dir, step_width, false);
-                        if (walkable && room && landed.y() > pos.y() + tiny) {
-                            track.note(*top);
-                            pos = landed;
-                            remaining -= flat_dir * forward;
-                            remaining.setY(std::min(remaining.y(), 0.0f));
-                            continue;
-                        }
+                        return floor && floor->normal.y() >= walkable_up - tiny &&
+                               floor->distance <= depth + 2.0f * offset;
+                    };
+                    auto room = [&] { return !sweeper.cast(over, flat_dir, step_width, false); };
+                    if (above && landed.y() > pos.y() + tiny && walkable() && room()) {
+                        track.note(*top);
+                        pos = landed;
+                        remaining -= flat_dir * forward;
+                        remaining.setY(std::min(remaining.y(), 0.0f));
+                        continue;
                     }
                 }
             }
@@ -172,7 +177,7 @@ btVector3 walk(const MoveSweeper& sweeper, btVector3 start, btVector3 translatio
     }
 
     auto below = ground_below(pos, 2.0f * offset);
-    if (!below && grounded_before && translation.y() <= 0.0f) {
+    if (!below && translation.y() <= 0.0f && grounded_before()) {
         auto snap = ground_below(pos, snap_distance + offset);
         if (snap) {
             pos -= up * std::max(0.0f, snap->distance - offset);

@@ -24,6 +24,13 @@ btTransform pose_of(Vec3 position, Quat rotation) {
     return btTransform(to_bt(normalised_rotation(rotation)), to_bt(position));
 }
 
+// A character's contacts with fixed bodies and other characters move nothing (neither side
+// responds to them), so such bodies never become broadphase pairs; queries ignore pairs.
+int pair_mask(const BodyEntry& entry) {
+    const bool unmoved = entry.kind == BodyKind::fixed || entry.group == character_group;
+    return unmoved ? all_groups & ~character_group : all_groups;
+}
+
 void wake(btRigidBody& body) {
     body.forceActivationState(body.isKinematicObject() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     body.setDeactivationTime(0.0f);
@@ -86,7 +93,7 @@ void EnginePhysicsWorld::show_hidden() {
         entry.hidden = false;
         btBroadphaseProxy* proxy = entry.body->getBroadphaseHandle();
         proxy->m_collisionFilterGroup = entry.group;
-        proxy->m_collisionFilterMask = all_groups;
+        proxy->m_collisionFilterMask = pair_mask(entry);
     }
     hidden_.clear();
 }
@@ -121,10 +128,16 @@ BodyHandle EnginePhysicsWorld::add_fixed_body(const ShapeDesc& shape, Vec3 posit
 
 BodyHandle EnginePhysicsWorld::add_body(BodyKind kind, const ShapeDesc& shape, Vec3 position,
                                         Quat rotation) {
+    return add_entry(kind, shape, position, rotation, all_groups);
+}
+
+BodyHandle EnginePhysicsWorld::add_entry(BodyKind kind, const ShapeDesc& shape, Vec3 position,
+                                         Quat rotation, int group) {
     BodyHandle handle = next_handle_++;
     auto entry = std::make_unique<BodyEntry>();
     entry->handle = handle;
     entry->kind = kind;
+    entry->group = group;
     entry->shape = build_shape(shape, compounds_);
     btTransform pose = pose_of(position, rotation);
     btCollisionShape* collider = entry->shape->root.get();
@@ -164,7 +177,7 @@ BodyHandle EnginePhysicsWorld::add_body(BodyKind kind, const ShapeDesc& shape, V
         hidden_.push_back(handle);
         world_->addRigidBody(&body, 0, 0);
     } else {
-        world_->addRigidBody(&body, all_groups, all_groups);
+        world_->addRigidBody(&body, entry->group, pair_mask(*entry));
     }
     bodies_.emplace(handle, std::move(entry));
     refresh();
@@ -172,11 +185,7 @@ BodyHandle EnginePhysicsWorld::add_body(BodyKind kind, const ShapeDesc& shape, V
 }
 
 BodyHandle EnginePhysicsWorld::add_character(const ShapeDesc& shape, Vec3 position) {
-    BodyHandle handle = add_body(BodyKind::kinematic, shape, position, Quat{});
-    BodyEntry& entry = *bodies_.at(handle);
-    entry.group = character_group;
-    if (!entry.hidden) entry.body->getBroadphaseHandle()->m_collisionFilterGroup = character_group;
-    return handle;
+    return add_entry(BodyKind::kinematic, shape, position, Quat{}, character_group);
 }
 
 std::uint32_t EnginePhysicsWorld::add_compound(const std::vector<CompoundPiece>& pieces) {

@@ -168,6 +168,9 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     void end_gather() const override;
 
   private:
+    /// Adds a body of Bullet collision group `group`.
+    BodyHandle add_entry(BodyKind kind, const ShapeDesc& shape, Vec3 position, Quat rotation,
+                         int group);
     BodyEntry* find(BodyHandle handle) const;
     void refresh();
     void show_hidden();

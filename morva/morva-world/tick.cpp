@@ -172,6 +172,19 @@ bool same_pose(Vec3 p, Quat q, Vec3 p2, Quat q2) {
 
 Box box_of(const physics::Bounds& b) { return Box{b.min, b.max}; }
 
+/// The entities whose part body is of the kind, in ascending script id: a walk of the part
+/// bodies rather than of every entity.
+std::vector<std::pair<ScriptId, ecs::Entity>> part_bodies_of_kind(const World& world,
+                                                                  physics::BodyKind kind) {
+    std::vector<std::pair<ScriptId, ecs::Entity>> found;
+    world.store.for_each<PartBody>([&](ecs::Entity e, const PartBody& part) {
+        if (part.kind != static_cast<std::uint8_t>(kind)) return;
+        if (auto id = id_of_entity(world, e)) found.emplace_back(*id, e);
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 /// Stage 9: boxes of the bodies that moved, and dynamic part poses written back.
 void write_back_moved_bodies(World& world) {
     std::vector<Box> moved;
@@ -182,9 +195,8 @@ void write_back_moved_bodies(World& world) {
             moved.push_back(box_of(physics.body_bounds(body)));
         }
     }
-    for (const auto& [id, entity] : world.script_ids) {
+    for (const auto& [id, entity] : part_bodies_of_kind(world, physics::BodyKind::dynamic)) {
         const PartBody* part = world.store.get<PartBody>(entity);
-        if (!part || part->kind != static_cast<std::uint8_t>(physics::BodyKind::dynamic)) continue;
         Vec3 position = physics.body_position(part->body);
         Quat rotation = physics.body_rotation(part->body);
         const Transform* transform = world.store.get<Transform>(entity);
@@ -234,11 +246,9 @@ std::vector<BlockEvent> hand_over_events(World& world) {
 void snapshot_kinematic_poses(World& world) {
     std::map<std::uint64_t, Pose> poses;
     if (world.physics) {
-        for (const auto& [id, entity] : world.script_ids) {
+        for (const auto& [id, entity] :
+             part_bodies_of_kind(world, physics::BodyKind::kinematic)) {
             const PartBody* part = world.store.get<PartBody>(entity);
-            if (!part || part->kind != static_cast<std::uint8_t>(physics::BodyKind::kinematic)) {
-                continue;
-            }
             poses[part->body] = Pose{world.physics->body_position(part->body),
                                      world.physics->body_rotation(part->body)};
         }
