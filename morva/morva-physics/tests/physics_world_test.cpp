@@ -84,6 +84,32 @@ TEST(PhysicsBodies, DynamicBodyFallsOntoTheFloorUnderGravity) {
     EXPECT_NEAR(w->body_position(ball).y, 0.5f, 0.05f);
 }
 
+// Dynamic bodies meet fixed ones, characters and moving platforms, also when they were added
+// during a batch of edits; characters stay put under them.
+TEST(PhysicsBodies, DynamicBodiesLandOnFloorsCharactersAndPlatforms) {
+    for (bool deferred : {false, true}) {
+        auto w = new_physics_world();
+        w->set_deferred_updates(deferred);
+        add_floor(*w);
+        const BodyHandle c = w->add_character(capsule, {0, 0.91f, 0});
+        const BodyHandle lift = w->add_body(BodyKind::kinematic, BoxShape{{1, 0.1f, 1}},
+                                            {4, 1, 0}, identity);
+        const BodyHandle on_floor =
+            w->add_body(BodyKind::dynamic, BoxShape{{0.3f, 0.3f, 0.3f}}, {-4, 2, 0}, identity);
+        const BodyHandle on_head =
+            w->add_body(BodyKind::dynamic, BoxShape{{0.3f, 0.3f, 0.3f}}, {0, 3, 0}, identity);
+        const BodyHandle on_lift =
+            w->add_body(BodyKind::dynamic, BoxShape{{0.3f, 0.3f, 0.3f}}, {4, 2, 0}, identity);
+        w->set_deferred_updates(false);
+        for (int i = 0; i < 60; ++i) w->step_physics(0.05f);
+        EXPECT_NEAR(w->body_position(on_floor).y, 0.3f, 0.05f) << deferred;
+        EXPECT_NEAR(w->body_position(on_head).y, 2.11f, 0.05f) << deferred;
+        EXPECT_NEAR(w->body_position(on_lift).y, 1.4f, 0.05f) << deferred;
+        EXPECT_EQ(w->body_position(c), (Vec3{0, 0.91f, 0}));
+        EXPECT_EQ(w->body_position(lift), (Vec3{4, 1, 0}));
+    }
+}
+
 TEST(PhysicsBodies, KinematicNextPoseIsReachedDuringTheStep) {
     auto w = new_physics_world();
     BodyHandle k = w->add_body(BodyKind::kinematic, BoxShape{{1, 1, 1}}, {}, identity);
