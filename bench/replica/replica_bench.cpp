@@ -1,12 +1,15 @@
 // One server tick of replication: 1,000 entities with two replicated kinds, 10% of them
 // written each tick, `track_changes`, then the updates of 50 sessions whose acknowledged ticks
-// lag 1 to 5 ticks behind (staggered), with and without a relevance radius.
+// lag 1 to 5 ticks behind (staggered), without a relevance radius, with one where every session
+// watches the same character, and with one where each session watches its own character (spread
+// over the field), as in a real game.
 
 #include <benchmark/benchmark.h>
 
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/replica_update.h"
@@ -58,19 +61,27 @@ struct Bench {
     }
 };
 
-void server_tick(benchmark::State& state, bool with_radius) {
+enum class Viewers { none, one, own };
+
+void server_tick(benchmark::State& state, Viewers viewers) {
     Bench b;
-    const auto radius = with_radius ? radius_filter_params(b.world, 1, 20) : std::nullopt;
+    std::vector<std::optional<RelevanceRadius>> radii(session_count);
+    for (std::uint32_t s = 0; s < session_count; ++s) {
+        // Own characters: ids 1, 21, 41 ... stand on a 5 x 10 grid of the 100 x 10 m field.
+        const ScriptId viewer = viewers == Viewers::own ? 1 + 20 * s : 1;
+        if (viewers != Viewers::none) radii[s] = radius_filter_params(b.world, viewer, 20);
+    }
     std::size_t sent = 0;
     for (auto _ : state) {
         b.tick();
         const std::uint32_t newest = newest_tick(b.log);
         for (std::uint32_t s = 0; s < session_count; ++s) {
             const std::uint32_t ack = newest - 1 - s % 5;
-            // As the room asks: unfiltered updates are shared between sessions.
-            if (radius) {
-                WorldUpdate u = write_session_update_radius(b.log, ack, 1, *radius);
-                sent += u.changed.size();
+            // As the room asks: unfiltered updates are shared between sessions; each update is
+            // dropped once sent, and its buffer serves the next one.
+            if (radii[s]) {
+                auto u = shared_session_update_filtered(b.log, ack, 1, radii[s], std::nullopt);
+                sent += u->changed.size();
                 benchmark::DoNotOptimize(u);
             } else {
                 auto u = shared_session_update(b.log, ack, 1);
@@ -83,13 +94,20 @@ void server_tick(benchmark::State& state, bool with_radius) {
         benchmark::Counter(double(sent) / double(state.iterations()));
 }
 
-void BM_ServerTick1000Entities50Sessions(benchmark::State& state) { server_tick(state, false); }
+void BM_ServerTick1000Entities50Sessions(benchmark::State& state) {
+    server_tick(state, Viewers::none);
+}
 BENCHMARK(BM_ServerTick1000Entities50Sessions)->Unit(benchmark::kMicrosecond);
 
 void BM_ServerTick1000Entities50SessionsRadius(benchmark::State& state) {
-    server_tick(state, true);
+    server_tick(state, Viewers::one);
 }
 BENCHMARK(BM_ServerTick1000Entities50SessionsRadius)->Unit(benchmark::kMicrosecond);
+
+void BM_ServerTick1000Entities50SessionsRadiusOwnViewers(benchmark::State& state) {
+    server_tick(state, Viewers::own);
+}
+BENCHMARK(BM_ServerTick1000Entities50SessionsRadiusOwnViewers)->Unit(benchmark::kMicrosecond);
 
 // The change log alone: the scan and the records of the 10% written.
 void BM_TrackChanges1000Entities(benchmark::State& state) {

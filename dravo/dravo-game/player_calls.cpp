@@ -190,12 +190,10 @@ std::shared_ptr<const mw::WorldUpdate> snapshot_for_player(const GameHost& host,
         }
     }
     if (auto place = mw::phase_view(host.world, player)) {
-        return std::make_shared<const mw::WorldUpdate>(
-            mw::write_session_update_place(host.replica, acked, base, radius, *place));
+        return mw::shared_session_update_filtered(host.replica, acked, base, radius, *place);
     }
     if (radius) {
-        return std::make_shared<const mw::WorldUpdate>(
-            mw::write_session_update_radius(host.replica, acked, base, *radius));
+        return mw::shared_session_update_filtered(host.replica, acked, base, radius, std::nullopt);
     }
     return mw::shared_session_update(host.replica, acked, base);
 }

@@ -22,6 +22,22 @@ struct RelevanceFrame {
         std::shared_ptr<const std::optional<std::vector<ScriptId>>> ids;
     };
     std::vector<Changes> changes;
+    struct Range {
+        std::uint32_t acknowledged = 0;
+        std::uint32_t refresh = 0;
+        KindIndex transform_kind = 0;
+        std::shared_ptr<const RelevanceRange> range;
+    };
+    std::vector<Range> ranges;
+    struct Column {
+        std::uint32_t refresh = 0;
+        KindIndex transform_kind = 0;
+        std::shared_ptr<RangeColumn> column;
+    };
+    std::vector<Column> columns;
+    /// By slot of `index`: 1 + the newest ring tick whose changed ids list the id (0: none);
+    /// empty until a range asks.
+    std::vector<std::uint64_t> last_listed;
 };
 
 namespace {
@@ -51,9 +67,11 @@ std::shared_ptr<const ReplicaIdIndex> build_index(const ReplicaLog& log) {
     auto index = std::make_shared<ReplicaIdIndex>();
     index->ids.reserve(log.versions.size());
     index->versions.reserve(log.versions.size());
+    index->last_ticks.reserve(log.versions.size());
     for (const auto& [id, list] : log.versions) {
         index->ids.push_back(id);
         index->versions.push_back(&list);
+        index->last_ticks.push_back(list.empty() ? 0 : list.back().tick);
     }
     // Script ids are handed out in order, so a direct table is usually small.
     if (!index->ids.empty() && index->ids.back() / 4 <= index->ids.size() + 256) {
@@ -77,13 +95,13 @@ bool same_limits(const std::optional<RelevanceRadius>& a, const std::optional<Re
 
 }  // namespace
 
-std::optional<std::size_t> ReplicaIdIndex::slot_of(ScriptId id) const {
+std::size_t ReplicaIdIndex::slot_of(ScriptId id) const {
     if (!dense.empty()) {
-        if (id >= dense.size() || dense[id] == 0) return std::nullopt;
+        if (id >= dense.size() || dense[id] == 0) return no_slot;
         return dense[id] - 1;
     }
     auto it = std::lower_bound(ids.begin(), ids.end(), id);
-    if (it == ids.end() || *it != id) return std::nullopt;
+    if (it == ids.end() || *it != id) return no_slot;
     return static_cast<std::size_t>(it - ids.begin());
 }
 
@@ -131,6 +149,144 @@ std::shared_ptr<const RelevanceTick> relevance_tick(const ReplicaLog& log, std::
     }
     if (frame.tables.size() < kept_per_frame) frame.tables.push_back({radius, table});
     return table;
+}
+
+namespace {
+
+// The turn tick of `far_record` without the ring test: the latest tick not after `tick` at which
+// id + tick is a multiple of the period.
+std::uint32_t turn_tick(ScriptId id, std::uint32_t tick, std::uint32_t period) {
+    const std::uint32_t behind = (id + tick) % period;
+    return tick >= behind ? tick - behind : 0;
+}
+
+// The column of `tick` under the radius's period and position kind, made when missing.
+std::shared_ptr<RangeColumn> range_column(RelevanceFrame& frame, std::uint32_t tick,
+                                          const RelevanceRadius& radius) {
+    for (const RelevanceFrame::Column& c : frame.columns) {
+        if (c.column->tick == tick && c.refresh == radius.refresh &&
+            c.transform_kind == radius.transform_kind) {
+            return c.column;
+        }
+    }
+    auto column = std::make_shared<RangeColumn>();
+    column->tick = tick;
+    column->rows.resize(frame.index->ids.size());
+    column->filled.assign(frame.index->ids.size(), false);
+    frame.columns.push_back({radius.refresh, radius.transform_kind, column});
+    return column;
+}
+
+// The row of `slot` in `column`, worked out on first use.
+const RangeRecord& range_row(const ReplicaLog& log, RangeColumn& column, std::uint32_t slot,
+                             ScriptId id, const std::vector<EntityVersion>& versions,
+                             const RelevanceRadius& radius) {
+    RangeRecord& r = column.rows[slot];
+    if (column.filled[slot]) return r;
+    column.filled[slot] = true;
+    const EntityVersion* at = version_at(versions, column.tick);
+    r.at = at ? at->record.get() : nullptr;
+    r.at_version = at ? static_cast<std::uint16_t>(at - versions.data()) : RangeRecord::no_version;
+    r.far = r.at ? far_record(log, versions, id, column.tick, radius.refresh, r.at) : nullptr;
+    r.far_version = r.at_version;
+    if (r.far != r.at) {
+        if (const std::optional<schema::Vec3> position =
+                record_position(*r.at, radius.transform_kind)) {
+            r.position = *position;
+            for (std::size_t v = r.at_version; v-- > 0;) {
+                if (versions[v].record.get() == r.far) {
+                    r.far_version = static_cast<std::uint16_t>(v);
+                    break;
+                }
+            }
+        } else {
+            r.far = r.at;
+        }
+    }
+    return r;
+}
+
+std::shared_ptr<const RelevanceRange> build_range(const ReplicaLog& log, RelevanceFrame& frame,
+                                                  std::uint32_t acknowledged,
+                                                  const RelevanceRadius& radius) {
+    std::optional<std::vector<std::uint32_t>> ticks = changed_since_tick(log, acknowledged);
+    if (!ticks || ticks->empty()) return nullptr;
+    for (std::size_t k = 1; k < ticks->size(); ++k) {
+        if ((*ticks)[k] <= (*ticks)[k - 1]) return nullptr;
+    }
+    const std::uint32_t period = std::max<std::uint32_t>(radius.refresh, 1);
+    // A far entity may show at a later tick a change made up to period - 1 ticks before the
+    // acknowledged one, so the ids that can differ are those listed after `after`.
+    const std::uint32_t after = acknowledged >= period ? acknowledged - period : 0;
+    if (!changes_after_known(log, after)) return nullptr;
+    if (!frame.index) frame.index = build_index(log);
+    const ReplicaIdIndex& index = *frame.index;
+    if (frame.last_listed.empty()) {
+        frame.last_listed.assign(index.ids.size(), 0);
+        for (const TickRecord& record : log.ring) {
+            for (ScriptId id : record.changed_ids) {
+                const std::size_t slot = index.slot_of(id);
+                if (slot == ReplicaIdIndex::no_slot) continue;
+                frame.last_listed[slot] =
+                    std::max(frame.last_listed[slot], std::uint64_t{record.tick} + 1);
+            }
+        }
+    }
+    auto range = std::make_shared<RelevanceRange>();
+    range->ticks = std::move(*ticks);
+    const std::size_t n = range->ticks.size();
+    std::vector<RangeColumn*> columns;
+    for (std::uint32_t t : range->ticks) {
+        std::shared_ptr<RangeColumn> column = range_column(frame, t, radius);
+        columns.push_back(column.get());
+        range->columns.push_back(std::move(column));
+    }
+    for (std::uint32_t slot = 0; slot < index.ids.size(); ++slot) {
+        if (frame.last_listed[slot] <= std::uint64_t{after} + 1) continue;
+        const ScriptId id = index.ids[slot];
+        // Recorded no later than every turn tick: every view tick shows the last version,
+        // near or far (or nothing, for an empty list).
+        const std::uint32_t last = index.last_ticks[slot];
+        bool settled = true;
+        for (std::uint32_t t : range->ticks) settled = settled && last <= turn_tick(id, t, period);
+        if (settled) continue;
+        const std::vector<EntityVersion>& versions = *index.versions[slot];
+        if (versions.empty()) continue;
+        // Rows name versions by 16-bit places.
+        if (versions.size() >= RangeRecord::no_version) return nullptr;
+        const ComponentRecord* first = nullptr;
+        bool same = true;
+        for (std::size_t k = 0; k < n; ++k) {
+            const RangeRecord& r = range_row(log, *columns[k], slot, id, versions, radius);
+            if (k == 0) first = r.at;
+            same = same && r.at == r.far && r.at == first;
+        }
+        if (same) continue;
+        range->ids.push_back(id);
+        range->slots.push_back(slot);
+        range->versions.push_back(&versions);
+    }
+    range->first_outcome.assign(range->ids.size(), 0);
+    return range;
+}
+
+}  // namespace
+
+std::shared_ptr<const RelevanceRange> relevance_range(const ReplicaLog& log,
+                                                      std::uint32_t acknowledged,
+                                                      const RelevanceRadius& radius) {
+    RelevanceFrame& frame = current_frame(log);
+    for (const RelevanceFrame::Range& r : frame.ranges) {
+        if (r.acknowledged == acknowledged && r.refresh == radius.refresh &&
+            r.transform_kind == radius.transform_kind) {
+            return r.range;
+        }
+    }
+    std::shared_ptr<const RelevanceRange> range = build_range(log, frame, acknowledged, radius);
+    if (frame.ranges.size() < kept_per_frame) {
+        frame.ranges.push_back({acknowledged, radius.refresh, radius.transform_kind, range});
+    }
+    return range;
 }
 
 std::shared_ptr<const std::optional<std::vector<ScriptId>>> shared_changes_after_tick(

@@ -19,11 +19,15 @@ struct ReplicaIdIndex {
     std::vector<ScriptId> ids;
     /// The version list of each id, by slot.
     std::vector<const std::vector<EntityVersion>*> versions;
+    /// The tick of each id's last version, by slot (0 for an empty list).
+    std::vector<std::uint32_t> last_ticks;
     /// Slot + 1 by id (0: none) when the ids are dense enough; else empty and ids are searched.
     std::vector<std::uint32_t> dense;
 
-    /// The slot of `id`, or none.
-    std::optional<std::size_t> slot_of(ScriptId id) const;
+    /// What `slot_of` answers for an id the log does not hold.
+    static constexpr std::size_t no_slot = static_cast<std::size_t>(-1);
+    /// The slot of `id`, or `no_slot`.
+    std::size_t slot_of(ScriptId id) const;
 };
 
 /// One entity at one view tick.
@@ -44,6 +48,67 @@ struct RelevanceTick {
     std::uint32_t tick = 0;
 };
 
+/// One entity at one view tick of a `RelevanceRange`.
+struct RangeRecord {
+    /// The record at the tick (null: absent).
+    const ComponentRecord* at = nullptr;
+    /// The record shown when the entity is farther than the radius; `at` itself when distance
+    /// changes nothing (no position, or no newer version since the entity's refresh tick).
+    const ComponentRecord* far = nullptr;
+    /// The first value of `at`'s `Transform`, when `far` is another record.
+    schema::Vec3 position{};
+    /// The places of `at` and `far` in the entity's version list (`no_version`: none).
+    std::uint16_t at_version = no_version;
+    std::uint16_t far_version = no_version;
+
+    static constexpr std::uint16_t no_version = 0xFFFF;
+};
+
+/// What the kinds rule gave for one entity of a range, for one current version and one set of
+/// versions held: the sessions that meet the same combination send the same kinds.
+struct RangeOutcome {
+    /// Bit v: version v is held (never the current one).
+    std::uint64_t kept = 0;
+    /// The entity's next outcome + 1 (0: none).
+    std::uint32_t next = 0;
+    /// The kinds: `count` entries of the range's `outcome_kinds` from `kinds_at`.
+    std::uint32_t kinds_at = 0;
+    std::uint16_t count = 0;
+    std::uint16_t cur = 0;
+};
+
+/// The entities of the log at one view tick under one refresh period and position kind, by
+/// slot of the generation's index; rows are worked out when a session first needs them.
+struct RangeColumn {
+    std::uint32_t tick = 0;
+    std::vector<RangeRecord> rows;
+    /// Whether each row is worked out.
+    std::vector<bool> filled;
+};
+
+/// What the radius-limited sessions that acknowledged one tick share at one log generation:
+/// the entities whose record may differ, for some viewer, between a state such a client may
+/// hold and now, and their records at every view tick. Entities that show one and the same
+/// stored record at every view tick whatever the distance are left out: nothing is sent for
+/// them to any of these sessions.
+struct RelevanceRange {
+    /// The acknowledged tick and every later ring tick, ascending; the newest last.
+    std::vector<std::uint32_t> ticks;
+    /// The records at each of `ticks`.
+    std::vector<std::shared_ptr<const RangeColumn>> columns;
+    /// The entities, ascending.
+    std::vector<ScriptId> ids;
+    /// Each entity's row in the columns.
+    std::vector<std::uint32_t> slots;
+    /// Each entity's version list in the log.
+    std::vector<const std::vector<EntityVersion>*> versions;
+    /// The outcomes the sessions worked out so far, found from each entity's first outcome + 1
+    /// (0: none). They depend only on the log generation the range belongs to.
+    mutable std::vector<std::uint32_t> first_outcome;
+    mutable std::vector<RangeOutcome> outcomes;
+    mutable std::vector<KindIndex> outcome_kinds;
+};
+
 struct RelevanceFrame;
 
 /// The record a far entity shows at `tick`: its state at its refresh tick, the latest tick not
@@ -57,11 +122,29 @@ const ComponentRecord* far_record(const ReplicaLog& log, const std::vector<Entit
 /// The first value of the record's component `kind`, when it is a vector.
 std::optional<schema::Vec3> record_position(const ComponentRecord& record, KindIndex kind);
 
+/// Whether an entity at `position` is farther than `radius` (m) from the viewer at `viewer`
+/// (squared distances compared).
+inline bool beyond_radius(const schema::Vec3& position, const schema::Vec3& viewer, float radius) {
+    const float dx = position.x - viewer.x;
+    const float dy = position.y - viewer.y;
+    const float dz = position.z - viewer.z;
+    return dx * dx + dy * dy + dz * dz > radius * radius;
+}
+
 /// The shared table of the log's entities at `tick` under the refresh period and position kind
 /// of `radius` (none: nothing is far). Built at the first ask of a log generation and kept for
 /// later sessions of the same tick.
 std::shared_ptr<const RelevanceTick> relevance_tick(const ReplicaLog& log, std::uint32_t tick,
                                                     const std::optional<RelevanceRadius>& radius);
+
+/// The range shared by the sessions of this log generation that acknowledged `acknowledged`,
+/// under the refresh period and position kind of `radius`. Built at the first ask and kept for
+/// later sessions of the same tick. None when the ring no longer holds `acknowledged`, its ticks
+/// from there do not ascend, or the ids changed since the refresh period before it are no
+/// longer known: the views then answer on their own.
+std::shared_ptr<const RelevanceRange> relevance_range(const ReplicaLog& log,
+                                                      std::uint32_t acknowledged,
+                                                      const RelevanceRadius& radius);
 
 /// `changes_after_tick`, shared by the sessions of one log generation that ask the same tick.
 std::shared_ptr<const std::optional<std::vector<ScriptId>>> shared_changes_after_tick(

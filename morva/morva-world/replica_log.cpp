@@ -70,6 +70,8 @@ const EntityVersion* version_at(const ReplicaLog& log, ScriptId id, std::uint32_
 
 void record_entity_version(ReplicaLog& log, ScriptId id, std::uint32_t tick,
                            std::optional<ComponentRecord> record) {
+    // What the writers worked out from the versions is stale from here on.
+    ++log.generation;
     std::vector<EntityVersion>& list = log.versions[id];
     if (!list.empty() && list.back().tick == tick) list.pop_back();
     const ComponentRecord* previous = list.empty() ? nullptr : list.back().record.get();
@@ -195,13 +197,25 @@ std::optional<std::vector<std::uint32_t>> changed_since_tick(const ReplicaLog& l
     return ticks;
 }
 
-std::optional<std::vector<ScriptId>> changes_after_tick(const ReplicaLog& log, std::uint32_t tick) {
-    if (log.ring.empty()) return std::nullopt;
+bool changes_after_known(const ReplicaLog& log, std::uint32_t tick) {
+    if (log.ring.empty()) return false;
     const std::uint32_t next = tick == std::numeric_limits<std::uint32_t>::max() ? tick : tick + 1;
-    if (next < log.ring.front().tick) return std::nullopt;
+    return next >= log.ring.front().tick;
+}
+
+std::optional<std::vector<ScriptId>> changes_after_tick(const ReplicaLog& log, std::uint32_t tick) {
+    if (!changes_after_known(log, tick)) return std::nullopt;
     std::vector<ScriptId> out;
+    std::size_t parts = 0;
     for (const TickRecord& r : log.ring) {
-        if (r.tick > tick && !r.changed_ids.empty()) merge_into(out, r.changed_ids);
+        if (r.tick > tick && !r.changed_ids.empty()) {
+            out.insert(out.end(), r.changed_ids.begin(), r.changed_ids.end());
+            ++parts;
+        }
+    }
+    if (parts > 1) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
     }
     return out;
 }
@@ -221,8 +235,9 @@ std::optional<std::vector<KindIndex>> changed_kinds_in(
 
 bool changed_kinds_into(const std::vector<EntityVersion>* versions,
                         std::span<const ComponentRecord* const> records,
-                        std::vector<KindIndex>& out) {
+                        std::vector<KindIndex>& out, std::size_t* apart) {
     out.clear();
+    if (apart) *apart = 0;
     if (!versions) return false;
     const std::vector<EntityVersion>& list = *versions;
     std::size_t lowest = std::numeric_limits<std::size_t>::max();
@@ -240,6 +255,7 @@ bool changed_kinds_into(const std::vector<EntityVersion>* versions,
         highest = std::max(highest, found);
     }
     if (records.empty()) return true;
+    if (apart) *apart = highest - lowest;
     for (std::size_t i = lowest + 1; i <= highest; ++i) {
         if (!list[i].changed_kinds) {
             out.clear();
@@ -247,6 +263,7 @@ bool changed_kinds_into(const std::vector<EntityVersion>* versions,
         }
         out.insert(out.end(), list[i].changed_kinds->begin(), list[i].changed_kinds->end());
     }
+    if (highest - lowest <= 1) return true;  // one version's list is ascending already
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;

@@ -65,6 +65,7 @@ struct ChangeTracker {
 
 struct UpdateCache;
 struct RelevanceFrame;
+struct UpdatePool;
 
 /// The server's replication history.
 struct ReplicaLog {
@@ -80,13 +81,16 @@ struct ReplicaLog {
     std::uint64_t window = 0;
     /// Per script id its versions, oldest first, ticks increasing.
     std::map<ScriptId, std::vector<EntityVersion>> versions;
-    /// Raised by every committed tick; what was computed from an earlier value is stale.
+    /// Raised by every recorded version and committed tick; what was computed from an earlier
+    /// value is stale.
     std::uint64_t generation = 0;
     /// The session writer's updates of the current generation: sessions that acknowledged the
     /// same ticks get the same update, computed once.
     mutable std::shared_ptr<UpdateCache> update_cache;
     /// What the relevance views of the current generation share between sessions.
     mutable std::shared_ptr<RelevanceFrame> relevance_frame;
+    /// The buffers the shared updates are written over, given back by their last holders.
+    mutable std::shared_ptr<UpdatePool> update_pool;
 };
 
 /// The log of a freshly built world: every snapshot entity gets one version at the snapshot's
@@ -126,6 +130,10 @@ std::optional<std::vector<std::uint32_t>> changed_since_tick(const ReplicaLog& l
 /// records were already dropped.
 std::optional<std::vector<ScriptId>> changes_after_tick(const ReplicaLog& log, std::uint32_t tick);
 
+/// Whether `changes_after_tick(log, tick)` gives a set: the ring is not empty and holds every
+/// record after `tick`.
+bool changes_after_known(const ReplicaLog& log, std::uint32_t tick);
+
 /// The kinds that changed between the stored versions `records` of `id` (found by identity),
 /// ascending; none when the id has no history, a record is not one of its stored versions, or
 /// a version in between changed every kind.
@@ -137,9 +145,10 @@ std::optional<std::vector<KindIndex>> changed_kinds_in(
     const std::vector<EntityVersion>* versions, std::span<const ComponentRecord* const> records);
 
 /// `changed_kinds_in` into `out` (cleared first), whose storage is reused; false for none.
+/// `apart`, when given, gets the distance between the oldest and the newest version found.
 bool changed_kinds_into(const std::vector<EntityVersion>* versions,
                         std::span<const ComponentRecord* const> records,
-                        std::vector<KindIndex>& out);
+                        std::vector<KindIndex>& out, std::size_t* apart = nullptr);
 
 /// The id's version at tick `t`: the newest with tick at most t; null when there is none.
 const EntityVersion* version_at(const ReplicaLog& log, ScriptId id, std::uint32_t t);

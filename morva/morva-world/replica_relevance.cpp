@@ -4,35 +4,163 @@
 // be in the ring, and the ids examined reach that far back.
 
 #include <algorithm>
+#include <bit>
 #include <deque>
+#include <span>
+#include <vector>
 
 #include "morva/morva-world/replica_update.h"
 
 namespace morva::world {
 
-WorldUpdate write_session_update_filtered(const ReplicaLog& log,
-                                          std::optional<std::uint32_t> acknowledged,
-                                          std::optional<std::uint32_t> first,
-                                          const std::optional<RelevanceRadius>& radius,
-                                          const std::optional<PlaceFilter>& place) {
+namespace {
+
+// The kinds to send for entity `i` of the range when its current version is `cur` and the
+// states the client may hold show the versions of `kept` (bits): worked out once per range for
+// every session that meets the same combination.
+std::span<const KindIndex> range_kinds(const RelevanceRange& range, std::size_t i,
+                                       std::uint16_t cur, std::uint64_t kept,
+                                       MergeScratch& scratch) {
+    for (std::uint32_t o = range.first_outcome[i]; o != 0; o = range.outcomes[o - 1].next) {
+        const RangeOutcome& known = range.outcomes[o - 1];
+        if (known.cur == cur && known.kept == kept) {
+            return {range.outcome_kinds.data() + known.kinds_at, known.count};
+        }
+    }
+    const std::vector<EntityVersion>& versions = *range.versions[i];
+    scratch.kept.clear();
+    for (std::uint64_t bits = kept; bits != 0; bits &= bits - 1) {
+        scratch.kept.push_back(
+            versions[static_cast<std::size_t>(std::countr_zero(bits))].record.get());
+    }
+    const std::vector<KindIndex>& kinds = kinds_to_send(&versions, *versions[cur].record, scratch);
+    RangeOutcome made;
+    made.kept = kept;
+    made.cur = cur;
+    made.next = range.first_outcome[i];
+    made.kinds_at = static_cast<std::uint32_t>(range.outcome_kinds.size());
+    made.count = static_cast<std::uint16_t>(kinds.size());
+    range.outcome_kinds.insert(range.outcome_kinds.end(), kinds.begin(), kinds.end());
+    range.outcomes.push_back(made);
+    range.first_outcome[i] = static_cast<std::uint32_t>(range.outcomes.size());
+    return {range.outcome_kinds.data() + made.kinds_at, made.count};
+}
+
+// The update of a session that acknowledged the range's first tick, under a radius and no
+// place filter: the merge over the range's entities, each view's record picked by the viewer's
+// distance at that view's tick. Entities the range leaves out are the same in every view.
+void range_update(UpdateWriter& out, const ReplicaLog& log, const RelevanceRange& range,
+                  const RelevanceRadius& radius) {
+    const std::size_t n = range.ticks.size();
+    // Per view tick: its rows and the viewer's position (none: nothing is thinned there).
+    std::vector<const RangeRecord*> rows(n);
+    std::vector<std::optional<schema::Vec3>> viewer(n);
+    const auto found = log.versions.find(radius.viewer);
+    for (std::size_t k = 0; k < n; ++k) {
+        rows[k] = range.columns[k]->rows.data();
+        const EntityVersion* v =
+            found == log.versions.end() ? nullptr : version_at(found->second, range.ticks[k]);
+        if (v && v->record) viewer[k] = record_position(*v->record, radius.transform_kind);
+    }
+    out.reserve_changed(range.ids.size());
+    MergeScratch scratch;
+    std::vector<const ComponentRecord*> then(n - 1);
+    for (std::size_t i = 0; i < range.ids.size(); ++i) {
+        const ScriptId id = range.ids[i];
+        const std::uint32_t slot = range.slots[i];
+        const bool thinned = id != radius.viewer;
+        // The record a view shows, and its place in the version list.
+        auto far = [&](std::size_t k) {
+            const RangeRecord& r = rows[k][slot];
+            return r.far != r.at && thinned && viewer[k] &&
+                   beyond_radius(r.position, *viewer[k], radius.radius);
+        };
+        const RangeRecord& now = rows[n - 1][slot];
+        if (!now.at) {
+            // Gone now (the radius never hides an entity): destroyed when a state had it.
+            for (std::size_t k = 0; k + 1 < n; ++k) {
+                if (rows[k][slot].at) {
+                    out.destroyed(id);
+                    break;
+                }
+            }
+            continue;
+        }
+        const bool now_far = far(n - 1);
+        const ComponentRecord& cur = *(now_far ? now.far : now.at);
+        const std::uint16_t cur_version = now_far ? now.far_version : now.at_version;
+        // The view at the newest tick is a baseline too, and shows what the current one does.
+        std::uint64_t kept = 0;
+        bool spawned = false;
+        bool wide = false;
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            const RangeRecord& r = rows[k][slot];
+            const bool then_far = far(k);
+            then[k] = then_far ? r.far : r.at;
+            const std::uint16_t v = then_far ? r.far_version : r.at_version;
+            if (!then[k]) {
+                spawned = true;
+                break;
+            }
+            if (v == cur_version) continue;
+            if (v < 64) {
+                kept |= std::uint64_t{1} << v;
+            } else {
+                wide = true;
+            }
+        }
+        if (spawned) {
+            out.spawned(id, cur);
+        } else if (wide) {
+            merge_entity(id, cur, then, range.versions[i], out, scratch);
+        } else if (kept != 0) {
+            const std::span<const KindIndex> kinds =
+                range_kinds(range, i, cur_version, kept, scratch);
+            if (!kinds.empty()) out.changed(id, kinds, cur);
+        }
+    }
+}
+
+// The update of `write_session_update_filtered`, written by `out` (its tick the newest).
+void write_filtered(UpdateWriter& out, const ReplicaLog& log,
+                    std::optional<std::uint32_t> acknowledged, std::optional<std::uint32_t> first,
+                    const std::optional<RelevanceRadius>& radius,
+                    const std::optional<PlaceFilter>& place) {
     const std::uint32_t interval = radius ? std::max<std::uint32_t>(radius->refresh, 1) : 1;
-    // The views answer from tables shared with every other session of this tick.
     const std::uint32_t newest = newest_tick(log);
-    const RelevanceView current(log, newest, radius, place, relevance_tick(log, newest, radius));
-    const BaseView base(log.base);
-    // A deque keeps the views' addresses while more are added.
-    std::deque<RelevanceView> views;
+    // The views answer from tables shared with every other session of this tick.
+    auto current_view = [&] {
+        return RelevanceView(log, newest, radius, place, relevance_tick(log, newest, radius));
+    };
+    auto full = [&] {
+        out.set_full();
+        full_update_into(out, current_view());
+    };
     const std::optional<std::uint32_t> from = acknowledged ? acknowledged : first;
+    std::optional<std::vector<std::uint32_t>> ticks;
     if (from) {
-        auto ticks = changed_since_tick(log, *from);
-        if (!ticks) return full_update(current);
+        ticks = changed_since_tick(log, *from);
+        if (!ticks) return full();
         const std::uint32_t m = *std::min_element(ticks->begin(), ticks->end());
         std::uint32_t need = m;
         if (log.first_tick) {
             need = m >= interval - 1 ? m - (interval - 1) : 0;
             need = std::max(need, *log.first_tick);
         }
-        if (!ring_holds(log, need)) return full_update(current);
+        if (!ring_holds(log, need)) return full();
+    }
+    // A radius alone and an acknowledged tick, the common case: the work that does not depend
+    // on the viewer is shared with every session that acknowledged the same tick.
+    if (radius && !place && acknowledged) {
+        if (auto range = relevance_range(log, *acknowledged, *radius)) {
+            return range_update(out, log, *range, *radius);
+        }
+    }
+    const RelevanceView current = current_view();
+    const BaseView base(log.base);
+    // A deque keeps the views' addresses while more are added.
+    std::deque<RelevanceView> views;
+    if (ticks) {
         for (std::uint32_t t : *ticks) {
             views.emplace_back(log, t, radius, place, relevance_tick(log, t, radius));
         }
@@ -49,7 +177,31 @@ WorldUpdate write_session_update_filtered(const ReplicaLog& log,
     std::vector<const ReplicaView*> baselines;
     if (!acknowledged) baselines.push_back(&base);
     for (const RelevanceView& view : views) baselines.push_back(&view);
-    return merge_entity_records(baselines, current, only, log);
+    merge_entity_records_into(out, baselines, current, only, log);
+}
+
+}  // namespace
+
+WorldUpdate write_session_update_filtered(const ReplicaLog& log,
+                                          std::optional<std::uint32_t> acknowledged,
+                                          std::optional<std::uint32_t> first,
+                                          const std::optional<RelevanceRadius>& radius,
+                                          const std::optional<PlaceFilter>& place) {
+    UpdateBuffer buffer;
+    UpdateWriter out(buffer, newest_tick(log), false);
+    write_filtered(out, log, acknowledged, first, radius, place);
+    return std::move(out.finish());
+}
+
+std::shared_ptr<const WorldUpdate> shared_session_update_filtered(
+    const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
+    std::optional<std::uint32_t> first, const std::optional<RelevanceRadius>& radius,
+    const std::optional<PlaceFilter>& place) {
+    std::shared_ptr<UpdateBuffer> buffer = take_buffer(log.update_pool);
+    UpdateWriter out(*buffer, newest_tick(log), false);
+    write_filtered(out, log, acknowledged, first, radius, place);
+    out.finish();
+    return share_update(std::move(buffer));
 }
 
 WorldUpdate write_session_update_radius(const ReplicaLog& log,

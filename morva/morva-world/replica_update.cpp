@@ -11,35 +11,40 @@ std::vector<ComponentState> record_entries(const ComponentRecord& record) {
     return out;
 }
 
-WorldUpdate full_update(const ReplicaView& current) {
-    WorldUpdate update;
-    update.tick = current.tick();
-    update.full = true;
+void full_update_into(UpdateWriter& out, const ReplicaView& current) {
     for (ScriptId id : current.ids()) {
-        if (const ComponentRecord* record = current.get(id)) {
-            update.spawned.push_back(EntityState{id, record_entries(*record)});
-        }
+        if (const ComponentRecord* record = current.get(id)) out.spawned(id, *record);
     }
-    return update;
 }
 
-namespace {
+WorldUpdate full_update(const ReplicaView& current) {
+    UpdateBuffer buffer;
+    UpdateWriter out(buffer, current.tick(), true);
+    full_update_into(out, current);
+    return std::move(out.finish());
+}
 
-// The kinds to send for an entity whose current record differs from at least one kept
-// baseline record, into `out`; `recorded` is scratch. Both keep their storage between calls.
-void kinds_to_send(const std::vector<EntityVersion>* versions,
-                   std::vector<const ComponentRecord*>& kept, const ComponentRecord& cur,
-                   std::vector<KindIndex>& recorded, std::vector<KindIndex>& out) {
+const std::vector<KindIndex>& kinds_to_send(const std::vector<EntityVersion>* versions,
+                                            const ComponentRecord& cur, MergeScratch& scratch) {
+    std::vector<const ComponentRecord*>& kept = scratch.kept;
+    std::vector<KindIndex>& out = scratch.kinds;
     out.clear();
     // The kept records and the current one, without a copy of the list.
     kept.push_back(&cur);
-    const bool known = changed_kinds_into(versions, kept, recorded);
+    std::size_t apart = 0;
+    const bool known = changed_kinds_into(versions, kept, scratch.recorded, &apart);
     kept.pop_back();
+    if (known && apart == 1) {
+        // Two neighbouring versions: the newer one's changed kinds are exactly those in which
+        // every kept record (the other version) differs from the current one.
+        out.swap(scratch.recorded);
+        return out;
+    }
     if (known) {
         // A kind changed and changed back since every baseline is not sent.
-        schema::KindDifferingInAnyWalk walk{recorded, kept, cur};
+        schema::KindDifferingInAnyWalk walk{scratch.recorded, kept, cur};
         while (auto kind = schema::next_kind_differing_in_any(walk)) out.push_back(*kind);
-        return;
+        return out;
     }
     for (const ComponentRecord* record : kept) {
         std::vector<KindIndex> differing = schema::changed_kinds(*record, cur);
@@ -47,52 +52,60 @@ void kinds_to_send(const std::vector<EntityVersion>* versions,
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
-}  // namespace
+void merge_entity(ScriptId id, const ComponentRecord& cur,
+                  std::span<const ComponentRecord* const> then,
+                  const std::vector<EntityVersion>* versions, UpdateWriter& out,
+                  MergeScratch& scratch) {
+    scratch.kept.clear();
+    for (const ComponentRecord* record : then) {
+        if (!record) {
+            out.spawned(id, cur);
+            return;
+        }
+        // Neighbouring states mostly show the same version: it is kept once.
+        if (record != &cur && (scratch.kept.empty() || scratch.kept.back() != record)) {
+            scratch.kept.push_back(record);
+        }
+    }
+    if (scratch.kept.empty()) return;
+    const std::vector<KindIndex>& kinds = kinds_to_send(versions, cur, scratch);
+    if (!kinds.empty()) out.changed(id, kinds, cur);
+}
 
 WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
                                  const ReplicaView& current,
                                  const std::optional<std::vector<ScriptId>>& only,
                                  const ReplicaLog& log) {
-    WorldUpdate update;
-    update.tick = current.tick();
+    UpdateBuffer buffer;
+    UpdateWriter out(buffer, current.tick(), false);
+    merge_entity_records_into(out, baselines, current, only, log);
+    return std::move(out.finish());
+}
+
+void merge_entity_records_into(UpdateWriter& out, std::span<const ReplicaView* const> baselines,
+                               const ReplicaView& current,
+                               const std::optional<std::vector<ScriptId>>& only,
+                               const ReplicaLog& log) {
     std::vector<ScriptId> every;
     if (!only) every = current.ids();
     const std::vector<ScriptId>& ids = only ? *only : every;
-    std::vector<const ComponentRecord*> kept;
-    std::vector<KindIndex> recorded;
-    std::vector<KindIndex> kinds;
+    MergeScratch scratch;
+    std::vector<const ComponentRecord*> then;
     for (ScriptId id : ids) {
         // The id's versions are found once; the views over the log read them from here.
         const std::vector<EntityVersion>* versions = current.versions_in(log, id);
         const ComponentRecord* cur = current.get_in(id, versions);
         if (!cur) continue;
-        kept.clear();
-        bool missing = false;
+        then.clear();
         for (const ReplicaView* baseline : baselines) {
-            const ComponentRecord* then = baseline->get_in(id, versions);
-            if (!then) {
-                missing = true;
-                break;
-            }
-            if (then != cur) kept.push_back(then);
+            const ComponentRecord* record = baseline->get_in(id, versions);
+            then.push_back(record);
+            if (!record) break;  // sent whole whatever the others hold
         }
-        if (missing) {
-            update.spawned.push_back(EntityState{id, record_entries(*cur)});
-            continue;
-        }
-        if (kept.empty()) continue;
-        kinds_to_send(versions, kept, *cur, recorded, kinds);
-        if (kinds.empty()) continue;
-        EntityPatch patch{id, {}};
-        patch.changes.reserve(kinds.size());
-        for (KindIndex kind : kinds) {
-            auto it = cur->find(kind);
-            patch.changes.push_back(ComponentPatch{
-                kind, it == cur->end() ? std::nullopt : std::optional<ValueList>(it->second)});
-        }
-        update.changed.push_back(std::move(patch));
+        merge_entity(id, *cur, then, versions, out, scratch);
     }
     if (only) {
         for (ScriptId id : *only) {
@@ -100,7 +113,7 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
             if (current.has_in(id, versions)) continue;
             if (std::any_of(baselines.begin(), baselines.end(),
                             [&](const ReplicaView* b) { return b->has_in(id, versions); })) {
-                update.destroyed.push_back(id);
+                out.destroyed(id);
             }
         }
     } else {
@@ -114,10 +127,9 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
             all = std::move(merged);
         }
         for (ScriptId id : all) {
-            if (!current.has(id)) update.destroyed.push_back(id);
+            if (!current.has(id)) out.destroyed(id);
         }
     }
-    return update;
 }
 
 /// The plain writer's updates of one generation of one log, by the session's ticks.
@@ -135,8 +147,9 @@ struct UpdateCache {
 
 namespace {
 
-WorldUpdate compute_session_update(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
-                                   std::optional<std::uint32_t> first);
+void compute_session_update(UpdateWriter& out, const ReplicaLog& log,
+                            std::optional<std::uint32_t> acknowledged,
+                            std::optional<std::uint32_t> first);
 
 }  // namespace
 
@@ -162,8 +175,11 @@ std::shared_ptr<const WorldUpdate> shared_session_update(const ReplicaLog& log,
     for (const UpdateCache::Entry& e : cache.entries) {
         if (e.acknowledged == acknowledged && e.first == first) return e.update;
     }
-    auto update =
-        std::make_shared<const WorldUpdate>(compute_session_update(log, acknowledged, first));
+    std::shared_ptr<UpdateBuffer> buffer = take_buffer(log.update_pool);
+    UpdateWriter out(*buffer, newest, false);
+    compute_session_update(out, log, acknowledged, first);
+    out.finish();
+    std::shared_ptr<const WorldUpdate> update = share_update(std::move(buffer));
     // A handful of distinct acknowledgement states per tick is the common case.
     if (cache.entries.size() < 16) cache.entries.push_back({acknowledged, first, update});
     return update;
@@ -171,8 +187,9 @@ std::shared_ptr<const WorldUpdate> shared_session_update(const ReplicaLog& log,
 
 namespace {
 
-WorldUpdate compute_session_update(const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
-                                   std::optional<std::uint32_t> first) {
+void compute_session_update(UpdateWriter& out, const ReplicaLog& log,
+                            std::optional<std::uint32_t> acknowledged,
+                            std::optional<std::uint32_t> first) {
     const TickView current(log, newest_tick(log));
     const BaseView base(log.base);
     std::vector<TickView> views;
@@ -180,7 +197,10 @@ WorldUpdate compute_session_update(const ReplicaLog& log, std::optional<std::uin
     const std::optional<std::uint32_t> from = acknowledged ? acknowledged : first;
     if (from) {
         auto ticks = changed_since_tick(log, *from);
-        if (!ticks) return full_update(current);
+        if (!ticks) {
+            out.set_full();
+            return full_update_into(out, current);
+        }
         views.reserve(ticks->size());
         for (std::uint32_t t : *ticks) views.emplace_back(log, t);
         if (acknowledged) only = changes_after_tick(log, *acknowledged);
@@ -191,7 +211,7 @@ WorldUpdate compute_session_update(const ReplicaLog& log, std::optional<std::uin
         only.reset();
     }
     for (const TickView& view : views) baselines.push_back(&view);
-    return merge_entity_records(baselines, current, only, log);
+    merge_entity_records_into(out, baselines, current, only, log);
 }
 
 }  // namespace

@@ -11,26 +11,10 @@
 #include <span>
 #include <vector>
 
-#include "dravo/dravo-net/snapshot.h"
+#include "morva/morva-world/replica_buffers.h"
 #include "morva/morva-world/replica_view.h"
 
 namespace morva::world {
-
-// The update records are the wire's own, so that what the writers make is what the room
-// encodes and what a client applies, with no copy in between.
-
-/// One component sent whole: its kind and field values in field order.
-using ComponentState = dravo::net::ComponentDto;
-/// An entity sent whole, components ascending by kind.
-using EntityState = dravo::net::EntityStateDto;
-/// A component's current values, or none when the entity lost it.
-using ComponentPatch = dravo::net::ComponentChangeDto;
-/// The changed components of one entity (`changes`), ascending by kind, never empty.
-using EntityPatch = dravo::net::EntityChangeDto;
-/// What one session receives for one tick: `tick` (the log tick it brings the client to),
-/// `full` (`spawned` is every entity the client is to have, the other lists empty), then
-/// `spawned`, `changed` and `destroyed`, each ascending by id; an id is in at most one.
-using WorldUpdate = dravo::net::WorldUpdateDto;
 
 /// The record's components as states, ascending by kind, values copied.
 std::vector<ComponentState> record_entries(const ComponentRecord& record);
@@ -49,6 +33,9 @@ std::shared_ptr<const WorldUpdate> shared_session_update(const ReplicaLog& log,
 /// The full update through `current`: every entity it shows, whole.
 WorldUpdate full_update(const ReplicaView& current);
 
+/// `full_update` written by `out` (not finished).
+void full_update_into(UpdateWriter& out, const ReplicaView& current);
+
 /// The delta from every baseline to `current`; `only`, when given, lists the ids that can
 /// differ (ascending), else every id of the views is examined.
 WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
@@ -56,12 +43,47 @@ WorldUpdate merge_entity_records(std::span<const ReplicaView* const> baselines,
                                  const std::optional<std::vector<ScriptId>>& only,
                                  const ReplicaLog& log);
 
+/// `merge_entity_records` written by `out` (not finished).
+void merge_entity_records_into(UpdateWriter& out, std::span<const ReplicaView* const> baselines,
+                               const ReplicaView& current,
+                               const std::optional<std::vector<ScriptId>>& only,
+                               const ReplicaLog& log);
+
+/// Storage the merge of one update reuses from entity to entity.
+struct MergeScratch {
+    std::vector<const ComponentRecord*> kept;
+    std::vector<KindIndex> recorded;
+    std::vector<KindIndex> kinds;
+};
+
+/// The kinds to send for an entity whose current record `cur` differs from the records in
+/// `scratch.kept` (records of states the client may hold, none of them `cur`): ascending,
+/// possibly empty, in `scratch.kinds`. `versions` is the id's version list (null: none).
+const std::vector<KindIndex>& kinds_to_send(const std::vector<EntityVersion>* versions,
+                                            const ComponentRecord& cur, MergeScratch& scratch);
+
+/// One entity of the merge: `cur` is its current record and `then` its records in the states
+/// the client may hold (null: absent there). Appends it to `spawned` when a state lacks it, to
+/// `changed` with the kinds in which some state differs, or nothing. `versions` is the id's
+/// version list in the log (null: none).
+void merge_entity(ScriptId id, const ComponentRecord& cur,
+                  std::span<const ComponentRecord* const> then,
+                  const std::vector<EntityVersion>* versions, UpdateWriter& out,
+                  MergeScratch& scratch);
+
 /// The update of one player's session under a relevance radius and/or a place filter.
 WorldUpdate write_session_update_filtered(const ReplicaLog& log,
                                           std::optional<std::uint32_t> acknowledged,
                                           std::optional<std::uint32_t> first,
                                           const std::optional<RelevanceRadius>& radius,
                                           const std::optional<PlaceFilter>& place);
+
+/// `write_session_update_filtered` as a shared update, written over a buffer of the log's pool
+/// (the room sends it and drops it, and the buffer serves a later session).
+std::shared_ptr<const WorldUpdate> shared_session_update_filtered(
+    const ReplicaLog& log, std::optional<std::uint32_t> acknowledged,
+    std::optional<std::uint32_t> first, const std::optional<RelevanceRadius>& radius,
+    const std::optional<PlaceFilter>& place);
 
 /// `write_session_update_filtered` with a radius only.
 WorldUpdate write_session_update_radius(const ReplicaLog& log,

@@ -111,8 +111,8 @@ const ComponentRecord* RelevanceView::record_in(const std::vector<EntityVersion>
 }
 
 const RelevanceSlot* RelevanceView::slot(ScriptId id) const {
-    const std::optional<std::size_t> at = table_->index->slot_of(id);
-    return at ? &table_->slots[*at] : nullptr;
+    const std::size_t at = table_->index->slot_of(id);
+    return at == ReplicaIdIndex::no_slot ? nullptr : &table_->slots[at];
 }
 
 const ComponentRecord* RelevanceView::placed_record(ScriptId id, const ComponentRecord* record,
@@ -152,8 +152,8 @@ bool RelevanceView::has_in(ScriptId id, const std::vector<EntityVersion>* versio
 const std::vector<EntityVersion>* RelevanceView::versions_in(const ReplicaLog& log,
                                                              ScriptId id) const {
     if (!table_ || &log != &log_) return ReplicaView::versions_in(log, id);
-    const std::optional<std::size_t> at = table_->index->slot_of(id);
-    return at ? table_->index->versions[*at] : nullptr;
+    const std::size_t at = table_->index->slot_of(id);
+    return at == ReplicaIdIndex::no_slot ? nullptr : table_->index->versions[at];
 }
 
 std::vector<ScriptId> RelevanceView::ids() const {
@@ -200,12 +200,7 @@ const ComponentRecord* RelevanceView::get_in(ScriptId id,
     } else {
         at = record_position(*record, radius_->transform_kind);
     }
-    if (!at) return record;
-    const float dx = at->x - viewer_position_->x;
-    const float dy = at->y - viewer_position_->y;
-    const float dz = at->z - viewer_position_->z;
-    const float r = radius_->radius;
-    if (!(dx * dx + dy * dy + dz * dz > r * r)) return record;
+    if (!at || !beyond_radius(*at, *viewer_position_, radius_->radius)) return record;
     if (s) return s->far;
     return versions ? far_record(log_, *versions, id, tick_, radius_->refresh, record) : record;
 }

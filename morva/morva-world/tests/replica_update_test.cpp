@@ -254,7 +254,11 @@ struct Counts {
     int delta = 0;
 };
 
-void run_property(std::uint32_t seed, bool limited, Counts& counts) {
+// Plain updates; a radius alone, each session watching its own character; a radius and places.
+enum class Limits { none, radius, radius_and_place };
+
+void run_property(std::uint32_t seed, Limits limits, Counts& counts) {
+    const bool limited = limits != Limits::none;
     std::mt19937 rng(seed);
     auto pick = [&](std::uint32_t n) {
         return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(rng);
@@ -274,9 +278,17 @@ void run_property(std::uint32_t seed, bool limited, Counts& counts) {
         limited ? std::optional<RelevanceRadius>(RelevanceRadius{1, 10, 4, r.transform})
                 : std::nullopt;
     const std::optional<PlaceFilter> place =
-        limited ? std::optional<PlaceFilter>(PlaceFilter{1, 1, r.phase, r.player}) : std::nullopt;
+        limits == Limits::radius_and_place
+            ? std::optional<PlaceFilter>(PlaceFilter{1, 1, r.phase, r.player})
+            : std::nullopt;
     std::vector<Session> sessions(5);
-    for (std::size_t i = 0; i < sessions.size(); ++i) sessions[i].latency = std::uint32_t(i);
+    // With a radius alone, sessions 1 to 4 watch entities 2 to 5, which may lose their
+    // Transform, be disabled or be destroyed: their views then thin nothing.
+    std::vector<std::optional<RelevanceRadius>> radii(sessions.size(), radius);
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        sessions[i].latency = std::uint32_t(i);
+        if (limits == Limits::radius) radii[i]->viewer = ScriptId(1 + i);
+    }
     const KindIndex kinds[] = {r.a, r.b, r.hidden, r.transform, r.phase, r.player};
     auto random_values = [&](KindIndex kind) -> ValueList {
         if (kind == r.transform) {
@@ -320,9 +332,11 @@ void run_property(std::uint32_t seed, bool limited, Counts& counts) {
         }
         r.step(log);
         const std::uint32_t newest = newest_tick(log);
-        const State expected = limited ? view_state(RelevanceView(log, newest, radius, place))
-                                       : view_state(TickView(log, newest));
-        if (!limited) ASSERT_TRUE(same(expected, write_snapshot(r.world).entities)) << tick;
+        auto expected_for = [&](std::size_t si) {
+            return limited ? view_state(RelevanceView(log, newest, radii[si], place))
+                           : view_state(TickView(log, newest));
+        };
+        if (!limited) ASSERT_TRUE(same(expected_for(0), write_snapshot(r.world).entities)) << tick;
         // The table the sessions of a tick share answers as the view that reads the log.
         for (const TickRecord& at : limited ? log.ring : std::deque<TickRecord>{}) {
             const RelevanceView read(log, at.tick, radius, place);
@@ -346,9 +360,14 @@ void run_property(std::uint32_t seed, bool limited, Counts& counts) {
                 return true;
             });
             if (tick_in_window(log, s.acknowledged, s.last_full)) continue;
-            const WorldUpdate u =
-                limited ? write_session_update_filtered(log, s.acknowledged, s.first, radius, place)
-                        : write_session_update(log, s.acknowledged, s.first);
+            // As the room asks: updates written over pooled buffers that earlier sessions of
+            // this and earlier ticks dropped.
+            const std::shared_ptr<const WorldUpdate> written =
+                limited
+                    ? shared_session_update_filtered(log, s.acknowledged, s.first, radii[si], place)
+                    : shared_session_update(log, s.acknowledged, s.first);
+            const WorldUpdate& u = *written;
+            const State expected = expected_for(si);
             ASSERT_EQ(u.tick, newest);
             ++(u.full ? counts.full : counts.delta);
             // Every state the client may hold: the base while nothing is acknowledged, and
@@ -374,17 +393,16 @@ void run_property(std::uint32_t seed, bool limited, Counts& counts) {
     }
 }
 
-// Plain updates, then relevance-limited ones (radius and places).
 TEST(SessionUpdate, EveryHeldStateReachesTheNewestState) {
-    for (bool limited : {false, true}) {
+    for (Limits limits : {Limits::none, Limits::radius, Limits::radius_and_place}) {
         Counts counts;
         for (std::uint32_t seed = 1; seed <= 12; ++seed) {
-            run_property(seed, limited, counts);
+            run_property(seed, limits, counts);
             if (HasFatalFailure()) return;
         }
         // Both kinds of update were exercised.
-        EXPECT_GT(counts.full, 10) << limited;
-        EXPECT_GT(counts.delta, 1000) << limited;
+        EXPECT_GT(counts.full, 10) << int(limits);
+        EXPECT_GT(counts.delta, 1000) << int(limits);
     }
 }
 

@@ -1,0 +1,134 @@
+#include "morva/morva-world/replica_buffers.h"
+
+#include <mutex>
+
+namespace morva::world {
+
+/// Buffers given back by their last holders. Holders may drop an update on another thread
+/// than the writer's, hence the lock.
+struct UpdatePool {
+    std::mutex lock;
+    std::vector<std::unique_ptr<UpdateBuffer>> free;
+};
+
+namespace {
+
+// Enough for every session of a room and the shared updates of a tick.
+constexpr std::size_t pooled_buffers = 64;
+// A buffer that held more entries than this (a full update of a large world) is not kept, so
+// that the pool never holds on to much memory.
+constexpr std::size_t pooled_entries = 4096;
+
+// The entry to overwrite next: one already in the list, else one kept aside, else a new one.
+template <class Entry>
+Entry& next_entry(std::vector<Entry>& list, std::size_t& used, std::vector<Entry>& spare) {
+    if (used == list.size()) {
+        if (spare.empty()) {
+            list.emplace_back();
+        } else {
+            list.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+    }
+    return list[used++];
+}
+
+// Cuts the list to its `used` entries; the rest, with their storage, are kept aside.
+template <class Entry>
+void cut_list(std::vector<Entry>& list, std::size_t used, std::vector<Entry>& spare) {
+    for (std::size_t i = used; i < list.size(); ++i) spare.push_back(std::move(list[i]));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(used), list.end());
+}
+
+void copy_values(ValueList& into, const ValueList& from) { into.assign(from.begin(), from.end()); }
+
+std::size_t entries(const UpdateBuffer& b) {
+    return b.update.spawned.size() + b.update.changed.size() + b.update.destroyed.size() +
+           b.spare_spawned.size() + b.spare_changed.size();
+}
+
+void give_back(const std::weak_ptr<UpdatePool>& home, UpdateBuffer* buffer) {
+    std::unique_ptr<UpdateBuffer> owned(buffer);
+    if (entries(*owned) > pooled_entries) return;
+    const std::shared_ptr<UpdatePool> pool = home.lock();
+    if (!pool) return;
+    const std::lock_guard<std::mutex> held(pool->lock);
+    if (pool->free.size() < pooled_buffers) pool->free.push_back(std::move(owned));
+}
+
+}  // namespace
+
+UpdateWriter::UpdateWriter(UpdateBuffer& buffer, std::uint32_t tick, bool full) : buffer_(buffer) {
+    buffer_.update.tick = tick;
+    buffer_.update.full = full;
+    buffer_.update.destroyed.clear();
+}
+
+void UpdateWriter::spawned(ScriptId id, const ComponentRecord& record) {
+    EntityState& entity = next_entry(buffer_.update.spawned, spawned_, buffer_.spare_spawned);
+    entity.id = id;
+    std::vector<ComponentState>& components = entity.components;
+    std::size_t used = 0;
+    for (const auto& [kind, values] : record) {
+        if (used == components.size()) components.emplace_back();
+        ComponentState& component = components[used++];
+        component.kind = kind;
+        copy_values(component.values, values);
+    }
+    components.erase(components.begin() + static_cast<std::ptrdiff_t>(used), components.end());
+}
+
+void UpdateWriter::changed(ScriptId id, std::span<const KindIndex> kinds,
+                           const ComponentRecord& record) {
+    EntityPatch& patch = next_entry(buffer_.update.changed, changed_, buffer_.spare_changed);
+    patch.id = id;
+    std::vector<ComponentPatch>& changes = patch.changes;
+    changes.resize(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        ComponentPatch& change = changes[i];
+        change.kind = kinds[i];
+        auto it = record.find(kinds[i]);
+        if (it == record.end()) {
+            change.values.reset();
+        } else if (change.values) {
+            copy_values(*change.values, it->second);
+        } else {
+            change.values.emplace(it->second);
+        }
+    }
+}
+
+void UpdateWriter::destroyed(ScriptId id) { buffer_.update.destroyed.push_back(id); }
+
+void UpdateWriter::reserve_changed(std::size_t count) {
+    buffer_.update.changed.reserve(changed_ + count);
+}
+
+WorldUpdate& UpdateWriter::finish() {
+    cut_list(buffer_.update.spawned, spawned_, buffer_.spare_spawned);
+    cut_list(buffer_.update.changed, changed_, buffer_.spare_changed);
+    return buffer_.update;
+}
+
+std::shared_ptr<UpdateBuffer> take_buffer(std::shared_ptr<UpdatePool>& pool) {
+    if (!pool) pool = std::make_shared<UpdatePool>();
+    std::unique_ptr<UpdateBuffer> buffer;
+    {
+        const std::lock_guard<std::mutex> held(pool->lock);
+        if (!pool->free.empty()) {
+            buffer = std::move(pool->free.back());
+            pool->free.pop_back();
+        }
+    }
+    if (!buffer) buffer = std::make_unique<UpdateBuffer>();
+    std::weak_ptr<UpdatePool> home = pool;
+    return std::shared_ptr<UpdateBuffer>(
+        buffer.release(), [home = std::move(home)](UpdateBuffer* b) { give_back(home, b); });
+}
+
+std::shared_ptr<const WorldUpdate> share_update(std::shared_ptr<UpdateBuffer> buffer) {
+    const WorldUpdate* update = &buffer->update;
+    return std::shared_ptr<const WorldUpdate>(std::move(buffer), update);
+}
+
+}  // namespace morva::world
