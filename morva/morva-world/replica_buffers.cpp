@@ -1,6 +1,7 @@
 #include "morva/morva-world/replica_buffers.h"
 
 #include <mutex>
+#include <variant>
 
 namespace morva::world {
 
@@ -40,7 +41,52 @@ void cut_list(std::vector<Entry>& list, std::size_t used, std::vector<Entry>& sp
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(used), list.end());
 }
 
-void copy_values(ValueList& into, const ValueList& from) { into.assign(from.begin(), from.end()); }
+// Copies a payload over one of the same alternative; false when `into` holds another.
+template <std::size_t alternative>
+bool copy_same(Value& into, const Value& from) {
+    auto* to = std::get_if<alternative>(&into.storage());
+    if (!to) return false;
+    *to = *std::get_if<alternative>(&from.storage());
+    return true;
+}
+
+// Copies `from` over `into`. A value over one of the same plain alternative (neither a text nor
+// a list) is copied as its payload, without the general variant assignment: components mostly
+// keep their field types from update to update.
+void copy_values(ValueList& into, const ValueList& from) {
+    if (into.size() != from.size()) {
+        into.assign(from.begin(), from.end());
+        return;
+    }
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        Value& to = into[i];
+        const Value& value = from[i];
+        bool copied = false;
+        switch (value.tag()) {
+            case schema::ValueTag::Bool:
+                copied = copy_same<0>(to, value);
+                break;
+            case schema::ValueTag::Int:
+                copied = copy_same<1>(to, value);
+                break;
+            case schema::ValueTag::Float:
+                copied = copy_same<2>(to, value);
+                break;
+            case schema::ValueTag::Vec3:
+                copied = copy_same<3>(to, value);
+                break;
+            case schema::ValueTag::Rotation:
+                copied = copy_same<4>(to, value);
+                break;
+            case schema::ValueTag::Color:
+                copied = copy_same<5>(to, value);
+                break;
+            default:
+                break;
+        }
+        if (!copied) to = value;
+    }
+}
 
 std::size_t entries(const UpdateBuffer& b) {
     return b.update.spawned.size() + b.update.changed.size() + b.update.destroyed.size() +

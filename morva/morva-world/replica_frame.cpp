@@ -1,6 +1,7 @@
 #include "morva/morva-world/replica_frame.h"
 
 #include <algorithm>
+#include <span>
 
 namespace morva::world {
 
@@ -123,6 +124,17 @@ std::optional<schema::Vec3> record_position(const ComponentRecord& record, KindI
     return v ? std::optional<schema::Vec3>(*v) : std::nullopt;
 }
 
+std::optional<schema::Vec3> version_position(const EntityVersion& version, KindIndex kind) {
+    EntityVersion::PositionMemo& memo = version.position_memo;
+    if (memo.state == 0 || memo.kind != kind) {
+        const std::optional<schema::Vec3> position = record_position(*version.record, kind);
+        memo.kind = kind;
+        memo.state = position ? 2 : 1;
+        if (position) memo.position = *position;
+    }
+    return memo.state == 2 ? std::optional<schema::Vec3>(memo.position) : std::nullopt;
+}
+
 std::shared_ptr<const RelevanceTick> relevance_tick(const ReplicaLog& log, std::uint32_t tick,
                                                     const std::optional<RelevanceRadius>& radius) {
     RelevanceFrame& frame = current_frame(log);
@@ -191,7 +203,7 @@ const RangeRecord& range_row(const ReplicaLog& log, RangeColumn& column, std::ui
     r.far_version = r.at_version;
     if (r.far != r.at) {
         if (const std::optional<schema::Vec3> position =
-                record_position(*r.at, radius.transform_kind)) {
+                version_position(*at, radius.transform_kind)) {
             r.position = *position;
             for (std::size_t v = r.at_version; v-- > 0;) {
                 if (versions[v].record.get() == r.far) {
@@ -206,11 +218,35 @@ const RangeRecord& range_row(const ReplicaLog& log, RangeColumn& column, std::ui
     return r;
 }
 
+// Whether `last` is at most the turn tick of every view tick of `ticks` (ascending). The
+// remainders of id + tick are stepped along the ticks when the 32-bit sum does not wrap.
+bool settled(ScriptId id, std::uint32_t last, std::span<const std::uint32_t> ticks,
+             std::uint32_t period) {
+    if (static_cast<std::uint32_t>(id + ticks.back()) < id) {
+        for (std::uint32_t t : ticks) {
+            if (last > turn_tick(id, t, period)) return false;
+        }
+        return true;
+    }
+    std::uint32_t behind = (id + ticks[0]) % period;
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        if (k > 0) {
+            const std::uint32_t step = ticks[k] - ticks[k - 1];
+            behind += step < period ? step : step % period;
+            if (behind >= period) behind -= period;
+        }
+        const std::uint32_t turn = ticks[k] >= behind ? ticks[k] - behind : 0;
+        if (last > turn) return false;
+    }
+    return true;
+}
+
 std::shared_ptr<const RelevanceRange> build_range(const ReplicaLog& log, RelevanceFrame& frame,
                                                   std::uint32_t acknowledged,
                                                   const RelevanceRadius& radius) {
     std::optional<std::vector<std::uint32_t>> ticks = changed_since_tick(log, acknowledged);
     if (!ticks || ticks->empty()) return nullptr;
+    if (ticks->size() > 64) return nullptr;
     for (std::size_t k = 1; k < ticks->size(); ++k) {
         if ((*ticks)[k] <= (*ticks)[k - 1]) return nullptr;
     }
@@ -235,38 +271,44 @@ std::shared_ptr<const RelevanceRange> build_range(const ReplicaLog& log, Relevan
     auto range = std::make_shared<RelevanceRange>();
     range->ticks = std::move(*ticks);
     const std::size_t n = range->ticks.size();
+    // The columns are shared with the ranges of other acknowledged ticks; a range copies the
+    // rows it needs, entity by entity, for its sessions to read in one sweep.
     std::vector<RangeColumn*> columns;
-    for (std::uint32_t t : range->ticks) {
-        std::shared_ptr<RangeColumn> column = range_column(frame, t, radius);
-        columns.push_back(column.get());
-        range->columns.push_back(std::move(column));
-    }
+    for (std::uint32_t t : range->ticks) columns.push_back(range_column(frame, t, radius).get());
     for (std::uint32_t slot = 0; slot < index.ids.size(); ++slot) {
         if (frame.last_listed[slot] <= std::uint64_t{after} + 1) continue;
         const ScriptId id = index.ids[slot];
         // Recorded no later than every turn tick: every view tick shows the last version,
         // near or far (or nothing, for an empty list).
         const std::uint32_t last = index.last_ticks[slot];
-        bool settled = true;
-        for (std::uint32_t t : range->ticks) settled = settled && last <= turn_tick(id, t, period);
-        if (settled) continue;
+        if (settled(id, last, range->ticks, period)) continue;
         const std::vector<EntityVersion>& versions = *index.versions[slot];
         if (versions.empty()) continue;
         // Rows name versions by 16-bit places.
         if (versions.size() >= RangeRecord::no_version) return nullptr;
         const ComponentRecord* first = nullptr;
         bool same = true;
+        std::uint64_t thinned = 0;
+        std::uint16_t base = RangeRecord::no_version;
         for (std::size_t k = 0; k < n; ++k) {
             const RangeRecord& r = range_row(log, *columns[k], slot, id, versions, radius);
             if (k == 0) first = r.at;
             same = same && r.at == r.far && r.at == first;
+            if (r.far != r.at) thinned |= std::uint64_t{1} << k;
+            base = std::min({base, r.at_version, r.far_version});
+            range->records.push_back(r);
         }
-        if (same) continue;
+        if (same) {
+            range->records.resize(range->records.size() - n);
+            continue;
+        }
         range->ids.push_back(id);
-        range->slots.push_back(slot);
         range->versions.push_back(&versions);
+        range->thinned.push_back(thinned);
+        range->bases.push_back(base);
     }
     range->first_outcome.assign(range->ids.size(), 0);
+    range->alike.assign(2 * range->ids.size(), RangeAction{});
     return range;
 }
 

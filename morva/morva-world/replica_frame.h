@@ -67,7 +67,7 @@ struct RangeRecord {
 /// What the kinds rule gave for one entity of a range, for one current version and one set of
 /// versions held: the sessions that meet the same combination send the same kinds.
 struct RangeOutcome {
-    /// Bit v: version v is held (never the current one).
+    /// Bit b: version `base` + b of the entity is held (never the current one).
     std::uint64_t kept = 0;
     /// The entity's next outcome + 1 (0: none).
     std::uint32_t next = 0;
@@ -75,6 +75,26 @@ struct RangeOutcome {
     std::uint32_t kinds_at = 0;
     std::uint16_t count = 0;
     std::uint16_t cur = 0;
+};
+
+/// What a session does with one entity of a range.
+struct RangeAction {
+    enum class What : std::uint8_t {
+        /// Not worked out yet.
+        unknown,
+        nothing,
+        spawned,
+        changed,
+        destroyed,
+        /// Versions too far apart for the range's bit sets: the session merges on its own.
+        apart,
+    };
+    What what = What::unknown;
+    /// The record sent (spawned, changed).
+    const ComponentRecord* cur = nullptr;
+    /// The kinds sent (changed): `count` entries of the range's `outcome_kinds` from `kinds_at`.
+    std::uint32_t kinds_at = 0;
+    std::uint16_t count = 0;
 };
 
 /// The entities of the log at one view tick under one refresh period and position kind, by
@@ -94,19 +114,25 @@ struct RangeColumn {
 struct RelevanceRange {
     /// The acknowledged tick and every later ring tick, ascending; the newest last.
     std::vector<std::uint32_t> ticks;
-    /// The records at each of `ticks`.
-    std::vector<std::shared_ptr<const RangeColumn>> columns;
     /// The entities, ascending.
     std::vector<ScriptId> ids;
-    /// Each entity's row in the columns.
-    std::vector<std::uint32_t> slots;
+    /// `ticks.size()` records per entity, entity after entity, in tick order.
+    std::vector<RangeRecord> records;
     /// Each entity's version list in the log.
     std::vector<const std::vector<EntityVersion>*> versions;
-    /// The outcomes the sessions worked out so far, found from each entity's first outcome + 1
-    /// (0: none). They depend only on the log generation the range belongs to.
+    /// Per entity, bit k: at view tick k its far record is another than its record there, so
+    /// that the distance decides what the view shows.
+    std::vector<std::uint64_t> thinned;
+    /// Per entity, the lowest place in its version list that a view may show.
+    std::vector<std::uint16_t> bases;
+    /// What the sessions worked out so far; it depends only on the log generation the range
+    /// belongs to. The outcomes of each entity are found from its first outcome + 1 (0: none).
     mutable std::vector<std::uint32_t> first_outcome;
     mutable std::vector<RangeOutcome> outcomes;
     mutable std::vector<KindIndex> outcome_kinds;
+    /// Per entity, the action when every view shows it near, then when every view shows it far:
+    /// the same for every viewer.
+    mutable std::vector<RangeAction> alike;
 };
 
 struct RelevanceFrame;
@@ -121,6 +147,9 @@ const ComponentRecord* far_record(const ReplicaLog& log, const std::vector<Entit
 
 /// The first value of the record's component `kind`, when it is a vector.
 std::optional<schema::Vec3> record_position(const ComponentRecord& record, KindIndex kind);
+
+/// `record_position` of the version's record (which must be present), remembered in the version.
+std::optional<schema::Vec3> version_position(const EntityVersion& version, KindIndex kind);
 
 /// Whether an entity at `position` is farther than `radius` (m) from the viewer at `viewer`
 /// (squared distances compared).
@@ -140,8 +169,8 @@ std::shared_ptr<const RelevanceTick> relevance_tick(const ReplicaLog& log, std::
 /// The range shared by the sessions of this log generation that acknowledged `acknowledged`,
 /// under the refresh period and position kind of `radius`. Built at the first ask and kept for
 /// later sessions of the same tick. None when the ring no longer holds `acknowledged`, its ticks
-/// from there do not ascend, or the ids changed since the refresh period before it are no
-/// longer known: the views then answer on their own.
+/// from there do not ascend or are more than 64, or the ids changed since the refresh period
+/// before it are no longer known: the views then answer on their own.
 std::shared_ptr<const RelevanceRange> relevance_range(const ReplicaLog& log,
                                                       std::uint32_t acknowledged,
                                                       const RelevanceRadius& radius);

@@ -34,6 +34,16 @@ struct EntityVersion {
     /// None: the entity is absent from this tick on (destroyed, disabled or unmapped).
     EntityRecord record;
     std::uint32_t tick = 0;
+
+    /// The relevance writers' memo of the record's position (its `kind` component's first
+    /// value, when a vector): worked out on first ask, since the record never changes.
+    struct PositionMemo {
+        schema::Vec3 position{};
+        KindIndex kind = 0;
+        /// 0: not asked yet, 1: no position, 2: `position`.
+        std::uint8_t state = 0;
+    };
+    mutable PositionMemo position_memo{};
 };
 
 /// The ids that received a version at one tracked tick, ascending.

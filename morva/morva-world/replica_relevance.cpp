@@ -16,8 +16,8 @@ namespace morva::world {
 namespace {
 
 // The kinds to send for entity `i` of the range when its current version is `cur` and the
-// states the client may hold show the versions of `kept` (bits): worked out once per range for
-// every session that meets the same combination.
+// states the client may hold show the versions of `kept` (bits over the entity's base): worked
+// out once per range for every session that meets the same combination.
 std::span<const KindIndex> range_kinds(const RelevanceRange& range, std::size_t i,
                                        std::uint16_t cur, std::uint64_t kept,
                                        MergeScratch& scratch) {
@@ -28,10 +28,10 @@ std::span<const KindIndex> range_kinds(const RelevanceRange& range, std::size_t 
         }
     }
     const std::vector<EntityVersion>& versions = *range.versions[i];
+    const std::size_t base = range.bases[i];
     scratch.kept.clear();
     for (std::uint64_t bits = kept; bits != 0; bits &= bits - 1) {
-        scratch.kept.push_back(
-            versions[static_cast<std::size_t>(std::countr_zero(bits))].record.get());
+        scratch.kept.push_back(versions[base + std::size_t(std::countr_zero(bits))].record.get());
     }
     const std::vector<KindIndex>& kinds = kinds_to_send(&versions, *versions[cur].record, scratch);
     RangeOutcome made;
@@ -46,77 +46,115 @@ std::span<const KindIndex> range_kinds(const RelevanceRange& range, std::size_t 
     return {range.outcome_kinds.data() + made.kinds_at, made.count};
 }
 
+// What entity `i` of the range comes to when view k shows its far record for every bit k of
+// `far`: the merge of one entity over the views' versions.
+RangeAction decide(const RelevanceRange& range, std::size_t i, std::uint64_t far,
+                   MergeScratch& scratch) {
+    using What = RangeAction::What;
+    const std::size_t n = range.ticks.size();
+    const RangeRecord* row = range.records.data() + i * n;
+    const RangeRecord& now = row[n - 1];
+    RangeAction action;
+    action.what = What::nothing;
+    if (!now.at) {
+        // Gone now (the radius never hides an entity): destroyed when a state had it.
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            if (row[k].at) action.what = What::destroyed;
+        }
+        return action;
+    }
+    const bool now_far = (far >> (n - 1)) & 1;
+    action.cur = now_far ? now.far : now.at;
+    const std::uint16_t cur = now_far ? now.far_version : now.at_version;
+    // The view at the newest tick is a baseline too, and shows what the current one does.
+    std::uint64_t kept = 0;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        const RangeRecord& r = row[k];
+        if (!r.at) {
+            action.what = What::spawned;
+            return action;
+        }
+        const std::uint16_t v = (far >> k) & 1 ? r.far_version : r.at_version;
+        if (v == cur) continue;
+        const std::size_t bit = std::size_t{v} - range.bases[i];
+        if (bit >= 64) {
+            action.what = What::apart;
+            return action;
+        }
+        kept |= std::uint64_t{1} << bit;
+    }
+    if (kept == 0) return action;
+    const std::span<const KindIndex> kinds = range_kinds(range, i, cur, kept, scratch);
+    if (kinds.empty()) return action;
+    action.what = What::changed;
+    action.kinds_at = static_cast<std::uint32_t>(kinds.data() - range.outcome_kinds.data());
+    action.count = static_cast<std::uint16_t>(kinds.size());
+    return action;
+}
+
 // The update of a session that acknowledged the range's first tick, under a radius and no
 // place filter: the merge over the range's entities, each view's record picked by the viewer's
-// distance at that view's tick. Entities the range leaves out are the same in every view.
+// distance at that view's tick. Entities the range leaves out are the same in every view, and
+// one that every view shows near (or every view far) does what it does for any viewer.
 void range_update(UpdateWriter& out, const ReplicaLog& log, const RelevanceRange& range,
                   const RelevanceRadius& radius) {
+    using What = RangeAction::What;
     const std::size_t n = range.ticks.size();
-    // Per view tick: its rows and the viewer's position (none: nothing is thinned there).
-    std::vector<const RangeRecord*> rows(n);
-    std::vector<std::optional<schema::Vec3>> viewer(n);
+    // The viewer's position at each view tick; where it has none nothing is thinned.
+    std::vector<schema::Vec3> viewer(n);
+    std::uint64_t placed = 0;
     const auto found = log.versions.find(radius.viewer);
-    for (std::size_t k = 0; k < n; ++k) {
-        rows[k] = range.columns[k]->rows.data();
-        const EntityVersion* v =
-            found == log.versions.end() ? nullptr : version_at(found->second, range.ticks[k]);
-        if (v && v->record) viewer[k] = record_position(*v->record, radius.transform_kind);
+    for (std::size_t k = 0; found != log.versions.end() && k < n; ++k) {
+        const EntityVersion* v = version_at(found->second, range.ticks[k]);
+        if (!v || !v->record) continue;
+        if (auto position = version_position(*v, radius.transform_kind)) {
+            viewer[k] = *position;
+            placed |= std::uint64_t{1} << k;
+        }
     }
     out.reserve_changed(range.ids.size());
     MergeScratch scratch;
     std::vector<const ComponentRecord*> then(n - 1);
     for (std::size_t i = 0; i < range.ids.size(); ++i) {
         const ScriptId id = range.ids[i];
-        const std::uint32_t slot = range.slots[i];
-        const bool thinned = id != radius.viewer;
-        // The record a view shows, and its place in the version list.
-        auto far = [&](std::size_t k) {
-            const RangeRecord& r = rows[k][slot];
-            return r.far != r.at && thinned && viewer[k] &&
-                   beyond_radius(r.position, *viewer[k], radius.radius);
-        };
-        const RangeRecord& now = rows[n - 1][slot];
-        if (!now.at) {
-            // Gone now (the radius never hides an entity): destroyed when a state had it.
-            for (std::size_t k = 0; k + 1 < n; ++k) {
-                if (rows[k][slot].at) {
-                    out.destroyed(id);
-                    break;
-                }
+        const RangeRecord* row = range.records.data() + i * n;
+        // The views where distance decides, and those of them that show the far record.
+        const std::uint64_t thinned = id == radius.viewer ? 0 : range.thinned[i] & placed;
+        std::uint64_t far = 0;
+        for (std::uint64_t bits = thinned; bits != 0; bits &= bits - 1) {
+            const int k = std::countr_zero(bits);
+            if (beyond_radius(row[k].position, viewer[k], radius.radius)) {
+                far |= std::uint64_t{1} << k;
             }
-            continue;
         }
-        const bool now_far = far(n - 1);
-        const ComponentRecord& cur = *(now_far ? now.far : now.at);
-        const std::uint16_t cur_version = now_far ? now.far_version : now.at_version;
-        // The view at the newest tick is a baseline too, and shows what the current one does.
-        std::uint64_t kept = 0;
-        bool spawned = false;
-        bool wide = false;
-        for (std::size_t k = 0; k + 1 < n; ++k) {
-            const RangeRecord& r = rows[k][slot];
-            const bool then_far = far(k);
-            then[k] = then_far ? r.far : r.at;
-            const std::uint16_t v = then_far ? r.far_version : r.at_version;
-            if (!then[k]) {
-                spawned = true;
+        RangeAction action;
+        if (far == 0 || far == range.thinned[i]) {
+            RangeAction& alike = range.alike[2 * i + (far == 0 ? 0 : 1)];
+            if (alike.what == What::unknown) alike = decide(range, i, far, scratch);
+            action = alike;
+        } else {
+            action = decide(range, i, far, scratch);
+        }
+        switch (action.what) {
+            case What::unknown:
+            case What::nothing:
                 break;
-            }
-            if (v == cur_version) continue;
-            if (v < 64) {
-                kept |= std::uint64_t{1} << v;
-            } else {
-                wide = true;
-            }
-        }
-        if (spawned) {
-            out.spawned(id, cur);
-        } else if (wide) {
-            merge_entity(id, cur, then, range.versions[i], out, scratch);
-        } else if (kept != 0) {
-            const std::span<const KindIndex> kinds =
-                range_kinds(range, i, cur_version, kept, scratch);
-            if (!kinds.empty()) out.changed(id, kinds, cur);
+            case What::spawned:
+                out.spawned(id, *action.cur);
+                break;
+            case What::changed:
+                out.changed(id, {range.outcome_kinds.data() + action.kinds_at, action.count},
+                            *action.cur);
+                break;
+            case What::destroyed:
+                out.destroyed(id);
+                break;
+            case What::apart:
+                for (std::size_t k = 0; k + 1 < n; ++k) {
+                    then[k] = (far >> k) & 1 ? row[k].far : row[k].at;
+                }
+                merge_entity(id, *action.cur, then, range.versions[i], out, scratch);
+                break;
         }
     }
 }

@@ -336,7 +336,9 @@ void run_property(std::uint32_t seed, Limits limits, Counts& counts) {
             return limited ? view_state(RelevanceView(log, newest, radii[si], place))
                            : view_state(TickView(log, newest));
         };
-        if (!limited) ASSERT_TRUE(same(expected_for(0), write_snapshot(r.world).entities)) << tick;
+        if (!limited) {
+            ASSERT_TRUE(same(expected_for(0), write_snapshot(r.world).entities)) << tick;
+        }
         // The table the sessions of a tick share answers as the view that reads the log.
         for (const TickRecord& at : limited ? log.ring : std::deque<TickRecord>{}) {
             const RelevanceView read(log, at.tick, radius, place);
