@@ -126,6 +126,16 @@ void UpdateWriter::spawned(ScriptId id, const ComponentRecord& record) {
 
 void UpdateWriter::changed(ScriptId id, std::span<const KindIndex> kinds,
                            const ComponentRecord& record) {
+    values_.clear();
+    for (KindIndex kind : kinds) {
+        auto it = record.find(kind);
+        values_.push_back(it == record.end() ? nullptr : &it->second);
+    }
+    changed(id, kinds, values_);
+}
+
+void UpdateWriter::changed(ScriptId id, std::span<const KindIndex> kinds,
+                           std::span<const ValueList* const> values) {
     EntityPatch& patch = next_entry(buffer_.update.changed, changed_, buffer_.spare_changed);
     patch.id = id;
     std::vector<ComponentPatch>& changes = patch.changes;
@@ -133,13 +143,12 @@ void UpdateWriter::changed(ScriptId id, std::span<const KindIndex> kinds,
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         ComponentPatch& change = changes[i];
         change.kind = kinds[i];
-        auto it = record.find(kinds[i]);
-        if (it == record.end()) {
+        if (!values[i]) {
             change.values.reset();
         } else if (change.values) {
-            copy_values(*change.values, it->second);
+            copy_values(*change.values, *values[i]);
         } else {
-            change.values.emplace(it->second);
+            change.values.emplace(*values[i]);
         }
     }
 }

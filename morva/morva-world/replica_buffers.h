@@ -49,6 +49,9 @@ class UpdateWriter {
     void spawned(ScriptId id, const ComponentRecord& record);
     /// Appends the entity's patch: for each kind, `record`'s values, or none when it lacks it.
     void changed(ScriptId id, std::span<const KindIndex> kinds, const ComponentRecord& record);
+    /// Appends the entity's patch: for each kind, the values beside it (null: none).
+    void changed(ScriptId id, std::span<const KindIndex> kinds,
+                 std::span<const ValueList* const> values);
     /// Appends a destroyed id.
     void destroyed(ScriptId id);
     /// Marks the update full (before anything is appended).
@@ -60,6 +63,7 @@ class UpdateWriter {
 
   private:
     UpdateBuffer& buffer_;
+    std::vector<const ValueList*> values_;
     std::size_t spawned_ = 0;
     std::size_t changed_ = 0;
 };

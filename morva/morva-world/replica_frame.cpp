@@ -302,13 +302,13 @@ std::shared_ptr<const RelevanceRange> build_range(const ReplicaLog& log, Relevan
             range->records.resize(range->records.size() - n);
             continue;
         }
-        range->ids.push_back(id);
-        range->versions.push_back(&versions);
-        range->thinned.push_back(thinned);
-        range->bases.push_back(base);
+        RelevanceRange::Entity entity;
+        entity.id = id;
+        entity.base = base;
+        entity.thinned = thinned;
+        entity.versions = &versions;
+        range->entities.push_back(entity);
     }
-    range->first_outcome.assign(range->ids.size(), 0);
-    range->alike.assign(2 * range->ids.size(), RangeAction{});
     return range;
 }
 

@@ -92,7 +92,8 @@ struct RangeAction {
     What what = What::unknown;
     /// The record sent (spawned, changed).
     const ComponentRecord* cur = nullptr;
-    /// The kinds sent (changed): `count` entries of the range's `outcome_kinds` from `kinds_at`.
+    /// The kinds sent (changed): `count` entries of the range's `outcome_kinds` (and
+    /// `outcome_values`) from `kinds_at`.
     std::uint32_t kinds_at = 0;
     std::uint16_t count = 0;
 };
@@ -112,29 +113,34 @@ struct RangeColumn {
 /// stored record at every view tick whatever the distance are left out: nothing is sent for
 /// them to any of these sessions.
 struct RelevanceRange {
+    /// One entity of the range.
+    struct Entity {
+        ScriptId id = 0;
+        /// The lowest place in the entity's version list that a view may show.
+        std::uint16_t base = 0;
+        /// Bit k: at view tick k the far record is another than the record there, so that the
+        /// distance decides what the view shows.
+        std::uint64_t thinned = 0;
+        /// The entity's version list in the log.
+        const std::vector<EntityVersion>* versions = nullptr;
+        /// Memo of the sessions: the first of the entity's outcomes + 1 (0: none), and the
+        /// actions when every view shows it near, then when every view shows it far (the same
+        /// for every viewer).
+        std::uint32_t first_outcome = 0;
+        RangeAction alike[2];
+    };
     /// The acknowledged tick and every later ring tick, ascending; the newest last.
     std::vector<std::uint32_t> ticks;
-    /// The entities, ascending.
-    std::vector<ScriptId> ids;
+    /// The entities, ascending by id. Their memo, and the outcomes below, are filled by the
+    /// sessions as they meet them and depend only on the log generation the range belongs to.
+    mutable std::vector<Entity> entities;
     /// `ticks.size()` records per entity, entity after entity, in tick order.
     std::vector<RangeRecord> records;
-    /// Each entity's version list in the log.
-    std::vector<const std::vector<EntityVersion>*> versions;
-    /// Per entity, bit k: at view tick k its far record is another than its record there, so
-    /// that the distance decides what the view shows.
-    std::vector<std::uint64_t> thinned;
-    /// Per entity, the lowest place in its version list that a view may show.
-    std::vector<std::uint16_t> bases;
-    /// What the sessions worked out so far; it depends only on the log generation the range
-    /// belongs to. The outcomes of each entity are found from its first outcome + 1 (0: none).
-    mutable std::vector<std::uint32_t> first_outcome;
     mutable std::vector<RangeOutcome> outcomes;
+    /// The outcomes' kinds, and beside each the current record's values of it (null: none).
     mutable std::vector<KindIndex> outcome_kinds;
-    /// Per entity, the action when every view shows it near, then when every view shows it far:
-    /// the same for every viewer.
-    mutable std::vector<RangeAction> alike;
+    mutable std::vector<const ValueList*> outcome_values;
 };
-
 struct RelevanceFrame;
 
 /// The record a far entity shows at `tick`: its state at its refresh tick, the latest tick not

@@ -15,35 +15,43 @@ namespace morva::world {
 
 namespace {
 
-// The kinds to send for entity `i` of the range when its current version is `cur` and the
+// The kinds to send for an entity of the range when its current version is `cur` and the
 // states the client may hold show the versions of `kept` (bits over the entity's base): worked
 // out once per range for every session that meets the same combination.
-std::span<const KindIndex> range_kinds(const RelevanceRange& range, std::size_t i,
-                                       std::uint16_t cur, std::uint64_t kept,
-                                       MergeScratch& scratch) {
-    for (std::uint32_t o = range.first_outcome[i]; o != 0; o = range.outcomes[o - 1].next) {
+// The place of the kinds to send (`count` of them) in the range's outcome lists.
+struct KindsAt {
+    std::uint32_t at = 0;
+    std::uint16_t count = 0;
+};
+
+KindsAt range_kinds(const RelevanceRange& range, RelevanceRange::Entity& entity, std::uint16_t cur,
+                    std::uint64_t kept, MergeScratch& scratch) {
+    for (std::uint32_t o = entity.first_outcome; o != 0; o = range.outcomes[o - 1].next) {
         const RangeOutcome& known = range.outcomes[o - 1];
-        if (known.cur == cur && known.kept == kept) {
-            return {range.outcome_kinds.data() + known.kinds_at, known.count};
-        }
+        if (known.cur == cur && known.kept == kept) return {known.kinds_at, known.count};
     }
-    const std::vector<EntityVersion>& versions = *range.versions[i];
-    const std::size_t base = range.bases[i];
+    const std::vector<EntityVersion>& versions = *entity.versions;
     scratch.kept.clear();
     for (std::uint64_t bits = kept; bits != 0; bits &= bits - 1) {
-        scratch.kept.push_back(versions[base + std::size_t(std::countr_zero(bits))].record.get());
+        const std::size_t v = entity.base + std::size_t(std::countr_zero(bits));
+        scratch.kept.push_back(versions[v].record.get());
     }
-    const std::vector<KindIndex>& kinds = kinds_to_send(&versions, *versions[cur].record, scratch);
+    const ComponentRecord& record = *versions[cur].record;
+    const std::vector<KindIndex>& kinds = kinds_to_send(&versions, record, scratch);
     RangeOutcome made;
     made.kept = kept;
     made.cur = cur;
-    made.next = range.first_outcome[i];
+    made.next = entity.first_outcome;
     made.kinds_at = static_cast<std::uint32_t>(range.outcome_kinds.size());
     made.count = static_cast<std::uint16_t>(kinds.size());
-    range.outcome_kinds.insert(range.outcome_kinds.end(), kinds.begin(), kinds.end());
+    for (KindIndex kind : kinds) {
+        auto it = record.find(kind);
+        range.outcome_kinds.push_back(kind);
+        range.outcome_values.push_back(it == record.end() ? nullptr : &it->second);
+    }
     range.outcomes.push_back(made);
-    range.first_outcome[i] = static_cast<std::uint32_t>(range.outcomes.size());
-    return {range.outcome_kinds.data() + made.kinds_at, made.count};
+    entity.first_outcome = static_cast<std::uint32_t>(range.outcomes.size());
+    return {made.kinds_at, made.count};
 }
 
 // What entity `i` of the range comes to when view k shows its far record for every bit k of
@@ -51,6 +59,7 @@ std::span<const KindIndex> range_kinds(const RelevanceRange& range, std::size_t 
 RangeAction decide(const RelevanceRange& range, std::size_t i, std::uint64_t far,
                    MergeScratch& scratch) {
     using What = RangeAction::What;
+    RelevanceRange::Entity& entity = range.entities[i];
     const std::size_t n = range.ticks.size();
     const RangeRecord* row = range.records.data() + i * n;
     const RangeRecord& now = row[n - 1];
@@ -76,7 +85,7 @@ RangeAction decide(const RelevanceRange& range, std::size_t i, std::uint64_t far
         }
         const std::uint16_t v = (far >> k) & 1 ? r.far_version : r.at_version;
         if (v == cur) continue;
-        const std::size_t bit = std::size_t{v} - range.bases[i];
+        const std::size_t bit = std::size_t{v} - entity.base;
         if (bit >= 64) {
             action.what = What::apart;
             return action;
@@ -84,11 +93,11 @@ RangeAction decide(const RelevanceRange& range, std::size_t i, std::uint64_t far
         kept |= std::uint64_t{1} << bit;
     }
     if (kept == 0) return action;
-    const std::span<const KindIndex> kinds = range_kinds(range, i, cur, kept, scratch);
-    if (kinds.empty()) return action;
+    const KindsAt kinds = range_kinds(range, entity, cur, kept, scratch);
+    if (kinds.count == 0) return action;
     action.what = What::changed;
-    action.kinds_at = static_cast<std::uint32_t>(kinds.data() - range.outcome_kinds.data());
-    action.count = static_cast<std::uint16_t>(kinds.size());
+    action.kinds_at = kinds.at;
+    action.count = kinds.count;
     return action;
 }
 
@@ -112,14 +121,15 @@ void range_update(UpdateWriter& out, const ReplicaLog& log, const RelevanceRange
             placed |= std::uint64_t{1} << k;
         }
     }
-    out.reserve_changed(range.ids.size());
+    const std::size_t count = range.entities.size();
+    out.reserve_changed(count);
     MergeScratch scratch;
     std::vector<const ComponentRecord*> then(n - 1);
-    for (std::size_t i = 0; i < range.ids.size(); ++i) {
-        const ScriptId id = range.ids[i];
-        const RangeRecord* row = range.records.data() + i * n;
+    const RangeRecord* row = range.records.data();
+    for (std::size_t i = 0; i < count; ++i, row += n) {
+        RelevanceRange::Entity& entity = range.entities[i];
         // The views where distance decides, and those of them that show the far record.
-        const std::uint64_t thinned = id == radius.viewer ? 0 : range.thinned[i] & placed;
+        const std::uint64_t thinned = entity.id == radius.viewer ? 0 : entity.thinned & placed;
         std::uint64_t far = 0;
         for (std::uint64_t bits = thinned; bits != 0; bits &= bits - 1) {
             const int k = std::countr_zero(bits);
@@ -128,8 +138,8 @@ void range_update(UpdateWriter& out, const ReplicaLog& log, const RelevanceRange
             }
         }
         RangeAction action;
-        if (far == 0 || far == range.thinned[i]) {
-            RangeAction& alike = range.alike[2 * i + (far == 0 ? 0 : 1)];
+        if (far == 0 || far == entity.thinned) {
+            RangeAction& alike = entity.alike[far == 0 ? 0 : 1];
             if (alike.what == What::unknown) alike = decide(range, i, far, scratch);
             action = alike;
         } else {
@@ -140,20 +150,20 @@ void range_update(UpdateWriter& out, const ReplicaLog& log, const RelevanceRange
             case What::nothing:
                 break;
             case What::spawned:
-                out.spawned(id, *action.cur);
+                out.spawned(entity.id, *action.cur);
                 break;
             case What::changed:
-                out.changed(id, {range.outcome_kinds.data() + action.kinds_at, action.count},
-                            *action.cur);
+                out.changed(entity.id, {range.outcome_kinds.data() + action.kinds_at, action.count},
+                            {range.outcome_values.data() + action.kinds_at, action.count});
                 break;
             case What::destroyed:
-                out.destroyed(id);
+                out.destroyed(entity.id);
                 break;
             case What::apart:
                 for (std::size_t k = 0; k + 1 < n; ++k) {
                     then[k] = (far >> k) & 1 ? row[k].far : row[k].at;
                 }
-                merge_entity(id, *action.cur, then, range.versions[i], out, scratch);
+                merge_entity(entity.id, *action.cur, then, entity.versions, out, scratch);
                 break;
         }
     }
