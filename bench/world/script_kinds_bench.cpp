@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-world/command.h"
 #include "morva/morva-world/define_component.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/world.h"
@@ -119,6 +120,18 @@ void BM_ScriptKindsGetSetPassInPlace(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ScriptKindsGetSetPassInPlace)->Unit(benchmark::kMicrosecond);
+
+// As scripts do it: World.get reads the values in place, World.set writes the one field as a
+// world edit.
+void BM_ScriptKindsGetSetPassByEdit(benchmark::State& state) {
+    get_set_pass(state, [](World& world, ScriptId id, KindIndex kind) {
+        double n = *(*morva::world::component_values(world, id, kind))[0].as_float();
+        auto done = morva::world::apply_world_op(
+            world, morva::world::op::SetField{id, kind, 0, Value::number(n + 1)});
+        benchmark::DoNotOptimize(done);
+    });
+}
+BENCHMARK(BM_ScriptKindsGetSetPassByEdit)->Unit(benchmark::kMicrosecond);
 
 // One number-field read by `read(world, id, kind)`; the counter gives the heap allocations
 // per read.

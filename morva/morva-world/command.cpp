@@ -35,6 +35,23 @@ struct Reserved {
 
 using Refusal = std::optional<std::string>;
 
+/// Whether the kind is one of the reserved kinds `Reserved` looks up (names are unique in the
+/// registry, so comparing the kind's own name answers the same as the lookups).
+bool reserved_kind(const World& world, KindIndex kind) {
+    if (kind >= world.registry.kinds.size()) return false;
+    const std::string& name = world.registry.kinds[kind].name;
+    return name == "Billboard" || name == "Phase" || name == "PlayerMode" || name == "Bot" ||
+           name == "Player";
+}
+
+/// The kind an edit of one component names; none for spawns and folder switches.
+std::optional<KindIndex> edited_kind(const WorldOp& op) {
+    if (const auto* set = std::get_if<op::SetComponent>(&op)) return set->kind;
+    if (const auto* remove = std::get_if<op::RemoveComponent>(&op)) return remove->kind;
+    if (const auto* field = std::get_if<op::SetField>(&op)) return field->kind;
+    return std::nullopt;
+}
+
 bool is(std::optional<KindIndex> reserved, KindIndex kind) { return reserved == kind; }
 
 bool holds(const World& world, ScriptId id, std::optional<KindIndex> kind) {
@@ -180,30 +197,33 @@ Outcome set_one_field(World& world, op::SetField& set) {
         return base::fail("unknown component id {}", set.kind);
     }
     const ComponentKind& kind = world.registry.kinds[set.kind];
-    std::string label = entity_label(world, set.entity);
-    if (!has_component(world, set.entity, set.kind)) {
-        return base::fail("{} has no {}", label, kind.name);
+    // The label names the entity in refusals only.
+    auto label = [&] { return entity_label(world, set.entity); };
+    // Values kept in the store's pools are read where they are held.
+    const ValueList* held =
+        kind.has_ops() ? nullptr : component_values(world, set.entity, set.kind);
+    if (kind.has_ops() ? !has_component(world, set.entity, set.kind) : !held) {
+        return base::fail("{} has no {}", label(), kind.name);
     }
     if (set.field >= kind.fields.size()) {
-        return base::fail("{}: {} has no field {}", label, kind.name, set.field);
+        return base::fail("{}: {} has no field {}", label(), kind.name, set.field);
     }
     const FieldDef& field = kind.fields[set.field];
     auto value = schema::coerce_value(std::move(set.value), field.type);
-    if (!value) return base::fail("{}: {}.{}: {}", label, kind.name, field.name, value.error());
-    std::optional<ValueList> values;
-    if (kind.has_ops()) {
-        if (kind.ops->with_field) {
-            values = kind.ops->with_field(world, set.entity, set.field, std::move(*value));
-        }
-    } else {
-        values = get_component(world, set.entity, set.kind);
-        if (values && set.field < values->size()) {
-            replace_field_value(*values, set.field, std::move(*value));
-        } else {
-            values.reset();
-        }
+    if (!value) return base::fail("{}: {}.{}: {}", label(), kind.name, field.name, value.error());
+    if (held) {
+        // A pooled value takes the field where it is held.
+        if (set.field >= held->size()) return base::fail("{} has no {}", label(), kind.name);
+        replace_field_value(*component_values_mut(world, set.entity, set.kind), set.field,
+                            std::move(*value));
+        rebuild_parts(world, set.entity);
+        return done();
     }
-    if (!values) return base::fail("{} has no {}", label, kind.name);
+    std::optional<ValueList> values;
+    if (kind.ops->with_field) {
+        values = kind.ops->with_field(world, set.entity, set.field, std::move(*value));
+    }
+    if (!values) return base::fail("{} has no {}", label(), kind.name);
     set_component(world, set.entity, set.kind, std::move(*values));
     rebuild_parts(world, set.entity);
     return done();
@@ -261,6 +281,9 @@ std::optional<std::size_t> field_named(const World& world, KindIndex kind, std::
 }  // namespace
 
 base::Result<std::optional<ScriptId>> apply_world_op(World& world, WorldOp op) {
+    // The rules below refuse or adjust only spawns, folder switches aside, and edits of the
+    // reserved kinds: an edit of any other kind goes straight through.
+    if (auto kind = edited_kind(op); kind && !reserved_kind(world, *kind)) return edit(world, op);
     Reserved reserved(world);
     Refusal refusal = billboard_rules(world, reserved, op);
     if (!refusal) refusal = phase_rule(reserved, op);

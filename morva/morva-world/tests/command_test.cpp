@@ -8,6 +8,7 @@
 #include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/folders.h"
+#include "morva/morva-world/kind_pools.h"
 #include "morva/morva-world/joins.h"
 #include "morva/morva-world/phases.h"
 #include "morva/morva-world/player_mode.h"
@@ -298,6 +299,17 @@ TEST(WorldOps, RewritesAndEdits) {
     EXPECT_TRUE(is_disabled(w, 5));
     ASSERT_TRUE(apply_world_op(w, op::Destroy{5}));
     EXPECT_FALSE(entity_exists(w, 5));
+    // A field of a kind kept in the store's pools is stamped changed when written, and a
+    // refused write leaves the stamp as it was.
+    const ecs::Entity sign = *entity_by_id(w, 1);
+    const ecs::Tick written = w.store.advance_tick();
+    ASSERT_TRUE(apply_world_op(w, op::SetField{1, s.billboard, 0, Value::string("new")}));
+    EXPECT_EQ(*component_values(w, 1, s.billboard), (ValueList{Value::string("new")}));
+    EXPECT_EQ(find_kind_pool(w, s.billboard)->ticks(sign)->changed, written);
+    w.store.advance_tick();
+    EXPECT_FALSE(apply_world_op(w, op::SetField{1, s.billboard, 0, Value::integer(3)}));
+    EXPECT_FALSE(apply_world_op(w, op::SetField{1, s.billboard, 1, Value::string("x")}));
+    EXPECT_EQ(find_kind_pool(w, s.billboard)->ticks(sign)->changed, written);
     // Engine kinds write one field through their own operations.
     ASSERT_TRUE(apply_world_op(w, op::SetField{s.ann, s.transform, 0, Value::vec3(1, 2, 3)}));
     EXPECT_EQ(w.store.get<Transform>(*entity_by_id(w, s.ann))->position, (schema::Vec3{1, 2, 3}));
