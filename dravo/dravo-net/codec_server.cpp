@@ -1,5 +1,6 @@
 #include "dravo/dravo-net/codec_server.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dravo/dravo-net/wire_io.h"
@@ -92,6 +93,24 @@ std::expected<void, EncodeError> write_message(wire::Out& out, const ServerMessa
     return {};
 }
 
+/// Room for a snapshot's bytes, guessed from the update's shape (a few bytes for each entity
+/// and component and ten for each top-level value) so that writing it rarely regrows the
+/// buffer; never more than a snapshot may take.
+std::size_t snapshot_room(const WorldUpdateDto& update) {
+    std::size_t room = 64 + 5 * update.destroyed.size();
+    for (const EntityStateDto& e : update.spawned) {
+        room += 6;
+        for (const ComponentDto& c : e.components) room += 4 + 10 * c.values.size();
+    }
+    for (const EntityChangeDto& e : update.changed) {
+        room += 6;
+        for (const ComponentChangeDto& c : e.changes) {
+            room += 5 + (c.values ? 10 * c.values->size() : 0);
+        }
+    }
+    return std::min(room, mebibyte + 1);
+}
+
 }  // namespace
 
 std::string_view server_kind_name(std::size_t tag) {
@@ -129,7 +148,8 @@ std::int8_t voice_pan_byte(float pan) {
 std::expected<std::vector<std::uint8_t>, EncodeError> encode_server_message(
     const ServerMessage& message) {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(256);
+    const auto* snap = std::get_if<ServerMessage::Snapshot>(&message.kind);
+    bytes.reserve(snap ? snapshot_room(snap->shared ? *snap->shared : snap->update) : 256);
     wire::Out out(bytes);
     if (auto written = write_message(out, message); !written) {
         return std::unexpected(written.error());

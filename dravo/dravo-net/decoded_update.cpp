@@ -22,6 +22,9 @@ constexpr std::uint64_t max_input = std::numeric_limits<std::uint32_t>::max();
 // for one in four bytes spares the first decode of a frame almost every regrowth (a value's
 // move is not free) while the reader's reservation cap bounds what a forged frame costs.
 constexpr std::size_t bytes_per_value_guess = 4;
+// A component takes its kind, its value count and a few values: room for one in sixteen
+// bytes covers most first decodes.
+constexpr std::size_t bytes_per_component_guess = 16;
 
 std::uint32_t offset(std::size_t size) { return static_cast<std::uint32_t>(size); }
 
@@ -117,6 +120,10 @@ std::expected<void, std::string> DecodedWorldUpdate::read(binser::Reader& r) {
     if (!r.ok()) return {};
     if (values_.capacity() == 0) {
         values_.reserve(r.reserve_for<Value>(r.remaining() / bytes_per_value_guess));
+    }
+    if (components_.capacity() == 0) {
+        components_.reserve(
+            r.reserve_for<ComponentSlot>(r.remaining() / bytes_per_component_guess));
     }
     if (auto read = read_entities(r, spawned_, false); !read || !r.ok()) return read;
     if (auto read = read_entities(r, changed_, true); !read || !r.ok()) return read;

@@ -124,8 +124,13 @@ class Out {
             w_.string(*text);
             return;
         }
-        // The longest fixed element: the kind byte and a 10-byte varint.
-        std::uint8_t bytes[16];
+        // The longest fixed element (the kind byte and a 10-byte varint) fits in 16 bytes,
+        // written straight into the buffer and cut to their length after. Putting them together
+        // elsewhere first would have the copy read them back before their stores land.
+        auto& buffer = w_.buffer();
+        const std::size_t at = buffer.size();
+        buffer.resize(at + 16);
+        std::uint8_t* const bytes = buffer.data() + at;
         std::size_t n = 0;
         const auto le32 = [&](float v) {
             const auto bits = std::bit_cast<std::uint32_t>(v);
@@ -190,9 +195,9 @@ class Out {
             }
             case ValueTag::Str:
             case ValueTag::List:
-                return;
+                break;
         }
-        w_.buffer().insert(w_.buffer().end(), bytes, bytes + n);
+        buffer.resize(at + n);
     }
 
     /// The index byte of a wire element kind.

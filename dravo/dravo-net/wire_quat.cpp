@@ -17,13 +17,15 @@ std::uint32_t magnitude_bits(float value) {
 
 std::uint64_t kept_field(float c, float sign) {
     const float scaled = (c * (sign * sqrt2)) * scale;
-    std::int32_t stored = 0;
-    if (!std::isnan(scaled)) {
-        const float rounded = std::round(scaled);
-        stored = rounded > scale    ? 16383
-                 : rounded < -scale ? -16383
-                                    : static_cast<std::int32_t>(rounded);
-    }
+    if (std::isnan(scaled)) return 0;
+    // Rounding half away from zero and clamping to the stored range commute (both keep the
+    // order), so the clamp comes first and the rounding works on a magnitude below 2^14: its
+    // whole part converts exactly and the fraction left is exact too.
+    const float clamped = scaled > scale ? scale : scaled < -scale ? -scale : scaled;
+    const float magnitude = std::fabs(clamped);
+    auto stored = static_cast<std::int32_t>(magnitude);
+    if (magnitude - static_cast<float>(stored) >= 0.5f) ++stored;
+    if (clamped < 0.0f) stored = -stored;
     return static_cast<std::uint64_t>(stored) & 0x7FFFu;
 }
 
@@ -50,29 +52,49 @@ std::uint64_t pack_rotation(float x, float y, float z, float w) {
     return bits;
 }
 
+namespace {
+
+/// The value of a kept field of magnitude 0 to 16384: the field as a float divided by the
+/// scale, then by sqrt(2). Division rounds the same way either side of 0, so a negative field
+/// is the negated value of its magnitude; the table spares two dependent divisions per field.
+struct KeptValues {
+    float of[16385];
+};
+
+const KeptValues& kept_values() {
+    static const KeptValues table = [] {
+        KeptValues t{};
+        for (int i = 0; i <= 16384; ++i) t.of[i] = static_cast<float>(i) / scale / sqrt2;
+        return t;
+    }();
+    return table;
+}
+
+float kept_value(const KeptValues& table, std::uint64_t bits, int k) {
+    const auto field = static_cast<std::int32_t>((bits >> (15 * k + 2)) & 0x7FFF);
+    const std::int32_t value = (field ^ 0x4000) - 0x4000;
+    const float magnitude = table.of[value < 0 ? -value : value];
+    return value < 0 ? -magnitude : magnitude;
+}
+
+}  // namespace
+
 morva::schema::Quat unpack_rotation(std::uint64_t bits) {
+    const KeptValues& table = kept_values();
     const int dropped = static_cast<int>(bits & 3);
-    std::int32_t kept[3];
-    for (int k = 0; k < 3; ++k) {
-        const auto field = static_cast<std::int32_t>((bits >> (15 * k + 2)) & 0x7FFF);
-        kept[k] = (field ^ 0x4000) - 0x4000;
-    }
-    // The same steps on every component, the dropped one starting at 0, chosen by selects
-    // rather than an indexed store so that everything stays in registers.
-    const auto component = [&](int i) {
-        const std::int32_t field = i < dropped ? kept[i] : i == dropped ? 0 : kept[i - 1];
-        return static_cast<float>(field) / scale / sqrt2;
-    };
-    float x = component(0);
-    float y = component(1);
-    float z = component(2);
-    float w = component(3);
-    const float rest = 1.0f - (((x * x + y * y) + z * z) + w * w);
+    const float a = kept_value(table, bits, 0);
+    const float b = kept_value(table, bits, 1);
+    const float c = kept_value(table, bits, 2);
+    // The dropped component counts as 0 in the first sum, and adding a square of 0 changes no
+    // sum: the kept squares alone, in order, give the same bits.
+    const float rest = 1.0f - ((a * a + b * b) + c * c);
     const float restored = std::sqrt(rest > 0.0f ? rest : 0.0f);
-    x = dropped == 0 ? restored : x;
-    y = dropped == 1 ? restored : y;
-    z = dropped == 2 ? restored : z;
-    w = dropped == 3 ? restored : w;
+    // The restored component goes in at the dropped index, chosen by selects rather than an
+    // indexed store so that everything stays in registers.
+    float x = dropped == 0 ? restored : a;
+    float y = dropped == 0 ? a : dropped == 1 ? restored : b;
+    float z = dropped <= 1 ? b : dropped == 2 ? restored : c;
+    float w = dropped <= 2 ? c : restored;
     const float length = std::sqrt(((x * x + y * y) + z * z) + w * w);
     return {x / length, y / length, z / length, w / length};
 }

@@ -5,6 +5,7 @@
 // must stop as soon as the reader has failed (read_list does).
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -128,6 +129,18 @@ class Reader {
         const auto out = input_.subspan(pos_, static_cast<std::size_t>(n));
         pos_ += static_cast<std::size_t>(n);
         return out;
+    }
+
+    /// The bytes not read yet (none after a fault), for a caller that reads a run of them
+    /// itself and then passes over what it read with `skip`.
+    std::span<const std::uint8_t> rest() const {
+        if (error_) return {};
+        return input_.subspan(pos_);
+    }
+    /// Passes over the first `n` bytes of `rest()`, which the caller has read.
+    void skip(std::size_t n) {
+        assert(!error_ && n <= remaining());
+        pos_ += n;
     }
 
     /// How many elements of type T to reserve for a declared `count`: none when the count

@@ -7,14 +7,16 @@
 namespace binser {
 
 void Writer::long_varint(std::uint64_t value) {
-    std::uint8_t bytes[10];
+    // Written in place (at most 10 bytes), then cut to its length.
+    const std::size_t at = out_.size();
+    std::uint8_t* const bytes = extend(10);
     std::size_t n = 0;
     while (value >= 0x80) {
         bytes[n++] = static_cast<std::uint8_t>(value | 0x80);
         value >>= 7;
     }
     bytes[n++] = static_cast<std::uint8_t>(value);
-    out_.insert(out_.end(), bytes, bytes + n);
+    out_.resize(at + n);
 }
 
 void Writer::character(char32_t code_point) {

@@ -30,6 +30,12 @@ class Writer {
             out_.push_back(static_cast<std::uint8_t>(value));
             return;
         }
+        if (value < 0x4000) {
+            std::uint8_t* at = extend(2);
+            at[0] = static_cast<std::uint8_t>(value | 0x80);
+            at[1] = static_cast<std::uint8_t>(value >> 7);
+            return;
+        }
         long_varint(value);
     }
     /// A signed 64-bit integer: zig-zag, then as an unsigned varint.
@@ -54,7 +60,7 @@ class Writer {
     std::vector<std::uint8_t>& buffer() { return out_; }
 
   private:
-    /// A varint of two bytes or more.
+    /// A varint of three bytes or more.
     void long_varint(std::uint64_t value);
     /// `n` new bytes at the end of the buffer, to be written through the pointer returned.
     std::uint8_t* extend(std::size_t n) {

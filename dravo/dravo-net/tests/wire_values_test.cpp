@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -164,6 +167,80 @@ TEST(WireValues, DirectReadMatchesFlatRead) {
     }
 }
 
+// Elements amid a long list, where they are read in runs straight from the bytes, read as
+// the flat elements do: the same values, or the same first fault.
+TEST(WireValues, ElementsAmidLongListsReadAsFlatElements) {
+    const std::string long_text = [] {
+        std::string text = "05 80 01";  // 128 letters
+        for (int i = 0; i < 128; ++i) text += " 61";
+        return text;
+    }();
+    struct Case {
+        const char* what;
+        std::string elements;
+        int count;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"bool", "00 01", 1, true},
+        {"bad bool", "00 02", 1, false},
+        {"int of two bytes", "01 AC 02", 1, true},
+        {"int of nine bytes", "01 FF FF FF FF FF FF FF FF 7F", 1, true},
+        {"int of ten bytes", "01 FF FF FF FF FF FF FF FF FF 01", 1, true},
+        {"int past its width", "01 FF FF FF FF FF FF FF FF FF 02", 1, false},
+        {"float", "02 000000000000F03F", 1, true},
+        {"color", "04 0000803F 00000000 00000000", 1, true},
+        {"empty string", "05 00", 1, true},
+        {"ascii string", "05 05 63 72 61 74 65", 1, true},
+        {"string of eight", "05 08 61 62 63 64 65 66 67 68", 1, true},
+        {"short string before a high byte", "05 01 61 01 FF 01", 2, true},
+        {"two-byte letter", "05 02 C3 A9", 1, true},
+        {"bad utf-8", "05 02 C3 28", 1, false},
+        {"bad utf-8 in a long text", long_text.substr(0, long_text.size() - 2) + "FF", 1, false},
+        {"long text", long_text, 1, true},
+        {"string past the end", "05 7F 61", 1, false},
+        {"enum of three bytes", "06 FF FF 03", 1, true},
+        {"enum past its width", "06 FF FF 04", 1, false},
+        {"entity none", "07 00", 1, true},
+        {"entity", "07 01 AC 02", 1, true},
+        {"entity of five bytes", "07 01 FF FF FF FF 0F", 1, true},
+        {"entity past its width", "07 01 FF FF FF FF 1F", 1, false},
+        {"bad option", "07 02", 1, false},
+        {"rotation", "09 07 B5 82 5A 41 2D", 1, true},
+        {"kind in two bytes", "80 00 01", 1, true},
+        {"unknown kind", "0A", 1, false},
+        {"list", "08 02 00 01 00 00", 3, true},
+    };
+    const Bytes vec3 = hex("03 0000803F 00000040 00004040");
+    for (const auto& c : cases) {
+        Bytes raw{static_cast<std::uint8_t>(16 + c.count)};
+        for (int i = 0; i < 8; ++i) raw.insert(raw.end(), vec3.begin(), vec3.end());
+        const Bytes middle = hex(c.elements);
+        raw.insert(raw.end(), middle.begin(), middle.end());
+        for (int i = 0; i < 8; ++i) raw.insert(raw.end(), {0x00, 0x01});
+        raw.push_back(0x2A);  // a byte after the list
+
+        wire::In direct(raw);
+        ValueList read;
+        direct.get(read);
+        wire::In flat_in(raw);
+        std::vector<WireValue> flat;
+        flat_in.get(flat);
+        ASSERT_EQ(direct.ok(), c.ok) << c.what << ": " << direct.fault();
+        if (!c.ok) {
+            const std::string fault =
+                flat_in.ok() ? values_from_wire(flat).error() : flat_in.fault();
+            EXPECT_EQ(direct.fault(), fault) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(flat_in.ok()) << c.what;
+        const auto rebuilt = values_from_wire(flat);
+        ASSERT_TRUE(rebuilt) << c.what;
+        EXPECT_EQ(read, *rebuilt) << c.what;
+        EXPECT_EQ(direct.remaining(), 1u) << c.what;
+    }
+}
+
 TEST(PackedRotation, Bytes) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -226,6 +303,110 @@ TEST(PackedRotation, Unpacks) {
     }
     // The identity comes back bit for bit.
     EXPECT_EQ(unpack_rotation(pack_rotation(0, 0, 0, 1)), (morva::schema::Quat{0, 0, 0, 1}));
+}
+
+// The unpacking steps one after another as they are defined: each kept field divided by the
+// scale and then by sqrt(2), the dropped one restored from the others, all four divided by
+// the length.
+morva::schema::Quat unpack_by_steps(std::uint64_t bits) {
+    const int dropped = static_cast<int>(bits & 3);
+    float c[4] = {0, 0, 0, 0};
+    for (int k = 0, slot = 0; k < 3; ++k, ++slot) {
+        if (slot == dropped) ++slot;
+        auto field = static_cast<std::int32_t>((bits >> (15 * k + 2)) & 0x7FFF);
+        if (field & 0x4000) field -= 0x8000;
+        c[slot] = static_cast<float>(field) / 16383.0f / 1.4142135f;
+    }
+    const float rest = 1.0f - (((c[0] * c[0] + c[1] * c[1]) + c[2] * c[2]) + c[3] * c[3]);
+    c[dropped] = std::sqrt(std::max(0.0f, rest));
+    const float length = std::sqrt(((c[0] * c[0] + c[1] * c[1]) + c[2] * c[2]) + c[3] * c[3]);
+    return {c[0] / length, c[1] / length, c[2] / length, c[3] / length};
+}
+
+std::array<std::uint32_t, 4> bits_of(const morva::schema::Quat& q) {
+    return {std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+            std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+}
+
+// Unpacking gives the bits of the defined steps for every value of every kept field at every
+// dropped index, and for a spread of whole patterns.
+TEST(PackedRotation, UnpacksAsTheStepsDo) {
+    int mismatches = 0;
+    const auto check = [&](std::uint64_t bits) {
+        if (bits_of(unpack_rotation(bits)) != bits_of(unpack_by_steps(bits))) {
+            if (++mismatches <= 5) ADD_FAILURE() << "bits " << std::hex << bits;
+        }
+    };
+    for (std::uint64_t dropped = 0; dropped < 4; ++dropped) {
+        for (int k = 0; k < 3; ++k) {
+            for (std::uint64_t field = 0; field < 0x8000; ++field) {
+                // The other two fields at 0 and at a middling value.
+                check(dropped | field << (15 * k + 2));
+                check(dropped | 0x1234ull << 2 | 0x2345ull << 17 | 0x0F0Full << 32 |
+                      field << (15 * k + 2));
+            }
+        }
+    }
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        check(state >> 16);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The packing steps as they are defined, rounding with the library's half-away-from-zero.
+std::uint64_t pack_by_steps(float x, float y, float z, float w) {
+    const float c[4] = {x, y, z, w};
+    const auto magnitude = [](float v) { return std::bit_cast<std::uint32_t>(v) & 0x7FFFFFFFu; };
+    int dropped = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (magnitude(c[i]) >= magnitude(c[dropped])) dropped = i;
+    }
+    const float s = c[dropped] < 0.0f ? -1.0f : 1.0f;
+    std::uint64_t bits = static_cast<std::uint64_t>(dropped);
+    int shift = 2;
+    for (int i = 0; i < 4; ++i) {
+        if (i == dropped) continue;
+        const float scaled = (c[i] * (s * 1.4142135f)) * 16383.0f;
+        std::int32_t stored = 0;
+        if (!std::isnan(scaled)) {
+            stored = static_cast<std::int32_t>(std::clamp(std::round(scaled), -16383.0f, 16383.0f));
+        }
+        bits |= (static_cast<std::uint64_t>(stored) & 0x7FFF) << shift;
+        shift += 15;
+    }
+    return bits;
+}
+
+// Packing gives the bits of the defined steps, rounding halves and their neighbours included.
+TEST(PackedRotation, PacksAsTheStepsDo) {
+    int mismatches = 0;
+    const auto check = [&](float x, float y, float z, float w) {
+        if (pack_rotation(x, y, z, w) != pack_by_steps(x, y, z, w)) {
+            if (++mismatches <= 5) ADD_FAILURE() << x << " " << y << " " << z << " " << w;
+        }
+    };
+    // Components that scale to a whole number and a half, and to the floats either side.
+    const float step = 1.0f / (1.4142135f * 16383.0f);
+    for (int n = -16400; n <= 16400; n += 7) {
+        const float c = (static_cast<float>(n) + 0.5f) * step;
+        for (const float v : {c, std::nextafter(c, 0.0f), std::nextafter(c, 2.0f)}) {
+            check(v, 0.1f, -0.2f, 1.0f);
+            check(-0.3f, v, 0.2f, -1.0f);
+        }
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    check(inf, 0.5f, -inf, nan);
+    check(-inf, 0.5f, 0.25f, 0.75f);
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    const auto next = [&] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<float>(static_cast<std::int32_t>(state >> 32)) / 2147483648.0f;
+    };
+    for (int i = 0; i < 100000; ++i) check(next(), next(), next(), next());
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(WireChar, HoldsExactlyOneCharacter) {
