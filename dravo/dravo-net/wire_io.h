@@ -8,7 +8,9 @@
 #include <array>
 #include <bit>
 #include <boost/pfr.hpp>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -86,26 +88,50 @@ class Out {
     /// A value list: the count of its wire elements, then the elements depth first.
     void put(const morva::schema::ValueList& values) {
         // A list holding no lists is its own element count; otherwise one walk counts first.
+        // Either pass also bounds the bytes of the elements, which are then written straight
+        // into room made for them at once and cut to their length after.
         bool flat = true;
-        for (const auto& value : values) flat = flat && value.as_list() == nullptr;
+        std::size_t room = 0;
+        for (const auto& value : values) {
+            if (value.as_list() != nullptr) {
+                flat = false;
+                break;
+            }
+            room += scalar_room(value);
+        }
         if (flat) {
             w_.varint(values.size());
-            for (const auto& value : values) put_scalar(value);
+            std::uint8_t* p = open(room);
+            for (const auto& value : values) p = write_scalar(value, p);
+            close(p);
             return;
         }
-        const auto count = wire_value_count(values);
-        if (!count) {
+        std::uint64_t count = 0;
+        room = 0;
+        const bool fits = walk_values(
+            values,
+            [&](std::uint32_t) {
+                ++count;
+                room += 1 + max_u32_varint;
+            },
+            [&](const morva::schema::Value& value) {
+                ++count;
+                room += scalar_room(value);
+            });
+        if (!fits) {
             too_deep_ = true;
             return;
         }
-        w_.varint(*count);
+        w_.varint(count);
+        std::uint8_t* p = open(room);
         walk_values(
             values,
-            [this](std::uint32_t items) {
-                w_.u8(list_wire_kind);
-                w_.varint(items);
+            [&](std::uint32_t items) {
+                *p++ = list_wire_kind;
+                p = write_varint(items, p);
             },
-            [this](const morva::schema::Value& value) { put_scalar(value); });
+            [&](const morva::schema::Value& value) { p = write_scalar(value, p); });
+        close(p);
     }
 
     template <Record R>
@@ -114,90 +140,105 @@ class Out {
     }
 
   private:
-    /// The element of a value that is not a list, written straight from the value: the same
-    /// bytes as its `scalar_to_wire` element. Fixed-size elements are put together here and
-    /// appended at once.
-    void put_scalar(const morva::schema::Value& value) {
-        using morva::schema::ValueTag;
-        if (const auto* text = value.as_str()) {
-            w_.u8(kind_of<wv::Str>);
-            w_.string(*text);
-            return;
-        }
-        // The longest fixed element (the kind byte and a 10-byte varint) fits in 16 bytes,
-        // written straight into the buffer and cut to their length after. Putting them together
-        // elsewhere first would have the copy read them back before their stores land.
+    static constexpr std::size_t max_u32_varint = 5;
+    static constexpr std::size_t max_u64_varint = 10;
+    /// The longest element but a string: a Vec3 or a Color (the kind and three f32).
+    static constexpr std::size_t max_fixed_element = 13;
+    static_assert(max_fixed_element >= 1 + max_u64_varint);
+
+    /// The most bytes the element of a value that is not a list takes.
+    static std::size_t scalar_room(const morva::schema::Value& value) {
+        if (const auto* text = value.as_str()) return 1 + max_u64_varint + text->size();
+        return max_fixed_element;
+    }
+
+    /// Room for `n` bytes at the end of the buffer, to be written from the pointer returned;
+    /// `close` then cuts the buffer where the writing ended.
+    std::uint8_t* open(std::size_t n) {
         auto& buffer = w_.buffer();
         const std::size_t at = buffer.size();
-        buffer.resize(at + 16);
-        std::uint8_t* const bytes = buffer.data() + at;
-        std::size_t n = 0;
-        const auto le32 = [&](float v) {
-            const auto bits = std::bit_cast<std::uint32_t>(v);
-            for (int i = 0; i < 4; ++i) bytes[n++] = static_cast<std::uint8_t>(bits >> (8 * i));
-        };
-        const auto varint = [&](std::uint64_t v) {
-            while (v >= 0x80) {
-                bytes[n++] = static_cast<std::uint8_t>(v | 0x80);
-                v >>= 7;
-            }
-            bytes[n++] = static_cast<std::uint8_t>(v);
-        };
+        buffer.resize(at + n);
+        return buffer.data() + at;
+    }
+    void close(const std::uint8_t* end) {
+        auto& buffer = w_.buffer();
+        const auto used = static_cast<std::size_t>(end - buffer.data());
+        assert(used <= buffer.size());
+        buffer.resize(used);
+    }
+
+    static std::uint8_t* write_varint(std::uint64_t v, std::uint8_t* p) {
+        while (v >= 0x80) {
+            *p++ = static_cast<std::uint8_t>(v | 0x80);
+            v >>= 7;
+        }
+        *p++ = static_cast<std::uint8_t>(v);
+        return p;
+    }
+    template <class Bits>
+    static std::uint8_t* write_le(Bits bits, std::uint8_t* p) {
+        for (std::size_t i = 0; i < sizeof(Bits); ++i) {
+            *p++ = static_cast<std::uint8_t>(bits >> (8 * i));
+        }
+        return p;
+    }
+
+    /// Writes the element of a value that is not a list at `p` (with `scalar_room` bytes
+    /// there) and returns where it ends: the same bytes as its `scalar_to_wire` element.
+    static std::uint8_t* write_scalar(const morva::schema::Value& value, std::uint8_t* p) {
+        using morva::schema::ValueTag;
         switch (value.tag()) {
             case ValueTag::Bool:
-                bytes[n++] = kind_of<wv::Bool>;
-                bytes[n++] = *value.as_bool() ? 1 : 0;
-                break;
+                *p++ = kind_of<wv::Bool>;
+                *p++ = *value.as_bool() ? 1 : 0;
+                return p;
             case ValueTag::Int:
-                bytes[n++] = kind_of<wv::Int>;
-                varint(binser::zigzag(*value.as_int()));
-                break;
-            case ValueTag::Float: {
-                const auto bits = std::bit_cast<std::uint64_t>(*value.as_float());
-                bytes[n++] = kind_of<wv::Float>;
-                for (int i = 0; i < 8; ++i) bytes[n++] = static_cast<std::uint8_t>(bits >> (8 * i));
-                break;
-            }
+                *p++ = kind_of<wv::Int>;
+                return write_varint(binser::zigzag(*value.as_int()), p);
+            case ValueTag::Float:
+                *p++ = kind_of<wv::Float>;
+                return write_le(std::bit_cast<std::uint64_t>(*value.as_float()), p);
             case ValueTag::Vec3: {
                 const auto& v = *value.as_vec3();
-                bytes[n++] = kind_of<wv::Vec3>;
-                le32(v.x);
-                le32(v.y);
-                le32(v.z);
-                break;
+                *p++ = kind_of<wv::Vec3>;
+                p = write_le(std::bit_cast<std::uint32_t>(v.x), p);
+                p = write_le(std::bit_cast<std::uint32_t>(v.y), p);
+                return write_le(std::bit_cast<std::uint32_t>(v.z), p);
             }
             case ValueTag::Color: {
                 const auto& c = *value.as_color();
-                bytes[n++] = kind_of<wv::Color>;
-                le32(c.r);
-                le32(c.g);
-                le32(c.b);
-                break;
+                *p++ = kind_of<wv::Color>;
+                p = write_le(std::bit_cast<std::uint32_t>(c.r), p);
+                p = write_le(std::bit_cast<std::uint32_t>(c.g), p);
+                return write_le(std::bit_cast<std::uint32_t>(c.b), p);
+            }
+            case ValueTag::Str: {
+                const auto& text = *value.as_str();
+                *p++ = kind_of<wv::Str>;
+                p = write_varint(text.size(), p);
+                if (!text.empty()) std::memcpy(p, text.data(), text.size());
+                return p + text.size();
             }
             case ValueTag::Enum:
-                bytes[n++] = kind_of<wv::Enum>;
-                varint(value.as_enum()->index);
-                break;
+                *p++ = kind_of<wv::Enum>;
+                return write_varint(value.as_enum()->index, p);
             case ValueTag::Entity: {
                 const auto& id = value.as_entity()->id;
-                bytes[n++] = kind_of<wv::Entity>;
-                bytes[n++] = id ? 1 : 0;
-                if (id) varint(*id);
-                break;
+                *p++ = kind_of<wv::Entity>;
+                *p++ = id ? 1 : 0;
+                return id ? write_varint(*id, p) : p;
             }
             case ValueTag::Rotation: {
                 const auto& q = *value.as_rotation();
                 const std::uint64_t packed = pack_rotation(q.x, q.y, q.z, q.w);
-                bytes[n++] = kind_of<wv::Rotation>;
-                for (int i = 0; i < 6; ++i)
-                    bytes[n++] = static_cast<std::uint8_t>(packed >> (8 * i));
-                break;
+                *p++ = kind_of<wv::Rotation>;
+                for (int i = 0; i < 6; ++i) *p++ = static_cast<std::uint8_t>(packed >> (8 * i));
+                return p;
             }
-            case ValueTag::Str:
             case ValueTag::List:
                 break;
         }
-        buffer.resize(at + n);
+        return p;
     }
 
     /// The index byte of a wire element kind.
