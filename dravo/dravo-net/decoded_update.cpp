@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "dravo/dravo-net/value_plain.h"
 #include "dravo/dravo-net/wire_value.h"
 #include "lib/binser/reader.h"
 
@@ -98,13 +99,22 @@ std::expected<void, std::string> DecodedWorldUpdate::read_entities(binser::Reade
             if (!r.ok()) return {};
             slot.first = offset(values_.size());
             if (slot.present) {
-                if (auto read = append_values(r, values_); !read) return read;
+                // The value list's count and its run of plain elements are read here; the
+                // rest, if any, as any value list is.
+                const std::uint64_t total = sequence_count(r);
                 if (!r.ok()) return {};
+                const std::uint64_t done = plain::read_plain_run(r, total, values_);
+                if (done < total) {
+                    if (auto read = append_remaining_values(r, total, done, values_); !read) {
+                        return read;
+                    }
+                    if (!r.ok()) return {};
+                }
             }
             slot.count = offset(values_.size() - slot.first);
             components_.push_back(slot);
         }
-        add_entity(into, id, first);
+        into.push_back({id, offset(first), offset(components_.size() - first)});
     }
     return {};
 }

@@ -103,6 +103,12 @@ std::expected<void, std::string> append_values(binser::Reader& reader,
                                                morva::schema::ValueList& out);
 /// `append_values` into a decoded update's value buffer.
 std::expected<void, std::string> append_values(binser::Reader& reader, ValueArena& out);
+/// The rest of `append_values` into a decoded update's value buffer once the list's element
+/// count `total` was read (and found no larger than the bytes left) and its first `done`
+/// elements were appended.
+std::expected<void, std::string> append_remaining_values(binser::Reader& reader,
+                                                         std::uint64_t total, std::uint64_t done,
+                                                         ValueArena& out);
 
 /// The number of wire elements `values` flatten to, or TooDeep; the same walk as
 /// `values_to_wire` without building anything.
