@@ -3,10 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <compare>
 
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-blocks/runtime/carry_reads.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
+#include "morva/morva-blocks/runtime/match_reads.h"
 #include "morva/morva-client/client_build.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/actions.h"
@@ -90,6 +95,35 @@ void weapon_feedback(ClientWorld& cw, const std::optional<blocks::EquippedWeapon
     auto& hidden = hidden_actions(cw);
     std::erase(hidden, "reload");
     if (hide_reload) hidden.emplace_back("reload");
+}
+
+// The local player's cooldowns as ready times (kept while they move by 0.05 s or less), and the
+// buttons of the game's abilities the player does not have hidden.
+void ability_feedback(ClientWorld& cw) {
+    Feedback& f = cw.feedback;
+    const double s =
+        cw.world.tick / static_cast<double>(std::max<std::uint32_t>(cw.world.tick_hz, 1));
+    const auto cooldowns = blocks::ability_cooldowns(cw.world, cw.local_player);
+    std::erase_if(f.ability_ready, [&](const auto& entry) {
+        return std::none_of(cooldowns.begin(), cooldowns.end(),
+                            [&](const auto& c) { return c.id == entry.first; });
+    });
+    for (const blocks::AbilityCooldown& c : cooldowns) {
+        const double ready = s + c.remaining;
+        auto [at, added] = f.ability_ready.try_emplace(c.id, AbilityReady{ready, c.remaining});
+        if (!added && std::fabs(at->second.ready_at - ready) > 0.05)
+            at->second = AbilityReady{ready, c.remaining};
+    }
+    if (!uses_block(cw.world, "abilities")) return;
+    const auto mine = blocks::ability_state_at(cw.world, cw.local_player, s);
+    std::vector<std::string> wanted;
+    for (std::string& id : blocks::ability_ids(cw.world)) {
+        const bool has = mine && std::any_of(mine->views.begin(), mine->views.end(),
+                                             [&](const auto& view) { return view.id == id; });
+        if (!has && std::find(wanted.begin(), wanted.end(), id) == wanted.end())
+            wanted.push_back(std::move(id));
+    }
+    auto_hide(hidden_actions(cw), f.ability_hidden, std::move(wanted));
 }
 
 // While a placeable is held the press button places; "rotate" and "remove" hide when they do
@@ -176,6 +210,64 @@ void vehicle_feedback(ClientWorld& cw) {
               std::move(wanted));
 }
 
+// The map's layout, read again once half a second of snapshot time has passed; a drawing of
+// other footprints is dropped.
+void navigation_feedback(ClientWorld& cw, double ts) {
+    if (!uses_block(cw.world, "navigation")) return;
+    Feedback& f = cw.feedback;
+    if (f.nav_layout_at && ts >= *f.nav_layout_at && ts - *f.nav_layout_at < 0.5) return;
+    blocks::NavigationLayout layout = blocks::navigation_map_layout(cw.world);
+    std::stable_sort(layout.footprints.begin(), layout.footprints.end(),
+                     [](const blocks::MapFootprint& a, const blocks::MapFootprint& b) {
+                         return std::strong_order(a.corners[0][0], b.corners[0][0]) < 0;
+                     });
+    if (layout.footprints != f.nav_layout.footprints) f.nav_map_image.reset();
+    f.nav_layout = std::move(layout);
+    f.nav_layout_at = ts;
+}
+
+// A carried thing makes the press throw; the label goes when this feature set it.
+void throw_feedback(ClientWorld& cw) {
+    Feedback& f = cw.feedback;
+    if (auto label = blocks::throw_press_label(cw.world, cw.local_player)) {
+        f.press_label = std::move(label);
+        f.throw_label = true;
+    } else if (f.throw_label) {
+        if (f.press_label == "Throw") f.press_label.reset();
+        f.throw_label = false;
+    }
+}
+
+// A hatch count above the one seen reveals the new pet.
+void hatch_feedback(ClientWorld& cw, double ts) {
+    if (!uses_block(cw.world, "pets")) return;
+    Feedback& f = cw.feedback;
+    const auto reveal = blocks::hatch_reveal_for(cw.world, cw.local_player);
+    if (!reveal) return;
+    const bool fresh = f.hatch_seen ? reveal->hatches > *f.hatch_seen : f.hatch_primed;
+    f.hatch_seen = reveal->hatches;
+    f.hatch_primed = true;
+    if (!fresh) return;
+    f.hatch_reveal = HatchSeen{*reveal, ts};
+    cw.noteworthy = true;
+}
+
+// The round shown and since when, and a checkpoint further than the one seen toasts.
+void round_feedback(ClientWorld& cw, double ts, std::uint64_t now) {
+    if (!uses_block(cw.world, "rounds") && !uses_block(cw.world, "respawn")) return;
+    Feedback& f = cw.feedback;
+    const auto status = blocks::round_status_of(cw.world, cw.local_player, ts);
+    if (!status) return;
+    if (status->shown && !f.round_shown) f.round_shown_at = now;
+    f.round_shown = status->shown;
+    const std::int64_t c = status->checkpoint;
+    if (f.checkpoint_seen && *f.checkpoint_seen < c && status->announce) {
+        world::scene::push_toast(cw.world, fmt::format("Checkpoint {}", c), "star", ts);
+        cw.noteworthy = true;
+    }
+    f.checkpoint_seen = c;
+}
+
 }  // namespace
 
 bool seen_newer(std::map<world::ScriptId, std::int64_t>& seen, world::ScriptId entity,
@@ -219,9 +311,14 @@ void client_feedback(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack, std
     f.primed = true;
     weapon_feedback(cw, held);
     cw.frames_since_snapshot = 0;
+    ability_feedback(cw);
     build_feedback(cw, ack);
+    navigation_feedback(cw, ts);
     vehicle_feedback(cw);
+    throw_feedback(cw);
     pickup_feedback(cw, ts);
+    hatch_feedback(cw, ts);
+    round_feedback(cw, ts, now_ms);
 }
 
 }  // namespace morva::client

@@ -3,8 +3,12 @@
 // into what a player notices at once. New hitscan shots draw tracers and the local player's
 // own shots are noted, its hits become hit markers, kills toasts; tracers and hit markers age
 // out (120 ms and 800 ms). The press button's label follows the held weapon or placeable,
-// "reload" shows while a magazine can be refilled, the build and vehicle features hide the
-// actions that do not apply, and pickups toast (summed within a second). Events present when
+// "reload" shows while a magazine can be refilled, ability cooldowns are kept as ready
+// times, the ability and vehicle features hide the
+// buttons the player lacks and the build and vehicle actions that do not apply are hidden,
+// pickups toast (summed within a second), the navigation map's layout is read at most twice a
+// second of snapshot time, a carried thing makes the press throw, a new hatch is revealed and
+// a new checkpoint toasts. Events present when
 // the client joins are recorded, not shown. Each hiding feature remembers what it hid itself
 // and gives back only that.
 
@@ -14,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/runtime/navigation_reads.h"
+#include "morva/morva-blocks/runtime/pet_reads.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::client {
@@ -59,6 +65,19 @@ struct PickupToast {
     std::string text;
 };
 
+/// When an ability cooling down is ready again (world s) and how long its wait was (s).
+struct AbilityReady {
+    double ready_at = 0;
+    double length = 0;
+    bool operator==(const AbilityReady&) const = default;
+};
+
+/// The newest hatch reveal and when it was seen (world s).
+struct HatchSeen {
+    blocks::HatchReveal reveal;
+    double at = 0;
+};
+
 /// The HUD feedback records of a client world.
 struct Feedback {
     std::vector<Tracer> tracers;
@@ -73,13 +92,31 @@ struct Feedback {
     std::optional<std::string> press_label;
     /// Whether the build feature set the label.
     bool build_label = false;
-    /// The action ids the build and vehicle features hid.
+    /// The local player's abilities cooling down, by id.
+    std::map<std::string, AbilityReady> ability_ready;
+    /// The action ids the ability, build and vehicle features hid.
+    std::vector<std::string> ability_hidden;
     std::vector<std::string> build_hidden;
     std::vector<std::string> vehicle_hidden;
     /// The newest pickup seen, whether the pickup feed was read before, and the last toast.
     std::optional<std::int64_t> pickup_seen;
     bool pickup_primed = false;
     std::optional<PickupToast> last_pickup_toast;
+    /// The navigation map's layout, when it was read (world s), and the view's drawing of it,
+    /// dropped when the footprints change.
+    blocks::NavigationLayout nav_layout;
+    std::optional<double> nav_layout_at;
+    std::optional<std::vector<std::uint8_t>> nav_map_image;
+    /// Whether the throwing feature set the label.
+    bool throw_label = false;
+    /// The hatch count seen, whether the reveal was read before, and the newest reveal.
+    std::optional<std::int64_t> hatch_seen;
+    bool hatch_primed = false;
+    std::optional<HatchSeen> hatch_reveal;
+    /// Whether a round is shown and since when (host ms), and the checkpoint seen.
+    bool round_shown = false;
+    std::optional<std::uint64_t> round_shown_at;
+    std::optional<std::int64_t> checkpoint_seen;
 };
 
 /// The entity's shown name: the first field of its `Player` when it is text; none otherwise.

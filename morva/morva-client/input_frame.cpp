@@ -247,6 +247,7 @@ std::vector<ClientOutput> input_step(ClientSession& session, ControlInput input,
     cw.view_yaw_extra = 0.0f;
     cw.step_turn = 0.0f;
     ++cw.frames_since_snapshot;
+    note_ability_presses(cw, input.held_actions & ~previous.held_actions, session.tick_hz);
 
     spectate_step(cw, input, previous);
 

@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/blocks/health/status_entries.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_def.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/health_reads.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/character_body.h"
@@ -178,21 +179,6 @@ void equip_and_use(InventoryRecord& record, const World& world, const world::Con
     if (!blocks::declared_move_is_empty(use.move)) moves.push_back(use.move);
 }
 
-// What the abilities block asks of a caster: not in a private place, alive (health above 0),
-// not stunned.
-blocks::CasterFacts caster_facts(const World& world, ScriptId player,
-                                 const blocks::BlockConfig& abilities, double now) {
-    blocks::CasterFacts facts;
-    facts.can_cast = !world::in_owned_place(world, player);
-    const std::optional<double> health = blocks::health_now(world, player);
-    facts.alive = !health || *health > 0;
-    if (const auto* status = component(world, player, "Status")) {
-        facts.stunned = blocks::statuses_stun(blocks::read_status_entries(*status),
-                                              blocks::rows_at(abilities, 1), now);
-    }
-    return facts;
-}
-
 // The hold move of a short emote: frozen for its length, replacing an earlier hold.
 DeclaredMove emote_hold_move(double seconds) {
     DeclaredMove move;
@@ -281,6 +267,12 @@ ActionState collect_action_state(const World& world, ScriptId player) {
     return state;
 }
 
+std::optional<std::vector<blocks::AbilityButton>> ability_moves_for(const ActionState& state,
+                                                                   const World& world,
+                                                                   ScriptId player, double time) {
+    return blocks::ability_moves(state.abilities, world, player, time);
+}
+
 std::vector<DeclaredMove> client_actions(ActionState& state, const World& world, ScriptId player,
                                          const world::ControlInput& previous,
                                          const world::ControlInput& input, std::uint32_t seq,
@@ -304,7 +296,7 @@ std::vector<DeclaredMove> client_actions(ActionState& state, const World& world,
         if (const blocks::BlockConfig* abilities = blocks::find_config(world.blocks, "abilities")) {
             const std::vector<DeclaredMove> cast = blocks::ability_actions(
                 *state.abilities, blocks::abilities_settings(abilities->settings),
-                blocks::rows_at(*abilities, 0), caster_facts(world, player, *abilities, now),
+                blocks::rows_at(*abilities, 0), blocks::caster_facts(world, player, now),
                 pressed, seq, world.tick_hz);
             moves.insert(moves.end(), cast.begin(), cast.end());
         }

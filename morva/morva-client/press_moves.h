@@ -53,6 +53,13 @@ struct ActionState {
 /// tick; no playing emote of the client's own.
 ActionState collect_action_state(const world::World& world, world::ScriptId player);
 
+/// The abilities the player's loadout copy in `state` offers at `time` (world s), as the action
+/// bar shows them; none without `Abilities`.
+std::optional<std::vector<blocks::AbilityButton>> ability_moves_for(const ActionState& state,
+                                                                   const world::World& world,
+                                                                   world::ScriptId player,
+                                                                   double time);
+
 /// The moves of one input, in source order (the equipped item's quick use, the abilities and
 /// the interaction prompt and the game's declared actions newly pressed, the emote picked),
 /// updating `state` as the blocks would: the equipped slot and the next use, charges and mana,

@@ -17,6 +17,7 @@
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-client/ball_predict.h"
 #include "morva/morva-client/client_build.h"
+#include "morva/morva-client/ability_press.h"
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/fx.h"
 #include "morva/morva-client/held_use.h"
@@ -229,6 +230,8 @@ struct ClientWorld {
     /// last saw it.
     LocalUse local_use;
     std::uint8_t prev_primary = 0;
+    /// The abilities pressed and not yet pressed again, the newest last.
+    std::vector<AbilityPress> ability_presses;
     /// The balls' predicted poses and their fading corrections.
     BallPrediction ball_prediction;
     /// Players carried by the moving parts they stand on.

@@ -1,6 +1,11 @@
 #include "morva/morva-blocks/runtime/match_reads.h"
 
+#include <algorithm>
+
+#include "morva/morva-blocks/blocks/respawn/respawn_settings.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/block_runtime.h"
 #include "morva/morva-world/entities.h"
 
 namespace morva::blocks {
@@ -22,6 +27,36 @@ std::vector<RoundScore> round_scores(const world::World& world,
         scores.push_back(entry);
     }
     return scores;
+}
+
+bool round_running(const world::World& world) {
+    const auto kind = component_kind_id(world, "Round");
+    if (!kind) return false;
+    std::vector<ScriptId> ids = world::query_ids(world, std::span(&*kind, 1));
+    if (ids.empty()) return false;
+    const ScriptId first = *std::min_element(ids.begin(), ids.end());
+    const ValueList* round = world::component_values(world, first, *kind);
+    const Value* state = round ? item_at(*round, 0) : nullptr;
+    const std::string* text = state ? state->as_str() : nullptr;
+    return text && *text != "waiting" && *text != "ended";
+}
+
+std::optional<RoundView> round_status_of(const world::World& world, ScriptId player, double time) {
+    (void)time;  // the view holds nothing that changes with time on its own
+    const auto respawn_kind = component_kind_id(world, "Respawn");
+    const ValueList* respawn =
+        respawn_kind ? world::component_values(world, player, *respawn_kind) : nullptr;
+    const auto round_kind = component_kind_id(world, "Round");
+    const bool has_round =
+        round_kind && !world::query_ids(world, std::span(&*round_kind, 1)).empty();
+    if (!respawn && !has_round) return std::nullopt;
+    RoundView view;
+    view.shown = round_running(world);
+    if (respawn) {
+        view.checkpoint = int_of(item_at(*respawn, 0));
+        view.announce = respawn_settings(world::block_settings(world, "respawn")).toasts;
+    }
+    return view;
 }
 
 }  // namespace morva::blocks

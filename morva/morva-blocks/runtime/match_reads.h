@@ -1,7 +1,9 @@
 #pragma once
-// What the lobby reads of the world at a round's end: the scores of the players in the round.
+// What the lobby reads of the world at a round's end: the scores of the players in the round;
+// and what a client reads of a round and of its player's checkpoint.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,5 +23,22 @@ struct RoundScore {
 /// values when the player holds a `Score` of at least three fields whose first and third are
 /// integers, else 0 and 0, so that no player in the round is left out.
 std::vector<RoundScore> round_scores(const world::World& world, std::span<const ScriptId> in_round);
+
+/// What a client shows of the match: whether a round is being played, the player's checkpoint
+/// and whether reaching a new one is announced (the respawn block's `toasts`).
+struct RoundView {
+    bool shown = false;
+    std::int64_t checkpoint = 0;
+    bool announce = false;
+    bool operator==(const RoundView&) const = default;
+};
+
+/// Whether a round runs: the first entity by id holding `Round` has a `state` text other than
+/// "waiting" and "ended".
+bool round_running(const world::World& world);
+
+/// The round view for the player at `time` (world s); none when the player has no `Respawn`
+/// and no entity holds `Round`. Without `Respawn` the checkpoint is 0 and nothing is announced.
+std::optional<RoundView> round_status_of(const world::World& world, ScriptId player, double time);
 
 }  // namespace morva::blocks

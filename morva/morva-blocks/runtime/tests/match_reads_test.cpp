@@ -1,9 +1,12 @@
 // The round scores the lobby reads: every player in the round, with the scoreboard's values
-// where they can be read and zeros where they cannot.
+// where they can be read and zeros where they cannot; the round view a client reads.
 #include "morva/morva-blocks/runtime/match_reads.h"
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/health/health_block.h"
+#include "morva/morva-blocks/blocks/respawn/respawn_block.h"
+#include "morva/morva-blocks/blocks/rounds/rounds_block.h"
 #include "morva/morva-blocks/blocks/scoreboard/scoreboard_block.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/new_world.h"
@@ -42,6 +45,50 @@ TEST(MatchReads, RoundScores) {
     const ScriptId alone = spawned(plain);
     EXPECT_EQ(round_scores(plain, std::vector<ScriptId>{alone}),
               (std::vector<RoundScore>{{0, 0, alone}}));
+}
+
+TEST(MatchReads, RoundStatus) {
+    // Which blocks are in the game, the rounds' `state` texts in id order (none: no round
+    // entity), whether the player holds `Respawn` (checkpoint 3), the `toasts` setting.
+    struct Case {
+        bool rounds, respawn;
+        std::vector<const char*> states;
+        bool has_respawn, toasts;
+        std::optional<RoundView> view;
+    };
+    const Case cases[] = {
+        {true, true, {}, false, true, std::nullopt},
+        {true, true, {"playing"}, false, true, RoundView{true, 0, false}},
+        {true, true, {"waiting"}, true, true, RoundView{false, 3, true}},
+        {true, true, {"ended", "playing"}, true, true, RoundView{false, 3, true}},
+        {true, true, {"intermission"}, true, false, RoundView{true, 3, false}},
+        {false, true, {}, true, true, RoundView{false, 3, true}},
+        {false, false, {}, false, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<BlockConfig> configs;
+        if (c.rounds) configs.push_back(world::block_config_defaults(declare_rounds_block()));
+        if (c.respawn) {
+            configs.push_back(world::block_config_defaults(declare_health_block()));
+            BlockConfig respawn = world::block_config_defaults(declare_respawn_block());
+            respawn.settings[7] = Value::boolean(c.toasts);
+            configs.push_back(std::move(respawn));
+        }
+        world::World world = std::move(*world::new_world({}, std::move(configs), nullptr));
+        const ScriptId player = spawned(world);
+        for (const char* state : c.states) {
+            world::set_component(world, spawned(world),
+                                 *world::component_by_name(world.registry, "Round"),
+                                 {Value::string(state), Value::integer(0)});
+        }
+        if (c.has_respawn) {
+            world::set_component(world, player,
+                                 *world::component_by_name(world.registry, "Respawn"),
+                                 {Value::integer(3)});
+        }
+        EXPECT_EQ(round_status_of(world, player, 1.0), c.view)
+            << c.states.size() << c.has_respawn << c.toasts;
+    }
 }
 
 }  // namespace

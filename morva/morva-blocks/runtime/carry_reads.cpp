@@ -1,0 +1,26 @@
+#include "morva/morva-blocks/runtime/carry_reads.h"
+
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/entities.h"
+#include "morva/morva-world/registry.h"
+
+namespace morva::blocks {
+
+std::optional<ScriptId> carrying_of(const world::World& world, ScriptId player) {
+    const auto kind = component_kind_id(world, "Carrying");
+    const ValueList* carrying = kind ? world::component_values(world, player, *kind) : nullptr;
+    return carrying ? entity_of(item_at(*carrying, 0)) : std::nullopt;
+}
+
+std::optional<std::string> throw_press_label(const world::World& world, ScriptId player) {
+    if (!world::uses_block(world.registry, "physics_play")) return std::nullopt;
+    // `grab`, the block's first setting, is on unless set to false.
+    const std::span<const Value> settings = world::block_settings(world, "physics_play");
+    if (!bool_of(item_at(settings, 0), true)) return std::nullopt;
+    if (!carrying_of(world, player)) return std::nullopt;
+    return "Throw";
+}
+
+}  // namespace morva::blocks

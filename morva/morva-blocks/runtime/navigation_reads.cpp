@@ -1,0 +1,107 @@
+#include "morva/morva-blocks/runtime/navigation_reads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/entities.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// `Part` fields and the enum values read here.
+constexpr std::size_t shape_at = 0, size_at = 1, color_at = 2, body_at = 3, visible_at = 4;
+constexpr std::uint16_t sphere = 1, cylinder = 2, cone = 7, torus = 8, dynamic_body = 2;
+constexpr float smallest_area = 0.04f;
+
+float cross(const rotation::Vec3& a, const rotation::Vec3& b) {
+    return std::fabs(a.x * b.z - a.z * b.x);
+}
+
+}  // namespace
+
+std::optional<MapFootprint> part_footprint(const world::World& world, ScriptId entity) {
+    const auto part_kind = component_kind_id(world, "Part");
+    const auto transform_kind = component_kind_id(world, "Transform");
+    if (!part_kind || !transform_kind) return std::nullopt;
+    const auto part = world::get_component(world, entity, *part_kind);
+    const auto transform = world::get_component(world, entity, *transform_kind);
+    if (!part || !transform) return std::nullopt;
+    if (!bool_of(item_at(*part, visible_at), true)) return std::nullopt;
+    if (enum_of(item_at(*part, body_at)) == dynamic_body) return std::nullopt;
+
+    rotation::Vec3 size{1, 1, 1};
+    if (const Value* s = item_at(*part, size_at); s && s->as_vec3()) {
+        const rotation::Vec3& v = *s->as_vec3();
+        size = {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+    }
+    const auto shape = enum_of(item_at(*part, shape_at));
+    if (shape == sphere || shape == cylinder || shape == cone || shape == torus) {
+        size.x = size.z = std::max(size.x, size.z);
+    }
+    const rotation::Quat turn = transform_rotation(*transform);
+    const rotation::Vec3 centre = vec3_of(item_at(*transform, 0));
+    const rotation::Vec3 x = rotation::rotate_vector(turn, {size.x / 2, 0, 0});
+    const rotation::Vec3 y = rotation::rotate_vector(turn, {0, size.y / 2, 0});
+    const rotation::Vec3 z = rotation::rotate_vector(turn, {0, 0, size.z / 2});
+
+    const float xz = cross(x, z), xy = cross(x, y), yz = cross(y, z);
+    rotation::Vec3 u = y, v = z;
+    if (xz >= xy && xz >= yz) {
+        u = x, v = z;
+    } else if (xy >= yz) {
+        u = x, v = y;
+    }
+    if (4 * cross(u, v) < smallest_area) return std::nullopt;
+
+    MapFootprint footprint;
+    const float cx = centre.x, cz = centre.z;
+    footprint.corners = {{{cx - u.x - v.x, cz - u.z - v.z},
+                          {cx + u.x - v.x, cz + u.z - v.z},
+                          {cx + u.x + v.x, cz + u.z + v.z},
+                          {cx - u.x + v.x, cz - u.z + v.z}}};
+    footprint.top = centre.y + std::fabs(x.y) + std::fabs(y.y) + std::fabs(z.y);
+    footprint.color = {0.5f, 0.5f, 0.5f};
+    if (const Value* c = item_at(*part, color_at); c && c->as_color()) {
+        footprint.color = {c->as_color()->r, c->as_color()->g, c->as_color()->b};
+    }
+    return footprint;
+}
+
+NavigationLayout navigation_map_layout(const world::World& world) {
+    NavigationLayout layout;
+    const auto part_kind = component_kind_id(world, "Part");
+    const auto transform_kind = component_kind_id(world, "Transform");
+    if (!part_kind || !transform_kind) return layout;
+    const std::array<world::KindIndex, 2> kinds{*part_kind, *transform_kind};
+    std::vector<ScriptId> ids = world::query_ids(world, kinds);
+    std::sort(ids.begin(), ids.end());
+    float lo_x = std::numeric_limits<float>::infinity(), lo_z = lo_x;
+    float hi_x = -lo_x, hi_z = -lo_x;
+    for (ScriptId id : ids) {
+        auto footprint = part_footprint(world, id);
+        if (!footprint) continue;
+        for (const auto& [px, pz] : footprint->corners) {
+            if (!std::isnan(px)) lo_x = std::min(lo_x, px), hi_x = std::max(hi_x, px);
+            if (!std::isnan(pz)) lo_z = std::min(lo_z, pz), hi_z = std::max(hi_z, pz);
+        }
+        layout.footprints.push_back(*footprint);
+    }
+    float extent = 0;
+    if (lo_x <= hi_x && lo_z <= hi_z) {
+        layout.centre = {(lo_x + hi_x) / 2, (lo_z + hi_z) / 2};
+        extent = std::max(hi_x - lo_x, hi_z - lo_z);
+    }
+    const double map_size = float_of(item_at(world::block_settings(world, "navigation"), 2));
+    const float minimap = map_size > 0 ? static_cast<float>(map_size) : extent / 2;
+    layout.minimap_metres = std::clamp(minimap, 40.0f, 400.0f);
+    layout.full_map_metres = std::clamp(1.1f * extent, 20.0f, 4000.0f);
+    return layout;
+}
+
+}  // namespace morva::blocks
