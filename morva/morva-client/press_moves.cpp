@@ -4,13 +4,10 @@
 #include <cmath>
 #include <variant>
 
-#include "morva/morva-blocks/blocks/abilities/status_defs.h"
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
-#include "morva/morva-blocks/blocks/health/status_entries.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_def.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
-#include "morva/morva-blocks/runtime/health_reads.h"
 #include "morva/morva-world/actions.h"
 #include "morva/morva-world/character_body.h"
 #include "morva/morva-world/character_state.h"
@@ -18,7 +15,6 @@
 #include "morva/morva-world/engine_components.h"
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/items.h"
-#include "morva/morva-world/phases.h"
 #include "morva/morva-world/player_mode.h"
 #include "morva/morva-world/players.h"
 #include "morva/morva-world/press_layout.h"
