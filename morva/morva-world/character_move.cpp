@@ -146,6 +146,12 @@ void gather_modifiers(MoveStep& s, std::optional<float>& modifier_water) {
 std::optional<Vec3> ladder_ahead(const MoveStep& s, Vec3 facing) {
     const World& world = s.world;
     if (!world.physics) return std::nullopt;
+    // Without a climbing modifier or a climbable part anywhere, nothing ahead can be a ladder.
+    const auto* modifiers = world.store.pool<MoveModifier>();
+    const auto* climbables = world.store.pool<Climbable>();
+    const bool climbable = has_move(s.motion.moves, MoveKind::climb) && climbables &&
+                           climbables->size() > 0;
+    if (!climbable && !(modifiers && modifiers->size() > 0)) return std::nullopt;
     BodyHandle own = s.body.body;
     auto hit = world.physics->cast_ray_filtered(s.position, facing, ladder_reach,
                                                 [own](BodyHandle h) { return h != own; });

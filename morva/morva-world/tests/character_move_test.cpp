@@ -212,6 +212,55 @@ TEST(CharacterMotion, ModifiersMergeByProductMinimumAndSum) {
     EXPECT_TRUE(w.get<Mover>(p)->walk_velocity_held);
 }
 
+// A player walking into a wall climbs it when the wall is a ladder: a climbing modifier on it,
+// or a climbable part while the climb move is on. Any other wall stops the player, also when a
+// ladder stands elsewhere.
+TEST(CharacterMotion, LaddersAreClimbedWhenWalkedInto) {
+    enum class Wall { plain, plain_with_ladder_elsewhere, modifier, climbable, climbable_no_move };
+    struct Case {
+        const char* what;
+        Wall wall;
+        bool climbs;
+    };
+    const Case cases[] = {
+        {"plain wall", Wall::plain, false},
+        {"plain wall, ladder elsewhere", Wall::plain_with_ladder_elsewhere, false},
+        {"climbing modifier", Wall::modifier, true},
+        {"climbable part with the move", Wall::climbable, true},
+        {"climbable part without the move", Wall::climbable_no_move, false},
+    };
+    for (const Case& c : cases) {
+        CharacterWorld w;
+        ScriptId p = w.join();
+        ScriptId wall = w.part({0, 2, -1}, {2, 4, 0.2f});
+        MoveModifier ladder;
+        ladder.climb = true;
+        if (c.wall == Wall::modifier) w.put(wall, ladder);
+        if (c.wall == Wall::plain_with_ladder_elsewhere) {
+            w.put(w.part({10, 2, -1}, {2, 4, 0.2f}), ladder);
+        }
+        if (c.wall == Wall::climbable || c.wall == Wall::climbable_no_move) {
+            w.put(wall, Climbable{});
+        }
+        if (c.wall == Wall::climbable) {
+            Motion motion = *w.get<Motion>(p);
+            motion.moves |= 1u << static_cast<unsigned>(MoveKind::climb);
+            w.put(p, motion);
+        }
+        w.ticks(p, {}, 2);
+        w.ticks(p, forward(), 20);
+        const Transform* t = w.get<Transform>(p);
+        if (c.climbs) {
+            EXPECT_GT(t->position.y, 2.0f) << c.what;
+            EXPECT_EQ(w.get<Motion>(p)->state, MoveState::Climb) << c.what;
+        } else {
+            EXPECT_NEAR(t->position.y, 0.91f, 0.011f) << c.what;
+            EXPECT_NE(w.get<Motion>(p)->state, MoveState::Climb) << c.what;
+        }
+        EXPECT_GT(t->position.z, -0.9f) << c.what << ": stays in front of the wall";
+    }
+}
+
 TEST(CharacterMotion, LaunchPadsBouncersAndTeleporters) {
     struct Case {
         const char* name;
