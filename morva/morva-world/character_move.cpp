@@ -29,12 +29,18 @@ constexpr float wall_reach = 0.55f;
 // √(40 · 1.2): the speed a ladder's top hop and a default jump leave the ground with (m/s).
 constexpr float ledge_hop = 6.928203f;
 
-bool held(const World& world, ScriptId player, const ControlInput& input, std::string_view id) {
+// The action ids whose buttons the player may hold: none for a spectator or an entity without
+// a player record.
+const std::vector<std::string>* held_action_ids(const World& world, ScriptId player) {
     auto entry = player_entry(world, player);
-    if (!entry || player_mode(world, player) == PlayerMode::Spectating) return false;
-    const auto& ids = entry->second->action_ids;
-    for (std::size_t i = 0; i < ids.size() && i < 32; ++i) {
-        if (ids[i] == id) return (input.held_actions >> i) & 1u;
+    if (!entry || player_mode(world, player) == PlayerMode::Spectating) return nullptr;
+    return &entry->second->action_ids;
+}
+
+bool held(const std::vector<std::string>* ids, const ControlInput& input, std::string_view id) {
+    if (!ids) return false;
+    for (std::size_t i = 0; i < ids->size() && i < 32; ++i) {
+        if ((*ids)[i] == id) return (input.held_actions >> i) & 1u;
     }
     return false;
 }
@@ -242,16 +248,8 @@ physics::ShapeDesc character_shape(const World& world, ScriptId player) {
 VehicleControl driver_control(const World& world, ScriptId player, const ControlInput& input) {
     VehicleControl control;
     if (is_frozen(world, player)) return control;
-    auto entry = player_entry(world, player);
-    const bool spectating = player_mode(world, player) == PlayerMode::Spectating;
-    auto held = [&](std::string_view action) {
-        if (!entry || spectating) return false;
-        const auto& ids = entry->second->action_ids;
-        for (std::size_t k = 0; k < ids.size() && k < 32; ++k) {
-            if (ids[k] == action) return ((input.held_actions >> k) & 1u) != 0;
-        }
-        return false;
-    };
+    const std::vector<std::string>* ids = held_action_ids(world, player);
+    auto held = [&](std::string_view action) { return morva::world::held(ids, input, action); };
     float stick_x = std::isfinite(input.stick.x) ? input.stick.x : 0.0f;
     float stick_y = std::isfinite(input.stick.y) ? input.stick.y : 0.0f;
     float gas = held("gas") ? 1.0f : 0.0f;
@@ -370,8 +368,9 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
               sy * std::cos(input.yaw) - sx * std::sin(input.yaw)};
     s.settings = read_move_settings(values);
     const MoveSettings& st = s.settings;
-    bool sprint_held = held(world, player, input, "sprint");
-    bool crouch_held = held(world, player, input, "crouch");
+    const std::vector<std::string>* action_ids = held_action_ids(world, player);
+    bool sprint_held = held(action_ids, input, "sprint");
+    bool crouch_held = held(action_ids, input, "crouch");
     Mover& mv = s.mover;
     s.rules = kit_move_rules(world);
     const blocks::MoveRules* rules = s.rules;
