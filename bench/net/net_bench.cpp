@@ -4,8 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "dravo/dravo-net/codec_server.h"
 #include "dravo/dravo-net/tests/ws_load.h"
+#include "dravo/dravo-net/wire_quat.h"
 
 namespace dravo::net {
 namespace {
@@ -68,6 +73,26 @@ void BM_DecodeSnapshotReused(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
 }
 BENCHMARK(BM_DecodeSnapshotReused)->Arg(50)->Arg(1000);
+
+/// Unpacking rotations spread over the sphere (packed from normalised Gaussian quadruples).
+void BM_UnpackRotations(benchmark::State& state) {
+    std::mt19937 random(7);
+    std::normal_distribution<float> normal;
+    std::vector<std::uint64_t> packed(4096);
+    for (auto& bits : packed) {
+        const float x = normal(random), y = normal(random), z = normal(random), w = normal(random);
+        const float length = std::sqrt(x * x + y * y + z * z + w * w);
+        bits = pack_rotation(x / length, y / length, z / length, w / length);
+    }
+    for (auto _ : state) {
+        for (const std::uint64_t bits : packed) {
+            auto q = unpack_rotation(bits);
+            benchmark::DoNotOptimize(q);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * packed.size()));
+}
+BENCHMARK(BM_UnpackRotations);
 
 void BM_WebSocketLoad(benchmark::State& state) {
     for (auto _ : state) {

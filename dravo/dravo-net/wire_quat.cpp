@@ -54,6 +54,9 @@ std::uint64_t pack_rotation(float x, float y, float z, float w) {
 
 namespace {
 
+/// The float just above 1; its square root rounds to 1.
+constexpr float one_and_an_ulp = 1.0f + 0x1p-23f;
+
 /// The value of a kept field of magnitude 0 to 16384: the field as a float divided by the
 /// scale, then by sqrt(2). Division rounds the same way either side of 0, so a negative field
 /// is the negated value of its magnitude; the table spares two dependent divisions per field.
@@ -95,7 +98,12 @@ morva::schema::Quat unpack_rotation(std::uint64_t bits) {
     float y = dropped == 0 ? a : dropped == 1 ? restored : b;
     float z = dropped <= 1 ? b : dropped == 2 ? restored : c;
     float w = dropped <= 2 ? c : restored;
-    const float length = std::sqrt(((x * x + y * y) + z * z) + w * w);
+    const float squares = ((x * x + y * y) + z * z) + w * w;
+    // Restored from the others, the four squares mostly add up to 1 or the float just above,
+    // whose square root is 1: dividing by it changes nothing, so the second root and the
+    // divisions at the end of the chain are skipped for them (about four in five rotations).
+    if (squares == 1.0f || squares == one_and_an_ulp) return {x, y, z, w};
+    const float length = std::sqrt(squares);
     return {x / length, y / length, z / length, w / length};
 }
 

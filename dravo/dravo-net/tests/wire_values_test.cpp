@@ -352,6 +352,18 @@ TEST(PackedRotation, UnpacksAsTheStepsDo) {
         state = state * 6364136223846793005u + 1442695040888963407u;
         check(state >> 16);
     }
+    // Packed unit rotations, whose squares add up to 1, the float above or the floats below.
+    for (int i = 0; i < 100000; ++i) {
+        float c[4];
+        float norm = 0;
+        for (float& v : c) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            v = static_cast<float>(static_cast<std::int32_t>(state >> 32)) / 2147483648.0f;
+            norm += v * v;
+        }
+        norm = std::sqrt(norm);
+        check(pack_rotation(c[0] / norm, c[1] / norm, c[2] / norm, c[3] / norm));
+    }
     EXPECT_EQ(mismatches, 0);
 }
 
