@@ -4,15 +4,20 @@
 //                     environment, a deadline on the CPU clock and a 64 MiB memory limit.
 //   LuaJIT/<program>: the same emitted code (without budget checks) on a plain LuaJIT state,
 //                     JIT on, with the front end's helpers.
-// The figure to watch is Layer / LuaJIT per program.
+// The figure to watch is Layer / LuaJIT per program. TOVLEN_LUAU_BENCH_ITERATIONS=n fixes the
+// iterations of every benchmark at n, for instruction counts (the difference between two counts);
+// TOVLEN_LUAU_BENCH_PROGRAMS=folder runs the programs of another folder.
+// TOVLEN_LUAU_BENCH_CHECK_NS=n gives the layer the deterministic clock (see bench_layer).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/luau/frontend/compile.h"
@@ -41,7 +46,9 @@ struct Program {
 
 std::vector<Program> load_programs() {
     std::vector<Program> programs;
-    for (const auto& entry : fs::directory_iterator(fs::path(TOVLEN_LUAU_BENCH_PROGRAMS))) {
+    const char* folder = std::getenv("TOVLEN_LUAU_BENCH_PROGRAMS");
+    if (folder == nullptr) folder = TOVLEN_LUAU_BENCH_PROGRAMS;
+    for (const auto& entry : fs::directory_iterator(fs::path(folder))) {
         if (entry.path().extension() != ".luau") continue;
         auto source = sys::read_file(entry.path());
         if (!source) die(source.error().to_string());
@@ -55,7 +62,13 @@ std::vector<Program> load_programs() {
 // --- through the layer -------------------------------------------------------------------------
 
 void bench_layer(benchmark::State& bench, const Program* program) {
-    auto state = luau::State::create({.memory_limit = 64u << 20});
+    // Under valgrind the thread's clock runs slow, so the budget function would come back far
+    // more often than it does natively: instruction counts take the deterministic clock
+    // (TOVLEN_LUAU_BENCH_CHECK_NS nanoseconds per check), which hands out full counts.
+    const char* check_ns = std::getenv("TOVLEN_LUAU_BENCH_CHECK_NS");
+    auto state = luau::State::create(
+        {.memory_limit = 64u << 20,
+         .check_time = std::chrono::nanoseconds(check_ns ? std::strtol(check_ns, nullptr, 10) : 0)});
     if (!state) die(state.error().to_string());
     if (!(*state)->sandbox()) die("sandbox");
     auto env = (*state)->new_env();
@@ -120,11 +133,17 @@ void bench_luajit(benchmark::State& bench, const Program* program) {
 const std::vector<Program> k_programs = load_programs();
 
 int register_all() {
+    const char* fixed = std::getenv("TOVLEN_LUAU_BENCH_ITERATIONS");
+    long iterations = fixed ? std::strtol(fixed, nullptr, 10) : 0;
     for (const Program& program : k_programs) {
-        benchmark::RegisterBenchmark(("Layer/" + program.name).c_str(), bench_layer, &program)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("LuaJIT/" + program.name).c_str(), bench_luajit, &program)
-            ->Unit(benchmark::kMillisecond);
+        using Run = void (*)(benchmark::State&, const Program*);
+        for (auto [kind, run] : {std::pair<std::string, Run>{"Layer/", bench_layer},
+                                 std::pair<std::string, Run>{"LuaJIT/", bench_luajit}}) {
+            auto* bench =
+                benchmark::RegisterBenchmark((kind + program.name).c_str(), run, &program);
+            bench->Unit(benchmark::kMillisecond);
+            if (iterations > 0) bench->Iterations(iterations);
+        }
     }
     return 0;
 }

@@ -145,7 +145,8 @@ namespace {
 // Walks statements and expressions for calls that count (not into the functions they define).
 class CallFinder {
   public:
-    explicit CallFinder(const CallCounts& counts) : counts_(counts) {}
+    CallFinder(const CallCounts& counts, bool iteration_counts)
+        : counts_(counts), iteration_counts_(iteration_counts) {}
 
     bool block(const AstStatBlock* b) const {
         for (const AstStat* stat : b->body)
@@ -155,6 +156,7 @@ class CallFinder {
 
   private:
     const CallCounts& counts_;
+    bool iteration_counts_;
 
     bool any(std::span<AstExpr* const> list) const {
         for (const AstExpr* e : list)
@@ -198,8 +200,11 @@ class CallFinder {
                 const AstStatFor* s = stat->as<AstStatFor>();
                 return expr(s->from) || expr(s->to) || expr(s->step) || block(s->body);
             }
-            case StatKind::for_in:
-                return true;  // the iterator is called on every round
+            case StatKind::for_in: {
+                if (iteration_counts_) return true;  // the iterator is called on every round
+                const AstStatForIn* s = stat->as<AstStatForIn>();
+                return any(s->values) || block(s->body);
+            }
             case StatKind::assign: {
                 const AstStatAssign* s = stat->as<AstStatAssign>();
                 return any(s->vars) || any(s->values);
@@ -265,8 +270,52 @@ std::size_t count_statements(const AstStatBlock* block) {
     return count;
 }
 
-bool makes_call(const AstStatBlock* block, const CallCounts& counts) {
-    return CallFinder(counts).block(block);
+bool makes_call(const AstStatBlock* block, const CallCounts& counts, bool iteration_counts) {
+    return CallFinder(counts, iteration_counts).block(block);
+}
+
+std::size_t count_locals(const AstStatBlock* block) {
+    std::size_t count = 0;
+    for (const AstStat* stat : block->body) {
+        switch (stat->kind) {
+            case StatKind::block:
+                count += count_locals(stat->as<AstStatBlock>());
+                break;
+            case StatKind::if_:
+                for (const AstStat* s = stat; s;) {
+                    const auto* branch = s->as<AstStatIf>();
+                    if (!branch) {
+                        count += count_locals(s->as<AstStatBlock>());
+                        break;
+                    }
+                    count += count_locals(branch->then_body);
+                    s = branch->else_body;
+                }
+                break;
+            case StatKind::while_:
+                count += count_locals(stat->as<AstStatWhile>()->body);
+                break;
+            case StatKind::repeat:
+                count += count_locals(stat->as<AstStatRepeat>()->body);
+                break;
+            case StatKind::for_:
+                count += 1 + count_locals(stat->as<AstStatFor>()->body);
+                break;
+            case StatKind::for_in:
+                count += stat->as<AstStatForIn>()->vars.size() +
+                         count_locals(stat->as<AstStatForIn>()->body);
+                break;
+            case StatKind::local:
+                count += stat->as<AstStatLocal>()->vars.size();
+                break;
+            case StatKind::local_function:
+                ++count;
+                break;
+            default:
+                break;
+        }
+    }
+    return count;
 }
 
 }  // namespace luau

@@ -22,9 +22,10 @@ bool may_mention(const AstExpr* expr, std::string_view name);
 /// Decides whether a call counts for `makes_call` (an empty one: every call counts).
 using CallCounts = std::function<bool(const AstExprCall&)>;
 
-/// True when running `block` may call a function: a call expression that `counts` or a
-/// generalized `for` in it (not in the functions it defines).
-bool makes_call(const AstStatBlock* block, const CallCounts& counts = {});
+/// True when running `block` may call a function: a call expression that `counts` or, unless
+/// `iteration_counts` is false, a generalized `for` in it (not in the functions it defines).
+bool makes_call(const AstStatBlock* block, const CallCounts& counts = {},
+                bool iteration_counts = true);
 
 /// Calls `visit` on each expression directly inside `e` (call arguments, operands, table keys
 /// and values ...); function bodies and the nodes themselves are the caller's.
@@ -80,6 +81,10 @@ void for_each_child(const AstExpr* e, Visit&& visit) {
 
 /// True when `block` holds a loop statement (not counting the functions it defines).
 bool contains_loop(const AstStatBlock* block);
+
+/// The locals that `block` declares, those of nested blocks, branches and loops included (not
+/// those of the functions it defines).
+std::size_t count_locals(const AstStatBlock* block);
 
 /// The statements of `block`, those of nested blocks and branches included.
 std::size_t count_statements(const AstStatBlock* block);

@@ -418,7 +418,9 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
     if (func->self) params.push_back(func->self);
     params.insert(params.end(), func->args.begin(), func->args.end());
     active_locals_.push_back(0);
+    round_counters_.push_back(open_round_counter(func->body, params.size()));
     block(func->body, false, params);
+    round_counters_.pop_back();
     active_locals_.pop_back();
     loops_ = std::move(outer_loops);
     vararg_functions_.pop_back();

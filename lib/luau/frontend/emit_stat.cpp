@@ -76,7 +76,9 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     out_ += "return function(...)";
     vararg_functions_.push_back(true);
     active_locals_.push_back(0);
+    round_counters_.push_back(open_round_counter(root, 0));
     block(root);
+    round_counters_.pop_back();
     if (error_) return std::unexpected(*error_);
     // The chunk's function ends on the source's last line; the loader also returns the names of
     // the declared functions by the line they start on.
@@ -123,22 +125,80 @@ void Emitter::budget_check(bool batched) {
 }
 
 bool Emitter::open_loop(const AstStatBlock* body) {
-    // The round counter is one more local: never where the function is near its limit.
+    if (!budget_checks_) return false;
+    if (round_counters_.back()) return batches(body);
+    // The loop's own round counter is one more local: never where the function is near its
+    // limit.
     constexpr std::size_t most_locals_for_batching = 190;
-    if (!budget_checks_ || makes_script_call(body) ||
-        active_locals_.back() >= most_locals_for_batching)
-        return false;
+    if (makes_script_call(body) || active_locals_.back() >= most_locals_for_batching) return false;
     put(batched_loop_open);
     return true;
 }
 
-bool Emitter::makes_script_call(const AstStatBlock* body) const {
-    return makes_call(body,
-                      [this](const AstExprCall& call) { return !imports_.calls_library(call); });
+void Emitter::close_loop(bool batched) {
+    if (batched && !round_counters_.back()) put("end");
 }
 
-void Emitter::close_loop(bool batched) {
-    if (batched) put("end");
+bool Emitter::open_round_counter(const AstStatBlock* body, std::size_t params) {
+    constexpr std::size_t most_locals_for_counter = 180;
+    if (!budget_checks_ || count_locals(body) + params >= most_locals_for_counter ||
+        !has_batched_loop(body))
+        return false;
+    put(round_counter_open);
+    return true;
+}
+
+bool Emitter::batches(const AstStatBlock* body) const { return !makes_script_call(body); }
+
+bool Emitter::has_batched_loop(const AstStatBlock* b) const {
+    for (const AstStat* stat : b->body) {
+        switch (stat->kind) {
+            case StatKind::block:
+                if (has_batched_loop(stat->as<AstStatBlock>())) return true;
+                break;
+            case StatKind::if_:
+                for (const AstStat* s = stat; s;) {
+                    const auto* branch = s->as<AstStatIf>();
+                    if (!branch) {
+                        if (has_batched_loop(s->as<AstStatBlock>())) return true;
+                        break;
+                    }
+                    if (has_batched_loop(branch->then_body)) return true;
+                    s = branch->else_body;
+                }
+                break;
+            case StatKind::while_: {
+                const AstStatBlock* body = stat->as<AstStatWhile>()->body;
+                if (batches(body) || has_batched_loop(body)) return true;
+                break;
+            }
+            case StatKind::repeat: {
+                const AstStatBlock* body = stat->as<AstStatRepeat>()->body;
+                if (batches(body) || has_batched_loop(body)) return true;
+                break;
+            }
+            case StatKind::for_: {
+                const auto* f = stat->as<AstStatFor>();
+                // A loop in spans has no check per round.
+                if ((!spans_apply(f) && batches(f->body)) || has_batched_loop(f->body))
+                    return true;
+                break;
+            }
+            case StatKind::for_in: {
+                const AstStatBlock* body = stat->as<AstStatForIn>()->body;
+                if (batches(body) || has_batched_loop(body)) return true;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+bool Emitter::makes_script_call(const AstStatBlock* body) const {
+    return makes_call(
+        body, [this](const AstExprCall& call) { return !imports_.calls_library(call); }, false);
 }
 
 void Emitter::block_prologue(AstStatBlock* block, std::span<AstLocal* const> declared) {
@@ -228,11 +288,11 @@ void Emitter::stat(AstStat* s) {
             break;
         case StatKind::for_: {
             AstStatFor* f = s->as<AstStatFor>();
+            if (stat_for_spans(f)) break;
             // A step that may be zero: Luau's loop then runs forever when the limit is at most
             // the start and not at all otherwise, LuaJIT's when the start is at most the limit.
             // The values are taken first and the limit moved so that LuaJIT's loop does the same.
             bool zero_step = f->step && !nonzero_constant(f->step);
-            if (!zero_step && stat_for_spans(f)) break;
             if (zero_step) {
                 put("do local __luau_f,__luau_t,__luau_s=");
                 expr(f->from);
@@ -386,36 +446,53 @@ void Emitter::stat_if(AstStatIf* s) {
     put("end");
 }
 
-bool Emitter::stat_for_spans(AstStatFor* f) {
-    // Whole steps only, small enough that a span's values stay exact.
-    double step = 1;
+bool Emitter::spans_apply(const AstStatFor* f) const {
+    // A constant step must be whole and small enough that a span's values stay exact; a step
+    // known only when the loop starts is taken into a local, and the span helper runs a loop
+    // by a step of another kind as LuaJIT's own loop, with a check in every round.
     if (f->step) {
-        auto value = constant_number(f->step);
-        if (!value || *value != std::floor(*value) || std::fabs(*value) > 1 << 20) return false;
-        step = *value;
+        std::optional<double> step = constant_number(f->step);
+        if (step && (*step == 0 || *step != std::floor(*step) || std::fabs(*step) > 1 << 20))
+            return false;
     }
+    return budget_checks_ && !makes_call(f->body) && !contains_loop(f->body);
+}
+
+bool Emitter::stat_for_spans(AstStatFor* f) {
     constexpr std::size_t most_locals_for_spans = 180;
-    if (!budget_checks_ || makes_call(f->body) || contains_loop(f->body) ||
-        active_locals_.back() >= most_locals_for_spans)
-        return false;
+    if (!spans_apply(f) || active_locals_.back() >= most_locals_for_spans) return false;
+    std::optional<double> step = 1;
+    if (f->step) step = constant_number(f->step);
     // Rounds per span: long bodies take shorter spans, so that no span runs long unchecked.
     std::size_t rounds = std::clamp<std::size_t>(
         1024 / std::max<std::size_t>(1, count_statements(f->body)), 64, 1024);
-    std::string step_text = fmt::format("{}", step);
-    put("do local __luau_v,__luau_e=");
+    std::string step_text = step ? fmt::format("{}", *step) : "__luau_s";
+    put("do local __luau_v,__luau_e");
+    if (!step) put(",__luau_s");
+    put("=");
     expr(f->from);
     put(",");
     expr(f->to);
-    put("if __luau_ty(__luau_v)~=\"number\"or __luau_ty(__luau_e)~=\"number\"then "
-        "__luau_v,__luau_e=__luau.fornum(__luau_v,__luau_e)end ");
-    put(
-        fmt::format("while true do local __luau_x,__luau_n,__luau_d=__luau.span(__luau_v,"
-                    "__luau_e,{},__luau_c,{}) ",
+    if (!step) {
+        put(",");
+        expr(f->step);
+        put("if __luau_ty(__luau_v)~=\"number\"or __luau_ty(__luau_e)~=\"number\"or "
+            "__luau_ty(__luau_s)~=\"number\"then "
+            "__luau_v,__luau_e,__luau_s=__luau.forstep(__luau_v,__luau_e,__luau_s)end ");
+    } else {
+        put("if __luau_ty(__luau_v)~=\"number\"or __luau_ty(__luau_e)~=\"number\"then "
+            "__luau_v,__luau_e=__luau.fornum(__luau_v,__luau_e)end ");
+    }
+    put(fmt::format("while true do local __luau_x,__luau_n,__luau_d,__luau_t,__luau_o="
+                    "__luau.span(__luau_v,__luau_e,{},__luau_c,{}) ",
                     step_text, rounds));
     put("__luau_c=__luau_c-__luau_n if __luau_c<0 then __luau_c=__luau_b()end for");
     at(f->var->location);
     put(lua_name(f->var->name));
-    put(fmt::format("=__luau_v,__luau_x,{} do", step_text));
+    // A loop that the helper does not split into spans checks every round.
+    put("=__luau_v,__luau_x,__luau_t do if __luau_o then");
+    put(budget_check_text);
+    put("end");
     int break_label = ++labels_;
     AstLocal* var[] = {f->var};
     loop_body(f->body, f->has_continue, false, var, false, break_label);

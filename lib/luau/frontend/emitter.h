@@ -29,8 +29,12 @@ inline constexpr std::string_view chunk_prefix =
 /// budget function for the next count when it runs out.
 inline constexpr std::string_view budget_check_text =
     "__luau_c=__luau_c-1 if __luau_c<0 then __luau_c=__luau_b()end";
-/// Loops whose body makes no call count their rounds in a local and take 64 checks at once
-/// every 64 rounds: the shared counter then stays out of the tightest loops.
+/// Loops whose body makes no call (but library functions) count their rounds in a local and
+/// take 64 checks at once every 64 rounds: the shared counter then stays out of the tightest
+/// loops. The local is the function's own, declared at its start, so that every round of its
+/// loops counts, nested ones included; functions with too many locals for one more give each
+/// such loop a local of its own.
+inline constexpr std::string_view round_counter_open = "local __luau_k=0";
 inline constexpr std::string_view batched_loop_open = "do local __luau_k=0";
 inline constexpr std::string_view batched_check_text =
     "__luau_k=__luau_k+1 if __luau_k==64 then __luau_k=0 __luau_c=__luau_c-64 "
@@ -71,6 +75,14 @@ class Emitter {
     /// the loop must be closed with `close_loop`.
     bool open_loop(const AstStatBlock* body);
     void close_loop(bool batched);
+    /// Declares the function's round counter when one of its loops is batched; true when it did.
+    bool open_round_counter(const AstStatBlock* body, std::size_t params);
+    /// True when a loop over `body` counts its rounds in the round counter.
+    bool batches(const AstStatBlock* body) const;
+    /// True when `block` holds a loop that `batches` (not counting numeric fors in spans).
+    bool has_batched_loop(const AstStatBlock* block) const;
+    /// True when a numeric for can run in spans (`stat_for_spans`), the locals aside.
+    bool spans_apply(const AstStatFor* stat) const;
     /// A loop's body with its budget check (none when `checked` is false); a nonzero
     /// `break_label` makes its breaks jumps to that label.
     void loop_body(AstStatBlock* body, bool has_continue, bool batched,
@@ -176,8 +188,11 @@ class Emitter {
     std::vector<std::size_t> active_locals_;
     StackGuard stack_{0.9};
     /// True when the body of a function or loop makes a call other than to a library function
-    /// (`ImportPlan::calls_library`): such calls cannot run a script long, or recurse.
+    /// (`ImportPlan::calls_library`): such calls cannot run a script long, or recurse. Generalized
+    /// for loops count as loops here, not calls: their iterators are checked as functions are.
     bool makes_script_call(const AstStatBlock* body) const;
+    /// Per function being written, innermost last: true when it has a round counter.
+    std::vector<bool> round_counters_;
     /// Reports nesting too deep for the stack that is left; true when emission must stop.
     bool too_deep(Location location);
 };

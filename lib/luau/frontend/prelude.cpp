@@ -8,7 +8,7 @@ constexpr std::string_view prelude_source = R"lua(
 local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta = ...
 tostring_fn = tostring_fn or tostring
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
-local floor, table_concat = math.floor, table.concat
+local floor, huge, table_concat = math.floor, math.huge, table.concat
 -- Type names as Luau gives them (userdata may name their type).
 local typeof = typeof or type
 -- The real metatable even when __metatable hides it.
@@ -130,38 +130,51 @@ end
 
 -- Numeric for loops whose body neither calls nor loops run in spans of rounds, each charged to
 -- the budget before it runs, so that no check stands in the rounds themselves.
--- The start and limit of such a loop: number strings read as numbers, as LuaJIT's loop reads
--- them; anything else fails as the loop would.
+-- The start, limit and step of such a loop (the step only where it is not a constant):
+-- number strings read as numbers, as LuaJIT's loop reads them; anything else fails as the loop
+-- would.
+local function for_value(x, what)
+  local n = x
+  if type(x) == "string" then n = tonumber(x) end
+  if type(n) ~= "number" then
+    error("invalid 'for' " .. what .. " (number expected, got " .. typeof(x) .. ")", 3)
+  end
+  return n
+end
+
 function helpers.fornum(v, e)
-  local nv, ne = v, e
-  if type(v) == "string" then nv = tonumber(v) end
-  if type(nv) ~= "number" then
-    error("invalid 'for' initial value (number expected, got " .. typeof(v) .. ")", 2)
-  end
-  if type(e) == "string" then ne = tonumber(e) end
-  if type(ne) ~= "number" then
-    error("invalid 'for' limit (number expected, got " .. typeof(e) .. ")", 2)
-  end
+  local nv, ne = for_value(v, "initial value"), for_value(e, "limit")
   return nv, ne
 end
 
--- The next span of a loop at `v` towards `e` by the whole step `s` with `c` checks left before
--- the budget function is due: its last value, its rounds and whether it ends the loop. A span
--- has at most `most` rounds and never more than the count left (at least one), so the budget
--- function runs at the round where a check in every round would call it. Values come as
--- LuaJIT's loop makes them, by repeated addition: exactly `v + k * s` from a whole start below
--- 2^51, one round per span otherwise.
+function helpers.forstep(v, e, s)
+  local nv, ne, ns = for_value(v, "initial value"), for_value(e, "limit"), for_value(s, "step")
+  return nv, ne, ns
+end
+
+-- The next span of a loop at `v` towards `e` by the step `s` with `c` checks left before the
+-- budget function is due: its last value, its rounds, whether it ends the loop, the step of
+-- its own loop and whether that loop checks every round. A span has at most `most` rounds and
+-- never more than the count left (at least one), so the budget function runs at the round
+-- where a check in every round would call it. Its values are LuaJIT's, exact sums `v + k * s`
+-- from a whole start below 2^51 by a whole step of at most 2^20. Any other loop runs to its
+-- end as LuaJIT's own loop, by repeated addition, with a check in every round; a zero step as
+-- Luau's loop runs, forever at its start when the limit is at most the start.
 function helpers.span(v, e, s, c, most)
   if c < most then most = c >= 1 and floor(c) or 1 end
-  if v % 1 ~= 0 or v >= 2251799813685248 or v <= -2251799813685248 then
-    if (s > 0 and v <= e) or (s < 0 and v >= e) then return v, 1, false end
-    return e, 0, true
+  if v % 1 ~= 0 or v >= 2251799813685248 or v <= -2251799813685248 or s % 1 ~= 0 or
+     s == 0 or s > 1048576 or s < -1048576 then
+    if s == 0 then
+      if e <= v then return v, 0, true, 0, true end
+      return -huge, 0, true, 0, true
+    end
+    return e, 0, true, s, true
   end
   local rounds = (e - v) / s
-  if not (rounds >= 0) then return e, 0, true end
+  if not (rounds >= 0) then return e, 0, true, s, true end
   rounds = floor(rounds) + 1
-  if rounds <= most then return e, rounds, true end
-  return v + (most - 1) * s, most, false
+  if rounds <= most then return e, rounds, true, s, false end
+  return v + (most - 1) * s, most, false, s, false
 end
 
 -- LuaJIT's own getmetatable, for the length of plain tables inline (`#x`), and its own type,

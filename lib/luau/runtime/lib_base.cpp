@@ -107,13 +107,18 @@ int number_text(lua_State* lua) {
 // tostring of numbers in Lua, which the compiler turns into LuaJIT's own number text where that
 // is Luau's: from 1e-4 up to 1e14, whole numbers and numbers whose 14 digits read back as the
 // same number print alike in both (no exponent; at most one 14-digit decimal lies that close).
+// Multiples of 2^-10 below 10^4 need no reading back: their exact decimals have at most 14
+// digits (m / 2^10 = m * 5^10 / 10^10), which 14 digits print as they are and no shorter
+// decimal reaches.
 constexpr std::string_view k_tostring = R"lua(
 local c_tostring, number_text, floor, tonumber, type = ...
 local function text(v)
   local a = v < 0 and -v or v
   if a < 1e14 and a >= 1e-4 then
     local s = v .. ""
-    if v == floor(v) or tonumber(s) == v then return s end
+    if v == floor(v) then return s end
+    local w = v * 1024
+    if (w == floor(w) and a < 1e4) or tonumber(s) == v then return s end
   elseif v == 0 then
     return v .. ""
   end

@@ -113,6 +113,41 @@ for _ = 1, 300 do
 	assert(rounds(1, 1, 0) == 5)
 	assert(rounds(1, 3, 1) == 3 and rounds(3, 1, -1) == 3)
 end
+
+-- Steps known only when the loop starts take the values LuaJIT's loop gives: by repeated
+-- addition, fractions and huge steps included; past 2^53 a step of 1 no longer moves the value.
+local function values(from: number, to: number, step: number): { number }
+	local list, n = {}, 0
+	for v = from, to, step do
+		n += 1
+		list[n] = v
+		if n == 6 then
+			break
+		end
+	end
+	return list
+end
+local function same(a: { number }, b: { number }): boolean
+	if #a ~= #b then
+		return false
+	end
+	for i = 1, #a do
+		if a[i] ~= b[i] then
+			return false
+		end
+	end
+	return true
+end
+local nan = 0 / 0
+local big = 2 ^ 53
+for _ = 1, 300 do
+	assert(same(values(1, 3, 0.5), { 1, 1.5, 2, 2.5, 3 }))
+	assert(same(values(10, 1, -3), { 10, 7, 4, 1 }))
+	assert(same(values(0, 3 * 2 ^ 21, 2 ^ 21), { 0, 2 ^ 21, 2 ^ 22, 3 * 2 ^ 21 }))
+	assert(same(values(1, 10, nan), {}) and same(values(10, 1, nan), { 10 }))
+	assert(same(values(big, big + 4, 1), { big, big, big, big, big, big }))
+	assert(same(values(0.5, 2, 1), { 0.5, 1.5 }) and same(values(1, 0, 1), {}))
+end
 local constant_zero = 0
 for _ = 1, 300 do
 	local n = 0

@@ -29,14 +29,22 @@ struct Runaway {
 };
 
 // Each sets the global `count` as it goes. Checks stand at every loop body and at the entry of
-// every function that calls; while and repeat loops whose body calls nothing (but library
-// functions) take 64 checks every 64 rounds, numeric for loops whose body neither calls nor
-// loops take a span's checks before the span (never past the check that is due).
+// every function that calls; loops whose body calls nothing (but library functions) take 64
+// checks every 64 rounds of the function's loops, numeric for loops whose body neither calls
+// nor loops take a span's checks before the span (never past the check that is due).
 const Runaway k_runaways[] = {
     {"while", "count = 0 while true do count += 1 end", 1023},
     {"repeat", "count = 0 repeat count += 1 until false", 1023},
     {"for to huge", "count = 0 for i = 1, math.huge do count = i end", 999},
     {"for from a fraction", "count = 0 for i = 0.5, math.huge do count += 1 end", 999},
+    {"for from 2^53", "count = 0 for i = 2^53, math.huge do count += 1 end", 999},
+    {"for by a step of a local", "count = 0 local s = 1 for i = 1, math.huge, s do count = i end",
+     999},
+    // Every round of nested loops counts, also where each inner loop ends before 64 rounds.
+    {"nested short loops",
+     "count = 0 while true do local i = 0 while i < 10 do i += 1\n"
+     "  local j = 0 while j < 10 do j += 1 count += 1 end end end",
+     920},
     {"for down with a break",
      "count = 0 for i = 0, -math.huge, -3 do count += 1 if i > 1 then break end end", 999},
     {"recursion in return", "count = 0 local function f(n) count = n return f(n + 1) end f(1)", 999,

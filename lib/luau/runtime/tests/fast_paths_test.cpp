@@ -84,13 +84,21 @@ TEST(FastPaths, TostringOfNumbersIsLuausText) {
                                   -INFINITY,
                                   NAN,
                                   99999999999999.9,
-                                  4503599627370495.5};
+                                  4503599627370495.5,
+                                  1.0 / 1024,
+                                  9999.9990234375,
+                                  -9999.9990234375,
+                                  10000.5,
+                                  1e4 - 1.0 / 2048};
     // Random bit patterns and random values across the fixed-notation range.
     std::mt19937_64 random(7);
     for (int i = 0; i < 2000; ++i) {
         values.push_back(std::bit_cast<double>(random()));
         values.push_back(std::ldexp(static_cast<double>(random() >> 11), -53 + i % 100 - 40));
         values.push_back(static_cast<double>(static_cast<std::int64_t>(random() >> 17)) / 1000);
+        // Multiples of 2^-10 and 2^-11 around the range whose text needs no reading back.
+        auto steps = static_cast<std::int64_t>(random() % 24'000'000) - 12'000'000;
+        values.push_back(static_cast<double>(steps) / (i % 2 ? 1024 : 2048));
     }
     for (double value : values) {
         std::string want = luau::format_number(value);
