@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "lib/luau/frontend/ast_queries.h"
 #include "lib/luau/frontend/emitter.h"
@@ -359,7 +361,169 @@ void Emitter::import_use(const AstExpr* read, std::uint32_t slot) {
     put(")");
 }
 
+namespace {
+
+// The bit32 functions written inline, with their LuaJIT operation and argument counts; shifts
+// and rotations take a whole constant count of 0 to 31 as their second argument.
+struct BitFunction {
+    std::string_view name;
+    std::string_view operation;
+    std::size_t fewest;
+    std::size_t most;
+    bool counted;
+};
+
+constexpr BitFunction k_bit_functions[] = {
+    {"band", "band", 2, 3, false},      {"bor", "bor", 2, 3, false},
+    {"bxor", "bxor", 2, 3, false},      {"bnot", "bnot", 1, 1, false},
+    {"lshift", "lshift", 2, 2, true},   {"rshift", "rshift", 2, 2, true},
+    {"arshift", "arshift", 2, 2, true}, {"lrotate", "rol", 2, 2, true},
+    {"rrotate", "ror", 2, 2, true},
+};
+
+const BitFunction* bit_function(std::string_view name) {
+    for (const BitFunction& f : k_bit_functions)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+const AstExpr* unwrapped(const AstExpr* e) {
+    for (;;) {
+        if (const auto* g = e->as<AstExprGroup>()) {
+            e = g->expr;
+        } else if (const auto* t = e->as<AstExprTypeAssertion>()) {
+            e = t->expr;
+        } else {
+            return e;
+        }
+    }
+}
+
+// A number constant (a sign in front included) or nullopt.
+std::optional<double> number_value(const AstExpr* e) {
+    e = unwrapped(e);
+    double sign = 1;
+    if (const auto* unary = e->as<AstExprUnary>(); unary && unary->op == UnaryOp::minus) {
+        sign = -1;
+        e = unwrapped(unary->expr);
+    }
+    const auto* number = e->as<AstExprNumber>();
+    if (!number) return std::nullopt;
+    return sign * number->value;
+}
+
+bool whole_within_2_51(double value) {
+    return value == std::floor(value) && std::fabs(value) < 2251799813685248.0;
+}
+
+}  // namespace
+
+bool Emitter::bit_tree(const AstExprCall* c, std::uint32_t line, BitTree& tree) const {
+    if (c->location.line != line || c->func->location.line != line) return false;
+    auto slot = imports_.library_slot(*c);
+    if (!slot || imports_.imports[*slot].root != "bit32") return false;
+    const BitFunction* f = bit_function(imports_.imports[*slot].field);
+    if (!f || c->args.size() < f->fewest || c->args.size() > f->most) return false;
+    tree.calls.push_back(c);
+    for (std::size_t i = 0; i < c->args.size(); ++i) {
+        const AstExpr* arg = unwrapped(c->args[i]);
+        if (arg->location.line != line) return false;
+        if (f->counted && i == 1) {
+            auto count = number_value(arg);
+            if (!count || *count != std::floor(*count) || *count < 0 || *count > 31) return false;
+            continue;
+        }
+        if (const auto* inner = arg->as<AstExprCall>()) {
+            if (!bit_tree(inner, line, tree)) return false;
+            continue;
+        }
+        if (auto value = number_value(arg)) {
+            if (!whole_within_2_51(*value)) return false;
+            continue;
+        }
+        const auto* local = arg->as<AstExprLocal>();
+        if (!local || box_slot(local->local)) return false;
+        if (auto folded = constants_.find(local->local); folded != constants_.end()) {
+            auto value = number_value(folded->second);
+            if (!value || !whole_within_2_51(*value)) return false;
+            continue;
+        }
+        if (std::find(tree.leaves.begin(), tree.leaves.end(), local->local) == tree.leaves.end())
+            tree.leaves.push_back(local->local);
+    }
+    return true;
+}
+
+void Emitter::inline_bits(AstExprCall* c, const BitTree& tree) {
+    put("((");
+    // The functions the calls name must be the state's own (they are loop invariants, which
+    // the compiler checks once), and the locals whole numbers within 2^51.
+    std::vector<const AstLocal*> seen_locals;
+    std::vector<std::uint32_t> seen_imports;
+    bool first = true;
+    auto conjunct = [&] {
+        if (!first) put("and");
+        first = false;
+    };
+    auto first_time = [](auto& seen, auto key) {
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) return false;
+        seen.push_back(key);
+        return true;
+    };
+    for (const AstExprCall* call : tree.calls) {
+        std::uint32_t slot = *imports_.library_slot(*call);
+        const auto* local = call->func->as<AstExprLocal>();
+        if (local ? !first_time(seen_locals, local->local) : !first_time(seen_imports, slot))
+            continue;
+        conjunct();
+        if (local) {
+            local_name(local->local);
+        } else {
+            put(fmt::format("__luau_i{}", slot + 1));
+        }
+        put(fmt::format("==__luau.u32.{}", imports_.imports[slot].field));
+    }
+    for (const AstLocal* leaf : tree.leaves) {
+        conjunct();
+        put("__luau.u32.int(");
+        local_name(leaf);
+        put(")");
+    }
+    put(")and(");
+    bit_operation(c);
+    put(")%4294967296 or");
+    bool outer = calls_as_written_;
+    calls_as_written_ = true;
+    call(c);
+    calls_as_written_ = outer;
+    put(")");
+}
+
+void Emitter::bit_operation(const AstExpr* e) {
+    e = unwrapped(e);
+    const auto* c = e->as<AstExprCall>();
+    if (!c) {
+        expr(const_cast<AstExpr*>(e));
+        return;
+    }
+    const BitFunction* f = bit_function(imports_.imports[*imports_.library_slot(*c)].field);
+    put(fmt::format("__luau.u32.bit_{}(", f->operation));
+    for (std::size_t i = 0; i < c->args.size(); ++i) {
+        if (i) put(",");
+        bit_operation(c->args[i]);
+    }
+    put(")");
+}
+
 void Emitter::call(AstExprCall* c) {
+    bool statement = std::exchange(statement_call_, false);
+    if (!calls_as_written_ && !statement) {
+        BitTree tree;
+        if (bit_tree(c, c->location.line, tree)) {
+            inline_bits(c, tree);
+            return;
+        }
+    }
     if (c->method) {
         AstExprIndexName* method = c->func->as<AstExprIndexName>();
         if (is_lua_keyword(method->index)) {

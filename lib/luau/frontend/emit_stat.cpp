@@ -280,6 +280,7 @@ void Emitter::stat(AstStat* s) {
             stat_return(s->as<AstStatReturn>());
             break;
         case StatKind::expr: {
+            statement_call_ = s->as<AstStatExpr>()->expr->kind == ExprKind::call;
             expr(s->as<AstStatExpr>()->expr);
             break;
         }

@@ -102,6 +102,23 @@ class Emitter {
     void single(AstExpr* expr);
     void expr_list(std::span<AstExpr*> list);
     void call(AstExprCall* call);
+    /// Calls of `bit32` functions written as LuaJIT's bit operations (`inline_bits`).
+    struct BitTree {
+        std::vector<const AstExprCall*> calls;
+        std::vector<const AstLocal*> leaves;  ///< locals whose values are checked
+    };
+    /// True when `call` and the `bit32` calls among its arguments, all on `line`, take only
+    /// locals, whole constants and each other, and are collected into `tree`.
+    bool bit_tree(const AstExprCall* call, std::uint32_t line, BitTree& tree) const;
+    /// Writes `call` as a bit tree: when every function is the state's own and every local a
+    /// whole number within 2^51, LuaJIT's bit operations on the 32-bit patterns with one wrap
+    /// into 0..2^32-1 at the top; otherwise the calls as written.
+    void inline_bits(AstExprCall* call, const BitTree& tree);
+    void bit_operation(const AstExpr* e);
+    /// True while writing the calls as written of a bit tree.
+    bool calls_as_written_ = false;
+    /// True when the next call written is a statement, which stays a call.
+    bool statement_call_ = false;
     void function(AstExprFunction* func, std::string_view name_prefix);
     /// Parameters, body and `end`; `explicit_self` spells out the `self` of a method. `name` is
     /// the function's own name (from its declaration), recorded for the line it starts on.

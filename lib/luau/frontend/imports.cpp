@@ -216,19 +216,27 @@ ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
         auto found = plan.uses.find(value);
         if (found != plan.uses.end() && !local->written &&
             library_root(plan.imports[found->second].root))
-            plan.library_locals.insert(local);
+            plan.library_locals.emplace(local, found->second);
     }
     return plan;
 }
 
-bool ImportPlan::calls_library(const AstExprCall& call) const {
-    if (call.method) return false;
-    if (const auto* local = call.func->as<AstExprLocal>())
-        return library_locals.contains(local->local);
+std::optional<std::uint32_t> ImportPlan::library_slot(const AstExprCall& call) const {
+    if (call.method) return std::nullopt;
+    if (const auto* local = call.func->as<AstExprLocal>()) {
+        auto found = library_locals.find(local->local);
+        if (found == library_locals.end()) return std::nullopt;
+        return found->second;
+    }
     auto found = uses.find(call.func);
-    if (found == uses.end()) return false;
+    if (found == uses.end()) return std::nullopt;
     const Import& import = imports[found->second];
-    return !import.field.empty() && library_root(import.root);
+    if (import.field.empty() || !library_root(import.root)) return std::nullopt;
+    return found->second;
+}
+
+bool ImportPlan::calls_library(const AstExprCall& call) const {
+    return library_slot(call).has_value();
 }
 
 }  // namespace luau

@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "lib/luau/frontend/ast.h"
@@ -28,13 +28,15 @@ struct ImportPlan {
     /// Global and `root.field` reads written as import number (index into `imports`).
     std::unordered_map<const AstExpr*, std::uint32_t> uses;
     /// Locals that hold a function of `math`, `bit32` or `vector` (an import) and are never
-    /// assigned again.
-    std::unordered_set<const AstLocal*> library_locals;
+    /// assigned again, with the import they hold.
+    std::unordered_map<const AstLocal*, std::uint32_t> library_locals;
 
     /// True when `call` calls a function of `math`, `bit32` or `vector`, through an import or a
     /// local of `library_locals`: such a function never calls back into scripts, and when the
     /// import is nil the function the global names has budget checks of its own.
     bool calls_library(const AstExprCall& call) const;
+    /// The import of the library function that `call` calls (as `calls_library`), or nullopt.
+    std::optional<std::uint32_t> library_slot(const AstExprCall& call) const;
 };
 
 /// Plans at most `most` imports for `root`, the most used first.

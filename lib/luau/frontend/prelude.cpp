@@ -186,6 +186,10 @@ helpers.type = type
 -- global; a runtime that knows which values cannot change puts its own resolver in place.
 function helpers.imports() end
 
+-- bit32 calls written as LuaJIT's bit operations compare their functions with these and check
+-- their locals with `int`; none here, so they are always the calls as written.
+helpers.u32 = {}
+
 -- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
 helpers.pick = select
 

@@ -165,6 +165,17 @@ bit32.rrotate = function(x, n)
     if int(x) and int(n) then return ror(x, n) % two32 end
     return c_rrotate(x, n)
 end
+
+-- For calls that the front end writes as LuaJIT's bit operations: the functions they must be,
+-- the operations, and the check of their values.
+local inline = {
+    int = int, band = bit32.band, bor = bit32.bor, bxor = bit32.bxor, bnot = bit32.bnot,
+    lshift = bit32.lshift, rshift = bit32.rshift, arshift = bit32.arshift,
+    lrotate = bit32.lrotate, rrotate = bit32.rrotate,
+    bit_band = band, bit_bor = bor, bit_bxor = bxor, bit_bnot = bnot, bit_lshift = lshift,
+    bit_rshift = rshift, bit_arshift = arshift, bit_rol = rol, bit_ror = ror,
+}
+return inline
 )lua";
 
 }  // namespace
@@ -197,7 +208,8 @@ void open_bit32(lua_State* lua) {
     lua_getfield(lua, -1, "floor");
     lua_replace(lua, -2);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
-    lua_call(lua, 4, 0);
+    lua_call(lua, 4, 1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_bit32_inline_key);
     lua_setglobal(lua, "bit32");
 }
 

@@ -235,6 +235,9 @@ void open_prelude(lua_State* lua) {
     lua_insert(lua, -2);
     lua_setglobal(lua, "type");
     if (lua_istable(lua, -1)) {
+        // The bit32 functions and LuaJIT operations for bit32 calls written inline.
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_bit32_inline_key);
+        lua_setfield(lua, -2, "u32");
         // Length as Luau measures it: a table's __len first, read-only tables by their
         // contents (LuaJIT's `#` sees the emptied table).
         if (luaL_loadbuffer(lua, k_length, std::char_traits<char>::length(k_length),

@@ -81,6 +81,7 @@ inline constexpr const char* k_plain_getmetatable_key = "luau.plaingetmetatable"
 inline constexpr const char* k_plain_type_key = "luau.plaintype";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
+inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
 inline constexpr const char* k_vector_meta_key = "luau.vectormeta";  ///< vectors' metamethods
 /// What lua_type gives for LuaJIT's FFI cdata: in a state, vectors are the only cdata.
 inline constexpr int k_vector_type = 10;

@@ -38,3 +38,43 @@ for i, case in cases do
 	assert(case[1] == case[2], `bit32 case {i}: {case[1]}`)
 end
 assert(not pcall(bit32.band, 1, nil) and not pcall(bit32.bxor, "x", 1))
+
+-- Nested calls on one line of bit32 functions (never reassigned locals holding them, or the
+-- library's own) run as LuaJIT's bit operations when every value they take is a whole number
+-- within 2^51, and as calls otherwise: they give what the calls give, errors included.
+local band, bor, bxor, bnot = bit32.band, bit32.bor, bit32.bxor, bit32.bnot
+local lshift, rshift, arshift, lrotate, rrotate =
+	bit32.lshift, bit32.rshift, bit32.arshift, bit32.lrotate, bit32.rrotate
+local function inline(x: any, y: any): number
+	return bxor(rrotate(x, 7), band(x, y, 0xff00ff), bor(bnot(y), lshift(x, 3), arshift(lrotate(x, 9), 5)))
+		+ bit32.band(rshift(y, 31), bit32.bxor(x, 1))
+end
+local cband, cbor, cbxor, cbnot = bit32.band, bit32.bor, bit32.bxor, bit32.bnot
+local clshift, crshift, carshift, clrotate, crrotate =
+	bit32.lshift, bit32.rshift, bit32.arshift, bit32.lrotate, bit32.rrotate
+cband, cbor, cbxor, cbnot, clshift, crshift, carshift, clrotate, crrotate =
+	cband, cbor, cbxor, cbnot, clshift, crshift, carshift, clrotate, crrotate
+local function called(x: any, y: any): number
+	return cbxor(crrotate(x, 7), cband(x, y, 0xff00ff), cbor(cbnot(y), clshift(x, 3), carshift(clrotate(x, 9), 5)))
+		+ cband(crshift(y, 31), cbxor(x, 1))
+end
+local values: { any } = {
+	0, 1, 0x80000000, 0xffffffff, 2 ^ 32 + 5, -1, -2 ^ 31, 2 ^ 51 - 1, 2 ^ 51, -2 ^ 51, 2 ^ 52 + 3,
+	1.5, -2.5, 1e300, math.huge, -math.huge, 0 / 0, "12",
+}
+for _ = 1, 60 do
+	for _, x in values do
+		for _, y in values do
+			assert(inline(x, y) == called(x, y), `bit tree of {x} and {y}`)
+		end
+	end
+end
+local bad_calls: { { any } } = {
+	{ 1, nil, "invalid argument #2 to 'band' (number expected, got nil)" },
+	{ {}, 1, "invalid argument #1 to 'rrotate' (number expected, got table)" },
+	{ 1, "x", "invalid argument #2 to 'band' (number expected, got string)" },
+}
+for _, bad in bad_calls do
+	local ok, e = pcall(inline, bad[1], bad[2])
+	assert(not ok and e:sub(-#bad[3]) == bad[3], e)
+end
