@@ -142,12 +142,14 @@ std::string reword_error(std::string_view message) {
     std::size_t bad = message.find("bad argument #");
     if (bad != std::string_view::npos && (attempt == std::string_view::npos || bad < attempt)) {
         std::string text(message);
-        // An argument that is not there at all is missing, as Luau words it.
+        // An argument that is not there at all is missing, as Luau words it; "(value
+        // expected)" is only ever said of an argument that is not there.
         constexpr std::string_view absent = ", got no value)";
         if (text.ends_with(absent)) {
             text.replace(text.size() - absent.size(), absent.size(), ")");
             return text.replace(bad, 3, "missing");
         }
+        if (text.ends_with("(value expected)")) return text.replace(bad, 3, "missing");
         return text.replace(bad, 3, "invalid");
     }
     if (attempt == std::string_view::npos) return std::string(message);
