@@ -31,7 +31,7 @@ std::uint32_t offset(std::size_t size) { return static_cast<std::uint32_t>(size)
 
 /// Reads a sequence's count as the generic record reader does: a count past the bytes left
 /// fails the reader. Zero after a fault.
-std::uint64_t sequence_count(binser::Reader& r) {
+[[gnu::always_inline]] inline std::uint64_t sequence_count(binser::Reader& r) {
     const std::uint64_t count = r.count();
     if (!r.ok()) return 0;
     if (count > r.remaining()) {
