@@ -40,8 +40,11 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 /// `getmetatable`), and LuaJIT's own getmetatable, which its compiler knows (default: the global
 /// `getmetatable`), and the metamethods that cdata values share, if any. The global `typeof`,
 /// when present, names types in error messages. The table
-/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `pick`, `genv`,
-/// `getmetatable`, `type`, `imports` and `callmethod`; a runtime may replace `len` and `imports`.
+/// holds `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `fornum`, `forstep`,
+/// `span`, `pick`, `genv`, `getmetatable`, `type`, `imports`, `u32` and `callmethod`; a runtime
+/// may replace `len`, `imports` and `u32`. `u32` holds the `bit32` functions that calls written
+/// as bit operations must be (`band` ... `rrotate`), LuaJIT's operations (`bit_band` ...
+/// `bit_ror`) and `int`, the test of their values; the prelude's own is empty.
 /// `imports(root1, field1, root2, field2, ...)` runs in the loader, with its environment, and
 /// returns one value per import (nil: the use reads the global itself); the prelude's own
 /// resolves nothing.
