@@ -20,8 +20,6 @@ namespace {
 constexpr float longest_query = 1.0e6f;
 // Fractions this close count as one distance, decided by handle.
 constexpr float tie_fraction = 1.0e-6f;
-// Radius of the probe that tests whether a ray starts inside a collider (m).
-constexpr float point_probe = 1.0e-3f;
 
 // Rank of a collider among equal distances: bodies by handle, obstacles last.
 BodyHandle rank_of(const btCollisionObject* object) {
@@ -149,31 +147,37 @@ template <class Visit>
 void for_each_candidate(const btCollisionWorld& world, const GatheredRegion* gathered,
                         const btCollisionShape& shape, const btTransform& pose,
                         const FilteredContacts& contacts, Visit&& visit) {
+    // Each candidate is met as the walk comes to it.
     struct Candidates : btBroadphaseAabbCallback {
-        std::vector<const btCollisionObject*> objects;
+        const btCollisionShape& shape;
+        const btTransform& pose;
+        const FilteredContacts& contacts;
+        Visit& visit;
+        btVector3 low, high;
+        Candidates(const btCollisionShape& s, const btTransform& p, const FilteredContacts& c,
+                   Visit& v)
+            : shape(s), pose(p), contacts(c), visit(v) {
+            shape.getAabb(pose, low, high);
+        }
         bool process(const btBroadphaseProxy* proxy) override {
-            objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            auto* handle = const_cast<btCollisionObject*>(object)->getBroadphaseHandle();
+            if (object == contacts.query || !contacts.needsCollision(handle)) return true;
+            const btCollisionShape* other = object->getCollisionShape();
+            Meeting meeting = Meeting::close;
+            if (shape.isConvex() && convex_clear_of(*object, low, high, bounds_clearance)) {
+                meeting = Meeting::apart;
+            } else if (shape.isConvex() && other->isConvex()) {
+                meeting = convex_meeting(static_cast<const btConvexShape&>(shape), pose,
+                                         static_cast<const btConvexShape&>(*other),
+                                         object->getWorldTransform());
+            }
+            visit(object, meeting);
             return true;
         }
     };
-    btVector3 low, high;
-    shape.getAabb(pose, low, high);
-    Candidates candidates;
-    visit_bounds(world, gathered, low, high, candidates);
-    for (const btCollisionObject* object : candidates.objects) {
-        auto* proxy = const_cast<btCollisionObject*>(object)->getBroadphaseHandle();
-        if (object == contacts.query || !contacts.needsCollision(proxy)) continue;
-        const btCollisionShape* other = object->getCollisionShape();
-        Meeting meeting = Meeting::close;
-        if (shape.isConvex() && convex_clear_of(*object, low, high, bounds_clearance)) {
-            meeting = Meeting::apart;
-        } else if (shape.isConvex() && other->isConvex()) {
-            meeting = convex_meeting(static_cast<const btConvexShape&>(shape), pose,
-                                     static_cast<const btConvexShape&>(*other),
-                                     object->getWorldTransform());
-        }
-        visit(object, meeting);
-    }
+    Candidates candidates(shape, pose, contacts, visit);
+    visit_bounds(world, gathered, candidates.low, candidates.high, candidates);
 }
 
 // Bullet's contact test of one pair: the deepest contact lands in `contacts`.
@@ -201,17 +205,16 @@ std::map<const btCollisionObject*, FilteredContacts::Deepest> contacts_of(
     return std::move(contacts.deepest);
 }
 
-// The colliders that `shape` at `pose` touches or overlaps (a contact at distance 0 or less):
-// GJK decides the pairs it can, Bullet's contact test the rest.
+// The colliders that `filter` lets through and `shape` at `pose` touches or overlaps (a
+// contact at distance 0 or less): GJK decides the pairs it can, Bullet's contact test the rest.
 std::vector<const btCollisionObject*> touching(const btCollisionWorld& world,
                                                const GatheredRegion* gathered,
                                                const btCollisionShape& shape,
-                                               const btTransform& pose) {
+                                               const btTransform& pose, const QueryFilter& filter) {
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     probe.setWorldTransform(pose);
-    const QueryFilter everything;
-    FilteredContacts contacts(everything, &probe);
+    FilteredContacts contacts(filter, &probe);
     std::vector<const btCollisionObject*> found;
     for_each_candidate(world, gathered, shape, pose, contacts,
                        [&](const btCollisionObject* object, Meeting meeting) {
@@ -273,6 +276,8 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     const btCollisionObject* best_object = nullptr;
     float best = 1.0f;
     btVector3 normal;
+    /// The exact box hit of `best_object` when it was met as a plain box.
+    std::optional<std::pair<float, btVector3>> best_box;
 
     explicit NearestRay(const QueryFilter& f) : filter(f) {
         m_collisionFilterGroup = f.group;
@@ -286,6 +291,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         if (better(r.m_hitFraction, r.m_collisionObject, best, best_object)) {
             best = r.m_hitFraction;
             best_object = r.m_collisionObject;
+            best_box.reset();
             normal = world_space
                          ? r.m_hitNormalLocal
                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -515,8 +521,8 @@ void nearest_ray_hit(const btCollisionWorld& world, const GatheredRegion* gather
             : from(f),
               dir(d),
               length(l),
-              from_pose(btQuaternion::getIdentity(), f),
-              to_pose(btQuaternion::getIdentity(), f + d * l),
+              from_pose(btMatrix3x3::getIdentity(), f),
+              to_pose(btMatrix3x3::getIdentity(), f + d * l),
               nearest(n) {
             for (int i = 0; i < 3; ++i) {
                 m_rayDirectionInverse[i] = d[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / d[i];
@@ -540,6 +546,7 @@ void nearest_ray_hit(const btCollisionWorld& world, const GatheredRegion* gather
             if (fraction < nearest.m_closestHitFraction) {
                 btCollisionWorld::LocalRayResult hit(object, nullptr, exact->second, fraction);
                 nearest.addSingleResult(hit, true);
+                if (nearest.best_object == object) nearest.best_box = exact;
             }
             return true;
         }
@@ -581,13 +588,13 @@ std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float
     if (!dir) return std::nullopt;
     btVector3 from = to_bt(origin);
     float length = query_length(max_distance);
-    btSphereShape point(point_probe);
+    const btSphereShape& point = *point_probe_;
     btVector3 ignored;
     // A probe whose centre lies inside a collider reaches more than its radius into it.
     const GatheredRegion* gathered = gathered_ ? &*gathered_ : nullptr;
     auto inside = first_inside(contacts_of(*world_, gathered, point,
-                                           btTransform(btQuaternion::getIdentity(), from), filter),
-                               point_probe, &ignored);
+                                           btTransform(btMatrix3x3::getIdentity(), from), filter),
+                               point_probe_radius, &ignored);
     const btCollisionObject* hit = nullptr;
     float distance = 0.0f;
     btVector3 normal(0.0f, 0.0f, 0.0f);
@@ -603,7 +610,8 @@ std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float
         // Bullet's convex ray cast stops up to about a millimetre short of a box, by an amount
         // that depends on where the ray starts; a box face is met exactly instead, so that a
         // ray cast again from a slightly different start finds the same surface.
-        if (auto exact = exact_box_hit(*hit, from, *dir, length)) {
+        auto exact = nearest.best_box ? nearest.best_box : exact_box_hit(*hit, from, *dir, length);
+        if (exact) {
             distance = exact->first;
             normal = exact->second;
             const btTransform& pose = hit->getWorldTransform();
@@ -672,7 +680,7 @@ std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec
     QueryFilter filter;
     filter.accept = &accept;
     auto hit = sweep_shape(
-        *world_, *built->root, btTransform(btQuaternion::getIdentity(), to_bt(position)), *dir,
+        *world_, *built->root, btTransform(btMatrix3x3::getIdentity(), to_bt(position)), *dir,
         query_length(max_distance), filter, true, gathered_ ? &*gathered_ : nullptr);
     if (!hit) return std::nullopt;
     auto handle = handle_of(hit->object);
@@ -681,17 +689,30 @@ std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec
                   hit_normal(hit->normal, hit->distance, *dir)};
 }
 
-std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape(const ShapeDesc& shape, Vec3 position,
-                                                            Quat rotation) const {
+std::vector<BodyHandle> EnginePhysicsWorld::overlapping(const ShapeDesc& shape, Vec3 position,
+                                                        Quat rotation,
+                                                        const BodyPredicate* accept) const {
     auto built = query_shape(shape);
     btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
+    QueryFilter filter;
+    filter.accept = accept;
     std::vector<BodyHandle> found;
     for (const btCollisionObject* object :
-         touching(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose)) {
+         touching(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose, filter)) {
         if (auto handle = handle_of(object)) found.push_back(*handle);
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape(const ShapeDesc& shape, Vec3 position,
+                                                            Quat rotation) const {
+    return overlapping(shape, position, rotation, nullptr);
+}
+
+std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape_filtered(
+    const ShapeDesc& shape, Vec3 position, Quat rotation, const BodyPredicate& accept) const {
+    return overlapping(shape, position, rotation, &accept);
 }
 
 std::vector<Penetration> EnginePhysicsWorld::penetrations(const ShapeDesc& shape, Vec3 position,

@@ -53,7 +53,8 @@ EnginePhysicsWorld::EnginePhysicsWorld()
                                                        solver_.get(), configuration_.get())),
       obstacle_broadphase_(std::make_unique<btDbvtBroadphase>()),
       obstacle_world_(std::make_unique<btCollisionWorld>(
-          dispatcher_.get(), obstacle_broadphase_.get(), configuration_.get())) {
+          dispatcher_.get(), obstacle_broadphase_.get(), configuration_.get())),
+      point_probe_(std::make_unique<btSphereShape>(point_probe_radius)) {
     world_->setGravity(btVector3(0.0f, gravity_y, 0.0f));
     // Results must not depend on the order bodies were added in: no random solver order.
     world_->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;

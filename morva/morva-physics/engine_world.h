@@ -23,6 +23,9 @@ struct BuiltShape {
     std::vector<std::unique_ptr<btCollisionShape>> children;
 };
 
+/// Radius of the probe that tests whether a ray starts inside a collider (m).
+inline constexpr float point_probe_radius = 1.0e-3f;
+
 /// Bullet's collision group bits: every body meets everything; characters are group 2.
 inline constexpr int all_groups = -1;
 inline constexpr int character_group = 2;
@@ -144,6 +147,9 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     void step_physics(float dt) override;
     std::vector<BodyHandle> bodies_in_shape(const ShapeDesc& shape, Vec3 position,
                                             Quat rotation) const override;
+    std::vector<BodyHandle> bodies_in_shape_filtered(const ShapeDesc& shape, Vec3 position,
+                                                     Quat rotation,
+                                                     const BodyPredicate& accept) const override;
     std::optional<RayHit> cast_ray(Vec3 origin, Vec3 direction, float max_distance,
                                    std::optional<BodyHandle> leave_out) const override;
     std::optional<RayHit> cast_ray_filtered(Vec3 origin, Vec3 direction, float max_distance,
@@ -179,6 +185,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
                               const QueryFilter& filter) const;
     std::vector<Penetration> penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,
                                           const BodyPredicate* accept) const;
+    std::vector<BodyHandle> overlapping(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                                        const BodyPredicate* accept) const;
     /// The built shape of a query: plain shapes come from a small cache of the latest ones.
     std::shared_ptr<const BuiltShape> query_shape(const ShapeDesc& shape) const;
 
@@ -196,6 +204,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     mutable std::vector<std::pair<ShapeDesc, std::shared_ptr<const BuiltShape>>> query_shapes_;
     /// The region gathered for the queries of one caller; dropped when a body changes.
     mutable std::optional<GatheredRegion> gathered_;
+    /// The small ball that tests whether a ray starts inside a collider.
+    std::unique_ptr<btSphereShape> point_probe_;
     /// Bodies added under deferral, shown at the next refresh.
     std::vector<BodyHandle> hidden_;
     BodyHandle next_handle_ = 0;

@@ -50,6 +50,15 @@ class PhysicsWorld {
     /// Bodies whose colliders intersect the shape at the pose, ascending.
     virtual std::vector<BodyHandle> bodies_in_shape(const ShapeDesc& shape, Vec3 position,
                                                     Quat rotation) const = 0;
+    /// As `bodies_in_shape`, accepted bodies only; the predicate is asked before the colliders
+    /// are tested, so that bodies it refuses cost no contact test.
+    virtual std::vector<BodyHandle> bodies_in_shape_filtered(const ShapeDesc& shape, Vec3 position,
+                                                             Quat rotation,
+                                                             const BodyPredicate& accept) const {
+        std::vector<BodyHandle> found = bodies_in_shape(shape, position, rotation);
+        std::erase_if(found, [&accept](BodyHandle b) { return !accept(b); });
+        return found;
+    }
     /// The first body along the ray (`max_distance` in m), leaving out `leave_out`.
     virtual std::optional<RayHit> cast_ray(Vec3 origin, Vec3 direction, float max_distance,
                                            std::optional<BodyHandle> leave_out) const = 0;

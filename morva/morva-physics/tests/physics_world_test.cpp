@@ -472,9 +472,14 @@ TEST(PhysicsQueries, GatheredRegionsChangeNoAnswer) {
                      {ShapeDesc{BallShape{0.6f}}, ShapeDesc{CylinderShape{0.5f, 0.7f}},
                       ShapeDesc{BoxShape{{0.4f, 0.4f, 0.9f}}}}) {
                     std::string line = "in";
+                    std::vector<BodyHandle> odd_ones;
                     for (BodyHandle b : w->bodies_in_shape(shape, at, about_z(0.3f))) {
                         line += " " + std::to_string(b);
+                        if (odd(b)) odd_ones.push_back(b);
                     }
+                    // The filtered overlap is the overlap cut to the accepted bodies.
+                    EXPECT_EQ(w->bodies_in_shape_filtered(shape, at, about_z(0.3f), odd), odd_ones)
+                        << line;
                     for (const Penetration& p : w->shape_penetrations(shape, at, identity)) {
                         line += " p" + std::to_string(p.body) + ":" + std::to_string(p.depth);
                     }

@@ -72,6 +72,8 @@ void place_riders(World& world, ScriptId vehicle) {
     const Transform* transform = world.store.get<Transform>(*entity);
     const VehicleBody* body = world.store.get<VehicleBody>(*entity);
     if (!transform || !body) return;
+    const std::vector<Rider> riders = vehicle_riders(world, vehicle);
+    if (riders.empty()) return;
     const Vec3 p = transform->position;
     const BodyFit fit = body->fit;
     Quat q = transform->rotation;
@@ -82,7 +84,7 @@ void place_riders(World& world, ScriptId vehicle) {
     }
     const Quat facing = rotation::heading_rotation(std::isfinite(heading) ? heading : 0.0f);
     const std::uint8_t seats = vehicle_seats(world, vehicle);
-    for (const Rider& rider : vehicle_riders(world, vehicle)) {
+    for (const Rider& rider : riders) {
         auto rider_entity = entity_by_id(world, rider.id);
         if (!rider_entity) continue;
         const std::uint8_t slot = rider.seat.index == 0 ? 0 : rider.seat.index - 1;

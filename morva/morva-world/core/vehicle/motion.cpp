@@ -61,6 +61,7 @@ MotionOutcome vehicle_motion(const World& world, const MotionInput& in) {
     const RegionGather gather(
         world, {p.x - across, p.y - hh - fit.clearance - 1.5f - travel, p.z - across},
         {p.x + across, p.y + hh + 2.5f + travel, p.z + across});
+    const ProbeWorld probe(world);
 
     // 1. Surface factors.
     float speed_factor = 1.0f, traction = st.grounded ? 1.0f : 0.0f;
@@ -123,16 +124,16 @@ MotionOutcome vehicle_motion(const World& world, const MotionInput& in) {
 
     // 6. Turn guard: a turn that would push the footprint deeper into something is undone.
     if (heading != h) {
-        const TouchedSet reference = footprint_touches(world, fit, p, heading, 0.03f);
+        const TouchedSet reference = footprint_touches(probe, fit, p, heading, 0.03f);
         if (!reference.empty()) {
-            const auto earlier = footprint_contacts(world, fit, p, h, reference, 0.0f);
-            if (!turn_allowed(world, fit, p, heading, reference, earlier)) heading = h;
+            const auto earlier = footprint_contacts(probe, fit, p, h, reference, 0.0f);
+            if (!turn_allowed(probe, fit, p, heading, reference, earlier)) heading = h;
         }
     }
 
     // 7. Horizontal move.
     MotionOutcome out;
-    out.slide = slide_vehicle(world, fit, p, heading, vx * dt, vz * dt, {vx, 0.0f, vz});
+    out.slide = slide_vehicle(probe, fit, p, heading, vx * dt, vz * dt, {vx, 0.0f, vz});
     Vec3 q = out.slide.position;
     vx = out.slide.velocity.x;
     vz = out.slide.velocity.z;
@@ -152,13 +153,12 @@ MotionOutcome vehicle_motion(const World& world, const MotionInput& in) {
     } else if (world.physics) {
         const Quat turn = rotation::heading_rotation(heading);
         const float sx[4] = {-1, 1, -1, 1}, sz[4] = {-1, -1, 1, 1};
-        auto obstacle = [&world](BodyHandle b) { return is_fixed_part_body(world, b); };
         for (int i = 0; i < 4; ++i) {
             const Vec3 o =
                 rotation::rotate_vector(turn, {sx[i] * 0.8f * hw, 0.35f - hh, sz[i] * 0.8f * hl});
             const Vec3 from{q.x + o.x, y + o.y, q.z + o.z};
-            auto hit =
-                world.physics->cast_ray_filtered(from, {0, -1, 0}, 0.95f + fit.clearance, obstacle);
+            auto hit = world.physics->cast_ray_filtered(from, {0, -1, 0}, 0.95f + fit.clearance,
+                                                        probe.blocking());
             if (hit && hit->distance > 0.0001f) {
                 corners[i] = hit->point.y;
                 counted[i] = true;
@@ -205,13 +205,13 @@ MotionOutcome vehicle_motion(const World& world, const MotionInput& in) {
     if (in.respawn_flipped > 0.0f && st.stuck >= in.respawn_flipped) {
         out.righted = true;
         st.stuck = 0.0f;
-        if (footprint_touches(world, fit, q, heading, 0.05f).empty()) {
+        if (footprint_touches(probe, fit, q, heading, 0.05f).empty()) {
             const float sigma = sign_of(in.control.throttle);
             const SlideResult back =
-                slide_vehicle(world, fit, q, heading, std::sin(heading) * sigma * 1.5f,
+                slide_vehicle(probe, fit, q, heading, std::sin(heading) * sigma * 1.5f,
                               std::cos(heading) * sigma * 1.5f, Vec3{});
             q = back.position;
-        } else if (footprint_touches(world, fit, {q.x, q.y + 1.5f, q.z}, heading, 0.0f).empty()) {
+        } else if (footprint_touches(probe, fit, {q.x, q.y + 1.5f, q.z}, heading, 0.0f).empty()) {
             q.y += 1.5f;
         }
         vx = vy = vz = 0.0f;

@@ -4,9 +4,49 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/world_walks.h"
+#include "morva/morva-world/world_ops.h"
 
 namespace morva::world::vehicle {
+
+namespace {
+
+float footprint_radius(const BodyFit& fit, float inset) {
+    return std::max(0.95f * fit.half_width - inset, 0.01f);
+}
+
+}  // namespace
+
+ProbeWorld::ProbeWorld(const World& world)
+    : world_(world), blocking_([this](BodyHandle b) { return blocks(b); }) {}
+
+bool ProbeWorld::blocks(BodyHandle body) const {
+    // A step asks about a handful of bodies, again and again.
+    constexpr std::size_t kept = 64;
+    for (const auto& [handle, answer] : known_) {
+        if (handle == body) return answer;
+    }
+    const bool answer = is_fixed_part_body(world_, body);
+    if (known_.size() < kept) known_.emplace_back(body, answer);
+    return answer;
+}
+
+const Footprint& ProbeWorld::footprint(const BodyFit& fit, float yaw, float inset) const {
+    constexpr std::size_t kept = 2;
+    auto same = [&](const KnownFootprint& k) {
+        return k.half_width == fit.half_width && k.half_height == fit.half_height &&
+               k.half_length == fit.half_length && k.yaw == yaw;
+    };
+    auto known = std::ranges::find_if(footprints_, same);
+    if (known == footprints_.end()) {
+        if (footprints_.size() == kept) footprints_.erase(footprints_.begin());
+        footprints_.push_back({fit.half_width, fit.half_height, fit.half_length, yaw,
+                               vehicle_footprint(fit, yaw, inset)});
+        known = std::prev(footprints_.end());
+    }
+    // The inset narrows the radius only.
+    known->footprint.shape.radius = footprint_radius(fit, inset);
+    return known->footprint;
+}
 
 bool touched(const TouchedSet& set, BodyHandle body) {
     return std::binary_search(set.begin(), set.end(), body);
@@ -15,7 +55,7 @@ bool touched(const TouchedSet& set, BodyHandle body) {
 Footprint vehicle_footprint(const BodyFit& fit, float yaw, float inset) {
     const float hx = fit.half_width, hy = fit.half_height, hz = fit.half_length;
     Footprint out;
-    const float radius = std::max(0.95f * hx - inset, 0.01f);
+    const float radius = footprint_radius(fit, inset);
     const float bottom = 0.35f - hy, top = hy + 0.2f;
     const float half_height = std::max((top - bottom) * 0.5f, 0.15f);
     const float yc = (top + bottom) * 0.5f;
@@ -34,44 +74,99 @@ Footprint vehicle_footprint(const BodyFit& fit, float yaw, float inset) {
     return out;
 }
 
-TouchedSet footprint_touches(const World& world, const BodyFit& fit, Vec3 position, float yaw,
-                             float inset) {
+namespace {
+
+// The bodies the footprint touches at `position` that `accept` lets through.
+TouchedSet touches_accepted(const World& world, const Footprint& footprint, Vec3 position,
+                            const physics::BodyPredicate& accept) {
     TouchedSet out;
     if (!world.physics) return out;
-    const Footprint footprint = vehicle_footprint(fit, yaw, inset);
-    BlockingWalk walk{&world, footprint.shape, position, footprint.centres};
-    while (auto body = next_blocking_body(walk)) out.push_back(*body);
+    for (const Vec3& o : footprint.centres) {
+        const Vec3 at{position.x + o.x, position.y + o.y, position.z + o.z};
+        for (BodyHandle body :
+             world.physics->bodies_in_shape_filtered(footprint.shape, at, Quat{}, accept)) {
+            out.push_back(body);
+        }
+    }
     std::ranges::sort(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
-std::vector<TouchedSet> footprint_contacts(const World& world, const BodyFit& fit, Vec3 position,
-                                           float yaw, const TouchedSet& reference, float shrink) {
+}  // namespace
+
+TouchedSet footprint_touches(const ProbeWorld& probe, const BodyFit& fit, Vec3 position, float yaw,
+                             float inset) {
+    // Bodies that do not block (the vehicle's own among them) are passed over before their
+    // contact tests.
+    return touches_accepted(probe.world(), probe.footprint(fit, yaw, inset), position,
+                            probe.blocking());
+}
+
+namespace {
+
+// The inset levels of the graded contact sets (m).
+std::vector<float> contact_levels(const BodyFit& fit) {
     const float w = 0.95f * fit.half_width;
     std::vector<float> levels{0.05f};
     for (float share : {0.12f, 0.2f, 0.3f, 0.45f, 0.65f, 0.85f}) {
         if (share * w > levels.back() + 0.02f) levels.push_back(share * w);
     }
+    return levels;
+}
+
+// The contact set of one level at one pose, cut to the reference set: only the reference's
+// blocking bodies are tested at all. The levels differ in radius only.
+class LevelProbe {
+  public:
+    LevelProbe(const ProbeWorld& probe, const BodyFit& fit, Vec3 position, float yaw,
+               const TouchedSet& reference)
+        : probe_(probe),
+          fit_(fit),
+          position_(position),
+          reference_(reference),
+          footprint_(probe.footprint(fit, yaw, 0.0f)),
+          in_reference_(
+              [this](BodyHandle b) { return touched(reference_, b) && probe_.blocks(b); }) {}
+
+    TouchedSet at(float level, float shrink) {
+        if (reference_.empty()) return {};
+        footprint_.shape.radius = footprint_radius(fit_, level - shrink);
+        return touches_accepted(probe_.world(), footprint_, position_, in_reference_);
+    }
+
+  private:
+    const ProbeWorld& probe_;
+    const BodyFit& fit_;
+    Vec3 position_;
+    const TouchedSet& reference_;
+    Footprint footprint_;
+    physics::BodyPredicate in_reference_;
+};
+
+}  // namespace
+
+std::vector<TouchedSet> footprint_contacts(const ProbeWorld& probe, const BodyFit& fit,
+                                           Vec3 position, float yaw, const TouchedSet& reference,
+                                           float shrink) {
+    const std::vector<float> levels = contact_levels(fit);
+    LevelProbe level_probe(probe, fit, position, yaw, reference);
     std::vector<TouchedSet> out;
     out.reserve(levels.size());
-    for (float level : levels) {
-        TouchedSet all = footprint_touches(world, fit, position, yaw, level - shrink);
-        TouchedSet kept;
-        std::ranges::set_intersection(all, reference, std::back_inserter(kept));
-        out.push_back(std::move(kept));
-    }
+    for (float level : levels) out.push_back(level_probe.at(level, shrink));
     return out;
 }
 
-bool turn_allowed(const World& world, const BodyFit& fit, Vec3 position, float yaw,
+bool turn_allowed(const ProbeWorld& probe, const BodyFit& fit, Vec3 position, float yaw,
                   const TouchedSet& reference, const std::vector<TouchedSet>& earlier) {
-    const std::vector<TouchedSet> now =
-        footprint_contacts(world, fit, position, yaw, reference, 0.02f);
-    const std::size_t n = std::min(now.size(), earlier.size());
+    // The first level that touches more than before decides: later levels are never probed.
+    const std::vector<float> levels = contact_levels(fit);
+    LevelProbe level_probe(probe, fit, position, yaw, reference);
+    const std::size_t n = std::min(levels.size(), earlier.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (now[i].size() > earlier[i].size()) return false;
-        if (!std::ranges::includes(earlier[i], now[i])) return false;
+        const TouchedSet now = level_probe.at(levels[i], 0.02f);
+        if (now.size() > earlier[i].size()) return false;
+        if (!std::ranges::includes(earlier[i], now)) return false;
     }
     return true;
 }

@@ -32,7 +32,9 @@ bool pushing_on(const World& world) {
 
 }  // namespace
 
-void push_walkers(World& world) {
+void push_walkers(World& world) { push_walkers(world, ids_with_vehicle(world)); }
+
+void push_walkers(World& world, std::span<const ScriptId> vehicles) {
     if (!pushing_on(world)) return;
     struct Walker {
         ScriptId id;
@@ -45,7 +47,8 @@ void push_walkers(World& world) {
     std::ranges::sort(holders);
     IdListWalk walk{&world, holders};
     while (auto next = next_unseated_body(walk)) walkers.push_back({next->first, next->second});
-    for (ScriptId id : ids_with_vehicle(world)) {
+    if (walkers.empty()) return;
+    for (ScriptId id : vehicles) {
         const Transform* transform = component_of<Transform>(world, id);
         const VehicleBody* body = component_of<VehicleBody>(world, id);
         const VehicleState* state = component_of<VehicleState>(world, id);

@@ -57,9 +57,11 @@ std::optional<VehicleSnapshot> vehicle_snapshot(const World& world, ScriptId veh
     return s;
 }
 
-void step_idle_vehicles(World& world) {
+void step_idle_vehicles(World& world) { step_idle_vehicles(world, ids_with_vehicle(world)); }
+
+void step_idle_vehicles(World& world, std::span<const ScriptId> vehicles) {
     const auto occupied = riders_by_vehicle(world);
-    for (ScriptId id : ids_with_vehicle(world)) {
+    for (ScriptId id : vehicles) {
         auto entity = entity_by_id(world, id);
         if (!entity) continue;
         const VehicleBody* body = world.store.get<VehicleBody>(*entity);

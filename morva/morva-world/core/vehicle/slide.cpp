@@ -36,7 +36,7 @@ void add_to(TouchedSet& set, BodyHandle body) {
 
 }  // namespace
 
-bool path_clear(const World& world, const BodyFit& fit, Vec3 start, Vec3 end, float heading,
+bool path_clear(const ProbeWorld& probe, const BodyFit& fit, Vec3 start, Vec3 end, float heading,
                 float fraction, const TouchedSet& reference,
                 const std::vector<TouchedSet>& earlier) {
     const Vec3 span{end.x - start.x, end.y - start.y, end.z - start.z};
@@ -46,15 +46,16 @@ bool path_clear(const World& world, const BodyFit& fit, Vec3 start, Vec3 end, fl
     if (step > 0.0f) n = std::max(1, static_cast<int>(std::ceil(length * fraction / step)));
     for (int i = 1; i <= n; ++i) {
         const float f = static_cast<float>(i) * fraction / static_cast<float>(n);
-        if (!turn_allowed(world, fit, add(start, scale(span, f)), heading, reference, earlier)) {
+        if (!turn_allowed(probe, fit, add(start, scale(span, f)), heading, reference, earlier)) {
             return false;
         }
     }
     return true;
 }
 
-SlideResult slide_vehicle(const World& world, const BodyFit& fit, Vec3 position, float heading,
+SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 position, float heading,
                           float dx, float dz, Vec3 velocity) {
+    const World& world = probe.world();
     SlideResult out;
     out.position = position;
     out.velocity = velocity;
@@ -67,9 +68,9 @@ SlideResult slide_vehicle(const World& world, const BodyFit& fit, Vec3 position,
         out.position = {position.x + dx, position.y, position.z + dz};
         return out;
     }
-    const Footprint footprint = vehicle_footprint(fit, heading, 0.0f);
-    TouchedSet ignore = footprint_touches(world, fit, position, heading, 0.05f);
-    auto obstacle = [&world](BodyHandle b) { return is_fixed_part_body(world, b); };
+    const Footprint footprint = probe.footprint(fit, heading, 0.0f);
+    TouchedSet ignore = footprint_touches(probe, fit, position, heading, 0.05f);
+    const physics::BodyPredicate& obstacle = probe.blocking();
     Vec3 pos = position;
     Vec3 d{dx, 0.0f, dz};
     int passes = 0, slides = 0;
@@ -77,7 +78,9 @@ SlideResult slide_vehicle(const World& world, const BodyFit& fit, Vec3 position,
     while (passes < max_passes && std::sqrt(dot(d, d)) >= least_move && slides < max_slides) {
         const float len = std::sqrt(dot(d, d));
         const Vec3 dir = scale(d, 1.0f / len);
-        auto accept = [&](BodyHandle b) { return !touched(ignore, b) && obstacle(b); };
+        const physics::BodyPredicate accept = [&](BodyHandle b) {
+            return !touched(ignore, b) && probe.blocks(b);
+        };
         std::optional<physics::RayHit> best;
         Vec3 best_centre;
         for (const Vec3& offset : footprint.centres) {
@@ -138,12 +141,12 @@ SlideResult slide_vehicle(const World& world, const BodyFit& fit, Vec3 position,
     }
     // Guard: a vehicle that started inside something may not end deeper inside it.
     if (!ignore.empty()) {
-        const auto earlier = footprint_contacts(world, fit, position, heading, ignore, 0.0f);
-        if (!path_clear(world, fit, position, pos, heading, 1.0f, ignore, earlier)) {
+        const auto earlier = footprint_contacts(probe, fit, position, heading, ignore, 0.0f);
+        if (!path_clear(probe, fit, position, pos, heading, 1.0f, ignore, earlier)) {
             float lo = 0.0f, hi = 1.0f;
             for (int i = 0; i < bisections; ++i) {
                 const float mid = (lo + hi) / 2.0f;
-                if (path_clear(world, fit, position, pos, heading, mid, ignore, earlier)) {
+                if (path_clear(probe, fit, position, pos, heading, mid, ignore, earlier)) {
                     lo = mid;
                 } else {
                     hi = mid;

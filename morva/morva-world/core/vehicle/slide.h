@@ -26,12 +26,12 @@ struct SlideResult {
 
 /// Slides the footprint of `fit` at `heading` from `position` by (dx, dz) (m) with `velocity`
 /// (m/s). A non-finite position, displacement or velocity moves nothing and stops the vehicle.
-SlideResult slide_vehicle(const World& world, const BodyFit& fit, Vec3 position, float heading,
+SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 position, float heading,
                           float dx, float dz, Vec3 velocity);
 
 /// Whether the straight path from `start` to start + fraction · (end − start), at one heading,
 /// passes `turn_allowed` at every sample (every 0.475 × half width, the last at the end).
-bool path_clear(const World& world, const BodyFit& fit, Vec3 start, Vec3 end, float heading,
+bool path_clear(const ProbeWorld& probe, const BodyFit& fit, Vec3 start, Vec3 end, float heading,
                 float fraction, const TouchedSet& reference,
                 const std::vector<TouchedSet>& earlier);
 

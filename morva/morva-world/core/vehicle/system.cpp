@@ -7,9 +7,12 @@
 
 namespace morva::world::vehicle {
 
-void bump_vehicles(World& world) {
+void bump_vehicles(World& world) { bump_vehicles(world, ids_with_vehicle(world)); }
+
+void bump_vehicles(World& world, std::span<const ScriptId> vehicles) {
     std::vector<VehicleView> views;
-    for (ScriptId id : ids_with_vehicle(world)) {
+    views.reserve(vehicles.size());
+    for (ScriptId id : vehicles) {
         if (auto view = vehicle_view(world, id)) views.push_back(*view);
     }
     if (views.size() < 2) return;
@@ -28,10 +31,12 @@ void bump_vehicles(World& world) {
 
 void vehicles_system(World& world) {
     if (world.mirror) return;
+    // No stage before the presses adds or removes a vehicle: one list serves them all.
+    const std::vector<ScriptId> vehicles = ids_with_vehicle(world);
     autopilot_step(world);
-    step_idle_vehicles(world);
-    bump_vehicles(world);
-    push_walkers(world);
+    step_idle_vehicles(world, vehicles);
+    bump_vehicles(world, vehicles);
+    push_walkers(world, vehicles);
     answer_interact_presses(world);
 }
 

@@ -4,6 +4,7 @@
 // foot aside, and the tick's interact presses. A mirror world never runs it.
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "morva/morva-world/core/vehicle/components.h"
@@ -45,13 +46,19 @@ void autopilot_step(World& world);
 
 /// Steps every vehicle not stepped yet this tick with the neutral control, unless it rests.
 void step_idle_vehicles(World& world);
+/// As `step_idle_vehicles`, for the vehicles listed (ascending, as `ids_with_vehicle` lists).
+void step_idle_vehicles(World& world, std::span<const ScriptId> vehicles);
 
 /// Resolves the bumps between all vehicles and reports crashes above 8 m/s, once per vehicle.
 void bump_vehicles(World& world);
+/// As `bump_vehicles`, between the vehicles listed (ascending).
+void bump_vehicles(World& world, std::span<const ScriptId> vehicles);
 
 /// Moves people on foot out of the way of moving vehicles (unless `collide_players` is
 /// `ignore`).
 void push_walkers(World& world);
+/// As `push_walkers`, out of the way of the vehicles listed (ascending).
+void push_walkers(World& world, std::span<const ScriptId> vehicles);
 
 /// Answers the tick's interact presses: out, in, refusals and spawner pads.
 void answer_interact_presses(World& world);

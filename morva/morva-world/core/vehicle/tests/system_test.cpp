@@ -55,6 +55,13 @@ TEST(Bumps, PairsByMassAndClosingSpeed) {
     EXPECT_EQ(row_contacts[0], (BumpContact{1, 2, 3.0f}));
     EXPECT_EQ(row_contacts[1].a, 2u);
     EXPECT_EQ(row_contacts[1].b, 3u);
+    // A light vehicle pushed 1.8 m out of a heavy one reaches a third that started 3.5 m away.
+    auto [chain, chain_contacts] =
+        resolve_vehicle_bumps({view(1, {0, 0, 0}, 1, 9, {}), view(2, {0, 0, 0}, 1, 1, {}),
+                               view(3, {3.5f, 0, 0}, 1, 1, {})});
+    EXPECT_NEAR(chain[0].push.x, -0.2f, 1e-5f);
+    EXPECT_NEAR(chain[1].push.x, 1.65f, 1e-5f);
+    EXPECT_NEAR(chain[2].push.x, 0.15f, 1e-5f);
 }
 
 TEST(Bumps, PushesSlideAlongWallsAndAZeroPushCommitsNothing) {
