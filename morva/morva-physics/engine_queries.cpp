@@ -334,11 +334,11 @@ void convex_sweep(const btCollisionWorld& world, const GatheredRegion* gathered,
         const btVector3& low = nearest.swept_low;
         const btVector3& high = nearest.swept_high;
         if (gathered_holds(*gathered, low, high)) {
-            for (btCollisionObject* object : gathered->objects) {
+            for (const GatheredObject& g : gathered->objects) {
                 if (nearest.m_closestHitFraction == 0.0f) return;
-                btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-                if (!TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
-                if (!nearest.needsCollision(proxy)) continue;
+                if (!TestAabbAgainstAabb2(low, high, g.low, g.high)) continue;
+                if (!nearest.needsCollision(g.proxy)) continue;
+                btCollisionObject* object = g.object;
                 btCollisionWorld::objectQuerySingle(&shape, from, to, object,
                                                     object->getCollisionShape(),
                                                     object->getWorldTransform(), nearest, 0.0f);
@@ -396,11 +396,8 @@ void visit_bounds(const btCollisionWorld& world, const GatheredRegion* gathered,
                   const btVector3& low, const btVector3& high, btBroadphaseAabbCallback& callback) {
     if (gathered && gathered_holds(*gathered, low, high)) {
         // The broadphase walk ignores what its callback answers; so does this one.
-        for (btCollisionObject* object : gathered->objects) {
-            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            if (TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) {
-                callback.process(proxy);
-            }
+        for (const GatheredObject& g : gathered->objects) {
+            if (TestAabbAgainstAabb2(low, high, g.low, g.high)) callback.process(g.proxy);
         }
         return;
     }
@@ -410,9 +407,11 @@ void visit_bounds(const btCollisionWorld& world, const GatheredRegion* gathered,
 std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const btVector3& low,
                                            const btVector3& high) {
     struct Collect : btBroadphaseAabbCallback {
-        std::vector<btCollisionObject*>* objects;
+        std::vector<GatheredObject>* objects;
         bool process(const btBroadphaseProxy* proxy) override {
-            objects->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            btBroadphaseProxy* handle = object->getBroadphaseHandle();
+            objects->push_back({handle->m_aabbMin, handle->m_aabbMax, object, handle});
             return true;
         }
     };

@@ -83,11 +83,20 @@ struct QueryFilter {
 /// The handle a collider carries; none for a temporary obstacle.
 std::optional<BodyHandle> handle_of(const btCollisionObject* object);
 
+/// One collider a broadphase walk found, with its broadphase bounds as they were then (they
+/// change only where the gathered region is dropped).
+struct GatheredObject {
+    btVector3 low;
+    btVector3 high;
+    btCollisionObject* object = nullptr;
+    btBroadphaseProxy* proxy = nullptr;
+};
+
 /// The colliders one broadphase walk found for a box, for the queries whose bounds it holds.
 struct GatheredRegion {
     btVector3 low;
     btVector3 high;
-    std::vector<btCollisionObject*> objects;
+    std::vector<GatheredObject> objects;
 };
 
 /// One broadphase walk of `world` for the box from `low` to `high`; none when the box is empty
