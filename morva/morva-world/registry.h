@@ -4,7 +4,6 @@
 // the signatures of the game's blocks.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,11 +57,38 @@ struct BlockSignature {
     std::string name;
 };
 
+/// Kind names to indices. Scripts name a kind on nearly every component call, so a lookup
+/// hashes the name once over a power-of-two table and mostly compares one name, making no
+/// `std::string`. It has no order of its own: `ComponentRegistry::kinds` keeps the kind order.
+class KindNames {
+  public:
+    /// Adds the name under `index`; false (and nothing changed) when the name is already there.
+    bool insert(std::string name, KindIndex index);
+    /// The index under exactly this name, or null.
+    const KindIndex* find(std::string_view name) const;
+    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    std::size_t size() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        std::string name;
+        std::uint64_t hash = 0;
+        KindIndex index = 0;
+    };
+    /// The slot where `name` is or would go.
+    std::size_t slot_of(std::string_view name, std::uint64_t hash) const;
+    void grow();
+
+    std::vector<Entry> entries_;
+    /// Position in `entries_` plus one per slot, 0 for a free slot; at most half are taken.
+    std::vector<std::uint32_t> slots_;
+};
+
 /// The registry a `World` holds.
 struct ComponentRegistry {
     std::vector<ComponentKind> kinds;
-    /// Kind name to index, in byte order of the names.
-    std::map<std::string, KindIndex, std::less<>> names;
+    /// Kind name to index.
+    KindNames names;
     /// One signature per configured block, in catalog order.
     std::vector<BlockSignature> blocks;
 };
@@ -71,9 +97,14 @@ struct ComponentRegistry {
 base::Result<KindIndex> register_component(ComponentRegistry& registry, ComponentDef def,
                                            std::optional<std::string> owner_block);
 
-/// The kind registered under exactly this name.
-std::optional<KindIndex> component_by_name(const ComponentRegistry& registry,
-                                           std::string_view name);
+/// The kind registered under exactly this name. Inline, so that the caller's compiler keeps
+/// the result in registers.
+inline std::optional<KindIndex> component_by_name(const ComponentRegistry& registry,
+                                                  std::string_view name) {
+    const KindIndex* found = registry.names.find(name);
+    if (found == nullptr) return std::nullopt;
+    return *found;
+}
 
 /// The configured blocks' names, in block order.
 std::vector<std::string> block_names(const ComponentRegistry& registry);

@@ -43,11 +43,41 @@ TEST(Registry, FullRegistryRefusesButDuplicatesComeFirst) {
     for (std::size_t i = 0; i < max_kinds; ++i) {
         reg.kinds.push_back(ComponentKind{"k" + std::to_string(i), {}, false, {}, "x"});
     }
-    reg.names.emplace("k0", 0);
+    reg.names.insert("k0", 0);
     EXPECT_EQ(register_component(reg, {"new", {}, false, {}}, std::nullopt).error().message(),
               "too many components");
     EXPECT_EQ(register_component(reg, {"k0", {}, false, {}}, std::nullopt).error().message(),
               "component k0 is defined twice");
+}
+
+// Names that share prefixes, lengths and 8-byte words, past several growths of the table: each
+// finds its own index; near misses, the empty name and a second insert of a name find nothing new.
+TEST(Registry, KindNamesFindEveryNameAndNoOther) {
+    KindNames names;
+    const auto index_of = [&](std::string_view name) -> std::optional<KindIndex> {
+        const KindIndex* found = names.find(name);
+        return found ? std::optional(*found) : std::nullopt;
+    };
+    EXPECT_FALSE(index_of("Health"));
+    std::vector<std::string> all;
+    for (int i = 0; i < 3000; ++i) {
+        all.push_back((i % 3 == 0   ? "Kind"
+                       : i % 3 == 1 ? "KindWithALongerName"
+                                    : "K") +
+                      std::to_string(i));
+    }
+    all.emplace_back("");
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        ASSERT_TRUE(names.insert(all[i], static_cast<KindIndex>(i))) << all[i];
+    }
+    EXPECT_EQ(names.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(index_of(all[i]), i) << all[i];
+    EXPECT_FALSE(names.insert("Kind3", 7));
+    EXPECT_EQ(index_of("Kind3"), 3);
+    for (const char* miss : {"Kind", "kind3", "Kind3 ", "KindWithALongerName", "K4", "K3001"}) {
+        EXPECT_FALSE(index_of(miss)) << miss;
+    }
+    EXPECT_FALSE(index_of(std::string("Kind3\0", 6)));
 }
 
 TEST(NewWorld, RegistersBlocksInOrderAndClampsSettings) {
