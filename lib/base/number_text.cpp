@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace base {
 namespace {
@@ -10,11 +11,41 @@ template <class F>
 std::string positional(F value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    // Fixed notation without a precision gives the shortest digits that read back exactly;
-    // the largest finite double needs 309 integer digits.
-    char buffer[400];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, end);
+    // The shortest digits that read back exactly come from the exponent form; fixed notation
+    // would instead spell out a large value's exact integer (1e20f as 100000002004087734272).
+    char buffer[64];
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = text.find('e');
+    // The exponent reads "+dd" or "-ddd"; from_chars takes no plus sign.
+    const char* exponent_start = text.data() + e + 1;
+    if (*exponent_start == '+') ++exponent_start;
+    int exponent = 0;
+    std::from_chars(exponent_start, end, exponent);
+    std::string_view mantissa = text.substr(0, e);
+    std::string out;
+    if (mantissa.front() == '-') {
+        out += '-';
+        mantissa.remove_prefix(1);
+    }
+    // "d" or "d.ddd": the significant digits without the point.
+    std::string digits(1, mantissa.front());
+    if (mantissa.size() > 2) digits.append(mantissa.substr(2));
+    const int count = static_cast<int>(digits.size());
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+    } else if (exponent + 1 >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(exponent + 1 - count), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(exponent + 1));
+    }
+    return out;
 }
 
 }  // namespace
