@@ -86,6 +86,13 @@ TEST(CliCheck, BrokenFoldersPrintEveryErrorAndFail) {
          {"error: server/main.luau: Compile: main:1: ",
           "error: shared/util.luau: Compile: shared/util:2: ",
           "error: client/hud.luau: Compile: hud:2: "}},
+        {"tutorial action",
+         {{"tovlen.toml", std::string(k_manifest) +
+                              "[blocks.tutorial]\nversion = \"1\"\n[[tutorial]]\nid = \"a\"\n"
+                              "[[tutorial_steps]]\ntutorial = \"a\"\ntext = \"Fly\"\n"
+                              "until = \"action:fly\"\n"}},
+         {"error: tovlen.toml: tutorial_steps[0].until: \"fly\" is no action of this game; it "
+          "has jump, primary, interact\n"}},
         {"deep images",
          {{"tovlen.toml", k_manifest}, {"images/a/b/c/d/e/f.png", "x"}},
          {"error: images/a/b/c/d/e: images/ may hold folders at most 4 deep"}},

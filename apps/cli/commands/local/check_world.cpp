@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "dravo/dravo-script/load.h"
+#include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-world/actions.h"
@@ -109,6 +110,13 @@ CheckReport check_world_steps(const PackageForCheck& loaded) {
             report.warnings.push_back(new_issue("scene.json", std::move(text)));
         }
     }
+    // The tutorial's steps against the actions a player can press, as a server build checks
+    // them: this needs only the blocks and the actions, so it runs even when scripts failed.
+    std::vector<std::string> action_ids;
+    for (const auto& action : morva::world::add_move_actions(*world, package.manifest.actions)) {
+        action_ids.push_back(action.id);
+    }
+    append(report.errors, morva::blocks::tutorial_action_errors(world->blocks, action_ids));
     append(report.errors, std::move(client_issues));
     append(report.warnings, morva::world::check_actions(*world, package.manifest.actions));
     return report;

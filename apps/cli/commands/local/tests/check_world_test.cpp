@@ -254,6 +254,18 @@ TEST_F(CheckWorld, SceneAndBlockUse) {
          door,
          "error: tovlen.toml: tutorial_steps[1].point: \"ghost\" is no scene entity's id\n"
          "error: tovlen.toml: tutorial_steps[0].until: \"door\" has no Zone component\n"},
+        {"tutorial steps name actions a player cannot press",
+         pin("tutorial") +
+             "[[actions]]\nid = \"wave\"\n[[tutorial]]\nid = \"a\"\n"
+             "[[tutorial_steps]]\ntutorial = \"a\"\ntext = \"x\"\nuntil = \"action:fly\"\n"
+             "point = \"action:wave\"\n"
+             "[[tutorial_steps]]\ntutorial = \"a\"\ntext = \"x\"\nuntil = \"action:jump\"\n"
+             "point = \"action:dive\"\n",
+         door,
+         "error: tovlen.toml: tutorial_steps[0].until: \"fly\" is no action of this game; it "
+         "has wave, jump, primary, interact\n"
+         "error: tovlen.toml: tutorial_steps[1].point: \"dive\" is no action of this game; it "
+         "has wave, jump, primary, interact\n"},
         {"quest targets warn with the step number from 1",
          pin("save") + pin("quests") +
              "[[quests]]\nid = \"q\"\n[[quest_steps]]\nquest = \"q\"\ncounter = \"c\"\n"
