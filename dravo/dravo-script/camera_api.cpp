@@ -243,18 +243,28 @@ int camera_shake(lua_State* lua, ScriptState& state) {
     return 0;
 }
 
+// What a move to a point reads first: the point (argument 1), then the options (argument 2)
+// and their transition; the cue's own options come after.
+struct PointMove {
+    mw::Vec3 point;
+    std::optional<int> options;
+    Transition transition;
+};
+
+PointMove read_point_move(lua_State* lua, std::string_view api) {
+    PointMove move{.point = narrow(read_vector3_arg(lua, 1)), .options = options_at(lua, 2)};
+    move.transition = read_transition(lua, move.options, api);
+    return move;
+}
+
 int camera_move_to(lua_State* lua, ScriptState& state) {
     constexpr std::string_view api = "Camera.moveTo";
-    const mw::Vec3 position = narrow(read_vector3_arg(lua, 1));
-    const std::optional<int> options = options_at(lua, 2);
-    const Transition t = read_transition(lua, options, api);
-    cr::MoveTo cue;
-    cue.position = position;
-    cue.duration = t.duration;
-    cue.ease = t.ease;
-    if (options) {
-        cue.look_at = vector_option(lua, *options, "lookAt", api, "lookAt must be a Vector3");
-        cue.fov = float_option(lua, *options, "fov");
+    const PointMove move = read_point_move(lua, api);
+    cr::MoveTo cue{
+        .position = move.point, .duration = move.transition.duration, .ease = move.transition.ease};
+    if (move.options) {
+        cue.look_at = vector_option(lua, *move.options, "lookAt", api, "lookAt must be a Vector3");
+        cue.fov = float_option(lua, *move.options, "fov");
     }
     run_camera_cue(lua, state, api, cue);
     return 0;
@@ -262,14 +272,10 @@ int camera_move_to(lua_State* lua, ScriptState& state) {
 
 int camera_look_at(lua_State* lua, ScriptState& state) {
     constexpr std::string_view api = "Camera.lookAt";
-    const mw::Vec3 target = narrow(read_vector3_arg(lua, 1));
-    const std::optional<int> options = options_at(lua, 2);
-    const Transition t = read_transition(lua, options, api);
-    cr::LookAt cue;
-    cue.target = target;
-    cue.duration = t.duration;
-    cue.ease = t.ease;
-    if (options) cue.fov = float_option(lua, *options, "fov");
+    const PointMove move = read_point_move(lua, api);
+    cr::LookAt cue{
+        .target = move.point, .duration = move.transition.duration, .ease = move.transition.ease};
+    if (move.options) cue.fov = float_option(lua, *move.options, "fov");
     run_camera_cue(lua, state, api, cue);
     return 0;
 }
