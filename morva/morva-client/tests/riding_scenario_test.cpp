@@ -95,20 +95,7 @@ dravo::package::Package lift_package() {
 }
 
 TEST(RidingScenario, TheLocalPlayerRidesAPartTheServerMoves) {
-    struct Case {
-        const char* what;
-        std::uint32_t delay;
-        std::uint32_t jitter;
-        bool lose_one;
-        bool replays_nothing;
-    };
-    const Case cases[] = {
-        {"no delay", 0, 0, false, true},
-        {"100 ms", 3, 0, false, false},
-        {"100 ms and jitter", 3, 2, false, false},
-        {"a lost input", 0, 0, true, false},
-    };
-    for (const Case& c : cases) {
+    for (const testing::Conditions& c : testing::scenario_conditions) {
         TwoWorlds t(lift_package());
         t.delay = c.delay;
         t.jitter = c.jitter;

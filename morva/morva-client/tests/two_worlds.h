@@ -24,6 +24,23 @@ namespace morva::client::testing {
 
 using namespace dravo::game::testing;
 
+/// The network conditions a two-world scenario runs under.
+struct Conditions {
+    const char* what;
+    std::uint32_t delay;   ///< one-way delay in ticks (3 ticks = 100 ms at 30 Hz)
+    std::uint32_t jitter;  ///< random extra delay, 0..jitter ticks
+    bool lose_one;         ///< one input of the scenario never reaches the server
+    bool replays_nothing;  ///< the prediction is exact: nothing may be replayed
+};
+
+/// No delay, 100 ms, 100 ms with jitter, and a lost input.
+inline constexpr Conditions scenario_conditions[] = {
+    {"no delay", 0, 0, false, true},
+    {"100 ms", 3, 0, false, false},
+    {"100 ms and jitter", 3, 2, false, false},
+    {"a lost input", 0, 0, true, false},
+};
+
 struct TwoWorlds {
     dravo::game::GameHost host;
     world::PlayerKey player = 0;
