@@ -43,11 +43,24 @@ base::Result<LocalServer> spawn_server(ServerInputs inputs) {
     }
     data.release();
     pthread_setname_np(thread, "tovlen-server");
-    pthread_detach(thread);
+    auto owned = std::make_shared<ServerThread>();
+    owned->id = thread;
 
     auto ready = wait_for_notice(notice_rx);
     if (!ready) return base::fail(std::move(ready.error()));
-    return LocalServer{std::move(*ready), std::move(ended_rx)};
+    return LocalServer{std::move(*ready), std::move(ended_rx), std::move(owned)};
+}
+
+ServerThread::~ServerThread() {
+    if (!joined) pthread_detach(id);
+}
+
+void join_ended_server(LocalServer& server) {
+    while (!server.ended.finished()) (void)server.ended.take_for(std::chrono::milliseconds(200));
+    if (server.thread && !server.thread->joined) {
+        pthread_join(server.thread->id, nullptr);
+        server.thread->joined = true;
+    }
 }
 
 base::Result<ServerReady> wait_for_notice(net::QueueReceiver<Notice>& notices) {

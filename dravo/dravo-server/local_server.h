@@ -2,6 +2,10 @@
 // The local server start of the `dev` and `test` commands: loads the game folder, prints its
 // warnings, starts the server thread "tovlen-server" (2 MiB stack) and waits for its one notice.
 
+#include <pthread.h>
+
+#include <memory>
+
 #include "dravo/dravo-net/queue.h"
 #include "dravo/dravo-server/options.h"
 #include "dravo/dravo-server/server.h"
@@ -9,12 +13,27 @@
 
 namespace dravo::server {
 
+/// The server thread; it is detached when its owner goes without having joined it.
+struct ServerThread {
+    pthread_t id{};
+    bool joined = false;
+    ServerThread() = default;
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+    ~ServerThread();
+};
+
 /// A started local server: its ready notice and the end-of-server receiver, which finishes when
 /// the server has ended. Dropping it stops nothing.
 struct LocalServer {
     ServerReady ready;
     net::QueueReceiver<Unit> ended;
+    std::shared_ptr<ServerThread> thread;
 };
+
+/// After a stop: waits until the server has ended and its thread has exited, so that nothing
+/// of the thread (its thread-local clean-up included) still runs while the process exits.
+void join_ended_server(LocalServer& server);
 
 /// Stack of the server thread (bytes).
 inline constexpr std::size_t server_stack_size = 2u << 20;

@@ -62,6 +62,10 @@ TEST(ServerStart, DefaultsSendOneReadyNoticeAndInterruptEndsTheServer) {
     std::raise(SIGINT);
     EXPECT_TRUE(wait_finished(server->ended));
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("stopping\n"), std::string::npos);
+    // After the end the thread itself is waited for; the join returns once it has exited.
+    join_ended_server(*server);
+    ASSERT_TRUE(server->thread);
+    EXPECT_TRUE(server->thread->joined);
 }
 
 TEST(ServerStart, TestPresetBindsTheHub) {

@@ -52,6 +52,7 @@ base::Result<void> watch_until_stopped(const fs::path& folder, dravo::server::Lo
         if (server.ready.reloads.take_for(std::chrono::milliseconds(250))) {
             refresh_editor_files_or_warn(folder);
         } else if (server.ready.reloads.finished()) {
+            dravo::server::join_ended_server(server);
             return {};
         }
     }
