@@ -20,6 +20,7 @@
 #include "morva/morva-world/items.h"
 #include "morva/morva-world/registry.h"
 #include "morva/morva-world/scene/client_ui.h"
+#include "morva/morva-world/scene/sprite_calls.h"
 
 namespace morva::client {
 
@@ -101,8 +102,7 @@ void weapon_feedback(ClientWorld& cw, const std::optional<blocks::EquippedWeapon
 // buttons of the game's abilities the player does not have hidden.
 void ability_feedback(ClientWorld& cw) {
     Feedback& f = cw.feedback;
-    const double s =
-        cw.world.tick / static_cast<double>(std::max<std::uint32_t>(cw.world.tick_hz, 1));
+    const double s = world::scene::world_time(cw.world);
     const auto cooldowns = blocks::ability_cooldowns(cw.world, cw.local_player);
     std::erase_if(f.ability_ready, [&](const auto& entry) {
         return std::none_of(cooldowns.begin(), cooldowns.end(),

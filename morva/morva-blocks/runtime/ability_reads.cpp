@@ -10,6 +10,7 @@
 #include "morva/morva-world/entities.h"
 #include "morva/morva-world/phases.h"
 #include "morva/morva-world/registry.h"
+#include "morva/morva-world/scene/sprite_calls.h"
 
 namespace morva::blocks {
 
@@ -84,7 +85,7 @@ std::vector<std::string> ability_ids(const world::World& world) {
 }
 
 std::vector<AbilityCooldown> ability_cooldowns(const world::World& world, ScriptId player) {
-    const double now = world.tick / static_cast<double>(std::max<std::uint32_t>(world.tick_hz, 1));
+    const double now = world::scene::world_time(world);
     std::vector<AbilityCooldown> cooldowns;
     if (const auto state = ability_state_at(world, player, now)) {
         for (const AbilityButton& view : state->views) {

@@ -143,9 +143,13 @@ Vec3 path_position(std::span<const Vec3> points, float x, bool closed) {
             axis(p0.z, p1.z, p2.z, p3.z)};
 }
 
-TweenSample sample_tween(const TweenState& tw, double now) {
+double tween_passes(const TweenState& tw, double now) {
     const double seconds = std::isnan(tw.seconds) ? 0.05 : std::max<double>(tw.seconds, 0.05);
-    double t = (now - tw.started) / seconds;
+    return (now - tw.started) / seconds;
+}
+
+TweenSample sample_tween(const TweenState& tw, double now) {
+    double t = tween_passes(tw, now);
     if (!std::isfinite(t) || !(t > 0)) t = 0;
     double fraction = t;
     if (tw.mode == 0) {

@@ -66,6 +66,10 @@ Vec3 path_point(std::span<const Vec3> points, std::int64_t index, bool closed);
 /// The uniform Catmull-Rom curve through the points at fraction `x` (clamped to 0..1).
 Vec3 path_position(std::span<const Vec3> points, float x, bool closed);
 
+/// How many of its lengths the tween has run at world time `time` (s): the length counts as at
+/// least 0.05 s, and a length that is not a number as that shortest one.
+double tween_passes(const TweenState& tween, double time);
+
 /// The tween's pose at world time `time` (s).
 TweenSample sample_tween(const TweenState& tween, double time);
 

@@ -10,9 +10,6 @@
 
 namespace morva::blocks {
 
-/// World time (s): the tick count over the tick rate (at least 1).
-double world_time(const world::World& world);
-
 /// Poses every part that holds a `Tween` at world time, in ascending id order, and removes
 /// finished `once` tweens with a `TweenDone` event. Nothing on a mirror world.
 void tween_system(world::World& world);
