@@ -211,7 +211,7 @@ int collect_userdata(lua_State* lua) {
         header->owned = false;
         auto& impl = detail::impl_of(lua);
         if (auto found = impl.owned.find(header->object); found != impl.owned.end()) {
-            impl.used -= found->second.size;
+            impl.memory.used -= found->second.size;
             free_owned_storage(found->first, found->second.align);
             impl.owned.erase(found);
         }
@@ -280,7 +280,7 @@ UserdataHeader* new_owned_block(lua_State* lua, std::string_view type_name, std:
         }
     }
     if (!recorded) luaL_error(lua, "not enough memory");
-    impl.used += size;
+    impl.memory.used += size;
     header->object = storage;
     header->owned = true;
     return header;

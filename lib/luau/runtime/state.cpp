@@ -23,20 +23,6 @@ State::Impl& impl_of(lua_State* lua) {
 
 namespace {
 
-// LuaJIT's own allocator does the work; this layer counts the bytes and refuses growth past
-// the limit, which LuaJIT raises as its out-of-memory error in the running code. Shrinking and
-// freeing never fail.
-void* limited_alloc(void* data, void* block, size_t old_size, size_t new_size) {
-    auto* impl = static_cast<State::Impl*>(data);
-    if (block == nullptr) old_size = 0;
-    if (new_size > old_size && impl->limit != 0 && impl->used - old_size + new_size > impl->limit) {
-        return nullptr;
-    }
-    void* result = impl->inner_alloc(impl->inner_data, block, old_size, new_size);
-    if (result != nullptr || new_size == 0) impl->used = impl->used - old_size + new_size;
-    return result;
-}
-
 // Message handler of protected calls: keeps the traceback beside the untouched error value.
 int keep_traceback(lua_State* lua) {
     // After a stack overflow the stack has no room left for the traceback's text: growing it
@@ -131,15 +117,11 @@ State::~State() {
 
 base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) {
     std::unique_ptr<State> state(new State());
-    lua_State* lua = luaL_newstate();
-    if (lua == nullptr) return base::fail("opening a Luau state: out of memory");
-    // From here on every allocation passes the counter; it starts at what the state holds.
     Impl& impl = *state->impl_;
     impl.options = options;
-    impl.inner_alloc = lua_getallocf(lua, &impl.inner_data);
-    impl.used = static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
-                static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
-    lua_setallocf(lua, limited_alloc, &impl);
+    // Every allocation of the state passes its memory, which counts the bytes from the first.
+    lua_State* lua = impl.memory.open() ? lua_newstate(detail::Memory::allocate, &impl) : nullptr;
+    if (lua == nullptr) return base::fail("opening a Luau state: out of memory");
     state->impl_->lua = lua;
     state->impl_->anchor->lua = lua;
     state->impl_->print = [](std::string_view line) {
@@ -157,7 +139,7 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
     if (!opened) {
         return base::fail("opening a Luau state: {}", opened.error().message);
     }
-    state->impl_->limit = options.memory_limit;
+    state->impl_->memory.limit = options.memory_limit;
     return state;
 }
 
@@ -205,7 +187,8 @@ namespace {
 
 // Garbage of earlier calls goes before the next one starts near the memory limit.
 void collect_when_near_limit(State& state, const State::Impl& impl) {
-    if (impl.limit != 0 && impl.used > impl.limit / 4 * 3) state.collect_garbage();
+    if (impl.memory.limit != 0 && impl.memory.used > impl.memory.limit / 4 * 3)
+        state.collect_garbage();
 }
 
 }  // namespace
@@ -342,14 +325,14 @@ Value State::registry(std::string_view name) {
     return value;
 }
 
-void State::set_memory_limit(std::uint64_t bytes) { impl_->limit = bytes; }
-std::uint64_t State::memory_limit() const { return impl_->limit; }
-std::uint64_t State::memory_used() const { return impl_->used; }
+void State::set_memory_limit(std::uint64_t bytes) { impl_->memory.limit = bytes; }
+std::uint64_t State::memory_limit() const { return impl_->memory.limit; }
+std::uint64_t State::memory_used() const { return impl_->memory.used; }
 void State::collect_garbage() {
     // The collection may need a little memory of its own (finalizers, the string table) even
     // at the limit, and a finalizer may fail: it runs protected, without the limit.
-    std::uint64_t limit = impl_->limit;
-    impl_->limit = 0;
+    std::uint64_t limit = impl_->memory.limit;
+    impl_->memory.limit = 0;
     int top = lua_gettop(impl_->lua);
     lua_cpcall(
         impl_->lua,
@@ -359,7 +342,10 @@ void State::collect_garbage() {
         },
         nullptr);
     lua_settop(impl_->lua, top);
-    impl_->limit = limit;
+    impl_->memory.limit = limit;
+    std::uint64_t owned_bytes = 0;
+    for (const auto& [storage, block] : impl_->owned) owned_bytes += block.size;
+    impl_->memory.recount(impl_->lua, owned_bytes);
 }
 
 bool State::sandboxed() const { return impl_->sandboxed; }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lib/luau/runtime/memory.h"
 #include "lib/luau/runtime/state.h"
 #include "lib/sys/cpu_clock.h"
 
@@ -23,10 +24,7 @@ namespace luau {
 struct State::Impl {
     lua_State* lua = nullptr;
     std::shared_ptr<detail::Anchor> anchor = std::make_shared<detail::Anchor>();
-    lua_Alloc inner_alloc = nullptr;  ///< LuaJIT's own allocator, which does the work
-    void* inner_data = nullptr;
-    std::uint64_t used = 0;   ///< bytes held now
-    std::uint64_t limit = 0;  ///< most bytes (0: none)
+    detail::Memory memory;  ///< the allocator: bytes held, the limit, kept blocks
     StateOptions options;
     /// The CPU budget that the emitted checks count against (budget.cpp).
     struct Budget {
@@ -61,7 +59,7 @@ struct State::Impl {
         std::size_t align = 0;
     };
     /// The object storage of owned userdata (lua_api.cpp), by address. Its bytes count in
-    /// `used`; what is left when the state closes is freed with it.
+    /// `memory.used`; what is left when the state closes is freed with it.
     std::unordered_map<void*, OwnedBlock> owned;
     void* host_pointer = nullptr;  ///< the embedding program's (`set_host_pointer`)
     ~Impl();
@@ -82,7 +80,7 @@ inline constexpr const char* k_plain_type_key = "luau.plaintype";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
-inline constexpr const char* k_vector_meta_key = "luau.vectormeta";  ///< vectors' metamethods
+inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vectors' metamethods
 /// What lua_type gives for LuaJIT's FFI cdata: in a state, vectors are the only cdata.
 inline constexpr int k_vector_type = 10;
 

@@ -1,9 +1,13 @@
 #include "lib/luau/runtime/state.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "lib/luau/runtime/lua_api.h"
 
 namespace {
 
@@ -180,6 +184,46 @@ TEST(State, GarbageOfEarlierCallsNeverRunsIntoTheMemoryLimit) {
     auto churn = state->run(
         "for round = 1, 12 do local t = {} for i = 1, 400000 do t[i] = false end end", "churn");
     ASSERT_TRUE(churn) << churn.error().message;
+}
+
+// Resident memory of this process (KiB).
+long resident_kib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST(State, ClosingAStateReleasesAllOfItsMemory) {
+    // Each state fills a few MiB; closed, all of it goes back to the system.
+    auto fill_and_close = [] {
+        auto state = make_state(64u << 20);
+        ASSERT_TRUE(state->sandbox());
+        ASSERT_TRUE(state->run("local t = {} for i = 1, 20000 do t[i] = {i} end", "fill"));
+    };
+    for (int i = 0; i < 5; ++i) fill_and_close();
+    long before = resident_kib();
+    for (int i = 0; i < 100; ++i) fill_and_close();
+    EXPECT_LT(resident_kib() - before, 32 * 1024);
+}
+
+TEST(State, MemoryUsedIsWhatTheStateHolds) {
+    auto state = make_state(32u << 20);
+    lua_State* lua = luau::raw_state(*state);
+    auto lua_count = [&] {
+        return static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
+               static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
+    };
+    ASSERT_TRUE(state->sandbox());
+    EXPECT_EQ(state->memory_used(), lua_count());
+    ASSERT_TRUE(state->run(
+        "keep = {} for i = 1, 5000 do keep[i] = {tostring(i), i} end\n"
+        "local co = coroutine.wrap(function() coroutine.yield(string.rep('y', 1e5)) end)\n"
+        "keep.text = co()",
+        "fill"));
+    EXPECT_EQ(state->memory_used(), lua_count());
+    state->collect_garbage();
+    EXPECT_EQ(state->memory_used(), lua_count());
 }
 
 TEST(State, PrintUsesLuauTextAndTheSink) {

@@ -1,0 +1,46 @@
+// A state's memory. Every allocation of a state passes here, so this stays a few instructions
+// and a tail call into LuaJIT's allocator.
+
+#include "lib/luau/runtime/memory.h"
+
+#include "lib/luau/runtime/state_impl.h"
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+namespace luau::detail {
+
+Memory::~Memory() {
+    // LuaJIT releases an arena wholesale only when it closes the state that its own allocator
+    // made; a state with another allocator frees its blocks one by one and leaves the arena
+    // mapped. The state runs on this allocator, so the arena has a bare state of its own.
+    if (arena_ != nullptr) lua_close(arena_);
+}
+
+bool Memory::open() {
+    arena_ = luaL_newstate();
+    if (arena_ == nullptr) return false;
+    inner_ = lua_getallocf(arena_, &inner_data_);
+    return true;
+}
+
+void* Memory::allocate(void* data, void* block, std::size_t old_size, std::size_t new_size) {
+    Memory& memory = static_cast<State::Impl*>(data)->memory;
+    if (block == nullptr) old_size = 0;
+    if (new_size > old_size && memory.limit != 0 &&
+        memory.used - old_size + new_size > memory.limit) {
+        return nullptr;
+    }
+    // Counted before the arena answers, so that the arena's call is a tail call. The arena
+    // refuses only when the system has no memory left; `recount` then corrects the count.
+    memory.used = memory.used - old_size + new_size;
+    return memory.inner_(memory.inner_data_, block, old_size, new_size);
+}
+
+void Memory::recount(lua_State* lua, std::uint64_t other_bytes) {
+    used = static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
+           static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNTB, 0)) + other_bytes;
+}
+
+}  // namespace luau::detail
