@@ -41,6 +41,18 @@ bool nonzero_constant(const AstExpr* step) {
     return value && *value != 0;
 }
 
+// Rounds of a numeric for whose start, limit and step are number constants, or nullopt.
+std::optional<double> constant_rounds(const AstStatFor* f) {
+    std::optional<double> from = constant_number(f->from);
+    std::optional<double> to = constant_number(f->to);
+    std::optional<double> step = f->step ? constant_number(f->step) : 1.0;
+    if (!from || !to || !step || *step == 0 || !std::isfinite(*from) || !std::isfinite(*to) ||
+        !std::isfinite(*step))
+        return std::nullopt;
+    double rounds = std::floor((*to - *from) / *step) + 1;
+    return rounds < 0 ? 0 : rounds;
+}
+
 bool is_jump(const AstStat* stat) {
     return stat->kind == StatKind::return_ || stat->kind == StatKind::break_;
 }
@@ -74,6 +86,9 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
         boxes_ = plan_upvalue_boxes(root, max_upvalues, reserved_upvalues);
     import_locals();
     out_ += "return function(...)";
+    // The chunk checks at its entry as functions do, so that once the budget is spent every
+    // chunk that calls fails at once, also where its loops are short and unchecked.
+    if (makes_script_call(root)) budget_check();
     vararg_functions_.push_back(true);
     active_locals_.push_back(0);
     round_counters_.push_back(open_round_counter(root, 0));
@@ -179,8 +194,9 @@ bool Emitter::has_batched_loop(const AstStatBlock* b) const {
             }
             case StatKind::for_: {
                 const auto* f = stat->as<AstStatFor>();
-                // A loop in spans has no check per round.
-                if ((!spans_apply(f) && batches(f->body)) || has_batched_loop(f->body))
+                // Loops in spans and short constant loops have no check per round.
+                if ((!spans_apply(f) && !short_constant_loop(f) && batches(f->body)) ||
+                    has_batched_loop(f->body))
                     return true;
                 break;
             }
@@ -289,7 +305,7 @@ void Emitter::stat(AstStat* s) {
             break;
         case StatKind::for_: {
             AstStatFor* f = s->as<AstStatFor>();
-            if (stat_for_spans(f)) break;
+            if (stat_for_short(f) || stat_for_spans(f)) break;
             // A step that may be zero: Luau's loop then runs forever when the limit is at most
             // the start and not at all otherwise, LuaJIT's when the start is at most the limit.
             // The values are taken first and the limit moved so that LuaJIT's loop does the same.
@@ -447,6 +463,14 @@ void Emitter::stat_if(AstStatIf* s) {
     put("end");
 }
 
+bool Emitter::short_constant_loop(const AstStatFor* f) const {
+    // Its rounds are few and known, and nothing in its body repeats but calls, which check at
+    // their own entry: the loop cannot run long by itself.
+    constexpr double most_rounds = 64;
+    std::optional<double> rounds = constant_rounds(f);
+    return budget_checks_ && rounds && *rounds <= most_rounds && !contains_loop(f->body);
+}
+
 bool Emitter::spans_apply(const AstStatFor* f) const {
     // A constant step must be whole and small enough that a span's values stay exact; a step
     // known only when the loop starts is taken into a local, and the span helper runs a loop
@@ -484,7 +508,8 @@ bool Emitter::stat_for_spans(AstStatFor* f) {
         put("if __luau_ty(__luau_v)~=\"number\"or __luau_ty(__luau_e)~=\"number\"then "
             "__luau_v,__luau_e=__luau.fornum(__luau_v,__luau_e)end ");
     }
-    put(fmt::format("while true do local __luau_x,__luau_n,__luau_d,__luau_t,__luau_o="
+    put(
+        fmt::format("while true do local __luau_x,__luau_n,__luau_d,__luau_t,__luau_o="
                     "__luau.span(__luau_v,__luau_e,{},__luau_c,{}) ",
                     step_text, rounds));
     put("__luau_c=__luau_c-__luau_n if __luau_c<0 then __luau_c=__luau_b()end for");
@@ -499,6 +524,26 @@ bool Emitter::stat_for_spans(AstStatFor* f) {
     loop_body(f->body, f->has_continue, false, var, false, break_label);
     put(fmt::format("end if __luau_d then break end __luau_v=__luau_x+{} end ::__luau_b{}:: end",
                     step_text, break_label));
+    return true;
+}
+
+bool Emitter::stat_for_short(AstStatFor* f) {
+    if (!short_constant_loop(f)) return false;
+    put("for");
+    at(f->var->location);
+    put(lua_name(f->var->name));
+    put("=");
+    expr(f->from);
+    put(",");
+    expr(f->to);
+    if (f->step) {
+        put(",");
+        expr(f->step);
+    }
+    put("do");
+    AstLocal* var[] = {f->var};
+    loop_body(f->body, f->has_continue, false, var, false);
+    put("end");
     return true;
 }
 

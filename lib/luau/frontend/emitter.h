@@ -33,11 +33,12 @@ inline constexpr std::string_view budget_check_text =
 /// take 64 checks at once every 64 rounds: the shared counter then stays out of the tightest
 /// loops. The local is the function's own, declared at its start, so that every round of its
 /// loops counts, nested ones included; functions with too many locals for one more give each
-/// such loop a local of its own.
-inline constexpr std::string_view round_counter_open = "local __luau_k=0";
-inline constexpr std::string_view batched_loop_open = "do local __luau_k=0";
+/// such loop a local of its own. It counts down from 63, so that its test is one ordered
+/// comparison.
+inline constexpr std::string_view round_counter_open = "local __luau_k=63";
+inline constexpr std::string_view batched_loop_open = "do local __luau_k=63";
 inline constexpr std::string_view batched_check_text =
-    "__luau_k=__luau_k+1 if __luau_k==64 then __luau_k=0 __luau_c=__luau_c-64 "
+    "__luau_k=__luau_k-1 if __luau_k<0 then __luau_k=63 __luau_c=__luau_c-64 "
     "if __luau_c<0 then __luau_c=__luau_b()end end";
 
 /// The Lua source for `root`; fails for programs Luau's compiler refuses after parsing.
@@ -81,6 +82,12 @@ class Emitter {
     bool batches(const AstStatBlock* body) const;
     /// True when `block` holds a loop that `batches` (not counting numeric fors in spans).
     bool has_batched_loop(const AstStatBlock* block) const;
+    /// True when a numeric for runs at most 64 rounds, known from its constants, and holds no
+    /// loop: it has no budget check (`stat_for_short`).
+    bool short_constant_loop(const AstStatFor* stat) const;
+    /// A numeric for that `short_constant_loop` takes, without checks; false (nothing
+    /// written) for other loops.
+    bool stat_for_short(AstStatFor* stat);
     /// True when a numeric for can run in spans (`stat_for_spans`), the locals aside.
     bool spans_apply(const AstStatFor* stat) const;
     /// A loop's body with its budget check (none when `checked` is false); a nonzero

@@ -29,9 +29,10 @@ struct Runaway {
 };
 
 // Each sets the global `count` as it goes. Checks stand at every loop body and at the entry of
-// every function that calls; loops whose body calls nothing (but library functions) take 64
-// checks every 64 rounds of the function's loops, numeric for loops whose body neither calls
-// nor loops take a span's checks before the span (never past the check that is due).
+// every function and chunk that calls; loops whose body calls nothing (but library functions) take
+// 64 checks every 64 rounds of the function's loops, numeric for loops whose body neither calls nor
+// loops take a span's checks before the span (never past the check that is due), and numeric for
+// loops of at most 64 rounds known from their constants, holding no loop, take none.
 const Runaway k_runaways[] = {
     {"while", "count = 0 while true do count += 1 end", 1023},
     {"repeat", "count = 0 repeat count += 1 until false", 1023},
@@ -45,9 +46,11 @@ const Runaway k_runaways[] = {
      "count = 0 while true do local i = 0 while i < 10 do i += 1\n"
      "  local j = 0 while j < 10 do j += 1 count += 1 end end end",
      920},
+    // A short loop of constants has no checks of its own; the loop around it counts its rounds.
+    {"short loops in a loop", "count = 0 while true do for i = 1, 64 do count += 1 end end", 65472},
     {"for down with a break",
      "count = 0 for i = 0, -math.huge, -3 do count += 1 if i > 1 then break end end", 999},
-    {"recursion in return", "count = 0 local function f(n) count = n return f(n + 1) end f(1)", 999,
+    {"recursion in return", "count = 0 local function f(n) count = n return f(n + 1) end f(1)", 998,
      true},
     // Calls of library functions count as no calls; a local that only looked like one does.
     {"loop of library calls", "count = 0 while true do count += 1 local x = math.abs(count) end",
@@ -55,10 +58,10 @@ const Runaway k_runaways[] = {
     {"recursion through a reassigned alias",
      "count = 0 local abs = math.abs local function f(n) count = n return abs(n + 1) end\n"
      "abs = f f(1)",
-     999, true},
+     998, true},
     {"loop around pcall",
      "count = 0 while true do count += 1 pcall(function() while true do end end) end", 1},
-    {"loop around pcall of error", "count = 0 while true do count += 1 pcall(error, 'x') end", 999},
+    {"loop around pcall of error", "count = 0 while true do count += 1 pcall(error, 'x') end", 998},
     {"looping xpcall handler",
      "count = 0 while true do count += 1\n"
      "  xpcall(error, function() while true do end end)\n"
@@ -153,9 +156,20 @@ TEST(Budget, ADeadlineSetFromAReadingStopsRunawaysInRealTime) {
 TEST(Budget, DeterministicClockCountsChecks) {
     auto state = make_state(20ns);
     std::uint64_t before = state->budget_checks();
+    // A check per round of a loop that calls, and one at the chunk's entry.
     ASSERT_TRUE(state->run(
-        "local function f(x) return x end local n = 0 for i = 1, 10 do n += f(i) end", "ten"));
-    EXPECT_EQ(state->budget_checks() - before, 10u);
+        "local function f(x) return x end local n, m = 0, 10 for i = 1, m do n += f(i) end",
+        "ten"));
+    EXPECT_EQ(state->budget_checks() - before, 11u);
+    // A loop of at most 64 rounds known from its constants, holding no loop, checks nothing.
+    before = state->budget_checks();
+    ASSERT_TRUE(state->run(
+        "local function f(x) return x end local n = 0 for i = 1, 64 do n += f(i) end", "short"));
+    EXPECT_EQ(state->budget_checks() - before, 1u);
+    before = state->budget_checks();
+    ASSERT_TRUE(state->run(
+        "local function f(x) return x end local n = 0 for i = 1, 65 do n += f(i) end", "long"));
+    EXPECT_EQ(state->budget_checks() - before, 66u);
     EXPECT_EQ(state->cpu_time(), state->budget_checks() * 20ns);
     // A deadline set later still ends exactly where it says.
     ASSERT_TRUE(state->run("count = 0", "reset"));
