@@ -47,7 +47,8 @@ TEST(RunLoop, DeterministicClockCountsTwentyNanosecondsPerCheck) {
     f.load({{"main", R"(
         local function f() tostring(1) end
         local a = os.clock() f() local b = os.clock()
-        for _ = 1, 10 do tostring(1) end
+        local rounds = 10
+        for _ = 1, rounds do tostring(1) end
         local c = os.clock()
         log(math.round((b - a) * 1e9), math.round((c - b) * 1e9))
     )"}});
