@@ -172,7 +172,7 @@ std::uint64_t get_int(lua_State* lua, const char* data, int size, bool little, b
 
 // The packed text is built outside the state's heap: it may not outgrow what the state may hold.
 void check_size(lua_State* lua, std::size_t size) {
-    std::uint64_t limit = detail::impl_of(lua).memory.limit;
+    std::uint64_t limit = detail::impl_of(lua).memory.limit();
     if (size > k_most_packed || (limit != 0 && size > limit))
         luaL_error(lua, "format result too large");
 }

@@ -29,10 +29,15 @@ class Memory {
     /// after the system refused memory, the count holds the growth that never happened.
     void recount(lua_State* lua, std::uint64_t other_bytes);
 
-    std::uint64_t used = 0;   ///< bytes the state holds now
-    std::uint64_t limit = 0;  ///< most bytes it may hold (0: no limit)
+    /// Most bytes the state may hold (0: no limit).
+    std::uint64_t limit() const { return ceiling_ == k_no_limit ? 0 : ceiling_; }
+    void set_limit(std::uint64_t bytes) { ceiling_ = bytes == 0 ? k_no_limit : bytes; }
+
+    std::uint64_t used = 0;  ///< bytes the state holds now
 
   private:
+    static constexpr std::uint64_t k_no_limit = ~std::uint64_t{0};
+    std::uint64_t ceiling_ = k_no_limit;  ///< the limit, or the most bytes there can be
     lua_State* arena_ = nullptr;  ///< a bare state made by LuaJIT's allocator, which owns the arena
     lua_Alloc inner_ = nullptr;   ///< LuaJIT's allocator over the arena
     void* inner_data_ = nullptr;

@@ -139,7 +139,7 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
     if (!opened) {
         return base::fail("opening a Luau state: {}", opened.error().message);
     }
-    state->impl_->memory.limit = options.memory_limit;
+    state->impl_->memory.set_limit(options.memory_limit);
     return state;
 }
 
@@ -187,7 +187,7 @@ namespace {
 
 // Garbage of earlier calls goes before the next one starts near the memory limit.
 void collect_when_near_limit(State& state, const State::Impl& impl) {
-    if (impl.memory.limit != 0 && impl.memory.used > impl.memory.limit / 4 * 3)
+    if (impl.memory.limit() != 0 && impl.memory.used > impl.memory.limit() / 4 * 3)
         state.collect_garbage();
 }
 
@@ -325,14 +325,14 @@ Value State::registry(std::string_view name) {
     return value;
 }
 
-void State::set_memory_limit(std::uint64_t bytes) { impl_->memory.limit = bytes; }
-std::uint64_t State::memory_limit() const { return impl_->memory.limit; }
+void State::set_memory_limit(std::uint64_t bytes) { impl_->memory.set_limit(bytes); }
+std::uint64_t State::memory_limit() const { return impl_->memory.limit(); }
 std::uint64_t State::memory_used() const { return impl_->memory.used; }
 void State::collect_garbage() {
     // The collection may need a little memory of its own (finalizers, the string table) even
     // at the limit, and a finalizer may fail: it runs protected, without the limit.
-    std::uint64_t limit = impl_->memory.limit;
-    impl_->memory.limit = 0;
+    std::uint64_t limit = impl_->memory.limit();
+    impl_->memory.set_limit(0);
     int top = lua_gettop(impl_->lua);
     lua_cpcall(
         impl_->lua,
@@ -342,7 +342,7 @@ void State::collect_garbage() {
         },
         nullptr);
     lua_settop(impl_->lua, top);
-    impl_->memory.limit = limit;
+    impl_->memory.set_limit(limit);
     std::uint64_t owned_bytes = 0;
     for (const auto& [storage, block] : impl_->owned) owned_bytes += block.size;
     impl_->memory.recount(impl_->lua, owned_bytes);
