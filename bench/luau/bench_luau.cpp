@@ -7,7 +7,8 @@
 // The figure to watch is Layer / LuaJIT per program. TOVLEN_LUAU_BENCH_ITERATIONS=n fixes the
 // iterations of every benchmark at n, for instruction counts (the difference between two counts);
 // TOVLEN_LUAU_BENCH_PROGRAMS=folder runs the programs of another folder.
-// TOVLEN_LUAU_BENCH_CHECK_NS=n gives the layer the deterministic clock (see bench_layer).
+// TOVLEN_LUAU_BENCH_CHECK_NS=n gives the layer the deterministic clock (see LayerRun);
+// TOVLEN_LUAU_BENCH_PAIRS=n times layer and plain runs in turns instead (see run_pairs).
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,73 +64,147 @@ std::vector<Program> load_programs() {
 
 // --- through the layer -------------------------------------------------------------------------
 
-void bench_layer(benchmark::State& bench, const Program* program) {
-    // Under valgrind the thread's clock runs slow, so the budget function would come back far
-    // more often than it does natively: instruction counts take the deterministic clock
-    // (TOVLEN_LUAU_BENCH_CHECK_NS nanoseconds per check), which hands out full counts.
-    const char* check_ns = std::getenv("TOVLEN_LUAU_BENCH_CHECK_NS");
-    auto state = luau::State::create(
-        {.memory_limit = 64u << 20,
-         .check_time = std::chrono::nanoseconds(check_ns ? std::strtol(check_ns, nullptr, 10) : 0)});
-    if (!state) die(state.error().to_string());
-    if (!(*state)->sandbox()) die("sandbox");
-    auto env = (*state)->new_env();
-    if (!env) die(env.error().message);
-    auto chunk = (*state)->load(program->source, program->name, &*env);
-    if (!chunk) die(chunk.error().message);
-    auto results = (*state)->call(*chunk);
-    if (!results) die(results.error().message);
-    luau::Ref run = std::get<luau::Ref>((*results)[0]);
-    for (auto _ : bench) {
-        // What a script host does for every resume: a deadline on the state's CPU clock.
-        (*state)->set_deadline((*state)->cpu_time() + std::chrono::seconds(60));
-        auto ran = (*state)->call(run);
-        if (!ran) die(ran.error().message);
-        benchmark::DoNotOptimize(ran->size());
+class LayerRun {
+  public:
+    explicit LayerRun(const Program& program) {
+        // Under valgrind the thread's clock runs slow, so the budget function would come back
+        // far more often than it does natively: instruction counts take the deterministic
+        // clock (TOVLEN_LUAU_BENCH_CHECK_NS nanoseconds per check), which hands out full counts.
+        const char* check_ns = std::getenv("TOVLEN_LUAU_BENCH_CHECK_NS");
+        auto state = luau::State::create({.memory_limit = 64u << 20,
+                                          .check_time = std::chrono::nanoseconds(
+                                              check_ns ? std::strtol(check_ns, nullptr, 10) : 0)});
+        if (!state) die(state.error().to_string());
+        state_ = std::move(*state);
+        if (!state_->sandbox()) die("sandbox");
+        auto env = state_->new_env();
+        if (!env) die(env.error().message);
+        auto chunk = state_->load(program.source, program.name, &*env);
+        if (!chunk) die(chunk.error().message);
+        auto results = state_->call(*chunk);
+        if (!results) die(results.error().message);
+        run_ = std::get<luau::Ref>((*results)[0]);
     }
-    (*state)->clear_deadline();
+    ~LayerRun() { state_->clear_deadline(); }
+
+    double run_once() {
+        // What a script host does for every resume: a deadline on the state's CPU clock.
+        state_->set_deadline(state_->cpu_time() + std::chrono::seconds(60));
+        auto ran = state_->call(run_);
+        if (!ran) die(ran.error().message);
+        return ran->empty() ? 0 : std::get<double>((*ran)[0]);
+    }
+
+  private:
+    std::unique_ptr<luau::State> state_;
+    luau::Ref run_;
+};
+
+void bench_layer(benchmark::State& bench, const Program* program) {
+    LayerRun layer(*program);
+    for (auto _ : bench) benchmark::DoNotOptimize(layer.run_once());
 }
 
 // --- plain LuaJIT --------------------------------------------------------------------------------
 
+class PlainRun {
+  public:
+    explicit PlainRun(const Program& program) {
+        auto lua_text =
+            luau::compile_to_lua(program.source, program.name, {.budget_checks = false});
+        if (!lua_text) die(lua_text.error().to_string());
+        lua_ = luaL_newstate();
+        luaL_openlibs(lua_);
+        // Luau's library names that the programs use and plain LuaJIT lacks.
+        const char* shims =
+            "bit32 = bit32 or { band = function(...) return bit.band(...) % 4294967296 end,"
+            " bor = function(...) return bit.bor(...) % 4294967296 end,"
+            " bxor = function(...) return bit.bxor(...) % 4294967296 end,"
+            " bnot = function(x) return bit.bnot(x) % 4294967296 end,"
+            " rrotate = function(x, n) return bit.ror(x, n) % 4294967296 end,"
+            " rshift = function(x, n) return bit.rshift(x, n) % 4294967296 end }\n"
+            "table.create = table.create or function(n, v) local t = {} if v ~= nil then"
+            " for i = 1, n do t[i] = v end end return t end\n"
+            "typeof = type";
+        if (luaL_dostring(lua_, shims) != 0) die(lua_tostring(lua_, -1));
+        std::string_view prelude = luau::runtime_prelude();
+        if (luaL_loadbuffer(lua_, prelude.data(), prelude.size(), "=prelude") != 0 ||
+            lua_pcall(lua_, 0, 1, 0) != 0) {
+            die(lua_tostring(lua_, -1));
+        }
+        int helpers = lua_gettop(lua_);
+        std::string name = "=" + program.name;
+        if (luaL_loadbuffer(lua_, lua_text->data(), lua_text->size(), name.c_str()) != 0) {
+            die(lua_tostring(lua_, -1));
+        }
+        lua_pushvalue(lua_, helpers);
+        lua_pushnil(lua_);  // no checks, so no budget function
+        if (lua_pcall(lua_, 2, 1, 0) != 0 || lua_pcall(lua_, 0, 1, 0) != 0)
+            die(lua_tostring(lua_, -1));
+        run_ = luaL_ref(lua_, LUA_REGISTRYINDEX);
+    }
+    ~PlainRun() { lua_close(lua_); }
+    PlainRun(const PlainRun&) = delete;
+    PlainRun& operator=(const PlainRun&) = delete;
+
+    double run_once() {
+        lua_rawgeti(lua_, LUA_REGISTRYINDEX, run_);
+        if (lua_pcall(lua_, 0, 1, 0) != 0) die(lua_tostring(lua_, -1));
+        double result = lua_tonumber(lua_, -1);
+        lua_pop(lua_, 1);
+        return result;
+    }
+
+  private:
+    lua_State* lua_ = nullptr;
+    int run_ = 0;
+};
+
 void bench_luajit(benchmark::State& bench, const Program* program) {
-    auto lua_text = luau::compile_to_lua(program->source, program->name, {.budget_checks = false});
-    if (!lua_text) die(lua_text.error().to_string());
-    lua_State* lua = luaL_newstate();
-    luaL_openlibs(lua);
-    // Luau's library names that the programs use and plain LuaJIT lacks.
-    const char* shims =
-        "bit32 = bit32 or { band = function(...) return bit.band(...) % 4294967296 end,"
-        " bor = function(...) return bit.bor(...) % 4294967296 end,"
-        " bxor = function(...) return bit.bxor(...) % 4294967296 end,"
-        " bnot = function(x) return bit.bnot(x) % 4294967296 end,"
-        " rrotate = function(x, n) return bit.ror(x, n) % 4294967296 end,"
-        " rshift = function(x, n) return bit.rshift(x, n) % 4294967296 end }\n"
-        "table.create = table.create or function(n, v) local t = {} if v ~= nil then"
-        " for i = 1, n do t[i] = v end end return t end\n"
-        "typeof = type";
-    if (luaL_dostring(lua, shims) != 0) die(lua_tostring(lua, -1));
-    std::string_view prelude = luau::runtime_prelude();
-    if (luaL_loadbuffer(lua, prelude.data(), prelude.size(), "=prelude") != 0 ||
-        lua_pcall(lua, 0, 1, 0) != 0) {
-        die(lua_tostring(lua, -1));
+    PlainRun plain(*program);
+    for (auto _ : bench) benchmark::DoNotOptimize(plain.run_once());
+}
+
+// --- interleaved ---------------------------------------------------------------------------------
+
+// TOVLEN_LUAU_BENCH_PAIRS=n: for each program, n runs of the layer and n of plain LuaJIT, one
+// after the other, on this thread's CPU clock. A machine whose speed drifts (other guests,
+// memory compaction) moves both sides of a pair alike, so the ratio of the pair's medians holds
+// where the times of separate benchmarks do not. The first pair warms both up and is not counted.
+double thread_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <class Run>
+double timed(Run& run) {
+    double start = thread_ms();
+    benchmark::DoNotOptimize(run.run_once());
+    return thread_ms() - start;
+}
+
+void run_pairs(const std::vector<Program>& programs, int pairs) {
+    std::printf("%-12s %10s %10s %6s\n", "program", "layer ms", "plain ms", "ratio");
+    for (const Program& program : programs) {
+        LayerRun layer(program);
+        PlainRun plain(program);
+        timed(layer);
+        timed(plain);
+        std::vector<double> layer_ms, plain_ms;
+        for (int i = 0; i < pairs; ++i) {
+            layer_ms.push_back(timed(layer));
+            plain_ms.push_back(timed(plain));
+        }
+        double l = median(layer_ms), p = median(plain_ms);
+        std::printf("%-12s %10.2f %10.2f %6.3f\n", program.name.c_str(), l, p, l / p);
     }
-    int helpers = lua_gettop(lua);
-    std::string name = "=" + program->name;
-    if (luaL_loadbuffer(lua, lua_text->data(), lua_text->size(), name.c_str()) != 0) {
-        die(lua_tostring(lua, -1));
-    }
-    lua_pushvalue(lua, helpers);
-    lua_pushnil(lua);  // no checks, so no budget function
-    if (lua_pcall(lua, 2, 1, 0) != 0 || lua_pcall(lua, 0, 1, 0) != 0) die(lua_tostring(lua, -1));
-    int run = luaL_ref(lua, LUA_REGISTRYINDEX);
-    for (auto _ : bench) {
-        lua_rawgeti(lua, LUA_REGISTRYINDEX, run);
-        if (lua_pcall(lua, 0, 1, 0) != 0) die(lua_tostring(lua, -1));
-        benchmark::DoNotOptimize(lua_tonumber(lua, -1));
-        lua_pop(lua, 1);
-    }
-    lua_close(lua);
 }
 
 const std::vector<Program> k_programs = load_programs();
@@ -152,4 +229,14 @@ const int k_registered = register_all();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (const char* pairs = std::getenv("TOVLEN_LUAU_BENCH_PAIRS")) {
+        run_pairs(k_programs, std::max(1, std::atoi(pairs)));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
