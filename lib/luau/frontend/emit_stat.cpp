@@ -305,7 +305,7 @@ void Emitter::stat(AstStat* s) {
             break;
         case StatKind::for_: {
             AstStatFor* f = s->as<AstStatFor>();
-            if (stat_for_short(f) || stat_for_spans(f)) break;
+            if (stat_for_spans(f)) break;
             // A step that may be zero: Luau's loop then runs forever when the limit is at most
             // the start and not at all otherwise, LuaJIT's when the start is at most the limit.
             // The values are taken first and the limit moved so that LuaJIT's loop does the same.
@@ -319,7 +319,8 @@ void Emitter::stat(AstStat* s) {
                 expr(f->step);
                 put("if __luau_s==0 then __luau_t,__luau_s=__luau.forzero(__luau_f,__luau_t)end");
             }
-            bool batched = open_loop(f->body);
+            const bool checked = !short_constant_loop(f);
+            bool batched = checked && open_loop(f->body);
             put("for");
             at(f->var->location);
             put(lua_name(f->var->name));
@@ -337,7 +338,7 @@ void Emitter::stat(AstStat* s) {
             }
             put("do");
             AstLocal* var[] = {f->var};
-            loop_body(f->body, f->has_continue, batched, var);
+            loop_body(f->body, f->has_continue, batched, var, checked);
             put("end");
             close_loop(batched);
             if (zero_step) put("end");
@@ -480,7 +481,8 @@ bool Emitter::spans_apply(const AstStatFor* f) const {
         if (step && (*step == 0 || *step != std::floor(*step) || std::fabs(*step) > 1 << 20))
             return false;
     }
-    return budget_checks_ && !makes_call(f->body) && !contains_loop(f->body);
+    return budget_checks_ && !makes_call(f->body) && !contains_loop(f->body) &&
+           !short_constant_loop(f);
 }
 
 bool Emitter::stat_for_spans(AstStatFor* f) {
@@ -524,26 +526,6 @@ bool Emitter::stat_for_spans(AstStatFor* f) {
     loop_body(f->body, f->has_continue, false, var, false, break_label);
     put(fmt::format("end if __luau_d then break end __luau_v=__luau_x+{} end ::__luau_b{}:: end",
                     step_text, break_label));
-    return true;
-}
-
-bool Emitter::stat_for_short(AstStatFor* f) {
-    if (!short_constant_loop(f)) return false;
-    put("for");
-    at(f->var->location);
-    put(lua_name(f->var->name));
-    put("=");
-    expr(f->from);
-    put(",");
-    expr(f->to);
-    if (f->step) {
-        put(",");
-        expr(f->step);
-    }
-    put("do");
-    AstLocal* var[] = {f->var};
-    loop_body(f->body, f->has_continue, false, var, false);
-    put("end");
     return true;
 }
 

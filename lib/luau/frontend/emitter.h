@@ -83,11 +83,8 @@ class Emitter {
     /// True when `block` holds a loop that `batches` (not counting numeric fors in spans).
     bool has_batched_loop(const AstStatBlock* block) const;
     /// True when a numeric for runs at most 64 rounds, known from its constants, and holds no
-    /// loop: it has no budget check (`stat_for_short`).
+    /// loop: it has no budget check.
     bool short_constant_loop(const AstStatFor* stat) const;
-    /// A numeric for that `short_constant_loop` takes, without checks; false (nothing
-    /// written) for other loops.
-    bool stat_for_short(AstStatFor* stat);
     /// True when a numeric for can run in spans (`stat_for_spans`), the locals aside.
     bool spans_apply(const AstStatFor* stat) const;
     /// A loop's body with its budget check (none when `checked` is false); a nonzero
