@@ -24,7 +24,7 @@ namespace luau {
 struct State::Impl {
     lua_State* lua = nullptr;
     std::shared_ptr<detail::Anchor> anchor = std::make_shared<detail::Anchor>();
-    detail::Memory memory;  ///< the allocator: bytes held, the limit, kept blocks
+    detail::Memory memory;  ///< the allocator: its arena, the bytes held and the limit
     StateOptions options;
     /// The CPU budget that the emitted checks count against (budget.cpp).
     struct Budget {
