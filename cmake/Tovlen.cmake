@@ -30,15 +30,21 @@ endfunction()
 
 include(GoogleTest)
 
-#   tovlen_folder_library(<name> [DEPS ...] [TEST_DEPS ...])
-#     A static library from every *.cpp directly in the calling folder, and, when the folder has
-#     tests/*_test.cpp files, one test executable <name>_tests from them. New files are picked
-#     up at the next configure (CONFIGURE_DEPENDS).
+#   tovlen_folder_library(<name> [DIRS ...] [DEPS ...] [TEST_DEPS ...])
+#     A static library from every *.cpp directly in the calling folder and in each of the
+#     subfolders DIRS names, and, when these have tests/*_test.cpp files, one test executable
+#     <name>_tests from them. New files are picked up at the next configure (CONFIGURE_DEPENDS).
 function(tovlen_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
+  set(source_globs "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(test_globs "${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp")
+  foreach(dir IN LISTS ARG_DIRS)
+    list(APPEND source_globs "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND test_globs "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tests/*_test.cpp")
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${source_globs})
   tovlen_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
-  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp")
+  file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
   if(tests)
     tovlen_test(${name}_tests SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS})
   endif()
