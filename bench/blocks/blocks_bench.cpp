@@ -9,8 +9,8 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/engine_functions.h"
 #include "morva/morva-world/new_world.h"
 
 namespace {

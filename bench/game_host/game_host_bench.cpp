@@ -11,7 +11,7 @@
 #include "dravo/dravo-game/reload_rules.h"
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-package/loader.h"
-#include "morva/morva-world/tick.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace {
 

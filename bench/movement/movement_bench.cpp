@@ -9,15 +9,15 @@
 
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-physics/physics_world.h"
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/character_move.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/freeze.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/move_effects_edit.h"
-#include "morva/morva-world/move_effects_read.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/move.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/players/freeze.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/characters/move_effects_edit.h"
+#include "morva/morva-world/characters/move_effects_read.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-world/player_mode.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "morva/morva-client/input_frame.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/replica_session.h"
-#include "morva/morva-world/tick.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/replica/session.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace {
 

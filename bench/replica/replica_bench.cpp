@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/replica_update.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/replica/update.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "dravo/dravo-server/room.h"
 #include "dravo/dravo-server/room_tick.h"
 #include "morva/morva-world/package/validate.h"
-#include "morva/morva-world/tick.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/scene/part_occupants.h"
 #include "morva/morva-world/scene/parts_builder.h"
 

@@ -7,7 +7,7 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
-#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/blocks/engine_functions.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 

@@ -13,10 +13,10 @@
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/host.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace {
 

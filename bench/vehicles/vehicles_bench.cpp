@@ -13,10 +13,10 @@
 #include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/system.h"
-#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/blocks/engine_functions.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/parts_builder.h"
-#include "morva/morva-world/tick.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/define_component.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/registry/define_component.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/world.h"
 
 namespace {

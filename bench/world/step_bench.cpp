@@ -10,15 +10,15 @@
 
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-physics/physics_world.h"
-#include "morva/morva-world/body_index.h"
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/queries/body_index.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-world/part_body.h"
-#include "morva/morva-world/queries.h"
-#include "morva/morva-world/tick.h"
+#include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "dravo/dravo-net/ui_message.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-world/ids.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 
 namespace morva::world {
 struct World;

@@ -19,7 +19,7 @@
 #include "dravo/dravo-script/inbound.h"
 #include "lib/blake3/blake3.h"
 #include "morva/morva-blocks/genre_kit.h"
-#include "morva/morva-world/replica_log.h"
+#include "morva/morva-world/replica/log.h"
 #include "morva/morva-world/scene/stock_library.h"
 #include "morva/morva-world/world.h"
 

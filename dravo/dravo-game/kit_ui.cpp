@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 
 namespace dravo::game {
 

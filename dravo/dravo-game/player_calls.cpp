@@ -8,12 +8,12 @@
 #include "dravo/dravo-game/ui_reply_route.h"
 #include "dravo/dravo-script/ui_api.h"
 #include "morva/morva-blocks/kit_dispatch.h"
-#include "morva/morva-world/phases.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/registry.h"
-#include "morva/morva-world/replica_log.h"
-#include "morva/morva-world/replica_snapshot.h"
-#include "morva/morva-world/seats.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/replica/log.h"
+#include "morva/morva-world/replica/snapshot.h"
+#include "morva/morva-world/players/seats.h"
 
 namespace dravo::game {
 

@@ -14,9 +14,9 @@
 #include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-script/player_filter.h"
 #include "lib/base/error.h"
-#include "morva/morva-world/control_input.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/replica_update.h"
+#include "morva/morva-world/input/control_input.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/replica/update.h"
 
 namespace dravo::game {
 

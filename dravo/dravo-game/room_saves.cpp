@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace dravo::game {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "dravo/dravo-game/save_storage.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 
 namespace dravo::game {
 

@@ -6,8 +6,8 @@
 #include "dravo/dravo-game/kit_ui.h"
 #include "dravo/dravo-script/step.h"
 #include "lib/sys/cpu_clock.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/tick.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace dravo::game {
 

@@ -3,8 +3,8 @@
 #include "dravo/dravo-script/action_down.h"
 
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/actions.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -9,7 +9,7 @@
 #include "dravo/dravo-script/conversions.h"
 #include "dravo/dravo-script/host.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dravo/dravo-script/script_state.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/registry.h"
 
 struct lua_State;
 

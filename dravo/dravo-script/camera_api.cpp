@@ -16,10 +16,10 @@
 #include "dravo/dravo-script/world_borrow.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/camera.h"
-#include "morva/morva-world/camera_mode.h"
-#include "morva/morva-world/camera_requests.h"
-#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/camera/camera.h"
+#include "morva/morva-world/camera/mode.h"
+#include "morva/morva-world/camera/requests.h"
+#include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

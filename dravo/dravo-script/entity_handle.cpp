@@ -10,7 +10,7 @@
 #include "dravo/dravo-script/native_table.h"
 #include "dravo/dravo-script/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -16,7 +16,7 @@
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-schema/hud_text.h"
-#include "morva/morva-world/actions.h"
+#include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/scene/client_ui.h"
 #include "morva/morva-world/world.h"
 

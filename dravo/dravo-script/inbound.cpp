@@ -13,8 +13,8 @@
 #include "dravo/dravo-script/vector3_value.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -9,7 +9,7 @@
 #include "dravo/dravo-script/sandbox.h"
 #include "dravo/dravo-script/std_modules.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -11,7 +11,7 @@
 #include "dravo/dravo-script/world_queries.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/body_index.h"
+#include "morva/morva-world/queries/body_index.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

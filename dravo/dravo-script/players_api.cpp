@@ -16,11 +16,11 @@
 #include "dravo/dravo-script/world_borrow.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/camera.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/camera/camera.h"
 #include "morva/morva-world/package/validate.h"
-#include "morva/morva-world/player_mode.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -10,10 +10,10 @@
 #include "dravo/dravo-script/sessions.h"
 #include "dravo/dravo-script/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -3,9 +3,9 @@
 #include "dravo/dravo-script/reload.h"
 
 #include "dravo/dravo-script/load.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

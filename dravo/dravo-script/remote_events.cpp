@@ -15,7 +15,7 @@
 #include "dravo/dravo-script/script_type.h"
 #include "dravo/dravo-script/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -10,7 +10,7 @@
 #include "dravo/dravo-script/fronts.h"
 #include "dravo/dravo-script/host.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -21,7 +21,7 @@
 #include "morva/morva-gameui/menu_book.h"
 #include "morva/morva-gameui/panel_book.h"
 #include "morva/morva-schema/field_type.h"
-#include "morva/morva-world/event_limiter.h"
+#include "morva/morva-world/tick/event_limiter.h"
 
 namespace luau {
 class State;

@@ -8,8 +8,8 @@
 #include "dravo/dravo-script/run.h"
 #include "dravo/dravo-script/systems.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

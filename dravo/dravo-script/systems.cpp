@@ -10,7 +10,7 @@
 #include "dravo/dravo-script/run.h"
 #include "dravo/dravo-script/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

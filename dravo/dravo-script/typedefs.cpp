@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "dravo/dravo-script/fronts.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -14,7 +14,7 @@
 #include "dravo/dravo-script/world_api.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-schema/coerce_value.h"
-#include "morva/morva-world/define_component.h"
+#include "morva/morva-world/registry/define_component.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script::detail {

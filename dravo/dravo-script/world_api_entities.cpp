@@ -11,10 +11,10 @@
 #include "dravo/dravo-script/world_api.h"
 #include "dravo/dravo-script/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -13,7 +13,7 @@
 #include "dravo/dravo-script/world_borrow.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/queries.h"
+#include "morva/morva-world/queries/queries.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

@@ -9,9 +9,9 @@
 #include "dravo/dravo-server/room_fill_bots.h"
 #include "dravo/dravo-server/room_join.h"
 #include "morva/morva-moderation/fill_seats.h"
-#include "morva/morva-world/actions.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/player_mode.h"
+#include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace dravo::server {
 namespace {

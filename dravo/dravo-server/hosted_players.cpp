@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dravo/dravo-server/host_lines.h"
-#include "morva/morva-world/player_mode.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace dravo::server {
 

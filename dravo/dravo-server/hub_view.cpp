@@ -2,7 +2,7 @@
 
 #include "dravo/dravo-game/field_view.h"
 #include "dravo/dravo-server/room.h"
-#include "morva/morva-world/replica_snapshot.h"
+#include "morva/morva-world/replica/snapshot.h"
 
 namespace dravo::server {
 namespace {

@@ -8,14 +8,14 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/reload_rules.h"
 #include "dravo/dravo-package/loader.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
 #include "dravo/dravo-server/fill_bots.h"
 #include "dravo/dravo-server/room_join.h"
 #include "dravo/dravo-server/room_send.h"
 #include "dravo/dravo-server/tick_saves.h"
 #include "morva/morva-world/package/validate.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace dravo::server {
 namespace {

@@ -9,7 +9,7 @@
 #include "dravo/dravo-script/player_filter.h"
 #include "dravo/dravo-server/drafts.h"
 #include "morva/morva-moderation/word_lists.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/players/joins.h"
 
 namespace dravo::server {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "dravo/dravo-game/player_calls.h"
-#include "morva/morva-world/player_mode.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace dravo::server {
 namespace {

@@ -10,8 +10,8 @@
 #include "dravo/dravo-server/room_send.h"
 #include "dravo/dravo-server/room_sessions.h"
 #include "morva/morva-moderation/fill_seats.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/players.h"
 
 namespace dravo::server {
 namespace {

@@ -7,7 +7,7 @@
 #include "dravo/dravo-server/room_join.h"
 #include "dravo/dravo-server/room_send.h"
 #include "dravo/dravo-server/room_sessions.h"
-#include "morva/morva-world/input_wire.h"
+#include "morva/morva-world/input/input_wire.h"
 
 namespace dravo::server {
 namespace {

@@ -16,7 +16,7 @@
 #include "dravo/dravo-server/stop_test.h"
 #include "dravo/dravo-server/tick_saves.h"
 #include "dravo/dravo-server/tick_sends.h"
-#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 
 namespace dravo::server {
 namespace {

@@ -4,8 +4,8 @@
 #include "dravo/dravo-server/room_messages.h"
 #include "dravo/dravo-server/room_send.h"
 #include "dravo/dravo-server/room_sessions.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/spawn.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/entities/spawn.h"
 
 namespace dravo::server {
 namespace {

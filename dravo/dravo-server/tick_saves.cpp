@@ -9,7 +9,7 @@
 #include "dravo/dravo-game/room_saves.h"
 #include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-server/room.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 
 namespace dravo::server {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dravo/dravo-net/conn.h"
-#include "morva/morva-world/effect_event.h"
+#include "morva/morva-world/effects/effect_event.h"
 #include "morva/morva-world/ids.h"
 
 namespace dravo::game {

@@ -8,9 +8,9 @@
 #include "dravo/dravo-server/room_sessions.h"
 #include "dravo/dravo-server/tick_sends.h"
 #include "morva/morva-effects/effect_selection.h"
-#include "morva/morva-world/phases.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace dravo::server {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "morva/morva-client/pose_frame.h"
 #include "morva/morva-client/view_feed.h"
-#include "morva/morva-world/control_input.h"
+#include "morva/morva-world/input/control_input.h"
 
 namespace morva::client {
 

@@ -7,8 +7,8 @@
 #include "morva/morva-client/input_frame.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-client/taps.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::client {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "morva/morva-world/control_input.h"
-#include "morva/morva-world/press_layout.h"
+#include "morva/morva-world/input/control_input.h"
+#include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::client {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "morva/morva-world/control_input.h"
+#include "morva/morva-world/input/control_input.h"
 
 namespace morva::client {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "morva/morva-blocks/declared_move.h"
-#include "morva/morva-world/character_state.h"
-#include "morva/morva-world/control_input.h"
-#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/characters/state.h"
+#include "morva/morva-world/input/control_input.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::client {

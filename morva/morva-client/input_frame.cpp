@@ -7,15 +7,15 @@
 #include "morva/morva-client/client_build.h"
 #include "morva/morva-client/taps.h"
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/actions.h"
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/character_state.h"
+#include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/core/vehicle/status.h"
-#include "morva/morva-world/input_wire.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/player_mode.h"
-#include "morva/morva-world/press_layout.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/input/input_wire.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::client {
 

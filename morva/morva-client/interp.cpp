@@ -7,10 +7,10 @@
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/prediction.h"
 #include "morva/morva-client/session.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::client {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "lib/base/error.h"
-#include "morva/morva-world/replica_update.h"
+#include "morva/morva-world/replica/update.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::client {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "morva/morva-client/session.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::client {
 

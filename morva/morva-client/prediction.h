@@ -15,7 +15,7 @@
 #include "morva/morva-client/history.h"
 #include "morva/morva-client/view_feed.h"
 #include "morva/morva-world/core/vehicle/mirror.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 
 namespace morva::client {
 

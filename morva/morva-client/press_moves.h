@@ -12,7 +12,7 @@
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/blocks/presses/action_entries.h"
 #include "morva/morva-blocks/declared_move.h"
-#include "morva/morva-world/control_input.h"
+#include "morva/morva-world/input/control_input.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::client {

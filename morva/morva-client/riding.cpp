@@ -5,8 +5,8 @@
 
 #include "morva/morva-client/poses.h"
 #include "morva/morva-client/session.h"
-#include "morva/morva-world/character_state.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/characters/state.h"
+#include "morva/morva-world/entities/entities.h"
 
 namespace morva::client {
 

@@ -2,16 +2,16 @@
 
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/tween_system.h"
-#include "morva/morva-world/actions.h"
+#include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/core/vehicle/engine.h"
-#include "morva/morva-world/define_component.h"
-#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/registry/define_component.h"
+#include "morva/morva-world/blocks/engine_functions.h"
 #include "morva/morva-world/install.h"
-#include "morva/morva-world/items.h"
+#include "morva/morva-world/items/items.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 #include "morva/morva-world/scene/stock_install.h"
-#include "morva/morva-world/sounds.h"
+#include "morva/morva-world/effects/sounds.h"
 
 namespace morva::client {
 

@@ -5,13 +5,13 @@
 #include "morva/morva-blocks/runtime/drag_reads.h"
 #include "morva/morva-client/input_frame.h"
 #include "morva/morva-client/session.h"
-#include "morva/morva-world/avatar.h"
-#include "morva/morva-world/camera_requests.h"
-#include "morva/morva-world/kits.h"
-#include "morva/morva-world/press_layout.h"
-#include "morva/morva-world/queries.h"
-#include "morva/morva-world/registry.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/kits/avatar.h"
+#include "morva/morva-world/camera/requests.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::client {
 

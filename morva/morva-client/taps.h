@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-world/camera_math.h"
-#include "morva/morva-world/control_input.h"
+#include "morva/morva-world/camera/math.h"
+#include "morva/morva-world/input/control_input.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::client {

@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "morva/morva-world/core/vehicle/status.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/scene/stock_resources.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::client {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dravo/dravo-net/snapshot.h"
-#include "morva/morva-world/effect_event.h"
+#include "morva/morva-world/effects/effect_event.h"
 
 namespace morva::effects {
 

@@ -1,9 +1,9 @@
 #include "morva/morva-world/install.h"
 
-#include "morva/morva-world/actions.h"
-#include "morva/morva-world/items.h"
-#include "morva/morva-world/kits.h"
-#include "morva/morva-world/move_settings.h"
+#include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/items/items.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/characters/move_settings.h"
 
 namespace morva::world {
 

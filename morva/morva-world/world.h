@@ -23,11 +23,11 @@
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-physics/physics_world.h"
-#include "morva/morva-world/camera_shots.h"
-#include "morva/morva-world/effect_event.h"
+#include "morva/morva-world/camera/shots.h"
+#include "morva/morva-world/effects/effect_event.h"
 #include "morva/morva-world/ids.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::world {
 

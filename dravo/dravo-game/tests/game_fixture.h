@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/tick.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace dravo::game::testing {
 

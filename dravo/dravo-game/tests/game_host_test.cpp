@@ -8,7 +8,7 @@
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-package/data_text.h"
 #include "dravo/dravo-package/manifest.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace dravo::game {

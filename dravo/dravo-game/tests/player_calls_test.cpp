@@ -6,8 +6,8 @@
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-game/ui_reply_route.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/seats.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/seats.h"
 
 namespace dravo::game {
 namespace {

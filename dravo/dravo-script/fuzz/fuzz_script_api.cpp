@@ -10,9 +10,9 @@
 #include "dravo/dravo-script/load.h"
 #include "dravo/dravo-script/step.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
 
 namespace {

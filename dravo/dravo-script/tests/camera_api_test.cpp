@@ -6,8 +6,8 @@
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
 #include "dravo/dravo-script/vector3_value.h"
-#include "morva/morva-world/camera_mode.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/camera/mode.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace dravo::script {

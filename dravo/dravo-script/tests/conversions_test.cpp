@@ -8,10 +8,10 @@
 #include "dravo/dravo-script/action_down.h"
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
-#include "morva/morva-world/actions.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/players.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace dravo::script {

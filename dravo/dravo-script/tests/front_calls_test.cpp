@@ -29,10 +29,10 @@
 #include "morva/morva-blocks/blocks/tutorial/tutorial_block.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace dravo::script {
 namespace {

@@ -10,7 +10,7 @@
 #include "dravo/dravo-script/step.h"
 #include "dravo/dravo-script/tests/world_fixture.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 
 namespace dravo::script {
 namespace {

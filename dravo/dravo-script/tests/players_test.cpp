@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-script/tests/world_fixture.h"
-#include "morva/morva-world/camera.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/player_mode.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/camera/camera.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace dravo::script {

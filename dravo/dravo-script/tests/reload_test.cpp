@@ -8,8 +8,8 @@
 #include "dravo/dravo-script/load.h"
 #include "dravo/dravo-script/step.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
 
 namespace dravo::script {
 namespace {

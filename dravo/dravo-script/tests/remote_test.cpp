@@ -8,7 +8,7 @@
 #include "dravo/dravo-script/remote_events.h"
 #include "dravo/dravo-script/step.h"
 #include "dravo/dravo-script/tests/world_fixture.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 
 namespace dravo::script {
 namespace {

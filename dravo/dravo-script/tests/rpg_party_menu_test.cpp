@@ -9,8 +9,8 @@
 #include "morva/morva-blocks/blocks/inventory/inventory_block.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/players/joins.h"
 
 namespace dravo::script {
 namespace {

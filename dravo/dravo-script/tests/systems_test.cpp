@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-script/tests/host_fixture.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace dravo::script {
 namespace {

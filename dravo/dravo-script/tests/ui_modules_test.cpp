@@ -19,8 +19,8 @@
 #include "morva/morva-blocks/blocks/quests/quests_block.h"
 #include "morva/morva-blocks/blocks/trading/trading_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/players/joins.h"
 
 namespace dravo::script {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-script/tests/world_fixture.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 
 namespace dravo::script {
 namespace {

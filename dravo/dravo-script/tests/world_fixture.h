@@ -4,10 +4,10 @@
 
 #include "dravo/dravo-script/entity_handle.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace dravo::script::testing {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-script/tests/world_fixture.h"
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace dravo::script {

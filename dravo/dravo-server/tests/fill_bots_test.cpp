@@ -9,7 +9,7 @@
 #include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
 #include "morva/morva-moderation/fill_seats.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 
 namespace dravo::server {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "dravo/dravo-server/studio_events.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace dravo::server {
 namespace {

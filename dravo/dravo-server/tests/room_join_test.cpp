@@ -6,8 +6,8 @@
 #include "dravo/dravo-server/room_send.h"
 #include "dravo/dravo-server/room_sessions.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/player_mode.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace dravo::server {
 namespace {

@@ -5,10 +5,10 @@
 #include "dravo/dravo-server/room_ops.h"
 #include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
-#include "morva/morva-world/input_wire.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/press_layout.h"
-#include "morva/morva-world/spawn.h"
+#include "morva/morva-world/input/input_wire.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/entities/spawn.h"
 
 namespace dravo::server {
 namespace {

@@ -5,7 +5,7 @@
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
 #include "dravo/dravo-server/tick_sends.h"
-#include "morva/morva-world/spawn.h"
+#include "morva/morva-world/entities/spawn.h"
 
 namespace dravo::server {
 namespace {

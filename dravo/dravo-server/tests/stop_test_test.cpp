@@ -6,7 +6,7 @@
 #include "dravo/dravo-server/room_ops.h"
 #include "dravo/dravo-server/room_tick.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
-#include "morva/morva-world/player_mode.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace dravo::server {
 namespace {

@@ -7,9 +7,9 @@
 #include "morva/morva-blocks/blocks/health/status_entries.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/health_reads.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/phases.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/sprite_calls.h"
 
 namespace morva::blocks {

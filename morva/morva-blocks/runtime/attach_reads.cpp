@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/stock_resources.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
 

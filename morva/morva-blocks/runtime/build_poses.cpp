@@ -6,13 +6,13 @@
 
 #include "morva/morva-blocks/runtime/build_checks.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/press_layout.h"
-#include "morva/morva-world/queries.h"
-#include "morva/morva-world/registry.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
 

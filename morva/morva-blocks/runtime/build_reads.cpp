@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "morva/morva-blocks/runtime/build_checks.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/queries.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 

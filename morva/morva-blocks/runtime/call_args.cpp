@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 

@@ -5,11 +5,11 @@
 
 #include "morva/morva-blocks/blocks/weapons/weapon_def.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/items.h"
-#include "morva/morva-world/queries.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/items/items.h"
+#include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 

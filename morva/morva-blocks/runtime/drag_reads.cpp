@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/camera_requests.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/camera/requests.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
 

@@ -1,7 +1,7 @@
 #include "morva/morva-blocks/runtime/health_reads.h"
 
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 

@@ -7,8 +7,8 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
 
 namespace morva::blocks {
 

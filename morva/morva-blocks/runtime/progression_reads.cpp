@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/progression/progression_settings.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 

@@ -11,10 +11,10 @@
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/folders.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/folders/folders.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::blocks {

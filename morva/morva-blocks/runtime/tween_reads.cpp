@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 

@@ -1,10 +1,10 @@
 #include "morva/morva-blocks/runtime/tween_system.h"
 
 #include "morva/morva-blocks/runtime/tween_reads.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/sprite_calls.h"
 
 namespace morva::blocks {

@@ -15,7 +15,7 @@
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "lib/blake3/blake3.h"
 #include "morva/morva-client/session.h"
-#include "morva/morva-world/replica_snapshot.h"
+#include "morva/morva-world/replica/snapshot.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-client/tests/manifest_world.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/client_ui.h"
 #include "morva/morva-world/tests/world_fixture.h"
 

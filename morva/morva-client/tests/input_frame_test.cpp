@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-client/tests/two_worlds.h"
-#include "morva/morva-world/actions.h"
-#include "morva/morva-world/kits.h"
-#include "morva/morva-world/press_layout.h"
-#include "morva/morva-world/spectating.h"
+#include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::client {
 namespace {

@@ -6,8 +6,8 @@
 #include "dravo/dravo-package/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/package_kits.h"
-#include "morva/morva-world/actions.h"
-#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/blocks/engine_functions.h"
 #include "morva/morva-world/new_world.h"
 
 namespace morva::client::testing {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/players/players.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::client {

@@ -12,9 +12,9 @@
 #include <limits>
 
 #include "morva/morva-client/tests/two_worlds.h"
-#include "morva/morva-world/character_state.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/mirror_prediction.h"
+#include "morva/morva-world/characters/state.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/characters/mirror_prediction.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::client {

@@ -13,9 +13,9 @@
 #include "morva/morva-client/poses.h"
 #include "morva/morva-client/prediction.h"
 #include "morva/morva-client/tests/two_worlds.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/mirror_prediction.h"
-#include "morva/morva-world/registry.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/characters/mirror_prediction.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::client {

@@ -12,10 +12,10 @@
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "morva/morva-client/session.h"
-#include "morva/morva-world/destroy.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/replica_session.h"
-#include "morva/morva-world/spawn.h"
+#include "morva/morva-world/entities/destroy.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/replica/session.h"
+#include "morva/morva-world/entities/spawn.h"
 
 namespace morva::client {
 namespace {

@@ -15,10 +15,10 @@
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "morva/morva-client/input_frame.h"
-#include "morva/morva-world/input_wire.h"
-#include "morva/morva-world/players.h"
-#include "morva/morva-world/replica_session.h"
-#include "morva/morva-world/spawn.h"
+#include "morva/morva-world/input/input_wire.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/replica/session.h"
+#include "morva/morva-world/entities/spawn.h"
 
 namespace morva::client::testing {
 

@@ -12,8 +12,8 @@
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/core/vehicle/status.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/mirror_prediction.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/characters/mirror_prediction.h"
 
 namespace morva::client {
 namespace {

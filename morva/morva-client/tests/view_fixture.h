@@ -3,7 +3,7 @@
 // (`Tween`, `Attached`), and helpers that place entities in it.
 
 #include "morva/morva-client/session.h"
-#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::client::testing {

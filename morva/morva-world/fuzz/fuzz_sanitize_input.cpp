@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "morva/morva-world/input_check.h"
-#include "morva/morva-world/press_layout.h"
+#include "morva/morva-world/input/input_check.h"
+#include "morva/morva-world/actions/press_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace morva::world;

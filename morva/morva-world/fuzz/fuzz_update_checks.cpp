@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morva/morva-world/fuzz/fuzz_values.h"
-#include "morva/morva-world/update_checks.h"
+#include "morva/morva-world/replica/update_checks.h"
 
 namespace {
 

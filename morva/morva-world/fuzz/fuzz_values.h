@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/world.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-world/command.h"
+#include "morva/morva-world/command/command.h"
 #include "morva/morva-world/fuzz/fuzz_values.h"
 
 namespace {

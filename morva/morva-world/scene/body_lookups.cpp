@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/part_body.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::world::scene {

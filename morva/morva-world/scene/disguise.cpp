@@ -1,8 +1,8 @@
 #include "morva/morva-world/scene/disguise.h"
 
-#include "morva/morva-world/character_components.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/part_shape.h"
+#include "morva/morva-world/characters/components.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/queries/part_shape.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::world::scene {

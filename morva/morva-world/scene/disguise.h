@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "morva/morva-world/character_components.h"
+#include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::scene {

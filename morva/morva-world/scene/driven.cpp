@@ -1,9 +1,9 @@
 #include "morva/morva-world/scene/driven.h"
 
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/character_move.h"
-#include "morva/morva-world/input_check.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/move.h"
+#include "morva/morva-world/input/input_check.h"
+#include "morva/morva-world/players/players.h"
 
 namespace morva::world::scene {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "morva/morva-world/character_components.h"
-#include "morva/morva-world/control_input.h"
-#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/characters/components.h"
+#include "morva/morva-world/input/control_input.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::scene {

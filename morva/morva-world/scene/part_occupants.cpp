@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/body_lookups.h"
 #include "morva/morva-world/scene/stock_resources.h"
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/character_components.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/folders.h"
-#include "morva/morva-world/part_body.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/components.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/folders/folders.h"
+#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/scene/stock_resources.h"
-#include "morva/morva-world/vehicle_hooks.h"
+#include "morva/morva-world/core/vehicle_hooks.h"
 
 namespace morva::world::scene {
 

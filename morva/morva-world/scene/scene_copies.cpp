@@ -1,6 +1,6 @@
 #include "morva/morva-world/scene/scene_copies.h"
 
-#include "morva/morva-world/copy_ids.h"
+#include "morva/morva-world/folders/copy_ids.h"
 
 namespace morva::world::scene {
 

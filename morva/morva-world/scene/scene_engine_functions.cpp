@@ -1,6 +1,6 @@
 #include "morva/morva-world/scene/scene_engine_functions.h"
 
-#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/blocks/engine_functions.h"
 #include "morva/morva-world/scene/sprite_calls.h"
 #include "morva/morva-world/scene/stock3d_calls.h"
 

@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "morva/morva-schema/coerce_dynamic.h"
-#include "morva/morva-world/body_index.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/folders.h"
+#include "morva/morva-world/queries/body_index.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/scene/parts_builder.h"
 
 namespace morva::world::scene {

@@ -10,8 +10,8 @@
 
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/package.h"
-#include "morva/morva-world/late.h"
-#include "morva/morva-world/replica_snapshot.h"
+#include "morva/morva-world/entities/late.h"
+#include "morva/morva-world/replica/snapshot.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::scene {

@@ -6,8 +6,8 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-sprite/sprite.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::world::scene {

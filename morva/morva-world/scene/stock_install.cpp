@@ -4,11 +4,11 @@
 
 #include <set>
 
-#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/scene/stock_resources.h"
-#include "morva/morva-world/vehicle_hooks.h"
-#include "morva/morva-world/vehicle_lookups.h"
+#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/core/vehicle_lookups.h"
 
 namespace morva::world::scene {
 

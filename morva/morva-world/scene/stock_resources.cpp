@@ -5,7 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "morva/morva-world/part_shape.h"
+#include "morva/morva-world/queries/part_shape.h"
 
 namespace morva::world::scene {
 

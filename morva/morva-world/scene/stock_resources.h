@@ -13,7 +13,7 @@
 
 #include "dravo/dravo-package/stock_images.h"
 #include "morva/morva-physics/physics_types.h"
-#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/stock_library.h"
 #include "morva/morva-world/world.h"
 

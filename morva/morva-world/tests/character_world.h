@@ -3,11 +3,11 @@
 // character bodies, parts with bodies, and a tick loop that moves players as the world step
 // does (one move per player, then the physics step).
 
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/character_move.h"
-#include "morva/morva-world/joins.h"
-#include "morva/morva-world/move_settings.h"
-#include "morva/morva-world/players.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/move.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/characters/move_settings.h"
+#include "morva/morva-world/players/players.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace morva::world::testing {

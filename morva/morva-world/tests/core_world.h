@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/engine_functions.h"
+#include "morva/morva-world/blocks/engine_functions.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "morva/morva-world/destroy.h"
-#include "morva/morva-world/folders.h"
-#include "morva/morva-world/replica_log.h"
+#include "morva/morva-world/entities/destroy.h"
+#include "morva/morva-world/folders/folders.h"
+#include "morva/morva-world/replica/log.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::world::testing {

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "morva/morva-world/engine_kinds.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/registry/engine_kinds.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::testing {

@@ -6,7 +6,7 @@
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
-#include "morva/morva-world/actions.h"
+#include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/scene_engine_functions.h"

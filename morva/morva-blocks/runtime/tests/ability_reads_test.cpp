@@ -7,7 +7,7 @@
 
 #include "morva/morva-blocks/blocks/abilities/abilities_block.h"
 #include "morva/morva-blocks/blocks/health/health_block.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
 

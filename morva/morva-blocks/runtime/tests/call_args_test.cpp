@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/joins.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
 
 namespace morva::blocks {

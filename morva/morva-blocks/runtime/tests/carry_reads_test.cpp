@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/physics_play/physics_play_block.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 
 namespace morva::blocks {

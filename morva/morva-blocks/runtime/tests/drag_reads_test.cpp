@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::blocks {

@@ -8,7 +8,7 @@
 #include "morva/morva-blocks/blocks/respawn/respawn_block.h"
 #include "morva/morva-blocks/blocks/rounds/rounds_block.h"
 #include "morva/morva-blocks/blocks/scoreboard/scoreboard_block.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 
 namespace morva::blocks {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/navigation/navigation_block.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/pets/pets_block.h"
-#include "morva/morva-world/entities.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
 

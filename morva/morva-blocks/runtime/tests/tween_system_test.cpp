@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/effects/effects_block.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/registry.h"
-#include "morva/morva-world/spawn.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace morva::blocks {

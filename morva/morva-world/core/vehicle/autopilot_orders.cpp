@@ -3,7 +3,7 @@
 
 #include "morva/morva-world/core/vehicle/autopilot.h"
 #include "morva/morva-world/core/vehicle/components.h"
-#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world::vehicle {
 

@@ -2,14 +2,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/core/vehicle/autopilot.h"
 #include "morva/morva-world/core/vehicle/drive.h"
 #include "morva/morva-world/core/vehicle/gather.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/system.h"
-#include "morva/morva-world/holder_walk.h"
-#include "morva/morva-world/queries.h"
+#include "morva/morva-world/registry/holder_walk.h"
+#include "morva/morva-world/queries/queries.h"
 
 namespace morva::world::vehicle {
 

@@ -6,7 +6,7 @@
 
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/core/vehicle/slide.h"
-#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 
 namespace morva::world::vehicle {
 

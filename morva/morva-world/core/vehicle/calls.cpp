@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/core/vehicle/autopilot.h"
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/seats.h"
-#include "morva/morva-world/player_calls.h"
-#include "morva/morva-world/vehicle_lookups.h"
+#include "morva/morva-world/players/player_calls.h"
+#include "morva/morva-world/core/vehicle_lookups.h"
 
 namespace morva::world::vehicle {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/character_components.h"
+#include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 
 namespace morva::world::vehicle {

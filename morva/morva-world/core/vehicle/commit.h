@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "morva/morva-world/core/vehicle/components.h"
-#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world::vehicle {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/core/vehicle/bumps.h"
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/core/vehicle/motion.h"
-#include "morva/morva-world/kits.h"
-#include "morva/morva-world/move_settings.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/characters/move_settings.h"
 
 namespace morva::world::vehicle {
 

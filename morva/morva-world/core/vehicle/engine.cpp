@@ -5,7 +5,7 @@
 #include "morva/morva-world/core/vehicle/drive.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/system.h"
-#include "morva/morva-world/vehicle_hooks.h"
+#include "morva/morva-world/core/vehicle_hooks.h"
 
 namespace morva::world::vehicle {
 

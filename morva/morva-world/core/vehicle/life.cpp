@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/seats.h"
-#include "morva/morva-world/destroy.h"
-#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/entities/destroy.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::world::vehicle {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "morva/morva-world/core/vehicle/components.h"
-#include "morva/morva-world/vehicle_lookups.h"
+#include "morva/morva-world/core/vehicle_lookups.h"
 
 namespace morva::world::vehicle {
 

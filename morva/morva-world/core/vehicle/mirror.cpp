@@ -1,7 +1,7 @@
 #include "morva/morva-world/core/vehicle/mirror.h"
 
 #include "morva/morva-world/core/vehicle/commit.h"
-#include "morva/morva-world/vehicle_values.h"
+#include "morva/morva-world/core/vehicle_values.h"
 
 namespace morva::world::vehicle {
 

@@ -6,8 +6,8 @@
 
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/core/vehicle/gather.h"
-#include "morva/morva-world/move_queries.h"
-#include "morva/morva-world/world_ops.h"
+#include "morva/morva-world/characters/move_queries.h"
+#include "morva/morva-world/queries/world_ops.h"
 
 namespace morva::world::vehicle {
 

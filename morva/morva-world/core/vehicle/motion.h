@@ -4,8 +4,8 @@
 // or floating (height, vertical speed, pitch and roll), the stuck timer and righting.
 
 #include "morva/morva-world/core/vehicle/slide.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/vehicle_hooks.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/core/vehicle_hooks.h"
 
 namespace morva::world::vehicle {
 

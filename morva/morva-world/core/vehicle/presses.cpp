@@ -6,7 +6,7 @@
 #include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/core/vehicle/system.h"
 #include "morva/morva-world/core/vehicle/targets.h"
-#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 
 namespace morva::world::vehicle {
 

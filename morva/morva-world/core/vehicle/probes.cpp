@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/world_ops.h"
+#include "morva/morva-world/queries/world_ops.h"
 
 namespace morva::world::vehicle {
 

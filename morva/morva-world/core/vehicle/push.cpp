@@ -1,13 +1,13 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/character_components.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/core/vehicle/system.h"
-#include "morva/morva-world/engine_kinds.h"
-#include "morva/morva-world/holder_walk.h"
-#include "morva/morva-world/move_effects_read.h"
-#include "morva/morva-world/world_walks.h"
+#include "morva/morva-world/registry/engine_kinds.h"
+#include "morva/morva-world/registry/holder_walk.h"
+#include "morva/morva-world/characters/move_effects_read.h"
+#include "morva/morva-world/queries/world_walks.h"
 
 namespace morva::world::vehicle {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/engine_kinds.h"
-#include "morva/morva-world/vehicle_lookups.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/registry/engine_kinds.h"
+#include "morva/morva-world/core/vehicle_lookups.h"
 
 namespace morva::world::vehicle {
 

@@ -11,8 +11,8 @@
 
 #include "morva/morva-world/core/vehicle/autopilot.h"
 #include "morva/morva-world/core/vehicle/components.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/world_walks.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/queries/world_walks.h"
 
 namespace morva::world::vehicle {
 

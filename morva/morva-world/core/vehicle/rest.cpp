@@ -3,7 +3,7 @@
 #include "morva/morva-world/core/vehicle/drive.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/system.h"
-#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/scene/driven.h"
 
 namespace morva::world::vehicle {

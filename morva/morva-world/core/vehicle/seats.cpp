@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/body_index.h"
-#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/queries/body_index.h"
+#include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/core/vehicle/probes.h"
 #include "morva/morva-world/core/vehicle/queries.h"
-#include "morva/morva-world/move_queries.h"
-#include "morva/morva-world/world_ops.h"
+#include "morva/morva-world/characters/move_queries.h"
+#include "morva/morva-world/queries/world_ops.h"
 
 namespace morva::world::vehicle {
 

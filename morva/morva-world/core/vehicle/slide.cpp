@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "morva/morva-world/core/vehicle/commit.h"
-#include "morva/morva-world/world_ops.h"
+#include "morva/morva-world/queries/world_ops.h"
 
 namespace morva::world::vehicle {
 

@@ -2,7 +2,7 @@
 
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/core/vehicle/queries.h"
-#include "morva/morva-world/vehicle_lookups.h"
+#include "morva/morva-world/core/vehicle_lookups.h"
 
 namespace morva::world::vehicle {
 

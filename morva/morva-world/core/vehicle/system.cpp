@@ -1,9 +1,9 @@
 #include "morva/morva-world/core/vehicle/system.h"
 
-#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/core/vehicle/bumps.h"
 #include "morva/morva-world/core/vehicle/drive.h"
-#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 
 namespace morva::world::vehicle {
 

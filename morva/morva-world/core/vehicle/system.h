@@ -8,7 +8,7 @@
 #include <string>
 
 #include "morva/morva-world/core/vehicle/components.h"
-#include "morva/morva-world/engine_components.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world::vehicle {
 

@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/block_runtime.h"
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/character_components.h"
-#include "morva/morva-world/character_state.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/components.h"
+#include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/core/vehicle/components.h"
 #include "morva/morva-world/core/vehicle/queries.h"
-#include "morva/morva-world/engine_kinds.h"
-#include "morva/morva-world/freeze.h"
-#include "morva/morva-world/vehicle_lookups.h"
-#include "morva/morva-world/world_walks.h"
+#include "morva/morva-world/registry/engine_kinds.h"
+#include "morva/morva-world/players/freeze.h"
+#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/queries/world_walks.h"
 
 namespace morva::world::vehicle {
 

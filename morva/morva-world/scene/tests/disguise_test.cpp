@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/character_components.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/scene/tests/counting_physics.h"
 
 namespace morva::world::scene {

@@ -1,4 +1,4 @@
-#include "morva/morva-world/input_check.h"
+#include "morva/morva-world/input/input_check.h"
 #include "morva/morva-world/scene/driven.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/command.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/folders.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-world/part_body.h"
+#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/scene/stock_install.h"
 
 namespace morva::world::scene {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "morva/morva-world/character_body.h"
+#include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/scene/stock_resources.h"
 

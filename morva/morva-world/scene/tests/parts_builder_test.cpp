@@ -6,10 +6,10 @@
 #include <functional>
 #include <limits>
 
-#include "morva/morva-world/character_body.h"
-#include "morva/morva-world/character_components.h"
-#include "morva/morva-world/folders.h"
-#include "morva/morva-world/part_body.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/components.h"
+#include "morva/morva-world/folders/folders.h"
+#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/scene/stock_resources.h"
 #include "morva/morva-world/scene/tests/counting_physics.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/copy_ids.h"
+#include "morva/morva-world/folders/copy_ids.h"
 
 namespace morva::world::scene {
 namespace {

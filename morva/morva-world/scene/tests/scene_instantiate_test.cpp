@@ -4,13 +4,13 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
-#include "morva/morva-world/define_component.h"
-#include "morva/morva-world/engine_components.h"
-#include "morva/morva-world/engine_functions.h"
-#include "morva/morva-world/entities.h"
-#include "morva/morva-world/folders.h"
+#include "morva/morva-world/registry/define_component.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-world/part_body.h"
+#include "morva/morva-world/queries/part_body.h"
 
 namespace morva::world::scene {
 namespace {

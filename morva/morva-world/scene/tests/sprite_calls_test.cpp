@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/block_runtime.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/scene/scene_engine_functions.h"
 #include "morva/morva-world/scene/stock_resources.h"
 #include "morva/morva-world/tests/core_world.h"

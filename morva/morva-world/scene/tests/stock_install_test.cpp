@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/engine_kinds.h"
-#include "morva/morva-world/part_body.h"
+#include "morva/morva-world/registry/engine_kinds.h"
+#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/scene/body_lookups.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/scene/stock_resources.h"

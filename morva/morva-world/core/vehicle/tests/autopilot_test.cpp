@@ -12,7 +12,7 @@
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/core/vehicle/tests/system_world.h"
-#include "morva/morva-world/destroy.h"
+#include "morva/morva-world/entities/destroy.h"
 
 namespace morva::world::vehicle {
 namespace {

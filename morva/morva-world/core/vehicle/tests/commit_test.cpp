@@ -7,12 +7,12 @@
 
 #include <cmath>
 
-#include "morva/morva-world/character_components.h"
+#include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
-#include "morva/morva-world/destroy.h"
+#include "morva/morva-world/entities/destroy.h"
 
 namespace morva::world::vehicle {
 namespace {

@@ -8,13 +8,13 @@
 
 #include <cmath>
 
-#include "morva/morva-world/character_move.h"
+#include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/core/vehicle/slide.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
-#include "morva/morva-world/kits.h"
-#include "morva/morva-world/move_settings.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/characters/move_settings.h"
 
 namespace morva::world::vehicle {
 namespace {

@@ -11,8 +11,8 @@
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
-#include "morva/morva-world/destroy.h"
-#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/entities/destroy.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 
 namespace morva::world::vehicle {
 namespace {

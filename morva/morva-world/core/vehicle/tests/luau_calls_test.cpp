@@ -7,7 +7,7 @@
 #include "dravo/dravo-script/tests/host_fixture.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
-#include "morva/morva-world/engine_kinds.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 
 namespace morva::world::vehicle {
 namespace {

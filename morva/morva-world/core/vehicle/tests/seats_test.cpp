@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/character_move.h"
-#include "morva/morva-world/command.h"
+#include "morva/morva-world/characters/move.h"
+#include "morva/morva-world/command/command.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
-#include "morva/morva-world/destroy.h"
+#include "morva/morva-world/entities/destroy.h"
 
 namespace morva::world::vehicle {
 namespace {

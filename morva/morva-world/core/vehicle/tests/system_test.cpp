@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "morva/morva-world/character_components.h"
+#include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/core/vehicle/autopilot.h"
 #include "morva/morva-world/core/vehicle/bumps.h"
 #include "morva/morva-world/core/vehicle/life.h"

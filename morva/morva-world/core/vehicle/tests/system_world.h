@@ -8,7 +8,7 @@
 
 #include "morva/morva-world/core/vehicle/system.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
-#include "morva/morva-world/tick.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace morva::world::vehicle::testing {
 

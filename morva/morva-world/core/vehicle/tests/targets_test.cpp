@@ -12,8 +12,8 @@
 #include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
-#include "morva/morva-world/engine_values.h"
-#include "morva/morva-world/vehicle_values.h"
+#include "morva/morva-world/registry/engine_values.h"
+#include "morva/morva-world/core/vehicle_values.h"
 
 namespace morva::world::vehicle {
 namespace {

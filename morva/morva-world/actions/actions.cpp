@@ -1,0 +1,102 @@
+#include "morva/morva-world/actions/actions.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "morva/morva-world/blocks/block_runtime.h"
+
+namespace morva::world {
+
+namespace {
+
+/// Position of `moves` among the player controller's settings, and its move variants.
+constexpr std::size_t moves_setting = 2;
+enum MoveVariant : std::uint16_t { sprint = 0, crouch = 1, slide = 2, swim = 6 };
+
+bool has_move(const World& world, std::initializer_list<std::uint16_t> variants) {
+    auto settings = block_settings(world, "player_controller");
+    if (settings.size() <= moves_setting) return false;
+    const ValueList* moves = settings[moves_setting].as_list();
+    if (!moves) return false;
+    for (const Value& move : *moves) {
+        const auto* e = move.as_enum();
+        if (e && std::find(variants.begin(), variants.end(), e->index) != variants.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void add_hold_action(std::vector<ActionDef>& actions, ActionDef action) {
+    for (ActionDef& held : actions) {
+        if (held.id == action.id) {
+            held.hold = true;
+            return;
+        }
+    }
+    actions.push_back(std::move(action));
+}
+
+ActionDef engine_action(std::string id, std::string label, std::string icon,
+                        std::optional<char32_t> key, std::uint8_t priority) {
+    ActionDef a = dravo::package::new_action(std::move(id));
+    a.label = std::move(label);
+    a.icon = std::move(icon);
+    a.key = key;
+    a.hold = true;
+    a.priority = priority;
+    return a;
+}
+
+}  // namespace
+
+void insert_actions(World& world, std::vector<ActionDef> actions) {
+    world.store.insert_resource(GameActions{std::move(actions)});
+}
+
+std::vector<ActionDef> game_actions(const World& world) {
+    const GameActions* held = world.store.resource<GameActions>();
+    return held ? held->actions : std::vector<ActionDef>{};
+}
+
+std::vector<ActionDef> add_move_actions(World& world, std::vector<ActionDef> actions) {
+    if (has_move(world, {sprint})) {
+        add_hold_action(actions, engine_action("sprint", "Sprint", "boot", std::nullopt, 2));
+    }
+    if (has_move(world, {crouch, slide, swim})) {
+        add_hold_action(actions, engine_action("crouch", "Crouch", "arrow", U'c', 3));
+    }
+    std::vector<std::function<void(World&, std::vector<ActionDef>&)>> hooks;
+    for (const BlockConfig& config : world.blocks) {
+        if (config.descriptor.add_actions) hooks.push_back(config.descriptor.add_actions);
+    }
+    for (const auto& hook : hooks) {
+        std::vector<ActionDef> own;
+        hook(world, own);
+        for (ActionDef& action : own) {
+            bool listed = std::any_of(actions.begin(), actions.end(),
+                                      [&](const ActionDef& a) { return a.id == action.id; });
+            if (!listed) actions.push_back(std::move(action));
+        }
+    }
+    return actions;
+}
+
+dravo::package::Issues check_actions(World& world, const std::vector<ActionDef>& actions) {
+    std::vector<ActionDef> merged = add_move_actions(world, actions);
+    if (merged.size() <= action_bar_size) return {};
+    std::string dead;
+    for (std::size_t i = action_bar_size; i < merged.size(); ++i) {
+        if (!dead.empty()) dead += ", ";
+        dead += merged[i].id;
+    }
+    return {{"tovlen.toml: actions",
+             fmt::format("{} actions with the blocks' own; only the first {} work, so {} never "
+                         "press: declare fewer or turn off a block's",
+                         merged.size(), action_bar_size, dead)}};
+}
+
+}  // namespace morva::world

@@ -1,0 +1,134 @@
+#include "morva/morva-world/blocks/block_runtime.h"
+
+#include <fmt/format.h>
+
+#include "morva/morva-schema/coerce_value.h"
+
+namespace morva::world {
+
+const BlockConfig* block_entry(const World& world, std::string_view name) {
+    for (const BlockConfig& config : world.blocks) {
+        if (config.descriptor.name == name) return &config;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The position of the block's first table of that name.
+std::optional<std::size_t> table_position(const BlockConfig& config, std::string_view table) {
+    const auto& tables = config.descriptor.tables;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (tables[i].name == table) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void emit_block_event(World& world, std::string_view block, std::string_view event,
+                      ValueList payload) {
+    if (world.mirror) return;
+    world.events.push_back(BlockEvent{std::string(block), std::string(event), std::move(payload)});
+}
+
+std::span<const Value> block_settings(const World& world, std::string_view block) {
+    const BlockConfig* config = block_entry(world, block);
+    if (!config) return {};
+    return config->settings;
+}
+
+std::span<const ValueList> block_table(const World& world, std::string_view block,
+                                       std::string_view table) {
+    const BlockConfig* config = block_entry(world, block);
+    if (!config) return {};
+    auto k = table_position(*config, table);
+    if (!k || *k >= config->table_rows.size()) return {};
+    return config->table_rows[*k];
+}
+
+std::span<const FieldDef> block_table_fields(const World& world, std::string_view block,
+                                             std::string_view table) {
+    const BlockConfig* config = block_entry(world, block);
+    if (!config) return {};
+    auto k = table_position(*config, table);
+    if (!k) return {};
+    return config->descriptor.tables[*k].fields;
+}
+
+std::expected<BlockFunctionHandle, std::string> find_block_function(const World& world,
+                                                                    std::string_view block,
+                                                                    std::string_view function) {
+    for (std::size_t b = 0; b < world.blocks.size(); ++b) {
+        const auto& descriptor = world.blocks[b].descriptor;
+        if (descriptor.name != block) continue;
+        for (std::size_t f = 0; f < descriptor.functions.size(); ++f) {
+            if (descriptor.functions[f].name == function) {
+                return BlockFunctionHandle{static_cast<std::uint32_t>(b),
+                                           static_cast<std::uint32_t>(f)};
+            }
+        }
+        return std::unexpected(fmt::format("block {} has no function {}", block, function));
+    }
+    return std::unexpected(fmt::format("unknown block {}", block));
+}
+
+BlockCallResult call_block_function(World& world, std::string_view block, std::string_view function,
+                                    std::span<const Value> arguments) {
+    auto handle = find_block_function(world, block, function);
+    if (!handle) return std::unexpected(std::move(handle.error()));
+    return call_block_function(world, *handle, arguments);
+}
+
+BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
+                                    std::span<const Value> arguments) {
+    if (handle.block >= world.blocks.size() ||
+        handle.function >= world.blocks[handle.block].descriptor.functions.size()) {
+        return std::unexpected(std::string("no such block function"));
+    }
+    const auto& descriptor = world.blocks[handle.block].descriptor;
+    // The block list never changes while the world lives, so the function stays in place
+    // while its native runs.
+    const blocks::BlockFunction& found = descriptor.functions[handle.function];
+    // Trailing parameters declared optional may be left out.
+    std::size_t required = found.params.size();
+    while (required > 0 && found.params[required - 1].optional) --required;
+    if (arguments.size() > found.params.size() || arguments.size() < required) {
+        return std::unexpected(fmt::format("{}.{} takes {} arguments, got {}", descriptor.name,
+                                           found.name, found.params.size(), arguments.size()));
+    }
+    if (found.view) {
+        bool fit = true;
+        for (std::size_t i = 0; i < arguments.size() && fit; ++i)
+            fit = schema::fits_unchanged(arguments[i], found.params[i].type);
+        if (fit) return found.view(world, arguments);
+    }
+    ValueList fitted;
+    fitted.reserve(arguments.size());
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const blocks::ParamDecl& param = found.params[i];
+        auto value = schema::coerce_value(arguments[i], param.type);
+        if (!value) {
+            return std::unexpected(fmt::format("{}.{}: argument {}: {}", descriptor.name,
+                                               found.name, param.name, value.error()));
+        }
+        fitted.push_back(std::move(*value));
+    }
+    if (found.view) return found.view(world, fitted);
+    if (!found.native)
+        return std::unexpected(fmt::format("{}.{} has no native", descriptor.name, found.name));
+    return found.native(world, std::move(fitted));
+}
+
+void run_block_systems(World& world, std::uint8_t phase) {
+    // By position: the block list stays in place for the world's life, and a system may change
+    // everything else of the world while the others wait.
+    for (std::size_t b = 0; b < world.blocks.size(); ++b) {
+        const auto& systems = world.blocks[b].descriptor.systems;
+        for (std::size_t k = 0; k < systems.size(); ++k) {
+            if (systems[k].phase == phase && systems[k].run) systems[k].run(world);
+        }
+    }
+}
+
+}  // namespace morva::world

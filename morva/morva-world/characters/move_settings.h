@@ -1,0 +1,87 @@
+#pragma once
+// The player controller's settings as moves read them, the move and state names, the game's
+// view kind, and reading and writing a player's `Motion`.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "morva/morva-world/characters/components.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::world {
+
+/// The moves a game switches on, by bit number.
+enum class MoveKind : std::uint8_t {
+    sprint = 0,
+    crouch = 1,
+    slide = 2,
+    double_jump = 3,
+    wall_jump = 4,
+    climb = 5,
+    swim = 6,
+    glide = 7,
+};
+
+/// Whether the move set holds the move.
+inline bool has_move(std::uint16_t moves, MoveKind move) {
+    return (moves >> static_cast<unsigned>(move)) & 1u;
+}
+
+/// The name of a move bit (0 to 7).
+std::string_view move_name(unsigned bit);
+
+/// The name of a movement state.
+std::string_view move_state_name(MoveState state);
+
+/// The settings of the player controller that moves read.
+struct MoveSettings {
+    /// Sprint speed (times walk speed).
+    float sprint_speed = 1.6f;
+    /// Stamina (s); 0 is unlimited.
+    float stamina = 0.0f;
+    /// Crouch speed (times walk speed).
+    float crouch_speed = 0.5f;
+    /// Longest slide (s).
+    float slide_seconds = 0.8f;
+    /// Wall jump push (m/s).
+    float wall_jump_push = 6.0f;
+    /// Climb, swim and glide fall speeds (m/s).
+    float climb_speed = 3.0f;
+    float swim_speed = 3.0f;
+    float glide_fall = 2.0f;
+    /// Enabled moves, bit per `MoveKind`.
+    std::uint16_t moves = 0;
+    /// Air jumps, 1 to 5.
+    std::uint8_t air_jumps = 1;
+    bool auto_sprint = true;
+    bool platform_momentum = true;
+};
+
+/// The name of the engine's movement block.
+inline constexpr std::string_view player_controller_block = "player_controller";
+
+/// Reads the settings values of the player controller, by position; defaults for what is
+/// missing or of another type.
+MoveSettings read_move_settings(std::span<const Value> settings);
+
+/// The game's player controller settings.
+MoveSettings read_move_settings(const World& world);
+
+/// The move set of a list of move names given as enumeration values; other items are skipped.
+std::uint16_t move_set_of(const Value& list);
+
+/// The game's view kind; 3d when none was stored.
+ViewKind world_view(const World& world);
+
+/// Stores the game's view kind.
+void insert_view(World& world, ViewKind view);
+
+/// A copy of the player's `Motion`.
+std::optional<Motion> motion_of(const World& world, ScriptId player);
+
+/// Replaces the player's `Motion` (it counts as changed).
+void write_motion(World& world, ScriptId player, const Motion& motion);
+
+}  // namespace morva::world

@@ -1,0 +1,134 @@
+#include "morva/morva-world/kits/avatar.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/camera/camera.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/characters/move_settings.h"
+
+namespace morva::world {
+
+namespace {
+
+constexpr std::string_view block = "avatar.setCharacter";
+
+std::string_view trimmed(std::string_view t) {
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!t.empty() && space(t.front())) t.remove_prefix(1);
+    while (!t.empty() && space(t.back())) t.remove_suffix(1);
+    return t;
+}
+
+const Value* setting(std::span<const Value> settings, std::size_t i) {
+    return i < settings.size() ? &settings[i] : nullptr;
+}
+
+// Positions of the avatar block's settings and of the `Sprite` fields used here.
+enum AvatarSetting : std::size_t { character = 1, frame = 2, animations = 3, ppu = 4, pivot = 5 };
+enum SpriteField : std::size_t {
+    s_image = 0,
+    s_frame = 1,
+    s_animations = 2,
+    s_pivot = 6,
+    s_ppu = 7,
+    s_facing = 10
+};
+
+}  // namespace
+
+std::optional<ValueList> player_sprite_2d(const World& world, std::string_view text) {
+    auto kind = component_by_name(world.registry, "Sprite");
+    if (!kind) return std::nullopt;
+    ValueList values;
+    for (const FieldDef& f : world.registry.kinds[*kind].fields) values.push_back(f.default_value);
+    if (values.size() <= s_facing) return std::nullopt;
+
+    std::span<const Value> settings = block_settings(world, "avatar");
+    const Value* own = setting(settings, character);
+    std::string chosen(trimmed(text));
+    bool from_setting = chosen.empty();
+    if (from_setting && own && own->as_str()) chosen = std::string(trimmed(*own->as_str()));
+    if (chosen.empty()) chosen = "stock:hero_fox";
+    if (chosen.starts_with("stock:") && chosen.find('/') == std::string::npos) {
+        chosen += world_view(world) == dravo::package::ViewKind::TwoDTop ? "/top" : "/side";
+    }
+    values[s_image] = Value::string(chosen);
+    values[s_facing] = Value::enumeration(1);  // camera
+    if (from_setting && own && own->as_str() && !trimmed(*own->as_str()).empty()) {
+        if (const Value* v = setting(settings, frame)) values[s_frame] = *v;
+        if (const Value* v = setting(settings, animations)) values[s_animations] = *v;
+        const Value* p = setting(settings, ppu);
+        const double* d = p ? p->as_float() : nullptr;
+        if (d && *d > 0) values[s_ppu] = *p;
+        const Value* pv = setting(settings, pivot);
+        const ValueList* list = pv ? pv->as_list() : nullptr;
+        if (list && !list->empty()) values[s_pivot] = *pv;
+    }
+    return values;
+}
+
+bool free_camera_bodiless(const World& world, ScriptId player) {
+    auto kind = component_by_name(world.registry, "FreeCamera");
+    return kind && has_component(world, player, *kind);
+}
+
+bool characters_pass_in_side_view(const World& world) {
+    return world_view(world) == dravo::package::ViewKind::TwoDSide;
+}
+
+void camera_mode_default_flat(const World& world, std::span<const Value>, CameraSettings& c) {
+    if (world_view(world) != dravo::package::ViewKind::ThreeD &&
+        c.mode == CameraModeSetting::third_person) {
+        c.mode = CameraModeSetting::flat;
+    }
+}
+
+void add_kit_world_hooks(std::string_view kit, blocks::KitHooks& hooks) {
+    if (kit != "2d") return;
+    if (!hooks.player_sprite) hooks.player_sprite = player_sprite_2d;
+    if (!hooks.player_bodiless) hooks.player_bodiless = free_camera_bodiless;
+    if (!hooks.characters_pass) hooks.characters_pass = characters_pass_in_side_view;
+    if (!hooks.camera_hook) hooks.camera_hook = camera_mode_default_flat;
+    if (!hooks.view_hook) hooks.view_hook = blocks::KitViewHook{6, 0, free_camera_bodiless};
+}
+
+BlockCallResult set_character(World& world, ValueList args) {
+    const schema::EntityRef* ref = args.empty() ? nullptr : args[0].as_entity();
+    if (!ref || !ref->id || !entity_exists(world, *ref->id)) {
+        return std::unexpected(fmt::format("{}: expected a player", block));
+    }
+    ScriptId id = *ref->id;
+    auto player = component_by_name(world.registry, "Player");
+    if (!player) return std::unexpected(fmt::format("{}: no players", block));
+    if (!has_component(world, id, *player)) {
+        return std::unexpected(fmt::format("{}: entity {} isn't a player", block, id));
+    }
+    const blocks::KitHooks* kit = nullptr;
+    for (const blocks::KitEntry& entry : world.kits) {
+        if (entry.second.player_sprite) {
+            kit = &entry.second;
+            break;
+        }
+    }
+    if (!kit) {
+        return std::unexpected(fmt::format(
+            "{}: only a 2D game's players are characters (set `view` in tovlen.toml)", block));
+    }
+    if (world.mirror && id < mirror_id_base) {
+        return std::unexpected(fmt::format(
+            "{}: entity {} is the server's; a client script changes only sprites it spawned", block,
+            id));
+    }
+    auto sprite = component_by_name(world.registry, "Sprite");
+    if (!sprite) return std::nullopt;
+    const std::string* text = args.size() >= 2 ? args[1].as_str() : nullptr;
+    if (auto values = kit->player_sprite(world, text ? *text : std::string_view())) {
+        set_component(world, id, *sprite, std::move(*values));
+    }
+    return std::nullopt;
+}
+
+}  // namespace morva::world

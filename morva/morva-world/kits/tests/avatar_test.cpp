@@ -1,0 +1,87 @@
+// A 2D game's character sprites: setCharacter's checks in order, the game's own character with
+// its settings, stock references completed for the view, and the client guard.
+
+#include "morva/morva-world/kits/avatar.h"
+
+#include <gtest/gtest.h>
+
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/characters/move_settings.h"
+#include "morva/morva-world/tests/core_world.h"
+
+namespace morva::world {
+namespace {
+
+using namespace testing;
+
+ValueList& avatar_settings(World& world) {
+    for (BlockConfig& b : world.blocks) {
+        if (b.descriptor.name == "avatar") return b.settings;
+    }
+    std::abort();
+}
+
+ValueList sprite_of(const World& world, ScriptId id) {
+    return *get_component(world, id, *component_by_name(world.registry, "Sprite"));
+}
+
+TEST(Avatar, SetCharacterChecksThenBuildsTheSprite) {
+    World world = core_world();
+    ScriptId p = join_player_entity(world, "ann")->second;
+    ScriptId thing = spawn(world, 50);
+    auto call = [&](ValueList args) { return set_character(world, std::move(args)); };
+    EXPECT_EQ(call({I(1)}).error(), "avatar.setCharacter: expected a player");
+    EXPECT_EQ(call({Value::entity(thing), S("x")}).error(),
+              "avatar.setCharacter: entity 50 isn't a player");
+    EXPECT_EQ(call({Value::entity(p), S("x")}).error(),
+              "avatar.setCharacter: only a 2D game's players are characters (set `view` in "
+              "tovlen.toml)");
+
+    ASSERT_FALSE(install_kit_slots(world, {{"2d", blocks::KitHooks{}}}));
+    insert_view(world, dravo::package::ViewKind::TwoDSide);
+    ASSERT_TRUE(call_block_function(world, "avatar", "setCharacter",
+                                    std::vector<Value>{Value::entity(p), S("stock:hero_mage")}));
+    ValueList s = sprite_of(world, p);
+    EXPECT_EQ(s[0], S("stock:hero_mage/side"));
+    EXPECT_EQ(s[10], E(1));  // facing the camera
+    insert_view(world, dravo::package::ViewKind::TwoDTop);
+    ASSERT_TRUE(call({Value::entity(p), S("  stock:hero_mage  ")}));
+    EXPECT_EQ(sprite_of(world, p)[0], S("stock:hero_mage/top"));
+
+    // Blank, missing or non-text: the game's own character with its settings.
+    ValueList& a = avatar_settings(world);
+    a[1] = S("images/hero.png");
+    a[2] = L({I(32), I(48)});
+    a[3] = L({S("walk 0,1")});
+    a[4] = F(64);
+    a[5] = L({});
+    for (ValueList args : {ValueList{Value::entity(p), S("   ")}, ValueList{Value::entity(p)},
+                           ValueList{Value::entity(p), I(3)}}) {
+        ASSERT_TRUE(call(args));
+        s = sprite_of(world, p);
+        EXPECT_EQ(s[0], S("images/hero.png"));
+        EXPECT_EQ(s[1], L({I(32), I(48)}));
+        EXPECT_EQ(s[2], L({S("walk 0,1")}));
+        EXPECT_EQ(s[7], F(64));
+        EXPECT_EQ(s[6], L({}));  // an empty pivot is left out
+    }
+    a[1] = S("");
+    ASSERT_TRUE(call({Value::entity(p), S("")}));
+    EXPECT_EQ(sprite_of(world, p)[0], S("stock:hero_fox/top"));
+    EXPECT_EQ(sprite_of(world, p)[1], L({}));  // frame settings only with the setting's image
+
+    world.mirror = true;
+    EXPECT_EQ(call({Value::entity(p), S("x")}).error(),
+              fmt::format("avatar.setCharacter: entity {} is the server's; a client script "
+                          "changes only sprites it spawned",
+                          p));
+    ScriptId mine = spawn(world, mirror_id_base + 1);
+    world.store.insert(*entity_by_id(world, mine), Player{});
+    ASSERT_TRUE(call({Value::entity(mine), S("images/me.png")}));
+    EXPECT_EQ(sprite_of(world, mine)[0], S("images/me.png"));
+}
+
+}  // namespace
+}  // namespace morva::world

@@ -1,0 +1,362 @@
+#include "morva/morva-world/registry/engine_values.h"
+
+#include <limits>
+
+#include "lib/base/text.h"
+#include "morva/morva-schema/coerce_dynamic.h"
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/registry/value_read.h"
+
+namespace morva::world {
+
+using schema::Value;
+namespace r = read;
+
+namespace {
+
+constexpr std::size_t max_effects = 16;
+constexpr std::size_t max_linger_entries = 16;
+constexpr std::size_t max_zones = 4;
+constexpr std::size_t max_key_chars = 32;
+
+Value entity_value(std::optional<ScriptId> id) { return Value::entity(id); }
+
+// Item i of column `col` of a column-shaped list, or null when the column is missing, not a
+// list or too short.
+const Value* column_item(const ValueList& v, std::size_t col, std::size_t i) {
+    const ValueList* column = r::list(r::at(v, col));
+    return column ? r::at(*column, i) : nullptr;
+}
+
+std::size_t column_length(const ValueList& v, std::size_t col) {
+    const ValueList* column = r::list(r::at(v, col));
+    return column ? column->size() : 0;
+}
+
+}  // namespace
+
+Rgb default_part_color() {
+    static const Rgb color = [] {
+        schema::NoLookupResolver none;
+        auto fitted = schema::coerce_dynamic(dravo::package::DataValue("#808080"),
+                                             schema::FieldType::color(), "", none);
+        if (fitted) {
+            if (const Rgb* c = fitted->value.as_color()) return *c;
+        }
+        return Rgb{0.5f, 0.5f, 0.5f};
+    }();
+    return color;
+}
+
+// ---- reading ----
+
+ValueList transform_values(const Transform& c) {
+    return {Value::vec3(c.position), Value::number(rotation::rotation_yaw(c.rotation)),
+            Value::rotation(c.rotation)};
+}
+
+ValueList part_values(const Part& c) {
+    return {
+        Value::enumeration(c.shape),        Value::vec3(c.size),       Value::color(c.color),
+        Value::enumeration(c.body),         Value::boolean(c.visible), Value::boolean(c.collide),
+        Value::boolean(c.platform_momentum)};
+}
+
+ValueList player_values(const Player& c) {
+    return {Value::string(c.name), Value::boolean(c.frozen), Value::number(c.size),
+            Value::number(c.size_seconds)};
+}
+
+ValueList mode_of_values(const ModeOf& c) {
+    return {Value::enumeration(static_cast<std::uint16_t>(c.mode)), Value::boolean(c.spectator)};
+}
+
+ValueList speed_scale_values(const SpeedScale& c) { return {Value::number(c.scale)}; }
+
+ValueList placements_values(const Placements& c) { return {Value::integer(c.count)}; }
+
+ValueList spawn_point_values(const SpawnPoint& c) { return {Value::string(c.team)}; }
+
+ValueList water_values(const Water& c) { return {Value::vec3(c.current)}; }
+
+ValueList motion_values(const Motion& c) {
+    ValueList moves;
+    for (std::uint16_t bit = 0; bit < 8; ++bit) {
+        if (c.moves & (1u << bit)) moves.push_back(Value::enumeration(bit));
+    }
+    return {Value::enumeration(static_cast<std::uint16_t>(c.state)),
+            Value::number(c.stamina),
+            Value::list(std::move(moves)),
+            Value::vec3(c.velocity),
+            Value::integer(c.jumps),
+            Value::vec3(c.slip),
+            Value::vec3(c.platform_velocity),
+            Value::vec3(c.platform_swing),
+            Value::number(c.platform_turn)};
+}
+
+ValueList climbable_values(const Climbable&) { return {}; }
+
+ValueList launch_pad_values(const LaunchPad& c) { return {Value::vec3(c.velocity)}; }
+
+ValueList move_effects_values(const MoveEffects& c) {
+    std::vector<ValueList> cols(16);
+    for (auto& col : cols) col.reserve(c.effects.size());
+    for (const MoveEffect& e : c.effects) {
+        cols[0].push_back(Value::integer(e.id));
+        cols[1].push_back(Value::string(e.key));
+        cols[2].push_back(Value::integer(e.start));
+        cols[3].push_back(Value::integer(e.until));
+        cols[4].push_back(Value::enumeration(static_cast<std::uint16_t>(e.stack)));
+        cols[5].push_back(Value::number(e.speed));
+        cols[6].push_back(Value::number(e.jump));
+        cols[7].push_back(Value::number(e.gravity));
+        cols[8].push_back(Value::number(e.friction));
+        cols[9].push_back(Value::vec3(e.force));
+        cols[10].push_back(Value::vec3(e.flow));
+        cols[11].push_back(Value::number(e.bounce));
+        cols[12].push_back(Value::boolean(e.freeze));
+        cols[13].push_back(Value::vec3(e.to.value_or(Vec3{})));
+        cols[14].push_back(Value::boolean(e.to.has_value()));
+        cols[15].push_back(Value::vec3(e.blink.value_or(Vec3{})));
+    }
+    ValueList out;
+    out.reserve(cols.size());
+    for (auto& col : cols) out.push_back(Value::list(std::move(col)));
+    return out;
+}
+
+ValueList pushes_values(const Pushes& c) {
+    ValueList ticks, pushes;
+    for (const Push& p : c.pushes) {
+        ticks.push_back(Value::integer(p.tick));
+        pushes.push_back(Value::vec3(p.velocity));
+    }
+    return {Value::list(std::move(ticks)), Value::list(std::move(pushes))};
+}
+
+ValueList move_modifier_values(const MoveModifier& c) {
+    return {Value::boolean(c.on),    entity_value(c.target),   Value::vec3(c.launch),
+            Value::vec3(c.force),    Value::vec3(c.flow),      Value::number(c.speed),
+            Value::number(c.jump),   Value::number(c.gravity), Value::number(c.friction),
+            Value::number(c.bounce), entity_value(c.to),       Value::boolean(c.swim),
+            Value::boolean(c.climb), Value::number(c.every),   Value::number(c.duty),
+            Value::number(c.phase)};
+}
+
+ValueList linger_values(const Linger& c) {
+    return {Value::number(c.seconds), Value::integer(c.stacks)};
+}
+
+ValueList lingering_values(const Lingering& c) {
+    ValueList sources, speeds, stacks, untils;
+    for (const LingerEntry& e : c.entries) {
+        sources.push_back(entity_value(e.source));
+        speeds.push_back(Value::number(e.speed));
+        stacks.push_back(Value::integer(e.stacks));
+        untils.push_back(Value::integer(e.until));
+    }
+    return {Value::list(std::move(sources)), Value::list(std::move(speeds)),
+            Value::list(std::move(stacks)), Value::list(std::move(untils))};
+}
+
+ValueList part_material_values(const PartMaterial& c) {
+    return {Value::string(c.name), Value::number(c.tile)};
+}
+
+ValueList part_model_values(const PartModel& c) {
+    ValueList zones;
+    for (const Rgb& z : c.zones) zones.push_back(Value::color(z));
+    return {Value::string(c.name), Value::list(std::move(zones))};
+}
+
+// ---- writing ----
+
+Part part_from_values(const ValueList& v) {
+    Part c;
+    c.shape = r::enum_index(r::at(v, 0), 0);
+    c.size = r::finite_vec3(r::at(v, 1), Vec3{1, 1, 1});
+    c.color = r::color(r::at(v, 2), default_part_color());
+    c.body = r::enum_index(r::at(v, 3), 0);
+    c.visible = r::boolean(r::at(v, 4), true);
+    c.collide = r::boolean(r::at(v, 5), true);
+    c.platform_momentum = r::boolean(r::at(v, 6), true);
+    return c;
+}
+
+Player player_from_values(const ValueList& v) {
+    Player c;
+    c.name = r::text(r::at(v, 0));
+    c.frozen = r::boolean(r::at(v, 1), false);
+    c.size = r::finite_clamped(r::at(v, 2), 1.0f, 0.5f, 4.0f);
+    c.size_seconds = r::finite_clamped(r::at(v, 3), 0.5f, 0.2f, 10.0f);
+    return c;
+}
+
+ModeOf mode_of_from_values(const ValueList& v) {
+    ModeOf c;
+    std::uint16_t mode = r::enum_index(r::at(v, 0), 0);
+    c.mode = mode <= 2 ? static_cast<PlayerMode>(mode) : PlayerMode::Playing;
+    c.spectator = r::boolean(r::at(v, 1), false);
+    return c;
+}
+
+SpeedScale speed_scale_from_values(const ValueList& v) {
+    return SpeedScale{r::number(r::at(v, 0), 1.0f)};
+}
+
+Placements placements_from_values(const ValueList& v) { return Placements{r::u32(r::at(v, 0), 0)}; }
+
+SpawnPoint spawn_point_from_values(const ValueList& v) { return SpawnPoint{r::text(r::at(v, 0))}; }
+
+Water water_from_values(const ValueList& v) { return Water{r::finite_vec3(r::at(v, 0), Vec3{})}; }
+
+Motion motion_from_values(const ValueList& v) {
+    Motion c;
+    std::uint16_t state = r::enum_index(r::at(v, 0), 0);
+    c.state = state <= 8 ? static_cast<MoveState>(state) : MoveState::Walk;
+    c.stamina = r::non_negative(r::at(v, 1), 0.0f);
+    if (const ValueList* moves = r::list(r::at(v, 2))) {
+        for (const Value& item : *moves) {
+            if (const schema::EnumIndex* e = item.as_enum(); e && e->index < 8) {
+                c.moves |= static_cast<std::uint16_t>(1u << e->index);
+            }
+        }
+    }
+    c.velocity = r::finite_vec3(r::at(v, 3), Vec3{});
+    c.jumps = static_cast<std::uint8_t>(r::integer(r::at(v, 4), 0, 0, 5));
+    c.slip = r::finite_vec3(r::at(v, 5), Vec3{});
+    c.platform_velocity = r::finite_vec3(r::at(v, 6), Vec3{});
+    c.platform_swing = r::finite_vec3(r::at(v, 7), Vec3{});
+    c.platform_turn = r::number(r::at(v, 8), 0.0f);
+    return c;
+}
+
+Climbable climbable_from_values(const ValueList&) { return Climbable{}; }
+
+LaunchPad launch_pad_from_values(const ValueList& v) {
+    return LaunchPad{r::cap_length(r::finite_vec3(r::at(v, 0), Vec3{0, 14, 0}), 100.0f)};
+}
+
+MoveEffects move_effects_from_values(const ValueList& v) {
+    MoveEffects c;
+    std::size_t count = std::min(column_length(v, 0), max_effects);
+    c.effects.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        MoveEffect e;
+        e.id = r::u32(column_item(v, 0, i), 0);
+        if (const Value* key = column_item(v, 1, i); key && key->as_str()) {
+            e.key = std::string(base::cut_at_char_limit(*key->as_str(), max_key_chars));
+        }
+        e.start = r::u32(column_item(v, 2, i), 0);
+        e.until = r::u32(column_item(v, 3, i), 0);
+        std::uint16_t stack = r::enum_index(column_item(v, 4, i), 0);
+        e.stack = stack == 1 ? StackMode::Max : stack == 2 ? StackMode::Replace : StackMode::Add;
+        e.speed = r::finite_clamped(column_item(v, 5, i), 1.0f, 0.0f, 4.0f);
+        e.jump = r::finite_clamped(column_item(v, 6, i), 1.0f, 0.0f, 4.0f);
+        e.gravity = r::finite_clamped(column_item(v, 7, i), 1.0f, 0.0f, 4.0f);
+        e.friction = r::finite_clamped(column_item(v, 8, i), 1.0f, 0.0f, 1.0f);
+        e.force = r::cap_length(r::finite_vec3(column_item(v, 9, i), Vec3{}), 100.0f);
+        e.flow = r::level_capped(r::finite_vec3(column_item(v, 10, i), Vec3{}), 30.0f);
+        e.bounce = r::finite_clamped(column_item(v, 11, i), 0.0f, 0.0f, 1.0f);
+        e.freeze = r::boolean(column_item(v, 12, i), false);
+        if (r::boolean(column_item(v, 14, i), false)) {
+            e.to = r::finite_vec3(column_item(v, 13, i), Vec3{});
+        }
+        Vec3 blink = r::cap_length(r::finite_vec3(column_item(v, 15, i), Vec3{}), 50.0f);
+        if (blink.x != 0.0f || blink.y != 0.0f || blink.z != 0.0f) e.blink = blink;
+        c.effects.push_back(std::move(e));
+    }
+    return c;
+}
+
+Pushes pushes_from_values(const ValueList& v) {
+    Pushes c;
+    std::size_t count = std::min(column_length(v, 0), column_length(v, 1));
+    c.pushes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        c.pushes.push_back(
+            Push{r::u32(column_item(v, 0, i), 0), r::finite_vec3(column_item(v, 1, i), Vec3{})});
+    }
+    return c;
+}
+
+MoveModifier move_modifier_from_values(const ValueList& v) {
+    MoveModifier c;
+    c.on = r::boolean(r::at(v, 0), true);
+    c.target = r::entity(r::at(v, 1));
+    c.launch = r::cap_length(r::finite_vec3(r::at(v, 2), Vec3{}), 100.0f);
+    c.force = r::cap_length(r::finite_vec3(r::at(v, 3), Vec3{}), 100.0f);
+    c.flow = r::level_capped(r::finite_vec3(r::at(v, 4), Vec3{}), 30.0f);
+    c.speed = r::finite_number(r::at(v, 5), 1.0f);
+    c.jump = r::finite_number(r::at(v, 6), 1.0f);
+    c.gravity = r::finite_number(r::at(v, 7), 1.0f);
+    c.friction = r::finite_number(r::at(v, 8), 1.0f);
+    c.bounce = r::finite_number(r::at(v, 9), 0.0f);
+    c.to = r::entity(r::at(v, 10));
+    c.swim = r::boolean(r::at(v, 11), false);
+    c.climb = r::boolean(r::at(v, 12), false);
+    c.every = r::finite_clamped(r::at(v, 13), 0.0f, 0.0f, 600.0f);
+    c.duty = r::finite_clamped(r::at(v, 14), 0.5f, 0.0f, 1.0f);
+    c.phase = r::finite_clamped(r::at(v, 15), 0.0f, 0.0f, 600.0f);
+    return c;
+}
+
+Linger linger_from_values(const ValueList& v) {
+    return Linger{r::finite_clamped(r::at(v, 0), 1.0f, 0.0f, 600.0f),
+                  static_cast<std::uint32_t>(r::integer(r::at(v, 1), 1, 1, 10))};
+}
+
+Lingering lingering_from_values(const ValueList& v) {
+    Lingering c;
+    std::size_t count = std::min(column_length(v, 0), max_linger_entries);
+    c.entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        c.entries.push_back(LingerEntry{
+            r::entity(column_item(v, 0, i)),
+            r::finite_clamped(column_item(v, 1, i), 1.0f, 0.0f, 4.0f),
+            static_cast<std::uint32_t>(r::integer(column_item(v, 2, i), 1, 1, 10)),
+            r::u32(column_item(v, 3, i), 0),
+        });
+    }
+    return c;
+}
+
+PartMaterial part_material_from_values(const ValueList& v) {
+    return PartMaterial{r::text(r::at(v, 0)), r::finite_number(r::at(v, 1), 0.0f)};
+}
+
+PartModel part_model_from_values(const ValueList& v) {
+    PartModel c;
+    c.name = r::text(r::at(v, 0));
+    if (const ValueList* zones = r::list(r::at(v, 1))) {
+        for (const Value& item : *zones) {
+            if (c.zones.size() == max_zones) break;
+            if (const Rgb* color = item.as_color()) c.zones.push_back(*color);
+        }
+    }
+    return c;
+}
+
+// ---- change tests ----
+
+bool move_effect_body_equal(const MoveEffect& a, const MoveEffect& b) {
+    return a.speed == b.speed && a.jump == b.jump && a.gravity == b.gravity &&
+           a.friction == b.friction && a.bounce == b.bounce && a.freeze == b.freeze &&
+           a.force == b.force && a.flow == b.flow && a.to == b.to && a.blink == b.blink;
+}
+
+bool move_effects_equal(const std::vector<MoveEffect>& a, const std::vector<MoveEffect>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const MoveEffect& x = a[i];
+        const MoveEffect& y = b[i];
+        if (x.id != y.id || x.start != y.start || x.until != y.until || x.key != y.key ||
+            x.stack != y.stack || !move_effect_body_equal(x, y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace morva::world

@@ -1,0 +1,271 @@
+// The world step over scripted ticks: presses, taps and their rate limit and reach, the
+// write-back of moved bodies, away retirement and the returned events.
+
+#include "morva/morva-world/tick/tick.h"
+
+#include <gtest/gtest.h>
+
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/queries/body_index.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/players/seats.h"
+#include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/tests/core_world.h"
+
+namespace morva::world {
+namespace {
+
+using namespace testing;
+
+std::vector<std::string> names(const std::vector<BlockEvent>& events, std::string_view only = "") {
+    std::vector<std::string> out;
+    for (const auto& e : events) {
+        if (only.empty() || e.block == only) out.push_back(e.block + " " + e.event);
+    }
+    return out;
+}
+
+ControlInput input(std::uint32_t seq) {
+    ControlInput in;
+    in.tick = seq;
+    return in;
+}
+
+TEST(Tick, PressesFireOnTheirFirstTick) {
+    World world = core_world();
+    auto [key, id] = *join_player_entity(world, "Ann");
+    set_player_actions(world, key, {"run", "", "dash"});
+    step_world(world);  // the join events
+
+    struct Tick {
+        bool primary, jump;
+        std::uint32_t held;
+        bool send = true;  // false: nothing arrives, the queue repeats
+        std::vector<std::string> events;
+    };
+    const Tick ticks[] = {
+        {true, false, 0, true, {"actions primary"}},
+        {true, false, 0b001, true, {"actions run"}},
+        {true, true, 0b101, true, {"actions jump", "actions dash"}},
+        {false, false, 0b101, false, {}},  // starved: primary cleared, held kept
+        {true, false, 0b111, true, {"actions primary"}},
+        {false, false, 0, true, {}},
+        {false, false, 0b011, true, {"actions run"}},  // bit 1 has an empty id
+    };
+    std::uint32_t seq = 0;
+    for (const Tick& t : ticks) {
+        if (t.send) {
+            ControlInput in = input(++seq);
+            in.primary = t.primary;
+            in.jump = t.jump;
+            in.held_actions = t.held;
+            set_player_input(world, key, in);
+        }
+        EXPECT_EQ(names(step_world(world), "actions"), t.events) << "tick " << world.tick;
+    }
+    EXPECT_EQ(last_input_seq(world, key), seq);
+}
+
+TEST(Tick, SpectatorsStepInsteadOfActing) {
+    World world = core_world();
+    auto [key, id] = *join_player_entity(world, "Ann");
+    set_spectating(world, id, true);
+    step_world(world);
+    ControlInput in = input(1);
+    in.primary = 1;
+    in.jump = 1;
+    in.interact = 1;
+    set_player_input(world, key, in);
+    auto events = step_world(world);
+    ASSERT_EQ(names(events), (std::vector<std::string>{"player_controller SpectateStep",
+                                                       "player_controller SpectateStep"}));
+    EXPECT_EQ(events[0].payload, (ValueList{Value::entity(id), Value::integer(1)}));
+    EXPECT_EQ(events[1].payload, (ValueList{Value::entity(id), Value::integer(-1)}));
+}
+
+ControlInput tap_at(std::uint32_t seq, std::array<std::int32_t, 3> mm,
+                    std::optional<ScriptId> entity = {}) {
+    ControlInput in = input(seq);
+    in.press = tap_press({entity, mm, {0, 1000, 0}, 1});
+    return in;
+}
+
+TEST(Tick, TapsAreLimitedPerSecondAndByReach) {
+    World world = core_world();                          // tick_hz 20
+    auto [key, id] = *join_player_entity(world, "Ann");  // stands at (0, 2, 0)
+    step_world(world);
+    std::uint32_t seq = 0;
+    int accepted = 0;
+    for (int i = 0; i < 11; ++i) {
+        set_player_input(world, key, tap_at(++seq, {1000, 2000, 0}));
+        accepted += names(step_world(world), "input").size();
+    }
+    EXPECT_EQ(accepted, 10);
+    for (int i = 0; i < 9; ++i) step_world(world);  // the first tap is a second old now
+    set_player_input(world, key, tap_at(++seq, {1000, 2000, 0}));
+    auto events = step_world(world);
+    ASSERT_EQ(names(events, "input").size(), 1u);
+    const ValueList& tap = events[0].payload;
+    EXPECT_EQ(tap[0], Value::entity(id));
+    EXPECT_EQ(tap[1], Value::vec3(1, 2, 0));
+    EXPECT_EQ(tap[2], Value::entity(std::nullopt));
+    EXPECT_EQ(tap[3], Value::entity(std::nullopt));
+    EXPECT_EQ(tap[4], Value::string("secondary"));
+    EXPECT_EQ(tap[5], Value::vec3(0, 1, 0));
+
+    for (int i = 0; i < 20; ++i) step_world(world);
+    struct Case {
+        std::array<std::int32_t, 3> mm;
+        bool unlimited;
+        std::size_t events;
+    };
+    const Case cases[] = {
+        {{64000, 2000, 0}, false, 1},
+        {{64001, 2000, 0}, false, 0},
+        {{900000, 2000, 0}, true, 1},
+    };
+    for (const auto& c : cases) {
+        world.kits.clear();
+        if (c.unlimited) {
+            blocks::KitHooks hooks;
+            hooks.tap_hook = [](const World&, ScriptId) { return true; };
+            install_kit_slots(world, {{"far", hooks}});
+        }
+        set_player_input(world, key, tap_at(++seq, c.mm));
+        EXPECT_EQ(names(step_world(world), "input").size(), c.events) << c.mm[0];
+    }
+}
+
+TEST(Tick, TappedEntityNeedsPhaseAndReach) {
+    World world = core_world();
+    auto [key, id] = *join_player_entity(world, "Ann");
+    step_world(world);
+    ScriptId crate = *allocate_script_id(world);
+    spawn_with_id(world, crate);
+    world.store.insert(*entity_by_id(world, crate), Transform{{100, 2, 0}, {}});
+    world.store.insert(*entity_by_id(world, crate), Part{.size = {80, 1, 1}});
+    ScriptId bare = *allocate_script_id(world);
+    spawn_with_id(world, bare);
+    world.store.insert(*entity_by_id(world, bare), Transform{{100, 2, 0}, {}});
+    ScriptId elsewhere = *allocate_script_id(world);
+    spawn_with_id(world, elsewhere);
+    world.store.insert(*entity_by_id(world, elsewhere), Transform{{1, 2, 0}, {}});
+    set_phase(world, elsewhere, "cave", 7, 0);
+
+    struct Case {
+        ScriptId entity;
+        std::optional<ScriptId> tapped;
+    };
+    // The tap lands at (30, 2, 0): within 64 m of the crate's 80 m long box, not of the bare
+    // entity's point.
+    const Case cases[] = {
+        {crate, crate}, {bare, std::nullopt}, {elsewhere, std::nullopt}, {999, std::nullopt}};
+    std::uint32_t seq = 0;
+    for (const auto& c : cases) {
+        set_player_input(world, key, tap_at(++seq, {30000, 2000, 0}, c.entity));
+        auto events = step_world(world);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].payload[2], Value::entity(c.tapped)) << c.entity;
+    }
+}
+
+TEST(Tick, PlacesAddTheOwnerToActionsAndTaps) {
+    blocks::BlockDescriptor places;
+    places.name = "places";
+    World world = core_world({places});
+    auto host = *join_player_entity(world, "Host");
+    auto guest = *join_player_entity(world, "Guest");
+    set_phase(world, guest.second, "base", host.first, 0);
+    step_world(world);
+    ControlInput in = tap_at(1, {0, 2000, 0});
+    in.jump = 1;
+    set_player_input(world, guest.first, in);
+    auto events = step_world(world);
+    ASSERT_EQ(names(events), (std::vector<std::string>{"actions jump", "input Tap"}));
+    EXPECT_EQ(events[0].payload,
+              (ValueList{Value::entity(guest.second), Value::entity(host.second)}));
+    EXPECT_EQ(events[1].payload[3], Value::entity(host.second));
+}
+
+TEST(Tick, MovedBodiesAreWrittenBack) {
+    World world = physics_world();
+    ScriptId box = spawn(world, 1), lift = spawn(world, 2), rest = spawn(world, 3);
+    auto shape = physics::BoxShape{{0.5f, 0.5f, 0.5f}};
+    auto add = [&](ScriptId id, physics::BodyKind kind, schema::Vec3 at) {
+        auto body = world.physics->add_body(kind, shape, at, {});
+        index_body(world, body, id);
+        world.store.insert(*entity_by_id(world, id), Transform{at, {}});
+        world.store.insert(*entity_by_id(world, id),
+                           PartBody{{}, shape, body, at, static_cast<std::uint8_t>(kind)});
+        return body;
+    };
+    add(box, physics::BodyKind::dynamic, {0, 10, 0});
+    auto lift_body = add(lift, physics::BodyKind::kinematic, {10, 0, 0});
+    add(rest, physics::BodyKind::fixed, {20, 0, 0});
+    world.pending_moved_boxes.push_back(Box{{-1, -1, -1}, {1, 1, 1}});
+
+    world.physics->set_next_pose(lift_body, {10, 1, 0}, {});
+    step_world(world);
+    const Transform* t = world.store.get<Transform>(*entity_by_id(world, box));
+    EXPECT_LT(t->position.y, 10.0f);
+    EXPECT_EQ(world.store.get<PartBody>(*entity_by_id(world, box))->position, t->position);
+    ASSERT_EQ(world.moved_boxes.size(), 3u);  // the lift, the box, the pending one
+    EXPECT_GT(world.moved_boxes[0].min.x, 9.0f);
+    EXPECT_LT(world.moved_boxes[1].max.y, 10.5f);
+    EXPECT_EQ(world.moved_boxes[2].min.x, -1.0f);
+    EXPECT_TRUE(world.pending_moved_boxes.empty());
+    EXPECT_EQ(world.kinematic_poses.size(), 1u);
+}
+
+TEST(Tick, AwayPlayersLeaveAfterThirtySeconds) {
+    World world = core_world();
+    auto ann = *join_with_account(world, "Ann", 1);
+    auto bob = *join_with_account(world, "Bob", 2);
+    hold_seat(world, ann.first);
+    hold_seat(world, bob.first);
+    step_world(world);
+    for (int i = 1; i < 30 * 20 - 1; ++i) EXPECT_TRUE(names(step_world(world), "players").empty());
+    reclaim_seat(world, 2);
+    EXPECT_EQ(names(step_world(world), "players"), (std::vector<std::string>{"players Left"}));
+    EXPECT_FALSE(player_record(world, ann.first));
+    EXPECT_TRUE(player_record(world, bob.first));
+    EXPECT_FALSE(entity_exists(world, ann.second));
+}
+
+TEST(Tick, EventsComeBackWithTheHooksOwnAndTheTickAdvances) {
+    blocks::BlockDescriptor echo;
+    echo.name = "echo";
+    std::size_t seen = 0;
+    echo.on_events = [&seen](World& w, std::span<const BlockEvent> events) {
+        seen = events.size();
+        emit_block_event(w, "echo", "Heard", {});
+    };
+    World world = core_world({echo});
+    emit_block_event(world, "script", "Earlier", {});
+    world.spawns_this_tick = 5;
+    auto events = step_world(world);
+    EXPECT_EQ(names(events), (std::vector<std::string>{"script Earlier", "echo Heard"}));
+    EXPECT_EQ(seen, 1u);
+    EXPECT_TRUE(world.events.empty());
+    EXPECT_EQ(world.tick, 1u);
+    EXPECT_EQ(world.moved_tick, 0u);
+    EXPECT_EQ(world.spawn_tick, 1u);
+    EXPECT_EQ(world.spawns_this_tick, 0u);
+}
+
+TEST(Tick, MirrorWorldQueuesNothing) {
+    World world = core_world({}, WorldOptions{.mirror = true});
+    auto [key, id] = *join_player_entity(world, "Ann");
+    ControlInput in = tap_at(1, {0, 2000, 0});
+    in.primary = 1;
+    set_player_input(world, key, in);
+    EXPECT_TRUE(step_world(world).empty());
+}
+
+}  // namespace
+}  // namespace morva::world

@@ -1,0 +1,281 @@
+#include "morva/morva-world/tick/tick.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/queries/body_index.h"
+#include "morva/morva-world/characters/move.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/players/spectating.h"
+
+namespace morva::world {
+
+namespace {
+
+using schema::Quat;
+using schema::Vec3;
+
+bool has_places_block(const World& world) {
+    for (const BlockConfig& config : world.blocks) {
+        if (config.descriptor.name == "places") return true;
+    }
+    return false;
+}
+
+Value owner_value(const World& world, ScriptId player, bool places) {
+    if (!places) return Value::entity(std::nullopt);
+    Value who = Value::entity(player);
+    return place_owner(world, &who);
+}
+
+float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+/// Stage 1: every player's input of this tick, in key order.
+std::vector<std::pair<ScriptId, ControlInput>> take_inputs(World& world) {
+    std::vector<std::pair<ScriptId, ControlInput>> moves;
+    moves.reserve(world.players.records.size());
+    for (auto& [key, record] : world.players.records) {
+        record.previous_input = record.input;
+        record.input = next_input(record.inputs);
+        moves.emplace_back(record.entity, record.input);
+    }
+    return moves;
+}
+
+/// Stage 2: every player's move, in ascending id, each seeing the bodies the moves before it
+/// left (a kit that fills the movement slot takes the move over inside it).
+void move_players(World& world, std::vector<std::pair<ScriptId, ControlInput>> moves) {
+    std::sort(moves.begin(), moves.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [entity, input] : moves) step_player_move(world, entity, input);
+}
+
+/// Stage 4: presses as events.
+void queue_presses(World& world) {
+    struct Pressed {
+        ScriptId entity;
+        std::vector<std::string> names;
+    };
+    std::vector<Pressed> pressed;
+    for (const auto& [key, record] : world.players.records) {
+        Pressed p{record.entity, {}};
+        const ControlInput& now = record.input;
+        const ControlInput& before = record.previous_input;
+        if (now.jump) p.names.emplace_back("jump");
+        if (now.primary && !before.primary) p.names.emplace_back("primary");
+        if (now.interact) p.names.emplace_back("interact");
+        for (std::size_t k = 0; k < record.action_ids.size(); ++k) {
+            std::uint32_t bit = 1u << (k % 32);
+            if (!record.action_ids[k].empty() && (now.held_actions & bit) &&
+                !(before.held_actions & bit)) {
+                p.names.push_back(record.action_ids[k]);
+            }
+        }
+        if (!p.names.empty()) pressed.push_back(std::move(p));
+    }
+    bool places = has_places_block(world);
+    for (const Pressed& p : pressed) {
+        bool spectating = player_mode(world, p.entity) == PlayerMode::Spectating;
+        for (const std::string& name : p.names) {
+            if (spectating) {
+                if (name == "primary" || name == "interact") {
+                    emit_block_event(
+                        world, "player_controller", "SpectateStep",
+                        {Value::entity(p.entity), Value::integer(name == "primary" ? 1 : -1)});
+                }
+                continue;
+            }
+            ValueList payload{Value::entity(p.entity)};
+            if (places) payload.push_back(owner_value(world, p.entity, true));
+            emit_block_event(world, "actions", name, std::move(payload));
+        }
+    }
+}
+
+/// Whether the tapped point (m) lies within reach of the entity's part box.
+bool entity_within_reach(const World& world, ScriptId id, Vec3 point) {
+    auto transform = transform_of(world, id);
+    if (!transform) return false;
+    Vec3 local = rotation::rotate_vector(rotation::rotation_inverse(transform->rotation),
+                                         minus(point, transform->position));
+    Vec3 half{};
+    auto entity = entity_by_id(world, id);
+    if (const Part* part = world.store.get<Part>(*entity)) {
+        half = {std::abs(part->size.x) / 2, std::abs(part->size.y) / 2, std::abs(part->size.z) / 2};
+    }
+    auto outside = [](float v, float h) { return std::max(std::abs(v) - h, 0.0f); };
+    Vec3 out{outside(local.x, half.x), outside(local.y, half.y), outside(local.z, half.z)};
+    return length(out) <= tap_reach;
+}
+
+/// Stage 5: taps within the rate limit, then their events.
+void queue_taps(World& world) {
+    struct Collected {
+        PlayerKey key;
+        ScriptId entity;
+        TapPress tap;
+    };
+    std::vector<Collected> taps;
+    for (auto& [key, record] : world.players.records) {
+        auto tap = read_tap(record.input.press);
+        if (!tap) continue;
+        auto& times = record.tap_times;
+        while (!times.empty() && world.tick - times.front() >= world.tick_hz) times.pop_front();
+        if (times.size() >= taps_per_second) continue;
+        times.push_back(world.tick);
+        taps.push_back({key, record.entity, *tap});
+    }
+    bool places = has_places_block(world);
+    for (const Collected& c : taps) {
+        if (player_mode(world, c.entity) == PlayerMode::Spectating) continue;
+        Vec3 point{c.tap.point[0] / 1000.0f, c.tap.point[1] / 1000.0f, c.tap.point[2] / 1000.0f};
+        bool checked = !reach_unlimited(world, c.entity);
+        if (checked) {
+            if (auto own = transform_of(world, c.entity);
+                own && length(minus(point, own->position)) > tap_reach) {
+                continue;
+            }
+        }
+        std::optional<ScriptId> tapped;
+        if (c.tap.entity && entity_exists(world, *c.tap.entity) &&
+            same_phase(world, c.key, *c.tap.entity) &&
+            (!checked || entity_within_reach(world, *c.tap.entity, point))) {
+            tapped = c.tap.entity;
+        }
+        Vec3 normal{c.tap.normal[0] / 1000.0f, c.tap.normal[1] / 1000.0f,
+                    c.tap.normal[2] / 1000.0f};
+        emit_block_event(
+            world, "input", "Tap",
+            {Value::entity(c.entity), Value::vec3(point), Value::entity(tapped),
+             owner_value(world, c.entity, places),
+             Value::string(c.tap.button == 0 ? "primary" : "secondary"), Value::vec3(normal)});
+    }
+}
+
+bool same_pose(Vec3 p, Quat q, Vec3 p2, Quat q2) {
+    return p.x == p2.x && p.y == p2.y && p.z == p2.z && q.x == q2.x && q.y == q2.y && q.z == q2.z &&
+           q.w == q2.w;
+}
+
+Box box_of(const physics::Bounds& b) { return Box{b.min, b.max}; }
+
+/// The entities whose part body is of the kind, in ascending script id: a walk of the part
+/// bodies rather than of every entity.
+std::vector<std::pair<ScriptId, ecs::Entity>> part_bodies_of_kind(const World& world,
+                                                                  physics::BodyKind kind) {
+    std::vector<std::pair<ScriptId, ecs::Entity>> found;
+    world.store.for_each<PartBody>([&](ecs::Entity e, const PartBody& part) {
+        if (part.kind != static_cast<std::uint8_t>(kind)) return;
+        if (auto id = id_of_entity(world, e)) found.emplace_back(*id, e);
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+/// Stage 9: boxes of the bodies that moved, and dynamic part poses written back.
+void write_back_moved_bodies(World& world) {
+    std::vector<Box> moved;
+    physics::PhysicsWorld& physics = *world.physics;
+    for (const auto& [body, pose] : world.kinematic_poses) {
+        if (!same_pose(physics.body_position(body), physics.body_rotation(body), pose.position,
+                       pose.rotation)) {
+            moved.push_back(box_of(physics.body_bounds(body)));
+        }
+    }
+    for (const auto& [id, entity] : part_bodies_of_kind(world, physics::BodyKind::dynamic)) {
+        const PartBody* part = world.store.get<PartBody>(entity);
+        Vec3 position = physics.body_position(part->body);
+        Quat rotation = physics.body_rotation(part->body);
+        const Transform* transform = world.store.get<Transform>(entity);
+        if (transform && same_pose(position, rotation, transform->position, transform->rotation) &&
+            same_pose(position, rotation, part->position, part->rotation)) {
+            continue;
+        }
+        moved.push_back(box_of(physics.body_bounds(part->body)));
+        PartBody updated = *part;
+        updated.position = position;
+        updated.rotation = rotation;
+        world.store.insert(entity, std::move(updated));
+        world.store.insert(entity, Transform{position, rotation});
+    }
+    for (Box& box : world.pending_moved_boxes) moved.push_back(box);
+    world.pending_moved_boxes.clear();
+    world.moved_boxes = std::move(moved);
+}
+
+/// Stage 11: players away for too long leave.
+void retire_away_players(World& world) {
+    std::vector<PlayerKey> leaving;
+    const std::uint32_t limit = away_seconds * world.tick_hz;
+    for (auto& [key, record] : world.players.records) {
+        if (record.away != 1) continue;
+        ++record.away_ticks;
+        if (record.away_ticks >= limit) leaving.push_back(key);
+    }
+    for (PlayerKey key : leaving) leave_player(world, key);
+}
+
+/// Stage 13: the tick's events, then those the on_events hooks queue.
+std::vector<BlockEvent> hand_over_events(World& world) {
+    std::vector<BlockEvent> events = std::exchange(world.events, {});
+    std::vector<std::function<void(World&, std::span<const BlockEvent>)>> hooks;
+    for (const BlockConfig& config : world.blocks) {
+        if (config.descriptor.on_events) hooks.push_back(config.descriptor.on_events);
+    }
+    for (const auto& hook : hooks) hook(world, events);
+    for (BlockEvent& added : world.events) events.push_back(std::move(added));
+    world.events.clear();
+    return events;
+}
+
+}  // namespace
+
+void snapshot_kinematic_poses(World& world) {
+    std::map<std::uint64_t, Pose> poses;
+    if (world.physics) {
+        for (const auto& [id, entity] :
+             part_bodies_of_kind(world, physics::BodyKind::kinematic)) {
+            const PartBody* part = world.store.get<PartBody>(entity);
+            poses[part->body] = Pose{world.physics->body_position(part->body),
+                                     world.physics->body_rotation(part->body)};
+        }
+    }
+    set_kinematic_poses(world, std::move(poses));
+}
+
+std::vector<BlockEvent> step_world(World& world) {
+    auto moves = take_inputs(world);
+    move_players(world, moves);
+    world.moved_tick = world.tick;
+    queue_presses(world);
+    queue_taps(world);
+    run_block_systems(world, 0);
+    snapshot_kinematic_poses(world);
+    if (world.physics) {
+        world.physics->step_physics(1.0f / static_cast<float>(world.tick_hz));
+        write_back_moved_bodies(world);
+    } else {
+        world.moved_boxes = std::exchange(world.pending_moved_boxes, {});
+    }
+    run_block_systems(world, 1);
+    retire_away_players(world);
+    ++world.tick;
+    world.spawn_tick = world.tick;
+    world.spawns_this_tick = 0;
+    return hand_over_events(world);
+}
+
+}  // namespace morva::world
