@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "dravo/dravo-script/entity_handle.h"
-#include "dravo/dravo-script/host.h"
+#include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/host/host.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/joins.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-script/load.h"
-#include "dravo/dravo-script/step.h"
+#include "dravo/dravo-script/load/load.h"
+#include "dravo/dravo-script/host/step.h"
 #include "morva/morva-world/new_world.h"
 
 namespace {

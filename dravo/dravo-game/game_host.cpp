@@ -4,7 +4,7 @@
 
 #include "dravo/dravo-package/bundle/bundle_digest.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
-#include "dravo/dravo-script/load.h"
+#include "dravo/dravo-script/load/load.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"

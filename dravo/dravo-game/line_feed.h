@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dravo/dravo-script/script_state.h"
+#include "dravo/dravo-script/host/script_state.h"
 #include "lib/blake3/blake3.h"
 
 namespace dravo::game {

@@ -6,7 +6,7 @@
 
 #include "dravo/dravo-game/kit_ui.h"
 #include "dravo/dravo-game/ui_reply_route.h"
-#include "dravo/dravo-script/ui_api.h"
+#include "dravo/dravo-script/ui/ui_api.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
-#include "dravo/dravo-script/player_filter.h"
+#include "dravo/dravo-script/api/player_filter.h"
 #include "lib/base/error.h"
 #include "morva/morva-world/input/control_input.h"
 #include "morva/morva-world/players/joins.h"

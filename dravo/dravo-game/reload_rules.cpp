@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dravo/dravo-script/reload.h"
+#include "dravo/dravo-script/load/reload.h"
 
 namespace dravo::game {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "dravo/dravo-game/kit_ui.h"
-#include "dravo/dravo-script/step.h"
+#include "dravo/dravo-script/host/step.h"
 #include "lib/sys/cpu_clock.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/tick/tick.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
-#include "dravo/dravo-script/script_output.h"
+#include "dravo/dravo-script/host/script_output.h"
 
 namespace dravo::game {
 

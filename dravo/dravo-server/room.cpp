@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "dravo/dravo-game/player_calls.h"
-#include "dravo/dravo-script/player_filter.h"
+#include "dravo/dravo-script/api/player_filter.h"
 #include "dravo/dravo-server/drafts.h"
 #include "morva/morva-moderation/word_lists.h"
 #include "morva/morva-world/players/joins.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dravo/dravo-net/ui_message.h"
-#include "dravo/dravo-script/load.h"
-#include "dravo/dravo-script/step.h"
+#include "dravo/dravo-script/load/load.h"
+#include "dravo/dravo-script/host/step.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
 #include "lib/base/number_text.h"
 #include "morva/morva-world/new_world.h"

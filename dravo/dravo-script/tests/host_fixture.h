@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-script/host.h"
-#include "dravo/dravo-script/require.h"
-#include "dravo/dravo-script/run.h"
-#include "dravo/dravo-script/sandbox.h"
-#include "dravo/dravo-script/systems.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/load/require.h"
+#include "dravo/dravo-script/host/run.h"
+#include "dravo/dravo-script/host/sandbox.h"
+#include "dravo/dravo-script/host/systems.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/world.h"
 

@@ -2,7 +2,7 @@
 // A host over a world with a "Shop" block (components Coins and Tag, a table of items with two
 // rows) and three entities: 1 with Coins, 2 with Coins and Tag, 3 with Tag.
 
-#include "dravo/dravo-script/entity_handle.h"
+#include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

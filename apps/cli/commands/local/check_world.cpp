@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "dravo/dravo-script/load.h"
+#include "dravo/dravo-script/load/load.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-script/load.h"
+#include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"

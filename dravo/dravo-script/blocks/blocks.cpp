@@ -1,0 +1,111 @@
+// Raw block tables: block function calls with their callbacks, and event handler registration.
+
+#include "dravo/dravo-script/blocks/blocks.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "dravo/dravo-script/values/conversions.h"
+#include "dravo/dravo-script/host/host.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script {
+namespace {
+
+using morva::schema::FieldDef;
+using morva::schema::TypeKind;
+using morva::schema::Value;
+
+// Whether the declared result can be a request number (a whole number).
+bool answers_with_number(const morva::world::FunctionSignature& function) {
+    return function.returns && (function.returns->kind() == TypeKind::Int ||
+                                function.returns->kind() == TypeKind::Number);
+}
+
+std::optional<std::int64_t> whole_number(const Value& value) {
+    if (const std::int64_t* i = value.as_int()) return *i;
+    if (const double* d = value.as_float()) {
+        if (std::isfinite(*d) && std::floor(*d) == *d && std::fabs(*d) < 9.007199254740992e15) {
+            return static_cast<std::int64_t>(*d);
+        }
+    }
+    return std::nullopt;
+}
+
+int call_function(lua_State* lua, ScriptState& state, const std::string& block,
+                  const morva::world::FunctionSignature& function,
+                  const std::vector<FieldDef>& params) {
+    std::string call = block + "." + function.name;
+    int n = static_cast<int>(params.size());
+    int m = lua_gettop(lua);
+    std::optional<luau::Ref> callback;
+    if (m == n + 1 && lua_type(lua, m) == LUA_TFUNCTION) {
+        // Judged before the block runs, so that a refused callback changes nothing.
+        if (!answers_with_number(function)) raise_error(lua, "{} takes no callback", call);
+        if (!state.current_script) raise_error(lua, "{}: a callback needs a running script", call);
+        callback = luau::ref_at(lua, m);
+        m = n;
+    }
+    if (m > n) raise_error(lua, "{} takes {} arguments, got {}", call, n, m);
+    auto values = next_arg_field_value(lua, call, params, 1, m);
+    if (!values) raise_text(lua, values.error());
+    morva::world::World* world = lent_world(lua);
+    if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
+    morva::blocks::BlockCallResult result =
+        morva::world::call_block_function(*world, block, function.name, *values);
+    if (!result) raise_text(lua, result.error());
+    if (callback) {
+        std::optional<std::int64_t> request = *result ? whole_number(**result) : std::nullopt;
+        if (!request) raise_error(lua, "{} takes no callback", call);
+        state.waiting_answers.push_back(
+            {block, *request, std::move(*callback), *state.current_script});
+    }
+    if (!*result) return 0;
+    value_to_lua(lua, **result, function.returns ? &*function.returns : nullptr);
+    return 1;
+}
+
+int add_handler(lua_State* lua, ScriptState& state, const std::string& block,
+                const std::string& event) {
+    luaL_checktype(lua, 1, LUA_TFUNCTION);
+    if (auto refused = add_event_handler(state, block, event, luau::ref_at(lua, 1))) {
+        raise_text(lua, *refused);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<BlockApi> block_api_by_name(const morva::world::World& world,
+                                          std::string_view block) {
+    for (const morva::world::BlockSignature& signature : world.registry.blocks) {
+        if (signature.name == block) return BlockApi{signature.functions, signature.events};
+    }
+    return std::nullopt;
+}
+
+void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& state,
+                          const std::string& block, const BlockApi& api) {
+    lua_createtable(lua, 0, static_cast<int>(api.functions.size() + api.events.size()));
+    for (const morva::world::FunctionSignature& function : api.functions) {
+        std::vector<FieldDef> params;
+        for (const auto& param : function.params) params.push_back({param.type, param.name, {}});
+        luau::push_function(lua, [state, block, function, params](lua_State* l) {
+            return call_function(l, *state, block, function, params);
+        });
+        lua_setfield(lua, -2, function.name.c_str());
+    }
+    for (const morva::world::EventDecl& event : api.events) {
+        std::string name = event.name;
+        luau::push_function(lua, [state, block, name](lua_State* l) {
+            return add_handler(l, *state, block, name);
+        });
+        lua_setfield(lua, -2, ("on" + event.name).c_str());
+    }
+    luau::freeze_table(lua, -1);
+}
+
+}  // namespace dravo::script

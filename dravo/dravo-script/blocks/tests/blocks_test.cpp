@@ -1,0 +1,142 @@
+// Block modules: calls with their argument rules and errors, callbacks answered later by the
+// block's "Answered" event, `on<Event>` handlers, and the module's caching and sealing.
+
+#include "dravo/dravo-script/blocks/blocks.h"
+
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-script/load/load.h"
+#include "dravo/dravo-script/host/step.h"
+#include "dravo/dravo-script/tests/host_fixture.h"
+#include "morva/morva-world/new_world.h"
+
+namespace dravo::script {
+namespace {
+
+namespace schema = morva::schema;
+using package::Side;
+using schema::FieldType;
+using schema::Value;
+
+// A door block whose natives record their calls.
+struct DoorFixture : testing::HostFixture {
+    std::vector<std::string> calls;
+
+    DoorFixture() {
+        morva::blocks::BlockDescriptor door;
+        door.name = "door";
+        auto side = FieldType::enumeration({"front", "back"});
+        door.functions.push_back({FieldType::string(64),
+                                  "open",
+                                  {{side, "side"}, {FieldType::integer(0, 9), "count"}},
+                                  [this](morva::world::World&, schema::ValueList args) {
+                                      calls.push_back("open " + std::to_string(*args[1].as_int()));
+                                      return morva::blocks::BlockCallResult(
+                                          Value::string("opened"));
+                                  }});
+        door.functions.push_back({FieldType::integer(),
+                                  "ask",
+                                  {{FieldType::integer(), "n"}},
+                                  [this](morva::world::World&, schema::ValueList args) {
+                                      calls.push_back("ask");
+                                      return morva::blocks::BlockCallResult(
+                                          Value::integer(40 + *args[0].as_int()));
+                                  }});
+        door.functions.push_back({std::nullopt, "ring", {}, [this](morva::world::World&, auto) {
+                                      calls.push_back("ring");
+                                      return morva::blocks::BlockCallResult(std::nullopt);
+                                  }});
+        door.functions.push_back({side, "facing", {}, [](morva::world::World&, auto) {
+                                      return morva::blocks::BlockCallResult(Value::enumeration(1));
+                                  }});
+        door.functions.push_back({std::nullopt, "lock", {}, [](morva::world::World&, auto) {
+                                      return morva::blocks::BlockCallResult(
+                                          std::unexpected("door is jammed"));
+                                  }});
+        door.events.push_back({"Opened", {{side, "side"}}});
+        door.events.push_back(
+            {"Answered", {{FieldType::integer(), "request"}, {FieldType::string(64), "text"}}});
+        morva::world::WorldOptions options;
+        options.tick_hz = 30;
+        auto made = morva::world::new_world(
+            options, {morva::world::block_config_defaults(std::move(door))}, nullptr);
+        if (!made) ADD_FAILURE() << made.error().to_string();
+        world = std::move(*made);
+        sync();
+    }
+
+    std::vector<ScriptError> load_main(const std::string& source) {
+        auto errors =
+            load_scripts(host, std::vector<package::Script>{{Side::Server, "main", source}}, world);
+        return errors ? *errors : std::vector<ScriptError>{};
+    }
+
+    StepOutput step_with(std::vector<morva::blocks::BlockEvent> events) {
+        ++world.tick;
+        return step_scripts(host, world, events, {});
+    }
+};
+
+TEST(BlockModules, CallsCheckTheirArgumentsAndPassTheBlocksAnswer) {
+    DoorFixture f;
+    auto errors = f.load_main(R"(
+        local door = require("@blocks/door")
+        log(door.open("back", 3), door.facing())
+        log(select("#", door.ring()))
+        log(pcall(door.open, "back", 1, 2))
+        log(pcall(door.open, "sideways", 1))
+        log(pcall(door.lock))
+        log(pcall(door.ring, function() end))
+        log(require("@blocks/door") == door, pcall(function() door.x = 1 end))
+        log(pcall(require, "@blocks/window"))
+    )");
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
+    auto lines = f.take_log();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "main: opened back");
+    EXPECT_EQ(lines[1], "main: 0");
+    EXPECT_EQ(lines[2], "main: false door.open takes 2 arguments, got 3");
+    EXPECT_TRUE(lines[3].starts_with("main: false door.open: argument side: ")) << lines[3];
+    EXPECT_EQ(lines[4], "main: false door is jammed");
+    EXPECT_EQ(lines[5], "main: false door.ring takes no callback");
+    EXPECT_TRUE(lines[6].starts_with("main: true false ")) << lines[6];
+    EXPECT_EQ(lines[7], "main: false require(\"@blocks/window\"): the world has no block window");
+    // The refused callback stopped the call before the block ran.
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"open 3", "ring"}));
+}
+
+TEST(BlockModules, ACallbackWaitsForTheBlocksAnswer) {
+    DoorFixture f;
+    auto errors = f.load_main(R"(
+        local door = require("@blocks/door")
+        log("request", door.ask(2, function(...) log("answered", ...) end))
+        door.onAnswered(function(request, text) log("handler", request, text) end)
+    )");
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
+    EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: request 42"});
+    auto out = f.step_with({{"door", "Answered", {Value::integer(42), Value::string("yes")}},
+                            {"door", "Answered", {Value::integer(42), Value::string("again")}}});
+    EXPECT_EQ(out.log_lines, (std::vector<std::string>{"main: answered yes", "main: handler 42 yes",
+                                                       "main: handler 42 again"}));
+}
+
+TEST(BlockModules, EventHandlersRunOncePerRegistration) {
+    DoorFixture f;
+    auto errors = f.load_main(R"(
+        local door = require("@blocks/door")
+        local function opened(side) log("opened", side) end
+        door.onOpened(opened)
+        door.onOpened(opened)
+        log(pcall(door.onOpened, 5))
+    )");
+    EXPECT_TRUE(errors.empty());
+    auto lines = f.take_log();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("main: false ")) << lines[0];
+    auto out = f.step_with({{"door", "Opened", {Value::enumeration(0)}}});
+    EXPECT_EQ(out.log_lines,
+              (std::vector<std::string>{"main: opened front", "main: opened front"}));
+}
+
+}  // namespace
+}  // namespace dravo::script

@@ -1,0 +1,151 @@
+// The per-tick step.
+
+#include "dravo/dravo-script/host/step.h"
+
+#include <algorithm>
+
+#include "dravo/dravo-script/values/conversions.h"
+#include "dravo/dravo-script/host/run.h"
+#include "dravo/dravo-script/host/systems.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script {
+namespace {
+
+using morva::blocks::BlockEvent;
+using morva::world::ScriptId;
+
+bool runs(const ScriptHost& host, std::size_t script) {
+    return script < host.scripts.size() && !host.scripts[script].paused;
+}
+
+void refresh(ScriptHost& host, const morva::world::World& world) {
+    ScriptState& state = *host.state;
+    state.tick = world.tick;
+    state.tick_hz = world.tick_hz;
+    for (LoadedScript& script : host.scripts) {
+        if (script.cpu_tick == state.tick) continue;
+        script.cpu_tick = state.tick;
+        script.cpu_used = std::chrono::nanoseconds{0};
+    }
+    record_joined_names(state.sessions, world);
+}
+
+// The request number of an "Answered" event: its first value when it is an Int.
+std::optional<std::int64_t> answered_request(const BlockEvent& event) {
+    if (event.event != "Answered" || event.payload.empty()) return std::nullopt;
+    const std::int64_t* request = event.payload.front().as_int();
+    return request ? std::optional(*request) : std::nullopt;
+}
+
+void deliver_block_event(ScriptHost& host, const morva::world::World& world,
+                         const BlockEvent& event) {
+    ScriptState& state = *host.state;
+    // The waiting call is taken out only once the payload converted: a failed conversion
+    // leaves it waiting for a later answer.
+    std::optional<std::size_t> waiting_at;
+    if (auto request = answered_request(event)) {
+        auto& answers = state.waiting_answers;
+        auto found = std::find_if(answers.begin(), answers.end(), [&](const WaitingAnswer& a) {
+            return a.block == event.block && a.request == *request;
+        });
+        if (found != answers.end()) {
+            if (runs(host, found->script)) {
+                waiting_at = static_cast<std::size_t>(found - answers.begin());
+            } else {
+                answers.erase(found);
+            }
+        }
+    }
+    std::vector<const BlockHandler*> handlers;
+    for (const BlockHandler& handler : state.block_handlers) {
+        if (handler.source == event.block && handler.event == event.event &&
+            runs(host, handler.script)) {
+            handlers.push_back(&handler);
+        }
+    }
+    if (handlers.empty() && !waiting_at) return;
+
+    std::vector<morva::world::EventDecl> declared =
+        morva::world::block_events(world.registry, event.block);
+    auto decl = std::find_if(declared.begin(), declared.end(),
+                             [&](const auto& d) { return d.name == event.event; });
+    std::vector<morva::schema::FieldDef> fields;
+    if (decl != declared.end()) {
+        for (const auto& param : decl->payload) fields.push_back({param.type, param.name, {}});
+    }
+    std::vector<luau::Value> converted;
+    auto values = luau::protected_call(*host.lua, [&](lua_State* l) {
+        int count = next_field_to_lua(l, event.payload, fields);
+        for (int i = 0; i < count; ++i) converted.push_back(luau::to_value(l, i - count));
+        lua_pop(l, count);
+    });
+    if (!values) {
+        report_host_error(host, values.error());
+        return;
+    }
+    if (waiting_at) {
+        WaitingAnswer waiting = std::move(state.waiting_answers[*waiting_at]);
+        state.waiting_answers.erase(state.waiting_answers.begin() +
+                                    static_cast<std::ptrdiff_t>(*waiting_at));
+        std::vector<luau::Value> rest(converted.begin() + 1, converted.end());
+        schedule_at(state.tasks, state.tick, waiting.script,
+                    CallAction{std::move(waiting.function), std::move(rest)});
+    }
+    std::vector<CallAction> calls;
+    calls.reserve(handlers.size());
+    for (const BlockHandler* handler : handlers) calls.push_back({handler->function, converted});
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        schedule_at(state.tasks, state.tick, handlers[i]->script, std::move(calls[i]));
+    }
+}
+
+// The players of the tick's "players"/"Left" events.
+std::vector<ScriptId> left_players(std::span<const BlockEvent> events) {
+    std::vector<ScriptId> players;
+    for (const BlockEvent& event : events) {
+        if (event.block != "players" || event.event != "Left" || event.payload.empty()) continue;
+        const auto* entity = event.payload.front().as_entity();
+        if (entity && entity->id) players.push_back(*entity->id);
+    }
+    return players;
+}
+
+}  // namespace
+
+StepOutput step_scripts(ScriptHost& host, morva::world::World& world,
+                        std::span<const BlockEvent> events, std::vector<InboundEvent> inbound) {
+    refresh(host, world);
+    for (const BlockEvent& event : events) deliver_block_event(host, world, event);
+    std::vector<ScriptId> left = left_players(events);
+    for (ScriptId player : left) forget_inbound_player(*host.state, player);
+    dispatch_inbound_events(host, world, std::move(inbound));
+    with_world_scope(host, world, [](ScriptHost& h) { run_tasks_and_systems(h); });
+    for (ScriptId player : left) {
+        drop_player_session(host.state->sessions, player);
+        host.state->texts.records.erase(player);
+    }
+
+    StepOutput output;
+    output.errors = std::exchange(host.errors, {});
+    output.log_lines = std::exchange(host.log_lines, {});
+    output.outbox = std::exchange(host.outbox, {});
+    ScriptState& state = *host.state;
+    for (std::string& line : state.log_lines) output.log_lines.push_back(std::move(line));
+    state.log_lines.clear();
+    for (ScriptOutput& record : state.outbox) output.outbox.push_back(std::move(record));
+    state.outbox.clear();
+    if (state.panel_book) {
+        for (auto& sent : morva::gameui::step_panel_book(*state.panel_book,
+                                                         static_cast<std::uint32_t>(state.tick))) {
+            state.ui_notices.push_back(std::move(sent));
+        }
+    }
+    output.ui = std::exchange(state.ui_notices, {});
+    return output;
+}
+
+}  // namespace dravo::script

@@ -1,0 +1,182 @@
+// System registrations and the system phase of a tick.
+
+#include "dravo/dravo-script/host/systems.h"
+
+#include <fmt/format.h>
+
+#include "dravo/dravo-script/values/conversions.h"
+#include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/run.h"
+#include "dravo/dravo-script/values/script_type.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script {
+namespace {
+
+using morva::schema::ValueList;
+
+// A fresh table of field name to value for one component.
+luau::Value component_table(lua_State* lua, const SystemDescriptor& descriptor,
+                            const ValueList& values) {
+    component_to_lua(lua, descriptor.fields, values);
+    luau::Value table = luau::to_value(lua, -1);
+    lua_pop(lua, 1);
+    return table;
+}
+
+// The entity handle as a value for the callback's arguments.
+luau::Value entity_value(lua_State* lua, morva::world::ScriptId id) {
+    push_entity(lua, id);
+    luau::Value handle = luau::ref_at(lua, -1);
+    lua_pop(lua, 1);
+    return handle;
+}
+
+int world_system(lua_State* lua, ScriptState& state) {
+    std::size_t length = 0;
+    const char* name_chars = luaL_checklstring(lua, 1, &length);
+    std::string name(name_chars, length);
+    luaL_checktype(lua, 2, LUA_TTABLE);
+    luaL_checktype(lua, 3, LUA_TFUNCTION);
+    if (!state.loading) {
+        raise_error(lua, "World.system: definitions are allowed only while scripts load");
+    }
+    if (!state.current_script) raise_error(lua, "World.system needs a running script");
+    std::vector<std::string> names;
+    luau::push_table_contents(lua, 2);
+    for (int i = 1;; ++i) {
+        lua_rawgeti(lua, -1, i);
+        if (lua_isnil(lua, -1)) {
+            lua_pop(lua, 1);
+            break;
+        }
+        int type = lua_type(lua, -1);
+        if (type != LUA_TSTRING && type != LUA_TNUMBER) {
+            raise_error(lua, "World.system {}: component names must be strings", name);
+        }
+        names.push_back(key_text(lua, -1));
+        lua_pop(lua, 1);
+    }
+    lua_pop(lua, 1);
+    if (names.empty()) {
+        raise_error(lua, "World.system {}: list at least one component", name);
+    }
+    morva::world::World* world = lent_world(lua);
+    if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
+    std::vector<std::uint16_t> kinds;
+    for (const std::string& component : names) {
+        auto kind = morva::world::component_by_name(world->registry, component);
+        if (!kind) {
+            raise_error(lua, "World.system {}: unknown component {}", name, component);
+        }
+        kinds.push_back(*kind);
+    }
+    state.systems.push_back(SystemEntry{std::move(name), std::move(kinds), luau::ref_at(lua, 3),
+                                        *state.current_script});
+    return 0;
+}
+
+luau::RunError host_error(std::string message) {
+    return luau::RunError{luau::ErrorKind::Runtime, std::move(message), {}};
+}
+
+}  // namespace
+
+SystemQuery system_query(const SystemEntry& entry, const morva::world::World& world) {
+    SystemQuery query;
+    query.descriptors.reserve(entry.kinds.size());
+    for (std::uint16_t kind : entry.kinds) {
+        const morva::world::ComponentKind& at = world.registry.kinds.at(kind);
+        query.descriptors.push_back({at.name, at.fields, at.replicated});
+    }
+    query.ids = morva::world::query_ids(world, entry.kinds);
+    return query;
+}
+
+std::optional<std::vector<ValueList>> system_args(std::span<const std::uint16_t> kinds,
+                                                  morva::world::ScriptId id,
+                                                  const morva::world::World& world) {
+    std::vector<ValueList> values;
+    values.reserve(kinds.size());
+    for (std::uint16_t kind : kinds) {
+        std::optional<ValueList> held = morva::world::get_component(world, id, kind);
+        if (!held) return std::nullopt;
+        values.push_back(std::move(*held));
+    }
+    return values;
+}
+
+void register_world_system(lua_State* lua, std::shared_ptr<ScriptState> state) {
+    lua_getglobal(lua, "World");
+    if (lua_isnil(lua, -1)) {
+        lua_pop(lua, 1);
+        lua_newtable(lua);
+        lua_pushvalue(lua, -1);
+        lua_setglobal(lua, "World");
+    }
+    luau::push_function(lua, [state](lua_State* l) { return world_system(l, *state); });
+    lua_setfield(lua, -2, "system");
+    lua_pop(lua, 1);
+}
+
+void run_tasks_and_systems(ScriptHost& host) {
+    run_due_tasks(host);
+    ScriptState& state = *host.state;
+    // The systems' resumes share clock readings like the tasks'; none is kept past the phase.
+    struct ForgetReading {
+        ScriptState& state;
+        ~ForgetReading() { state.clock_reading.reset(); }
+    } forget{state};
+    std::vector<SystemEntry> systems = state.systems;
+    double dt = 1.0 / static_cast<double>(std::max(state.tick_hz, 1u));
+    for (const SystemEntry& system : systems) {
+        // The world is borrowed only between the calls: a system may change it.
+        const morva::world::World* world = lent_world(luau::raw_state(*host.lua));
+        if (world == nullptr) {
+            report_host_error(host, host_error(std::string(k_world_not_lent)));
+            return;
+        }
+        const SystemQuery query = system_query(system, *world);
+        for (morva::world::ScriptId id : query.ids) {
+            if (!may_run(host, system.script)) break;
+            world = lent_world(luau::raw_state(*host.lua));
+            if (world == nullptr) {
+                report_host_error(host, host_error(std::string(k_world_not_lent)));
+                return;
+            }
+            std::optional<std::vector<ValueList>> values = system_args(system.kinds, id, *world);
+            if (!values) continue;
+            std::vector<luau::Value> args{dt};
+            auto built = luau::protected_call(*host.lua, [&](lua_State* l) {
+                args.push_back(entity_value(l, id));
+                for (std::size_t k = 0; k < values->size(); ++k) {
+                    args.push_back(component_table(l, query.descriptors[k], (*values)[k]));
+                }
+            });
+            if (!built) {
+                report_host_error(host, built.error());
+                return;
+            }
+            auto thread = host.lua->new_thread(system.function);
+            if (!thread) {
+                auto [kind, text] = describe_failure(thread.error(), false);
+                record_failure(host, system.script, kind, std::move(text));
+                continue;
+            }
+            auto result = resume_with_deadline(host, system.script, *thread, args);
+            if (result && !state.budget_exceeded && !result->finished) {
+                state.pending_failures.push_back(
+                    {system.script, ScriptErrorKind::Runtime,
+                     fmt::format("system {}: systems cannot yield", system.name)});
+            } else {
+                settle_resume(state, system.script, *thread, result, false);
+            }
+            drain_failures(host);
+        }
+    }
+}
+
+}  // namespace dravo::script

@@ -1,0 +1,198 @@
+// Selection, compiling, the reset of a new load, the top-level runs and the closing of the
+// component declarations.
+
+#include "dravo/dravo-script/load/load.h"
+
+#include <algorithm>
+
+#include "dravo/dravo-script/host/run.h"
+#include "dravo/dravo-script/host/sandbox.h"
+#include "dravo/dravo-script/load/std_modules.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script {
+namespace {
+
+using package::Side;
+
+constexpr std::string_view k_std_prefix = "@std/";
+
+bool on_side(const package::Script& script, bool client_side) {
+    return script.side == Side::Shared || (script.side == Side::Client) == client_side;
+}
+
+// The scripts a load of this side takes, in load order.
+std::vector<package::Script> select_scripts(std::span<const package::Script> scripts,
+                                            bool client_side,
+                                            std::span<const std::string> block_names) {
+    std::vector<package::Script> selected;
+    for (const package::Script& script : scripts) {
+        if (on_side(script, client_side)) selected.push_back(script);
+    }
+    std::stable_sort(selected.begin(), selected.end(),
+                     [](const auto& a, const auto& b) { return a.path < b.path; });
+    for (const package::Script& module : std_library_modules()) selected.push_back(module);
+    for (const StdUiModule& module : std_ui_modules(client_side)) {
+        if (std::find(block_names.begin(), block_names.end(), module.block) != block_names.end()) {
+            selected.push_back(module.script);
+        }
+    }
+    return selected;
+}
+
+// The environment of one script with its own `log`.
+luau::RunResult<luau::Ref> script_env(ScriptHost& host, const std::string& name) {
+    auto env = new_script_env(*host.lua, host.globals);
+    if (!env) return env;
+    auto set = luau::protected_call(*host.lua, [&](lua_State* l) {
+        luau::push_ref(l, *env);
+        push_log_function(l, name + ": ", host.state);
+        lua_setfield(l, -2, "log");
+        lua_pop(l, 1);
+    });
+    if (!set) return std::unexpected(set.error());
+    return env;
+}
+
+// A new load starts the world's own per-load state afresh; the world counts its loads.
+void world_load_reset(morva::world::World& world) { ++world.script_loads; }
+
+}  // namespace
+
+std::string script_name(const package::Script& script) {
+    if (script.side == Side::Shared && !script.path.starts_with(k_std_prefix)) {
+        return "shared/" + script.path;
+    }
+    return script.path;
+}
+
+std::expected<std::vector<CompiledScript>, std::vector<ScriptError>> compile_scripts(
+    ScriptHost& host, std::span<const package::Script> scripts,
+    std::span<const std::string> block_names) {
+    std::vector<CompiledScript> compiled;
+    std::vector<ScriptError> errors;
+    for (package::Script& script : select_scripts(scripts, host.client_side, block_names)) {
+        std::string name = script_name(script);
+        auto env = script_env(host, name);
+        auto chunk = env ? host.lua->load(script.source, name, &*env)
+                         : luau::RunResult<luau::Ref>(std::unexpected(env.error()));
+        if (!chunk) {
+            auto [kind, text] = describe_failure(chunk.error(), false);
+            errors.push_back({name, std::move(text), kind});
+            continue;
+        }
+        compiled.push_back({std::move(script), std::move(name), std::move(*chunk)});
+    }
+    if (!errors.empty()) return std::unexpected(std::move(errors));
+    return compiled;
+}
+
+std::optional<std::vector<ScriptError>> begin_load(ScriptHost& host,
+                                                   std::vector<CompiledScript> compiled,
+                                                   morva::world::World& world, bool keep_previous) {
+    ScriptState& state = *host.state;
+    state.tasks.entries.clear();
+    state.block_handlers.clear();
+    state.waiting_answers.clear();
+    state.systems.clear();
+    state.block_modules.clear();
+    state.remote.events.clear();
+    state.remote.handlers.clear();
+    state.hud_handlers.clear();
+    // Menus that scripts opened close with their scripts.
+    for (const auto& [menu, entry] : std::exchange(state.menu_handles, {})) {
+        if (!state.menu_book) break;
+        if (auto closed = morva::gameui::close_menu(*state.menu_book, entry.player, menu)) {
+            state.ui_notices.emplace_back(entry.player, std::move(*closed));
+        }
+    }
+    if (state.panel_book) {
+        for (auto& removed : morva::gameui::take_all_panels(*state.panel_book)) {
+            state.ui_notices.push_back(std::move(removed));
+        }
+    }
+    state.panel_handlers.clear();
+    world_load_reset(world);
+
+    ScriptComponents& components = state.script_components;
+    components.defined_before = std::exchange(components.defined_now, {});
+    if (keep_previous) {
+        components.previous_names = components.defined_before;
+    } else {
+        components.previous_names.reset();
+    }
+    components.changed_components.clear();
+
+    host.scripts.clear();
+    state.tick = world.tick;
+    state.tick_hz = world.tick_hz;
+
+    std::vector<std::pair<std::string, luau::Ref>> modules;
+    for (CompiledScript& script : compiled) {
+        if (script.script.side == Side::Shared) {
+            modules.emplace_back(script.script.path, std::move(script.chunk));
+            continue;
+        }
+        host.scripts.push_back(LoadedScript{.name = script.name, .cpu_tick = state.tick});
+        schedule_at(state.tasks, state.tick, host.scripts.size() - 1,
+                    CallAction{std::move(script.chunk), {}});
+    }
+    std::stable_sort(modules.begin(), modules.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    state.modules.clear();
+    for (auto& [key, chunk] : modules) {
+        state.modules.insert_or_assign(std::move(key), ModulePending{std::move(chunk)});
+    }
+
+    std::size_t before = host.errors.size();
+    state.loading = true;
+    with_world_scope(host, world, [](ScriptHost& h) { run_due_tasks(h); });
+    state.loading = false;
+    if (host.errors.size() == before) return std::nullopt;
+    std::vector<ScriptError> raised(std::make_move_iterator(host.errors.begin() + before),
+                                    std::make_move_iterator(host.errors.end()));
+    host.errors.resize(before);
+    return raised;
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> finish_definitions(
+    ScriptComponents& components, bool clean) {
+    components.previous_names.reset();
+    auto before = std::exchange(components.defined_before, {});
+    std::vector<std::string> removed;
+    if (clean) {
+        for (const std::string& name : before) {
+            if (!components.defined_now.contains(name)) removed.push_back(name);
+        }
+    } else {
+        components.defined_now.merge(before);
+    }
+    return {std::exchange(components.changed_components, {}), std::move(removed)};
+}
+
+std::vector<std::string> ui_module_blocks(const morva::world::World& world) {
+    std::vector<std::string> names;
+    for (const morva::blocks::BlockConfig& block : world.blocks) {
+        const auto& functions = block.descriptor.functions;
+        bool live = std::all_of(functions.begin(), functions.end(), [](const auto& function) {
+            return function.native || function.view;
+        });
+        if (live) names.push_back(block.descriptor.name);
+    }
+    return names;
+}
+
+std::optional<std::vector<ScriptError>> load_scripts(ScriptHost& host,
+                                                     std::span<const package::Script> scripts,
+                                                     morva::world::World& world) {
+    std::vector<std::string> blocks = ui_module_blocks(world);
+    auto compiled = compile_scripts(host, scripts, blocks);
+    if (!compiled) return std::move(compiled.error());
+    auto errors = begin_load(host, std::move(*compiled), world, false);
+    (void)finish_definitions(host.state->script_components, !errors.has_value());
+    return errors;
+}
+
+}  // namespace dravo::script

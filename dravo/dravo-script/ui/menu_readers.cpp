@@ -1,0 +1,426 @@
+// Menu entry readers.
+
+#include "dravo/dravo-script/ui/menu_readers.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+
+#include "dravo/dravo-script/values/color_value.h"
+#include "dravo/dravo-script/host/native_table.h"
+#include "lib/base/text.h"
+#include "lib/luau/runtime/lua_api.h"
+
+namespace dravo::script {
+namespace {
+
+constexpr std::array<std::string_view, 5> rarity_names = {"common", "uncommon", "rare", "epic",
+                                                          "legendary"};
+
+// Reads one entry table through a spec labelled `label`.
+template <class Body>
+auto with_entry(lua_State* lua, const luau::Ref& entry, std::string_view label, Body body) {
+    luau::push_ref(lua, entry);
+    const SpecTable spec{lua, label, lua_gettop(lua)};
+    auto result = body(spec);
+    lua_settop(lua, spec.index - 1);
+    return result;
+}
+
+// Reads `field` of the menu spec table raw (pushed; the caller pops) and gives its stack index.
+int push_field(const SpecTable& spec, const char* field) {
+    lua_getfield(spec.lua, spec.index, field);
+    return lua_gettop(spec.lua);
+}
+
+Read<std::uint8_t> rarity_field(const SpecTable& spec, std::uint8_t fallback) {
+    const int at = push_field(spec, "rarity");
+    auto rarity = read_rarity(spec.lua, at, fallback);
+    lua_pop(spec.lua, 1);
+    return rarity;
+}
+
+const package::ItemDef& item_def(const MenuEntryInputs& inputs, const std::string& id,
+                                 package::ItemDef& fallback) {
+    for (const auto& def : inputs.items) {
+        if (def.id == id) return def;
+    }
+    fallback = package::default_item(id);
+    return fallback;
+}
+
+// A count whose result of 0 becomes 1.
+Read<std::uint32_t> at_least_one(const SpecTable& spec, const char* field, std::uint32_t fallback) {
+    TOVLEN_READ(count, read_count_field(spec, field, fallback));
+    return std::max<std::uint32_t>(count, 1);
+}
+
+Read<gui::Ingredient> read_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs) {
+    gui::Ingredient out;
+    TOVLEN_READ(item, read_text_field(spec, "item", ""));
+    package::ItemDef fallback;
+    const package::ItemDef& def = item_def(inputs, item, fallback);
+    out.item = std::move(item);
+    TOVLEN_READ(name, read_text_field(spec, "name", def.name));
+    TOVLEN_READ(icon, read_text_field(spec, "icon", def.icon));
+    TOVLEN_READ(count, read_count_field(spec, "count", 1));
+    out.name = std::move(name);
+    out.icon = std::move(icon);
+    out.count = count;
+    const int have_at = push_field(spec, "have");
+    const bool have_given = !lua_isnil(spec.lua, have_at);
+    lua_pop(spec.lua, 1);
+    if (have_given) {
+        TOVLEN_READ(have, read_count_field(spec, "have", 0));
+        out.have = have;
+    }
+    return out;
+}
+
+Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view field) {
+    const std::string name(field);
+    if (lua_type(lua, index) == LUA_TSTRING) {
+        std::size_t length = 0;
+        const char* chars = lua_tolstring(lua, index, &length);
+        std::string id(chars, length);
+        if (!base::is_valid_utf8(id)) return std::unexpected(name + " must be UTF-8 text");
+        std::string label = label_from_id(id);
+        return gui::Action{std::move(id), std::move(label)};
+    }
+    if (lua_type(lua, index) != LUA_TTABLE) {
+        return std::unexpected(name + " must be ids or {id, label} tables");
+    }
+    const SpecTable spec{lua, field, index};
+    TOVLEN_READ(id, read_id_field(spec));
+    TOVLEN_READ(label, read_text_field(spec, "label", label_from_id(id)));
+    return gui::Action{std::move(id), std::move(label)};
+}
+
+std::string entry_label(std::string_view prefix, std::size_t n) {
+    return std::string(prefix) + " " + std::to_string(n);
+}
+
+}  // namespace
+
+Read<std::uint8_t> read_rarity(lua_State* lua, int index, std::uint8_t fallback) {
+    const int type = lua_type(lua, index);
+    if (type == LUA_TNIL || type == LUA_TNONE) return fallback;
+    if (type == LUA_TNUMBER) {
+        const double value = lua_tonumber(lua, index);
+        if (value >= 0 && value <= 4 && value == std::floor(value)) {
+            return static_cast<std::uint8_t>(value);
+        }
+    } else if (type == LUA_TSTRING) {
+        std::size_t length = 0;
+        const char* chars = lua_tolstring(lua, index, &length);
+        const std::string_view text(chars, length);
+        for (std::size_t i = 0; i < rarity_names.size(); ++i) {
+            if (text == rarity_names[i]) return static_cast<std::uint8_t>(i);
+        }
+        return std::unexpected("rarity " + base::quoted(text) +
+                               " is not one of [\"common\", \"uncommon\", \"rare\", \"epic\", "
+                               "\"legendary\"]");
+    }
+    return std::unexpected(std::string("rarity must be common, uncommon, rare, epic or legendary"));
+}
+
+Read<std::array<std::uint8_t, 3>> read_color_or_hex(lua_State* lua, int index,
+                                                    std::array<std::uint8_t, 3> fallback) {
+    const int type = lua_type(lua, index);
+    if (type == LUA_TNIL || type == LUA_TNONE) return fallback;
+    if (const morva::schema::Rgb* color = to_color(lua, index)) {
+        const auto byte = [](float channel) {
+            const double clamped = std::clamp(static_cast<double>(channel), 0.0, 1.0);
+            return static_cast<std::uint8_t>(std::clamp(std::round(clamped * 255), 0.0, 255.0));
+        };
+        return std::array<std::uint8_t, 3>{byte(color->r), byte(color->g), byte(color->b)};
+    }
+    if (type == LUA_TSTRING) {
+        std::size_t length = 0;
+        const char* chars = lua_tolstring(lua, index, &length);
+        const std::string_view text(chars, length);
+        const auto digit = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if (text.size() == 7 && text[0] == '#') {
+            std::array<std::uint8_t, 3> out{};
+            bool ok = true;
+            for (int i = 0; i < 3; ++i) {
+                const int high = digit(text[1 + 2 * i]), low = digit(text[2 + 2 * i]);
+                ok = ok && high >= 0 && low >= 0;
+                out[i] = static_cast<std::uint8_t>(high * 16 + low);
+            }
+            if (ok) return out;
+        }
+        return std::unexpected(std::string("a colour is \"#rrggbb\""));
+    }
+    return std::unexpected(std::string("a colour is a Color or \"#rrggbb\""));
+}
+
+std::string label_from_id(std::string_view id) {
+    std::string spaced(id);
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    if (spaced.empty()) return spaced;
+    std::size_t pos = 0;
+    const char32_t first = base::decode_utf8(spaced, pos);
+    icu::UnicodeString upper(static_cast<UChar32>(first));
+    upper.toUpper(icu::Locale::getRoot());
+    std::string out;
+    upper.toUTF8String(out);
+    out.append(spaced, pos);
+    return out;
+}
+
+Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::string_view field) {
+    std::vector<gui::Action> out;
+    const int type = lua_type(lua, index);
+    if (type == LUA_TNIL || type == LUA_TNONE) return out;
+    if (type != LUA_TTABLE) return std::unexpected(std::string(field) + " must be a list");
+    const int list = absolute_index(lua, index);
+    luau::push_table_contents(lua, list);
+    const int contents = lua_gettop(lua);
+    for (int i = 1;; ++i) {
+        lua_rawgeti(lua, contents, i);
+        if (lua_isnil(lua, -1)) break;
+        auto action = read_item_action(lua, lua_gettop(lua), field);
+        if (!action) {
+            lua_settop(lua, contents - 1);
+            return std::unexpected(std::move(action.error()));
+        }
+        out.push_back(std::move(*action));
+        lua_pop(lua, 1);
+    }
+    lua_settop(lua, contents - 1);
+    return out;
+}
+
+Read<gui::OddsEntry> read_odds_entry(lua_State* lua, const luau::Ref& entry, std::size_t n) {
+    const std::string label = entry_label("odds", n);
+    return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::OddsEntry> {
+        TOVLEN_READ(chance, read_number_field(spec, "chance", 0));
+        if (chance < 0 || chance > 100) {
+            return std::unexpected(label + " chance must be a percent from 0 to 100");
+        }
+        TOVLEN_READ(name, read_text_field(spec, "name", ""));
+        TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
+        TOVLEN_READ(rarity, rarity_field(spec, 0));
+        return gui::OddsEntry{std::move(name), std::move(icon), rarity, static_cast<float>(chance)};
+    });
+}
+
+Read<gui::Card> read_choice_card(lua_State* lua, const luau::Ref& entry, std::size_t n) {
+    return with_entry(lua, entry, entry_label("card", n),
+                      [&](const SpecTable& spec) -> Read<gui::Card> {
+                          TOVLEN_READ(id, read_id_field(spec));
+                          TOVLEN_READ(title, read_text_field(spec, "title", ""));
+                          TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
+                          TOVLEN_READ(description, read_text_field(spec, "description", ""));
+                          TOVLEN_READ(rarity, rarity_field(spec, 0));
+                          return gui::Card{std::move(id), std::move(title), std::move(icon),
+                                           std::move(description), rarity};
+                      });
+}
+
+Read<gui::Figure> read_stage_figure(lua_State* lua, const luau::Ref& entry, std::size_t n) {
+    const std::string label = "stage[" + std::to_string(n) + "]";
+    return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::Figure> {
+        TOVLEN_READ(image, read_text_field(spec, "image", ""));
+        if (!image.empty() && !(image.starts_with("images/") && image.ends_with(".png"))) {
+            return std::unexpected(
+                label + " image must be a package image like \"images/portraits/sam.png\"");
+        }
+        TOVLEN_READ(at, read_text_field(spec, "at", ""));
+        std::uint8_t place = 1;
+        if (at == "left") {
+            place = 0;
+        } else if (at == "right") {
+            place = 2;
+        } else if (!(at.empty() || at == "center" || at == "centre")) {
+            return std::unexpected(label + " at must be \"left\", \"center\" or \"right\"");
+        }
+        TOVLEN_READ(speaking, read_flag_field(spec, "speaking"));
+        return gui::Figure{std::move(image), place, speaking};
+    });
+}
+
+Read<gui::Row> read_list_row(lua_State* lua, const luau::Ref& entry, std::size_t n) {
+    return with_entry(
+        lua, entry, entry_label("row", n), [&](const SpecTable& spec) -> Read<gui::Row> {
+            TOVLEN_READ(id, read_id_field(spec));
+            TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
+            TOVLEN_READ(cells, read_string_list_field(spec, "cells"));
+            TOVLEN_READ(pickable, read_flag_field(spec, "pickable"));
+            return gui::Row{std::move(id), std::move(icon), std::move(cells), pickable};
+        });
+}
+
+Read<gui::Row> read_pinned_spec(lua_State* lua, int index) {
+    const SpecTable spec{lua, "the pinned row", absolute_index(lua, index)};
+    TOVLEN_READ(id, read_text_field(spec, "id", "pinned"));
+    TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
+    TOVLEN_READ(cells, read_string_list_field(spec, "cells"));
+    return gui::Row{std::move(id), std::move(icon), std::move(cells), false};
+}
+
+Read<gui::PanelItem> read_panel_item(lua_State* lua, const luau::Ref& entry, std::size_t n) {
+    const std::string label = entry_label("panel item", n);
+    return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::PanelItem> {
+        namespace item = gui::panel_item;
+        TOVLEN_READ(type, read_text_field(spec, "type", ""));
+        if (type == "text") {
+            TOVLEN_READ(text, read_text_field(spec, "text", ""));
+            return item::Text{std::move(text)};
+        }
+        if (type == "button") {
+            TOVLEN_READ(id, read_id_field(spec));
+            TOVLEN_READ(button_label, read_text_field(spec, "label", ""));
+            return item::Button{std::move(id), std::move(button_label)};
+        }
+        if (type == "bar") {
+            TOVLEN_READ(bar_label, read_text_field(spec, "label", ""));
+            TOVLEN_READ(value, read_number_field(spec, "value", 0));
+            TOVLEN_READ(max, read_number_field(spec, "max", 1));
+            const int color_at = push_field(spec, "color");
+            auto color = read_color_or_hex(lua, color_at, {139, 92, 246});
+            lua_pop(lua, 1);
+            if (!color) return std::unexpected(std::move(color.error()));
+            return item::Bar{std::move(bar_label), static_cast<float>(value),
+                             static_cast<float>(max), *color};
+        }
+        if (type == "image") {
+            TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
+            return item::Image{std::move(icon)};
+        }
+        if (type == "row") {
+            TOVLEN_READ(row_label, read_text_field(spec, "label", ""));
+            TOVLEN_READ(value, read_text_field(spec, "value", ""));
+            return item::LabelledRow{std::move(row_label), std::move(value)};
+        }
+        return std::unexpected(label + " type must be text, button, bar, image or row, not " +
+                               base::quoted(type));
+    });
+}
+
+Read<gui::InventoryItem> read_inventory_item(lua_State* lua, const luau::Ref& entry, std::size_t n,
+                                             const MenuEntryInputs& inputs) {
+    return with_entry(
+        lua, entry, entry_label("item", n), [&](const SpecTable& spec) -> Read<gui::InventoryItem> {
+            gui::InventoryItem out;
+            TOVLEN_READ(id, read_id_field(spec));
+            package::ItemDef fallback;
+            const package::ItemDef& def = item_def(inputs, id, fallback);
+            out.id = std::move(id);
+            const int actions_at = push_field(spec, "actions");
+            if (lua_isnil(lua, actions_at)) {
+                out.actions = inputs.actions;
+            } else {
+                auto actions = next_item_action(lua, actions_at, "actions");
+                if (!actions) {
+                    lua_pop(lua, 1);
+                    return std::unexpected(std::move(actions.error()));
+                }
+                out.actions = std::move(*actions);
+            }
+            lua_pop(lua, 1);
+            TOVLEN_READ(name, read_text_field(spec, "name", def.name));
+            TOVLEN_READ(icon, read_text_field(spec, "icon", def.icon));
+            TOVLEN_READ(count, read_count_field(spec, "count", 1));
+            TOVLEN_READ(rarity, rarity_field(spec, static_cast<std::uint8_t>(def.rarity)));
+            TOVLEN_READ(description, read_text_field(spec, "description", def.description));
+            TOVLEN_READ(equipped, read_flag_field(spec, "equipped"));
+            TOVLEN_READ(badge, read_text_field(spec, "badge", ""));
+            out.name = std::move(name);
+            out.icon = std::move(icon);
+            out.count = count;
+            out.rarity = rarity;
+            out.description = std::move(description);
+            out.equipped = equipped;
+            out.badge = std::move(badge);
+            return out;
+        });
+}
+
+Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::size_t n,
+                                   const MenuEntryInputs& inputs) {
+    const std::string label = entry_label("item", n);
+    return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::ShopItem> {
+        gui::ShopItem out;
+        TOVLEN_READ(id, read_id_field(spec));
+        package::ItemDef fallback;
+        const package::ItemDef& def = item_def(inputs, id, fallback);
+        out.id = std::move(id);
+        const int locked_at = push_field(spec, "locked");
+        const int locked_type = lua_type(lua, locked_at);
+        if (locked_type == LUA_TBOOLEAN) {
+            if (lua_toboolean(lua, locked_at)) out.locked = "Locked";
+        } else if (locked_type == LUA_TSTRING) {
+            std::size_t length = 0;
+            const char* chars = lua_tolstring(lua, locked_at, &length);
+            out.locked.assign(chars, length);
+        } else if (locked_type != LUA_TNIL) {
+            lua_pop(lua, 1);
+            return std::unexpected(label + " locked must be a string");
+        }
+        lua_pop(lua, 1);
+        if (!base::is_valid_utf8(out.locked))
+            return std::unexpected(label + " locked must be UTF-8 text");
+        TOVLEN_READ(name, read_text_field(spec, "name", def.name));
+        TOVLEN_READ(icon, read_text_field(spec, "icon", def.icon));
+        TOVLEN_READ(price, read_number_field(spec, "price", 0));
+        TOVLEN_READ(description, read_text_field(spec, "description", def.description));
+        TOVLEN_READ(rarity, rarity_field(spec, static_cast<std::uint8_t>(def.rarity)));
+        TOVLEN_READ(owned, read_flag_field(spec, "owned"));
+        TOVLEN_READ(max, at_least_one(spec, "max", inputs.stack ? 99 : 1));
+        out.name = std::move(name);
+        out.icon = std::move(icon);
+        const double rounded = std::round(price);
+        out.price = rounded >= 9.2233720368547758e18    ? std::numeric_limits<std::int64_t>::max()
+                    : rounded <= -9.2233720368547758e18 ? std::numeric_limits<std::int64_t>::min()
+                                                        : static_cast<std::int64_t>(rounded);
+        out.description = std::move(description);
+        out.rarity = rarity;
+        out.owned = owned;
+        out.max = max;
+        return out;
+    });
+}
+
+Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_t n,
+                              const MenuEntryInputs& inputs) {
+    const std::string label = entry_label("recipe", n);
+    return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::Recipe> {
+        gui::Recipe out;
+        TOVLEN_READ(output_at, read_table_field(spec, "output"));
+        const std::string output_label = label + " output";
+        auto output = read_ingredient(SpecTable{lua, output_label, output_at}, inputs);
+        lua_settop(lua, output_at - 1);
+        if (!output) return std::unexpected(std::move(output.error()));
+        out.output = std::move(*output);
+        TOVLEN_READ(ingredients, read_table_list_field(spec, "ingredients"));
+        for (std::size_t m = 0; m < ingredients.size(); ++m) {
+            auto ingredient =
+                with_entry(lua, ingredients[m], entry_label(label + " ingredient", m + 1),
+                           [&](const SpecTable& s) { return read_ingredient(s, inputs); });
+            if (!ingredient) return std::unexpected(std::move(ingredient.error()));
+            out.ingredients.push_back(std::move(*ingredient));
+        }
+        TOVLEN_READ(id, read_id_field(spec));
+        TOVLEN_READ(name, read_text_field(spec, "name", out.output.name));
+        TOVLEN_READ(icon, read_text_field(spec, "icon", out.output.icon));
+        TOVLEN_READ(description, read_text_field(spec, "description", ""));
+        TOVLEN_READ(max, at_least_one(spec, "max", 99));
+        out.id = std::move(id);
+        out.name = std::move(name);
+        out.icon = std::move(icon);
+        out.description = std::move(description);
+        out.max = max;
+        return out;
+    });
+}
+
+}  // namespace dravo::script

@@ -1,0 +1,68 @@
+#pragma once
+// Readers of the entries of a menu spec (shop items and odds, inventory items, recipes, cards,
+// stage figures, list rows, panel items) and the small readers they share: rarity, colour,
+// action lists and the label made from an id. Each gives its record or one message text.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dravo/dravo-package/item_def.h"
+#include "dravo/dravo-script/values/spec_readers.h"
+#include "morva/morva-gameui/records.h"
+
+namespace dravo::script {
+
+namespace gui = morva::gameui::ui;
+
+/// A reader's result: the value or one message text.
+template <class T>
+using Read = std::expected<T, std::string>;
+
+/// Ends the calling reader with the failure of `expr`, else binds its value to `var`.
+#define TOVLEN_READ(var, expr)                                              \
+    auto var##_read = (expr);                                               \
+    if (!var##_read) return std::unexpected(std::move(var##_read.error())); \
+    auto var = std::move(*var##_read)
+
+/// A rarity byte (common 0 to legendary 4): nil the default, an integer 0 to 4 or a name.
+Read<std::uint8_t> read_rarity(lua_State* lua, int index, std::uint8_t fallback);
+
+/// Three colour bytes: nil the default, a `Color` (channels times 255) or a "#rrggbb" text.
+Read<std::array<std::uint8_t, 3>> read_color_or_hex(lua_State* lua, int index,
+                                                    std::array<std::uint8_t, 3> fallback);
+
+/// The id with each "_" as a space and its first character upper-cased ("sell_all" → "Sell all").
+std::string label_from_id(std::string_view id);
+
+/// An action list (ids or {id, label} tables) of the value at `index`; nil is empty.
+Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::string_view field);
+
+/// What entry readers share within one menu: the game's item definitions, the inventory's
+/// own actions and the shop's stack flag.
+struct MenuEntryInputs {
+    std::span<const package::ItemDef> items;
+    std::vector<gui::Action> actions;
+    bool stack = false;
+};
+
+/// The entry readers; `entry` is the entry's table, `n` its position from 1.
+Read<gui::OddsEntry> read_odds_entry(lua_State* lua, const luau::Ref& entry, std::size_t n);
+Read<gui::Card> read_choice_card(lua_State* lua, const luau::Ref& entry, std::size_t n);
+Read<gui::Figure> read_stage_figure(lua_State* lua, const luau::Ref& entry, std::size_t n);
+Read<gui::Row> read_list_row(lua_State* lua, const luau::Ref& entry, std::size_t n);
+Read<gui::PanelItem> read_panel_item(lua_State* lua, const luau::Ref& entry, std::size_t n);
+Read<gui::InventoryItem> read_inventory_item(lua_State* lua, const luau::Ref& entry, std::size_t n,
+                                             const MenuEntryInputs& inputs);
+Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::size_t n,
+                                   const MenuEntryInputs& inputs);
+Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_t n,
+                              const MenuEntryInputs& inputs);
+/// The list menu's pinned row (the table at `index`): id "pinned" unless given, never pickable.
+Read<gui::Row> read_pinned_spec(lua_State* lua, int index);
+
+}  // namespace dravo::script

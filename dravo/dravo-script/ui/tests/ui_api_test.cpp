@@ -1,0 +1,285 @@
+// The Ui table: menus on the menu book with their handles, notices, the accent colour and the
+// menu replies that start listeners.
+
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-script/host/inbound.h"
+#include "dravo/dravo-script/host/step.h"
+#include "dravo/dravo-script/tests/world_fixture.h"
+#include "morva/morva-world/players/players.h"
+
+namespace dravo::script {
+namespace {
+
+using testing::Case;
+using testing::WorldFixture;
+namespace ui = morva::gameui::ui;
+
+// A world with Ana (entity 2) and Bo (entity 3) joined and a script running.
+struct UiFixture : WorldFixture {
+    explicit UiFixture(bool client = false) : WorldFixture(client, client) {
+        EXPECT_TRUE(morva::world::insert_player(world.players, 2, "Ana", false));
+        EXPECT_TRUE(morva::world::insert_player(world.players, 3, "Bo", false));
+        host.scripts.push_back(LoadedScript{"main"});
+        host.state->current_script = 0;
+    }
+    // Runs `source` with no world lent (Ana as E2).
+    std::string outside(const std::string& source) {
+        return eval_outside(source, [](lua_State* l, int env) {
+            push_entity(l, 2);
+            lua_setfield(l, env, "E2");
+        });
+    }
+    std::vector<UiNotice> take() { return std::exchange(host.state->ui_notices, {}); }
+    // Runs `source` and checks that it left the books, handles and notices as they were.
+    std::string refused(const std::string& source) {
+        const auto book = host.state->menu_book;
+        const auto handles = host.state->menu_handles.size();
+        const auto notices = host.state->ui_notices.size();
+        std::string out = run(source);
+        EXPECT_EQ(host.state->menu_book, book) << source;
+        EXPECT_EQ(host.state->menu_handles.size(), handles) << source;
+        EXPECT_EQ(host.state->ui_notices.size(), notices) << source;
+        return out;
+    }
+};
+
+TEST(UiTable, OpenUpdateClose) {
+    UiFixture f;
+    EXPECT_EQ(f.run("local h = Ui.open(E2, {kind = 'confirm', title = 'Sure?', text = 'Go'})\n"
+                    "return h.id, h.kind, h.player == E2, type(h.onPick.Connect)"),
+              "1 | confirm | true | function");
+    auto notices = f.take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first, 2u);
+    const auto& open = std::get<ui::kind::Open>(notices[0].second);
+    EXPECT_EQ(open.menu.title, "Sure?");
+    // A confirm's answer labels default to empty texts.
+    EXPECT_EQ(open.menu.body, morva::gameui::MenuSpec(ui::menu_body::Confirm{"Go", "", ""}));
+    // Updates merge onto the last spec, keep the kind and count by handle or bare id.
+    EXPECT_EQ(f.run("return Ui.update(E2, 1, {title = 'New', kind = 'shop'}), "
+                    "Ui.update(E2, {id = 1}, {text = 'Now'}), Ui.update(E3, 1, {text = 'x'})"),
+              "true | true | false");
+    notices = f.take();
+    ASSERT_EQ(notices.size(), 2u);
+    const auto& update = std::get<ui::kind::Update>(notices[1].second);
+    EXPECT_EQ(update.menu.title, "New");
+    EXPECT_EQ(update.menu.body, morva::gameui::MenuSpec(ui::menu_body::Confirm{"Now", "", ""}));
+    EXPECT_EQ(f.run("return Ui.close(E2, 1), Ui.close(E2, 1), Ui.update(E2, 1, {})"),
+              "true | false | false");
+    notices = f.take();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].second, morva::gameui::UiMessage(ui::kind::Close{1}));
+    EXPECT_TRUE(f.host.state->menu_handles.empty());
+}
+
+TEST(UiTable, OpenKeepsItsOwnCopyOfTheSpec) {
+    UiFixture f;
+    // Changing the script's tables after the open reaches neither the menu nor a later update;
+    // a spec that holds itself is copied with its shape.
+    EXPECT_EQ(
+        f.run("local spec = {kind = 'list', title = 'Top', columns = {'Name'}, rows = "
+              "{{id = 'a', cells = {'Ana'}}}} spec.self = spec\n"
+              "local h = Ui.open(E2, spec)\n"
+              "spec.rows[1].cells[1] = 'Bo' table.insert(spec.rows, {id = 'c', cells = {'Cy'}}) "
+              "spec.kind = 'confirm'\n"
+              "local patch = {title = 'New'}\n"
+              "Ui.update(E2, h, patch)\n"
+              "return Ui.update(E2, h, {tab = ''}), Ui.update(E2, h, {style = 'x', kind = "
+              "'dialog'})"),
+        "true | true");
+    auto notices = f.take();
+    ASSERT_EQ(notices.size(), 4u);
+    const auto& update = std::get<ui::kind::Update>(notices[3].second);
+    EXPECT_EQ(update.menu.title, "New");
+    const auto& list = std::get<ui::menu_body::List>(update.menu.body);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].cells, std::vector<std::string>{"Ana"});
+}
+
+TEST(UiTable, Refusals) {
+    UiFixture f;
+    for (int i = 0; i < 8; ++i) f.run("Ui.open(E2, {kind = 'confirm'})");
+    f.take();
+    const std::vector<Case> cases = {
+        {"Ui.open(E2, {kind = 'confirm'})", "error: Ui.open: 8 menus are already open"},
+        {"Ui.open(E1, {kind = 'confirm'})", "error: Ui.open: entity 1 is not a player"},
+        {"Ui.open(5, {kind = 'confirm'})", "error: Ui.open: expected an entity, got integer"},
+        {"Ui.open(E3, 'menu')", "error: invalid argument #2 (table expected, got string)"},
+        {"Ui.open(E3, {kind = 'confirm', optional = 'yes'})",
+         "error: the menu optional must be true or false"},
+        {"Ui.open(E3, {kind = 'box'})",
+         "error: Ui.open: kind \"box\" is not a menu kind; use inventory, shop, crafting, "
+         "choice, dialog, list, confirm or panel"},
+        {"Ui.open(E3, {title = 'x'})",
+         "error: Ui.open: kind \"\" is not a menu kind; use inventory, shop, crafting, "
+         "choice, dialog, list, confirm or panel"},
+        {"Ui.open(E3, {kind = 'Shop'})",
+         "error: Ui.open: kind \"Shop\" is not a menu kind; use inventory, shop, crafting, "
+         "choice, dialog, list, confirm or panel"},
+        {"Ui.open(E3, {kind = 'box', title = {}})",
+         "error: Ui.open: the menu title must be a string"},
+        {"Ui.open(E3, {kind = 'dialog', style = 'Novel'})",
+         "error: Ui.open: the menu style must be \"novel\" or \"classic\""},
+        {"Ui.open(E3, {kind = 'inventory', actions = 'use'})",
+         "error: Ui.open: actions must be a list"},
+        {"Ui.open(E3, {kind = 'shop', items = {{id = 'a', price = 1}}, currency = {}})",
+         "error: Ui.open: the menu currency must be a string"},
+        {"local s = {kind = 'list'} local t = s for i = 1, 40 do t.next = {} t = t.next end "
+         "Ui.open(E3, s)",
+         "error: Ui.open: the menu's tables nest over 32 deep"},
+        {"Ui.open(E3, {kind = 'choice', cards = {{id = 'a'}}})",
+         "error: Ui.open: 1 cards; it takes 2 to 4"},
+        {"Ui.open(E3, {kind = 'shop', items = {{id = 'a', price = '5'}}})",
+         "error: Ui.open: item 1 price must be a number"},
+        {"Ui.open(E3, {kind = 'shop', items = {{id = 'a'}, {id = 'b', rarity = 'Rare'}}})",
+         "error: Ui.open: rarity \"Rare\" is not one of [\"common\", \"uncommon\", \"rare\", "
+         "\"epic\", \"legendary\"]"},
+        {"Ui.open(E3, {kind = 'confirm', title = string.rep('t', 2049)})",
+         "error: Ui.open: title is 2049 bytes; a text field holds at most 2048"},
+        {"Ui.close(E2, -1)", "error: Ui.close: not a menu"},
+        {"Ui.close(E2, 'x')", "error: Ui.close: pass the handle Ui.open returned"},
+        {"Ui.close(E2, 1.5)", "error: Ui.close: pass the handle Ui.open returned"},
+        {"Ui.update(E2, 1, {kind = 'confirm', title = string.rep('t', 3000)})",
+         "error: Ui.update: title is 3000 bytes; a text field holds at most 2048"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(f.refused(c.source), c.expected) << c.source;
+    f.host.state->current_script.reset();
+    EXPECT_EQ(f.refused("Ui.open(E3, {kind = 'confirm'})"),
+              "error: Ui.open: needs a running script");
+    EXPECT_EQ(f.outside("Ui.open(E2, {kind = 'confirm'})"),
+              "error: the world is only available while the host runs");
+}
+
+TEST(UiTable, ServerOnly) {
+    UiFixture f(true);
+    for (const char* name : {"open", "update", "close", "toast", "banner", "share", "theme"}) {
+        std::string call = std::string("Ui.") + name;
+        std::string args = std::string(name) == "theme"    ? "({})"
+                           : name == std::string("share")  ? "(E2, {})"
+                           : name == std::string("open")   ? "(E2, {})"
+                           : name == std::string("update") ? "(E2, 1, {})"
+                                                           : "(E2, 'x')";
+        EXPECT_EQ(f.run(call + args), "error: " + call + " is only available on the server");
+    }
+}
+
+TEST(UiTable, EntryReaders) {
+    UiFixture f;
+    f.world.items.push_back(
+        package::ItemDef{"gem", "Shiny gem", "gem.png", "Rare.", package::Rarity::Rare});
+    EXPECT_EQ(f.run("Ui.open(E2, {kind = 'shop', stack = true, items = {{id = 'gem', price = 9.5}, "
+                    "{id = 'iron_sword', locked = true, max = 0}}})"),
+              "");
+    auto notices = f.take();
+    const auto& shop =
+        std::get<ui::menu_body::Shop>(std::get<ui::kind::Open>(notices[0].second).menu.body);
+    ASSERT_EQ(shop.items.size(), 2u);
+    EXPECT_EQ(shop.items[0].name, "Shiny gem");
+    EXPECT_EQ(shop.items[0].rarity, 2);
+    EXPECT_EQ(shop.items[0].price, 10);
+    EXPECT_EQ(shop.items[0].max, 99u);
+    EXPECT_EQ(shop.items[1].name, "Iron sword");
+    EXPECT_EQ(shop.items[1].locked, "Locked");
+    EXPECT_EQ(shop.items[1].max, 1u);
+    EXPECT_EQ(f.run("Ui.open(E2, {kind = 'inventory', actions = {'sell_all'}, items = {{id = 'a'}, "
+                    "{id = 'b', actions = {{id = 'use', label = 'Use it'}}}}})"),
+              "");
+    notices = f.take();
+    const auto& inv =
+        std::get<ui::menu_body::Inventory>(std::get<ui::kind::Open>(notices[0].second).menu.body);
+    EXPECT_EQ(inv.items[0].actions, (std::vector<ui::Action>{{"sell_all", "Sell all"}}));
+    EXPECT_EQ(inv.items[1].actions, (std::vector<ui::Action>{{"use", "Use it"}}));
+    const std::vector<Case> cases = {
+        {"Ui.open(E2, {kind = 'inventory', items = {{id = 'a', actions = 'x'}}})",
+         "error: Ui.open: actions must be a list"},
+        {"Ui.open(E2, {kind = 'inventory', items = {{id = 'a', actions = {5}}}})",
+         "error: Ui.open: actions must be ids or {id, label} tables"},
+        {"Ui.open(E2, {kind = 'crafting', recipes = {{}}})",
+         "error: Ui.open: recipe 1 output must be a table"},
+        {"Ui.open(E2, {kind = 'shop', odds = {{chance = 100.5}}})",
+         "error: Ui.open: odds 1 chance must be a percent from 0 to 100"},
+        {"Ui.open(E2, {kind = 'dialog', stage = {{image = 'portraits/a.png'}}})",
+         "error: Ui.open: stage[1] image must be a package image like "
+         "\"images/portraits/sam.png\""},
+        {"Ui.open(E2, {kind = 'panel', items = {{}}})",
+         "error: Ui.open: panel item 1 type must be text, button, bar, image or row, not \"\""},
+        {"Ui.open(E2, {kind = 'panel', items = {{type = 'bar', color = '#ff880'}}})",
+         "error: Ui.open: a colour is \"#rrggbb\""},
+        {"Ui.open(E2, {kind = 'list', pinned = 5})",
+         "error: Ui.open: the menu pinned must be a row table"},
+        {"Ui.open(E2, {kind = 'shop', items = {{id = 'a', count = 1, max = -1}}})",
+         "error: Ui.open: item 1 max must be 0 or more"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(f.refused(c.source), c.expected) << c.source;
+}
+
+TEST(UiTable, Notices) {
+    UiFixture f;
+    const std::vector<Case> cases = {
+        {"Ui.toast(E2, string.rep('x', 2049))",
+         "error: Ui.toast: the toast's text is 2049 bytes; a text field holds at most 2048"},
+        {"Ui.toast(E2, 'hi', {icon = {}})", "error: the toast icon must be a string"},
+        {"Ui.toast(E1, 'hi')", "error: Ui.toast: entity 1 is not a player"},
+        {"Ui.banner(E2, string.rep('x', 2049))",
+         "error: Ui.banner: the banner is 2049 bytes; a text field holds at most 2048"},
+        {"Ui.share(E2, {name = 'Run'})",
+         "error: the share moment kind must be \"time\", \"score\", \"reached\" or \"unlocked\""},
+        {"Ui.share(E2, {kind = 'score', name = 'Run', value = -1})",
+         "error: the share moment value must be 0 or more"},
+        {"Ui.share(E2, {kind = 'time', name = 'Run', value = 0})",
+         "error: Ui.share: a time is 1 to 86399 seconds"},
+        {"Ui.share(E2, {kind = 'reached', name = 'go.com'})",
+         "error: Ui.share: a moment's name can't hold '.': letters, digits, spaces and ' - ! & "
+         ", only"},
+        {"Ui.theme({accent = 'ff7a00'})", "error: Ui.theme: a colour is \"#rrggbb\""},
+        {"Ui.theme({accent = 5})", "error: Ui.theme: a colour is a Color or \"#rrggbb\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(f.refused(c.source), c.expected) << c.source;
+    EXPECT_EQ(f.run("Ui.toast(E2, string.rep('x', 2048), {icon = 5}) Ui.banner(E3, 'Round 2') "
+                    "Ui.share(E2, {kind = 'score', name = ' Arena ', value = 12.5})"),
+              "");
+    auto notices = f.take();
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(std::get<ui::kind::Toast>(notices[0].second).icon, "5");
+    EXPECT_EQ(notices[1], (UiNotice{3, ui::kind::Banner{"Round 2"}}));
+    EXPECT_EQ(notices[2], (UiNotice{2, ui::kind::Share{1, " Arena ", 13}}));
+    // The accent reaches every joined player; a Color counts its linear channels.
+    EXPECT_EQ(f.run("Ui.theme({accent = '#FF7A00'})"), "");
+    notices = f.take();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1], (UiNotice{3, ui::kind::Theme{std::array<std::uint8_t, 3>{255, 122, 0}}}));
+    EXPECT_EQ(f.run("Ui.theme({accent = Color.fromHex('#808080')})"), "");
+    EXPECT_EQ(f.host.state->current_accent, (std::array<std::uint8_t, 3>{55, 55, 55}));
+    f.take();
+    // Without a world nothing is kept: the accent stays with its messages.
+    EXPECT_EQ(f.outside("Ui.theme({})"), "error: the world is only available while the host runs");
+    EXPECT_EQ(f.host.state->current_accent, (std::array<std::uint8_t, 3>{55, 55, 55}));
+    EXPECT_TRUE(f.take().empty());
+    EXPECT_EQ(f.run("Ui.theme({})"), "");
+    EXPECT_EQ(f.host.state->current_accent, std::nullopt);
+}
+
+TEST(UiTable, RepliesStartListeners) {
+    UiFixture f;
+    f.host.state->loading = true;
+    ASSERT_EQ(f.run("local h = Ui.open(E2, {kind = 'shop', items = {{id = 'a'}}})\n"
+                    "h.onPick:Connect(function(p, id, n) log('pick', p == E2, id, n) end)\n"
+                    "h.onClose:Connect(function(p) log('closed', p == E2) end)"),
+              "");
+    f.host.state->loading = false;
+    f.host.state->current_script.reset();
+    f.take();
+    std::vector<InboundEvent> inbound;
+    inbound.emplace_back(inbound::Ui{net::ui_reply::MenuPick{1, "a", "", 0}, 2});
+    inbound.emplace_back(inbound::Ui{net::ui_reply::MenuPick{1, "zz", "", 0}, 2});
+    inbound.emplace_back(inbound::Ui{net::ui_reply::MenuClose{1}, 2});
+    StepOutput out = step_scripts(f.host, f.world, {}, std::move(inbound));
+    EXPECT_EQ(out.log_lines,
+              (std::vector<std::string>{"ui reply dropped: entity 2: \"zz\" is not in the menu",
+                                        "main: pick true a 1", "main: closed true"}));
+    EXPECT_TRUE(f.host.state->menu_handles.empty());
+}
+
+}  // namespace
+}  // namespace dravo::script

@@ -1,0 +1,119 @@
+// The Ui table's notices: toasts, banners, share moments and the accent colour.
+
+#include <cmath>
+
+#include "dravo/dravo-script/values/api_errors.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/ui/menu_readers.h"
+#include "dravo/dravo-script/values/spec_readers.h"
+#include "dravo/dravo-script/ui/ui_api.h"
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-gameui/notices.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/world.h"
+
+namespace dravo::script {
+namespace {
+
+namespace gameui = morva::gameui;
+namespace kind = gameui::ui::kind;
+
+EntityId notice_player(lua_State* lua, const ScriptState& state, std::string_view api) {
+    if (auto refused = require_side(state.client_side, false, api)) raise_text(lua, *refused);
+    auto player = read_player(lua, 1, api);
+    if (!player) raise_text(lua, player.error());
+    return *player;
+}
+
+void queue_checked(lua_State* lua, ScriptState& state, std::string_view api, EntityId player,
+                   gameui::UiMessage message) {
+    if (auto refusal = gameui::check_ui_message(message)) raise_text(lua, api_error(api, *refusal));
+    state.ui_notices.emplace_back(player, std::move(message));
+}
+
+int ui_toast(lua_State* lua, ScriptState& state) {
+    constexpr std::string_view api = "Ui.toast";
+    std::string text = read_text_arg(lua, 2);
+    const int options = lua_type(lua, 3);
+    if (options != LUA_TNONE && options != LUA_TNIL && options != LUA_TTABLE) {
+        raise_argument_error(lua, 3, "table");
+    }
+    const EntityId player = notice_player(lua, state, api);
+    std::string icon;
+    if (options == LUA_TTABLE) {
+        auto read = read_text_field(SpecTable{lua, "the toast", 3}, "icon", "");
+        if (!read) raise_text(lua, read.error());
+        icon = std::move(*read);
+    }
+    queue_checked(lua, state, api, player, kind::Toast{std::move(text), std::move(icon)});
+    return 0;
+}
+
+int ui_banner(lua_State* lua, ScriptState& state) {
+    constexpr std::string_view api = "Ui.banner";
+    std::string text = read_text_arg(lua, 2);
+    const EntityId player = notice_player(lua, state, api);
+    queue_checked(lua, state, api, player, kind::Banner{std::move(text)});
+    return 0;
+}
+
+int ui_share(lua_State* lua, ScriptState& state) {
+    constexpr std::string_view api = "Ui.share";
+    if (lua_type(lua, 2) != LUA_TTABLE) raise_argument_error(lua, 2, "table");
+    const EntityId player = notice_player(lua, state, api);
+    const SpecTable moment{lua, "the share moment", 2};
+    auto kind_text = read_text_field(moment, "kind", "");
+    if (!kind_text) raise_text(lua, kind_text.error());
+    constexpr std::array<std::string_view, 4> kinds = {"time", "score", "reached", "unlocked"};
+    const auto found = std::find(kinds.begin(), kinds.end(), *kind_text);
+    if (found == kinds.end()) {
+        raise_text(lua, field_type_error(moment, "kind",
+                                         "\"time\", \"score\", \"reached\" or \"unlocked\""));
+    }
+    auto name = read_text_field(moment, "name", "");
+    if (!name) raise_text(lua, name.error());
+    auto value = read_number_field(moment, "value", 0);
+    if (!value) raise_text(lua, value.error());
+    if (*value < 0) raise_text(lua, field_type_error(moment, "value", "0 or more"));
+    const auto points = static_cast<std::uint32_t>(std::min(std::round(*value), 4294967295.0));
+    queue_checked(
+        lua, state, api, player,
+        kind::Share{static_cast<std::uint8_t>(found - kinds.begin()), std::move(*name), points});
+    return 0;
+}
+
+int ui_theme(lua_State* lua, ScriptState& state) {
+    constexpr std::string_view api = "Ui.theme";
+    if (lua_type(lua, 1) != LUA_TTABLE) raise_argument_error(lua, 1, "table");
+    if (auto refused = require_side(state.client_side, false, api)) raise_text(lua, *refused);
+    lua_getfield(lua, 1, "accent");
+    std::optional<std::array<std::uint8_t, 3>> accent;
+    if (!lua_isnil(lua, -1)) {
+        auto read = read_color_or_hex(lua, lua_gettop(lua), {});
+        if (!read) raise_text(lua, api_error(api, read.error()));
+        accent = *read;
+    }
+    lua_pop(lua, 1);
+    // The accent is kept only together with its messages: without a world nothing changes.
+    const morva::world::World& world = borrow_world(lua);
+    const std::vector<morva::world::ScriptId> players = morva::world::joined_player_ids(world);
+    state.current_accent = accent;
+    for (const auto player : players) state.ui_notices.emplace_back(player, kind::Theme{accent});
+    return 0;
+}
+
+}  // namespace
+
+void register_ui_notices(lua_State* lua, std::shared_ptr<ScriptState> state) {
+    const std::pair<const char*, int (*)(lua_State*, ScriptState&)> entries[] = {
+        {"toast", ui_toast}, {"banner", ui_banner}, {"share", ui_share}, {"theme", ui_theme}};
+    for (auto [name, body] : entries) {
+        luau::push_function(lua, [state, body](lua_State* l) { return body(l, *state); });
+        lua_setfield(lua, -2, name);
+    }
+}
+
+}  // namespace dravo::script
