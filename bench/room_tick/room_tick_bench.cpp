@@ -13,8 +13,8 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-package/loader.h"
-#include "dravo/dravo-server/room.h"
-#include "dravo/dravo-server/room_tick.h"
+#include "dravo/dravo-server/room/room.h"
+#include "dravo/dravo-server/tick/tick.h"
 #include "morva/morva-world/package/validate.h"
 #include "morva/morva-world/tick/tick.h"
 

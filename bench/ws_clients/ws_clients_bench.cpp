@@ -28,7 +28,7 @@
 
 #include "dravo/dravo-net/codec_client.h"
 #include "dravo/dravo-net/codec_server.h"
-#include "dravo/dravo-server/local_server.h"
+#include "dravo/dravo-server/session/local_server.h"
 
 namespace {
 

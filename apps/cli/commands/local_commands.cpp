@@ -10,7 +10,7 @@
 #include "apps/cli/commands/local/starters.h"
 #include "apps/cli/commands/preview/serve_preview.h"
 #include "apps/cli/runtime.h"
-#include "dravo/dravo-server/local_server.h"
+#include "dravo/dravo-server/session/local_server.h"
 #include "lib/sys/files.h"
 #include "tools/tovlen-test/runner.h"
 

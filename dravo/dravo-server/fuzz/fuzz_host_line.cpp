@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dravo/dravo-server/stdin_reader.h"
+#include "dravo/dravo-server/session/stdin_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);

@@ -10,9 +10,9 @@
 
 #include "dravo/dravo-net/codec_client.h"
 #include "dravo/dravo-package/loader.h"
-#include "dravo/dravo-server/room_messages.h"
-#include "dravo/dravo-server/room_ops.h"
-#include "dravo/dravo-server/room_tick.h"
+#include "dravo/dravo-server/room/messages.h"
+#include "dravo/dravo-server/room/ops.h"
+#include "dravo/dravo-server/tick/tick.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "dravo/dravo-platform-api/calls.h"
 #include "dravo/dravo-platform-api/testing/fake_platform.h"
 #include "dravo/dravo-platform-api/testing/run_task.h"
-#include "dravo/dravo-server/checkpoints.h"
-#include "dravo/dravo-server/draft_images.h"
-#include "dravo/dravo-server/drafts.h"
+#include "dravo/dravo-server/drafts/checkpoints.h"
+#include "dravo/dravo-server/drafts/images.h"
+#include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
 
 namespace dravo::server::testing {

@@ -12,7 +12,7 @@
 
 #include "dravo/dravo-net/codec_server.h"
 #include "dravo/dravo-net/conn.h"
-#include "dravo/dravo-server/room_messages.h"
+#include "dravo/dravo-server/room/messages.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
 
 namespace dravo::server::testing {

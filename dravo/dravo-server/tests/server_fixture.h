@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dravo/dravo-package/loader.h"
-#include "dravo/dravo-server/server.h"
+#include "dravo/dravo-server/session/server.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace dravo::server::testing {

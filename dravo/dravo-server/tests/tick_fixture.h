@@ -10,7 +10,7 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-net/codec_server.h"
-#include "dravo/dravo-server/room.h"
+#include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
 
 namespace dravo::server::testing {

@@ -10,7 +10,7 @@
 #include "apps/cli/commands/preview/page.h"
 #include "apps/cli/commands/preview/preview_router.h"
 #include "apps/cli/commands/preview/web_files.h"
-#include "dravo/dravo-server/local_server.h"
+#include "dravo/dravo-server/session/local_server.h"
 #include "lib/base/text.h"
 #include "lib/http/server.h"
 #include "lib/sys/files.h"

@@ -1,0 +1,44 @@
+#include "dravo/dravo-server/mcp_thread/agent_checks.h"
+
+namespace dravo::server {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCalls& calls) {
+    std::vector<std::string> warnings;
+    std::vector<std::string> problems;
+    for (std::string& line : calls.check_package_scripts(folder)) {
+        if (line.size() >= 8 && line.starts_with("warning:")) {
+            warnings.push_back(std::move(line));
+        } else {
+            problems.push_back(std::move(line));
+        }
+    }
+    if (!problems.empty()) {
+        std::vector<std::string> all = problems;
+        all.insert(all.end(), warnings.begin(), warnings.end());
+        return Verdict{false, "validate:\n" + joined(all)};
+    }
+    const ProbeResult probe = calls.run_playtest(folder, ProbeOptions{});
+    std::string report;
+    if (!warnings.empty()) report = "validate:\n" + joined(warnings) + "\n";
+    report += "playtest:\n" + probe.report;
+    return Verdict{probe.passed, std::move(report)};
+}
+
+void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> verdicts,
+                       AgentCheckCalls calls) {
+    verdicts.offer(run_agent_checks(folder, calls));
+}
+
+}  // namespace dravo::server

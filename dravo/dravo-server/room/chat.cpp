@@ -1,0 +1,108 @@
+#include "dravo/dravo-server/room/chat.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-server/lines/host_lines.h"
+#include "dravo/dravo-server/room/moderator.h"
+#include "dravo/dravo-server/room/send.h"
+#include "dravo/dravo-server/room/sessions.h"
+#include "morva/morva-moderation/report_command.h"
+
+namespace dravo::server {
+namespace {
+
+using morva::schema::Value;
+
+void report(Room& room, net::ConnId conn, const morva::moderation::ReportCommand& command) {
+    const SessionPlayer& sender = *find_session(room, conn)->player;
+    if (sender.guest) {
+        send_chat_line(room, conn, "sign up to report players");
+        return;
+    }
+    const auto account = sender.account();
+    if (!account) {
+        send_chat_line(room, conn, "reports go through the platform");
+        return;
+    }
+    nlohmann::json target = nullptr;
+    if (auto found = find_player_by_name(room, command.name)) {
+        if (const auto target_account = found->second->player->account()) target = *target_account;
+    }
+    nlohmann::json context = nlohmann::json::array();
+    for (const std::string& line : room.chat_history) context.push_back(line);
+    nlohmann::json line;
+    line["report"] = {
+        {"context", std::move(context)},
+        {"name", command.name},
+        {"reason", std::string(morva::moderation::report_reason_word(command.reason))},
+        {"reporter", *account},
+        {"target", std::move(target)},
+        {"text", command.text}};
+    write_host_line(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    game::feed_print(room.feed, room.host.world.tick,
+                     fmt::format("report by account {} on {}", *account, command.name));
+    send_chat_line(room, conn, "thanks: your report went to the moderators");
+}
+
+}  // namespace
+
+net::ServerMessage::Remote make_chat_line(std::string sender, std::string text) {
+    return {"ChatLine",
+            {Value::string(std::move(sender)), Value::string(std::move(text)), Value::integer(0)}};
+}
+
+bool handle_chat_say(Room& room, net::ConnId conn, std::string_view text) {
+    if (auto voice = morva::moderation::parse_voice_command(text)) {
+        if (const auto* usage = std::get_if<std::string>(&*voice)) {
+            send_chat_line(room, conn, *usage);
+        } else {
+            send_chat_line(
+                room, conn,
+                apply_voice_command(room, conn, std::get<morva::moderation::VoiceCommand>(*voice)));
+        }
+        send_voice_on(room, conn);
+        return true;
+    }
+    if (!room.hosted) return false;
+    if (auto parsed = morva::moderation::parse_report_command(text)) {
+        if (const auto* usage = std::get_if<std::string>(&*parsed)) {
+            send_chat_line(room, conn, *usage);
+        } else {
+            report(room, conn, std::get<morva::moderation::ReportCommand>(*parsed));
+        }
+        return true;
+    }
+    return handle_chat_command(room, conn, text);
+}
+
+std::optional<net::ServerMessage::Remote> relay_remote(
+    Room& room, net::ConnId receiver, net::ServerMessage::Remote remote,
+    std::optional<std::int64_t> speaker_account) {
+    if (remote.name != "ChatLine" || remote.values.size() < 2 || !remote.values[0].as_str() ||
+        !remote.values[1].as_str()) {
+        return remote;
+    }
+    bool restricted = false;
+    if (const Session* session = find_session(room, receiver); session && session->player) {
+        if (speaker_account && session->player->blocked.contains(*speaker_account)) {
+            return std::nullopt;
+        }
+        restricted = session->player->restricted;
+    }
+    const std::string& speaker = *remote.values[0].as_str();
+    if (const SessionPlayer* from = session_by_name(room, speaker)) {
+        remote.values[1] = Value::string(game::player_text_for_viewer(
+            room.host, from->player_id, *remote.values[1].as_str(), restricted));
+    }
+    return remote;
+}
+
+void push_chat_history(Room& room, std::string line) {
+    room.chat_history.push_back(std::move(line));
+    while (room.chat_history.size() > chat_history_lines) room.chat_history.pop_front();
+}
+
+}  // namespace dravo::server

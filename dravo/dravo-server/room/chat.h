@@ -1,0 +1,34 @@
+#pragma once
+// Chat on its way through the room: the commands that belong to the server (voice commands on
+// every server; reports and moderator commands on hosted ones), each chat line rendered for
+// its receiver (lines of blocked accounts withheld, the less strict text for unrestricted
+// receivers), the recent chat kept as a report's context, and the server's own chat lines.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dravo/dravo-net/server_message.h"
+#include "dravo/dravo-server/room/room.h"
+
+namespace dravo::server {
+
+/// The chat line remote: "ChatLine" with the speaker's name, the text and the integer 0.
+net::ServerMessage::Remote make_chat_line(std::string sender, std::string text);
+
+/// Offers the text of a joined player's "ChatSay" to the server's chat commands; true when one
+/// took it (and answered the sender), false when it goes on to the game's scripts.
+bool handle_chat_say(Room& room, net::ConnId conn, std::string_view text);
+
+/// The form of a remote that one receiver gets: a chat line from an account the receiver
+/// blocked is withheld (none); an unrestricted receiver gets the speaker's less strictly
+/// filtered text. Any other remote is returned unchanged.
+std::optional<net::ServerMessage::Remote> relay_remote(Room& room, net::ConnId receiver,
+                                                       net::ServerMessage::Remote remote,
+                                                       std::optional<std::int64_t> speaker_account);
+
+/// Appends a line to the chat history, dropping the oldest past `chat_history_lines`.
+void push_chat_history(Room& room, std::string line);
+
+}  // namespace dravo::server

@@ -1,0 +1,155 @@
+#include "dravo/dravo-server/room/messages.h"
+
+#include <fmt/format.h>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-server/room/chat.h"
+#include "dravo/dravo-server/room/join.h"
+#include "dravo/dravo-server/room/send.h"
+#include "dravo/dravo-server/room/sessions.h"
+#include "morva/morva-world/input/input_wire.h"
+
+namespace dravo::server {
+namespace {
+
+using net::ClientMessage;
+
+// An acknowledgement moves forward only within the ticks sent: at or after the first update,
+// not after the current tick, and newer than the last one.
+void take_ack(std::optional<std::uint32_t>& acked, std::optional<std::uint32_t> first_sent,
+              std::optional<std::uint32_t> ack, std::uint32_t tick) {
+    if (!ack || !first_sent || *ack < *first_sent || *ack > tick) return;
+    if (!acked || *acked < *ack) acked = *ack;
+}
+
+// A message that needs a joined player from a session without one: the connection is closed
+// as a protocol error, without a kick message.
+void protocol_error(Room& room, net::ConnId conn) {
+    const auto found = room.sessions.find(conn);
+    Session session = std::move(found->second);
+    room.sessions.erase(found);
+    net::close_session(session.handle, "protocol error");
+    remove_session(room, conn, std::move(session));
+}
+
+void handle_input(Room& room, SessionPlayer& player, ClientMessage::Input input) {
+    const std::uint32_t tick = room.host.world.tick;
+    take_ack(player.acked, player.first_sent, input.ack, tick);
+    if (input.state != player.last_input || input.state.action) player.last_active = tick;
+    player.last_input = input.state;
+    game::set_player_input(room.host, player.player_id,
+                           morva::world::control_input_from_wire(input.state));
+}
+
+void handle_remote(Room& room, net::ConnId conn, ClientMessage::Remote remote) {
+    const SessionPlayer& player = *room.sessions.at(conn).player;
+    const std::uint32_t player_id = player.player_id;
+    if (remote.name == "CommerceBuy") {
+        if (remote.args.empty() || room.hosted) return;
+        const auto* product = remote.args.front().as_str();
+        if (product == nullptr) return;
+        const auto& confirm = room.host.blocks.confirm_purchase;
+        if (confirm && confirm(room.host.world, player.entity, *product)) {
+            game::feed_print(
+                room.feed, room.host.world.tick,
+                fmt::format("dev store: granted {} to player entity {}", *product, player.entity));
+        }
+        return;
+    }
+    if (remote.name == "ChatSay" && !remote.args.empty()) {
+        if (const auto* text = remote.args.front().as_str()) {
+            if (handle_chat_say(room, conn, *text)) return;
+        }
+    }
+    game::queue_remote_event(room.host, player_id, std::move(remote.name), std::move(remote.args));
+}
+
+void answer_studio(Room& room, net::ConnId conn, net::StudioAnswer answer) {
+    send_to_session(room, conn, net::ServerMessage{net::ServerMessage::Studio{std::move(answer)}},
+                    true);
+}
+
+void handle_studio(Room& room, net::ConnId conn, const net::StudioRequest& request) {
+    namespace req = net::studio_request;
+    namespace ans = net::studio_answer;
+    const bool asks_errors = std::holds_alternative<req::ScriptErrors>(request);
+    if (room.hosted && (asks_errors || std::holds_alternative<req::Agent>(request))) {
+        // On a hosted server the game's script errors and the agent chat are for the studio's
+        // editors only, and this server has no studio editors.
+        answer_studio(room, conn, ans::Denied{"not the editor"});
+        return;
+    }
+    if (asks_errors) {
+        answer_studio(room, conn,
+                      ans::ScriptErrors{live_script_error_texts(room.live_script_errors)});
+        return;
+    }
+    if (std::holds_alternative<req::Agent>(request)) {
+        // Agent chat runs only beside an AI agent runner, which this server does not have.
+        answer_studio(room, conn, ans::Denied{"studio: no AI agent on this server"});
+        return;
+    }
+    answer_studio(room, conn, ans::Denied{"this server has no studio"});
+}
+
+void handle_message(Room& room, net::ConnId conn, ClientMessage msg) {
+    auto found = room.sessions.find(conn);
+    if (found == room.sessions.end()) return;
+    Session& session = found->second;
+    if (session.spectator) {
+        if (auto* input = std::get_if<ClientMessage::Input>(&msg.kind)) {
+            take_ack(session.spectator_acked, session.spectator_first_sent, input->ack,
+                     room.host.world.tick);
+        }
+        return;
+    }
+    const bool needs_player = std::holds_alternative<ClientMessage::Input>(msg.kind) ||
+                              std::holds_alternative<ClientMessage::Remote>(msg.kind) ||
+                              std::holds_alternative<ClientMessage::Keys>(msg.kind) ||
+                              std::holds_alternative<ClientMessage::UiReply>(msg.kind);
+    if (needs_player && !session.player) {
+        protocol_error(room, conn);
+        return;
+    }
+    std::visit(
+        [&](auto&& kind) {
+            using Kind = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<Kind, ClientMessage::Join>) {
+                join(room, conn, kind);
+            } else if constexpr (std::is_same_v<Kind, ClientMessage::Input>) {
+                handle_input(room, *session.player, std::move(kind));
+            } else if constexpr (std::is_same_v<Kind, ClientMessage::Remote>) {
+                handle_remote(room, conn, std::move(kind));
+            } else if constexpr (std::is_same_v<Kind, ClientMessage::Studio>) {
+                handle_studio(room, conn, kind.request);
+            } else if constexpr (std::is_same_v<Kind, ClientMessage::Voice>) {
+                relay_voice(room, conn, kind);
+            } else if constexpr (std::is_same_v<Kind, ClientMessage::Keys>) {
+                game::set_player_key_names(room.host, session.player->player_id,
+                                           std::move(kind.names));
+            } else {
+                game::handle_ui_reply(room.host, session.player->player_id, std::move(kind.reply));
+            }
+        },
+        std::move(msg.kind));
+}
+
+}  // namespace
+
+void handle_client_message(Room& room, net::NetEvent event) {
+    if (auto* connected = std::get_if<net::NetEvent::Connected>(&event.kind)) {
+        open_session(room, std::move(*connected));
+    } else if (auto* closed = std::get_if<net::NetEvent::Closed>(&event.kind)) {
+        room.bytes_sent.erase(closed->conn);
+        const auto found = room.sessions.find(closed->conn);
+        if (found == room.sessions.end()) return;
+        Session session = std::move(found->second);
+        room.sessions.erase(found);
+        remove_session(room, closed->conn, std::move(session));
+    } else {
+        auto& message = std::get<net::NetEvent::Message>(event.kind);
+        handle_message(room, message.conn, std::move(message.msg));
+    }
+}
+
+}  // namespace dravo::server

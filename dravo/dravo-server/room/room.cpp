@@ -1,0 +1,169 @@
+#include "dravo/dravo-server/room/room.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-script/api/player_filter.h"
+#include "dravo/dravo-server/drafts/drafts.h"
+#include "morva/morva-moderation/word_lists.h"
+#include "morva/morva-world/players/joins.h"
+
+namespace dravo::server {
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool is_ed25519_public_key(const std::string& hex) {
+    if (hex.size() != 64) return false;
+    unsigned char bytes[32];
+    for (std::size_t i = 0; i < 32; ++i) {
+        const int hi = hex_digit(hex[2 * i]);
+        const int lo = hex_digit(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes, sizeof bytes);
+    if (key == nullptr) return false;
+    EVP_PKEY_free(key);
+    return true;
+}
+
+// The room's filter as the script state masks with it: level 1 every tier, level 0 Strong and
+// Severe only.
+class RoomWordFilter final : public script::WordFilter {
+  public:
+    explicit RoomWordFilter(morva::moderation::WordFilter filter) : filter_(std::move(filter)) {}
+    std::string mask(std::string_view text, int level) const override {
+        return morva::moderation::mask_hits(filter_, level >= 1, text);
+    }
+
+  private:
+    morva::moderation::WordFilter filter_;
+};
+
+}  // namespace
+
+void install_room_filter(Room& room) {
+    game::install_word_filter(room.host, std::make_shared<RoomWordFilter>(room.word_filter));
+}
+
+std::string_view role_text(Role role) {
+    switch (role) {
+        case Role::Mod:
+            return "mod";
+        case Role::Owner:
+            return "owner";
+        case Role::Player:
+            break;
+    }
+    return "player";
+}
+
+base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& options) {
+    if (!options.hosted) return std::optional<HostedState>{};
+    const HostOptions& host = *options.hosted;
+    const std::string_view key = host.ticket_key;
+    const auto first = key.find_first_not_of(" \t\r\n\f\v");
+    const auto last = key.find_last_not_of(" \t\r\n\f\v");
+    const std::string trimmed(
+        first == std::string_view::npos ? std::string_view() : key.substr(first, last - first + 1));
+    if (!is_ed25519_public_key(trimmed)) {
+        return base::fail("--ticket-key is not an ed25519 public key in hex");
+    }
+    HostedState state;
+    state.idle_stop_secs = host.idle_stop_secs;
+    state.server_id = host.server_id;
+    if (host.studio) state.platform_link = new_hosted_studio(*host.studio);
+    return std::optional<HostedState>(std::move(state));
+}
+
+std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::Package package,
+                                                                      std::uint64_t seed) {
+    auto host = game::build_game_host(std::move(package), game::ScriptLimits{}, seed);
+    if (host) return std::move(*host);
+    std::vector<std::string> lines;
+    if (host.error().kind == game::GameHostError::Kind::Scripts) {
+        for (const auto& error : host.error().script_errors) {
+            lines.push_back(game::format_script_error(error));
+        }
+    } else {
+        for (const package::Issue& issue : host.error().issues)
+            lines.push_back(problem_line(issue));
+    }
+    return std::unexpected(std::move(lines));
+}
+
+std::vector<std::string> problem_messages(const package::PackageError& error) {
+    return error.lines();
+}
+
+std::string problem_line(const package::Issue& issue) { return issue.to_string(); }
+
+std::expected<Room, std::vector<std::string>> room_new(package::Package package,
+                                                       const std::filesystem::path& game_folder,
+                                                       std::uint64_t seed,
+                                                       const std::optional<std::string>& studio) {
+    if (studio) {
+        return std::unexpected(
+            std::vector<std::string>{"--studio: the studio is not part of this build"});
+    }
+    auto host = new_game_host(package, seed);
+    if (!host) return std::unexpected(std::move(host.error()));
+    Room room;
+    room.host = std::move(*host);
+    room.word_filter = morva::moderation::default_word_filter();
+    install_room_filter(room);
+    room.feed.view_every = game::view_every_for(room.host.world.tick_hz);
+    package::Issues warnings;
+    warnings.swap(room.host.warnings);
+    for (const package::Issue& warning : warnings) {
+        game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
+    }
+    room.reload.stamps = scan_game_files(game_folder);
+    room.reload.package = std::move(package);
+    for (const std::string& name : morva::world::block_names(room.host.world.registry)) {
+        if (name == "leaderboards") room.has_leaderboards = true;
+        if (name == "trading") room.trading = true;
+    }
+    room.game_folder = game_folder;
+    room.seed = seed;
+    room.started_at = std::chrono::steady_clock::now();
+    room.last_activity = std::chrono::steady_clock::now();
+    room.tick_times.since = room.started_at;
+    return room;
+}
+
+void build_spectator_names(Room& room, const std::vector<std::string>& names) {
+    if (room.hosted) return;
+    std::set<std::string> normalised;
+    for (const std::string& name : names) {
+        normalised.insert(morva::world::display_name_or_default(name));
+    }
+    room.spectator_names = std::move(normalised);
+}
+
+std::uint64_t room_clock_ms(const Room& room) {
+    const auto elapsed = room.clocks.monotonic() - room.started_at;
+    if (elapsed <= std::chrono::steady_clock::duration::zero()) return 0;
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+std::int64_t room_wall_secs(const Room& room) {
+    const auto secs =
+        std::chrono::duration_cast<std::chrono::seconds>(room.clocks.wall().time_since_epoch())
+            .count();
+    return secs < 0 ? 0 : static_cast<std::int64_t>(secs);
+}
+
+bool voice_available(const Room& room) { return room.voice && room.host.package.manifest.voice; }
+
+}  // namespace dravo::server

@@ -1,0 +1,276 @@
+#pragma once
+// The room: the live game of one server (game host, line feed, sessions with their joined
+// players and spectators, bans, names and the per-room switches), as the server start-up
+// builds it, and the turning of a failed game load into message lines.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-game/line_feed.h"
+#include "dravo/dravo-game/room_saves.h"
+#include "dravo/dravo-net/conn.h"
+#include "dravo/dravo-package/package.h"
+#include "dravo/dravo-server/drafts/checkpoint_state.h"
+#include "dravo/dravo-server/drafts/images_state.h"
+#include "dravo/dravo-server/studio/hosted_studio.h"
+#include "dravo/dravo-server/lines/live_script_errors.h"
+#include "dravo/dravo-server/session/options.h"
+#include "dravo/dravo-server/reload/reload_state.h"
+#include "dravo/dravo-server/studio/session.h"
+#include "dravo/dravo-server/tick/metrics.h"
+#include "dravo/dravo-testctl/hub.h"
+#include "morva/morva-moderation/voice.h"
+#include "morva/morva-moderation/word_filter.h"
+
+namespace dravo::server {
+
+/// A session's standing; a sender may act only on a target of a lower role.
+enum class Role : std::uint8_t { Player = 0, Mod = 1, Owner = 2 };
+
+/// "player", "mod" or "owner".
+std::string_view role_text(Role role);
+
+/// What a join hands to the admission; kept whole with the joined player.
+struct JoinProfile {
+    /// Platform account number; none on a local server.
+    std::optional<std::int64_t> account;
+    std::optional<std::uint64_t> user_id;
+    std::optional<std::uint64_t> extra_id;
+    /// The shown name, masked.
+    std::string name;
+    std::vector<std::int64_t> friends;
+    /// The platform handle; none on a local server.
+    std::optional<std::string> handle;
+    /// Accounts whose chat lines the player does not get.
+    std::set<std::int64_t> blocked;
+    /// Every ticket but an adult one: the restricted form of chat.
+    bool restricted = false;
+    bool guest = false;
+    Role role = Role::Player;
+    bool outfit_flag = false;
+};
+
+/// A join ticket's fields that the room reads, as the platform signed them.
+struct JoinTicket {
+    std::int64_t account = 0;
+    /// The id of the server the ticket was issued for.
+    std::string server;
+    /// Seconds since the Unix epoch.
+    std::int64_t expires = 0;
+    std::string display_name;
+    std::string handle;
+    /// "adult", "guest" or another word.
+    std::string age;
+    std::vector<std::int64_t> friends;
+    std::vector<std::int64_t> blocked;
+    Role role = Role::Player;
+    bool outfit_flag = false;
+    std::optional<std::uint64_t> user_id;
+    std::optional<std::uint64_t> extra_id;
+};
+
+/// Why a ticket was refused: its bytes form no ticket, or the signature does not verify.
+enum class TicketError : std::uint8_t { Malformed, NotSigned };
+
+/// Decodes a ticket and checks the platform's signature.
+using TicketDecoder =
+    std::function<std::expected<JoinTicket, TicketError>(std::span<const std::uint8_t>)>;
+
+/// The joined part of a session.
+struct SessionPlayer {
+    /// Room clock (ms) of the last valid voice frame that reached the rate limit.
+    std::optional<std::uint64_t> voice_last;
+    /// Voice frame budget.
+    double voice_tokens = 10.0;
+    /// The player's voice switches and muted player ids.
+    morva::moderation::VoiceState voice;
+    /// Voice is refused (guests).
+    bool voice_barred = false;
+    /// The profile's friends, and its blocked accounts in ascending order, for voice.
+    std::vector<std::int64_t> voice_friends;
+    std::vector<std::int64_t> voice_blocked;
+    JoinProfile profile;
+    /// The name shown for the player; lookups by name compare it.
+    std::optional<std::string> display_name;
+    /// A second name by which the voice commands may name the player.
+    std::optional<std::string> handle_name;
+    /// Newest tick whose world update the client acknowledged.
+    std::optional<std::uint32_t> acked;
+    /// Tick of the first update sent; acknowledgements below it are stale.
+    std::optional<std::uint32_t> first_sent;
+    /// Tick of the last update sent and not yet acknowledged.
+    std::optional<std::uint32_t> last_unacked;
+    /// Tick of the last input that changed anything or carried an action.
+    std::optional<std::uint32_t> last_active;
+    net::InputState last_input;
+    /// Accounts whose chat lines are not delivered to this player.
+    std::set<std::int64_t> blocked;
+    /// The player's key in the game host.
+    std::uint32_t player_id = 0;
+    /// Script id of the player's entity.
+    std::uint32_t entity = 0;
+    bool restricted = false;
+    bool guest = false;
+    Role role = Role::Player;
+
+    /// The platform account number, if any.
+    std::optional<std::int64_t> account() const { return profile.account; }
+};
+
+/// One connection's entry in the room.
+struct Session {
+    /// Present once the connection joined as a player.
+    std::optional<SessionPlayer> player;
+    /// The spectator name, once the connection watches as a spectator.
+    std::optional<std::string> spectator;
+    std::optional<std::uint32_t> spectator_acked;
+    std::optional<std::uint32_t> spectator_first_sent;
+    std::optional<std::uint32_t> spectator_last_unacked;
+    net::ConnHandle handle;
+    /// The connection comes from this machine, without a page of another origin.
+    bool loopback = false;
+};
+
+/// The hosted server's state that the room keeps: its stop rule, its tickets and its studio
+/// part.
+struct HostedState {
+    std::optional<std::uint64_t> idle_stop_secs;
+    /// Present on a server run as a hosted studio.
+    std::optional<HostedStudio> platform_link;
+    /// When the stop check first found no joined player in the current empty spell (Unix s).
+    std::optional<std::int64_t> empty_since;
+    /// The `active` list of the last players line the tick printed.
+    std::vector<std::int64_t> reported_active;
+    /// The `spectating` count of that line.
+    std::uint32_t reported_spectating = 0;
+    /// This server's id, as join tickets name it.
+    std::string server_id;
+    /// Checks and decodes join tickets with the platform's key.
+    TicketDecoder decode_ticket;
+};
+
+/// A bot player of the room that fills the game; it has no connection.
+struct FillBot {
+    std::uint32_t player_id = 0;
+    /// Script id of the bot's character entity.
+    std::uint32_t entity = 0;
+    /// Facing of the bot's last input (rad).
+    float last_facing = 0;
+};
+
+/// The room's clocks, replaceable in tests.
+struct RoomClocks {
+    std::function<std::chrono::steady_clock::time_point()> monotonic =
+        std::chrono::steady_clock::now;
+    std::function<std::chrono::system_clock::time_point()> wall = std::chrono::system_clock::now;
+};
+
+/// Checks the hosted link before the server thread exists: its ticket key must be an ed25519
+/// public key in hex. Nothing without a hosted link.
+base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& options);
+
+/// The live game of one server; touched only by the server main task.
+struct Room {
+    game::GameHost host;
+    game::TestFeed feed;
+    /// The test-control hub the room sends world views to, when the server runs one.
+    std::optional<testctl::TestHub> test_hub;
+    bool trading = false;
+    bool has_leaderboards = false;
+    ReloadState reload;
+    morva::moderation::WordFilter word_filter;
+    std::optional<HostedState> hosted;
+    /// Present when the server saves (a save location and a game with the save block).
+    std::optional<game::RoomSaves> saves;
+    std::filesystem::path game_folder;
+    std::uint64_t seed = 0;
+    std::chrono::steady_clock::time_point started_at;
+    std::chrono::steady_clock::time_point last_activity;
+    bool voice = true;
+    /// How many fill bots host control allows now.
+    std::uint32_t bots_allowed = 0;
+    /// The room's fill bots, oldest first.
+    std::vector<FillBot> fill_bots;
+    /// Fill bots ever joined in this room.
+    std::uint32_t bot_serial = 0;
+    /// Tick of the last fill-bot join.
+    std::optional<std::uint32_t> last_bot_join;
+    bool host_bot = false;
+    bool guest_account = false;
+    /// One entry per open connection, in ascending connection order.
+    std::map<net::ConnId, Session> sessions;
+    /// Bytes queued per connection since the traffic figures were last read.
+    std::map<net::ConnId, std::uint64_t> bytes_sent;
+    /// Per connection source, the room clock (ms) up to which it used its connection budget.
+    std::unordered_map<std::string, std::uint64_t> connect_budget;
+    /// `Connected` events from a known source on a hosted server (wrapping).
+    std::uint32_t connect_count = 0;
+    /// Banned platform account numbers.
+    std::set<std::int64_t> banned_accounts;
+    /// The account a ban of this room took for each lower-cased account handle.
+    std::map<std::string, std::int64_t> banned_handles;
+    /// Display names that may watch as spectators from this machine.
+    std::set<std::string> spectator_names;
+    /// The newest chat lines, oldest first (at most `chat_history_lines`).
+    std::deque<std::string> chat_history;
+    /// The running game's script errors, and whether they changed since editors were told.
+    std::vector<LiveScriptError> live_script_errors;
+    bool live_errors_changed = false;
+    /// Present while the server runs a studio.
+    std::optional<StudioSession> studio;
+    DraftImagesState images;
+    CheckpointState checkpoints;
+    RoomClocks clocks;
+    /// The tick's timings since the last metrics line.
+    TickTimes tick_times;
+    /// The once-a-room warning about effect events over a client's cap was printed.
+    bool effects_warned = false;
+};
+
+/// Chat lines the room keeps as a report's context.
+inline constexpr std::size_t chat_history_lines = 50;
+
+/// Milliseconds of the room's monotonic clock since the room was built (saturating).
+std::uint64_t room_clock_ms(const Room& room);
+
+/// Whole seconds of the wall clock since the Unix epoch; 0 before it.
+std::int64_t room_wall_secs(const Room& room);
+
+/// Whether voice is available: the server relays voice and the game's manifest switches it on.
+bool voice_available(const Room& room);
+
+/// The room's game host: `build_game_host` with the room's script limits.
+std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::Package package,
+                                                                      std::uint64_t seed);
+
+/// A failed package load as lines: one per problem, else the single error text.
+std::vector<std::string> problem_messages(const package::PackageError& error);
+
+/// "{path}: {message}".
+std::string problem_line(const package::Issue& issue);
+
+/// Builds the room; the lines say why it cannot be built. Prints and feeds the build warnings.
+std::expected<Room, std::vector<std::string>> room_new(package::Package package,
+                                                       const std::filesystem::path& game_folder,
+                                                       std::uint64_t seed,
+                                                       const std::optional<std::string>& studio);
+
+/// Gives the game host's scripts their own copy of the room's word filter.
+void install_room_filter(Room& room);
+
+/// Fills the spectator names (a local server only), each normalised as a display name.
+void build_spectator_names(Room& room, const std::vector<std::string>& names);
+
+}  // namespace dravo::server

@@ -1,0 +1,111 @@
+#include "dravo/dravo-server/room/chat.h"
+
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-server/tests/room_fixture.h"
+#include "morva/morva-moderation/report_command.h"
+
+namespace dravo::server {
+namespace {
+
+using morva::schema::Value;
+using net::ClientMessage;
+using testing::chat_lines;
+using testing::ipv4;
+
+class Chat : public testing::RoomTest {
+  protected:
+    void say(net::ConnId conn, const std::string& text) {
+        send(conn, ClientMessage{ClientMessage::Remote{"ChatSay", {Value::string(text)}}});
+    }
+};
+
+TEST_F(Chat, LocalServerAnswersOnlyVoiceCommands) {
+    const net::ConnId conn = connect();
+    join_as(conn, "Ann");
+    client(conn).take();
+    say(conn, "/voice off");
+    const auto answer = client(conn).take();
+    EXPECT_EQ(chat_lines(answer), std::vector<std::string>{"voice is off"});
+    ASSERT_EQ(answer.size(), 2u);
+    EXPECT_EQ(std::get<net::server_msg::VoiceOn>(answer[1].kind).on, false);
+    say(conn, "/voice");
+    EXPECT_EQ(chat_lines(client(conn).take()),
+              std::vector<std::string>{std::string(morva::moderation::voice_usage)});
+    EXPECT_TRUE(room_.host.inbound.empty());
+    for (const char* text : {"/report Bob spam", "/kick Bob", "hello"}) say(conn, text);
+    EXPECT_EQ(room_.host.inbound.size(), 3u);
+    EXPECT_TRUE(client(conn).take().empty());
+}
+
+TEST_F(Chat, ReportsOnAHostedServer) {
+    make_hosted();
+    const net::ConnId ann = connect(ipv4(10, 0, 0, 1));
+    join_with(ann, "ok:7:Ann:ann");
+    const net::ConnId bob = connect(ipv4(10, 0, 0, 2));
+    join_with(bob, "ok:8:Bob:bob");
+    const net::ConnId guest = connect(ipv4(10, 0, 0, 3));
+    join_with(guest, "ok:9:Gus:gus:s1:guest");
+    client(ann).take();
+    client(guest).take();
+    for (int i = 0; i < 60; ++i) push_chat_history(room_, "Bob: line " + std::to_string(i));
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    say(ann, "/report @Bob harassment said \"bad\" things");
+    say(ann, "/report Nobody");
+    const std::string host = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::string context;
+    for (int i = 10; i < 60; ++i)
+        context += (i > 10 ? ",\"Bob: line " : "\"Bob: line ") + std::to_string(i) + "\"";
+    EXPECT_EQ(host, "host: {\"report\":{\"context\":[" + context +
+                        "],\"name\":\"Bob\",\"reason\":\"harassment\",\"reporter\":7,\"target\":8,"
+                        "\"text\":\"said \\\"bad\\\" things\"}}\n"
+                        "host: {\"report\":{\"context\":[" +
+                        context +
+                        "],\"name\":\"Nobody\",\"reason\":\"other\",\"reporter\":7,\"target\":null,"
+                        "\"text\":\"\"}}\n");
+    EXPECT_NE(err.find("report by account 7 on Bob\n"), std::string::npos) << err;
+    EXPECT_EQ(chat_lines(client(ann).take()),
+              (std::vector<std::string>{"thanks: your report went to the moderators",
+                                        "thanks: your report went to the moderators"}));
+    say(guest, "/report Bob");
+    EXPECT_EQ(chat_lines(client(guest).take()),
+              std::vector<std::string>{"sign up to report players"});
+    say(guest, "/report");
+    EXPECT_EQ(chat_lines(client(guest).take()),
+              std::vector<std::string>{std::string(morva::moderation::report_usage)});
+    // A player's moderator command is refused; scripts get none of these.
+    say(bob, "/kick Ann");
+    EXPECT_EQ(chat_lines(client(bob).take()), std::vector<std::string>{"you may not do that here"});
+    EXPECT_TRUE(room_.host.inbound.empty());
+    // A report from a player without an account goes through the platform.
+    player(bob).profile.account.reset();
+    say(bob, "/report Ann");
+    EXPECT_EQ(chat_lines(client(bob).take()),
+              std::vector<std::string>{"reports go through the platform"});
+}
+
+TEST_F(Chat, RelayWithholdsBlockedSpeakersAndKeepsOtherRemotes) {
+    const net::ConnId ann = connect();
+    join_as(ann, "Ann");
+    const net::ConnId bob = connect();
+    join_as(bob, "Bob");
+    player(bob).blocked = {7};
+    const auto line = make_chat_line("Ann", "hi");
+    EXPECT_EQ(line,
+              (net::ServerMessage::Remote{
+                  "ChatLine", {Value::string("Ann"), Value::string("hi"), Value::integer(0)}}));
+    EXPECT_FALSE(relay_remote(room_, bob, line, 7));
+    EXPECT_EQ(relay_remote(room_, ann, line, 7), line);
+    EXPECT_EQ(relay_remote(room_, bob, line, std::nullopt), line);
+    const auto stranger = make_chat_line("Nobody", "text stays");
+    EXPECT_EQ(relay_remote(room_, bob, stranger, std::nullopt), stranger);
+    const net::ServerMessage::Remote other{"ChatLine", {Value::integer(1), Value::string("x")}};
+    EXPECT_EQ(relay_remote(room_, bob, other, 7), other);
+    const net::ServerMessage::Remote score{"Score", {Value::integer(3)}};
+    EXPECT_EQ(relay_remote(room_, bob, score, 7), score);
+}
+
+}  // namespace
+}  // namespace dravo::server

@@ -1,0 +1,82 @@
+#include "dravo/dravo-server/session/main_loop.h"
+
+#include <cstdio>
+
+#include "dravo/dravo-server/drafts/drafts.h"
+#include "dravo/dravo-server/lines/host_lines.h"
+#include "dravo/dravo-server/reload/reload.h"
+#include "dravo/dravo-server/room/ops.h"
+#include "dravo/dravo-server/tick/tick.h"
+#include "dravo/dravo-server/stop/stop_test.h"
+#include "dravo/dravo-server/studio/events.h"
+
+namespace dravo::server {
+
+LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_point now) {
+    if (sources.tick.due(now)) {
+        sources.tick.consume(now);
+        room_tick(room);
+        if (should_stop(room)) return {true, StopPath::StopCheck};
+        return {true, {}};
+    }
+    if (sources.stdin_reader) {
+        if (sources.stdin_reader->closed.finished()) {
+            std::fputs("stopping: the host closed stdin\n", stderr);
+            return {true, StopPath::EndOfInput};
+        }
+        if (sources.bots_open) {
+            if (auto count = sources.stdin_reader->bots.try_take()) {
+                std::fprintf(stderr, "fill bots allowed now: %u\n", *count);
+                room.bots_allowed = *count;
+                return {true, {}};
+            }
+            if (sources.stdin_reader->bots.finished()) sources.bots_open = false;
+        }
+    }
+    if (*sources.interrupted) {
+        std::fputs("stopping\n", stderr);
+        return {true, StopPath::Interrupt};
+    }
+    if (sources.reload && sources.reload->due(now)) {
+        sources.reload->consume(now);
+        const std::uint32_t rate = room.host.world.tick_hz;
+        if (check_reload(room) && sources.reload_notice) sources.reload_notice->offer(Unit{});
+        if (room.host.world.tick_hz != rate) {
+            sources.tick = TickInterval::for_rate(room.host.world.tick_hz, now);
+        }
+        return {true, {}};
+    }
+    if (auto event = sources.events.try_take()) {
+        handle_client_message(room, std::move(*event));
+        return {true, {}};
+    }
+    if (sources.events.finished()) return {true, StopPath::ClosedEvents};
+    if (sources.asks) {
+        if (auto ask = sources.asks->try_take()) {
+            on_studio_event(room, std::move(*ask));
+            return {true, {}};
+        }
+        if (sources.asks->finished()) sources.asks.reset();
+    }
+    return {};
+}
+
+TickInterval::Clock::time_point next_deadline(const LoopSources& sources) {
+    auto deadline = sources.tick.deadline();
+    if (sources.reload) deadline = std::min(deadline, sources.reload->deadline());
+    return deadline;
+}
+
+boost::asio::awaitable<bool> run_stop_path(Room& room, StopPath path) {
+    co_await game::save_all(room.saves ? &*room.saves : nullptr, room.host, room.feed);
+    if (path == StopPath::ClosedEvents) {
+        // No draft is kept on this path, and it never ends the process: say what was lost.
+        report_unkept_draft(room);
+        co_return false;
+    }
+    const bool draft_safe = co_await save_drafts_on_exit(room);
+    if (path == StopPath::StopCheck) write_host_line(R"({"exit":"idle"})");
+    co_return !draft_safe;
+}
+
+}  // namespace dravo::server

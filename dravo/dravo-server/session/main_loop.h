@@ -1,0 +1,53 @@
+#pragma once
+// The server main loop's sources, polled in a fixed order (tick, stdin closed, bot counts,
+// Ctrl+C, reload timer, client events, MCP asks), one handled per iteration, and the stop path
+// that ends it.
+
+#include <boost/asio/awaitable.hpp>
+#include <memory>
+#include <optional>
+
+#include "dravo/dravo-net/conn.h"
+#include "dravo/dravo-server/mcp_thread/mcp_thread.h"
+#include "dravo/dravo-server/room/room.h"
+#include "dravo/dravo-server/session/stdin_reader.h"
+#include "dravo/dravo-server/tick/interval.h"
+
+namespace dravo::server {
+
+/// How the main loop ended.
+enum class StopPath { StopCheck, EndOfInput, Interrupt, ClosedEvents };
+
+/// The loop's sources; an absent one is skipped.
+struct LoopSources {
+    TickInterval tick;
+    /// Sources 1 and 2, under host control.
+    std::optional<StdinReader> stdin_reader;
+    bool bots_open = true;
+    /// Set by the console interrupt.
+    std::shared_ptr<bool> interrupted = std::make_shared<bool>(false);
+    /// Present while the folder is watched.
+    std::optional<TickInterval> reload;
+    net::EventReceiver events;
+    std::optional<net::QueueReceiver<StudioAsk>> asks;
+    std::optional<net::QueueSender<Unit>> reload_notice;
+};
+
+/// What one iteration did.
+struct LoopStep {
+    bool handled = false;
+    std::optional<StopPath> stop;
+};
+
+/// Handles the first ready source at `now`, in the fixed order.
+LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_point now);
+
+/// The earliest timer deadline of the sources.
+TickInterval::Clock::time_point next_deadline(const LoopSources& sources);
+
+/// The final work of a stop path: the final save ("saved"), the drafts step and the idle line;
+/// true when the
+/// studio's last draft could not be kept (the closed-events path never asks).
+boost::asio::awaitable<bool> run_stop_path(Room& room, StopPath path);
+
+}  // namespace dravo::server

@@ -1,0 +1,331 @@
+#include "dravo/dravo-server/session/server.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "dravo/dravo-game/save_format.h"
+#include "dravo/dravo-server/certs/cert_renewal.h"
+#include "dravo/dravo-server/drafts/checkpoints.h"
+#include "dravo/dravo-server/test_feed/hub_view.h"
+#include "dravo/dravo-server/session/main_loop.h"
+#include "dravo/dravo-server/room/ops.h"
+#include "dravo/dravo-testctl/hub_task.h"
+#include "lib/base/hex.h"
+#include "lib/webtransport/session.h"
+#include "morva/morva-moderation/word_lists.h"
+
+namespace dravo::server {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+// Wakes the waiting main loop from any thread; harmless once the loop is gone.
+class Waker {
+  public:
+    Waker(asio::io_context& io, std::shared_ptr<asio::steady_timer> timer)
+        : io_(&io), timer_(timer) {}
+    void wake() {
+        std::lock_guard lock(mutex_);
+        if (io_ == nullptr) return;
+        asio::post(*io_, [timer = timer_] {
+            if (auto t = timer.lock()) t->cancel();
+        });
+    }
+    void shut() {
+        std::lock_guard lock(mutex_);
+        io_ = nullptr;
+    }
+
+  private:
+    std::mutex mutex_;
+    asio::io_context* io_;
+    std::weak_ptr<asio::steady_timer> timer_;
+};
+
+base::Error error_of(const boost::system::error_code& ec) { return base::Error(ec.message()); }
+
+// Binds a TCP listener on `address`.
+base::Result<tcp::acceptor> bind_tcp(asio::io_context& io, const BindAddress& address) {
+    boost::system::error_code ec;
+    const auto ip = asio::ip::make_address(address.ip, ec);
+    if (ec) return base::fail("{} is not an IP address", address.ip);
+    tcp::acceptor acceptor(io);
+    const tcp::endpoint endpoint(ip, address.port);
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return base::fail(error_of(ec));
+    return acceptor;
+}
+
+BindAddress bound_of(const tcp::acceptor& acceptor) {
+    boost::system::error_code ec;
+    const auto endpoint = acceptor.local_endpoint(ec);
+    return BindAddress{endpoint.address().to_string(), endpoint.port()};
+}
+
+std::uint64_t world_seed(const ServerOptions& options) {
+    if (options.seed) return *options.seed;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return ns < 0 ? 0 : static_cast<std::uint64_t>(ns);
+}
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
+    const ServerOptions& options = in.options;
+    const auto fail = [&](base::Error error) {
+        in.notice.offer(std::unexpected(std::move(error)));
+    };
+
+    // Ctrl+C is the server's from the start, so that one pressed during start-up stops it
+    // once the loop runs instead of ending the process.
+    auto timer = std::make_shared<asio::steady_timer>(io);
+    auto waker = std::make_shared<Waker>(io, timer);
+    auto interrupted = std::make_shared<bool>(false);
+    asio::signal_set interrupt(io, SIGINT);
+    interrupt.async_wait([interrupted, waker](const boost::system::error_code& e, int) {
+        if (e) return;
+        *interrupted = true;
+        waker->wake();
+    });
+
+    // 1. Test-control hub.
+    std::optional<BindAddress> hub_addr;
+    std::optional<testctl::TestHub> hub;
+    if (options.hub_addr) {
+        auto acceptor = bind_tcp(io, *options.hub_addr);
+        if (!acceptor) {
+            fail(std::move(acceptor.error()).context("binding the test-control hub"));
+            co_return;
+        }
+        hub_addr = bound_of(*acceptor);
+        hub = testctl::TestHub{testctl::random_hub_path()};
+        testctl::spawn_hub_accept_loop(io, std::move(*acceptor), *hub);
+    }
+    // 2. World seed.
+    const std::uint64_t seed = world_seed(options);
+    // 3. MCP thread.
+    auto mcp = spawn_mcp_thread(options, in.hooks.serve_mcp);
+    if (!mcp) {
+        fail(std::move(mcp.error()));
+        co_return;
+    }
+    // 4. Room.
+    auto built = room_new(std::move(in.package), options.game_folder, seed, options.studio_token);
+    if (!built) {
+        fail(base::Error(joined_lines(built.error())));
+        co_return;
+    }
+    Room room = std::move(*built);
+    if (hub) attach_test_hub(room, *hub);
+    // 5. Hosted state; the hosted studio's jobs run on this runtime.
+    room.hosted = std::move(in.hosted);
+    if (room.hosted && room.hosted->platform_link) room.hosted->platform_link->runtime = &io;
+    if (room.hosted && !room.hosted->decode_ticket) {
+        // Without ticket decoding a hosted server could admit nobody.
+        fail(base::Error("--ticket-key: join tickets are not part of this build"));
+        co_return;
+    }
+    // 6. Names and the platform's checkpoints.
+    build_spectator_names(room, options.room_names);
+    if (options.platform_checkpoints) {
+        install_platform_checkpoints(room, *options.platform_checkpoints);
+    }
+    // 7. Room settings.
+    room.bots_allowed = options.fill_bots;
+    room.voice = options.voice;
+    room.host_bot = options.host_bot;
+    room.guest_account = options.guest_account;
+    // Hosted services (platform saves, commerce, the billboard, leaderboard and trade links)
+    // need the platform's web API, which this build does not carry: a server asked for them
+    // refuses to start rather than run without the saves and purchases it was given.
+    if (hosted_services_on(options)) {
+        fail(base::Error("--platform: the platform's hosted services are not part of this build"));
+        co_return;
+    }
+    // 8. World save and save writer: local or none (hosted services are refused above).
+    if (auto location = game::save_location(std::nullopt, options.save_folder);
+        location && game::save_block_on(room.host.world)) {
+        const auto& local = std::get<game::LocalSaves>(*location);
+        auto document = game::read_save_file(game::world_save_path(local));
+        if (!document) {
+            fail(std::move(document.error()).context("loading the world save"));
+            co_return;
+        }
+        if (*document) {
+            auto parsed = game::parse_world_save(**document);
+            if (!parsed) {
+                fail(base::Error(parsed.error()));
+                co_return;
+            }
+            // Without the save block's restore the world would start fresh and its first save
+            // would replace the kept one: refuse instead of losing it.
+            fail(base::Error("restoring a world save is not part of this build")
+                     .context("loading the world save"));
+            co_return;
+        }
+        room.saves = game::RoomSaves{
+            *location, game::start_save_writer(io.get_executor(), *location), {}, 0, true};
+    }
+    // 9. Hosted services: refused above.
+    // 10. Word lists.
+    if (options.word_list_folder) {
+        auto lists = morva::moderation::load_word_lists(*options.word_list_folder);
+        if (!lists) {
+            fail(base::Error(fmt::format("moderation lists in {}: {}",
+                                         options.word_list_folder->string(),
+                                         lists.error().to_string())));
+            co_return;
+        }
+        room.word_filter = std::move(*lists);
+        install_room_filter(room);
+    }
+    // 11. AI agent: settings without a running MCP thread are dropped.
+    in.agent.reset();
+    // 12. Listeners.
+    auto network =
+        net::start_network(io, options.ws_addr, options.wt_addr, in.tls, in.hooks.net_limits);
+    if (!network) {
+        fail(std::move(network.error()).context("binding the listeners"));
+        co_return;
+    }
+    // The accept loops hold the senders now: the channel closes when they all have gone.
+    network->sink = {};
+    auto handles = std::make_shared<net::Listeners>(std::move(network->listeners));
+    // 13. Certificate renewal and the ready notice.
+    auto [reload_tx, reload_rx] = net::QueueReceiver<Unit>::make(1);
+    RenewalCalls calls;
+    // The renewal task only borrows the handles: they belong to this task, which closes the
+    // endpoint before the runtime goes.
+    calls.renew_wt = [weak =
+                          std::weak_ptr(handles)](std::uint32_t days) -> base::Result<std::string> {
+        auto held = weak.lock();
+        if (!held) return base::fail("the server is stopping");
+        return net::renew_wt_certificate(held->wt_endpoint, days);
+    };
+    calls.set_ws = [weak = std::weak_ptr(handles)](const TlsPem& pem) -> base::Result<void> {
+        auto held = weak.lock();
+        if (!held) return base::fail("the server is stopping");
+        return net::set_ws_certificate(*held, pem);
+    };
+    calls.print = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    auto renewed = start_certificate_renewal(io, std::move(calls), options.tls_files, in.tls);
+    ServerReady ready{base::hex_string(network->wt_hash),
+                      network->ws_address,
+                      network->wt_address,
+                      hub_addr,
+                      hub ? hub->path : std::string(),
+                      std::move(reload_rx),
+                      std::move(renewed)};
+    // Without watching the reload channel closes before the notice, so that the starting
+    // command finds it closed as soon as it has the notice.
+    if (!options.watch) reload_tx = {};
+    in.notice.offer(std::move(ready));
+    in.notice = {};
+
+    // 14-16. Standard input, reload notices and timers.
+    const auto now = TickInterval::Clock::now();
+    LoopSources sources{TickInterval::for_rate(room.host.world.tick_hz, now)};
+    sources.interrupted = interrupted;
+    const bool host_control = options.hosted && options.hosted->host_control;
+    if (host_control) {
+        sources.stdin_reader = spawn_stdin_reader();
+        sources.stdin_reader->closed.set_notify([waker] { waker->wake(); });
+        sources.stdin_reader->bots.set_notify([waker] { waker->wake(); });
+    }
+    if (options.watch) {
+        sources.reload_notice = std::move(reload_tx);
+        sources.reload = TickInterval(std::chrono::milliseconds(150), now);
+    }
+    sources.events = std::move(network->events);
+    sources.events.set_notify([waker] { waker->wake(); });
+    if (*mcp) {
+        sources.asks = std::move((*mcp)->asks);
+        sources.asks->set_notify([waker] { waker->wake(); });
+    }
+
+    // 17. The main loop.
+    StopPath path = StopPath::ClosedEvents;
+    for (;;) {
+        const LoopStep step = loop_step(room, sources, TickInterval::Clock::now());
+        if (step.stop) {
+            path = *step.stop;
+            break;
+        }
+        if (step.handled) continue;
+        timer->expires_at(next_deadline(sources));
+        boost::system::error_code wait_error;
+        co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, wait_error));
+    }
+
+    const bool draft_lost = co_await run_stop_path(room, path);
+    handles->wt_endpoint->close();
+    waker->shut();
+    boost::system::error_code cancel_error;
+    interrupt.cancel(cancel_error);
+    sources = LoopSources{sources.tick};
+    if (draft_lost && host_control) {
+        std::fflush(stdout);
+        std::_Exit(3);
+    }
+}
+
+}  // namespace
+
+std::string address_text(const BindAddress& address) {
+    if (address.ip.find(':') != std::string::npos) {
+        return fmt::format("[{}]:{}", address.ip, address.port);
+    }
+    return fmt::format("{}:{}", address.ip, address.port);
+}
+
+void run_server(ServerInputs inputs) {
+    std::unique_ptr<asio::io_context> io;
+    try {
+        io = std::make_unique<asio::io_context>(1);
+    } catch (const std::exception& error) {
+        inputs.notice.offer(
+            std::unexpected(base::Error(error.what()).context("building the server runtime")));
+        return;
+    }
+    asio::co_spawn(*io, server_main(std::move(inputs), *io),
+                   [&io](std::exception_ptr) { io->stop(); });
+    io->run();
+}
+
+void server_thread_main(ServerInputs inputs, net::QueueSender<Unit> ended) {
+    try {
+        run_server(std::move(inputs));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "error: the server stopped: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "error: the server stopped\n");
+    }
+    (void)ended;
+}
+
+}  // namespace dravo::server

@@ -1,0 +1,77 @@
+#include "dravo/dravo-server/tick/fill_bots.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-server/room/room.h"
+#include "dravo/dravo-server/room/fill_bots.h"
+#include "dravo/dravo-server/room/join.h"
+#include "morva/morva-moderation/fill_seats.h"
+#include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/player_mode.h"
+
+namespace dravo::server {
+namespace {
+
+std::uint32_t people_of(const PlayCounts& counts) {
+    return counts.playing > std::numeric_limits<std::uint32_t>::max() - counts.spectating
+               ? std::numeric_limits<std::uint32_t>::max()
+               : counts.playing + counts.spectating;
+}
+
+// The ids a client holds for the game's actions: the game's own, then the engine's move
+// actions and the blocks' own, as the action bar lists them.
+std::vector<std::string> game_action_ids(Room& room) {
+    morva::world::World& world = room.host.world;
+    std::vector<std::string> ids;
+    for (const auto& action :
+         morva::world::add_move_actions(world, morva::world::game_actions(world))) {
+        ids.push_back(action.id);
+    }
+    return ids;
+}
+
+void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
+    const std::uint32_t n = room.bot_serial;
+    room.last_bot_join = now;
+    auto joined = morva::world::join_fill_bot(room.host.world, n);
+    if (!joined) {
+        game::feed_print(
+            room.feed, now,
+            fmt::format("error: fill bot {} could not join: {}", n, joined.error().to_string()));
+        return;
+    }
+    const auto [player, entity] = *joined;
+    game::set_player_key_names(room.host, player, game_action_ids(room));
+    room.fill_bots.push_back(FillBot{player, entity, 0});
+    room.bot_serial = n + 1;
+    game::feed_print(room.feed, now, fmt::format("bot {} joined (real {})", n, people));
+}
+
+}  // namespace
+
+void fill_bots_step(Room& room) {
+    const std::uint32_t now = room.host.world.tick + 1;
+    const PlayCounts people = count_humans(room);
+    const PlayCounts bots = count_fill_bots(room);
+    const auto decision = morva::moderation::fill_decision(
+        people.playing, people.spectating, bots.playing, bots.spectating,
+        morva::world::fill_bot_target(room.host.world), room.bots_allowed,
+        effective_limit(room.host.package.manifest.max_players), now, room.last_bot_join,
+        room.host.world.tick_hz);
+    if (const auto* remove = std::get_if<morva::moderation::fill::Remove>(&decision)) {
+        remove_fill_bots(room, remove->count.playing, remove->count.spectating);
+    } else if (std::holds_alternative<morva::moderation::fill::Join>(decision)) {
+        join_one_bot(room, now, people_of(people));
+    }
+}
+
+void forget_fill_bots(Room& room) {
+    room.fill_bots.clear();
+    room.last_bot_join.reset();
+}
+
+}  // namespace dravo::server

@@ -1,0 +1,98 @@
+#include "dravo/dravo-server/tick/tick.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "dravo/dravo-game/tick.h"
+#include "dravo/dravo-server/drafts/drafts.h"
+#include "dravo/dravo-server/tick/fill_bots.h"
+#include "dravo/dravo-server/lines/host_lines.h"
+#include "dravo/dravo-server/test_feed/hub_view.h"
+#include "dravo/dravo-server/room/room.h"
+#include "dravo/dravo-server/room/send.h"
+#include "dravo/dravo-server/stop/stop_test.h"
+#include "dravo/dravo-server/saves/save_traffic.h"
+#include "dravo/dravo-server/tick/sends.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+
+namespace dravo::server {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool uses_block(const morva::world::World& world, std::string_view name) {
+    for (const morva::world::BlockConfig& config : world.blocks) {
+        if (config.descriptor.name == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void set_block_clocks(Room& room, std::int64_t now_unix) {
+    for (const std::string_view block : std::array<std::string_view, 2>{"quests", "leaderboards"}) {
+        if (!uses_block(room.host.world, block)) continue;
+        const std::array<morva::schema::Value, 1> args{morva::schema::Value::integer(now_unix)};
+        auto answer = morva::world::call_block_function(room.host.world, block, "setClock", args);
+        if (!answer) {
+            std::fprintf(stderr, "warning: setting the %.*s clock: %s\n",
+                         static_cast<int>(block.size()), block.data(), answer.error().c_str());
+        }
+    }
+}
+
+void report_tick_lines(Room& room, const game::TickOutput& out) {
+    const std::uint32_t tick = room.host.world.tick;
+    for (const auto& problem : out.script_errors) {
+        std::string text = "script error in " + game::format_script_error(problem);
+        game::feed_print(room.feed, tick, text);
+        if (note_live_script_error(room.live_script_errors, problem.script, std::move(text))) {
+            room.live_errors_changed = true;
+        }
+    }
+    for (const std::string& line : out.lines) {
+        write_game_log_line(line);
+        game::feed_push(room.feed, tick, line);
+    }
+}
+
+void send_live_errors(Room& room) {
+    if (!room.live_errors_changed) return;
+    room.live_errors_changed = false;
+    if (!room.studio) return;
+    const net::ServerMessage message{net::ServerMessage::Studio{
+        net::studio_answer::ScriptErrors{live_script_error_texts(room.live_script_errors)}}};
+    for (const net::ConnId editor : room.studio->editors) {
+        send_to_session(room, editor, message, true);
+    }
+}
+
+void room_tick(Room& room) {
+    const Clock::time_point start = room.clocks.monotonic();
+    const std::int64_t now_unix = room_wall_secs(room);
+    set_block_clocks(room, now_unix);
+    fill_bots_step(room);
+    game::TickOutput out = game::host_tick(room.host);
+    // Fill bots keep no UI of their own until bot drivers exist: the routing drops what the
+    // game sends them, as for every entity without a session.
+    room.tick_times.step.push_back(micros(room.clocks.monotonic() - start));
+    room.tick_times.script.push_back(micros(out.script_time));
+    report_tick_lines(room, out);
+    tick_saves(room, static_cast<std::uint64_t>(now_unix));
+    route_outputs(room, out);
+    send_world_updates(room, out.effects);
+    room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));
+    send_hub_view(room);
+    // The agent step: the hosted studio's background jobs.
+    take_studio_jobs(room);
+    send_live_errors(room);
+    players_check(room);
+    if (auto line = take_metrics_line(room.tick_times, room.bytes_sent, room.clocks.monotonic())) {
+        std::fprintf(stderr, "%s\n", line->c_str());
+    }
+}
+
+}  // namespace dravo::server

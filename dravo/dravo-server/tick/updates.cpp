@@ -1,0 +1,107 @@
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-server/room/room.h"
+#include "dravo/dravo-server/room/send.h"
+#include "dravo/dravo-server/room/sessions.h"
+#include "dravo/dravo-server/tick/sends.h"
+#include "morva/morva-effects/effect_selection.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
+
+namespace dravo::server {
+namespace {
+
+using morva::effects::EffectSelection;
+
+// The effect events one player receives: those of its place, picked for its character.
+EffectSelection effects_for_player(const Room& room, morva::world::PlayerKey player,
+                                   const std::vector<morva::world::EffectEvent>& effects) {
+    const morva::world::World& world = room.host.world;
+    morva::effects::EffectViewer viewer;
+    if (auto entity = morva::world::player_character_id(world, player)) {
+        viewer.player = *entity;
+        if (auto transform = morva::world::transform_of(world, *entity)) {
+            viewer.position = transform->position;
+        }
+    }
+    if (auto in_place = morva::world::effects_in_player_place(world, player, effects)) {
+        return morva::effects::select_effects_for(*in_place, viewer);
+    }
+    return morva::effects::select_effects_for(effects, viewer);
+}
+
+void warn_missed_effects(Room& room, std::size_t missed) {
+    if (missed == 0 || room.effects_warned) return;
+    room.effects_warned = true;
+    const std::string text = fmt::format(
+        "a client missed {} effect events this tick: at most {} go to one client per "
+        "tick",
+        missed, morva::effects::effects_per_client);
+    game::feed_print(room.feed, room.host.world.tick, text);
+    std::fprintf(stderr, "warning: %s\n", text.c_str());
+}
+
+void note_sent(const morva::world::WorldUpdate& update, std::optional<std::uint32_t>& first_sent,
+               std::optional<std::uint32_t>& last_unacked) {
+    if (!first_sent) first_sent = update.tick;
+    // Every update asks for an acknowledgement.
+    last_unacked = update.tick;
+}
+
+void send_snapshot(Room& room, net::ConnId conn,
+                   std::shared_ptr<const morva::world::WorldUpdate> update, std::uint32_t input_ack,
+                   std::vector<net::EffectEvent> effects) {
+    // Sessions that asked the same share the update: it is written from where it lies.
+    net::ServerMessage message{
+        net::ServerMessage::Snapshot{{}, input_ack, std::move(effects), std::move(update)}};
+    send_to_session(room, conn, message, false);
+}
+
+}  // namespace
+
+std::optional<net::ConnId> session_of_entity(const Room& room, morva::world::ScriptId entity) {
+    for (const auto& [conn, session] : room.sessions) {
+        if (session.player && session.player->entity == entity) return conn;
+    }
+    return std::nullopt;
+}
+
+void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>& effects) {
+    for (const net::ConnId conn : list_joined_sessions(room)) {
+        const auto found = room.sessions.find(conn);
+        if (found == room.sessions.end() || !found->second.player) continue;
+        SessionPlayer& player = *found->second.player;
+        if (game::replica_in_window(room.host, player.acked, player.last_unacked)) continue;
+        auto update =
+            game::snapshot_for_player(room.host, player.player_id, player.acked, player.first_sent);
+        note_sent(*update, player.first_sent, player.last_unacked);
+        EffectSelection picked = effects_for_player(room, player.player_id, effects);
+        warn_missed_effects(room, picked.dropped);
+        const std::uint32_t input_ack =
+            morva::world::last_input_seq(room.host.world, player.player_id);
+        send_snapshot(room, conn, std::move(update), input_ack, std::move(picked.events));
+    }
+    std::optional<EffectSelection> for_spectators;
+    std::vector<net::ConnId> watching;
+    for (const auto& [conn, session] : room.sessions) {
+        if (session.spectator) watching.push_back(conn);
+    }
+    for (const net::ConnId conn : watching) {
+        Session& session = room.sessions.find(conn)->second;
+        if (game::replica_in_window(room.host, session.spectator_acked,
+                                    session.spectator_last_unacked)) {
+            continue;
+        }
+        auto update = game::snapshot_unfiltered(room.host, session.spectator_acked,
+                                                session.spectator_first_sent);
+        note_sent(*update, session.spectator_first_sent, session.spectator_last_unacked);
+        if (!for_spectators) for_spectators = morva::effects::select_effects_for(effects, {});
+        send_snapshot(room, conn, std::move(update), 0, for_spectators->events);
+    }
+}
+
+}  // namespace dravo::server
