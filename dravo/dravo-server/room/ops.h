@@ -1,7 +1,7 @@
 #pragma once
-// What the server main loop asks of the room besides the tick (room_tick.h), the stop test
-// (stop_test.h) and client events (room_messages.h): the folder watch's reload (reload.h), one
-// ask of the MCP thread (studio_events.h), and the last draft of a stop (drafts.h).
+// What the server main loop asks of the room besides the tick (tick/tick.h), the stop test
+// (stop/stop_test.h) and client events (room/messages.h): the folder watch's reload (reload/reload.h),
+// one ask of the MCP thread (studio/events.h), and the last draft of a stop (drafts/drafts.h).
 
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/reload/reload.h"
