@@ -115,7 +115,7 @@ std::string usage_line(std::string_view program, const CommandSpec* command) {
     if (!command) return fmt::format("Usage: {} [OPTIONS] <COMMAND>", program);
     std::string line = fmt::format("Usage: {} {} [OPTIONS]", program, command->name);
     for (const auto& arg : command->args)
-        if (!arg.long_name.empty() && arg.required) line += " " + display(arg);
+        if (!arg.long_name.empty() && arg.required) line += fmt::format(" {}", display(arg));
     for (const auto& arg : command->args) {
         if (!arg.long_name.empty()) continue;
         line += arg.required ? fmt::format(" <{}>", arg.value_name) : fmt::format(" [{}]", arg.value_name);

@@ -19,7 +19,7 @@ using morva::schema::ValueList;
 std::expected<std::vector<WireValue>, EncodeError> values_to_wire(const ValueList& values) {
     std::vector<WireValue> out;
     const bool ok = walk_values(
-        values, [&](std::uint32_t count) { out.push_back(wv::List{count}); },
+        values, [&](std::uint32_t count) { out.emplace_back(wv::List{count}); },
         [&](const Value& value) { out.push_back(scalar_to_wire(value)); });
     if (!ok) return std::unexpected(TooDeep{max_value_depth});
     return out;

@@ -1,5 +1,6 @@
 #include "dravo/dravo-testctl/hub.h"
 
+#include <fmt/format.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -123,7 +124,7 @@ std::string random_hub_path() {
     std::array<std::uint8_t, 16> bits{};
     // Without randomness the hub would answer on a guessable path: stopping is the safe end.
     if (RAND_bytes(bits.data(), static_cast<int>(bits.size())) != 1) std::abort();
-    return "/" + base::hex_string(bits);
+    return fmt::format("/{}", base::hex_string(bits));
 }
 
 }  // namespace dravo::testctl

@@ -37,7 +37,8 @@ base::Result<std::string> TcpListener::local_address() const {
     const auto endpoint = impl_->acceptor.local_endpoint(ec);
     if (ec) return base::fail(base::Error(ec.message()));
     const auto address = endpoint.address();
-    const std::string ip = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+    std::string ip = address.to_string();
+    if (address.is_v6()) ip = "[" + ip + "]";
     return ip + ":" + std::to_string(endpoint.port());
 }
 

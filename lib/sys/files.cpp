@@ -69,7 +69,8 @@ base::Result<void> write_all(int fd, std::string_view bytes) {
 }
 
 fs::path temp_path_for(const fs::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + ".tmp");
+    const std::string name = target.filename().string();
+    return target.parent_path() / ("." + name + ".tmp");
 }
 
 namespace {

@@ -54,8 +54,8 @@ bool is_garnish_preset(std::uint8_t preset) {
 
 EffectSelection select_effects_for(std::span<const world::EffectEvent> entries,
                                    const EffectViewer& viewer) {
-    const std::optional<schema::Vec3> ear =
-        viewer.position && finite(*viewer.position) ? viewer.position : std::nullopt;
+    const schema::Vec3* ear =
+        viewer.position && finite(*viewer.position) ? &*viewer.position : nullptr;
     std::vector<Candidate> candidates;
     candidates.reserve(entries.size());
     for (const world::EffectEvent& entry : entries) {

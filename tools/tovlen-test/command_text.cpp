@@ -40,7 +40,7 @@ std::string float_text(float value) {
     const auto [digits, exponent] = shortest_digits(magnitude);
     if (magnitude < 1e-4f || magnitude >= 1e16f) {
         std::string mantissa = digits.substr(0, 1);
-        if (digits.size() > 1) mantissa += "." + digits.substr(1);
+        if (digits.size() > 1) mantissa.append(".").append(digits, 1);
         return sign + mantissa + "e" + std::to_string(exponent);
     }
     const int point = exponent + 1;  // digits before the decimal point

@@ -14,14 +14,17 @@
 namespace dravo::package {
 namespace {
 
+/// A text in double quotes, its control characters escaped.
+std::string quoted(std::string_view text) {
+    return fmt::format("\"{}\"", base::escape_controls(text));
+}
+
 /// A value as a warning shows it: strings quoted, numbers in full (also "inf" and "NaN").
 std::string shown(const DataValue& value) {
     if (value.is_null()) return "null";
     if (const bool* flag = value.as_bool()) return *flag ? "true" : "false";
     if (const double* number = value.as_number()) return base::number_text(*number);
-    if (const std::string* text = value.as_string()) {
-        return "\"" + base::escape_controls(*text) + "\"";
-    }
+    if (const std::string* text = value.as_string()) return quoted(*text);
     if (const DataList* list = value.as_list()) return fmt::format("a list of {}", list->size());
     const DataMap* map = value.as_map();
     return fmt::format("a map of {} entries", map == nullptr ? 0 : map->size());
@@ -139,8 +142,6 @@ class Comparer {
   private:
     Issues& out_;
 };
-
-std::string quoted(std::string_view text) { return "\"" + base::escape_controls(text) + "\""; }
 
 template <class T>
 std::string optional_text(const std::optional<T>& value) {

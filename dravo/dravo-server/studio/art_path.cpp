@@ -1,5 +1,6 @@
 #include "dravo/dravo-server/studio/art_path.h"
 
+#include <fmt/format.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -91,7 +92,7 @@ std::string unique_art_path(std::string_view name, const std::vector<std::string
     };
     std::string path = art_png_path(pieces, file_name);
     for (std::uint64_t n = 2; taken(path); ++n) {
-        const std::string suffix = "-" + std::to_string(n);
+        const std::string suffix = fmt::format("-{}", n);
         path = art_png_path(pieces, file_name.substr(0, max_piece_bytes - suffix.size()) + suffix);
     }
     return path;

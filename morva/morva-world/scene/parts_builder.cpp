@@ -56,7 +56,11 @@ void fit_stock_compound(World& world, ScriptId id, const Part& part) {
 
 ShapeDesc physics_shape(const QueryShape& shape) {
     if (const auto* box = std::get_if<physics::BoxShape>(&shape)) return *box;
+// A GCC 12 false positive in std::variant: copying a ball shape reads the union's unused bytes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     if (const auto* ball = std::get_if<physics::BallShape>(&shape)) return *ball;
+#pragma GCC diagnostic pop
     if (const auto* cylinder = std::get_if<physics::CylinderShape>(&shape)) return *cylinder;
     const auto& compound = std::get<CompoundQuery>(shape);
     return physics::CompoundShape{compound.fitted, compound.grow};
@@ -112,18 +116,19 @@ void build_parts(World& world, ScriptId id) {
     if (auto build = vehicle_hooks(world).build) build(world, id);
     const auto entity = entity_by_id(world, id);
     if (!entity) return;
+    // A copy of the current body: the calls below may change the store.
     const PartBody* old_ref = world.store.get<PartBody>(*entity);
-    const std::optional<PartBody> old =
-        old_ref == nullptr ? std::nullopt : std::optional<PartBody>(*old_ref);
+    const bool had_body = old_ref != nullptr;
+    const PartBody old = had_body ? *old_ref : PartBody{};
     if (bodiless(world, *entity) || !world.physics) {
-        if (old) remove_part_body(world, id);
+        if (had_body) remove_part_body(world, id);
         return;
     }
     const Part part = *world.store.get<Part>(*entity);
     fit_stock_compound(world, id, part);
     const QueryShape query = part_query_shape(world, id, part);
     if (std::holds_alternative<NoShape>(query)) {
-        if (old) remove_part_body(world, id);
+        if (had_body) remove_part_body(world, id);
         return;
     }
     const ShapeDesc shape = physics_shape(query);
@@ -137,11 +142,11 @@ void build_parts(World& world, ScriptId id) {
     const std::uint8_t kind = part.body <= 2 ? static_cast<std::uint8_t>(part.body) : 0;
     physics::PhysicsWorld& physics = *world.physics;
     physics::BodyHandle handle = 0;
-    if (old && old->kind == kind) {
-        handle = old->body;
-        const bool moved = !same(position, old->position) || !same(rotation, old->rotation);
+    if (had_body && old.kind == kind) {
+        handle = old.body;
+        const bool moved = !same(position, old.position) || !same(rotation, old.rotation);
         const bool teleport = kind != 1 || world.mirror;
-        const bool same_shape = shape == old->shape;
+        const bool same_shape = shape == old.shape;
         if (!same_shape || (moved && teleport)) {
             world.pending_moved_boxes.push_back(box_of(physics.body_bounds(handle)));
             if (!same_shape) physics.set_body_shape(handle, shape);
@@ -157,9 +162,9 @@ void build_parts(World& world, ScriptId id) {
             physics.set_next_pose(handle, position, rotation);
         }
     } else {
-        if (old) {
-            physics.remove_body(old->body);
-            forget_body(world, old->body);
+        if (had_body) {
+            physics.remove_body(old.body);
+            forget_body(world, old.body);
         }
         handle = physics.add_body(static_cast<physics::BodyKind>(kind), shape, position, rotation);
         for (const blocks::KitEntry& kit : world.kits) {
