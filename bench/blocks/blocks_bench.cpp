@@ -10,7 +10,7 @@
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
 
 namespace {
@@ -37,7 +37,7 @@ using morva::schema::ValueList;
 // The catalog with a health block whose `isAlive` reads its argument in place.
 mw::World catalog_world() {
     std::vector<mw::BlockConfig> configs;
-    for (auto& d : morva::blocks::core_and_catalog(mw::world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_and_catalog()) {
         if (d.name == "health") {
             morva::blocks::BlockFunction alive{
                 FieldType::boolean(),
