@@ -1,6 +1,7 @@
 // The cost of a cross-block call (a block asking another whether a player is alive, hundreds of
 // times a tick): through a handle found once, and by name; and one phase of block systems over
-// the whole catalog. The "allocs" counter is the heap allocations per call.
+// the whole catalog; and building a game's bound block list. The "allocs" counter is the heap
+// allocations per call.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,7 +11,7 @@
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
 
 namespace {
@@ -34,22 +35,23 @@ using morva::schema::FieldType;
 using morva::schema::Value;
 using morva::schema::ValueList;
 
-// The catalog with a health block whose `isAlive` reads its argument in place.
+// The health block's `isAlive` bound through the road as a view that reads its argument in
+// place (the health block's own behaviour is not in this build).
+morva::blocks::BlockBehaviours health_behaviour() {
+    morva::blocks::BlockBehaviours table;
+    morva::blocks::BlockBinder b(table, "health");
+    b.view("isAlive", [](mw::World&, std::span<const Value> args) -> mw::BlockCallResult {
+        return Value::boolean(args[0].as_entity()->id.has_value());
+    });
+    return table;
+}
+
+// The bound catalog with the health view and do-nothing systems.
 mw::World catalog_world() {
+    std::vector<morva::blocks::BlockDescriptor> list = morva::blocks::bound_core_and_catalog();
+    morva::blocks::bind_declarations(list, health_behaviour());
     std::vector<mw::BlockConfig> configs;
-    for (auto& d : morva::blocks::core_and_catalog(mw::world_engine_functions())) {
-        if (d.name == "health") {
-            morva::blocks::BlockFunction alive{
-                FieldType::boolean(),
-                "isAlive",
-                {morva::blocks::param("entity", FieldType::entity())},
-                {},
-                {}};
-            alive.view = [](mw::World&, std::span<const Value> args) -> mw::BlockCallResult {
-                return Value::boolean(args[0].as_entity()->id.has_value());
-            };
-            d.functions.push_back(std::move(alive));
-        }
+    for (auto& d : list) {
         for (auto& system : d.systems) system.run = [](mw::World&) {};
         configs.push_back(mw::block_config_defaults(std::move(d)));
     }
@@ -94,5 +96,30 @@ void BM_RunBlockSystemsOnePhase(benchmark::State& state) {
     report_allocations(state, before);
 }
 BENCHMARK(BM_RunBlockSystemsOnePhase);
+
+// A game's bound block list as the game host builds it: the settings check of a manifest with
+// a few pins over the full list, then every entry bound from the program's table.
+void BM_BuildBoundCatalogForAGame(benchmark::State& state) {
+    std::vector<dravo::package::BlockPin> pins;
+    for (const char* name : {"teams", "health", "rounds", "currency", "leaderboards", "vehicles",
+                             "effects"}) {
+        dravo::package::BlockPin pin;
+        pin.name = name;
+        pin.version = 1;
+        pins.push_back(pin);
+    }
+    std::size_t blocks = 0;
+    for (auto _ : state) {
+        auto resolved = morva::blocks::resolve_game_blocks(pins, {}, {});
+        if (!resolved) {
+            state.SkipWithError(resolved.error().front().to_string().c_str());
+            return;
+        }
+        blocks = resolved->configs.size();
+        benchmark::DoNotOptimize(resolved);
+    }
+    state.counters["blocks"] = static_cast<double>(blocks);
+}
+BENCHMARK(BM_BuildBoundCatalogForAGame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
@@ -31,7 +31,7 @@ struct Arena {
 
 Arena make_arena(int players, int parts) {
     std::vector<BlockConfig> configs;
-    for (auto& d : morva::blocks::core_blocks(world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_blocks()) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
     auto made = new_world({}, std::move(configs), morva::physics::new_physics_world());

@@ -7,7 +7,7 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 
@@ -43,7 +43,7 @@ std::vector<SceneEntity> big_scene() {
 
 morva::world::World fresh_world() {
     std::vector<morva::world::BlockConfig> configs;
-    for (auto& d : morva::blocks::core_and_catalog(morva::world::world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_and_catalog()) {
         configs.push_back(morva::world::block_config_defaults(std::move(d)));
     }
     // As the settings check would: one `Plot`, the plots block's.

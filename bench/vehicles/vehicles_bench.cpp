@@ -13,25 +13,31 @@
 #include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/system.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/tick/tick.h"
 
 namespace {
 
+// The vehicles block bound as the game host binds it.
+morva::blocks::BlockDescriptor vehicles_declaration() {
+    morva::blocks::BlockDescriptor d = morva::blocks::declare_vehicles_block();
+    morva::blocks::bind_declarations(std::span<morva::blocks::BlockDescriptor>(&d, 1),
+                                     morva::blocks::block_behaviours());
+    return d;
+}
+
 using namespace morva::world;
 
 constexpr int vehicle_count = 200;
 
 World make_map() {
-    morva::blocks::EngineFunctions engine = world_engine_functions();
-    vehicle::add_vehicle_functions(engine);
     std::vector<BlockConfig> configs;
-    for (auto& d : morva::blocks::core_blocks(engine)) {
+    for (auto& d : morva::blocks::bound_core_blocks()) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
-    BlockConfig vehicles = block_config_defaults(morva::blocks::declare_vehicles_block(engine));
+    BlockConfig vehicles = block_config_defaults(vehicles_declaration());
     vehicles.settings[0] = Value::integer(vehicle_count);
     ValueList kart{Value::string("kart")};
     vehicles.table_rows.assign(1, {kart});

@@ -13,7 +13,7 @@
 #include "morva/morva-world/queries/body_index.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/queries/part_body.h"
@@ -29,7 +29,7 @@ using mw::World;
 
 World game_world() {
     std::vector<mw::BlockConfig> configs;
-    for (auto& d : morva::blocks::core_blocks(mw::world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_blocks()) {
         configs.push_back(mw::block_config_defaults(std::move(d)));
     }
     return std::move(*mw::new_world({}, std::move(configs), ph::new_physics_world()));

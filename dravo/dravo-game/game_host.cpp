@@ -10,11 +10,10 @@
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-blocks/runtime/tween_system.h"
 #include "morva/morva-world/actions/actions.h"
-#include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/replica/snapshot.h"
-#include "morva/morva-world/scene/scene_engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 #include "morva/morva-world/scene/stock_install.h"
 #include "morva/morva-world/scene/stock_resources.h"
@@ -61,12 +60,8 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     const auto& manifest = package.manifest;
 
     // Blocks and kits: the kits the package selects, then the block settings check.
-    host.kits = morva::blocks::package_kits(package, morva::blocks::package_kit_folders(package));
-    morva::blocks::EngineFunctions engine = morva::world::scene::scene_engine_functions();
-    morva::world::vehicle::add_vehicle_functions(engine);
-    morva::blocks::add_tween_functions(engine);
-    auto resolved =
-        morva::blocks::check_config(manifest.blocks, manifest.tables, host.kits, engine);
+    host.kits = morva::blocks::package_live_kits(package);
+    auto resolved = morva::blocks::resolve_game_blocks(manifest.blocks, manifest.tables, host.kits);
     if (!resolved) return fail_with(Kind::Config, std::move(resolved.error()));
     host.warnings = std::move(resolved->warnings);
 
@@ -78,7 +73,13 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
         return fail_with(Kind::Config, {Issue{"tovlen.toml", world.error().to_string()}});
     }
     host.world = std::move(*world);
-    morva::world::vehicle::install_vehicle_hooks(host.world);
+    morva::blocks::install_block_world(host.world);
+    host.blocks = morva::blocks::block_behaviours().calls;
+    for (const std::string_view block : {std::string_view("quests"), std::string_view("leaderboards")}) {
+        if (auto setter = morva::world::find_bound_function(host.world, block, "setClock")) {
+            host.clock_setters.push_back(*setter);
+        }
+    }
 
     // Stock images: a library that does not read leaves a warning and no images.
     std::optional<std::string> images_failure;

@@ -18,6 +18,7 @@
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/inbound.h"
 #include "lib/blake3/blake3.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-world/replica/log.h"
 #include "morva/morva-world/scene/stock_library.h"
@@ -81,6 +82,9 @@ struct GameHost {
     Issues warnings;
     /// The gameplay blocks' UI calls (empty until those blocks exist).
     BlockCalls blocks;
+    /// The bound `setClock` functions of the blocks that keep a wall clock (quests,
+    /// leaderboards), found once; the room calls them every tick.
+    std::vector<morva::world::BlockFunctionHandle> clock_setters;
 };
 
 /// Builds a game host from a loaded, checked package with the script limits and the world's

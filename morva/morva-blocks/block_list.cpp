@@ -57,7 +57,7 @@
 
 namespace morva::blocks {
 
-std::vector<BlockDescriptor> block_catalog(const EngineFunctions& engine) {
+std::vector<BlockDescriptor> block_catalog() {
     std::vector<BlockDescriptor> catalog;
     catalog.reserve(catalog_block_count);
     catalog.push_back(declare_interact_block());
@@ -99,9 +99,9 @@ std::vector<BlockDescriptor> block_catalog(const EngineFunctions& engine) {
     catalog.push_back(declare_build_block());
     catalog.push_back(declare_physics_play_block());
     catalog.push_back(declare_puzzles_block());
-    catalog.push_back(declare_vehicles_block(engine));
-    catalog.push_back(declare_stock3d_block(engine));
-    complete_stock3d_block(catalog.back(), engine);
+    catalog.push_back(declare_vehicles_block());
+    catalog.push_back(declare_stock3d_block());
+    complete_stock3d_block(catalog.back());
     catalog.push_back(declare_attach_block());
     catalog.push_back(declare_navigation_block());
     catalog.push_back(declare_guide_block());
@@ -112,19 +112,17 @@ std::vector<BlockDescriptor> block_catalog(const EngineFunctions& engine) {
     catalog.push_back(declare_balls_block());
     catalog.push_back(declare_optics_block());
     catalog.push_back(declare_effects_block());
-    complete_effects_block(catalog.back(), engine);
     return catalog;
 }
 
-std::vector<BlockDescriptor> core_and_catalog(const EngineFunctions& engine) {
-    std::vector<BlockDescriptor> list = core_blocks(engine);
-    for (BlockDescriptor& block : block_catalog(engine)) list.push_back(std::move(block));
+std::vector<BlockDescriptor> core_and_catalog() {
+    std::vector<BlockDescriptor> list = core_blocks();
+    for (BlockDescriptor& block : block_catalog()) list.push_back(std::move(block));
     return list;
 }
 
-std::vector<BlockDescriptor> merge_kit_blocks(std::span<const KitBlockSet> kits,
-                                              const EngineFunctions& engine) {
-    std::vector<BlockDescriptor> list = core_and_catalog(engine);
+std::vector<BlockDescriptor> merge_kit_blocks(std::span<const KitBlockSet> kits) {
+    std::vector<BlockDescriptor> list = core_and_catalog();
     auto effects = std::find_if(list.begin(), list.end(),
                                 [](const BlockDescriptor& b) { return b.name == "effects"; });
     std::vector<BlockDescriptor> kit_blocks;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
-#include "morva/morva-blocks/engine_functions.h"
 
 namespace morva::blocks {
 
@@ -16,15 +15,14 @@ inline constexpr std::size_t catalog_block_count = 51;
 
 /// The gameplay blocks a game may pin, in catalog order (`interact` first, `effects` last),
 /// built anew at each call.
-std::vector<BlockDescriptor> block_catalog(const EngineFunctions& engine = {});
+std::vector<BlockDescriptor> block_catalog();
 
 /// The core blocks followed by the catalog's, each list in its own order.
-std::vector<BlockDescriptor> core_and_catalog(const EngineFunctions& engine = {});
+std::vector<BlockDescriptor> core_and_catalog();
 
 /// The full list: the core blocks, the catalog, and copies of the kits' blocks (kit by kit, in
 /// each kit's order) inserted just before the first block named `effects` (at the end when no
 /// block bears that name). Nothing is rejected; duplicates stay.
-std::vector<BlockDescriptor> merge_kit_blocks(std::span<const KitBlockSet> kits,
-                                              const EngineFunctions& engine = {});
+std::vector<BlockDescriptor> merge_kit_blocks(std::span<const KitBlockSet> kits);
 
 }  // namespace morva::blocks

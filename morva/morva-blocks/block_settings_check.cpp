@@ -113,9 +113,8 @@ BlockConfig default_block_config(BlockDescriptor descriptor) {
 
 std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const BlockPin> pins,
                                                            std::span<const BlockTable> tables,
-                                                           std::span<const KitBlockSet> kits,
-                                                           const EngineFunctions& engine) {
-    std::vector<BlockDescriptor> list = merge_kit_blocks(kits, engine);
+                                                           std::span<const KitBlockSet> kits) {
+    std::vector<BlockDescriptor> list = merge_kit_blocks(kits);
     Issues problems;
     Issues warnings;
 

@@ -12,7 +12,6 @@
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/descriptor.h"
-#include "morva/morva-blocks/engine_functions.h"
 
 namespace morva::blocks {
 
@@ -29,7 +28,6 @@ BlockConfig default_block_config(BlockDescriptor descriptor);
 /// the kits' blocks; or every problem found (never an empty list).
 std::expected<ResolvedBlocks, dravo::package::Issues> check_block_settings(
     std::span<const dravo::package::BlockPin> pins,
-    std::span<const dravo::package::BlockTable> tables, std::span<const KitBlockSet> kits,
-    const EngineFunctions& engine = {});
+    std::span<const dravo::package::BlockTable> tables, std::span<const KitBlockSet> kits);
 
 }  // namespace morva::blocks

@@ -13,7 +13,7 @@ schema::Rgb default_part_color() {
     return schema::Rgb{0.5f, 0.5f, 0.5f};
 }
 
-BlockDescriptor declare_transform_block(const EngineFunctions& engine) {
+BlockDescriptor declare_transform_block() {
     BlockDescriptor d;
     d.name = "transform";
     d.version = {1, 1};
@@ -22,11 +22,11 @@ BlockDescriptor declare_transform_block(const EngineFunctions& engine) {
                   items<FieldDef>(field("position", vector3(), zero3()),
                                   field("yaw", number(-1000000, 1000000), num(0)),
                                   field("rotation", rotation(), Value::rotation(0, 0, 0, 1))),
-                  true, engine.transform_ops));
+                  true, std::nullopt));
     return d;
 }
 
-BlockDescriptor declare_part_block(const EngineFunctions& engine) {
+BlockDescriptor declare_part_block() {
     BlockDescriptor d;
     d.name = "part";
     d.version = {1, 1};
@@ -44,28 +44,27 @@ BlockDescriptor declare_part_block(const EngineFunctions& engine) {
             enum_field("body", one_of({"static", "kinematic", "dynamic"}), "static"),
             field("visible", boolean(), yes()), field("collide", boolean(), yes()),
             field("platform_momentum", boolean(), yes())),
-        true, engine.part_ops));
-    d.on_entity_destroyed = engine.part_on_entity_destroyed;
+        true, std::nullopt));
     return d;
 }
 
 FieldType part_shape_type() {
-    return declare_part_block({}).components.front().fields.front().type;
+    return declare_part_block().components.front().fields.front().type;
 }
 
-std::vector<BlockDescriptor> core_blocks(const EngineFunctions& engine) {
+std::vector<BlockDescriptor> core_blocks() {
     std::vector<BlockDescriptor> list;
     list.reserve(core_block_count);
-    list.push_back(declare_transform_block(engine));
-    list.push_back(declare_part_block(engine));
-    list.push_back(declare_spawning_block(engine));
-    list.push_back(declare_player_controller_block(engine));
+    list.push_back(declare_transform_block());
+    list.push_back(declare_part_block());
+    list.push_back(declare_spawning_block());
+    list.push_back(declare_player_controller_block());
     list.push_back(declare_camera_block());
-    list.push_back(declare_avatar_block(engine));
+    list.push_back(declare_avatar_block());
     list.push_back(declare_bots_block());
-    list.push_back(declare_sprites_block(engine));
-    list.push_back(declare_phases_block(engine));
-    list.push_back(declare_movement_block(engine));
+    list.push_back(declare_sprites_block());
+    list.push_back(declare_phases_block());
+    list.push_back(declare_movement_block());
     return list;
 }
 

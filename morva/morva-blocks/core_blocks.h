@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
-#include "morva/morva-blocks/engine_functions.h"
 
 namespace morva::blocks {
 
@@ -16,23 +15,23 @@ inline constexpr std::size_t core_block_count = 10;
 
 /// The ten core descriptors, built anew at each call, with the engine's functions in their
 /// slots.
-std::vector<BlockDescriptor> core_blocks(const EngineFunctions& engine = {});
+std::vector<BlockDescriptor> core_blocks();
 
 // The core descriptors one by one (each built anew).
-BlockDescriptor declare_transform_block(const EngineFunctions& engine);
-BlockDescriptor declare_part_block(const EngineFunctions& engine);
-BlockDescriptor declare_spawning_block(const EngineFunctions& engine);
+BlockDescriptor declare_transform_block();
+BlockDescriptor declare_part_block();
+BlockDescriptor declare_spawning_block();
 BlockDescriptor declare_camera_block();
 
 /// The camera block's `CameraMode` component: one enum field `mode` ("default",
 /// "third_person", "first_person", "shoulder", "top_down", "fixed", "side_scroller", "flat"),
 /// default "default", replicated, kept in the entity's bag; built anew at each call.
 BlockComponent declare_camera_mode_kind();
-BlockDescriptor declare_avatar_block(const EngineFunctions& engine);
+BlockDescriptor declare_avatar_block();
 BlockDescriptor declare_bots_block();
-BlockDescriptor declare_sprites_block(const EngineFunctions& engine);
-BlockDescriptor declare_phases_block(const EngineFunctions& engine);
-BlockDescriptor declare_movement_block(const EngineFunctions& engine);
+BlockDescriptor declare_sprites_block();
+BlockDescriptor declare_phases_block();
+BlockDescriptor declare_movement_block();
 
 /// The default colour of a part: "#808080" read as a colour (about 0.2158606 per linear
 /// channel).

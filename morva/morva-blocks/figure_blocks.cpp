@@ -43,7 +43,7 @@ std::vector<FieldDef> sprite_fields() {
         field("once", boolean(), no()), field("resume", text(24), empty_text()));
 }
 
-BlockDescriptor declare_avatar_block(const EngineFunctions& engine) {
+BlockDescriptor declare_avatar_block() {
     BlockDescriptor d;
     d.name = "avatar";
     d.version = {1, 1};
@@ -57,7 +57,7 @@ BlockDescriptor declare_avatar_block(const EngineFunctions& engine) {
     d.components.push_back(avatar_component());
     d.functions.push_back(function(
         "setCharacter", items<ParamDecl>(param("player", entity()), param("character", text(200))),
-        std::nullopt, engine.avatar_set_character));
+        std::nullopt, {}));
     return d;
 }
 
@@ -71,7 +71,7 @@ BlockDescriptor declare_bots_block() {
     return d;
 }
 
-BlockDescriptor declare_sprites_block(const EngineFunctions& engine) {
+BlockDescriptor declare_sprites_block() {
     BlockDescriptor d;
     d.name = "sprites";
     d.version = {1, 0};
@@ -83,18 +83,18 @@ BlockDescriptor declare_sprites_block(const EngineFunctions& engine) {
         function("play",
                  items<ParamDecl>(param("entity", entity()), param("name", text(24)),
                                   param("once", boolean()), param("speed", number(0.05, 20))),
-                 std::nullopt, engine.sprites_play));
+                 std::nullopt, {}));
     d.functions.push_back(function(
         "flip",
         items<ParamDecl>(param("entity", entity()), param("x", boolean()), param("y", boolean())),
-        std::nullopt, engine.sprites_flip));
+        std::nullopt, {}));
     d.functions.push_back(function("check", items<ParamDecl>(param("entity", entity())),
-                                   list_of(text(240), 16), engine.sprites_check));
-    d.systems.push_back(BlockSystem{"sprites.finish", engine.sprites_finish, 1});
+                                   list_of(text(240), 16), {}));
+    d.systems.push_back(BlockSystem{"sprites.finish", {}, 1});
     return d;
 }
 
-BlockDescriptor declare_phases_block(const EngineFunctions& engine) {
+BlockDescriptor declare_phases_block() {
     BlockDescriptor d;
     d.name = "phases";
     d.version = {1, 0};
@@ -104,7 +104,6 @@ BlockDescriptor declare_phases_block(const EngineFunctions& engine) {
                                   field("owner", integer(0, 4294967295), whole(0)),
                                   field("slot", integer(0, 127), whole(0))),
                   true, std::nullopt));
-    d.on_player_left = engine.phases_on_player_left;
     return d;
 }
 

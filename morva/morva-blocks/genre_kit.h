@@ -21,6 +21,7 @@
 
 namespace morva::world {
 struct CameraSettings;
+struct ControlInput;
 }
 
 namespace morva::blocks {
@@ -60,8 +61,9 @@ struct KitHooks {
     std::vector<std::string> item_keys;
     /// The kit's check of one item row: the one message it refuses the row with, if any.
     std::function<std::optional<std::string>(const dravo::package::ItemDef&)> check_item;
-    /// Moves a player this tick in place of the engine's motion; true when it did.
-    std::function<bool(world::World&, ScriptId)> movement;
+    /// Moves a player this tick, from the player's input of the tick, in place of the engine's
+    /// motion; true when it did.
+    std::function<bool(world::World&, ScriptId, const world::ControlInput&)> movement;
     /// The kit's movement rules, which the character move, spawning and the vehicles follow.
     const MoveRules* rules = nullptr;
     /// Which place a world position lies on.

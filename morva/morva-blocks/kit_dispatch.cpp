@@ -18,16 +18,15 @@ KitHooks hooks_of(const GenreKit& kit) { return kit.hooks ? kit.hooks() : KitHoo
 
 }  // namespace
 
-std::vector<BlockDescriptor> catalog_with_builtin_kits(const EngineFunctions& engine,
-                                                       std::span<const GenreKit> kits) {
-    return merge_kit_blocks(block_sets(kits), engine);
+std::vector<BlockDescriptor> catalog_with_builtin_kits(std::span<const GenreKit> kits) {
+    return merge_kit_blocks(block_sets(kits));
 }
 
 std::expected<ResolvedBlocks, dravo::package::Issues> check_settings_with_builtin_kits(
     std::span<const dravo::package::BlockPin> pins,
-    std::span<const dravo::package::BlockTable> tables, const EngineFunctions& engine,
+    std::span<const dravo::package::BlockTable> tables,
     std::span<const GenreKit> kits) {
-    return check_block_settings(pins, tables, block_sets(kits), engine);
+    return check_block_settings(pins, tables, block_sets(kits));
 }
 
 std::vector<KitHooks> all_kit_hooks(std::span<const GenreKit> kits) {

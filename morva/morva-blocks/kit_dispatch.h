@@ -24,12 +24,12 @@ using KitActive = std::function<bool(const world::World&, std::string_view kit)>
 
 /// The full block list with the kits' blocks.
 std::vector<BlockDescriptor> catalog_with_builtin_kits(
-    const EngineFunctions& engine = {}, std::span<const GenreKit> kits = builtin_kits());
+    std::span<const GenreKit> kits = builtin_kits());
 
 /// The block settings check of a manifest's pins and tables with the kits' blocks.
 std::expected<ResolvedBlocks, dravo::package::Issues> check_settings_with_builtin_kits(
     std::span<const dravo::package::BlockPin> pins,
-    std::span<const dravo::package::BlockTable> tables, const EngineFunctions& engine = {},
+    std::span<const dravo::package::BlockTable> tables,
     std::span<const GenreKit> kits = builtin_kits());
 
 /// A fresh hooks record of every kit, in kit order (2d first), for the package, item and slot

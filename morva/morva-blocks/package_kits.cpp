@@ -37,12 +37,11 @@ std::vector<const GenreKit*> package_kits(const Package& package,
 
 std::expected<ResolvedBlocks, Issues> check_config(
     std::span<const dravo::package::BlockPin> pins,
-    std::span<const dravo::package::BlockTable> tables, std::span<const GenreKit* const> kits,
-    const EngineFunctions& engine) {
+    std::span<const dravo::package::BlockTable> tables, std::span<const GenreKit* const> kits) {
     std::vector<KitBlockSet> sets;
     for (const GenreKit* kit : kits)
         sets.push_back(kit->block_set ? kit->block_set() : KitBlockSet{});
-    return check_block_settings(pins, tables, sets, engine);
+    return check_block_settings(pins, tables, sets);
 }
 
 std::optional<std::string> kit_slot_conflict(std::span<const KitEntry> entries) {

@@ -31,8 +31,7 @@ std::vector<const GenreKit*> package_kits(const dravo::package::Package& package
 /// The block settings check against the catalog extended with exactly the given kits' blocks.
 std::expected<ResolvedBlocks, dravo::package::Issues> check_config(
     std::span<const dravo::package::BlockPin> pins,
-    std::span<const dravo::package::BlockTable> tables, std::span<const GenreKit* const> kits,
-    const EngineFunctions& engine = {});
+    std::span<const dravo::package::BlockTable> tables, std::span<const GenreKit* const> kits);
 
 /// The refusal of two kits filling the same slot (movement, rules, place_at, checked in that
 /// order): "kits {} and {} both fill the {} slot", earlier kit first; none when they fit.

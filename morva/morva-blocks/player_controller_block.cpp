@@ -56,7 +56,7 @@ bool player_differs(const std::optional<ValueList>& old_values,
     return frozen(old_values) != frozen(new_values);
 }
 
-BlockDescriptor declare_player_controller_block(const EngineFunctions& engine) {
+BlockDescriptor declare_player_controller_block() {
     BlockDescriptor d;
     d.name = "player_controller";
     d.version = {1, 11};
@@ -68,19 +68,19 @@ BlockDescriptor declare_player_controller_block(const EngineFunctions& engine) {
         items<FieldDef>(field("name", text(32), Value::string("player")),
                         field("frozen", boolean(), no()), field("size", number(0.5, 4), num(1)),
                         field("size_seconds", number(0.2, 10), num(0.5))),
-        true, engine.player_ops));
+        true, std::nullopt));
     d.components.push_back(component("SpeedScale",
                                      items<FieldDef>(field("scale", number(0.25, 4), num(1))), true,
-                                     engine.speed_scale_ops));
-    for (BlockComponent& c : movement_components(engine)) d.components.push_back(std::move(c));
+                                     std::nullopt));
+    for (BlockComponent& c : movement_components()) d.components.push_back(std::move(c));
     d.components.push_back(component(
         "PlayerMode",
         items<FieldDef>(enum_field("mode", one_of({"playing", "waiting", "spectating"}), "playing"),
                         field("spectator", boolean(), no())),
-        true, engine.player_mode_ops));
+        true, std::nullopt));
     d.components.push_back(
         component("Placements", items<FieldDef>(field("count", integer(0, 4294967295), whole(0))),
-                  true, engine.placements_ops));
+                  true, std::nullopt));
 
     d.events.push_back(from_to("MoveChanged"));
     d.events.push_back(player_and("Launched", "pad"));
@@ -93,42 +93,40 @@ BlockDescriptor declare_player_controller_block(const EngineFunctions& engine) {
     auto player = [] { return param("player", entity()); };
     d.functions.push_back(function("setFrozen",
                                    items<ParamDecl>(player(), param("frozen", boolean())),
-                                   std::nullopt, engine.controller_set_frozen));
+                                   std::nullopt, {}));
     d.functions.push_back(
         function("setMoves", items<ParamDecl>(player(), param("moves", list_of(move_names(), 8))),
-                 std::nullopt, engine.controller_set_moves));
+                 std::nullopt, {}));
     d.functions.push_back(function("moves", items<ParamDecl>(player()), list_of(text(16), 8),
-                                   engine.controller_moves));
+                                   {}));
     d.functions.push_back(
-        function("state", items<ParamDecl>(player()), text(16), engine.controller_state));
+        function("state", items<ParamDecl>(player()), text(16), {}));
     d.functions.push_back(function("impulse",
                                    items<ParamDecl>(player(), param("velocity", vector3())),
-                                   std::nullopt, engine.controller_impulse));
+                                   std::nullopt, {}));
     d.functions.push_back(function("setStamina",
                                    items<ParamDecl>(player(), param("seconds", number(0, 600))),
-                                   std::nullopt, engine.controller_set_stamina));
+                                   std::nullopt, {}));
     d.functions.push_back(function(
         "freeze", items<ParamDecl>(player(), param("owner", text(32)), param("on", boolean())),
-        std::nullopt, engine.controller_freeze));
+        std::nullopt, {}));
     d.functions.push_back(
-        function("mode", items<ParamDecl>(player()), text(16), engine.controller_mode));
+        function("mode", items<ParamDecl>(player()), text(16), {}));
     d.functions.push_back(function("setMode", items<ParamDecl>(player(), param("mode", text(16))),
-                                   std::nullopt, engine.controller_set_mode));
+                                   std::nullopt, {}));
     d.functions.push_back(function(
         "claimMode", items<ParamDecl>(player(), param("owner", text(32)), param("mode", text(16))),
-        std::nullopt, engine.controller_claim_mode));
-
-    d.on_entity_destroyed = engine.controller_on_entity_destroyed;
+        std::nullopt, {}));
 
     d.mirror_rules.push_back(
-        MirrorRule{2, engine.motion_mirror_merge, "Motion", engine.motion_differs});
+        MirrorRule{2, {}, "Motion", {}});
     d.mirror_rules.push_back(MirrorRule{0, {}, "Lingering", {}});
     d.mirror_rules.push_back(MirrorRule{1, {}, "SpeedScale", {}});
     d.mirror_rules.push_back(MirrorRule{1, {}, "Player", player_differs});
     return d;
 }
 
-std::vector<BlockComponent> movement_components(const EngineFunctions& engine) {
+std::vector<BlockComponent> movement_components() {
     constexpr std::int64_t u32_max = 4294967295;
     constexpr double two_pi = 6.283185307179586;
     std::vector<BlockComponent> list;
@@ -146,13 +144,13 @@ std::vector<BlockComponent> movement_components(const EngineFunctions& engine) {
                         field("platform_velocity", vector3(), zero3()),
                         field("platform_swing", vector3(), zero3()),
                         field("platform_turn", number(-two_pi, two_pi), num(0))),
-        true, engine.motion_ops));
-    list.push_back(component("Climbable", {}, true, engine.climbable_ops));
+        true, std::nullopt));
+    list.push_back(component("Climbable", {}, true, std::nullopt));
     list.push_back(component("Water", items<FieldDef>(field("current", vector3(), zero3())), true,
-                             engine.water_ops));
+                             std::nullopt));
     list.push_back(component("LaunchPad",
                              items<FieldDef>(field("velocity", vector3(), Value::vec3(0, 14, 0))),
-                             true, engine.launch_pad_ops));
+                             true, std::nullopt));
     list.push_back(component(
         "MoveModifier",
         items<FieldDef>(
@@ -164,23 +162,23 @@ std::vector<BlockComponent> movement_components(const EngineFunctions& engine) {
             field("to", entity(), no_entity()), field("swim", boolean(), no()),
             field("climb", boolean(), no()), field("every", number(0, 600), num(0)),
             field("duty", number(0, 1), num(0.5)), field("phase", number(0, 600), num(0))),
-        true, engine.move_modifier_ops));
+        true, std::nullopt));
     list.push_back(
         component("Pushes",
                   items<FieldDef>(field("ticks", list_of(integer(0, u32_max), 8), empty_list()),
                                   field("pushes", list_of(vector3(), 8), empty_list())),
-                  true, engine.pushes_ops));
+                  true, std::nullopt));
     list.push_back(component("Linger",
                              items<FieldDef>(field("seconds", number(0, 600), num(1)),
                                              field("stacks", integer(1, 10), whole(1))),
-                             true, engine.linger_ops));
+                             true, std::nullopt));
     list.push_back(
         component("Lingering",
                   items<FieldDef>(field("sources", list_of(entity(), 16), empty_list()),
                                   field("speeds", list_of(number(0, 4), 16), empty_list()),
                                   field("stacks", list_of(integer(1, 10), 16), empty_list()),
                                   field("untils", list_of(integer(0, u32_max), 16), empty_list())),
-                  true, engine.lingering_ops));
+                  true, std::nullopt));
     return list;
 }
 

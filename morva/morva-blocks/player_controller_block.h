@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
-#include "morva/morva-blocks/engine_functions.h"
 
 namespace morva::blocks {
 
 /// The player_controller descriptor, built anew at each call.
-BlockDescriptor declare_player_controller_block(const EngineFunctions& engine);
+BlockDescriptor declare_player_controller_block();
 
 /// The eight movement components in order: Motion, Climbable, Water, LaunchPad, MoveModifier,
 /// Pushes, Linger, Lingering.
-std::vector<BlockComponent> movement_components(const EngineFunctions& engine);
+std::vector<BlockComponent> movement_components();
 
 /// Whether two `Player` value lists differ in their frozen flag (position 1; a missing list, a
 /// shorter one or another variant there counts as not frozen).

@@ -16,7 +16,7 @@ FieldType stack_modes() { return one_of({"add", "max", "replace"}); }
 
 }  // namespace
 
-BlockDescriptor declare_spawning_block(const EngineFunctions& engine) {
+BlockDescriptor declare_spawning_block() {
     BlockDescriptor d;
     d.name = "spawning";
     d.version = {1, 2};
@@ -24,24 +24,24 @@ BlockDescriptor declare_spawning_block(const EngineFunctions& engine) {
     // Clients never receive spawn points.
     d.components.push_back(component("SpawnPoint",
                                      items<FieldDef>(field("team", text(32), empty_text())), false,
-                                     engine.spawn_point_ops));
+                                     std::nullopt));
     d.events.push_back(event("Spawned", items<ParamDecl>(param("player", entity()))));
     d.functions.push_back(function(
         "setSpawn", items<ParamDecl>(param("player", entity()), param("position", vector3())),
-        std::nullopt, engine.spawning_set_spawn));
+        std::nullopt, {}));
     d.functions.push_back(function("clearSpawn", items<ParamDecl>(param("player", entity())),
-                                   std::nullopt, engine.spawning_clear_spawn));
+                                   std::nullopt, {}));
     d.functions.push_back(function(
         "setFolder", items<ParamDecl>(param("player", entity()), param("folder", text(128))),
-        std::nullopt, engine.spawning_set_folder));
+        std::nullopt, {}));
     d.functions.push_back(function("respawn", items<ParamDecl>(param("player", entity())),
-                                   std::nullopt, engine.spawning_respawn));
+                                   std::nullopt, {}));
     d.functions.push_back(function("points", items<ParamDecl>(param("player", entity())),
-                                   list_of(entity(), 256), engine.spawning_points));
+                                   list_of(entity(), 256), {}));
     return d;
 }
 
-BlockDescriptor declare_movement_block(const EngineFunctions& engine) {
+BlockDescriptor declare_movement_block() {
     BlockDescriptor d;
     d.name = "movement";
     d.version = {1, 0};
@@ -71,7 +71,7 @@ BlockDescriptor declare_movement_block(const EngineFunctions& engine) {
         fields.push_back(field(name, list_of(std::move(element), 16), empty_list()));
     }
     d.components.push_back(
-        component("MoveEffects", std::move(fields), true, engine.move_effects_ops));
+        component("MoveEffects", std::move(fields), true, std::nullopt));
 
     FieldType effect = FieldType::record(items<FieldDef>(
         field("speed", number(0, 4), num(1)), field("jump", number(0, 4), num(1)),
@@ -86,14 +86,14 @@ BlockDescriptor declare_movement_block(const EngineFunctions& engine) {
         function("apply",
                  items<ParamDecl>(param("player", entity()), param("effect", std::move(effect)),
                                   param("opts", std::move(opts))),
-                 integer(0, u32_max), engine.movement_apply));
+                 integer(0, u32_max), {}));
     d.functions.push_back(function("remove", items<ParamDecl>(param("id", integer(0, u32_max))),
-                                   boolean(), engine.movement_remove));
+                                   boolean(), {}));
     // Without a key, clear ends every effect of the player.
     ParamDecl key = param("key", text(32));
     key.optional = true;
     d.functions.push_back(function("clear", items<ParamDecl>(param("player", entity()), key),
-                                   std::nullopt, engine.movement_clear));
+                                   std::nullopt, {}));
 
     d.mirror_rules.push_back(MirrorRule{0, {}, "MoveEffects", {}});
     return d;

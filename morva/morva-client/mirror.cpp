@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/core/vehicle/mirror.h"
 #include "morva/morva-world/entities/destroy.h"
@@ -196,6 +197,8 @@ base::Result<void> apply_delta(World& world, const WorldUpdate& update) {
     for (ScriptId id : update.destroyed) destroy_mirror_entity(world, id);
     if (world.local_player) refresh_character_body(world, *world.local_player);
     world.tick = update.tick;
+    // The kits hear of every applied update (after the tick moved on).
+    run_kit_sync_hooks(world);
     return {};
 }
 

@@ -3,9 +3,8 @@
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/tween_system.h"
 #include "morva/morva-world/actions/actions.h"
-#include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/registry/define_component.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/new_world.h"
@@ -30,18 +29,15 @@ std::string joined(const dravo::package::Issues& issues) {
 std::expected<world::World, std::string> build_world(ClientSession& session,
                                                      const PendingWelcome& welcome) {
     const dravo::package::Package& package = session.loaded->package;
-    const auto kits = blocks::package_kits(package, blocks::package_kit_folders(package));
-    blocks::EngineFunctions engine = world::world_engine_functions();
-    world::vehicle::add_vehicle_functions(engine);
-    blocks::add_tween_functions(engine);
+    const auto kits = blocks::package_live_kits(package);
     auto resolved =
-        blocks::check_config(package.manifest.blocks, package.manifest.tables, kits, engine);
+        blocks::resolve_game_blocks(package.manifest.blocks, package.manifest.tables, kits);
     if (!resolved) return std::unexpected(joined(resolved.error()));
     auto made = world::new_world({0, session.tick_hz, package.manifest.max_players, true},
                                  std::move(resolved->configs), physics::new_physics_world());
     if (!made) return std::unexpected(made.error().to_string());
     world::World w = std::move(*made);
-    world::vehicle::install_vehicle_hooks(w);
+    blocks::install_block_world(w);
     auto installed = blocks::install_package(w, package, kits, world::world_install());
     if (!installed) return std::unexpected(installed.error());
     world::scene::install_stock_library(w, session.stock_source);

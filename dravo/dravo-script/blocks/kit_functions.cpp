@@ -10,6 +10,7 @@
 #include "dravo/dravo-script/host/host.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
+#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {
@@ -24,12 +25,6 @@ struct KitBinding {
     mb::KitScriptFunction function;
 };
 
-bool runs_kit(const morva::world::World& world, std::string_view kit) {
-    return std::any_of(
-        world.blocks.begin(), world.blocks.end(),
-        [&](const mb::BlockConfig& config) { return config.descriptor.name == kit; });
-}
-
 int call_kit_native(lua_State* lua, const ScriptState& state, const KitBinding& binding) {
     // Side 1 is the client's; the side is checked before any argument is looked at.
     check_side(lua, state, binding.function.flag == 1, binding.full_name);
@@ -43,7 +38,7 @@ int call_kit_native(lua_State* lua, const ScriptState& state, const KitBinding& 
     }
     morva::world::World* world = lent_world(lua);
     if (world == nullptr) raise_text(lua, api_error(binding.full_name, k_world_not_lent));
-    if (!runs_kit(*world, binding.kit) || !binding.function.native) {
+    if (!morva::world::has_kit(*world, binding.kit) || !binding.function.native) {
         lua_pushnil(lua);
         return 1;
     }

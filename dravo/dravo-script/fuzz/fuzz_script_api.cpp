@@ -10,7 +10,7 @@
 #include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/host/step.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {.memory_limit = 67'108'864, .cpu_budget_ms = 5.0f, .deterministic = true}, false);
     static auto world = [] {
         std::vector<morva::blocks::BlockConfig> configs;
-        for (auto& d : morva::blocks::core_blocks(morva::world::world_engine_functions())) {
+        for (auto& d : morva::blocks::bound_core_blocks()) {
             configs.push_back(morva::world::block_config_defaults(std::move(d)));
         }
         auto made = morva::world::new_world({}, std::move(configs), nullptr);

@@ -24,6 +24,7 @@
 #include "dravo/dravo-script/api/world_api.h"
 #include "dravo/dravo-script/api/world_queries.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-world/world.h"
 
@@ -40,7 +41,7 @@ std::chrono::nanoseconds clamp_budget(float milliseconds) {
 }  // namespace
 
 base::Result<ScriptHost> create_script_host(ScriptHostConfig config, bool client_side) {
-    const auto kits = morva::blocks::kit_functions();
+    const auto kits = morva::blocks::kit_functions(morva::blocks::live_kits());
     return create_script_host_with_kits(config, client_side, kits);
 }
 

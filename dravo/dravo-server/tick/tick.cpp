@@ -23,23 +23,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool uses_block(const morva::world::World& world, std::string_view name) {
-    for (const morva::world::BlockConfig& config : world.blocks) {
-        if (config.descriptor.name == name) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void set_block_clocks(Room& room, std::int64_t now_unix) {
-    for (const std::string_view block : std::array<std::string_view, 2>{"quests", "leaderboards"}) {
-        if (!uses_block(room.host.world, block)) continue;
-        const std::array<morva::schema::Value, 1> args{morva::schema::Value::integer(now_unix)};
-        auto answer = morva::world::call_block_function(room.host.world, block, "setClock", args);
+    // Only bound setters were kept when the host was built: a block without its behaviour yet
+    // is skipped here, never warned about each tick.
+    const std::array<morva::schema::Value, 1> args{morva::schema::Value::integer(now_unix)};
+    for (const morva::world::BlockFunctionHandle setter : room.host.clock_setters) {
+        auto answer = morva::world::call_block_function(room.host.world, setter, args);
         if (!answer) {
-            std::fprintf(stderr, "warning: setting the %.*s clock: %s\n",
-                         static_cast<int>(block.size()), block.data(), answer.error().c_str());
+            const auto& block = room.host.world.blocks[setter.block].descriptor.name;
+            std::fprintf(stderr, "warning: setting the %s clock: %s\n", block.c_str(),
+                         answer.error().c_str());
         }
     }
 }

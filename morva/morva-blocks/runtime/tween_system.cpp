@@ -51,9 +51,4 @@ std::vector<PartPose> tween_poses_at(const world::World& world, double time) {
     return tween_poses(parts, time);
 }
 
-void add_tween_functions(EngineFunctions& engine) {
-    engine.tweens_system = tween_system;
-    engine.tween_poses_at = tween_poses_at;
-}
-
 }  // namespace morva::blocks

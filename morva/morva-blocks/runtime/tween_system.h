@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "morva/morva-blocks/engine_functions.h"
+#include "morva/morva-blocks/descriptor.h"
+
 
 namespace morva::blocks {
 
@@ -16,8 +17,5 @@ void tween_system(world::World& world);
 
 /// Every part holding a `Tween` and a `Transform`, in ascending id order, posed at `time` (s).
 std::vector<PartPose> tween_poses_at(const world::World& world, double time);
-
-/// Fills the effects block's system and replica hook slots.
-void add_tween_functions(EngineFunctions& engine);
 
 }  // namespace morva::blocks

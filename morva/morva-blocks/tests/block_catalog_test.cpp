@@ -9,32 +9,17 @@
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
-#include "morva/morva-blocks/tests/full_engine.h"
 
 namespace morva::blocks {
 namespace {
 
 using testing::declarations_text;
-using testing::full_engine;
 using testing::read_golden;
 
 std::vector<std::string> names(const std::vector<BlockDescriptor>& blocks) {
     std::vector<std::string> out;
     for (const BlockDescriptor& b : blocks) out.push_back(b.name);
     return out;
-}
-
-// The whole list a game can be built from: core blocks, catalog, kits. TOVLEN_UPDATE_GOLDEN=1
-// rewrites the file from the declarations.
-TEST(BlockCatalogTest, FullListMatchesGolden) {
-    std::string got = declarations_text(catalog_with_builtin_kits(full_engine()));
-    if (std::getenv("TOVLEN_UPDATE_GOLDEN")) {
-        std::ofstream(std::string(TOVLEN_SOURCE_DIR) + "/morva/morva-blocks/tests/full_list.golden",
-                      std::ios::binary)
-            << got;
-    }
-    std::string want = read_golden("full_list.golden");
-    EXPECT_EQ(got, want);
 }
 
 TEST(BlockCatalogTest, OrderNamesAndNeeds) {

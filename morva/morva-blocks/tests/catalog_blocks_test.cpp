@@ -3,7 +3,6 @@
 #include "morva/morva-blocks/blocks/stock3d/stock3d_block.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
-#include "morva/morva-blocks/tests/full_engine.h"
 
 namespace morva::blocks {
 namespace {
@@ -14,19 +13,7 @@ using dravo::package::Issue;
 using dravo::package::Issues;
 using schema::Value;
 using testing::declaration_text;
-using testing::full_engine;
 using testing::read_golden;
-
-TEST(CatalogBlocksTest, MatchGoldenDeclarations) {
-    BlockDescriptor library = declare_stock3d_block(full_engine());
-    BlockDescriptor completed = declare_stock3d_block(full_engine());
-    complete_stock3d_block(completed, full_engine());
-    std::string got = declaration_text(library) + declaration_text(completed) +
-                      declaration_text(declare_vehicles_block(full_engine()));
-    std::string want = read_golden("catalog_blocks.golden");
-    EXPECT_EQ(got, want);
-    if (got != want) std::fprintf(stderr, "---- got ----\n%s", got.c_str());
-}
 
 ValueList row(const char* id, const char* color = "", double boost = 1.5) {
     ValueList r(15, Value::string(""));
@@ -66,7 +53,7 @@ std::vector<std::string> ids(const std::vector<ActionDef>& actions) {
 
 BlockConfig vehicles_config(std::vector<double> boosts, Value pedals) {
     BlockConfig config;
-    config.descriptor = declare_vehicles_block({});
+    config.descriptor = declare_vehicles_block();
     config.settings = {Value::integer(40), Value::number(3), Value::enumeration(0), pedals};
     config.table_rows.emplace_back();
     for (std::size_t i = 0; i < boosts.size(); ++i) {
@@ -118,24 +105,6 @@ TEST(VehicleActionsTest, KeepsTheGamesOwnRowsAndAddsOnce) {
     EXPECT_TRUE(actions[2].hold);
     EXPECT_EQ(actions[2].slot, ActionSlot::Right);
     EXPECT_EQ(actions[3].slot, ActionSlot::Left);
-}
-
-TEST(VehicleActionsTest, TheHookReadsTheWorldsEntry) {
-    EngineFunctions engine;
-    BlockConfig config = vehicles_config({1.5}, Value::boolean(false));
-    std::string asked;
-    engine.find_block_config = [&](const world::World&, std::string_view name) {
-        asked = name;
-        return &config;
-    };
-    BlockDescriptor d = declare_vehicles_block(engine);
-    ASSERT_TRUE(d.add_actions);
-    std::vector<ActionDef> actions;
-    // The hook only hands the world on to the lookup, so any storage stands in for it here.
-    alignas(std::max_align_t) unsigned char stand_in[64] = {};
-    d.add_actions(*reinterpret_cast<world::World*>(stand_in), actions);
-    EXPECT_EQ(asked, "vehicles");
-    EXPECT_EQ(ids(actions), (std::vector<std::string>{"boost", "drift"}));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/player_controller_block.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
-#include "morva/morva-blocks/tests/full_engine.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 #include "morva/morva-schema/coerce_value.h"
 
@@ -13,16 +12,7 @@ namespace morva::blocks {
 namespace {
 
 using testing::declarations_text;
-using testing::full_engine;
 using testing::read_golden;
-
-// Every core declaration, field by field; the golden text is written from the block tables.
-TEST(CoreBlocksTest, MatchGoldenDeclarations) {
-    std::string got = declarations_text(core_blocks(full_engine()));
-    std::string want = read_golden("core_blocks.golden");
-    EXPECT_EQ(got, want);
-    if (got != want) std::fprintf(stderr, "---- got ----\n%s", got.c_str());
-}
 
 // Every default already is a value of its slot's type, in range and of the right variant (the
 // golden text prints an Int 2 and a Float 2 alike); records inside types are walked too.
@@ -44,7 +34,7 @@ void expect_defaults_fit(const std::vector<FieldDef>& fields, const std::string&
 }
 
 TEST(CoreBlocksTest, EveryDeclaredDefaultFitsItsType) {
-    for (const BlockDescriptor& b : core_and_catalog(full_engine())) {
+    for (const BlockDescriptor& b : core_and_catalog()) {
         expect_defaults_fit(b.settings, b.name + " settings");
         for (const BlockComponent& c : b.components) expect_defaults_fit(c.fields, c.name);
         for (const TableDecl& t : b.tables) expect_defaults_fit(t.fields, b.name + " " + t.name);

@@ -120,7 +120,9 @@ GenreKit slot_kit(std::string name, bool movement, bool place_at, std::string wa
     kit.name = name;
     kit.hooks = [=] {
         KitHooks hooks;
-        if (movement) hooks.movement = [](world::World&, ScriptId) { return false; };
+        if (movement) hooks.movement = [](world::World&, ScriptId, const world::ControlInput&) {
+            return false;
+        };
         if (place_at) {
             hooks.place_at = [](const world::World&, schema::Vec3) {
                 return std::optional<KitPlace>();

@@ -7,7 +7,7 @@
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-world/actions/actions.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
 
 namespace morva::client::testing {
@@ -17,8 +17,7 @@ inline world::World mirror_world_from(const char* manifest_text) {
     EXPECT_TRUE(value);
     auto manifest = dravo::package::read_manifest(*value);
     EXPECT_TRUE(manifest) << (manifest ? "" : manifest.error().front().to_string());
-    auto resolved = blocks::check_config(manifest->blocks, manifest->tables, {},
-                                         world::world_engine_functions());
+    auto resolved = blocks::resolve_game_blocks(manifest->blocks, manifest->tables, {});
     EXPECT_TRUE(resolved) << (resolved ? "" : resolved.error().front().to_string());
     auto made = world::new_world({1, 30, 8, true}, std::move(resolved->configs),
                                  physics::new_physics_world());

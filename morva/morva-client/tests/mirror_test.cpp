@@ -83,6 +83,20 @@ TEST(MirrorWorld, RefusalsChangeNothing) {
     EXPECT_EQ(refused.error().message(), "apply_delta needs a mirror world");
 }
 
+// The kits hear of every applied update, after the world's tick moved on; a refused one
+// reaches no kit.
+TEST(MirrorWorld, KitsSyncAfterEveryAppliedUpdate) {
+    Mirror m;
+    std::vector<std::uint32_t> synced;
+    blocks::KitHooks hooks;
+    hooks.sync_hook = [&synced](World& w) { synced.push_back(w.tick); };
+    m.world.kits.emplace_back("demo", hooks);
+    ASSERT_TRUE(apply_delta(m.world, {5, false, {whole(1, {{m.a, {I(1)}}})}, {}, {}}));
+    ASSERT_FALSE(apply_delta(m.world, {4, false, {}, {}, {}}));
+    ASSERT_TRUE(apply_delta(m.world, {6, false, {}, {}, {}}));
+    EXPECT_EQ(synced, (std::vector<std::uint32_t>{5, 6}));
+}
+
 TEST(MirrorWorld, FullUpdatesAndReplacedEntities) {
     Mirror m;
     ASSERT_TRUE(apply_delta(

@@ -12,7 +12,7 @@
 #include "morva/morva-client/taps.h"
 #include "morva/morva-client/tests/manifest_world.h"
 #include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"

@@ -15,7 +15,7 @@
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/players/joins.h"

@@ -80,6 +80,8 @@ struct TwoWorlds {
         w.entity = entity;
         w.bundle_digest = host.bundle_digest;
         w.bundle_len = static_cast<std::uint32_t>(host.bundle.size());
+        // The script-defined kinds, as the room's Welcome carries them.
+        w.kinds = dravo::game::component_schemas(host);
         on_server_message(client, w, now);
         auto out = on_server_message(client, message::BundleChunk{0, host.bundle}, now);
         ASSERT_EQ(out.size(), 1u);

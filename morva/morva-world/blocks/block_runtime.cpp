@@ -73,6 +73,15 @@ std::expected<BlockFunctionHandle, std::string> find_block_function(const World&
     return std::unexpected(fmt::format("unknown block {}", block));
 }
 
+std::optional<BlockFunctionHandle> find_bound_function(const World& world, std::string_view block,
+                                                       std::string_view function) {
+    auto handle = find_block_function(world, block, function);
+    if (!handle) return std::nullopt;
+    const auto& found = world.blocks[handle->block].descriptor.functions[handle->function];
+    if (!found.native && !found.view) return std::nullopt;
+    return *handle;
+}
+
 BlockCallResult call_block_function(World& world, std::string_view block, std::string_view function,
                                     std::span<const Value> arguments) {
     auto handle = find_block_function(world, block, function);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ struct BlockFunctionHandle {
 std::expected<BlockFunctionHandle, std::string> find_block_function(const World& world,
                                                                     std::string_view block,
                                                                     std::string_view function);
+
+/// The handle of a block function that has a native or a view bound; none when the game does not
+/// use the block, the block has no such function or its function has no behaviour yet. Per-tick
+/// engine calls find their functions once through this and skip the unbound ones.
+std::optional<BlockFunctionHandle> find_bound_function(const World& world, std::string_view block,
+                                                       std::string_view function);
 
 /// Calls a block function by name: the argument count must match (trailing parameters declared
 /// optional may be left out) and each argument is fitted to its parameter's type first; the

@@ -314,7 +314,7 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
     // The first installed kit that fills the movement slot may move the player itself.
     for (const blocks::KitEntry& kit : world.kits) {
         if (!kit.second.movement) continue;
-        if (kit.second.movement(world, player)) return;
+        if (kit.second.movement(world, player, raw_input)) return;
         break;
     }
 

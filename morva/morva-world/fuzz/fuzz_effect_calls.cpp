@@ -15,7 +15,7 @@
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/controller_mode_calls.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
@@ -118,7 +118,7 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader r{data, size};
     std::vector<BlockConfig> configs;
-    for (auto& d : morva::blocks::core_blocks(world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_blocks()) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
     auto made = new_world({}, std::move(configs), morva::physics::new_physics_world());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/world.h"
@@ -76,7 +76,7 @@ inline ValueList random_values(Bytes& in) {
 /// A world of the core blocks with two joined players and a fill bot.
 inline World core_world_with_players() {
     std::vector<BlockConfig> configs;
-    for (auto& d : morva::blocks::core_blocks(world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_blocks()) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
     auto made = new_world({}, std::move(configs), nullptr);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
@@ -17,7 +17,7 @@ namespace morva::world::testing {
 inline World core_world(std::vector<blocks::BlockDescriptor> extra = {}, WorldOptions options = {},
                         std::unique_ptr<physics::PhysicsWorld> physics = nullptr) {
     std::vector<BlockConfig> configs;
-    for (auto& d : blocks::core_blocks(world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_blocks()) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
     for (auto& d : extra) configs.push_back(block_config_defaults(std::move(d)));

@@ -8,7 +8,7 @@
 #include "lib/luau/frontend/compile.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-world/package/validate.h"
-#include "morva/morva-world/scene/scene_engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 
 namespace cli {
 
@@ -36,11 +36,10 @@ std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::pat
                            .configs = {},
                            .kits = {},
                            .warnings = std::move(loaded->warnings)};
-    result.kits = morva::blocks::package_kits(result.package,
-                                              morva::blocks::package_kit_folders(result.package));
+    result.kits = morva::blocks::package_live_kits(result.package);
     const auto& manifest = result.package.manifest;
-    auto resolved = morva::blocks::check_config(manifest.blocks, manifest.tables, result.kits,
-                                                morva::world::scene::scene_engine_functions());
+    auto resolved =
+        morva::blocks::resolve_game_blocks(manifest.blocks, manifest.tables, result.kits);
     if (!resolved) return std::unexpected(std::move(resolved.error()));
     result.configs = std::move(resolved->configs);
     for (auto& warning : resolved->warnings) result.warnings.push_back(std::move(warning));

@@ -9,7 +9,7 @@
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-world/scene/scene_engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 #include "morva/morva-world/scene/stock_install.h"
 
@@ -24,6 +24,7 @@ std::expected<World, Issues> build_check_world(const PackageForCheck& loaded,
     auto world = morva::world::new_world({0, manifest.tick_hz, manifest.max_players, client},
                                          loaded.configs, morva::physics::new_physics_world());
     if (!world) return std::unexpected(Issues{new_issue("tovlen.toml", world.error().message())});
+    morva::blocks::install_block_world(*world);
     (void)morva::blocks::install_package(*world, loaded.package, loaded.kits,
                                          morva::world::world_install());
     morva::world::scene::install_stock_library(*world, {});

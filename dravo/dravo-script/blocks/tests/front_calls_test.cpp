@@ -30,7 +30,7 @@
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-world/command/command.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -156,7 +156,7 @@ TEST(BlockFronts, EachFrontHandsItsBlockTheRawArgumentsAndShapesTheAnswers) {
           "setFog([], [], [], [])", "reset([1], [])"},
          {"main: false lighting.setFog: the options must be a table"}},
         {"movement",
-         [] { return morva::blocks::declare_movement_block({}); },
+         [] { return morva::blocks::declare_movement_block(); },
          R"(local m = require("@blocks/movement")
             m.apply(nil, {speed = 2, to = Vector3.new(0, 5, 0)}, {seconds = 3})
             m.clear(nil) m.clear(nil, "dash")
@@ -220,7 +220,7 @@ TEST(BlockFronts, EachFrontHandsItsBlockTheRawArgumentsAndShapesTheAnswers) {
           "allowed(nil)"},
          {"main: false busy"}},
         {"vehicles",
-         [] { return morva::blocks::declare_vehicles_block({}); },
+         [] { return morva::blocks::declare_vehicles_block(); },
          R"(local v = require("@blocks/vehicles")
             local p = Vector3.new(1, 0, 1)
             log(v.chase)
@@ -260,7 +260,7 @@ Value list_of(ValueList items) { return Value::list(std::move(items)); }
 
 TEST(BlockFronts, TheLeaderboardsQueriesTakeOptionalArgumentsBeforeTheCallback) {
     FrontFixture f(morva::blocks::declare_leaderboards_block(),
-                   morva::blocks::core_blocks(morva::world::world_engine_functions()));
+                   morva::blocks::bound_core_blocks());
     f.record->answers.insert_or_assign("top", Value::integer(7));
     f.record->answers.insert_or_assign("friends", Value::integer(8));
     f.record->answers.insert_or_assign("topFor", Value::integer(9));
@@ -416,7 +416,7 @@ TEST(BlockFronts, EachStubDeclaresExactlyTheMembersOfItsFrontsModule) {
         morva::blocks::declare_leaderboards_block,
         morva::blocks::declare_lighting_block,
         morva::blocks::declare_lobby_block,
-        [] { return morva::blocks::declare_movement_block({}); },
+        [] { return morva::blocks::declare_movement_block(); },
         morva::blocks::declare_navigation_block,
         morva::blocks::declare_optics_block,
         morva::blocks::declare_pets_block,
@@ -424,11 +424,11 @@ TEST(BlockFronts, EachStubDeclaresExactlyTheMembersOfItsFrontsModule) {
         morva::blocks::declare_places_block,
         morva::blocks::declare_puzzles_block,
         morva::blocks::declare_runs_block,
-        [] { return morva::blocks::declare_sprites_block({}); },
+        [] { return morva::blocks::declare_sprites_block(); },
         morva::blocks::declare_teams_block,
         morva::blocks::declare_trading_block,
         morva::blocks::declare_tutorial_block,
-        [] { return morva::blocks::declare_vehicles_block({}); },
+        [] { return morva::blocks::declare_vehicles_block(); },
         morva::blocks::declare_rpg_block,
     };
     for (const auto& declare : blocks) {
@@ -468,7 +468,7 @@ using morva::schema::Value;
 using testing::FrontFixture;
 
 TEST(BlockFronts, TheSpritesFrontWritesFieldsAndFiltersFinishedPlays) {
-    FrontFixture f(morva::blocks::declare_sprites_block({}));
+    FrontFixture f(morva::blocks::declare_sprites_block());
     auto lines = f.run(R"(
         local s = require("@blocks/sprites")
         local names = {}

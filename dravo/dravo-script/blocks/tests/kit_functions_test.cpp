@@ -42,7 +42,7 @@ std::vector<NamedKitFunction> recording_kit_functions(std::vector<std::string>& 
     return functions;
 }
 
-// A core world running the 2d kit (a block named "2d") with Ana (P1) joined.
+// A core world running the 2d kit (installed as the world's kit "2d") with Ana (P1) joined.
 struct KitFixture : testing::EvalFixture {
     std::vector<std::string> calls;
     mw::ScriptId ana = 0;
@@ -53,12 +53,8 @@ struct KitFixture : testing::EvalFixture {
                                                  recording_kit_functions(calls));
         if (!made) ADD_FAILURE() << made.error().to_string();
         host = std::move(*made);
-        std::vector<mb::BlockDescriptor> extra;
-        if (runs_kit) {
-            extra.emplace_back();
-            extra.back().name = "2d";
-        }
-        world = mw::testing::core_world(std::move(extra));
+        world = mw::testing::core_world({});
+        if (runs_kit) world.kits.emplace_back("2d", mb::KitHooks{});
         ana = mw::join_player_entity(world, "Ana")->second;
         if (client) world.local_player = ana;
         sync();

@@ -9,7 +9,7 @@
 #include "morva/morva-blocks/blocks/inventory/inventory_block.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/joins.h"
 
 namespace dravo::script {
@@ -62,7 +62,7 @@ std::vector<std::vector<ValueList>> table_rows() {
 
 // The core blocks and an inventory whose `count` answers from `bag`.
 std::vector<morva::blocks::BlockDescriptor> others(std::shared_ptr<std::int64_t> bag) {
-    auto blocks = morva::blocks::core_blocks(morva::world::world_engine_functions());
+    auto blocks = morva::blocks::bound_core_blocks();
     auto inventory = morva::blocks::declare_inventory_block();
     for (auto& function : inventory.functions) {
         if (function.name != "count") continue;

@@ -8,7 +8,7 @@
 #include "morva/morva-blocks/blocks/teams/teams_block.h"
 #include "morva/morva-blocks/blocks/trading/trading_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/joins.h"
 
 namespace dravo::script {
@@ -28,7 +28,7 @@ struct TradingFixture : FrontFixture {
     std::uint32_t ada = 0, bo = 0;
     TradingFixture()
         : FrontFixture(morva::blocks::declare_trading_block(),
-                       morva::blocks::core_blocks(morva::world::world_engine_functions())) {
+                       morva::blocks::bound_core_blocks()) {
         ada = morva::world::join_player_entity(world, "Ada")->second;
         bo = morva::world::join_player_entity(world, "Bo")->second;
         record->answers.insert_or_assign("say", Value::string("W"));

@@ -19,7 +19,7 @@
 #include "morva/morva-blocks/blocks/quests/quests_block.h"
 #include "morva/morva-blocks/blocks/trading/trading_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/joins.h"
 
 namespace dravo::script {
@@ -48,7 +48,7 @@ struct UiModuleFixture : testing::FrontFixture {
     }
     static std::vector<morva::blocks::BlockDescriptor> with_core(
         std::vector<morva::blocks::BlockDescriptor> extra) {
-        auto blocks = morva::blocks::core_blocks(morva::world::world_engine_functions());
+        auto blocks = morva::blocks::bound_core_blocks();
         for (auto& block : extra) blocks.push_back(std::move(block));
         return blocks;
     }

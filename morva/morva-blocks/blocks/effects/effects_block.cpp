@@ -129,11 +129,4 @@ BlockDescriptor declare_effects_block() {
     return d;
 }
 
-void complete_effects_block(BlockDescriptor& effects, const EngineFunctions& engine) {
-    for (BlockSystem& s : effects.systems) {
-        if (s.name == "tweens") s.run = engine.tweens_system;
-    }
-    effects.poses_at = engine.tween_poses_at;
-}
-
 }  // namespace morva::blocks

@@ -12,7 +12,7 @@ FieldType names_result() { return list_of(text(48), 50); }
 
 }  // namespace
 
-BlockDescriptor declare_stock3d_block(const EngineFunctions& engine) {
+BlockDescriptor declare_stock3d_block() {
     BlockDescriptor d;
     d.name = "stock3d";
     d.version = {1, 0};
@@ -21,26 +21,26 @@ BlockDescriptor declare_stock3d_block(const EngineFunctions& engine) {
         component("Model",
                   items<FieldDef>(field("name", text(48), empty_text()),
                                   field("zones", list_of(color(), 4), empty_list())),
-                  true, engine.model_ops));
+                  true, std::nullopt));
     d.components.push_back(component("Material",
                                      items<FieldDef>(field("name", text(48), empty_text()),
                                                      field("tile", number(0, 1000), num(0))),
-                                     true, engine.material_ops));
+                                     true, std::nullopt));
     d.functions.push_back(
         function("models",
                  items<ParamDecl>(param("words", text(192)), param("category", text(16)),
                                   param("theme", text(32))),
-                 names_result(), engine.stock3d_models));
+                 names_result(), {}));
     d.functions.push_back(
         function("materials", items<ParamDecl>(param("words", text(192)), param("theme", text(32))),
-                 names_result(), engine.stock3d_materials));
-    d.functions.push_back(function("themes", {}, names_result(), engine.stock3d_themes));
+                 names_result(), {}));
+    d.functions.push_back(function("themes", {}, names_result(), {}));
     d.functions.push_back(function("size", items<ParamDecl>(param("model", text(48))), vector3(),
-                                   engine.stock3d_size));
+                                   {}));
     return d;
 }
 
-void complete_stock3d_block(BlockDescriptor& stock3d, const EngineFunctions& engine) {
+void complete_stock3d_block(BlockDescriptor& stock3d) {
     stock3d.version = {1, 1};
     stock3d.components.push_back(component(
         "Holding",
@@ -52,9 +52,8 @@ void complete_stock3d_block(BlockDescriptor& stock3d, const EngineFunctions& eng
         true, std::nullopt));
     stock3d.functions.push_back(
         function("hold", items<ParamDecl>(param("figure", entity()), param("model", text(64))),
-                 boolean(), engine.stock3d_hold));
-    stock3d.systems.push_back(BlockSystem{"held", engine.held_system, 0});
-    stock3d.on_events = engine.held_on_events;
+                 boolean(), {}));
+    stock3d.systems.push_back(BlockSystem{"held", {}, 0});
 }
 
 }  // namespace morva::blocks

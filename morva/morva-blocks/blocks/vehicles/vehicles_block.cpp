@@ -47,7 +47,7 @@ const std::string* text_at(const ValueList& row, std::size_t index) {
 
 }  // namespace
 
-BlockDescriptor declare_vehicles_block(const EngineFunctions& engine) {
+BlockDescriptor declare_vehicles_block() {
     BlockDescriptor d;
     d.name = "vehicles";
     d.version = {1, 1};
@@ -64,7 +64,7 @@ BlockDescriptor declare_vehicles_block(const EngineFunctions& engine) {
             field("speed", number(-1000, 1000), num(0)), field("boost_left", number(0, 60), num(0)),
             field("owner", entity(), no_entity()), field("locked", boolean(), no()),
             field("lights", boolean(), no())),
-        true, engine.vehicle_ops));
+        true, std::nullopt));
     d.components.push_back(component(
         "VehicleState",
         items<FieldDef>(
@@ -73,20 +73,20 @@ BlockDescriptor declare_vehicles_block(const EngineFunctions& engine) {
             field("pitch", number(-1000000, 1000000), num(0)),
             field("roll", number(-1000000, 1000000), num(0)), field("charge", number(0, 1), num(1)),
             field("stuck", number(0, 1000), num(0)), field("grounded", boolean(), no())),
-        true, engine.vehicle_state_ops));
+        true, std::nullopt));
     d.components.push_back(
-        component("VehicleTuning", tuning_fields(), true, engine.vehicle_tuning_ops));
+        component("VehicleTuning", tuning_fields(), true, std::nullopt));
     d.components.push_back(component("Seat",
                                      items<FieldDef>(field("vehicle", entity(), no_entity()),
                                                      field("index", integer(1, 8), whole(1))),
-                                     true, engine.seat_ops));
+                                     true, std::nullopt));
     d.components.push_back(component("VehicleSpawner",
                                      items<FieldDef>(field("kind", text(32), empty_text()),
                                                      field("owner_only", boolean(), no())),
-                                     true, engine.vehicle_spawner_ops));
+                                     true, std::nullopt));
     d.components.push_back(
         component("Garage", items<FieldDef>(field("kinds", list_of(text(32), 64), empty_list())),
-                  true, engine.garage_ops));
+                  true, std::nullopt));
 
     auto vehicle = [] { return param("vehicle", entity()); };
     auto player = [] { return param("player", entity()); };
@@ -106,61 +106,51 @@ BlockDescriptor declare_vehicles_block(const EngineFunctions& engine) {
         function("spawn",
                  items<ParamDecl>(param("kind", text(32)), param("position", vector3()),
                                   opt_number("yaw"), param("owner", optional(entity()))),
-                 entity(), engine.vehicles_spawn));
+                 entity(), {}));
     d.functions.push_back(
-        function("despawn", items<ParamDecl>(vehicle()), std::nullopt, engine.vehicles_despawn));
+        function("despawn", items<ParamDecl>(vehicle()), std::nullopt, {}));
     d.functions.push_back(function(
         "seat", items<ParamDecl>(player(), vehicle(), param("index", optional(integer(0, 8)))),
-        boolean(), engine.vehicles_seat));
+        boolean(), {}));
     d.functions.push_back(
-        function("exit", items<ParamDecl>(player()), boolean(), engine.vehicles_exit));
+        function("exit", items<ParamDecl>(player()), boolean(), {}));
     d.functions.push_back(
-        function("driver", items<ParamDecl>(vehicle()), entity(), engine.vehicles_driver));
+        function("driver", items<ParamDecl>(vehicle()), entity(), {}));
     d.functions.push_back(
-        function("vehicleOf", items<ParamDecl>(player()), entity(), engine.vehicles_vehicle_of));
+        function("vehicleOf", items<ParamDecl>(player()), entity(), {}));
     d.functions.push_back(
         function("setTuning",
                  items<ParamDecl>(vehicle(), opt_number("max_speed"), opt_number("accel"),
                                   opt_number("brake"), opt_number("turn"), opt_number("grip"),
                                   opt_number("boost"), opt_number("mass")),
-                 std::nullopt, engine.vehicles_set_tuning));
+                 std::nullopt, {}));
     d.functions.push_back(function("lock", items<ParamDecl>(vehicle(), param("locked", boolean())),
-                                   std::nullopt, engine.vehicles_lock));
+                                   std::nullopt, {}));
     d.functions.push_back(function("boost", items<ParamDecl>(vehicle(), opt_number("seconds")),
-                                   std::nullopt, engine.vehicles_boost));
+                                   std::nullopt, {}));
     d.functions.push_back(function(
         "own", items<ParamDecl>(player(), param("kind", text(32)), param("owned", boolean())),
-        std::nullopt, engine.vehicles_own));
+        std::nullopt, {}));
     d.functions.push_back(function("owns", items<ParamDecl>(player(), param("kind", text(32))),
-                                   boolean(), engine.vehicles_owns));
+                                   boolean(), {}));
     d.functions.push_back(
         function("drive",
                  items<ParamDecl>(vehicle(), param("points", list_of(vector3(), 64)),
                                   param("loop", optional(boolean())), opt_number("speed"),
                                   opt_number("arrive")),
-                 std::nullopt, engine.vehicles_drive));
+                 std::nullopt, {}));
     d.functions.push_back(
         function("chase",
                  items<ParamDecl>(vehicle(), param("target", entity()), opt_number("speed"),
                                   opt_number("lead"), opt_number("offset"), opt_number("arrive")),
-                 std::nullopt, engine.vehicles_chase));
+                 std::nullopt, {}));
     d.functions.push_back(
-        function("stop", items<ParamDecl>(vehicle()), boolean(), engine.vehicles_stop));
+        function("stop", items<ParamDecl>(vehicle()), boolean(), {}));
     d.functions.push_back(
-        function("driving", items<ParamDecl>(vehicle()), boolean(), engine.vehicles_driving));
+        function("driving", items<ParamDecl>(vehicle()), boolean(), {}));
 
-    d.systems.push_back(BlockSystem{"vehicles", engine.vehicles_system, 0});
+    d.systems.push_back(BlockSystem{"vehicles", {}, 0});
     d.tables.push_back(TableDecl{table_fields(), "vehicles", 32, vehicle_row_check});
-
-    d.on_player_left = engine.vehicles_on_player_left;
-    d.on_entity_destroyed = engine.vehicles_on_entity_destroyed;
-    if (engine.find_block_config) {
-        auto find = engine.find_block_config;
-        d.add_actions = [find](world::World& world,
-                               std::vector<dravo::package::ActionDef>& actions) {
-            vehicle_client_actions(find(world, "vehicles"), actions);
-        };
-    }
     return d;
 }
 

@@ -10,7 +10,6 @@
 #include "dravo/dravo-package/action_def.h"
 #include "dravo/dravo-package/issue.h"
 #include "morva/morva-blocks/descriptor.h"
-#include "morva/morva-blocks/engine_functions.h"
 
 namespace morva::blocks {
 
@@ -21,7 +20,7 @@ inline constexpr std::size_t vehicle_row_color = 12;
 inline constexpr std::size_t vehicles_setting_pedals = 3;
 
 /// The vehicles descriptor, built anew at each call.
-BlockDescriptor declare_vehicles_block(const EngineFunctions& engine);
+BlockDescriptor declare_vehicles_block();
 
 /// The check of the `vehicles` table's rows: ids of [a-z0-9_]{1,32}, unique; colours empty or
 /// "#rrggbb". Problems are at "{table}[{row}].id" and "{table}[{row}].color".

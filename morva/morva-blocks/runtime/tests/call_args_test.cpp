@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 world::World core_world() {
     std::vector<BlockConfig> configs;
-    for (auto& d : core_blocks(world::world_engine_functions()))
+    for (auto& d : morva::blocks::bound_core_blocks())
         configs.push_back(world::block_config_defaults(std::move(d)));
     return std::move(*world::new_world({}, std::move(configs), nullptr));
 }

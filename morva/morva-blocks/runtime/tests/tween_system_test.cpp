@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/effects/effects_block.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -27,10 +28,8 @@ ValueList straight(std::uint16_t mode, double seconds = 2) {
 // A world of the core blocks and the effects block with its system and hook, at 20 ticks a
 // second.
 world::World effects_world(bool mirror = false) {
-    EngineFunctions engine;
-    add_tween_functions(engine);
     BlockDescriptor effects = declare_effects_block();
-    complete_effects_block(effects, engine);
+    bind_declarations(std::span<BlockDescriptor>(&effects, 1), block_behaviours());
     return core_world({std::move(effects)}, world::WorldOptions{0, 20, 8, mirror});
 }
 

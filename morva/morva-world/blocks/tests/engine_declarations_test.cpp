@@ -8,7 +8,7 @@
 #include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/destroy.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
@@ -21,7 +21,7 @@ using namespace testing;
 
 World declared_world() {
     std::vector<BlockConfig> configs;
-    for (auto& d : blocks::core_and_catalog(world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_and_catalog()) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
     // As the settings check would: one `Plot`, the plots block's.

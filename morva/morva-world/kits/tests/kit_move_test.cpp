@@ -53,6 +53,22 @@ TEST(KitMove, SideViewKeepsCharactersOnThePlaneAndEasesWalking) {
     EXPECT_NEAR(w.get<Transform>(p)->position.z, 0.0f, 1e-6f);
 }
 
+// A kit that fills the movement slot moves the player from the tick's own input.
+TEST(KitMove, TheMovementHookGetsThePlayersInput) {
+    CharacterWorld w;
+    std::vector<float> seen;
+    blocks::KitHooks hooks;
+    hooks.movement = [&seen](World&, ScriptId, const ControlInput& input) {
+        seen.push_back(input.stick.x);
+        return true;
+    };
+    ASSERT_FALSE(install_kit_slots(w.world, {{"mover", hooks}}));
+    ScriptId p = w.spawn({0, 0.9f, 0});
+    w.tick({{p, stick(0.5f, 0)}});
+    w.tick({{p, stick(-1, 0)}});
+    EXPECT_EQ(seen, (std::vector<float>{0.5f, -1.0f}));
+}
+
 TEST(KitMove, CoyoteTimeJumpsOnlyUnderTheKit) {
     struct Case {
         bool kit;

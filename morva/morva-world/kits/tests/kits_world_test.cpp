@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-world/input/control_input.h"
 #include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
@@ -13,7 +14,7 @@ using blocks::KitHooks;
 KitEntry kit(std::string name, std::string slots, std::optional<KitPlace> place = {},
              bool tap = false) {
     KitHooks h;
-    if (slots.find('m') != std::string::npos) h.movement = [](World&, ScriptId) { return true; };
+    if (slots.find('m') != std::string::npos) h.movement = [](World&, ScriptId, const ControlInput&) { return true; };
     if (slots.find('r') != std::string::npos) h.rules = &blocks::kit_2d_move_rules();
     if (slots.find('p') != std::string::npos) {
         h.place_at = [place](const World&, schema::Vec3) { return place; };

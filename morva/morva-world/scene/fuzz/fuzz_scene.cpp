@@ -9,7 +9,7 @@
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-world/scene/scene_engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 
 namespace {
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::vector<morva::world::BlockConfig> configs = [] {
         std::vector<morva::world::BlockConfig> out;
         for (auto& d :
-             morva::blocks::core_and_catalog(morva::world::scene::scene_engine_functions())) {
+             morva::blocks::bound_core_and_catalog()) {
             out.push_back(morva::world::block_config_defaults(std::move(d)));
         }
         // As the settings check would: one `Plot`, the plots block's.

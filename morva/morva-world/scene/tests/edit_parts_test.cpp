@@ -5,7 +5,7 @@
 
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-world/command/command.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/new_world.h"
@@ -17,7 +17,7 @@ namespace {
 
 World physics_core_world() {
     std::vector<BlockConfig> configs;
-    for (auto& d : blocks::core_blocks(world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_blocks()) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
     auto world = new_world(WorldOptions{}, std::move(configs), physics::new_physics_world());

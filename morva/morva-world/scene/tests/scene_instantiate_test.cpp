@@ -6,7 +6,7 @@
 #include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-world/registry/define_component.h"
 #include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/new_world.h"
@@ -24,7 +24,7 @@ using dravo::package::SceneEntity;
 /// A world of the core blocks and the catalog on the real physics world.
 World core_world() {
     std::vector<BlockConfig> configs;
-    for (auto& d : blocks::core_and_catalog(world_engine_functions())) {
+    for (auto& d : morva::blocks::bound_core_and_catalog()) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
     // As the settings check would: one `Plot`, the plots block's.

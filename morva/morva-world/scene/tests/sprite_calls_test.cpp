@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/scene/scene_engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/scene/stock_resources.h"
 #include "morva/morva-world/tests/core_world.h"
 
@@ -18,7 +18,7 @@ using namespace world::testing;
 struct SpriteWorld {
     World world = [] {
         std::vector<BlockConfig> configs;
-        for (auto& d : blocks::core_blocks(scene_engine_functions())) {
+        for (auto& d : morva::blocks::bound_core_blocks()) {
             configs.push_back(block_config_defaults(std::move(d)));
         }
         auto w = new_world(WorldOptions{.tick_hz = 40}, std::move(configs), nullptr);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicle_def.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
@@ -23,6 +24,14 @@ using namespace morva::world;
 using morva::world::fuzzing::Bytes;
 
 namespace {
+
+// The vehicles block bound as the game host binds it.
+morva::blocks::BlockDescriptor vehicles_declaration() {
+    morva::blocks::BlockDescriptor d = morva::blocks::declare_vehicles_block();
+    morva::blocks::bind_declarations(std::span<morva::blocks::BlockDescriptor>(&d, 1),
+                                     morva::blocks::block_behaviours());
+    return d;
+}
 
 Value S(const char* s) { return Value::string(s); }
 
@@ -45,13 +54,11 @@ ValueList row(const char* id, std::uint16_t kind, std::uint16_t model, std::int6
 }
 
 World make_world() {
-    morva::blocks::EngineFunctions engine = world_engine_functions();
-    vehicle::add_vehicle_functions(engine);
     std::vector<BlockConfig> configs;
-    for (auto& d : morva::blocks::core_blocks(engine)) {
+    for (auto& d : morva::blocks::bound_core_blocks()) {
         configs.push_back(block_config_defaults(std::move(d)));
     }
-    BlockConfig vehicles = block_config_defaults(morva::blocks::declare_vehicles_block(engine));
+    BlockConfig vehicles = block_config_defaults(vehicles_declaration());
     vehicles.settings[0] = Value::integer(6);
     vehicles.settings[1] = Value::number(0.5);
     vehicles.table_rows.assign(1, {row("kart", 0, 0, 1), row("car", 0, 1, 4), row("boat", 1, 3, 2),

@@ -16,7 +16,7 @@
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/core/vehicle/components.h"
 #include "morva/morva-world/core/vehicle/engine.h"
-#include "morva/morva-world/blocks/engine_functions.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/queries/part_body.h"
@@ -101,13 +101,6 @@ inline scene::StockLibrary fixture_library() {
     return library;
 }
 
-/// The engine functions of a game with vehicles.
-inline blocks::EngineFunctions fixture_engine() {
-    blocks::EngineFunctions f = world_engine_functions();
-    add_vehicle_functions(f);
-    return f;
-}
-
 /// A world from `settings` (lines of `[blocks.vehicles.settings]`) and the fixture rows.
 inline World manifest_world(const std::string& settings = "", bool mirror = false) {
     std::string text =
@@ -119,7 +112,7 @@ inline World manifest_world(const std::string& settings = "", bool mirror = fals
     if (!value) std::abort();
     auto manifest = dravo::package::read_manifest(*value);
     if (!manifest) std::abort();
-    auto resolved = blocks::check_config(manifest->blocks, manifest->tables, {}, fixture_engine());
+    auto resolved = blocks::resolve_game_blocks(manifest->blocks, manifest->tables, {});
     if (!resolved) {
         ADD_FAILURE() << resolved.error().front().to_string();
         std::abort();

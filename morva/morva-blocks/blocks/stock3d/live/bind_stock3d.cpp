@@ -1,0 +1,17 @@
+// The stock3d block's behaviour: its engine kinds and the searches of the stock 3D library.
+
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/core/kind_ops.h"
+#include "morva/morva-world/scene/stock3d_calls.h"
+
+namespace morva::blocks {
+
+void bind_stock3d(BlockBinder& b) {
+    bind_engine_kinds(b, {"Model", "Material"});
+    b.native("models", world::scene::stock3d_models);
+    b.native("materials", world::scene::stock3d_materials);
+    b.native("themes", world::scene::stock3d_themes);
+    b.native("size", world::scene::stock3d_size);
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,88 @@
+// The list file: every block and kit binder, called once into the program's table.
+
+#include "morva/morva-blocks/live/behaviours.h"
+
+#include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-world/core/vehicle/engine.h"
+
+namespace morva::blocks {
+
+namespace {
+
+BlockBehaviours make_behaviours() {
+    BlockBehaviours table;
+    struct Entry {
+        const char* name;
+        void (*bind)(BlockBinder&);
+    };
+    const Entry binders[] = {
+        {"transform", bind_transform},
+        {"part", bind_part},
+        {"spawning", bind_spawning},
+        {"player_controller", bind_player_controller},
+        {"avatar", bind_avatar},
+        {"sprites", bind_sprites},
+        {"phases", bind_phases},
+        {"movement", bind_movement},
+        {"vehicles", bind_vehicles},
+        {"stock3d", bind_stock3d},
+        {"effects", bind_effects},
+    };
+    for (const Entry& entry : binders) {
+        BlockBinder binder(table, entry.name);
+        entry.bind(binder);
+    }
+    return table;
+}
+
+}  // namespace
+
+const BlockBehaviours& block_behaviours() {
+    static const BlockBehaviours table = make_behaviours();
+    return table;
+}
+
+const std::vector<GenreKit>& live_kits() {
+    static const std::vector<GenreKit> kits = bind_kits(builtin_kits(), block_behaviours());
+    return kits;
+}
+
+std::vector<BlockDescriptor> bound_catalog() {
+    std::vector<BlockDescriptor> list = catalog_with_builtin_kits(live_kits());
+    bind_declarations(list, block_behaviours());
+    return list;
+}
+
+std::vector<BlockDescriptor> bound_core_blocks() {
+    std::vector<BlockDescriptor> list = core_blocks();
+    bind_declarations(list, block_behaviours());
+    return list;
+}
+
+std::vector<BlockDescriptor> bound_core_and_catalog() {
+    std::vector<BlockDescriptor> list = core_and_catalog();
+    bind_declarations(list, block_behaviours());
+    return list;
+}
+
+std::expected<ResolvedBlocks, dravo::package::Issues> resolve_game_blocks(
+    std::span<const dravo::package::BlockPin> pins,
+    std::span<const dravo::package::BlockTable> tables, std::span<const GenreKit* const> kits) {
+    auto resolved = check_config(pins, tables, kits);
+    if (!resolved) return resolved;
+    for (BlockConfig& config : resolved->configs) {
+        bind_declarations(std::span<BlockDescriptor>(&config.descriptor, 1), block_behaviours());
+    }
+    return resolved;
+}
+
+void install_block_world(world::World& world) { world::vehicle::install_vehicle_hooks(world); }
+
+std::vector<const GenreKit*> package_live_kits(const dravo::package::Package& package) {
+    return package_kits(package, package_kit_folders(package), live_kits());
+}
+
+}  // namespace morva::blocks

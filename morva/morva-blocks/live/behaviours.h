@@ -1,0 +1,59 @@
+#pragma once
+// The program's bound table: every block's and kit's behaviour, registered once through its
+// `bind_<block>` function, and the road every world build takes to its game's blocks.
+
+#include <expected>
+#include <span>
+#include <vector>
+
+#include "dravo/dravo-package/issue.h"
+#include "dravo/dravo-package/manifest.h"
+#include "morva/morva-blocks/block_settings_check.h"
+#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/live/binder.h"
+
+namespace morva::blocks {
+
+// One binder per block or kit with behaviour; the list file calls them all.
+void bind_transform(BlockBinder& b);
+void bind_part(BlockBinder& b);
+void bind_spawning(BlockBinder& b);
+void bind_player_controller(BlockBinder& b);
+void bind_avatar(BlockBinder& b);
+void bind_sprites(BlockBinder& b);
+void bind_phases(BlockBinder& b);
+void bind_movement(BlockBinder& b);
+void bind_vehicles(BlockBinder& b);
+void bind_stock3d(BlockBinder& b);
+void bind_effects(BlockBinder& b);
+
+/// Every registered behaviour, built once on first use; immutable afterwards.
+const BlockBehaviours& block_behaviours();
+
+/// The built-in kits with their world-side behaviour bound, built once on first use.
+const std::vector<GenreKit>& live_kits();
+
+/// The full block list with the kits' blocks, every slot bound from `block_behaviours()`.
+std::vector<BlockDescriptor> bound_catalog();
+
+/// The core blocks alone, bound: the worlds of tests that need no catalog block.
+std::vector<BlockDescriptor> bound_core_blocks();
+
+/// The core blocks followed by the catalog's, bound.
+std::vector<BlockDescriptor> bound_core_and_catalog();
+
+/// The game's block entries (the block settings check over the kits' block sets) with every
+/// declaration bound from `block_behaviours()`: the one road by which the game host, the
+/// client session and `check` come to the same blocks.
+std::expected<ResolvedBlocks, dravo::package::Issues> resolve_game_blocks(
+    std::span<const dravo::package::BlockPin> pins,
+    std::span<const dravo::package::BlockTable> tables, std::span<const GenreKit* const> kits);
+
+/// What a new world of any side needs besides its block entries: the vehicle operations that
+/// character motion and the builders call.
+void install_block_world(world::World& world);
+
+/// The kits of `live_kits()` that a package selects, in kit order.
+std::vector<const GenreKit*> package_live_kits(const dravo::package::Package& package);
+
+}  // namespace morva::blocks
