@@ -228,6 +228,39 @@ TEST_F(CheckWorld, SideScriptsLoadInAHostAndFailuresNameTheirFiles) {
         "error: server/spin.luau: Timeout: cpu budget exceeded\n");
 }
 
+TEST_F(CheckWorld, AFailureIsToldOnce) {
+    struct Case {
+        const char* name;
+        const char* shared;
+        const char* script;
+        const char* report;
+    };
+    const char* uses_lib = "local lib = require(\"shared/lib\")";
+    const Case cases[] = {
+        // Both sides load the shared module; its failure is one problem.
+        {"a broken shared module", "return {", uses_lib,
+         "error: shared/lib.luau: Compile: shared/lib:1: Expected identifier when parsing "
+         "expression, got <eof>\n"},
+        // The same failure in two files is two problems.
+        {"each side broken", "return {}", "local = 1",
+         "error: server/main.luau: Compile: main:1: Expected identifier when parsing variable "
+         "name, got '='\n"
+         "error: client/main.luau: Compile: main:1: Expected identifier when parsing variable "
+         "name, got '='\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path game = dir_ / c.name;
+        write(game / "tovlen.toml",
+              "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n");
+        write(game / "scene.json", R"({"entities": []})");
+        write(game / "shared/lib.luau", c.shared);
+        write(game / "server/main.luau", c.script);
+        write(game / "client/main.luau", c.script);
+        const CheckReport report = check(game);
+        EXPECT_EQ(render_issues(report.errors, report.warnings), c.report) << c.name;
+    }
+}
+
 TEST_F(CheckWorld, SceneAndBlockUse) {
     const std::string manifest =
         "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n";
