@@ -6,13 +6,17 @@
 #include <atomic>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
+#include <boost/asio/execution/context.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "dravo/dravo-platform-api/context_gate.h"
 
 namespace dravo::platform_api {
 namespace {
@@ -240,25 +244,54 @@ void HttpClient::start(HttpRequest request, std::function<void(HttpOutcome)> don
     worker_->start(std::move(request), std::move(done));
 }
 
+namespace {
+
+// One send whose answer is away: the awaiting coroutine's handler, the guard that keeps its
+// context running meanwhile, and the executor the answer goes to. All three belong to the
+// context, so they are dropped on its thread: when the answer is handed over, or when the
+// context shuts down first.
+template <class Handler, class Executor>
+struct AwaySend final : AwayWork {
+    AwaySend(Handler handler, Executor executor)
+        : handler(std::move(handler)),
+          work(boost::asio::make_work_guard(executor)),
+          executor(std::move(executor)) {}
+
+    void abandon() override {
+        handler.reset();
+        work.reset();
+        executor.reset();
+    }
+
+    std::optional<Handler> handler;
+    std::optional<boost::asio::executor_work_guard<Executor>> work;
+    std::optional<Executor> executor;
+};
+
+}  // namespace
+
 boost::asio::awaitable<HttpOutcome> HttpClient::send(HttpRequest request) const {
     // The initiation is a named object: g++ 12 destroys temporaries of a co_await expression
     // twice.
     auto initiation = [worker = worker_](auto handler, HttpRequest request) {
-        // The handler is move-only and the worker's callback must be copyable; the work
-        // guard keeps the caller's executor running while the request is away.
+        // The initiation runs on the caller's context: its gate is taken here, and the answer
+        // goes through it, so an answer after the context has ended is dropped on the worker.
         auto executor = boost::asio::get_associated_executor(handler);
-        using Handler = decltype(handler);
-        struct Pending {
-            Handler callback;
-            boost::asio::executor_work_guard<decltype(executor)> work;
-        };
-        auto pending = std::make_shared<Pending>(
-            Pending{std::move(handler), boost::asio::make_work_guard(executor)});
-        worker->start(std::move(request), [pending, executor](HttpOutcome outcome) {
-            boost::asio::post(executor, [pending, outcome = std::move(outcome)]() mutable {
-                auto callback = std::move(pending->callback);
-                pending->work.reset();
-                std::move(callback)(std::move(outcome));
+        auto gate = ContextGate::of(boost::asio::query(executor, boost::asio::execution::context));
+        using Away = AwaySend<decltype(handler), decltype(executor)>;
+        auto away = std::make_shared<Away>(std::move(handler), executor);
+        const std::optional<std::uint64_t> key = gate->enter(away);
+        if (!key) return;  // the context is shutting down: the handler goes with it
+        worker->start(std::move(request), [gate, key = *key, away](HttpOutcome outcome) mutable {
+            gate->leave(key, [&] {
+                // The posted answer holds the send alone: should the context end before it
+                // runs, the context destroys it, on its own thread.
+                auto to = *away->executor;
+                boost::asio::post(to, [away = std::move(away), outcome = std::move(outcome)] {
+                    auto callback = std::move(*away->handler);
+                    away->abandon();
+                    std::move(callback)(std::move(outcome));
+                });
             });
         });
     };

@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP client under the platform client: libcurl on a worker thread of its own with one
 // multi handle, so that every copy of a client shares one connection pool and requests never
-// block the caller's thread. An awaited request resumes on the caller's executor.
+// block the caller's thread. An awaited request resumes on the caller's executor; when the
+// caller's execution context ends first, the send ends with it and its answer is dropped.
 //
 // TLS uses the system's root certificates; proxies come from the environment as libcurl reads
 // it (`https_proxy`/`HTTPS_PROXY`, `http_proxy`, `no_proxy`); a few redirects are followed, never

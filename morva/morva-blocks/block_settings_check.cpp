@@ -193,6 +193,8 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
                 continue;
             }
         }
+        if (SettingsFilter filter = settings_filter_of(block.name); filter && settings.as_map())
+            filter(*settings.as_map(), settings_path, warnings);
         auto values = schema::coerce_fields(settings, block.settings, settings_path, no_lookup);
         if (!values) {
             for (Issue& p : values.error()) problems.push_back(std::move(p));

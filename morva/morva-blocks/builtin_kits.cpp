@@ -96,9 +96,10 @@ GenreKit kit_rpg() {
 }  // namespace
 
 const std::vector<GenreKit>& builtin_kits() {
-    // Immutable program-wide data, built once on first use.
-    static const std::vector<GenreKit> kits{kit_2d(), kit_rpg()};
-    return kits;
+    // Immutable program-wide data, built once on first use and never destroyed: a game server
+    // thread still ticking the kits while the process exits must not meet a freed list.
+    static const auto* const kits = new std::vector<GenreKit>{kit_2d(), kit_rpg()};
+    return *kits;
 }
 
 }  // namespace morva::blocks

@@ -40,6 +40,11 @@ SettingsRewrite settings_rewrite_of(std::string_view block) {
     return nullptr;
 }
 
+SettingsFilter settings_filter_of(std::string_view block) {
+    if (block == "progression") return progression_settings_filter;
+    return nullptr;
+}
+
 void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view,
                              dravo::package::Issues&) {
     auto first = [](const dravo::package::DataMap& map,

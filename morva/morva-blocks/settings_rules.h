@@ -25,6 +25,14 @@ using SettingsRewrite = void (*)(dravo::package::DataMap& settings, std::string_
 /// The settings rewrite of the block of that name, or null for a block without one.
 SettingsRewrite settings_rewrite_of(std::string_view block);
 
+/// Drops from a copy of a block's settings table, before it is fitted, the list items the block
+/// refuses, with one warning each: items are judged as written, before a text is cut to fit.
+using SettingsFilter = void (*)(dravo::package::DataMap& settings, std::string_view settings_path,
+                                dravo::package::Issues& warnings);
+
+/// The settings filter of the block of that name, or null for a block without one.
+SettingsFilter settings_filter_of(std::string_view block);
+
 /// The lighting block's rewrite: a `weather_chances` table keyed by weather becomes the list of
 /// six weights in weather order; an unknown weather is a problem.
 void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,

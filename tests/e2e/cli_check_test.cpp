@@ -175,7 +175,7 @@ TEST(CliTypes, AnUnknownBlockIsAProblemAndWritesNothing) {
     write(dir / "tovlen.toml", std::string(k_manifest) + "[blocks.mystery]\nversion = \"1\"\n");
     const auto r = run_cli({"types", dir.string()}, isolated(home));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "error: error: tovlen.toml: blocks.mystery: unknown block \"mystery\"\n");
+    EXPECT_EQ(r.err, "error: tovlen.toml: blocks.mystery: unknown block \"mystery\"\n");
     EXPECT_FALSE(fs::exists(dir / "types/blocks"));
 }
 
@@ -187,7 +187,7 @@ TEST(CliTypes, AGameWithProblemsGetsNoFilesAndPrintsNothing) {
     const auto r = run_cli({"types", dir.string()}, isolated(home));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "error: error: scene.json: expected an object\n");
+    EXPECT_EQ(r.err, "error: scene.json: expected an object\n");
     EXPECT_FALSE(fs::exists(dir / "types"));
     EXPECT_FALSE(fs::exists(dir / ".luaurc"));
     EXPECT_FALSE(fs::exists(dir / ".vscode"));
@@ -204,7 +204,7 @@ TEST(CliTypes, AScriptThatDoesNotCompileLeavesTheTypesAsTheyWere) {
     const auto r = run_cli({"types", dir.string()}, isolated(home));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("error: error: client/main.luau: Compile: main:1: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("error: client/main.luau: Compile: main:1: ", 0), 0u) << r.err;
     EXPECT_EQ(read_bytes(dir / "types/globals.d.luau"), "stale");
     fs::remove(dir / "client/main.luau");
     ASSERT_EQ(run_cli({"types", dir.string()}, isolated(home)).status, 0);

@@ -136,6 +136,20 @@ TEST(CliTest, TheStartersOwnTestPassesAndLeavesItsRunFolder) {
     EXPECT_FALSE(fs::exists(dir / "world.json"));
 }
 
+TEST(CliTest, EveryStartersOwnTestPassesAndTheServerEndsCleanly) {
+    for (const char* name : {"blank", "prophunt", "obby", "sandbox", "platformer-2d", "topdown-2d",
+                             "rpg-2d", "management-2d"}) {
+        SCOPED_TRACE(name);
+        TempDir home;
+        const fs::path dir = starter(home, name);
+        const auto run = run_cli({"test", dir.string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("PASS start.luau  "), std::string::npos) << run.out << run.err;
+        // The server thread may still tick while the process exits: it must meet nothing freed.
+        EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
+    }
+}
+
 TEST(CliTest, RunsEveryLuauFileInOrderAndCountsTheFailures) {
     TempDir home;
     const fs::path dir = starter(home, "blank");

@@ -1,7 +1,5 @@
 // Player sessions: Players.data, Players.name, Players.cooldown.
 
-#include <fmt/format.h>
-
 #include <cmath>
 
 #include "dravo/dravo-script/values/arg_readers.h"
@@ -23,10 +21,6 @@ namespace mw = morva::world;
 
 double world_time(const mw::World& world) {
     return static_cast<double>(world.tick) / static_cast<double>(world.tick_hz);
-}
-
-[[noreturn]] void not_a_player(lua_State* lua, std::string_view name, mw::ScriptId id) {
-    raise_error(lua, "{}: entity {} is not a player", name, id);
 }
 
 }  // namespace
@@ -74,11 +68,11 @@ int players_data(lua_State* lua, ScriptState& state) {
         luau::push_ref(lua, stored->second);
         return 1;
     }
-    // A session table exists only for a joined player: a table for anything else would be
-    // thrown away at once and lose what the script stores in it.
-    if (!mw::is_player(borrow_world(lua), id).first) not_a_player(lua, "Players.data", id);
+    // Only a joined player's table is kept; anything else (a part, a player who has left) gets
+    // a fresh table on every call, so scripts never fail on a departed player.
+    bool joined = mw::is_player(borrow_world(lua), id).first;
     lua_newtable(lua);
-    tables[id] = luau::ref_at(lua, -1);
+    if (joined) tables[id] = luau::ref_at(lua, -1);
     return 1;
 }
 
@@ -105,8 +99,11 @@ int players_cooldown(lua_State* lua, ScriptState& state) {
     double seconds = read_number_arg(lua, 3);
     const mw::World& world = borrow_world(lua);
     double now = world_time(world);
-    // An entity that is no player has no cooldowns; a false would read as "still cooling".
-    if (!mw::is_player(world, id).first) not_a_player(lua, "Players.cooldown", id);
+    // An entity that is no joined player has no cooldowns to start: false, and nothing stored.
+    if (!mw::is_player(world, id).first) {
+        lua_pushboolean(lua, false);
+        return 1;
+    }
     auto& keys = state.sessions.cooldowns[id];
     auto entry = keys.find(key);
     if (entry != keys.end() && entry->second > now) {

@@ -45,7 +45,7 @@ TEST(SettingsRulesTest, RepairsAreWarningsInOrder) {
         DataMap settings;
         Issues warnings;
         std::initializer_list<std::size_t> shown;
-        const char* values;
+        std::string values;
     };
     const Case cases[] = {
         {"teams",
@@ -93,6 +93,22 @@ TEST(SettingsRulesTest, RepairsAreWarningsInOrder) {
            "dropped stat Str(\"\"): names are [a-z0-9_]{1,32}, once each"}},
          {4},
          "stats=[\"str\"]"},
+        // Names are judged as written: 33 bytes are dropped, never cut to 32 and kept.
+        {"progression",
+         {{"stats", texts({std::string(32, 'a').c_str(), std::string(33, 'b').c_str()})}},
+         {{S + "progression.settings.stats", "dropped stat Str(\"" + std::string(33, 'b') +
+                                                 "\"): names are [a-z0-9_]{1,32}, once each"}},
+         {4},
+         "stats=[\"" + std::string(32, 'a') + "\"]"},
+        {"progression",
+         {{"stats",
+           DataValue(DataList{DataValue(5.0), DataValue(std::string("ok")), DataValue(2.5)})}},
+         {{S + "progression.settings.stats",
+           "dropped stat Int(5): names are [a-z0-9_]{1,32}, once each"},
+          {S + "progression.settings.stats",
+           "dropped stat Float(2.5): names are [a-z0-9_]{1,32}, once each"}},
+         {4},
+         "stats=[\"ok\"]"},
         {"progression",
          {{"unlocks", texts({"a", "B!", "c"})}, {"unlock_levels", numbers({1, 2, 3})}},
          {{S + "progression.settings.unlocks", "dropped an unlock whose id isn't [a-z0-9_]{1,32}"}},

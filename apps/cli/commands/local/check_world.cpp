@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "dravo/dravo-script/load/load.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/package_kits.h"
@@ -118,7 +120,11 @@ CheckReport check_world_steps(const PackageForCheck& loaded) {
         action_ids.push_back(action.id);
     }
     append(report.errors, morva::blocks::tutorial_action_errors(world->blocks, action_ids));
-    append(report.errors, std::move(client_issues));
+    // A shared module loads on both sides: a failure the server's load told is not told again.
+    for (Issue& issue : client_issues) {
+        if (std::find(report.errors.begin(), report.errors.end(), issue) == report.errors.end())
+            report.errors.push_back(std::move(issue));
+    }
     append(report.warnings, morva::world::check_actions(*world, package.manifest.actions));
     return report;
 }

@@ -24,6 +24,8 @@ base::Result<void> create_once(const fs::path& path, std::string_view bytes) {
     return {};
 }
 
+constexpr std::string_view error_prefix = "error: ";
+
 /// `text` without trailing white space.
 std::string trim_end(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
@@ -37,7 +39,11 @@ std::string trim_end(std::string text) {
 
 base::Result<void> refresh_editor_files(const fs::path& dir) {
     if (auto types = generate_types(dir); !types) {
-        return base::fail(base::Error(trim_end(render_issues(types.error(), {}))));
+        // The command line prints "error: " before a failure: the first problem's own prefix
+        // goes, so that every problem line carries the prefix once.
+        std::string text = trim_end(render_issues(types.error(), {}));
+        if (text.starts_with(error_prefix)) text.erase(0, error_prefix.size());
+        return base::fail(base::Error(std::move(text)));
     }
     const std::pair<const char*, std::string_view> files[] = {
         {".luaurc", luaurc_text},

@@ -26,7 +26,8 @@ inline constexpr std::string_view vscode_extensions_text =
     "{\"recommendations\":[\"johnnymorganz.luau-lsp\"]}\n";
 
 /// Regenerates the type files, then creates the settings files that don't exist yet. A game with
-/// problems fails with the rendered problem list and gets no new file.
+/// problems fails with the rendered problem list, less the first line's "error: " (the command
+/// line puts its own before the failure), and gets no new file.
 base::Result<void> refresh_editor_files(const std::filesystem::path& dir);
 
 /// `refresh_editor_files`, turning a failure into one warning line on standard error.

@@ -151,11 +151,8 @@ TEST(PlayerSessions, DataNamesAndCooldowns) {
                                  lua_setfield(l, env, "P1");
                              }),
               "3");
-    EXPECT_EQ(f.run("return Players.data(X)"), "error: Players.data: entity 40 is not a player");
     EXPECT_EQ(f.run("return Players.name(P1), Players.name(X), Players.name(X, 'nobody')"),
               "Ana | ? | nobody");
-    EXPECT_EQ(f.run("return Players.cooldown(X, 'k', 1)"),
-              "error: Players.cooldown: entity 40 is not a player");
     EXPECT_EQ(f.run("return Players.cooldown(P1, 'dash', 2), Players.cooldown(P1, 'dash', 2), "
                     "Players.cooldown(P1, 'jump', 2), Players.cooldown(P2, 'dash', 2)"),
               "true | false | true | true");
@@ -172,14 +169,34 @@ TEST(PlayerSessions, DataNamesAndCooldowns) {
     EXPECT_EQ(f.run("return Players.data(P1).coins, Players.name(P1)"), "3 | Ana");
     drop_player_session(f.host.state->sessions, f.ana);
     EXPECT_EQ(f.run("return Players.name(P1)"), "?");
-    EXPECT_EQ(f.run("return Players.data(P1)"),
-              fmt::format("error: Players.data: entity {} is not a player", f.ana));
     EXPECT_EQ(f.eval_outside("return Players.name(P2)",
                              [&](lua_State* l, int env) {
                                  push_entity(l, f.bo);
                                  lua_setfield(l, env, "P2");
                              }),
               "error: the world is only available while the host runs");
+}
+
+TEST(PlayerSessions, NoJoinedPlayerGetsAFreshTableAndNoCooldown) {
+    PlayersFixture f;
+    EXPECT_EQ(f.run("Players.data(P1).coins = 3 return Players.cooldown(P1, 'dash', 5)"), "true");
+    mw::leave_player(f.world, f.world.players.records.begin()->first);
+    drop_player_session(f.host.state->sessions, f.ana);
+    // X is a part that never was a player; P1 has left and its session was dropped.
+    for (const char* who : {"X", "P1"}) {
+        SCOPED_TRACE(who);
+        std::string fresh = fmt::format(
+            "local a = Players.data({0}) a.coins = 7 local b = Players.data({0}) "
+            "return a ~= b, next(b) == nil, Players.data({0}).coins",
+            who);
+        EXPECT_EQ(f.run(fresh), "true | true | nil");
+        EXPECT_EQ(f.run(fmt::format("return Players.cooldown({0}, 'dash', 5), "
+                                    "Players.cooldown({0}, 'dash', 0)",
+                                    who)),
+                  "false | false");
+    }
+    EXPECT_TRUE(f.host.state->sessions.data_tables.empty());
+    EXPECT_TRUE(f.host.state->sessions.cooldowns.empty());
 }
 
 TEST(PlayerSessions, JoinedNamesAreRecorded) {

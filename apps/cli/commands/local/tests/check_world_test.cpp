@@ -228,6 +228,39 @@ TEST_F(CheckWorld, SideScriptsLoadInAHostAndFailuresNameTheirFiles) {
         "error: server/spin.luau: Timeout: cpu budget exceeded\n");
 }
 
+TEST_F(CheckWorld, AFailureIsToldOnce) {
+    struct Case {
+        const char* name;
+        const char* shared;
+        const char* script;
+        const char* report;
+    };
+    const char* uses_lib = "local lib = require(\"shared/lib\")";
+    const Case cases[] = {
+        // Both sides load the shared module; its failure is one problem.
+        {"a broken shared module", "return {", uses_lib,
+         "error: shared/lib.luau: Compile: shared/lib:1: Expected identifier when parsing "
+         "expression, got <eof>\n"},
+        // The same failure in two files is two problems.
+        {"each side broken", "return {}", "local = 1",
+         "error: server/main.luau: Compile: main:1: Expected identifier when parsing variable "
+         "name, got '='\n"
+         "error: client/main.luau: Compile: main:1: Expected identifier when parsing variable "
+         "name, got '='\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path game = dir_ / c.name;
+        write(game / "tovlen.toml",
+              "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n");
+        write(game / "scene.json", R"({"entities": []})");
+        write(game / "shared/lib.luau", c.shared);
+        write(game / "server/main.luau", c.script);
+        write(game / "client/main.luau", c.script);
+        const CheckReport report = check(game);
+        EXPECT_EQ(render_issues(report.errors, report.warnings), c.report) << c.name;
+    }
+}
+
 TEST_F(CheckWorld, SceneAndBlockUse) {
     const std::string manifest =
         "name = \"Fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n";
@@ -236,6 +269,20 @@ TEST_F(CheckWorld, SceneAndBlockUse) {
     };
     const std::string door = R"({"entities": [{"id": "door", "components": {"Part": {}}},
         {"id": "arena-floor", "folder": "arena", "components": {"Part": {}}}]})";
+    // A base folder: a floor `width` m wide, 2 m deep and 1 m high, turned about the vertical
+    // by `turn` (a quaternion), and a post at its centre; four entities stand outside it.
+    const char* straight = "[0, 0, 0, 1]";
+    const char* turned = "[0, 0.38268343, 0, 0.92387953]";
+    auto base = [](double width, const char* turn) {
+        return fmt::format(
+            R"({{"entities": [{{"id": "door", "components": {{"Part": {{}}}}}},
+            {{"id": "arena-floor", "folder": "arena", "components": {{"Part": {{}}}}}},
+            {{"id": "lamp-1", "components": {{"Part": {{}}}}}}, {{"id": "lamp-2", "components": {{}}}},
+            {{"id": "floor", "folder": "base", "components": {{"Transform": {{"position": [5, 0, 0],
+              "rotation": {}}}, "Part": {{"size": [{}, 1, 2]}}}}}},
+            {{"id": "post", "folder": "base", "components": {{"Transform": {{"position": [5, 0, 0]}}}}}}]}})",
+            turn, width);
+    };
     struct Case {
         const char* name;
         std::string blocks;
@@ -299,6 +346,31 @@ TEST_F(CheckWorld, SceneAndBlockUse) {
         {"places need entities in the private folder",
          pin("places", "[blocks.places.settings]\nprivate = \"base\"\n"), door,
          "error: blocks.places.private: no placed entity is in folder \"base\"\n"},
+        {"a base wider than 200 m", pin("places", "[blocks.places.settings]\nprivate = \"base\"\n"),
+         base(301, straight),
+         "error: blocks.places.private: folder \"base\" is 301 x 1 x 2 m; a base is at most 200 "
+         "m across\n"},
+        {"a base 200 m across exactly",
+         pin("places", "[blocks.places.settings]\nprivate = \"base\"\n"), base(200, straight), ""},
+        {"a base 200.4 m across prints 200",
+         pin("places", "[blocks.places.settings]\nprivate = \"base\"\n"), base(200.4, straight),
+         "error: blocks.places.private: folder \"base\" is 200 x 1 x 2 m; a base is at most 200 "
+         "m across\n"},
+        // 250 m turned by 45 degrees reach 178 m along each axis.
+        {"a turned base measures its turned parts",
+         pin("places", "[blocks.places.settings]\nprivate = \"base\"\n"), base(250, turned), ""},
+        // Two base entities and four in the lobby: (2 + 941 + 15 + 1) x 4 + 4 = 3840.
+        {"the entity budget holds",
+         pin("places",
+             "[blocks.places.settings]\nprivate = \"base\"\nmax_pieces = 941\nmax_npcs = 15\n"),
+         base(10, straight), ""},
+        {"the entity budget is passed by one",
+         pin("places",
+             "[blocks.places.settings]\nprivate = \"base\"\nmax_pieces = 942\nmax_npcs = 15\n"),
+         base(10, straight),
+         "error: blocks.places.private: 4 players' bases of 2 entities, 942 pieces and 15 NPCs "
+         "each, with the lobby's 4, need 3844 entities; a world holds 3840 beside the lobby's "
+         "spawns: lower max_pieces, max_npcs or max_players\n"},
     };
     for (const Case& c : cases) {
         const fs::path game = dir_ / c.name;

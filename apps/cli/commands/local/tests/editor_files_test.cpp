@@ -48,6 +48,29 @@ TEST_F(GameFolder, SettingsFilesAreCreatedWithTheirBytesAndNeverOverwritten) {
     EXPECT_EQ(read_bytes(dir_ / ".vscode/extensions.json"), vscode_extensions_text);
 }
 
+TEST_F(GameFolder, ProblemsFailWithOneErrorPrefixALine) {
+    struct Case {
+        const char* blocks;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"[blocks.mystery]\nversion = \"1\"\n",
+         "tovlen.toml: blocks.mystery: unknown block \"mystery\""},
+        {"[blocks.mystery]\nversion = \"1\"\n[blocks.riddle]\nversion = \"1\"\n",
+         "tovlen.toml: blocks.mystery: unknown block \"mystery\"\n"
+         "error: tovlen.toml: blocks.riddle: unknown block \"riddle\""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "tovlen.toml", std::ios::trunc)
+            << "name = \"x\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n"
+            << c.blocks;
+        auto refreshed = refresh_editor_files(dir_);
+        ASSERT_FALSE(refreshed) << c.blocks;
+        EXPECT_EQ(refreshed.error().to_string(), c.failure);
+        EXPECT_FALSE(fs::exists(dir_ / ".luaurc"));
+    }
+}
+
 TEST_F(GameFolder, AFailedRefreshIsOneWarningLine) {
     fs::create_directories(dir_ / "types");
     std::ofstream(dir_ / ".vscode") << "a file";
