@@ -40,14 +40,16 @@ BlockBehaviours make_behaviours() {
 
 }  // namespace
 
+// Both tables live as long as the process: a thread still running at exit may read them.
 const BlockBehaviours& block_behaviours() {
-    static const BlockBehaviours table = make_behaviours();
-    return table;
+    static const BlockBehaviours* const table = new BlockBehaviours(make_behaviours());
+    return *table;
 }
 
 const std::vector<GenreKit>& live_kits() {
-    static const std::vector<GenreKit> kits = bind_kits(builtin_kits(), block_behaviours());
-    return kits;
+    static const std::vector<GenreKit>* const kits =
+        new std::vector<GenreKit>(bind_kits(builtin_kits(), block_behaviours()));
+    return *kits;
 }
 
 std::vector<BlockDescriptor> bound_catalog() {
