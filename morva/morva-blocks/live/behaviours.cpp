@@ -30,6 +30,8 @@ BlockBehaviours make_behaviours() {
         {"vehicles", bind_vehicles},
         {"stock3d", bind_stock3d},
         {"effects", bind_effects},
+        {"free_camera", bind_free_camera},
+        {"2d", bind_kit_2d},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
