@@ -7,6 +7,8 @@
 #include "morva/kit-2d/flat_camera.h"
 #include "morva/kit-2d/free_camera.h"
 #include "morva/kit-2d/tests/kit_world.h"
+#include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/player_controller_block.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -304,6 +306,45 @@ TEST(FlatCamera, ScreenToWorldReadsTheDrawnCamera) {
     EXPECT_TRUE(schema::values_equal(**ask({Value::entity(6), Value::integer(0), Value::integer(0)}),
                                      Value::boolean(false)));
     EXPECT_FALSE(screen_to_plane(false, {0, 0, 5}, {1, 0, 0}));
+}
+
+}  // namespace
+}  // namespace morva::kit2d
+
+namespace morva::kit2d {
+namespace {
+
+// The kit reads these settings by position: each name stays where the readers look.
+TEST(Kit2d, SettingsReadByPositionStayInPlace) {
+    struct Case {
+        blocks::BlockDescriptor block;
+        std::size_t at;
+        const char* name;
+    };
+    const Case cases[] = {
+        {blocks::declare_camera_block(), 15, "flat_view"},
+        {blocks::declare_camera_block(), 16, "zoom"},
+        {blocks::declare_camera_block(), 17, "deadzone"},
+        {blocks::declare_camera_block(), 18, "follow_smoothing"},
+        {blocks::declare_camera_block(), 19, "bounds"},
+        {blocks::declare_camera_block(), 20, "pixel_snap"},
+        {blocks::declare_player_controller_block(), 14, "coyote_time"},
+        {blocks::declare_player_controller_block(), 15, "jump_buffer"},
+        {blocks::declare_player_controller_block(), 16, "variable_jump"},
+        {blocks::declare_player_controller_block(), 17, "ground_accel"},
+        {blocks::declare_player_controller_block(), 18, "air_accel"},
+        {blocks::declare_player_controller_block(), 19, "top_down_dirs"},
+        {blocks::declare_avatar_block(), 0, "mode"},
+        {blocks::declare_avatar_block(), 1, "character"},
+        {blocks::declare_avatar_block(), 2, "character_frame"},
+        {blocks::declare_avatar_block(), 3, "character_animations"},
+        {blocks::declare_avatar_block(), 4, "character_ppu"},
+        {blocks::declare_avatar_block(), 5, "character_pivot"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.at, c.block.settings.size()) << c.block.name;
+        EXPECT_EQ(c.block.settings[c.at].name, c.name) << c.block.name << " setting " << c.at;
+    }
 }
 
 }  // namespace
