@@ -1,6 +1,7 @@
 #include "dravo/dravo-server/session/main_loop.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/lines/host_lines.h"
@@ -13,11 +14,14 @@
 namespace dravo::server {
 
 LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_point now) {
-    if (sources.tick.due(now)) {
-        sources.tick.consume(now);
+    const bool tick_turn = !std::exchange(sources.tick_passes, false);
+    if (tick_turn && sources.tick.due(now)) {
+        const auto started = TickInterval::Clock::now();
         room_tick(room);
-        if (should_stop(room)) return {true, StopPath::StopCheck};
-        return {true, {}};
+        sources.tick.consume(now + (TickInterval::Clock::now() - started));
+        sources.tick_passes = true;
+        if (should_stop(room)) return {true, StopPath::StopCheck, true};
+        return {true, {}, true};
     }
     if (sources.stdin_reader) {
         if (sources.stdin_reader->closed.finished()) {

@@ -1,7 +1,9 @@
 #pragma once
 // The server main loop's sources, polled in a fixed order (tick, stdin closed, bot counts,
 // Ctrl+C, reload timer, client events, MCP asks), one handled per iteration, and the stop path
-// that ends it.
+// that ends it. A tick never follows a tick directly: the other sources get their turn in
+// between, so that a game whose ticks outlast their interval still answers Ctrl+C and admits
+// players (it runs slower instead).
 
 #include <boost/asio/awaitable.hpp>
 #include <memory>
@@ -21,6 +23,8 @@ enum class StopPath { StopCheck, EndOfInput, Interrupt, ClosedEvents };
 /// The loop's sources; an absent one is skipped.
 struct LoopSources {
     TickInterval tick;
+    /// Set by a tick: the next iteration polls the other sources before the tick's.
+    bool tick_passes = false;
     /// Sources 1 and 2, under host control.
     std::optional<StdinReader> stdin_reader;
     bool bots_open = true;
@@ -37,9 +41,14 @@ struct LoopSources {
 struct LoopStep {
     bool handled = false;
     std::optional<StopPath> stop;
+    /// The step was a tick: the caller lets the runtime run its network, timer and signal work
+    /// before the next step.
+    bool ticked = false;
 };
 
-/// Handles the first ready source at `now`, in the fixed order.
+/// Handles the first ready source at `now`, in the fixed order. The tick's next deadline is
+/// taken from the tick's end (`now` plus the time the tick took), so the ticks a long tick
+/// missed are skipped.
 LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_point now);
 
 /// The earliest timer deadline of the sources.

@@ -276,8 +276,11 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
             path = *step.stop;
             break;
         }
-        if (step.handled) continue;
-        timer->expires_at(next_deadline(sources));
+        if (step.handled && !step.ticked) continue;
+        // After a tick the runtime always gets a turn: a timer that is already due completes
+        // only after the network and signal work the runtime found ready, however long the
+        // ticks take.
+        timer->expires_at(step.ticked ? TickInterval::Clock::now() : next_deadline(sources));
         boost::system::error_code wait_error;
         co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, wait_error));
     }
