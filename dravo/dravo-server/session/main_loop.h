@@ -6,8 +6,11 @@
 // players (it runs slower instead).
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-server/mcp_thread/mcp_thread.h"
@@ -35,6 +38,8 @@ struct LoopSources {
     net::EventReceiver events;
     std::optional<net::QueueReceiver<StudioAsk>> asks;
     std::optional<net::QueueSender<Unit>> reload_notice;
+    /// The connections that registered and have not reported their end.
+    std::set<net::ConnId> open;
 };
 
 /// What one iteration did.
@@ -53,6 +58,19 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
 
 /// The earliest timer deadline of the sources.
 TickInterval::Clock::time_point next_deadline(const LoopSources& sources);
+
+/// The reason a stopping server gives the connections still open.
+inline constexpr std::string_view stop_close_reason = "server stopping";
+/// How long a stopping server waits for its connections to end: their flush and their close
+/// procedure, with room to spare.
+inline constexpr std::chrono::milliseconds stop_close_limit{3000};
+
+/// After the stop path: asks every connection that is still open to close with
+/// `stop_close_reason` (one that registers meanwhile too), then takes client events until each
+/// has reported its end, so that every one prints its closed line, or until the limit passed.
+/// `timer` wakes the wait; whatever wakes the loop cancels it.
+boost::asio::awaitable<void> close_connections(Room& room, LoopSources& sources,
+                                               boost::asio::steady_timer& timer);
 
 /// The final work of a stop path: the final save ("saved"), the drafts step and the idle line;
 /// true when the

@@ -286,6 +286,8 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     }
 
     const bool draft_lost = co_await run_stop_path(room, path);
+    // 18. The connections still open close, each with its closed line.
+    co_await close_connections(room, sources, *timer);
     handles->wt_endpoint->close();
     waker->shut();
     boost::system::error_code cancel_error;
