@@ -57,6 +57,10 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
         std::fputs("stopping\n", stderr);
         return {true, StopPath::Interrupt};
     }
+    if (sources.stop_request) {
+        if (sources.stop_request->try_take()) return {true, StopPath::Interrupt};
+        if (sources.stop_request->finished()) sources.stop_request.reset();
+    }
     if (sources.reload && sources.reload->due(now)) {
         sources.reload->consume(now);
         const std::uint32_t rate = room.host.world.tick_hz;

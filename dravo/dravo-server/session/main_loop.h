@@ -33,6 +33,8 @@ struct LoopSources {
     bool bots_open = true;
     /// Set by the console interrupt.
     std::shared_ptr<bool> interrupted = std::make_shared<bool>(false);
+    /// The starting command's stop, polled with the console interrupt; retired once closed.
+    std::optional<net::QueueReceiver<Unit>> stop_request;
     /// Present while the folder is watched.
     std::optional<TickInterval> reload;
     net::EventReceiver events;

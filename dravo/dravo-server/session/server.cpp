@@ -261,6 +261,10 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         sources.reload_notice = std::move(reload_tx);
         sources.reload = TickInterval(std::chrono::milliseconds(150), now);
     }
+    if (in.stop_request) {
+        sources.stop_request = std::move(in.stop_request);
+        sources.stop_request->set_notify([waker] { waker->wake(); });
+    }
     sources.events = std::move(network->events);
     sources.events.set_notify([waker] { waker->wake(); });
     if (*mcp) {
