@@ -7,6 +7,7 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-server/lines/hosted_players.h"
 #include "dravo/dravo-server/room/fill_bots.h"
+#include "dravo/dravo-server/room/leave.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/room/sessions.h"
 #include "morva/morva-moderation/fill_seats.h"
@@ -283,7 +284,7 @@ void remove_session(Room& room, net::ConnId conn, Session session) {
                    fmt::format("spectator {} left (connection {})", *session.spectator, conn));
     }
     if (session.player) {
-        game::leave_player(room.host, session.player->player_id);
+        leave_game(room.host, session.player->player_id, session.player->entity);
         print_line(room,
                    fmt::format("player {} left (connection {})", session.player->player_id, conn));
         hosted_tick(room);

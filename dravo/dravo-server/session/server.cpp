@@ -261,6 +261,10 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         sources.reload_notice = std::move(reload_tx);
         sources.reload = TickInterval(std::chrono::milliseconds(150), now);
     }
+    if (in.stop_request) {
+        sources.stop_request = std::move(in.stop_request);
+        sources.stop_request->set_notify([waker] { waker->wake(); });
+    }
     sources.events = std::move(network->events);
     sources.events.set_notify([waker] { waker->wake(); });
     if (*mcp) {
@@ -276,13 +280,18 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
             path = *step.stop;
             break;
         }
-        if (step.handled) continue;
-        timer->expires_at(next_deadline(sources));
+        if (step.handled && !step.ticked) continue;
+        // After a tick the runtime always gets a turn: a timer that is already due completes
+        // only after the network and signal work the runtime found ready, however long the
+        // ticks take.
+        timer->expires_at(step.ticked ? TickInterval::Clock::now() : next_deadline(sources));
         boost::system::error_code wait_error;
         co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, wait_error));
     }
 
     const bool draft_lost = co_await run_stop_path(room, path);
+    // 18. The connections still open close, each with its closed line.
+    co_await close_connections(room, sources, *timer);
     handles->wt_endpoint->close();
     waker->shut();
     boost::system::error_code cancel_error;
