@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/luau/frontend/compile.h"
+#include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -19,6 +20,16 @@ namespace detail {
 
 bool is_internal_source(const char* source) {
     return source != nullptr && std::strncmp(source, "=[luau ", 7) == 0;
+}
+
+bool find_frame(lua_State* thread, int level, lua_Debug* frame) {
+    int seen = -1;
+    for (FrameWalker frames(thread); frames.next(frame);) {
+        if (!lua_getinfo(thread, "S", frame)) return false;
+        if (is_internal_source(frame->source)) continue;
+        if (++seen == level) return true;
+    }
+    return false;
 }
 
 }  // namespace detail
@@ -67,17 +78,6 @@ void add_table_names(lua_State* lua, int names, int table) {
 void push_frame_function(lua_State* lua, lua_State* thread, lua_Debug* frame) {
     lua_getinfo(thread, "f", frame);
     if (thread != lua) lua_xmove(thread, lua, 1);
-}
-
-// The frame at Luau's `level` in `thread`: the runtime's own Lua frames do not count.
-bool find_frame(lua_State* thread, int level, lua_Debug* frame) {
-    int seen = -1;
-    for (int i = 0; lua_getstack(thread, i, frame); ++i) {
-        if (!lua_getinfo(thread, "S", frame)) return false;
-        if (detail::is_internal_source(frame->source)) continue;
-        if (++seen == level) return true;
-    }
-    return false;
 }
 
 // --- errors ------------------------------------------------------------------------------
@@ -348,7 +348,7 @@ int debug_info(lua_State* lua) {
     } else if (lua_isnumber(lua, arg)) {
         int level = static_cast<int>(lua_tointeger(lua, arg));
         luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
-        if (!find_frame(thread, level, &frame)) return 0;
+        if (!detail::find_frame(thread, level, &frame)) return 0;
         lua_getinfo(thread, "Sl", &frame);
         push_frame_function(lua, thread, &frame);
         function = lua_gettop(lua);
@@ -404,10 +404,14 @@ int debug_traceback(lua_State* lua) {
         text = message;
         text += '\n';
     }
+    // One walk down the stack: the runtime's own frames are left out of the levels as
+    // find_frame leaves them out.
     lua_Debug frame;
-    for (int i = level; find_frame(thread, i, &frame); ++i) {
-        lua_getinfo(thread, "Sl", &frame);
-        if (std::strcmp(frame.what, "C") == 0) continue;
+    int seen = -1;
+    for (detail::FrameWalker frames(thread); frames.next(&frame);) {
+        if (!lua_getinfo(thread, "Sl", &frame)) break;
+        if (detail::is_internal_source(frame.source)) continue;
+        if (++seen < level || std::strcmp(frame.what, "C") == 0) continue;
         text += frame.short_src;
         if (frame.currentline > 0) text += fmt::format(":{}", frame.currentline);
         lua_checkstack(thread, 2);

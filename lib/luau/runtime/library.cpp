@@ -132,6 +132,7 @@ void open_library_parts(lua_State* lua) {
     detail::open_buffer(lua);
     detail::open_vector(lua);
     detail::open_os(lua);
+    detail::open_env(lua);
     detail::open_wrappers(lua);
 }
 
@@ -166,7 +167,7 @@ end
 // function, a library table), so that it cannot change after the load; `root.field` only when
 // the root is a read-only table too. Lookups follow __index tables only: no script runs here.
 constexpr const char* k_imports = R"lua(
-local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack = ...
+local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack, unsafe = ...
 local function lookup(t, key)
     for _ = 1, 16 do
         local v = rawget(t, key)
@@ -187,6 +188,8 @@ local function lookup(t, key)
 end
 return function(...)
     local env = getfenv(2)
+    -- A script that had its environment from getfenv or setfenv may change what it reads.
+    if unsafe[env] then return end
     local count = select("#", ...) / 2
     local values = {}
     for i = 1, count do
@@ -216,6 +219,11 @@ void open_prelude(lua_State* lua) {
     // tables reach theirs through __iter) and ask LuaJIT's own type, which the compiler knows.
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_next_key);
     lua_setglobal(lua, "next");
+    // genv reads the caller's globals without marking them unsafe.
+    lua_getglobal(lua, "getfenv");
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getfenv_key);
+    lua_setglobal(lua, "getfenv");
+    lua_insert(lua, -2);
     lua_getglobal(lua, "type");
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
     lua_setglobal(lua, "type");
@@ -234,6 +242,8 @@ void open_prelude(lua_State* lua) {
     lua_setglobal(lua, "next");
     lua_insert(lua, -2);
     lua_setglobal(lua, "type");
+    lua_insert(lua, -2);
+    lua_setglobal(lua, "getfenv");
     if (lua_istable(lua, -1)) {
         // The bit32 functions and LuaJIT operations for bit32 calls written inline.
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_bit32_inline_key);
@@ -263,7 +273,7 @@ void open_prelude(lua_State* lua) {
             if (!lua_getmetatable(l, 1)) lua_pushnil(l);
             return 1;
         });
-        lua_getglobal(lua, "getfenv");
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getfenv_key);
         // The table's own slots, read-only tables included (the global rawget reads contents).
         lua_pushcfunction(lua, [](lua_State* l) {
             luaL_checktype(l, 1, LUA_TTABLE);
@@ -274,7 +284,8 @@ void open_prelude(lua_State* lua) {
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
         lua_getglobal(lua, "select");
         lua_getglobal(lua, "unpack");
-        lua_call(lua, 7, 1);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_unsafe_envs_key);
+        lua_call(lua, 8, 1);
         lua_setfield(lua, -2, "imports");
     }
     detail::impl_of(lua).helpers_slot = luaL_ref(lua, LUA_REGISTRYINDEX);

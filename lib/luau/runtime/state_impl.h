@@ -77,6 +77,9 @@ inline constexpr const char* k_next_key = "luau.next";        ///< next that kno
 inline constexpr const char* k_plain_next_key = "luau.plainnext";  ///< LuaJIT's own next
 inline constexpr const char* k_plain_getmetatable_key = "luau.plaingetmetatable";
 inline constexpr const char* k_plain_type_key = "luau.plaintype";
+inline constexpr const char* k_plain_getfenv_key = "luau.plaingetfenv";  ///< LuaJIT's getfenv
+/// Environments that getfenv or setfenv reached: no imports (weak keys).
+inline constexpr const char* k_unsafe_envs_key = "luau.unsafeenvs";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
@@ -138,6 +141,13 @@ class BudgetSteps {
 /// pushed instead); raises when the loader fails.
 int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name, int env_index);
 
+/// Records the chunk at `chunk_index` (a loaded chunk's function) with its environment when it
+/// holds imports, so that getfenv and setfenv can clear them (lib_env.cpp).
+void note_imports(lua_State* lua, int chunk_index);
+/// The frame at Luau's `level` in `thread` (0: the running function); the runtime's own Lua
+/// frames do not count. False past the bottom of the stack.
+bool find_frame(lua_State* thread, int level, lua_Debug* frame);
+
 /// Keeps the names of a chunk's declared functions (the table at `names_index`, name by the
 /// line a function starts on) for the chunk named `chunk_name` (with its '=' or '@').
 void remember_function_names(lua_State* lua, const char* chunk_name, int names_index);
@@ -175,6 +185,8 @@ void open_buffer(lua_State* lua);
 void open_os(lua_State* lua);
 void open_vector(lua_State* lua);
 void open_debug(lua_State* lua);
+/// getfenv and setfenv, which mark the environments they reach unsafe for imports.
+void open_env(lua_State* lua);
 /// The Lua-written wrappers (pcall, xpcall, coroutine) that reword errors and know closed
 /// coroutines; runs after the C parts.
 void open_wrappers(lua_State* lua);
