@@ -143,13 +143,18 @@ std::string reword_error(std::string_view message) {
     if (bad != std::string_view::npos && (attempt == std::string_view::npos || bad < attempt)) {
         std::string text(message);
         // An argument that is not there at all is missing, as Luau words it; "(value
-        // expected)" is only ever said of an argument that is not there.
+        // expected)" is only ever said of an argument that is not there, and Luau names
+        // neither the function nor what it expected there.
         constexpr std::string_view absent = ", got no value)";
         if (text.ends_with(absent)) {
             text.replace(text.size() - absent.size(), absent.size(), ")");
             return text.replace(bad, 3, "missing");
         }
-        if (text.ends_with("(value expected)")) return text.replace(bad, 3, "missing");
+        if (text.ends_with("(value expected)")) {
+            std::size_t number_end = text.find_first_not_of("0123456789", bad + 14);
+            return text.substr(0, bad) + "missing argument #" +
+                   text.substr(bad + 14, number_end - bad - 14);
+        }
         return text.replace(bad, 3, "invalid");
     }
     if (attempt == std::string_view::npos) return std::string(message);
