@@ -129,7 +129,9 @@ std::string reword_error(std::string_view message) {
     for (auto [lua_text, luau_text] :
          {std::pair<std::string_view, std::string_view>{"loop in gettable",
                                                         "'__index' chain too long; possible loop"},
-          {"loop in settable", "'__newindex' chain too long; possible loop"}}) {
+          {"loop in settable", "'__newindex' chain too long; possible loop"},
+          {"attempt to yield across C-call boundary",
+           "attempt to yield across metamethod/C-call boundary"}}) {
         if (message.size() >= lua_text.size() &&
             message.substr(message.size() - lua_text.size()) == lua_text) {
             return std::string(message.substr(0, message.size() - lua_text.size())) +

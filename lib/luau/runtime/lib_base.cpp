@@ -131,6 +131,22 @@ return function(...)
 end
 )lua";
 
+// The failing half of assert (the Lua half passes true values through at no cost): the message
+// must be a string or a number, and the error takes the caller's position.
+int assert_failed(lua_State* lua) {
+    luaL_checkany(lua, 1);
+    const char* message = luaL_optstring(lua, 2, "assertion failed!");
+    return luaL_error(lua, "%s", message);
+}
+
+constexpr std::string_view k_assert = R"lua(
+local _, failed = ...
+return function(...)
+  if ... then return ... end
+  return failed(...)
+end
+)lua";
+
 int base_print(lua_State* lua) {
     int count = lua_gettop(lua);
     std::string line;
@@ -279,13 +295,25 @@ int base_getmetatable(lua_State* lua) {
     return 1;
 }
 
+// Raises Luau's error for an argument that must be nil or a table.
+void expect_nil_or_table(lua_State* lua, int arg, const char* function) {
+    int type = lua_type(lua, arg);
+    if (type == LUA_TNIL || type == LUA_TTABLE) return;
+    if (type == LUA_TNONE)
+        luaL_error(lua, "missing argument #%d to '%s' (nil or table expected)", arg, function);
+    std::string got = type_name(lua, arg);
+    luaL_error(lua, "invalid argument #%d to '%s' (nil or table expected, got %s)", arg, function,
+               got.c_str());
+}
+
 int base_setmetatable(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
+    expect_nil_or_table(lua, 2, "setmetatable");
+    if (is_guarded(lua, 1) || luaL_getmetafield(lua, 1, "__metatable"))
+        luaL_error(lua, "cannot change a protected metatable");
     if (is_frozen(lua, 1)) raise_readonly_error(lua);
-    if (is_guarded(lua, 1)) luaL_error(lua, "cannot change a protected metatable");
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    lua_insert(lua, 1);
-    lua_call(lua, lua_gettop(lua) - 1, 1);
+    lua_settop(lua, 2);
+    lua_setmetatable(lua, 1);
     return 1;
 }
 
@@ -350,6 +378,12 @@ int base_loadstring(lua_State* lua) {
 
 // newproxy as LuaJIT makes it, remembered so that typeof gives "userdata" for it.
 int base_newproxy(lua_State* lua) {
+    int type = lua_type(lua, 1);
+    if (type != LUA_TNONE && type != LUA_TNIL && type != LUA_TBOOLEAN) {
+        std::string got = type_name(lua, 1);
+        luaL_error(lua, "invalid argument #1 to 'newproxy' (nil or boolean expected, got %s)",
+                   got.c_str());
+    }
     lua_settop(lua, 1);
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_insert(lua, 1);
@@ -408,6 +442,9 @@ void open_base(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     wrap_in_lua(lua, globals, "tostring", k_tostring, "=[luau base]", 4);
     set_function(lua, globals, "print", base_print);
+    lua_pushcfunction(lua, assert_failed);
+    name_function(lua, -1, "assert");
+    wrap_in_lua(lua, globals, "assert", k_assert, "=[luau base]", 1);
     set_function(lua, globals, "typeof", base_typeof);
     set_function(lua, globals, "type", base_type);
     set_function(lua, globals, "rawget", base_rawget);
@@ -425,7 +462,7 @@ void open_base(lua_State* lua) {
     open_proxy_guard(lua);
     wrap_function(lua, globals, "newproxy", base_newproxy);
     wrap_function(lua, globals, "getmetatable", base_getmetatable);
-    wrap_function(lua, globals, "setmetatable", base_setmetatable);
+    set_function(lua, globals, "setmetatable", base_setmetatable);
     // pairs keeps the plain next (upvalue 1) and the contents-aware one (upvalue 2).
     lua_getglobal(lua, "next");
     lua_pushvalue(lua, -1);

@@ -31,6 +31,12 @@ int check_int(lua_State* lua, int arg) {
     return static_cast<int>(value);
 }
 
+std::int32_t check_luau_int(lua_State* lua, int arg) {
+    double value = luaL_checknumber(lua, arg);
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
 int opt_int(lua_State* lua, int arg, int fallback) {
     return lua_isnoneornil(lua, arg) ? fallback : check_int(lua, arg);
 }
@@ -147,7 +153,11 @@ return function(v)
     if t == "table" then
         if type(mt) == "table" then
             local handler = rawget(mt, "__len")
-            if handler then return (handler(v)) end
+            if handler then
+                local n = handler(v)
+                if type(n) ~= "number" then error("'__len' must return a number", 2) end
+                return n
+            end
         end
         local contents = frozen[v]
         if contents then return #contents end
@@ -157,7 +167,11 @@ return function(v)
     if t == "userdata" then
         -- Userdata measure through their own __len only.
         local own = raw_getmetatable(v)
-        if type(own) == "table" and rawget(own, "__len") ~= nil then return #v end
+        if type(own) == "table" and rawget(own, "__len") ~= nil then
+            local n = #v
+            if type(n) ~= "number" then error("'__len' must return a number", 2) end
+            return n
+        end
     end
     error("attempt to get length of a " .. typeof(v) .. " value", 2)
 end
@@ -251,7 +265,7 @@ void open_prelude(lua_State* lua) {
         // Length as Luau measures it: a table's __len first, read-only tables by their
         // contents (LuaJIT's `#` sees the emptied table).
         if (luaL_loadbuffer(lua, k_length, std::char_traits<char>::length(k_length),
-                            "=[luau runtime]") != 0) {
+                            "=[luau length]") != 0) {
             lua_error(lua);
         }
         detail::push_frozen_map(lua);

@@ -62,6 +62,7 @@ struct State::Impl {
     /// `memory.used`; what is left when the state closes is freed with it.
     std::unordered_map<void*, OwnedBlock> owned;
     void* host_pointer = nullptr;  ///< the embedding program's (`set_host_pointer`)
+    std::uint64_t random_state = 0;  ///< math.random's generator (lib_math.cpp)
     ~Impl();
 };
 
@@ -204,6 +205,9 @@ void set_function(lua_State* lua, int table_index, const char* name, lua_CFuncti
 int check_int(lua_State* lua, int arg);
 /// Like `check_int`, with `fallback` for an absent or nil argument.
 int opt_int(lua_State* lua, int arg, int fallback);
+/// A whole-number argument as Luau reads one: truncated toward zero, and anything outside the
+/// range of a 32-bit integer (NaN included) as its smallest value, as the processor converts.
+std::int32_t check_luau_int(lua_State* lua, int arg);
 
 /// `value` truncated toward zero and wrapped modulo 2^64 (non-finite values give 0), the way
 /// integer stores take numbers of any size.
