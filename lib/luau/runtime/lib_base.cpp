@@ -3,8 +3,10 @@
 // contents of read-only tables.
 
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -144,6 +146,58 @@ local _, failed = ...
 return function(...)
   if ... then return ... end
   return failed(...)
+end
+)lua";
+
+// A string as Luau reads a number (the C library's reading, up to the first zero byte, hexadecimal
+// whole numbers too, spaces after): true with `result` set, or false.
+bool read_number(const char* text, double& result) {
+    char* end = nullptr;
+    result = std::strtod(text, &end);
+    if (end == text) return false;
+    if (*end == 'x' || *end == 'X') result = static_cast<double>(std::strtoul(text, &end, 16));
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    return *end == '\0';
+}
+
+// tonumber as Luau has it; numbers without a base take the Lua half's path.
+int base_tonumber(lua_State* lua) {
+    int base = lua_isnoneornil(lua, 2) ? 10 : detail::check_luau_int(lua, 2);
+    if (base == 10) {
+        if (lua_type(lua, 1) == LUA_TNUMBER) {
+            lua_pushvalue(lua, 1);
+            return 1;
+        }
+        double value = 0;
+        if (lua_type(lua, 1) == LUA_TSTRING && read_number(lua_tostring(lua, 1), value)) {
+            lua_pushnumber(lua, value);
+            return 1;
+        }
+        luaL_checkany(lua, 1);
+    } else {
+        const char* text = luaL_checkstring(lua, 1);
+        luaL_argcheck(lua, 2 <= base && base <= 36, 2, "base out of range");
+        char* end = nullptr;
+        unsigned long long value = std::strtoull(text, &end, base);
+        if (end != text) {
+            while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+            if (*end == '\0') {
+                lua_pushnumber(lua, static_cast<double>(value));
+                return 1;
+            }
+        }
+    }
+    lua_pushnil(lua);
+    return 1;
+}
+
+constexpr std::string_view k_tonumber = R"lua(
+local _, convert = ...
+local type = type
+return function(...)
+  local v, base = ...
+  if base == nil and type(v) == "number" then return v end
+  return convert(...)
 end
 )lua";
 
@@ -321,9 +375,10 @@ int base_unpack(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
     lua_replace(lua, 1);
-    int first = static_cast<int>(detail::opt_int(lua, 2, 1));
+    // Positions are 32-bit integers as Luau reads them.
+    int first = lua_isnoneornil(lua, 2) ? 1 : detail::check_luau_int(lua, 2);
     int last = lua_isnoneornil(lua, 3) ? static_cast<int>(lua_objlen(lua, 1))
-                                       : static_cast<int>(detail::check_int(lua, 3));
+                                       : detail::check_luau_int(lua, 3);
     if (first > last) return 0;
     long long count = static_cast<long long>(last) - first + 1;
     if (count >= 8000 || !lua_checkstack(lua, static_cast<int>(count))) {
@@ -442,6 +497,9 @@ void open_base(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     wrap_in_lua(lua, globals, "tostring", k_tostring, "=[luau base]", 4);
     set_function(lua, globals, "print", base_print);
+    lua_pushcfunction(lua, base_tonumber);
+    name_function(lua, -1, "tonumber");
+    wrap_in_lua(lua, globals, "tonumber", k_tonumber, "=[luau base]", 1);
     lua_pushcfunction(lua, assert_failed);
     name_function(lua, -1, "assert");
     wrap_in_lua(lua, globals, "assert", k_assert, "=[luau base]", 1);

@@ -88,6 +88,21 @@ struct Refinement {
     std::string text;
 };
 
+// "... got userdata)" or "got cdata)" with the type name the argument goes by (vector, integer,
+// buffer, a kind's __type), read from the native frame's own slots.
+void refine_argument_type(lua_State* lua, Refinement& job, lua_Debug& frame, int number) {
+    std::string& text = job.text;
+    for (std::string_view loose : {"got userdata)", "got cdata)"}) {
+        if (!text.ends_with(loose)) continue;
+        if (lua_getlocal(job.thread, &frame, number) == nullptr) return;
+        if (job.thread != lua) lua_xmove(job.thread, lua, 1);
+        std::string name = type_name(lua, -1);
+        lua_pop(lua, 1);
+        text.replace(text.size() - loose.size() + 4, loose.size() - 5, name);
+        return;
+    }
+}
+
 // "bad argument #2 to 'f' (...)" with the name the function goes by; LuaJIT names the callee
 // from the call site and counts a method's arguments without its self.
 void refine_argument(lua_State* lua, Refinement& job, lua_Debug& frame) {
@@ -115,6 +130,7 @@ void refine_argument(lua_State* lua, Refinement& job, lua_Debug& frame) {
     }
     text = fmt::format("{}bad argument #{} to '{}'{}", text.substr(0, start), number, name,
                        text.substr(open));
+    refine_argument_type(lua, job, frame, number);
 }
 
 // Pushes the instruction `pc` of the function at `function`, or nothing (false) past its end.
@@ -286,6 +302,27 @@ int line_in_text(std::string_view text, const char* short_src) {
     return std::atoi(std::string(text.substr(source.size() + 1, 12)).c_str());
 }
 
+// "[luau table]:4: ..." (an error that a native function raised while the runtime's own Lua
+// called it) with the position of the script's frame that called into the runtime.
+void refine_position(Refinement& job, int level) {
+    std::string& text = job.text;
+    if (!text.starts_with("[luau ")) return;
+    std::size_t close = text.find("]:");
+    std::size_t colon = close == std::string::npos ? close : text.find(": ", close + 2);
+    if (colon == std::string::npos ||
+        text.find_first_not_of("0123456789", close + 2) != colon || colon == close + 2)
+        return;
+    lua_Debug frame;
+    for (int i = level; lua_getstack(job.thread, i, &frame); ++i) {
+        if (!lua_getinfo(job.thread, "Sl", &frame)) return;
+        if (std::strcmp(frame.what, "C") == 0 || detail::is_internal_source(frame.source))
+            continue;
+        if (frame.currentline <= 0) return;
+        text = fmt::format("{}:{}{}", frame.short_src, frame.currentline, text.substr(colon));
+        return;
+    }
+}
+
 int run_refinement(lua_State* lua) {
     auto& job = *static_cast<Refinement*>(lua_touserdata(lua, 1));
     lua_settop(lua, 0);
@@ -308,6 +345,7 @@ int run_refinement(lua_State* lua) {
     refine_comparison(lua, job, failure);
     refine_for(lua, job, failure);
     refine_constant_write(lua, job, failure);
+    refine_position(job, level);
     return 0;
 }
 
@@ -497,7 +535,8 @@ std::string refine_error(lua_State* lua, lua_State* thread, int level, std::stri
                        text.find("' on bad self ") != std::string_view::npos ||
                        text.find("attempt to compare ") != std::string_view::npos ||
                        text.find("'for' ") != std::string_view::npos ||
-                       text.find("constant location") != std::string_view::npos;
+                       text.find("constant location") != std::string_view::npos ||
+                       text.starts_with("[luau ");
     if (!interesting) return std::string(text);
     Refinement job{thread, level, std::string(text)};
     // Reading the frame needs a little memory and stack: without them the text stays as it is.

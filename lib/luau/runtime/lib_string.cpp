@@ -98,13 +98,6 @@ void add_formatted(luaL_Buffer& buffer, const std::string& form, T value) {
     if (count > 0) luaL_addlstring(&buffer, item, std::min<size_t>(count, sizeof item - 1));
 }
 
-// A number as the C conversions of whole numbers take it: truncated, and out of range as the
-// smallest 64-bit integer, as the processor's conversion gives it.
-long long whole_number(double value) {
-    if (!(value > -9223372036854775809.0 && value < 9223372036854775808.0)) return INT64_MIN;
-    return static_cast<long long>(value);
-}
-
 // string.format as Luau has it: %d %i %c %o %u %x %X %e %E %f %g %G through the C library (ties
 // round to even), %s of strings and numbers only, %q quoted as Luau quotes, %* any value in
 // Luau's text; every item takes its argument (missing ones are numbered) before its form is read.
@@ -140,19 +133,19 @@ int string_format(lua_State* lua) {
         switch (conversion) {
             case 'c':
                 add_formatted(buffer, form + 'c',
-                              static_cast<int>(whole_number(luaL_checknumber(lua, arg))));
+                              static_cast<int>(detail::check_luau_int(lua, arg)));
                 break;
             case 'd':
             case 'i':
                 add_formatted(buffer, form + "ll" + conversion,
-                              whole_number(luaL_checknumber(lua, arg)));
+                              detail::luau_int64(luaL_checknumber(lua, arg)));
                 break;
             case 'o':
             case 'u':
             case 'x':
             case 'X': {
                 double value = luaL_checknumber(lua, arg);
-                auto bits = value < 0 ? static_cast<unsigned long long>(whole_number(value))
+                auto bits = value < 0 ? static_cast<unsigned long long>(detail::luau_int64(value))
                             : value >= 18446744073709551616.0 || value != value
                                 ? 0x8000000000000000ULL
                                 : static_cast<unsigned long long>(value);

@@ -37,6 +37,15 @@ std::int32_t check_luau_int(lua_State* lua, int arg) {
     return static_cast<std::int32_t>(value);
 }
 
+std::int64_t luau_int64(double value) {
+    if (!(value > -9223372036854775809.0 && value < 9223372036854775808.0)) return INT64_MIN;
+    return static_cast<std::int64_t>(value);
+}
+
+std::uint32_t check_luau_unsigned(lua_State* lua, int arg) {
+    return static_cast<std::uint32_t>(luau_int64(luaL_checknumber(lua, arg)));
+}
+
 int opt_int(lua_State* lua, int arg, int fallback) {
     return lua_isnoneornil(lua, arg) ? fallback : check_int(lua, arg);
 }

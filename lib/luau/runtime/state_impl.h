@@ -208,6 +208,12 @@ int opt_int(lua_State* lua, int arg, int fallback);
 /// A whole-number argument as Luau reads one: truncated toward zero, and anything outside the
 /// range of a 32-bit integer (NaN included) as its smallest value, as the processor converts.
 std::int32_t check_luau_int(lua_State* lua, int arg);
+/// A number as the processor converts it to a 64-bit integer: truncated toward zero, and
+/// anything out of range (NaN included) as the smallest one.
+std::int64_t luau_int64(double value);
+/// An unsigned 32-bit argument as Luau reads one: the number as a 64-bit integer (`luau_int64`),
+/// cut to its low 32 bits.
+std::uint32_t check_luau_unsigned(lua_State* lua, int arg);
 
 /// `value` truncated toward zero and wrapped modulo 2^64 (non-finite values give 0), the way
 /// integer stores take numbers of any size.

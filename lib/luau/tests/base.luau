@@ -164,3 +164,9 @@ getmetatable(proxy).__eq = function() return nil end
 assert(proxy ~= proxy)
 local plain = {}
 assert(plain == plain and not (plain ~= plain))
+
+-- tonumber reads as Luau reads: no binary prefix, up to a zero byte, other bases unsigned.
+assert(tonumber("0b101") == nil and tonumber("0x10") == 16 and tonumber("5\0x") == 5 and tonumber(" 1e2 ") == 100)
+assert(tonumber("-ff", 16) == 2 ^ 64 - 255 and tonumber("zz", 36) == 1295 and tonumber("1.5", 16) == nil)
+assert(select(2, pcall(tonumber, "1", 1)) == "invalid argument #2 to 'tonumber' (base out of range)")
+assert(tonumber({}) == nil)

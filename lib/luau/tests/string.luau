@@ -83,9 +83,13 @@ local pack_refusals: { { any } } = {
 	{ string.pack, { "c3", "abcd" }, "string longer than given size" },
 	{ string.pack, { "c", "a" }, "missing size for format option 'c'" },
 	{ string.unpack, { "c4", "abc" }, "data string too short" },
-	{ string.unpack, { "b", "x", 0 }, "initial position out of string" },
 	{ string.unpack, { "b", "x", 3 }, "initial position out of string" },
-	{ string.packsize, { "c2000000000" }, "size out of limits" },
+	{ string.packsize, { "c2000000000" }, "size specifier is too large" },
+	{ string.packsize, { "c1073741825" }, "size specifier is too large" },
+	{ string.pack, { "<I1", -1 }, "invalid argument #2 to 'pack' (unsigned overflow)" },
+	{ string.pack, { "<i1", 128 }, "invalid argument #2 to 'pack' (integer overflow)" },
+	{ string.pack, { "!8 b Xc3", 1 }, "invalid argument #1 to 'pack' (invalid next option for option 'X')" },
+	{ string.pack, { "!4 b i3", 1, 2 }, "invalid argument #1 to 'pack' (format asks for alignment not power of 2)" },
 	{ string.packsize, { string.rep("c100000000", 11) }, "format result too large" },
 	{ string.pack, { string.rep("c100000000", 11), table.unpack(table.create(11, "")) }, "format result too large" },
 }
@@ -93,6 +97,12 @@ for i, case in pack_refusals do
 	local ok, err = pcall(case[1], table.unpack(case[2]))
 	assert(not ok and string.find(err, case[3], 1, true), `pack {i}: {err}`)
 end
+-- j, J and T are four bytes, s takes a four-byte length (aligned as its length), positions
+-- before the start read from the start, and a 1 GiB fixed string is the longest.
+assert(string.packsize("j") == 4 and string.packsize("J") == 4 and string.packsize("T") == 4)
+assert(string.packsize("c1073741824") == 2 ^ 30)
+assert(string.pack("<s", "ab") == "\2\0\0\0ab" and string.pack("!4 b s2", 1, "ab") == "\1\0\2\0ab")
+assert(select("#", string.unpack("b", "xy", 0)) == 2 and string.unpack("b", "x", -5) == 120)
 
 -- Patterns: zero bytes in subjects, patterns and sets; Luau's errors; bounded recursion.
 local matches: { { any } } = {
