@@ -195,3 +195,8 @@ assert(not ok_positioned and string.find(positioned, "^string.luau:%d+: invalid 
 assert(string.rep("x", 3, "y") == "xxx" and string.rep("ab", 0) == "" and string.rep("ab", -1) == "")
 assert(string.rep("ab", 2.9) == "abab" and #string.rep("abc", 5000) == 15000)
 assert(select(2, pcall(string.rep, "x", 2 ^ 30 + 1)) == "resulting string too large")
+
+-- Counts and positions of the pattern functions are 32-bit integers as Luau reads them.
+assert(select(2, string.gsub("aaaa", "a", "b", 2.5)) == 2 and string.gsub("aaaa", "a", "b", 2.5) == "bbaa")
+assert(select(2, string.gsub("aaaa", "a", "b", 2 ^ 40)) == 0)
+assert(string.find("abcabc", "b", 2.9) == 2 and string.find("abcabc", "b", 3.9) == 5 and string.find("abcabc", "b", 2 ^ 40) == 2 and string.match("abc", "b", 2 ^ 31) == "b")

@@ -142,3 +142,21 @@ local ok_create, create_error = pcall(function()
 	return table.create(-1, 0)
 end)
 assert(not ok_create and string.find(create_error, "^table.luau:%d+: invalid argument #1 to 'create' %(size out of range%)"), create_error)
+
+-- sort compares as Luau's sort does, so an order that contradicts itself fails where Luau's
+-- fails, short tables included.
+for _, n in { 4, 5, 13 } do
+	local t = {}
+	for i = 1, n do
+		t[i] = (i * 7) % 11
+	end
+	local ok, err = pcall(table.sort, t, function() return true end)
+	assert(not ok and string.find(err, "invalid order function for sorting", 1, true), n)
+end
+local compared = 0
+local ordered = { 5, 3, 9, 1, 7, 2, 8 }
+table.sort(ordered, function(a, b)
+	compared += 1
+	return a < b
+end)
+assert(compared == 14 and table.concat(ordered, ",") == "1,2,3,5,7,8,9", compared)
