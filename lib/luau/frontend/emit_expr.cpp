@@ -658,11 +658,61 @@ void Emitter::binary(AstExprBinary* b) {
         concat(b);
         return;
     }
+    if ((b->op == BinaryOp::equal || b->op == BinaryOp::not_equal) && !never_object(b->left) &&
+        !never_object(b->right)) {
+        // Luau asks __eq also when both sides are the same table or userdata; LuaJIT's `==`
+        // answers true at once. Comparisons with a value that cannot be one stay as they are.
+        put(b->op == BinaryOp::equal ? "(__luau.eq(" : "(not __luau.eq(");
+        expr(b->left);
+        put(",");
+        expr(b->right);
+        put("))");
+        return;
+    }
     static constexpr std::string_view ops[] = {"+",  "-",  "*", "/",  "//", "%",  "^",   "..",
                                                "~=", "==", "<", "<=", ">",  ">=", "and", "or"};
     expr(b->left);
     put(ops[static_cast<int>(b->op)]);
     expr(b->right);
+}
+
+bool Emitter::never_object(const AstExpr* e) const {
+    switch (e->kind) {
+        case ExprKind::nil:
+        case ExprKind::boolean:
+        case ExprKind::number:
+        case ExprKind::string:
+        case ExprKind::interp_string:
+            return true;
+        case ExprKind::local:
+            return constants_.contains(e->as<AstExprLocal>()->local);
+        case ExprKind::group:
+            return never_object(e->as<AstExprGroup>()->expr);
+        case ExprKind::type_assertion:
+            return never_object(e->as<AstExprTypeAssertion>()->expr);
+        case ExprKind::unary:
+            // `not` gives a boolean; a length is a number (__len must give one).
+            return e->as<AstExprUnary>()->op != UnaryOp::minus;
+        case ExprKind::binary: {
+            const AstExprBinary* b = e->as<AstExprBinary>();
+            switch (b->op) {
+                case BinaryOp::not_equal:
+                case BinaryOp::equal:
+                case BinaryOp::less:
+                case BinaryOp::less_equal:
+                case BinaryOp::greater:
+                case BinaryOp::greater_equal:
+                    return true;
+                case BinaryOp::and_:
+                case BinaryOp::or_:
+                    return never_object(b->left) && never_object(b->right);
+                default:
+                    return known_text(e);
+            }
+        }
+        default:
+            return false;
+    }
 }
 
 bool Emitter::inline_length(const AstExpr* e) const {

@@ -137,6 +137,9 @@ class Emitter {
     /// nothing to read twice.
     bool inline_concat(std::span<AstExpr* const> operands) const;
     void concat_inline(std::span<AstExpr* const> operands);
+    /// True when `expr` cannot give a table or userdata (nil, booleans, numbers, strings,
+    /// lengths, comparisons, folded constants): an equality with it needs no __eq of its own.
+    bool never_object(const AstExpr* expr) const;
     /// True when `#expr` is written inline: for plain locals, which cost nothing to read twice.
     bool inline_length(const AstExpr* expr) const;
     /// True when `expr` is known to give a string whose text Lua's `..` keeps as Luau would.

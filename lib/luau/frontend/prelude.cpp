@@ -31,6 +31,20 @@ local function metamethod(value, name)
   return nil
 end
 
+-- Equality as Luau has it: a table or userdata compared with itself still asks its __eq.
+local rawequal = rawequal
+function helpers.eq(a, b)
+  if rawequal(a, b) then
+    local t = type(a)
+    if t == "table" or t == "userdata" then
+      local handler = metamethod(a, "__eq")
+      if handler then return not not handler(a, b) end
+    end
+    return true
+  end
+  return a == b
+end
+
 -- Floor division: floor of the quotient, strings coerced like other arithmetic, then __idiv.
 function helpers.idiv(a, b)
   local ta, tb = type(a), type(b)

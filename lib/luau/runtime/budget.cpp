@@ -174,6 +174,7 @@ int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name
     lua_call(lua, 2, 2);
     if (lua_istable(lua, -1)) remember_function_names(lua, chunk_name, -1);
     lua_pop(lua, 1);
+    note_imports(lua, -1);
     // The chunk's function (and every closure it makes) counts in the state's one counter.
     int chunk = lua_gettop(lua);
     for (int i = 1;; ++i) {

@@ -129,7 +129,9 @@ std::string reword_error(std::string_view message) {
     for (auto [lua_text, luau_text] :
          {std::pair<std::string_view, std::string_view>{"loop in gettable",
                                                         "'__index' chain too long; possible loop"},
-          {"loop in settable", "'__newindex' chain too long; possible loop"}}) {
+          {"loop in settable", "'__newindex' chain too long; possible loop"},
+          {"attempt to yield across C-call boundary",
+           "attempt to yield across metamethod/C-call boundary"}}) {
         if (message.size() >= lua_text.size() &&
             message.substr(message.size() - lua_text.size()) == lua_text) {
             return std::string(message.substr(0, message.size() - lua_text.size())) +
@@ -143,13 +145,18 @@ std::string reword_error(std::string_view message) {
     if (bad != std::string_view::npos && (attempt == std::string_view::npos || bad < attempt)) {
         std::string text(message);
         // An argument that is not there at all is missing, as Luau words it; "(value
-        // expected)" is only ever said of an argument that is not there.
+        // expected)" is only ever said of an argument that is not there, and Luau names
+        // neither the function nor what it expected there.
         constexpr std::string_view absent = ", got no value)";
         if (text.ends_with(absent)) {
             text.replace(text.size() - absent.size(), absent.size(), ")");
             return text.replace(bad, 3, "missing");
         }
-        if (text.ends_with("(value expected)")) return text.replace(bad, 3, "missing");
+        if (text.ends_with("(value expected)")) {
+            std::size_t number_end = text.find_first_not_of("0123456789", bad + 14);
+            return text.substr(0, bad) + "missing argument #" +
+                   text.substr(bad + 14, number_end - bad - 14);
+        }
         return text.replace(bad, 3, "invalid");
     }
     if (attempt == std::string_view::npos) return std::string(message);

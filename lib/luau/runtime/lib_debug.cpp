@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/luau/frontend/compile.h"
+#include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -19,6 +20,16 @@ namespace detail {
 
 bool is_internal_source(const char* source) {
     return source != nullptr && std::strncmp(source, "=[luau ", 7) == 0;
+}
+
+bool find_frame(lua_State* thread, int level, lua_Debug* frame) {
+    int seen = -1;
+    for (FrameWalker frames(thread); frames.next(frame);) {
+        if (!lua_getinfo(thread, "S", frame)) return false;
+        if (is_internal_source(frame->source)) continue;
+        if (++seen == level) return true;
+    }
+    return false;
 }
 
 }  // namespace detail
@@ -69,17 +80,6 @@ void push_frame_function(lua_State* lua, lua_State* thread, lua_Debug* frame) {
     if (thread != lua) lua_xmove(thread, lua, 1);
 }
 
-// The frame at Luau's `level` in `thread`: the runtime's own Lua frames do not count.
-bool find_frame(lua_State* thread, int level, lua_Debug* frame) {
-    int seen = -1;
-    for (int i = 0; lua_getstack(thread, i, frame); ++i) {
-        if (!lua_getinfo(thread, "S", frame)) return false;
-        if (detail::is_internal_source(frame->source)) continue;
-        if (++seen == level) return true;
-    }
-    return false;
-}
-
 // --- errors ------------------------------------------------------------------------------
 
 struct Refinement {
@@ -87,6 +87,21 @@ struct Refinement {
     int level;
     std::string text;
 };
+
+// "... got userdata)" or "got cdata)" with the type name the argument goes by (vector, integer,
+// buffer, a kind's __type), read from the native frame's own slots.
+void refine_argument_type(lua_State* lua, Refinement& job, lua_Debug& frame, int number) {
+    std::string& text = job.text;
+    for (std::string_view loose : {"got userdata)", "got cdata)"}) {
+        if (!text.ends_with(loose)) continue;
+        if (lua_getlocal(job.thread, &frame, number) == nullptr) return;
+        if (job.thread != lua) lua_xmove(job.thread, lua, 1);
+        std::string name = type_name(lua, -1);
+        lua_pop(lua, 1);
+        text.replace(text.size() - loose.size() + 4, loose.size() - 5, name);
+        return;
+    }
+}
 
 // "bad argument #2 to 'f' (...)" with the name the function goes by; LuaJIT names the callee
 // from the call site and counts a method's arguments without its self.
@@ -115,6 +130,7 @@ void refine_argument(lua_State* lua, Refinement& job, lua_Debug& frame) {
     }
     text = fmt::format("{}bad argument #{} to '{}'{}", text.substr(0, start), number, name,
                        text.substr(open));
+    refine_argument_type(lua, job, frame, number);
 }
 
 // Pushes the instruction `pc` of the function at `function`, or nothing (false) past its end.
@@ -286,6 +302,27 @@ int line_in_text(std::string_view text, const char* short_src) {
     return std::atoi(std::string(text.substr(source.size() + 1, 12)).c_str());
 }
 
+// "[luau table]:4: ..." (an error that a native function raised while the runtime's own Lua
+// called it) with the position of the script's frame that called into the runtime.
+void refine_position(Refinement& job, int level) {
+    std::string& text = job.text;
+    if (!text.starts_with("[luau ")) return;
+    std::size_t close = text.find("]:");
+    std::size_t colon = close == std::string::npos ? close : text.find(": ", close + 2);
+    if (colon == std::string::npos ||
+        text.find_first_not_of("0123456789", close + 2) != colon || colon == close + 2)
+        return;
+    lua_Debug frame;
+    for (int i = level; lua_getstack(job.thread, i, &frame); ++i) {
+        if (!lua_getinfo(job.thread, "Sl", &frame)) return;
+        if (std::strcmp(frame.what, "C") == 0 || detail::is_internal_source(frame.source))
+            continue;
+        if (frame.currentline <= 0) return;
+        text = fmt::format("{}:{}{}", frame.short_src, frame.currentline, text.substr(colon));
+        return;
+    }
+}
+
 int run_refinement(lua_State* lua) {
     auto& job = *static_cast<Refinement*>(lua_touserdata(lua, 1));
     lua_settop(lua, 0);
@@ -308,6 +345,7 @@ int run_refinement(lua_State* lua) {
     refine_comparison(lua, job, failure);
     refine_for(lua, job, failure);
     refine_constant_write(lua, job, failure);
+    refine_position(job, level);
     return 0;
 }
 
@@ -348,7 +386,7 @@ int debug_info(lua_State* lua) {
     } else if (lua_isnumber(lua, arg)) {
         int level = static_cast<int>(lua_tointeger(lua, arg));
         luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
-        if (!find_frame(thread, level, &frame)) return 0;
+        if (!detail::find_frame(thread, level, &frame)) return 0;
         lua_getinfo(thread, "Sl", &frame);
         push_frame_function(lua, thread, &frame);
         function = lua_gettop(lua);
@@ -404,10 +442,14 @@ int debug_traceback(lua_State* lua) {
         text = message;
         text += '\n';
     }
+    // One walk down the stack: the runtime's own frames are left out of the levels as
+    // find_frame leaves them out.
     lua_Debug frame;
-    for (int i = level; find_frame(thread, i, &frame); ++i) {
-        lua_getinfo(thread, "Sl", &frame);
-        if (std::strcmp(frame.what, "C") == 0) continue;
+    int seen = -1;
+    for (detail::FrameWalker frames(thread); frames.next(&frame);) {
+        if (!lua_getinfo(thread, "Sl", &frame)) break;
+        if (detail::is_internal_source(frame.source)) continue;
+        if (++seen < level || std::strcmp(frame.what, "C") == 0) continue;
         text += frame.short_src;
         if (frame.currentline > 0) text += fmt::format(":{}", frame.currentline);
         lua_checkstack(thread, 2);
@@ -493,7 +535,8 @@ std::string refine_error(lua_State* lua, lua_State* thread, int level, std::stri
                        text.find("' on bad self ") != std::string_view::npos ||
                        text.find("attempt to compare ") != std::string_view::npos ||
                        text.find("'for' ") != std::string_view::npos ||
-                       text.find("constant location") != std::string_view::npos;
+                       text.find("constant location") != std::string_view::npos ||
+                       text.starts_with("[luau ");
     if (!interesting) return std::string(text);
     Refinement job{thread, level, std::string(text)};
     // Reading the frame needs a little memory and stack: without them the text stays as it is.

@@ -1,7 +1,10 @@
 // Luau's additions to math: clamp, sign, round, noise (Perlin's improved noise), lerp and map;
-// random with Luau's checks of its interval, and min and max with Luau's handling of NaN.
+// random and randomseed with Luau's generator and checks, log with Luau's bases, floor and ceil
+// that refuse a missing argument, and min and max with Luau's handling of NaN.
 
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <utility>
 
 #include "lib/luau/runtime/state_impl.h"
@@ -127,20 +130,93 @@ int math_map(lua_State* lua) {
     return 1;
 }
 
-// LuaJIT's random after Luau's checks: the bounds are integers and the interval is not empty.
+// Luau's generator: PCG32 (O'Neill's permuted congruential generator, XSH RR variant).
+std::uint32_t pcg32_next(std::uint64_t& state) {
+    constexpr std::uint64_t multiplier = 6364136223846793005ULL;
+    constexpr std::uint64_t increment = 105 | 1;
+    std::uint64_t old = state;
+    state = old * multiplier + increment;
+    auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    auto rotation = static_cast<std::uint32_t>(old >> 59u);
+    return (xorshifted >> rotation) | (xorshifted << ((0u - rotation) & 31u));
+}
+
+void pcg32_seed(std::uint64_t& state, std::uint64_t seed) {
+    state = 0;
+    pcg32_next(state);
+    state += seed;
+    pcg32_next(state);
+}
+
+std::uint64_t& random_state(lua_State* lua) { return detail::impl_of(lua).random_state; }
+
+// random(), random(u), random(l, u) with Luau's sequence for a seed and Luau's checks.
 int math_random(lua_State* lua) {
-    int count = lua_gettop(lua);
-    if (count > 2) return luaL_error(lua, "wrong number of arguments");
-    lua_Integer bounds[2] = {1, 1};
-    for (int i = 0; i < count; ++i) bounds[i] = luaL_checkinteger(lua, i + 1);
-    if (count == 1) luaL_argcheck(lua, 1 <= bounds[0], 1, "interval is empty");
-    if (count == 2) luaL_argcheck(lua, bounds[0] <= bounds[1], 2, "interval is empty");
-    lua_settop(lua, 0);
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    for (int i = 0; i < count; ++i) lua_pushinteger(lua, bounds[i]);
-    lua_call(lua, count, 1);
+    std::uint64_t& state = random_state(lua);
+    switch (lua_gettop(lua)) {
+        case 0: {
+            std::uint32_t low = pcg32_next(state);
+            std::uint32_t high = pcg32_next(state);
+            lua_pushnumber(lua, std::ldexp(static_cast<double>(
+                                               low | (static_cast<std::uint64_t>(high) << 32)),
+                                           -64));
+            return 1;
+        }
+        case 1: {
+            std::int32_t upper = detail::check_luau_int(lua, 1);
+            luaL_argcheck(lua, 1 <= upper, 1, "interval is empty");
+            std::uint64_t x = static_cast<std::uint64_t>(upper) * pcg32_next(state);
+            lua_pushinteger(lua, static_cast<std::int32_t>(1 + (x >> 32)));
+            return 1;
+        }
+        case 2: {
+            std::int32_t lower = detail::check_luau_int(lua, 1);
+            std::int32_t upper = detail::check_luau_int(lua, 2);
+            luaL_argcheck(lua, lower <= upper, 2, "interval is empty");
+            std::uint32_t span = static_cast<std::uint32_t>(upper) - static_cast<std::uint32_t>(lower);
+            luaL_argcheck(lua, span < UINT32_MAX, 2, "interval is too large");
+            std::uint64_t x = static_cast<std::uint64_t>(span + 1) * pcg32_next(state);
+            lua_pushinteger(lua, static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                                     static_cast<std::uint64_t>(lower) + (x >> 32))));
+            return 1;
+        }
+        default:
+            return luaL_error(lua, "wrong number of arguments");
+    }
+}
+
+int math_randomseed(lua_State* lua) {
+    // The seed is a 32-bit integer, widened with its sign.
+    pcg32_seed(random_state(lua), static_cast<std::uint64_t>(
+                                      static_cast<std::int64_t>(detail::check_luau_int(lua, 1))));
+    return 0;
+}
+
+// log(x [, base]): bases 2 and 10 take their own functions, others the quotient of logarithms.
+int math_log(lua_State* lua) {
+    double x = luaL_checknumber(lua, 1);
+    if (lua_isnoneornil(lua, 2)) {
+        lua_pushnumber(lua, std::log(x));
+        return 1;
+    }
+    double base = luaL_checknumber(lua, 2);
+    lua_pushnumber(lua, base == 2.0    ? std::log2(x)
+                        : base == 10.0 ? std::log10(x)
+                                       : std::log(x) / std::log(base));
     return 1;
 }
+
+// LuaJIT's compiled floor and ceil read a stale value where no argument was passed: the call
+// without one fails before it gets there.
+constexpr const char* k_rounding = R"lua(
+local rounding, name = ...
+local select, error = select, error
+local message = "missing argument #1 to '" .. name .. "' (number expected)"
+return function(...)
+    if select("#", ...) == 0 then error(message, 2) end
+    return rounding((...))
+end
+)lua";
 
 bool is_nan(double x) { return std::isnan(x); }
 bool is_inf(double x) { return std::isinf(x); }
@@ -162,7 +238,17 @@ void open_math(lua_State* lua) {
     set_function(lua, -1, "sign", math_sign);
     set_function(lua, -1, "round", math_round);
     set_function(lua, -1, "noise", math_noise);
-    wrap_function(lua, -1, "random", math_random);
+    set_function(lua, -1, "random", math_random);
+    set_function(lua, -1, "randomseed", math_randomseed);
+    set_function(lua, -1, "log", math_log);
+    for (const char* name : {"floor", "ceil"}) {
+        lua_pushstring(lua, name);
+        wrap_in_lua(lua, -2, name, k_rounding, "=[luau math]", 1);
+    }
+    // Seeded as Luau seeds it, from the state's address and the time.
+    pcg32_seed(random_state(lua), reinterpret_cast<std::uintptr_t>(lua) ^
+                                      static_cast<std::uint64_t>(std::time(nullptr)) ^
+                                      static_cast<std::uint64_t>(std::clock()));
     set_function(lua, -1, "min", math_extreme<false>);
     set_function(lua, -1, "max", math_extreme<true>);
     set_function(lua, -1, "lerp", math_lerp);

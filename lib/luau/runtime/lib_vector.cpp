@@ -18,7 +18,7 @@ constexpr const char* k_vector_source = R"lua(
 local ffi, text_of = ...
 local sqrt, floor, ceil, abs, atan2, huge = math.sqrt, math.floor, math.ceil, math.abs, math.atan2,
   math.huge
-local type, select, error, typeof = type, select, error, typeof
+local type, select, error, typeof, tonumber, ipairs = type, select, error, typeof, tonumber, ipairs
 
 ffi.cdef("typedef struct { const float x, y, z; } luau_vector;")
 local Vector = ffi.typeof("luau_vector")
@@ -58,11 +58,18 @@ meta.__sub = function(a, b)
   arith_error("sub", a, b)
 end
 
+-- A number scales a vector as a float, as Luau converts it.
 local function scale(op, a, b, f)
   local va, vb = istype(Vector, a), istype(Vector, b)
   if va and vb then return Vector(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z)) end
-  if va and type(b) == "number" then return Vector(f(a.x, b), f(a.y, b), f(a.z, b)) end
-  if vb and type(a) == "number" then return Vector(f(a, b.x), f(a, b.y), f(a, b.z)) end
+  if va and type(b) == "number" then
+    b = float(b)
+    return Vector(f(a.x, b), f(a.y, b), f(a.z, b))
+  end
+  if vb and type(a) == "number" then
+    a = float(a)
+    return Vector(f(a, b.x), f(a, b.y), f(a, b.z))
+  end
   arith_error(op, a, b)
 end
 
@@ -83,9 +90,6 @@ meta.__lt = function(a, b) error("attempt to compare " .. name_of(a) .. " < " ..
 meta.__le = function(a, b) error("attempt to compare " .. name_of(a) .. " <= " .. name_of(b), 2) end
 meta.__len = function() error("attempt to get length of a vector value", 2) end
 meta.__call = function() error("attempt to call a vector value", 2) end
-meta.__concat = function(a, b)
-  error("attempt to concatenate " .. name_of(a) .. " with " .. name_of(b), 2)
-end
 meta.__tostring = function(v)
   return text_of(v.x) .. ", " .. text_of(v.y) .. ", " .. text_of(v.z)
 end
@@ -116,6 +120,7 @@ local function check(v, n, fname)
 end
 
 local function number(n, i, fname, count)
+  if type(n) == "string" then n = tonumber(n) or n end
   if type(n) ~= "number" then
     if i > count then
       error("missing argument #" .. i .. " to '" .. fname .. "' (number expected)", 3)
@@ -128,52 +133,62 @@ end
 
 local lib = {}
 
+-- x and y are needed, z is 0 when not given.
 function lib.create(...)
   local count = select("#", ...)
   local x, y, z = ...
-  number(x, 1, "create", count)
-  number(y, 2, "create", count)
-  number(z, 3, "create", count)
-  return Vector(x, y, z)
+  x = number(x, 1, "create", count)
+  y = number(y, 2, "create", count)
+  if count < 3 then return Vector(x, y, 0) end
+  return Vector(x, y, number(z, 3, "create", count))
 end
 
-local function length(v) return sqrt(v.x * v.x + v.y * v.y + v.z * v.z) end
+-- The library computes in single precision, as Luau does: every product and sum of components
+-- is rounded to a float (one rounding of the exact result, which double arithmetic gives).
+local function dot(ax, ay, az, bx, by, bz)
+  return float(float(float(ax * bx) + float(ay * by)) + float(az * bz))
+end
+
+local function crossed(a, b)
+  return float(float(a.y * b.z) - float(a.z * b.y)), float(float(a.z * b.x) - float(a.x * b.z)),
+    float(float(a.x * b.y) - float(a.y * b.x))
+end
 
 function lib.magnitude(v)
   check(v, 1, "magnitude")
-  return float(length(v))
+  return float(sqrt(dot(v.x, v.y, v.z, v.x, v.y, v.z)))
 end
 
 function lib.normalize(v)
   check(v, 1, "normalize")
-  local m = length(v)
-  return Vector(v.x / m, v.y / m, v.z / m)
+  local inverse = float(1 / float(sqrt(dot(v.x, v.y, v.z, v.x, v.y, v.z))))
+  return Vector(v.x * inverse, v.y * inverse, v.z * inverse)
 end
 
 function lib.cross(a, b)
   check(a, 1, "cross")
   check(b, 2, "cross")
-  return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x)
+  return Vector(crossed(a, b))
 end
 
 function lib.dot(a, b)
   check(a, 1, "dot")
   check(b, 2, "dot")
-  return float(a.x * b.x + a.y * b.y + a.z * b.z)
+  return dot(a.x, a.y, a.z, b.x, b.y, b.z)
 end
 
--- The angle between a and b in radians; with an axis, negative when the turn from a to b is
--- clockwise around it.
+-- The angle between a and b in radians (in double precision from the float sine and cosine);
+-- with an axis, negative when the turn from a to b is clockwise around it.
 function lib.angle(a, b, axis)
   check(a, 1, "angle")
   check(b, 2, "angle")
-  local cx, cy, cz = a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x
-  local angle = atan2(sqrt(cx * cx + cy * cy + cz * cz), a.x * b.x + a.y * b.y + a.z * b.z)
+  local cx, cy, cz = crossed(a, b)
+  local angle = atan2(float(sqrt(dot(cx, cy, cz, cx, cy, cz))), dot(a.x, a.y, a.z, b.x, b.y, b.z))
   if axis ~= nil then
     check(axis, 3, "angle")
-    if cx * axis.x + cy * axis.y + cz * axis.z < 0 then angle = -angle end
+    if dot(cx, cy, cz, axis.x, axis.y, axis.z) < 0 then angle = -angle end
   end
-  return float(angle)
+  return angle
 end
 
 local function each(fname, f)
@@ -202,8 +217,11 @@ function lib.clamp(v, low, high)
   check(v, 1, "clamp")
   check(low, 2, "clamp")
   check(high, 3, "clamp")
-  if low.x > high.x or low.y > high.y or low.z > high.z then
-    error("invalid argument #3 to 'clamp' (max must be greater than or equal to min)", 2)
+  for _, c in ipairs({ "x", "y", "z" }) do
+    if not (low[c] <= high[c]) then
+      error("invalid argument #3 to 'clamp' (max." .. c .. " must be greater than or equal to min." ..
+        c .. ")", 2)
+    end
   end
   return Vector(clamp(v.x, low.x, high.x), clamp(v.y, low.y, high.y), clamp(v.z, low.z, high.z))
 end
@@ -228,9 +246,10 @@ lib.max = fold("max", function(a, b) return a > b end)
 function lib.lerp(a, b, t)
   check(a, 1, "lerp")
   check(b, 2, "lerp")
-  number(t, 3, "lerp", 3)
+  t = float(number(t, 3, "lerp", 3))
   if t == 1 then return b end
-  return Vector(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t)
+  local function part(x, y) return float(x + float(float(y - x) * t)) end
+  return Vector(part(a.x, b.x), part(a.y, b.y), part(a.z, b.z))
 end
 
 lib.zero = Vector(0, 0, 0)

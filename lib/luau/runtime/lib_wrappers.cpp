@@ -1,9 +1,11 @@
 // pcall, xpcall and the coroutine functions as Luau has them: errors they catch carry Luau's
 // wording, and coroutines can be closed. Written in Lua so that yields pass through them.
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -20,12 +22,14 @@ local function settle(ok, ...)
     return false, reword((...))
 end
 
--- The handler reads the failing frame before the stack unwinds.
-pcall = function(f, ...)
-    return settle(raw_xpcall(f, refine_here, ...))
-end
+local type, select = type, select
 
-local type = type
+-- The handler reads the failing frame before the stack unwinds.
+pcall = function(...)
+    local f = ...
+    if f == nil and select("#", ...) == 0 then error("missing argument #1", 2) end
+    return settle(raw_xpcall(f, refine_here, select(2, ...)))
+end
 
 -- A handler that fails is never entered again: LuaJIT would call it for its own error, and
 -- again for that one, as deep as the C stack allows.
@@ -36,8 +40,12 @@ local function settle_x(ok, ...)
     return false, ...
 end
 
-xpcall = function(f, handler, ...)
+xpcall = function(...)
+    local f, handler = ...
     if type(handler) ~= "function" then
+        if select("#", ...) < 2 then
+            error("missing argument #2 to 'xpcall' (function expected)", 2)
+        end
         error("invalid argument #2 to 'xpcall' (function expected, got " .. typeof(handler) ..
               ")", 2)
     end
@@ -48,14 +56,17 @@ xpcall = function(f, handler, ...)
         local result = handler(reword(refine_at(message)))
         entered = false
         return result
-    end, ...))
+    end, select(3, ...)))
 end
 
--- Argument errors name the library function, never these wrappers.
-local function expect(value, kind, name)
+-- Argument errors name the library function, never these wrappers: `count` arguments came.
+local function expect(count, value, kind, name)
     if type(value) ~= kind then
+        if count == 0 then
+            error("missing argument #1 to '" .. name .. "' (" .. kind .. " expected)", 3)
+        end
         error("invalid argument #1 to '" .. name .. "' (" .. kind .. " expected, got " ..
-              type(value) .. ")", 3)
+              typeof(value) .. ")", 3)
     end
 end
 
@@ -75,12 +86,13 @@ local function settle_resume(thread, ok, ...)
     return false, message
 end
 
-local function resume(thread, ...)
-    expect(thread, "thread", "resume")
+local function resume(...)
+    local thread = ...
+    if type(thread) ~= "thread" then expect(select("#", ...), thread, "thread", "resume") end
     if closed[thread] then return false, "cannot resume dead coroutine" end
     if nesting >= max_nesting then return false, "C stack overflow" end
     nesting = nesting + 1
-    return settle_resume(thread, raw_resume(thread, ...))
+    return settle_resume(thread, raw_resume(...))
 end
 
 -- A spent budget's own text passes through unchanged, with no position in front.
@@ -92,13 +104,15 @@ local function settle_wrap(thread, ok, ...)
     error(reword(refine_thread(thread, message)), 2)
 end
 
-co.status = function(thread)
-    expect(thread, "thread", "status")
+co.status = function(...)
+    local thread = ...
+    expect(select("#", ...), thread, "thread", "status")
     return status(thread)
 end
 co.resume = resume
-co.wrap = function(f)
-    expect(f, "function", "wrap")
+co.wrap = function(...)
+    local f = ...
+    expect(select("#", ...), f, "function", "wrap")
     local thread = raw_create(f)
     return function(...)
         if closed[thread] then error("cannot resume dead coroutine", 2) end
@@ -107,8 +121,9 @@ co.wrap = function(f)
         return settle_wrap(thread, raw_resume(thread, ...))
     end
 end
-co.close = function(thread)
-    expect(thread, "thread", "close")
+co.close = function(...)
+    local thread = ...
+    expect(select("#", ...), thread, "thread", "close")
     local now = status(thread)
     if now ~= "suspended" and now ~= "dead" then
         error("cannot close " .. now .. " coroutine", 2)
@@ -167,6 +182,29 @@ int refine_thread(lua_State* lua) {
     return refine_in(lua, thread, 0, 2);
 }
 
+// coroutine.yield: Luau cannot yield out of a metamethod (LuaJIT can), so a yield with a
+// metamethod's frame below it in its coroutine is refused; so is one below the helpers that
+// call metamethods for the emitted code (__len, __concat, __iter ...).
+int coroutine_yield(lua_State* lua) {
+    detail::FrameWalker frames(lua);
+    lua_Debug frame;
+    while (frames.next(&frame)) {
+        if (!lua_getinfo(lua, "Sn", &frame)) break;
+        // LuaJIT names a function that an instruction called for its metamethod "metamethod"
+        // (a call that compiled code stitched to a native function is a plain call).
+        bool metamethod =
+            frame.namewhat != nullptr && std::strcmp(frame.namewhat, "metamethod") == 0;
+        bool helper =
+            frame.source != nullptr && (std::strcmp(frame.source, "=[luau prelude]") == 0 ||
+                                        std::strcmp(frame.source, "=[luau length]") == 0);
+        if (metamethod || helper) {
+            lua_pushliteral(lua, "attempt to yield across metamethod/C-call boundary");
+            lua_error(lua);
+        }
+    }
+    return lua_yield(lua, lua_gettop(lua));
+}
+
 // The text a spent budget raises, or nil while the budget is not spent.
 int budget_expiry(lua_State* lua) {
     const auto& expired = detail::impl_of(lua).budget.expired;
@@ -203,6 +241,9 @@ void open_wrappers(lua_State* lua) {
     lua_pushcfunction(lua, refine_at);
     lua_pushcfunction(lua, refine_thread);
     lua_call(lua, 8, 0);
+    lua_getglobal(lua, "coroutine");
+    set_function(lua, -1, "yield", coroutine_yield);
+    lua_pop(lua, 1);
 }
 
 }  // namespace detail

@@ -31,6 +31,21 @@ int check_int(lua_State* lua, int arg) {
     return static_cast<int>(value);
 }
 
+std::int32_t check_luau_int(lua_State* lua, int arg) {
+    double value = luaL_checknumber(lua, arg);
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+std::int64_t luau_int64(double value) {
+    if (!(value > -9223372036854775809.0 && value < 9223372036854775808.0)) return INT64_MIN;
+    return static_cast<std::int64_t>(value);
+}
+
+std::uint32_t check_luau_unsigned(lua_State* lua, int arg) {
+    return static_cast<std::uint32_t>(luau_int64(luaL_checknumber(lua, arg)));
+}
+
 int opt_int(lua_State* lua, int arg, int fallback) {
     return lua_isnoneornil(lua, arg) ? fallback : check_int(lua, arg);
 }
@@ -132,6 +147,7 @@ void open_library_parts(lua_State* lua) {
     detail::open_buffer(lua);
     detail::open_vector(lua);
     detail::open_os(lua);
+    detail::open_env(lua);
     detail::open_wrappers(lua);
 }
 
@@ -146,7 +162,11 @@ return function(v)
     if t == "table" then
         if type(mt) == "table" then
             local handler = rawget(mt, "__len")
-            if handler then return (handler(v)) end
+            if handler then
+                local n = handler(v)
+                if type(n) ~= "number" then error("'__len' must return a number", 2) end
+                return n
+            end
         end
         local contents = frozen[v]
         if contents then return #contents end
@@ -156,7 +176,11 @@ return function(v)
     if t == "userdata" then
         -- Userdata measure through their own __len only.
         local own = raw_getmetatable(v)
-        if type(own) == "table" and rawget(own, "__len") ~= nil then return #v end
+        if type(own) == "table" and rawget(own, "__len") ~= nil then
+            local n = #v
+            if type(n) ~= "number" then error("'__len' must return a number", 2) end
+            return n
+        end
     end
     error("attempt to get length of a " .. typeof(v) .. " value", 2)
 end
@@ -166,7 +190,7 @@ end
 // function, a library table), so that it cannot change after the load; `root.field` only when
 // the root is a read-only table too. Lookups follow __index tables only: no script runs here.
 constexpr const char* k_imports = R"lua(
-local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack = ...
+local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack, unsafe = ...
 local function lookup(t, key)
     for _ = 1, 16 do
         local v = rawget(t, key)
@@ -187,6 +211,8 @@ local function lookup(t, key)
 end
 return function(...)
     local env = getfenv(2)
+    -- A script that had its environment from getfenv or setfenv may change what it reads.
+    if unsafe[env] then return end
     local count = select("#", ...) / 2
     local values = {}
     for i = 1, count do
@@ -216,6 +242,11 @@ void open_prelude(lua_State* lua) {
     // tables reach theirs through __iter) and ask LuaJIT's own type, which the compiler knows.
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_next_key);
     lua_setglobal(lua, "next");
+    // genv reads the caller's globals without marking them unsafe.
+    lua_getglobal(lua, "getfenv");
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getfenv_key);
+    lua_setglobal(lua, "getfenv");
+    lua_insert(lua, -2);
     lua_getglobal(lua, "type");
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
     lua_setglobal(lua, "type");
@@ -234,6 +265,8 @@ void open_prelude(lua_State* lua) {
     lua_setglobal(lua, "next");
     lua_insert(lua, -2);
     lua_setglobal(lua, "type");
+    lua_insert(lua, -2);
+    lua_setglobal(lua, "getfenv");
     if (lua_istable(lua, -1)) {
         // The bit32 functions and LuaJIT operations for bit32 calls written inline.
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_bit32_inline_key);
@@ -241,7 +274,7 @@ void open_prelude(lua_State* lua) {
         // Length as Luau measures it: a table's __len first, read-only tables by their
         // contents (LuaJIT's `#` sees the emptied table).
         if (luaL_loadbuffer(lua, k_length, std::char_traits<char>::length(k_length),
-                            "=[luau runtime]") != 0) {
+                            "=[luau length]") != 0) {
             lua_error(lua);
         }
         detail::push_frozen_map(lua);
@@ -263,7 +296,7 @@ void open_prelude(lua_State* lua) {
             if (!lua_getmetatable(l, 1)) lua_pushnil(l);
             return 1;
         });
-        lua_getglobal(lua, "getfenv");
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getfenv_key);
         // The table's own slots, read-only tables included (the global rawget reads contents).
         lua_pushcfunction(lua, [](lua_State* l) {
             luaL_checktype(l, 1, LUA_TTABLE);
@@ -274,7 +307,8 @@ void open_prelude(lua_State* lua) {
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
         lua_getglobal(lua, "select");
         lua_getglobal(lua, "unpack");
-        lua_call(lua, 7, 1);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_unsafe_envs_key);
+        lua_call(lua, 8, 1);
         lua_setfield(lua, -2, "imports");
     }
     detail::impl_of(lua).helpers_slot = luaL_ref(lua, LUA_REGISTRYINDEX);

@@ -235,6 +235,13 @@ RunResult<Ref> State::new_thread(const Ref& function) {
         lua_State* co = lua_newthread(l);
         push_ref(l, function);
         if (!lua_isfunction(l, -1)) luaL_error(l, "a coroutine needs a function");
+        // The coroutine's globals are the function's: getfenv(0), loadstring and the
+        // coroutines it makes see the script's environment, as a Luau thread's do.
+        if (!lua_iscfunction(l, -1)) {
+            lua_getfenv(l, -1);
+            lua_xmove(l, co, 1);
+            lua_replace(co, LUA_GLOBALSINDEX);
+        }
         lua_xmove(l, co, 1);
         thread = Ref::take_top(impl_->anchor, l);
     });

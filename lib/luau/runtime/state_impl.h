@@ -62,6 +62,7 @@ struct State::Impl {
     /// `memory.used`; what is left when the state closes is freed with it.
     std::unordered_map<void*, OwnedBlock> owned;
     void* host_pointer = nullptr;  ///< the embedding program's (`set_host_pointer`)
+    std::uint64_t random_state = 0;  ///< math.random's generator (lib_math.cpp)
     ~Impl();
 };
 
@@ -77,6 +78,9 @@ inline constexpr const char* k_next_key = "luau.next";        ///< next that kno
 inline constexpr const char* k_plain_next_key = "luau.plainnext";  ///< LuaJIT's own next
 inline constexpr const char* k_plain_getmetatable_key = "luau.plaingetmetatable";
 inline constexpr const char* k_plain_type_key = "luau.plaintype";
+inline constexpr const char* k_plain_getfenv_key = "luau.plaingetfenv";  ///< LuaJIT's getfenv
+/// Environments that getfenv or setfenv reached: no imports (weak keys).
+inline constexpr const char* k_unsafe_envs_key = "luau.unsafeenvs";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
@@ -138,6 +142,13 @@ class BudgetSteps {
 /// pushed instead); raises when the loader fails.
 int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name, int env_index);
 
+/// Records the chunk at `chunk_index` (a loaded chunk's function) with its environment when it
+/// holds imports, so that getfenv and setfenv can clear them (lib_env.cpp).
+void note_imports(lua_State* lua, int chunk_index);
+/// The frame at Luau's `level` in `thread` (0: the running function); the runtime's own Lua
+/// frames do not count. False past the bottom of the stack.
+bool find_frame(lua_State* thread, int level, lua_Debug* frame);
+
 /// Keeps the names of a chunk's declared functions (the table at `names_index`, name by the
 /// line a function starts on) for the chunk named `chunk_name` (with its '=' or '@').
 void remember_function_names(lua_State* lua, const char* chunk_name, int names_index);
@@ -175,6 +186,8 @@ void open_buffer(lua_State* lua);
 void open_os(lua_State* lua);
 void open_vector(lua_State* lua);
 void open_debug(lua_State* lua);
+/// getfenv and setfenv, which mark the environments they reach unsafe for imports.
+void open_env(lua_State* lua);
 /// The Lua-written wrappers (pcall, xpcall, coroutine) that reword errors and know closed
 /// coroutines; runs after the C parts.
 void open_wrappers(lua_State* lua);
@@ -192,6 +205,15 @@ void set_function(lua_State* lua, int table_index, const char* name, lua_CFuncti
 int check_int(lua_State* lua, int arg);
 /// Like `check_int`, with `fallback` for an absent or nil argument.
 int opt_int(lua_State* lua, int arg, int fallback);
+/// A whole-number argument as Luau reads one: truncated toward zero, and anything outside the
+/// range of a 32-bit integer (NaN included) as its smallest value, as the processor converts.
+std::int32_t check_luau_int(lua_State* lua, int arg);
+/// A number as the processor converts it to a 64-bit integer: truncated toward zero, and
+/// anything out of range (NaN included) as the smallest one.
+std::int64_t luau_int64(double value);
+/// An unsigned 32-bit argument as Luau reads one: the number as a 64-bit integer (`luau_int64`),
+/// cut to its low 32 bits.
+std::uint32_t check_luau_unsigned(lua_State* lua, int arg);
 
 /// `value` truncated toward zero and wrapped modulo 2^64 (non-finite values give 0), the way
 /// integer stores take numbers of any size.

@@ -5,6 +5,7 @@ assert(bit32.band() == 0xffffffff)
 assert(bit32.bor(1, 2, 4) == 7 and bit32.bxor(5, 1) == 4)
 assert(bit32.bnot(0) == 0xffffffff and bit32.bnot(-1) == 0)
 assert(bit32.btest(6, 2) and not bit32.btest(4, 2))
+assert(bit32.btest() == true and bit32.btest(3) == true and bit32.btest(1, 2, 4) == false)
 assert(bit32.lshift(1, 31) == 0x80000000 and bit32.lshift(1, 32) == 0)
 assert(bit32.rshift(0x80000000, 31) == 1 and bit32.rshift(1, -3) == 8)
 assert(bit32.arshift(0x80000000, 4) == 0xf8000000 and bit32.arshift(16, 2) == 4)
@@ -78,3 +79,14 @@ for _, bad in bad_calls do
 	local ok, e = pcall(inline, bad[1], bad[2])
 	assert(not ok and e:sub(-#bad[3]) == bad[3], e)
 end
+
+-- Arguments that the fast paths hand on reach the functions as they came: absent ones are
+-- missing, and the errors name the function.
+for _, case in { { bit32.bnot, "bnot" }, { bit32.countlz, "countlz" }, { bit32.arshift, "arshift" } } do
+	local ok, err = pcall(case[1])
+	assert(not ok and err == `missing argument #1 to '{case[2]}' (number expected)`, err)
+end
+local ok_shift, shift_error = pcall(bit32.lshift, 1)
+assert(not ok_shift and shift_error == "missing argument #2 to 'lshift' (number expected)", shift_error)
+local ok_btest, btest_error = pcall(bit32.btest, 1, "x")
+assert(not ok_btest and btest_error == "invalid argument #2 to 'btest' (number expected, got string)", btest_error)

@@ -73,3 +73,24 @@ end) == "attempt to index buffer with 'field'")
 assert(buffer_error(function()
 	(plain :: any)()
 end) == "attempt to call a buffer value")
+
+-- Sizes, offsets and counts are 32-bit integers as Luau reads them: truncated, out of range
+-- (NaN included) as the smallest one; values written are cut to their width.
+local function refusal(f: () -> ()): string
+	local ok, err = pcall(f)
+	assert(not ok, "expected an error")
+	return err
+end
+assert(string.find(refusal(function() buffer.create(-1) end), "^buffer.luau:%d+: invalid argument #1 to 'create' %(size%)$"))
+assert(string.find(refusal(function() buffer.create(2 ^ 31) end), "invalid argument #1 to 'create' (size)", 1, true))
+assert(refusal(function() buffer.create(2 ^ 30 + 1) end) == "memory allocation error: block too big")
+local bytes = buffer.create(8)
+assert(string.find(refusal(function() buffer.readstring(bytes, 0, -1) end), "invalid argument #3 to 'readstring' (size)", 1, true))
+buffer.writeu8(bytes, 0, 300)
+buffer.writei32(bytes, 4, 2 ^ 32 + 5)
+assert(buffer.readu8(bytes, -0.5) == 44 and buffer.readi32(bytes, 4.9) == 5)
+buffer.writeu32(bytes, 4, 1e100)
+assert(buffer.readu32(bytes, 4) == 0)
+assert(string.find(refusal(function() buffer.readu8(bytes, 2 ^ 32) end), "buffer access out of bounds", 1, true))
+buffer.fill(bytes, 0, 321, 2)
+assert(buffer.readu16(bytes, 0) == 0x4141 and buffer.readbits(bytes, 0, 4) == 1)

@@ -137,3 +137,11 @@ local _, wrapped = pcall(coroutine.wrap(function()
 	return t <= 1
 end))
 assert(wrapped == "errors.luau:137: attempt to compare table <= number", wrapped)
+
+-- An argument that any value would do for is only numbered when it is not there.
+for _, case in { { assert, 1 }, { tostring, 1 }, { type, 1 }, { rawequal, 1 }, { tonumber, 1 } } do
+	local ok, err = pcall(case[1])
+	assert(not ok and err == `missing argument #{case[2]}`, err)
+end
+local ok_equal, equal_error = pcall(rawequal, 1)
+assert(not ok_equal and equal_error == "missing argument #2", equal_error)

@@ -70,3 +70,39 @@ assert(math.isnan(math.nan) and not math.isnan(1) and math.isnan(0 / 0))
 assert(math.isinf(math.huge) and math.isinf(-math.huge) and not math.isinf(math.nan) and not math.isinf(1))
 assert(math.isfinite(1) and not math.isfinite(math.huge) and not math.isfinite(math.nan))
 assert(not pcall(math.isnan, "x"))
+
+-- Logarithms to a base are the quotient of logarithms; 2 and 10 take their own functions.
+assert(math.log(27, 3) == 3 and math.log(8, 2) == 3 and math.log(1000, 10) == 3)
+assert(math.log(125, 5) == math.log(125) / math.log(5))
+
+-- random is Luau's generator: the same seed gives Luau's sequence; bounds are 32-bit integers.
+math.randomseed(42)
+local sequence = { math.random(100), math.random(100), math.random(), math.random(1, 10) }
+assert(sequence[1] == 56 and sequence[2] == 23 and sequence[3] == 0.9202737237894263 and sequence[4] == 6)
+math.randomseed(-7)
+assert(math.random(1e9) == 955689011 and math.random(-5, 5) == -1)
+local random_refusals: { { any } } = {
+	{ { 2 ^ 31 }, "invalid argument #1 to 'random' (interval is empty)" },
+	{ { 0 }, "invalid argument #1 to 'random' (interval is empty)" },
+	{ { 3, 2 }, "invalid argument #2 to 'random' (interval is empty)" },
+	{ { -2 ^ 31, 2 ^ 31 - 1 }, "invalid argument #2 to 'random' (interval is too large)" },
+	{ { 1, 2, 3 }, "wrong number of arguments" },
+}
+for i, case in random_refusals do
+	local ok, err = pcall(math.random, table.unpack(case[1]))
+	assert(not ok and err == case[2], `random {i}: {err}`)
+end
+
+-- floor and ceil without an argument fail, also once the compiler has their calls.
+for _, round in { math.floor, math.ceil } do
+	local passed = 0
+	for i = 1, 300 do
+		local _ = i * 1.5
+		if pcall(round) then
+			passed += 1
+		end
+	end
+	assert(passed == 0)
+end
+local ok_floor, floor_error = pcall(math.floor)
+assert(not ok_floor and floor_error == "missing argument #1 to 'floor' (number expected)", floor_error)
