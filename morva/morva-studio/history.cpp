@@ -12,23 +12,43 @@ void record_op(EditHistory& history, const AppliedEdit& edit) {
     history.redo.clear();
 }
 
-StepResult undo_step(EditHistory& history, const StudioDoc& doc, const EditSchema& schema) {
-    if (history.undo.empty()) return NothingToDo{};
+std::optional<HistoryEntry> take_undo(EditHistory& history) {
+    if (history.undo.empty()) return std::nullopt;
     HistoryEntry entry = std::move(history.undo.back());
     history.undo.pop_back();
-    auto applied = apply_op(doc, entry.inverse, schema);
+    return entry;
+}
+
+std::optional<HistoryEntry> take_redo(EditHistory& history) {
+    if (history.redo.empty()) return std::nullopt;
+    HistoryEntry entry = std::move(history.redo.back());
+    history.redo.pop_back();
+    return entry;
+}
+
+void keep_undone(EditHistory& history, const AppliedEdit& undone) {
+    history.redo.push_back(HistoryEntry{undone.inverse, undone.op});
+}
+
+void keep_redone(EditHistory& history, const AppliedEdit& redone) {
+    push_undo(history, HistoryEntry{redone.op, redone.inverse});
+}
+
+StepResult undo_step(EditHistory& history, const StudioDoc& doc, const EditSchema& schema) {
+    auto entry = take_undo(history);
+    if (!entry) return NothingToDo{};
+    auto applied = apply_op(doc, entry->inverse, schema);
     if (!applied) return std::move(applied.error());
-    history.redo.push_back(HistoryEntry{applied->inverse, applied->op});
+    keep_undone(history, *applied);
     return std::move(*applied);
 }
 
 StepResult redo_step(EditHistory& history, const StudioDoc& doc, const EditSchema& schema) {
-    if (history.redo.empty()) return NothingToDo{};
-    HistoryEntry entry = std::move(history.redo.back());
-    history.redo.pop_back();
-    auto applied = apply_op(doc, entry.op, schema);
+    auto entry = take_redo(history);
+    if (!entry) return NothingToDo{};
+    auto applied = apply_op(doc, entry->op, schema);
     if (!applied) return std::move(applied.error());
-    push_undo(history, HistoryEntry{applied->op, applied->inverse});
+    keep_redone(history, *applied);
     return std::move(*applied);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -48,6 +49,16 @@ StepResult undo_step(EditHistory& history, const StudioDoc& doc, const EditSchem
 /// Takes the newest redo entry and applies it; on success the entry goes back on the undo
 /// queue, and the redo stack keeps the rest.
 StepResult redo_step(EditHistory& history, const StudioDoc& doc, const EditSchema& schema);
+
+/// The newest undo (redo) entry, taken off its stack; none when the stack is empty. With
+/// `keep_undone` (`keep_redone`) these are the two halves of a step, for callers that check
+/// more than `apply_op` before the step counts.
+std::optional<HistoryEntry> take_undo(EditHistory& history);
+std::optional<HistoryEntry> take_redo(EditHistory& history);
+/// Pushes the redo entry of an applied undo: the edit that applies the change again.
+void keep_undone(EditHistory& history, const AppliedEdit& undone);
+/// Pushes an applied redo back on the undo queue (the redo stack keeps the rest).
+void keep_redone(EditHistory& history, const AppliedEdit& redone);
 
 /// Empties both stacks.
 void clear_history(EditHistory& history);
