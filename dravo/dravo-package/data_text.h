@@ -9,6 +9,7 @@
 
 #include "dravo/dravo-package/data_value.h"
 #include "dravo/dravo-package/issue.h"
+#include "lib/toml_read/error_text.h"
 
 namespace dravo::package {
 
@@ -32,9 +33,8 @@ inline std::expected<DataValue, Issue> parse_map_json(std::string_view path,
     return parse_json_value(path, text);
 }
 
-/// The reader's error text for a TOML problem at 1-based `line` and `column`, `span` columns
-/// wide: the position line, the offending line of `text` with carets under it, then `message`.
-std::string toml_error_text(std::string_view text, std::size_t line, std::size_t column,
-                            std::size_t span, std::string_view message);
+/// The reader's error text for a TOML problem (the position line, the offending line with
+/// carets, the message).
+using toml_read::toml_error_text;
 
 }  // namespace dravo::package
