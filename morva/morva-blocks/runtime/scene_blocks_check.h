@@ -1,7 +1,8 @@
 #pragma once
 // The check of how a built world's scene and the blocks its game uses fit together: tutorial
 // and quest steps naming scene entities and items, pet, NPC and held models against the stock
-// library, the places block's private folder and the lobby's folders. It reads the world only.
+// library, the places block's private folder, the lobby's folders and, first, the puzzles'
+// graph. It reads the world only.
 
 #include <expected>
 
