@@ -112,6 +112,10 @@ struct MechanismWorld {
         world::teleport_player(world, joined->second, {x, 0.91f, z});
         return joined->second;
     }
+    /// The player's action list (bit k of its held actions is action k).
+    void actions(ScriptId player, std::vector<std::string> ids) {
+        world::set_player_actions(world, key_of(player), std::move(ids));
+    }
     world::PlayerKey key_of(ScriptId player) const {
         return world::is_player(world, player).second;
     }
