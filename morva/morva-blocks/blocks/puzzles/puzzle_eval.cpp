@@ -202,10 +202,10 @@ PuzzleEvaluation evaluate_puzzle(Board& board, std::span<const PuzzleNode> nodes
                 break;
         }
 
-        bool output = value;
-        if (state.latch) {
-            output = *state.latch;
-        } else if (!value && state.pulse) {
+        // A latch decides whatever the value says; a pending pulse shows at the first
+        // evaluation whose output would be off (a latched-off node included).
+        bool output = state.latch ? *state.latch : value;
+        if (!output && state.pulse) {
             state.pulse = false;
             output = true;
         }
