@@ -156,4 +156,67 @@ TEST(CliPuzzleCheck, WarningsAloneStillPass) {
     });
 }
 
+// A game whose server drives a puzzle through `@blocks/puzzles`, a door through `@blocks/doors`
+// and a beam through `@blocks/optics`; the engine's own `@std/puzzles` runs beside it on the
+// real natives. The test awaits the server's lines.
+TEST(CliPuzzleTest, APuzzleIsSolvedThroughTheBlocksModule) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    const std::string part = "\"Transform\": {\"position\": [0, 1, -4]}, " + k_part;
+    write(dir / "tovlen.toml",
+          k_manifest + "[blocks.currency]\nversion = \"1\"\n[blocks.doors]\nversion = \"1\"\n"
+                       "[blocks.optics]\nversion = \"1\"\n");
+    write(dir / "scene.json",
+          scene({entity("floor", "\"Transform\": {\"position\": [0, -0.5, 0]}, \"Part\": "
+                                 "{\"size\": [40, 1, 40]}"),
+                 entity("lever-a", "\"Lever\": {\"id\": \"a\"}, " + part),
+                 entity("lever-b", "\"Lever\": {\"id\": \"b\"}, \"Transform\": {\"position\": "
+                                   "[2, 1, -4]}, " + k_part),
+                 entity("goal", "\"Gate\": {\"id\": \"g\", \"op\": \"and\", \"inputs\": "
+                                "[\"a\", \"b\"], \"solved\": true}"),
+                 entity("door", "\"Door\": {}, \"Transform\": {\"position\": [6, 1.5, -4]}, "
+                                "\"Part\": {\"size\": [2, 3, 0.2]}"),
+                 entity("target", "\"Receiver\": {}, \"Transform\": {\"position\": [-6, 1, "
+                                  "-10]}, \"Part\": {\"size\": [1, 1, 0.2]}")}));
+    write(dir / "server" / "main.luau", R"(local Puzzles = require("@blocks/puzzles")
+local Doors = require("@blocks/doors")
+local Optics = require("@blocks/optics")
+local heard = {}
+Puzzles.onChanged(function(id, value)
+    table.insert(heard, `changed {id} {value}`)
+end)
+Puzzles.onSolved(function(id)
+    table.insert(heard, `solved {id}`)
+    log("heard " .. table.concat(heard, ", "))
+end)
+task.spawn(function()
+    task.wait(0.3)
+    log(`state before {Puzzles.state("g")}`)
+    Puzzles.set("a", true)
+    task.wait(0.3)
+    Puzzles.set("b", true)
+    task.wait(0.3)
+    log(`state after {Puzzles.state("g")} ui {Puzzles.ui()}`)
+    local door = World.find("door")
+    log(`door {Doors.setOpen(door, true)} {Doors.setOpen(door, true)} {Doors.owner(door) == nil}`)
+    local beam = Optics.trace(Vector3.new(-6, 1, 0), Vector3.new(0, 0, -1))
+    log(`beam {beam.ending} {beam.hit == World.find("target")}`)
+    local ok, err = pcall(Puzzles.wire, door, "nope", "open")
+    log(`wire {ok} {err}`)
+end)
+)");
+    write(dir / "tests" / "puzzle.luau", R"(local mark = test.eventMark()
+test.expectEvent("state before false", 10, mark)
+test.expectEvent("heard changed a true, changed b true, changed g true, solved g", 10, mark)
+test.expectEvent("state after true ui true", 10, mark)
+test.expectEvent("door true false true", 10, mark)
+test.expectEvent("beam receiver true", 10, mark)
+test.expectEvent('wire false .*no puzzle node has the id "nope"', 10, mark)
+)");
+    const auto run = run_cli({"test", dir.string()},
+                             {.env = {{"XDG_CONFIG_HOME", (home.path() / "config").string()}}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("PASS puzzle.luau"), std::string::npos) << run.out << run.err;
+}
+
 }  // namespace
