@@ -3,6 +3,7 @@
 #include "morva/morva-blocks/live/behaviours.h"
 
 #include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/blocks/interact/live/press_handlers.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-blocks/package_kits.h"
@@ -32,6 +33,11 @@ BlockBehaviours make_behaviours() {
         {"effects", bind_effects},
         {"free_camera", bind_free_camera},
         {"2d", bind_kit_2d},
+        {"interact", bind_interact},
+        {"doors", bind_doors},
+        {"presses", bind_presses},
+        {"puzzles", bind_puzzles},
+        {"optics", bind_optics},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
@@ -83,7 +89,10 @@ std::expected<ResolvedBlocks, dravo::package::Issues> resolve_game_blocks(
     return resolved;
 }
 
-void install_block_world(world::World& world) { world::vehicle::install_vehicle_hooks(world); }
+void install_block_world(world::World& world) {
+    world::vehicle::install_vehicle_hooks(world);
+    install_press_handlers(world);
+}
 
 std::vector<const GenreKit*> package_live_kits(const dravo::package::Package& package) {
     return package_kits(package, package_kit_folders(package), live_kits());
