@@ -30,6 +30,8 @@ BlockBehaviours make_behaviours() {
         {"vehicles", bind_vehicles},
         {"stock3d", bind_stock3d},
         {"effects", bind_effects},
+        {"inventory", bind_inventory},
+        {"currency", bind_currency},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
