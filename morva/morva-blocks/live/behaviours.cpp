@@ -32,6 +32,8 @@ BlockBehaviours make_behaviours() {
         {"effects", bind_effects},
         {"inventory", bind_inventory},
         {"currency", bind_currency},
+        {"shop", bind_shop},
+        {"commerce", bind_commerce},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -28,6 +28,8 @@ void bind_stock3d(BlockBinder& b);
 void bind_effects(BlockBinder& b);
 void bind_inventory(BlockBinder& b);
 void bind_currency(BlockBinder& b);
+void bind_shop(BlockBinder& b);
+void bind_commerce(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

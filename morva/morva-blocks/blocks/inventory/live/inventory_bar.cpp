@@ -52,6 +52,18 @@ bool write_inventory(world::World& world, ScriptId player, const InventoryState&
         .has_value();
 }
 
+std::optional<ValueList> saved_inventory(const world::World& world, ScriptId player) {
+    const auto kind = inventory_kind(world);
+    if (!kind) return std::nullopt;
+    return world::get_component(world, player, *kind);
+}
+
+void restore_inventory(world::World& world, ScriptId player, const ValueList& saved) {
+    const auto kind = inventory_kind(world);
+    if (!kind) return;
+    (void)world::apply_world_op(world, world::op::SetComponent{player, *kind, saved});
+}
+
 std::optional<std::string> equipped_item(const world::World& world, ScriptId player) {
     const auto state = read_inventory(world, player);
     if (!state || state->equipped < 1) return std::nullopt;

@@ -25,6 +25,14 @@ std::optional<InventoryState> read_inventory(const world::World& world, ScriptId
 /// the edit was refused. Callers queue their events only after a true answer.
 bool write_inventory(world::World& world, ScriptId player, const InventoryState& state);
 
+/// The player's `Inventory` values as stored: the copy an all-or-nothing change keeps; none
+/// without the kind or the component.
+std::optional<ValueList> saved_inventory(const world::World& world, ScriptId player);
+
+/// Puts a saved copy back whole (one set-component edit, no event); nothing without the
+/// `Inventory` kind.
+void restore_inventory(world::World& world, ScriptId player, const ValueList& saved);
+
 /// The id in the equipped slot; none without a bar, with nothing equipped, an equipped slot
 /// past the last or an empty one.
 std::optional<std::string> equipped_item(const world::World& world, ScriptId player);
