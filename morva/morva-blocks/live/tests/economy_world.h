@@ -18,6 +18,7 @@
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/items/items.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/registry/registry.h"
@@ -26,7 +27,7 @@
 
 namespace morva::blocks::testing {
 
-/// The world of a manifest whose block sections (and tables) are `blocks`.
+/// The world of a manifest whose block sections, tables and items are `blocks`.
 inline world::World manifest_world(const std::string& blocks, std::uint64_t seed = 1,
                                    std::uint32_t tick_hz = 30) {
     const std::string text =
@@ -48,6 +49,7 @@ inline world::World manifest_world(const std::string& blocks, std::uint64_t seed
                                   physics::new_physics_world());
     if (!world) std::abort();
     install_block_world(*world);
+    world::set_items(*world, manifest->items);
     world::scene::install_stock_library(*world, {});
     return std::move(*world);
 }
