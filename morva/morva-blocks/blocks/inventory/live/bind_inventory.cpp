@@ -50,12 +50,11 @@ BlockCallResult give(world::World& world, std::span<const Value> args) {
         return std::unexpected(
             fmt::format("\"{}\" is not an item name ([a-z0-9_], 1 to 32 bytes)", item));
     }
-    auto bar = player_bar(world, args);
-    if (!bar) return std::unexpected(bar.error());
-    InventoryState after = bar->second;
-    const std::int64_t given = add_to_slots(after, item, int_arg(args, 2));
-    store_if_changed(world, bar->first, bar->second, after);
-    return Value::integer(given);
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    const auto given = give_to_bar(world, *player, item, int_arg(args, 2));
+    if (!given) return std::unexpected(std::string(no_inventory));
+    return Value::integer(*given);
 }
 
 BlockCallResult take(world::World& world, std::span<const Value> args) {

@@ -52,6 +52,72 @@ bool write_inventory(world::World& world, ScriptId player, const InventoryState&
         .has_value();
 }
 
+namespace {
+
+// The stored slot lists when every item is a text and every count an integer, paired one to
+// one; null otherwise.
+struct StoredSlots {
+    const ValueList* items = nullptr;
+    const ValueList* counts = nullptr;
+};
+
+StoredSlots paired_slots(const ValueList& inventory) {
+    const ValueList* items = inventory.size() > 1 ? inventory[0].as_list() : nullptr;
+    const ValueList* counts = inventory.size() > 1 ? inventory[1].as_list() : nullptr;
+    if (!items || !counts || items->size() != counts->size()) return {};
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        if (!(*items)[i].as_str() || !(*counts)[i].as_int()) return {};
+    }
+    return {items, counts};
+}
+
+}  // namespace
+
+std::optional<std::int64_t> give_to_bar(world::World& world, ScriptId player,
+                                        std::string_view item, std::int64_t count) {
+    constexpr std::int64_t stack = 999;
+    const auto kind = inventory_kind(world);
+    const ValueList* stored = kind ? world::component_values(world, player, *kind) : nullptr;
+    if (!stored) return std::nullopt;
+    const StoredSlots slots = paired_slots(*stored);
+    if (!slots.items) {
+        auto state = read_inventory(world, player);
+        const InventoryState before = *state;
+        const std::int64_t given = add_to_slots(*state, item, count);
+        if (*state != before && write_inventory(world, player, *state)) {
+            world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
+        }
+        return given;
+    }
+    // What each slot takes, worked out on the stored values before anything is written.
+    const std::size_t n = slots.items->size();
+    std::vector<std::int64_t> put(n, 0);
+    const std::int64_t want = std::max<std::int64_t>(count, 0);
+    std::int64_t left = want;
+    for (const bool empty_pass : {false, true}) {
+        for (std::size_t i = 0; i < n && left > 0; ++i) {
+            const std::string& held = *(*slots.items)[i].as_str();
+            if (empty_pass ? !held.empty() : held != item) continue;
+            const std::int64_t room = stack - *(*slots.counts)[i].as_int() - put[i];
+            const std::int64_t k = std::min(room, left);
+            if (k <= 0) continue;
+            put[i] += k;
+            left -= k;
+        }
+    }
+    if (left == want) return 0;
+    ValueList& bar = *world::component_values_mut(world, player, *kind);
+    ValueList& items = *bar[0].as_list();
+    ValueList& counts = *bar[1].as_list();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (put[i] == 0) continue;
+        if (items[i].as_str()->empty()) *items[i].as_str() = item;
+        counts[i] = Value::integer(*counts[i].as_int() + put[i]);
+    }
+    world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
+    return want - left;
+}
+
 std::optional<ValueList> saved_inventory(const world::World& world, ScriptId player) {
     const auto kind = inventory_kind(world);
     if (!kind) return std::nullopt;
