@@ -55,6 +55,9 @@ struct BlockCalls {
     /// Completes the player's pending purchase prompt of that product (the dev store); false
     /// when none is pending or its product differs.
     std::function<bool(World&, ScriptId, std::string_view)> confirm_purchase;
+    /// Hands what outlives a rebuild of the world within one server run (the receipts the
+    /// commerce block honoured) from the old world to the new one.
+    std::function<void(const World&, World&)> carry_over;
     /// The save block's record of a player's save; none when the player has no loaded save.
     std::function<std::optional<PlayerSave>(World&, ScriptId)> snapshot_player_save;
     /// The save block's world save (world keys and saved entities); none without one.

@@ -38,6 +38,14 @@ BlockBehaviours make_behaviours() {
         {"presses", bind_presses},
         {"puzzles", bind_puzzles},
         {"optics", bind_optics},
+        {"inventory", bind_inventory},
+        {"currency", bind_currency},
+        {"shop", bind_shop},
+        {"dropper", bind_dropper},
+        {"commerce", bind_commerce},
+        {"crafting", bind_crafting},
+        {"loot", bind_loot},
+        {"pickups", bind_pickups},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

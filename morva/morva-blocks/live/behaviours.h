@@ -33,6 +33,14 @@ void bind_doors(BlockBinder& b);
 void bind_presses(BlockBinder& b);
 void bind_puzzles(BlockBinder& b);
 void bind_optics(BlockBinder& b);
+void bind_inventory(BlockBinder& b);
+void bind_currency(BlockBinder& b);
+void bind_shop(BlockBinder& b);
+void bind_dropper(BlockBinder& b);
+void bind_commerce(BlockBinder& b);
+void bind_crafting(BlockBinder& b);
+void bind_loot(BlockBinder& b);
+void bind_pickups(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
