@@ -30,6 +30,7 @@ BlockBehaviours make_behaviours() {
         {"vehicles", bind_vehicles},
         {"stock3d", bind_stock3d},
         {"effects", bind_effects},
+        {"save", bind_save},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

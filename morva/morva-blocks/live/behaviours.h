@@ -26,6 +26,7 @@ void bind_movement(BlockBinder& b);
 void bind_vehicles(BlockBinder& b);
 void bind_stock3d(BlockBinder& b);
 void bind_effects(BlockBinder& b);
+void bind_save(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
