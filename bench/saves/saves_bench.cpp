@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/blocks/save/save_block.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
+#include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/scene/stock_install.h"
@@ -38,13 +39,19 @@ mw::World save_world() {
     return std::move(*world);
 }
 
-std::string key_name(int n) { return "prog.k" + std::to_string(n); }
+std::string numbered(std::string_view head, int n) {
+    std::string text(head);
+    text += std::to_string(n);
+    return text;
+}
+
+std::string key_name(int n) { return numbered("prog.k", n); }
 
 // 50 loaded players, each with `keys` keys already written.
 std::vector<mb::ScriptId> loaded_players(mw::World& world, int keys) {
     std::vector<mb::ScriptId> ids;
     for (int p = 0; p < players; ++p) {
-        const mb::ScriptId id = mw::join_player_entity(world, "p" + std::to_string(p))->second;
+        const mb::ScriptId id = mw::join_player_entity(world, numbered("p", p))->second;
         mb::load_as_new_player(world, id);
         for (int k = 0; k < keys; ++k) mb::set_player_key(world, id, key_name(k), Value::integer(k));
         ids.push_back(id);

@@ -53,7 +53,7 @@ TEST(PlayerSaves, TimeAway) {
     const ScriptId ann = join(world, "Ann");
     ASSERT_TRUE(apply_player_save(world, ann, std::nullopt, now - 90, now));
     EXPECT_EQ(away_of(world, ann), 0);
-    EXPECT_TRUE(save_store(world)->players.at(ann).keys.empty());
+    EXPECT_TRUE(save_store(world)->players.at(ann).keys().empty());
     EXPECT_EQ(take_loaded(world), std::vector<ScriptId>{ann});
 }
 

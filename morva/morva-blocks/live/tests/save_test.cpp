@@ -52,7 +52,7 @@ TEST(SaveStore, KeyRule) {
         EXPECT_EQ(valid_save_key(c.key), c.valid) << c.key;
         KeyMap map;
         EXPECT_EQ(write_store_key(map, c.key, I(1), player_key_budget), c.valid) << c.key;
-        EXPECT_EQ(map.keys.size(), c.valid ? 1u : 0u);
+        EXPECT_EQ(map.keys().size(), c.valid ? 1u : 0u);
     }
     KeyMap map;
     EXPECT_TRUE(write_store_key(map, "missing", std::nullopt, player_key_budget));
@@ -109,7 +109,7 @@ TEST(SaveStore, ValuesTheFileCannotCarryAreRefused) {
         EXPECT_EQ(write_key(map, "k", c.value, player_key_budget),
                   c.storable ? KeyWrite::taken : KeyWrite::unstorable)
             << c.what;
-        if (!c.storable) EXPECT_EQ(map.keys.at("k"), I(1)) << c.what;
+        if (!c.storable) EXPECT_EQ(map.keys().at("k"), I(1)) << c.what;
     }
 }
 
@@ -117,7 +117,7 @@ TEST(SaveStore, ValuesTheFileCannotCarryAreRefused) {
 KeyMap map_costing(std::size_t cost) {
     KeyMap map;
     EXPECT_TRUE(write_store_key(map, "fill", S(std::string(cost - 6, 'x')), player_key_budget));
-    EXPECT_EQ(map.cost, cost);
+    EXPECT_EQ(map.cost(), cost);
     return map;
 }
 
@@ -135,13 +135,13 @@ TEST(SaveStore, BudgetEdges) {
     for (const Case& c : cases) {
         KeyMap map = map_costing(c.cost);
         EXPECT_EQ(write_store_key(map, "ab", c.value, player_key_budget), c.taken) << c.cost;
-        EXPECT_EQ(map.keys.contains("ab"), c.taken);
-        EXPECT_EQ(map.cost, c.taken ? player_key_budget : c.cost);
+        EXPECT_EQ(map.keys().contains("ab"), c.taken);
+        EXPECT_EQ(map.cost(), c.taken ? player_key_budget : c.cost);
     }
     // At the budget a large text is replaced by a short one: its own cost is released first.
     KeyMap full = map_costing(player_key_budget);
     EXPECT_TRUE(write_store_key(full, "fill", S("short"), player_key_budget));
-    EXPECT_EQ(full.cost, 4u + 7u);
+    EXPECT_EQ(full.cost(), 4u + 7u);
     // The world's map has its own budget.
     KeyMap world = map_costing(65536);
     EXPECT_TRUE(write_store_key(world, "more", I(1), world_key_budget));
@@ -167,9 +167,20 @@ TEST(SaveStore, RunningCostEqualsTheFullSum) {
                 value = L({B(true), S(std::string(random() % 50, 'z'))});
         }
         write_store_key(map, key, value, budget);
-        ASSERT_EQ(map.cost, key_map_cost(map.keys)) << step;
-        ASSERT_LE(map.cost, budget);
+        ASSERT_EQ(map.cost(), key_map_cost(map.keys())) << step;
+        ASSERT_LE(map.cost(), budget);
     }
+    // The index finds exactly the ordered keys, also in a copy made and changed afterwards.
+    KeyMap copy = map;
+    ASSERT_TRUE(write_store_key(copy, "k0", std::nullopt, budget));
+    for (int k = 0; k < 40; ++k) {
+        const std::string key = "k" + std::to_string(k);
+        const auto ordered = map.keys().find(key);
+        const Value* found = map.find(key);
+        ASSERT_EQ(found != nullptr, ordered != map.keys().end()) << key;
+        if (found) EXPECT_EQ(found, &ordered->second) << key;
+    }
+    EXPECT_EQ(copy.find("k0"), nullptr);
 }
 
 struct SaveWorld : ::testing::Test {

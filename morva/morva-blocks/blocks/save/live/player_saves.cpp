@@ -43,18 +43,18 @@ double time_away(const world::World& world, bool has_save, std::optional<std::ui
 
 // The loaded keys stay as stored; what breaks the key rule or the budget is only reported.
 void report_loaded_keys(world::World& world, ScriptId player, const KeyMap& map) {
-    for (const auto& [key, value] : map.keys) {
+    for (const auto& [key, value] : map.keys()) {
         if (!valid_save_key(key)) {
             add_save_notice(world, fmt::format("warning: save: {}'s save holds the key \"{}\", "
                                                "which breaks the key rule; it is kept as stored",
                                                player_name(world, player), key));
         }
     }
-    if (map.cost > player_key_budget) {
+    if (map.cost() > player_key_budget) {
         add_save_notice(world,
                         fmt::format("warning: save: {}'s keys cost {} bytes, past the {}-byte "
                                     "budget; they are kept, and new keys are refused",
-                                    player_name(world, player), map.cost, player_key_budget));
+                                    player_name(world, player), map.cost(), player_key_budget));
     }
 }
 
@@ -152,8 +152,8 @@ std::optional<PlayerSave> snapshot_player_save(const world::World& world, Script
             if (!live) save.components.push_back(component);
         }
     }
-    save.keys.reserve(map->second.keys.size());
-    for (const auto& [key, value] : map->second.keys) save.keys.emplace_back(key, value);
+    save.keys.reserve(map->second.keys().size());
+    for (const auto& [key, value] : map->second.keys()) save.keys.emplace_back(key, value);
     return save;
 }
 

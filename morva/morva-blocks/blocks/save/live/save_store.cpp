@@ -121,27 +121,53 @@ std::size_t key_map_cost(const SaveKeys& keys) {
     return cost;
 }
 
+KeyMap::KeyMap(const KeyMap& other) : keys_(other.keys_), cost_(other.cost_) { reindex(); }
+
+KeyMap& KeyMap::operator=(const KeyMap& other) {
+    if (this != &other) {
+        keys_ = other.keys_;
+        cost_ = other.cost_;
+        reindex();
+    }
+    return *this;
+}
+
+const Value* KeyMap::find(std::string_view key) const {
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &found->second->second;
+}
+
+void KeyMap::reindex() {
+    index_.clear();
+    index_.reserve(keys_.size());
+    for (auto it = keys_.begin(); it != keys_.end(); ++it) index_.emplace(it->first, it);
+}
+
 KeyWrite write_key(KeyMap& map, std::string_view key, std::optional<Value> value,
                    std::size_t budget) {
     if (!valid_save_key(key)) return KeyWrite::bad_key;
-    auto found = map.keys.find(key);
+    auto found = map.index_.find(key);
     if (!value) {
-        if (found != map.keys.end()) {
-            map.cost -= entry_cost(found->first, found->second);
-            map.keys.erase(found);
+        if (found != map.index_.end()) {
+            const auto entry = found->second;
+            map.cost_ -= entry_cost(entry->first, entry->second);
+            map.index_.erase(found);
+            map.keys_.erase(entry);
         }
         return KeyWrite::taken;
     }
     if (!storable_value(*value)) return KeyWrite::unstorable;
-    const std::size_t old = found == map.keys.end() ? 0 : entry_cost(key, found->second);
-    const std::size_t cost = map.cost - old + entry_cost(key, *value);
+    const std::size_t old =
+        found == map.index_.end() ? 0 : entry_cost(key, found->second->second);
+    const std::size_t cost = map.cost_ - old + entry_cost(key, *value);
     if (cost > budget) return KeyWrite::over_budget;
-    if (found == map.keys.end()) {
-        map.keys.emplace(std::string(key), std::move(*value));
+    if (found == map.index_.end()) {
+        auto [entry, added] = map.keys_.emplace(std::string(key), std::move(*value));
+        map.index_.emplace(entry->first, entry);
     } else {
-        found->second = std::move(*value);
+        found->second->second = std::move(*value);
     }
-    map.cost = cost;
+    map.cost_ = cost;
     return KeyWrite::taken;
 }
 
@@ -152,8 +178,9 @@ bool write_store_key(KeyMap& map, std::string_view key, std::optional<Value> val
 
 KeyMap key_map_of(const dravo::game::SavedKeys& keys) {
     KeyMap map;
-    for (const auto& [key, value] : keys) map.keys.insert_or_assign(key, value);
-    map.cost = key_map_cost(map.keys);
+    for (const auto& [key, value] : keys) map.keys_.insert_or_assign(key, value);
+    map.cost_ = key_map_cost(map.keys_);
+    map.reindex();
     return map;
 }
 
@@ -192,17 +219,17 @@ std::optional<Value> player_key(const world::World& world, ScriptId player, std:
     if (!store) return std::nullopt;
     auto map = store->players.find(player);
     if (map == store->players.end()) return std::nullopt;
-    auto found = map->second.keys.find(key);
-    if (found == map->second.keys.end()) return std::nullopt;
-    return found->second;
+    const Value* found = map->second.find(key);
+    if (!found) return std::nullopt;
+    return *found;
 }
 
 std::optional<Value> world_key(const world::World& world, std::string_view key) {
     const SaveStore* store = save_store(world);
     if (!store) return std::nullopt;
-    auto found = store->world_keys.keys.find(key);
-    if (found == store->world_keys.keys.end()) return std::nullopt;
-    return found->second;
+    const Value* found = store->world_keys.find(key);
+    if (!found) return std::nullopt;
+    return *found;
 }
 
 std::vector<std::pair<std::string, Value>> player_keys_with_prefix(const world::World& world,
@@ -212,7 +239,7 @@ std::vector<std::pair<std::string, Value>> player_keys_with_prefix(const world::
     if (!store) return {};
     auto map = store->players.find(player);
     if (map == store->players.end()) return {};
-    return keys_with_prefix(map->second.keys, prefix);
+    return keys_with_prefix(map->second.keys(), prefix);
 }
 
 bool is_save_loaded(const world::World& world, ScriptId player) {

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,10 +39,38 @@ inline constexpr std::size_t world_key_budget = 1048576;
 /// The longest key (bytes).
 inline constexpr std::size_t save_key_limit = 64;
 
-/// One key map with its cost (bytes), kept up to date by every write.
-struct KeyMap {
-    SaveKeys keys;
-    std::size_t cost = 0;
+/// Why a key write was refused, or `taken`.
+enum class KeyWrite { taken, bad_key, unstorable, over_budget };
+
+/// One key map: its keys in key order, a hash index over them (so a write to a key costs the
+/// same in a map of 50 keys as in one of 5,000) and its cost (bytes), both kept up to date by
+/// every write. Only `write_key` and `key_map_of` change it.
+class KeyMap {
+  public:
+    KeyMap() = default;
+    /// Copies rebuild the index over their own keys.
+    KeyMap(const KeyMap& other);
+    KeyMap& operator=(const KeyMap& other);
+    /// Moves keep the index: the map's nodes move along with it.
+    KeyMap(KeyMap&&) noexcept = default;
+    KeyMap& operator=(KeyMap&&) noexcept = default;
+
+    /// The keys in key order.
+    const SaveKeys& keys() const { return keys_; }
+    /// The sum of every entry's key length and value size (bytes).
+    std::size_t cost() const { return cost_; }
+    /// The value under the key; null when there is none.
+    const Value* find(std::string_view key) const;
+
+  private:
+    friend KeyWrite write_key(KeyMap& map, std::string_view key, std::optional<Value> value,
+                              std::size_t budget);
+    friend KeyMap key_map_of(const dravo::game::SavedKeys& keys);
+    void reindex();
+
+    SaveKeys keys_;
+    std::unordered_map<std::string_view, SaveKeys::iterator> index_;
+    std::size_t cost_ = 0;
 };
 
 /// The final save of a player who left, with the key the room knows the player by.
@@ -86,9 +115,6 @@ bool storable_value(const Value& value);
 
 /// The cost of every entry of the keys, summed anew.
 std::size_t key_map_cost(const SaveKeys& keys);
-
-/// Why a key write was refused, or `taken`.
-enum class KeyWrite { taken, bad_key, unstorable, over_budget };
 
 /// Sets (a value) or removes (none) one key. A removal of a missing key is taken; a value is
 /// refused for a bad key, a value the file cannot carry, or a cost past `budget`, and the map

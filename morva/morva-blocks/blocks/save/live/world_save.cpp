@@ -9,6 +9,7 @@
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/kits/kit_engine.h"
 #include "morva/morva-world/players/players.h"
 
 namespace morva::blocks {
@@ -131,8 +132,8 @@ std::optional<WorldSave> snapshot_world_save(world::World& world) {
     if (!saved_kind) return std::nullopt;
     WorldSave save;
     if (const SaveStore* store = save_store(world)) {
-        save.keys.reserve(store->world_keys.keys.size());
-        for (const auto& [key, value] : store->world_keys.keys) save.keys.emplace_back(key, value);
+        save.keys.reserve(store->world_keys.keys().size());
+        for (const auto& [key, value] : store->world_keys.keys()) save.keys.emplace_back(key, value);
     }
     std::vector<SavedKind> kinds;
     kinds.reserve(world.registry.kinds.size());
@@ -167,6 +168,8 @@ std::vector<std::string> restore_world_save(world::World& world, const WorldSave
     if (!saved_kind || !save_block_on(world)) return {"save: this world doesn't load the save block"};
     std::vector<std::string> messages;
     save_store_mut(world).world_keys = key_map_of(save.keys);
+    // Every body the restore makes or moves is refreshed once at the end, not at each edit.
+    world::set_physics_batching(world, true);
     const IdMap map = map_saved_ids(world, save, *saved_kind, messages);
     if (map.ids.size() + map.left_alone < save.entities.size()) {
         save_store_mut(world).restore_incomplete = true;
@@ -176,6 +179,7 @@ std::vector<std::string> restore_world_save(world::World& world, const WorldSave
     }
     destroy_unsaved(world, *saved_kind, map);
     restore_components(world, save, map, messages);
+    world::set_physics_batching(world, false);
     return messages;
 }
 
