@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -67,10 +68,19 @@ struct BlockCalls {
     /// Adds (true) or removes the player in the save block's set of saves being fetched.
     std::function<void(World&, PlayerKey, bool)> set_save_pending;
     /// Loads a fetched save into the save block (`at`: when it was written, s since 1970; `now`
-    /// the same clock), clears the pending mark and fires the block's Loaded event.
+    /// the same clock), clears the pending mark and fires the block's Loaded event; a player
+    /// whose save is loaded already keeps it.
     std::function<void(World&, PlayerKey, const PlayerSave&, std::optional<std::uint64_t> at,
                        std::uint64_t now)>
         apply_player_save;
+    /// Loads a player without a save (nowhere to keep saves, a fill bot); false when the player
+    /// is loaded already or the game has no save block.
+    std::function<bool(World&, PlayerKey)> load_as_new_player;
+    /// Puts a world save into the world just built; the lines of what could not be restored.
+    std::function<std::vector<std::string>(World&, const WorldSave&)> restore_world_save;
+    /// The save block's lines for the console (refused writes, saves not fully restored,
+    /// world saves not written), oldest first; taken out.
+    std::function<std::vector<std::string>(World&)> take_save_notices;
 };
 
 }  // namespace dravo::game

@@ -196,6 +196,7 @@ void reload_game(Room& room, package::Package package, bool reset) {
 void install_game_host(Room& room, game::GameHost host, bool reset) {
     // The players the old world takes with it keep what they had; its bots do not come along.
     queue_final_saves(room);
+    CarriedWorld world_save = queue_final_world_save(room);
     forget_fill_bots(room);
     std::vector<CarriedEditor> carried = take_playing_editors(room, reset);
     for (const net::ConnId conn : audience(room)) kick_session(room, conn, "reloading");
@@ -207,6 +208,7 @@ void install_game_host(Room& room, game::GameHost host, bool reset) {
         room.saves->world_save_on = game::save_block_on(room.host.world);
         room.saves->last_save_tick = 0;
     }
+    restore_carried_world(room, std::move(world_save));
     install_room_filter(room);
     if (clear_script_errors(room.live_script_errors)) room.live_errors_changed = true;
     for (const std::string& name : morva::world::block_names(room.host.world.registry)) {

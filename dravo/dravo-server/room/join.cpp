@@ -133,14 +133,21 @@ std::optional<JoinProfile> hosted_profile(Room& room, net::ConnId conn,
     return ticket_profile(*ticket, ticket_name(room, *ticket));
 }
 
-// Records the player's save identity and asks the save writer for its save; the room tick
-// takes the answer.
+// With nowhere to keep saves the player starts as a new one at once. Otherwise the room
+// records the player's save identity, marks the save pending and asks the save writer for it;
+// the room tick takes the answer.
 void start_save_fetch(Room& room, std::uint32_t player_id, const JoinProfile& profile) {
+    game::BlockCalls& blocks = room.host.blocks;
+    if (!room.saves) {
+        if (blocks.load_as_new_player) blocks.load_as_new_player(room.host.world, player_id);
+        return;
+    }
     game::SaveKey key;
     if (profile.account) key.account = static_cast<std::uint64_t>(*profile.account);
     key.name = profile.name;
     game::RoomSaves& saves = *room.saves;
     saves.player_keys[player_id] = key;
+    if (blocks.set_save_pending) blocks.set_save_pending(room.host.world, player_id, true);
     saves.queue.load_player(key, player_id, [fetched = saves.fetched](game::LoadedSave loaded) {
         fetched->push_back(std::move(loaded));
     });
@@ -232,7 +239,7 @@ void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
     if (auto* record = morva::world::player_record(room.host.world, player_id)) {
         record->friends.assign(profile.friends.begin(), profile.friends.end());
     }
-    if (room.saves) start_save_fetch(room, player_id, profile);
+    start_save_fetch(room, player_id, profile);
     Session* session = find_session(room, conn);
     if (session == nullptr) return;
     SessionPlayer player;

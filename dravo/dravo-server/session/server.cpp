@@ -21,6 +21,7 @@
 #include "dravo/dravo-server/test_feed/hub_view.h"
 #include "dravo/dravo-server/session/main_loop.h"
 #include "dravo/dravo-server/room/ops.h"
+#include "dravo/dravo-server/saves/save_traffic.h"
 #include "dravo/dravo-testctl/hub_task.h"
 #include "lib/base/hex.h"
 #include "lib/webtransport/session.h"
@@ -176,20 +177,20 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
             fail(std::move(document.error()).context("loading the world save"));
             co_return;
         }
+        std::vector<std::string> restored;
         if (*document) {
             auto parsed = game::parse_world_save(**document);
             if (!parsed) {
                 fail(base::Error(parsed.error()));
                 co_return;
             }
-            // Without the save block's restore the world would start fresh and its first save
-            // would replace the kept one: refuse instead of losing it.
-            fail(base::Error("restoring a world save is not part of this build")
-                     .context("loading the world save"));
-            co_return;
+            if (room.host.blocks.restore_world_save) {
+                restored = room.host.blocks.restore_world_save(room.host.world, *parsed);
+            }
         }
         room.saves = game::RoomSaves{
             *location, game::start_save_writer(io.get_executor(), *location), {}, 0, true};
+        print_restore_lines(room, restored);
     }
     // 9. Hosted services: refused above.
     // 10. Word lists.

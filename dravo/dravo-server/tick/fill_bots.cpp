@@ -46,6 +46,11 @@ void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
     }
     const auto [player, entity] = *joined;
     game::set_player_key_names(room.host, player, game_action_ids(room));
+    // A bot has no save to fetch: it starts as a new player, so blocks that wait for a loaded
+    // save work for it too.
+    if (room.host.blocks.load_as_new_player) {
+        room.host.blocks.load_as_new_player(room.host.world, player);
+    }
     room.fill_bots.push_back(FillBot{player, entity, 0});
     room.bot_serial = n + 1;
     game::feed_print(room.feed, now, fmt::format("bot {} joined (real {})", n, people));

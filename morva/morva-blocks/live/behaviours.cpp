@@ -46,6 +46,7 @@ BlockBehaviours make_behaviours() {
         {"crafting", bind_crafting},
         {"loot", bind_loot},
         {"pickups", bind_pickups},
+        {"save", bind_save},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -41,6 +41,7 @@ void bind_commerce(BlockBinder& b);
 void bind_crafting(BlockBinder& b);
 void bind_loot(BlockBinder& b);
 void bind_pickups(BlockBinder& b);
+void bind_save(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

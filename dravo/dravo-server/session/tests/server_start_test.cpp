@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,28 +264,42 @@ std::string interrupt_and_wait(LocalServer& server) {
     return ::testing::internal::GetCapturedStderr();
 }
 
-TEST(ServerSaves, ASaveFolderNeverClaimsUnmadeSavesNorReplacesAKeptWorld) {
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A kept world save is restored at start and written back at the stop, keys and saved
+// entities alike; a broken one is named by the save reader alone.
+TEST(ServerSaves, ASaveFolderKeepsTheWorldAcrossRestarts) {
     testing::GameFolder folder("saving");
     const auto saves = folder.path() / "saves";
     ServerInputs inputs = testing::inputs_for(folder);
     inputs.options.save_folder = saves;
     auto server = spawn_server(std::move(inputs));
     ASSERT_TRUE(server) << server.error().to_string();
-    // The save block's snapshots are not installed: nothing was saved, and the stop says so.
-    EXPECT_EQ(interrupt_and_wait(*server),
-              "stopping\nerror: not saved: the save block's snapshots of the world are not part "
-              "of this build\n");
-    std::filesystem::create_directories(saves);
-    std::ofstream(saves / "world.json") << game::encode_world_document(game::WorldSave{}).document;
+    EXPECT_EQ(interrupt_and_wait(*server), "stopping\nsaved\n");
+    auto fresh = game::parse_world_save(read_text(saves / "world.json"));
+    ASSERT_TRUE(fresh) << fresh.error();
+    EXPECT_EQ(*fresh, game::WorldSave{});
 
-    // A kept world save is never overwritten by a fresh world; a broken one is named by the
-    // save reader alone.
+    game::WorldSave kept;
+    kept.keys = {{"sky.day", morva::schema::Value::integer(4)}};
+    kept.entities.push_back({57, std::nullopt, {{"Saved", {}}}});
+    std::ofstream(saves / "world.json") << game::encode_world_document(kept).document;
     auto again = testing::inputs_for(folder);
     again.options.save_folder = saves;
-    auto refused = spawn_server(std::move(again));
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().to_string(),
-              "loading the world save: restoring a world save is not part of this build");
+    auto restored = spawn_server(std::move(again));
+    ASSERT_TRUE(restored) << restored.error().to_string();
+    EXPECT_EQ(interrupt_and_wait(*restored), "stopping\nsaved\n");
+    auto written = game::parse_world_save(read_text(saves / "world.json"));
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(written->keys, kept.keys);
+    ASSERT_EQ(written->entities.size(), 1u);
+    EXPECT_EQ(written->entities[0].components, kept.entities[0].components);
+
     std::ofstream(saves / "world.json") << "{";
     auto broken_inputs = testing::inputs_for(folder);
     broken_inputs.options.save_folder = saves;

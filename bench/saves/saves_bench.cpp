@@ -1,0 +1,116 @@
+// The save block's hot paths: a tick of key writes (50 players writing 20 keys each into maps
+// of a given size, which must stay flat in the size), the snapshots of those 50 players for an
+// autosave, and restoring a world save of 2,048 entities (a transform and a part each) into a
+// freshly built world.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "morva/morva-blocks/blocks/save/live/player_saves.h"
+#include "morva/morva-blocks/blocks/save/live/world_save.h"
+#include "morva/morva-blocks/blocks/save/save_block.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-physics/physics_world.h"
+#include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/new_world.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/scene/stock_install.h"
+
+namespace {
+
+namespace mb = morva::blocks;
+namespace mw = morva::world;
+using morva::schema::Value;
+
+constexpr int players = 50;
+constexpr int writes_per_player = 20;
+
+mw::World save_world() {
+    std::vector<mb::BlockDescriptor> list = mb::bound_core_blocks();
+    list.push_back(mb::declare_save_block());
+    mb::bind_declarations(list, mb::block_behaviours());
+    std::vector<mw::BlockConfig> configs;
+    for (auto& d : list) configs.push_back(mw::block_config_defaults(std::move(d)));
+    auto world =
+        mw::new_world({1, 30, 128, false}, std::move(configs), morva::physics::new_physics_world());
+    mb::install_block_world(*world);
+    mw::scene::install_stock_library(*world, {});
+    return std::move(*world);
+}
+
+std::string numbered(std::string_view head, int n) {
+    std::string text(head);
+    text += std::to_string(n);
+    return text;
+}
+
+std::string key_name(int n) { return numbered("prog.k", n); }
+
+// 50 loaded players, each with `keys` keys already written.
+std::vector<mb::ScriptId> loaded_players(mw::World& world, int keys) {
+    std::vector<mb::ScriptId> ids;
+    for (int p = 0; p < players; ++p) {
+        const mb::ScriptId id = mw::join_player_entity(world, numbered("p", p))->second;
+        mb::load_as_new_player(world, id);
+        for (int k = 0; k < keys; ++k) mb::set_player_key(world, id, key_name(k), Value::integer(k));
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+void BM_KeyWritesPerTick(benchmark::State& state) {
+    mw::World world = save_world();
+    const int keys = static_cast<int>(state.range(0));
+    const std::vector<mb::ScriptId> ids = loaded_players(world, keys);
+    std::vector<std::string> names;
+    for (int k = 0; k < writes_per_player; ++k) names.push_back(key_name(k * (keys / 20 + 1) % keys));
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        for (const mb::ScriptId id : ids) {
+            for (const std::string& name : names) {
+                benchmark::DoNotOptimize(mb::set_player_key(world, id, name, Value::integer(++n)));
+            }
+        }
+    }
+    state.SetLabel(std::to_string(players * writes_per_player) + " writes a tick");
+}
+BENCHMARK(BM_KeyWritesPerTick)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_SnapshotsOfFiftyPlayers(benchmark::State& state) {
+    mw::World world = save_world();
+    const std::vector<mb::ScriptId> ids = loaded_players(world, 500);
+    for (auto _ : state) {
+        for (const mb::ScriptId id : ids) benchmark::DoNotOptimize(mb::snapshot_player_save(world, id));
+    }
+}
+BENCHMARK(BM_SnapshotsOfFiftyPlayers)->Unit(benchmark::kMicrosecond);
+
+void BM_RestoreWorldSave(benchmark::State& state) {
+    mw::World source = save_world();
+    const auto saved = *mw::component_by_name(source.registry, "Saved");
+    const auto transform = *mw::component_by_name(source.registry, "Transform");
+    const auto part = *mw::component_by_name(source.registry, "Part");
+    for (int i = 0; i < 2048; ++i) {
+        const float x = static_cast<float>(i % 64) * 2, z = static_cast<float>(i / 64) * 2;
+        (void)mw::spawn_entity(
+            source, {{saved, {}},
+                     {transform, {Value::vec3(x, 0, z), Value::number(0), Value::rotation(0, 0, 0, 1)}},
+                     {part, {}}});
+    }
+    const mb::WorldSave save = *mb::snapshot_world_save(source);
+    for (auto _ : state) {
+        state.PauseTiming();
+        mw::World world = save_world();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(mb::restore_world_save(world, save));
+        state.PauseTiming();
+        {
+            mw::World gone = std::move(world);
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RestoreWorldSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace
