@@ -66,6 +66,7 @@ struct FakePlatform::Impl {
     std::map<std::string, std::vector<json>> versions;  ///< oldest first
     std::map<std::string, std::string> bundles;
     std::map<std::string, std::string> stored;  ///< saves and drafts by path
+    FakeServices services;
     std::int64_t clock = 1'700'000'000;
 
     json new_game(std::string_view slug, std::string_view title, const json& visibility) {
@@ -135,6 +136,7 @@ struct FakePlatform::Impl {
             if (bundle == bundles.end()) return error_answer(404, "no_bundle", "no such bundle");
             return {200, "application/octet-stream", bundle->second};
         }
+        if (auto served = services.answer(request)) return std::move(*served);
         if (segments[0] == "api" && n >= 2 &&
             (segments[1] == "hosted" || segments[1] == "studio")) {
             if (method == "PUT") {
@@ -288,6 +290,8 @@ std::optional<std::string> FakePlatform::bundle(std::string_view id) const {
     if (found == impl_->bundles.end()) return std::nullopt;
     return found->second;
 }
+
+FakeServices& FakePlatform::services() { return impl_->services; }
 
 std::optional<std::string> FakePlatform::stored(std::string_view path) const {
     std::lock_guard lock(impl_->mutex);

@@ -1,6 +1,7 @@
 #pragma once
 // A fake of the platform's web API for tests, on 127.0.0.1: device codes confirmed after a set
-// number of polls, one account, games, versions, bundles by id, hosted saves and studio drafts.
+// number of polls, one account, games, versions, bundles by id, hosted saves, studio drafts and
+// the hosted services (see fake_services.h).
 // It records every request and can be told to answer the next matching request its own way
 // (an HTML 502, an empty body, another charset, silence, a closed connection).
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dravo/dravo-platform-api/testing/fake_services.h"
 #include "dravo/dravo-platform-api/testing/test_server.h"
 
 namespace dravo::platform_api::testing {
@@ -56,6 +58,8 @@ class FakePlatform {
     std::optional<std::string> bundle(std::string_view id) const;
     /// The stored hosted save or draft at `path` ("/api/hosted/g/world").
     std::optional<std::string> stored(std::string_view path) const;
+    /// The hosted services' state: receipts, passes, the billboard ad, boards and trades.
+    FakeServices& services();
 
   private:
     struct Impl;
