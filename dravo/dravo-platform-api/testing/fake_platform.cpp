@@ -60,6 +60,8 @@ struct FakePlatform::Impl {
         ScriptedAnswer answer;
     };
     std::deque<Script> scripts;
+    /// Requests whose answers are lost after the routes handled them, with how many more.
+    std::map<std::pair<std::string, std::string>, unsigned> lost;
     std::map<std::string, unsigned> device_polls;  ///< device code → polls so far
     unsigned device_codes = 0;
     std::map<std::string, json> games;
@@ -90,6 +92,12 @@ struct FakePlatform::Impl {
                 scripts.erase(it);
                 return answer;
             }
+        }
+        auto lose = lost.find({request.method, request.path()});
+        if (lose != lost.end()) {
+            if (--lose->second == 0) lost.erase(lose);
+            (void)route(request);
+            return ScriptedAnswer{.close = true};
         }
         return route(request);
     }
@@ -271,6 +279,12 @@ void FakePlatform::script(std::string method, std::string path, ScriptedAnswer a
 }
 
 void FakePlatform::script_next(ScriptedAnswer answer) { script("", "", std::move(answer)); }
+
+void FakePlatform::lose_answers(std::string method, std::string path, unsigned times) {
+    if (times == 0) return;
+    std::lock_guard lock(impl_->mutex);
+    impl_->lost[{std::move(method), std::move(path)}] += times;
+}
 
 void FakePlatform::add_game(std::string_view slug, std::string_view title) {
     std::lock_guard lock(impl_->mutex);

@@ -49,6 +49,10 @@ class FakePlatform {
     void script(std::string method, std::string path, ScriptedAnswer answer);
     /// The next request, whatever it is, gets `answer`.
     void script_next(ScriptedAnswer answer);
+    /// The next `times` requests with this method and path are handled as usual, then their
+    /// connection is closed without the answer: the platform did the work, the client never
+    /// hears of it.
+    void lose_answers(std::string method, std::string path, unsigned times = 1);
 
     /// Adds a game with no versions.
     void add_game(std::string_view slug, std::string_view title);
