@@ -54,14 +54,11 @@ void set_billboard_text(morva::world::World& world, std::string_view text) {
     if (!kind) return;
     const std::string shown(base::cut_at_char_limit(text, billboard_text_chars));
     for (const morva::world::ScriptId entity : billboard_entities(world)) {
-        auto applied = morva::world::apply_world_op(
+        // The world fits the text to the field's 80 bytes; a billboard it refuses the text for
+        // keeps its own.
+        (void)morva::world::apply_world_op(
             world, morva::world::op::SetComponent{
                        entity, *kind, {morva::world::Value::string(shown)}});
-        if (!applied) {
-            std::fprintf(stderr, "warning: the billboard ad on %s: %s\n",
-                         morva::world::entity_label(world, entity).c_str(),
-                         applied.error().to_string().c_str());
-        }
     }
 }
 

@@ -55,7 +55,7 @@ boost::asio::awaitable<void> fetch_billboard_ad(platform_api::PlatformClient cli
 std::vector<morva::world::ScriptId> billboard_entities(const morva::world::World& world);
 
 /// Puts the first 80 characters of `text` on every entity that carries `Billboard`; nothing
-/// without the kind. A billboard the world refuses the text for keeps its own (a warning).
+/// without the kind. The world keeps what fits the field's 80 bytes, cut at a character.
 void set_billboard_text(morva::world::World& world, std::string_view text);
 
 /// The pass's billboard step: the texts that came, then a fetch when the game has billboards

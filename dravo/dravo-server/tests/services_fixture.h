@@ -25,7 +25,7 @@
 
 namespace dravo::server::testing {
 
-namespace blocks = morva::blocks;
+namespace blocks = ::morva::blocks;
 
 /// The commerce, trading and leaderboards blocks as the platform services meet them.
 struct FakeBlocks {
