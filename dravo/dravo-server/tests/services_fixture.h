@@ -130,6 +130,28 @@ struct ServicesRoom {
         room.services.request_limit = std::chrono::seconds(2);
     }
 
+    /// A connection with a session that has not joined yet; its messages go to `outs`.
+    net::ConnId connect() {
+        auto registration = net::register_connection(channel.first, std::nullopt, false);
+        auto event = channel.second.try_take();
+        Session session;
+        session.handle = std::move(std::get<net::NetEvent::Connected>(event->kind).handle);
+        room.sessions[registration.conn] = std::move(session);
+        outs[registration.conn] = std::move(registration.out);
+        return registration.conn;
+    }
+
+    /// The messages queued for the connection since the last call, decoded.
+    std::vector<net::ServerMessageDto> sent(net::ConnId conn) {
+        std::vector<net::ServerMessageDto> out;
+        while (auto item = outs[conn].try_take()) {
+            auto decoded = net::decode_server_message(item->bytes);
+            EXPECT_TRUE(decoded) << (decoded ? "" : decoded.error());
+            if (decoded) out.push_back(std::move(*decoded));
+        }
+        return out;
+    }
+
     /// A session joined as a player with an account (none: without one); its character entity.
     std::uint32_t join(const std::string& name, std::optional<std::int64_t> account) {
         auto registration = net::register_connection(channel.first, std::nullopt, false);
