@@ -149,12 +149,12 @@ void start_due_draft_save(Room& room, HostedStudio& studio, HostedStudio::Clock:
 
 }  // namespace
 
-HostedStudio new_hosted_studio(const HostedStudioOptions& options,
-                               HostedStudio::Clock::time_point now) {
+HostedStudio new_hosted_studio(const HostOptions& host, HostedStudio::Clock::time_point now) {
     HostedStudio studio;
-    if (options.platform && options.platform_token && options.game) {
+    const HostedStudioOptions options = host.studio.value_or(HostedStudioOptions{});
+    if (host.platform && host.platform_token && options.game) {
         studio.link = HostedLink{
-            platform_api::new_platform_client(*options.platform, *options.platform_token),
+            platform_api::new_platform_client(*host.platform, *host.platform_token),
             *options.game};
     }
     studio.save_period = std::chrono::seconds(options.save_period_secs.value_or(60));

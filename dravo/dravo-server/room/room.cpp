@@ -81,7 +81,7 @@ base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& o
     HostedState state;
     state.idle_stop_secs = host.idle_stop_secs;
     state.server_id = host.server_id;
-    if (host.studio) state.platform_link = new_hosted_studio(*host.studio);
+    if (host.studio) state.platform_link = new_hosted_studio(host);
     return std::optional<HostedState>(std::move(state));
 }
 
@@ -133,6 +133,7 @@ std::expected<Room, std::vector<std::string>> room_new(package::Package package,
         if (name == "leaderboards") room.has_leaderboards = true;
         if (name == "trading") room.trading = true;
     }
+    if (room.has_leaderboards) room.services.leaderboards = LocalLeaderboards{};
     room.game_folder = game_folder;
     room.seed = seed;
     room.started_at = std::chrono::steady_clock::now();

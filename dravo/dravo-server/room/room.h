@@ -22,12 +22,14 @@
 #include "dravo/dravo-game/room_saves.h"
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-package/package.h"
+#include "dravo/dravo-server/commerce/platform_services.h"
 #include "dravo/dravo-server/drafts/checkpoint_state.h"
 #include "dravo/dravo-server/drafts/images_state.h"
 #include "dravo/dravo-server/studio/hosted_studio.h"
 #include "dravo/dravo-server/lines/live_script_errors.h"
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/reload/reload_state.h"
+#include "dravo/dravo-server/room/join_outfit.h"
 #include "dravo/dravo-server/studio/session.h"
 #include "dravo/dravo-server/tick/metrics.h"
 #include "dravo/dravo-testctl/hub.h"
@@ -53,6 +55,8 @@ struct JoinProfile {
     std::vector<std::int64_t> friends;
     /// The platform handle; none on a local server.
     std::optional<std::string> handle;
+    /// The ticket's outfit; none on a local server.
+    std::optional<Outfit> outfit;
     /// Accounts whose chat lines the player does not get.
     std::set<std::int64_t> blocked;
     /// Every ticket but an adult one: the restricted form of chat.
@@ -79,6 +83,8 @@ struct JoinTicket {
     bool outfit_flag = false;
     std::optional<std::uint64_t> user_id;
     std::optional<std::uint64_t> extra_id;
+    /// The outfit the platform signed with the ticket.
+    std::optional<Outfit> outfit;
 };
 
 /// Why a ticket was refused: its bytes form no ticket, or the signature does not verify.
@@ -233,6 +239,8 @@ struct Room {
     DraftImagesState images;
     CheckpointState checkpoints;
     RoomClocks clocks;
+    /// The platform services (billboard ad, leaderboards, trade logs, commerce).
+    PlatformServices services;
     /// The tick's timings since the last metrics line.
     TickTimes tick_times;
     /// The once-a-room warning about effect events over a client's cap was printed.

@@ -19,6 +19,7 @@
 #include "dravo/dravo-server/certs/cert_renewal.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"
 #include "dravo/dravo-server/test_feed/hub_view.h"
+#include "dravo/dravo-server/session/hosted_start.h"
 #include "dravo/dravo-server/session/main_loop.h"
 #include "dravo/dravo-server/room/ops.h"
 #include "dravo/dravo-server/saves/save_traffic.h"
@@ -161,18 +162,17 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     room.voice = options.voice;
     room.host_bot = options.host_bot;
     room.guest_account = options.guest_account;
-    // Hosted services (platform saves, commerce, the billboard, leaderboard and trade links)
-    // need the platform's web API, which this build does not carry: a server asked for them
-    // refuses to start rather than run without the saves and purchases it was given.
-    if (hosted_services_on(options)) {
-        fail(base::Error("--platform: the platform's hosted services are not part of this build"));
-        co_return;
-    }
-    // 8. World save and save writer: local or none (hosted services are refused above).
-    if (auto location = game::save_location(std::nullopt, options.save_folder);
+    // 8. World save and save writer: on the platform for a hosted server that names it, else
+    // local or none.
+    if (auto location = game::save_location(hosted_save_link(options), options.save_folder);
         location && game::save_block_on(room.host.world)) {
-        const auto& local = std::get<game::LocalSaves>(*location);
-        auto document = game::read_save_file(game::world_save_path(local));
+        base::Result<std::optional<std::string>> document;
+        if (const auto* local = std::get_if<game::LocalSaves>(&*location)) {
+            document = game::read_save_file(game::world_save_path(*local));
+        } else {
+            auto loading = load_hosted_world_save(std::get<game::HostedSaves>(*location));
+            document = co_await std::move(loading);
+        }
         if (!document) {
             fail(std::move(document.error()).context("loading the world save"));
             co_return;
@@ -192,7 +192,9 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
             *location, game::start_save_writer(io.get_executor(), *location), {}, 0, true};
         print_restore_lines(room, restored);
     }
-    // 9. Hosted services: refused above.
+    // 9. Platform services: their links on a hosted server, the local leaderboards and trade
+    // lines otherwise.
+    open_platform_services(room, options, io);
     // 10. Word lists.
     if (options.word_list_folder) {
         auto lists = morva::moderation::load_word_lists(*options.word_list_folder);

@@ -42,11 +42,11 @@ struct HostedRoom {
             platform_api::new_platform_client(platform.base(), platform.options().session_token),
             "/api/studio/drafts/g/images", "[]"));
         platform.clear_requests();
-        HostedStudioOptions options;
+        HostOptions options{.studio = HostedStudioOptions{}};
         if (linked) {
             options = {.platform = platform.base(),
                        .platform_token = platform.options().session_token,
-                       .game = "g"};
+                       .studio = HostedStudioOptions{.game = "g"}};
         }
         room.hosted = HostedState{};
         accept_test_tickets(*room.hosted);

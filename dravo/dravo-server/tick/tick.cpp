@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dravo/dravo-game/tick.h"
+#include "dravo/dravo-server/commerce/platform_requests.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/tick/fill_bots.h"
 #include "dravo/dravo-server/lines/host_lines.h"
@@ -77,6 +78,7 @@ void room_tick(Room& room) {
     room.tick_times.script.push_back(micros(out.script_time));
     report_tick_lines(room, out);
     tick_saves(room, static_cast<std::uint64_t>(now_unix));
+    serve_platform_requests(room, room.host.world.tick);
     route_outputs(room, out);
     send_world_updates(room, out.effects);
     room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));

@@ -276,7 +276,7 @@ TEST(StopPaths, DraftsStepAndIdleLineByPath) {
         room.hosted->platform_link =
             new_hosted_studio({.platform = platform.base(),
                                .platform_token = platform.options().session_token,
-                               .game = "g"});
+                               .studio = HostedStudioOptions{.game = "g"}});
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(stop(room, c.path), c.lost);
         const std::string out = ::testing::internal::GetCapturedStdout();
@@ -326,7 +326,7 @@ void run_with_closed_stdin(const GameFolder& folder, bool draft_safe) {
     inputs.hosted->platform_link =
         new_hosted_studio({.platform = platform.base(),
                            .platform_token = platform.options().session_token,
-                           .game = "g"});
+                           .studio = HostedStudioOptions{.game = "g"}});
     run_server(std::move(inputs));
     std::_Exit(0);
 }

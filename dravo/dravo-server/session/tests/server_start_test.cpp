@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/save_format.h"
+#include "dravo/dravo-platform-api/testing/fake_platform.h"
 #include "dravo/dravo-server/session/local_server.h"
 #include "dravo/dravo-server/session/server.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
@@ -151,8 +152,7 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
             EXPECT_EQ(text, c.expected) << c.name;
         }
     }
-    // Hosted servers: one without ticket decoding could admit nobody; one with the platform's
-    // address and token asks for hosted services this build does not carry.
+    // Hosted servers: one without ticket decoding could admit nobody.
     const auto decoder = [](std::span<const std::uint8_t>) {
         return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
     };
@@ -164,13 +164,6 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
     const std::vector<HostedCase> hosted_cases = {
         {"no ticket decoding", [](ServerInputs&) {},
          "--ticket-key: join tickets are not part of this build"},
-        {"platform with its token",
-         [&](ServerInputs& in) {
-             in.hosted->decode_ticket = decoder;
-             in.options.hosted->studio =
-                 HostedStudioOptions{.platform = "http://127.0.0.1:1", .platform_token = "t"};
-         },
-         "--platform: the platform's hosted services are not part of this build"},
     };
     for (const HostedCase& c : hosted_cases) {
         ServerInputs inputs = inputs_for(folder);
@@ -185,7 +178,7 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
     // Without the token (or the address) no hosted service is asked for, and the server runs.
     ServerInputs partial = inputs_for(folder);
     partial.options.hosted = HostOptions{};
-    partial.options.hosted->studio = HostedStudioOptions{.platform = "http://127.0.0.1:1"};
+    partial.options.hosted->platform = "http://127.0.0.1:1";
     partial.hosted = HostedState{};
     partial.hosted->decode_ticket = decoder;
     auto server = spawn_server(std::move(partial));
@@ -307,6 +300,57 @@ TEST(ServerSaves, ASaveFolderKeepsTheWorldAcrossRestarts) {
     ASSERT_FALSE(broken);
     EXPECT_FALSE(broken.error().to_string().starts_with("loading the world save"))
         << broken.error().to_string();
+}
+
+// A hosted server that names the platform and its token reads its world save there: none (204,
+// or 404 "no_world") starts a fresh world, any other error stops the start, and a kept save is
+// never replaced by a fresh world.
+TEST(ServerSaves, AHostedServerReadsItsWorldSaveFromThePlatform) {
+    testing::GameFolder folder("saving");
+    platform_api::testing::FakePlatform platform;
+    const std::string world = "/api/hosted/g/world";
+    const auto hosted_inputs = [&] {
+        ServerInputs inputs = testing::inputs_for(folder);
+        inputs.options.hosted = HostOptions{.game = "g",
+                                            .platform = platform.base(),
+                                            .platform_token = platform.options().session_token};
+        inputs.hosted = HostedState{};
+        inputs.hosted->decode_ticket = [](std::span<const std::uint8_t>) {
+            return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
+        };
+        return inputs;
+    };
+    struct Case {
+        platform_api::testing::ScriptedAnswer answer;
+        std::string refusal;  // empty: the server starts
+    };
+    const Case cases[] = {
+        {{.status = 204, .body = ""}, ""},
+        {{.status = 404, .body = R"({"error":"no_world","message":"none yet"})"}, ""},
+        {{.status = 404, .body = R"({"error":"no_game","message":"who?"})"},
+         "loading the world save: no_game (404): who?"},
+        {{.status = 503, .body = "down"}, "loading the world save: http (503): down"},
+        {{.status = 200, .body = game::encode_world_document(game::WorldSave{}).document},
+         "loading the world save: restoring a world save is not part of this build"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        platform.clear_requests();
+        platform.script("GET", world, c.answer);
+        auto server = spawn_server(hosted_inputs());
+        const auto got = platform.requests();
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got[0].path(), world);
+        EXPECT_EQ(got[0].header("authorization"), "Bearer " + platform.options().session_token);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(server) << server.error().to_string();
+            std::raise(SIGINT);
+            EXPECT_TRUE(wait_finished(server->ended));
+        } else {
+            ASSERT_FALSE(server);
+            EXPECT_EQ(server.error().to_string(), c.refusal);
+        }
+    }
 }
 
 TEST(ServerSaves, AGameWithoutTheSaveBlockKeepsNoSaves) {
