@@ -37,8 +37,9 @@ base::Result<fs::path> obby_folder() {
     }
     std::stringstream manifest;
     manifest << std::ifstream(dir / "tovlen.toml").rdbuf();
-    std::ofstream(dir / "tovlen.toml") << std::regex_replace(
-        manifest.str(), std::regex("max_players = \\d+"), "max_players = " + std::to_string(players));
+    std::ofstream(dir / "tovlen.toml")
+        << std::regex_replace(manifest.str(), std::regex("max_players = \\d+"),
+                              "max_players = " + std::to_string(players));
     return dir;
 }
 
@@ -51,7 +52,8 @@ void BM_ObbyWith200Clients(benchmark::State& state) {
     stress::MetricsLines metrics;
     auto options = dravo::server::dev_server_options(*folder);
     options.watch = false;
-    for (int i = 0; i < spectators; ++i) options.room_names.push_back("watcher" + std::to_string(i));
+    for (int i = 0; i < spectators; ++i)
+        options.room_names.push_back("watcher" + std::to_string(i));
     auto server = dravo::server::start_local_server(options);
     if (!server) {
         state.SkipWithError(server.error().to_string().c_str());

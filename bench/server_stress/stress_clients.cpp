@@ -124,7 +124,8 @@ struct CrowdClient : std::enable_shared_from_this<CrowdClient> {
                 if (std::holds_alternative<dravo::net::server_dto::Welcome>(message->kind)) {
                     self->welcomed = true;
                 }
-                if (auto* snapshot = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
+                if (auto* snapshot =
+                        std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
                     self->acked = snapshot->update.tick();
                     const auto now = Clock::now();
                     if (self->last_snapshot) {
@@ -151,10 +152,9 @@ struct CrowdClient : std::enable_shared_from_this<CrowdClient> {
         if (!bytes) return;
         out = std::move(*bytes);
         writing = true;
-        ws.async_write(asio::buffer(out), [self = shared_from_this()](beast::error_code,
-                                                                     std::size_t) {
-            self->writing = false;
-        });
+        ws.async_write(
+            asio::buffer(out),
+            [self = shared_from_this()](beast::error_code, std::size_t) { self->writing = false; });
     }
 
     websocket::stream<tcp::socket> ws;
@@ -184,8 +184,8 @@ Crowd::Crowd(std::uint16_t port, int players, int spectators, std::uint32_t tick
             error_ = "client " + std::to_string(i) + ": " + *failed;
             break;
         }
-        const std::string name = i < players ? "player" + std::to_string(i)
-                                             : "watcher" + std::to_string(i - players);
+        const std::string name =
+            i < players ? "player" + std::to_string(i) : "watcher" + std::to_string(i - players);
         client->ws.write(asio::buffer(join_message(name)));
         impl_->clients.push_back(std::move(client));
     }
@@ -224,7 +224,8 @@ int Crowd::welcomed() const {
 
 double Crowd::take_longest_gap_ms() {
     double longest = 0;
-    for (auto& client : impl_->clients) longest = std::max(longest, client->longest_gap_ms.exchange(0));
+    for (auto& client : impl_->clients)
+        longest = std::max(longest, client->longest_gap_ms.exchange(0));
     return longest;
 }
 
