@@ -46,8 +46,7 @@ boost::asio::awaitable<void> close_ws(WsTlsStream& ws, std::uint16_t code, std::
 boost::asio::awaitable<void> close_ws(WsServedPlainStream& ws, std::uint16_t code,
                                       std::string reason,
                                       std::chrono::milliseconds limit = ws_close_limit);
-boost::asio::awaitable<void> close_ws(WsServedTlsStream& ws, std::uint16_t code,
-                                      std::string reason,
+boost::asio::awaitable<void> close_ws(WsServedTlsStream& ws, std::uint16_t code, std::string reason,
                                       std::chrono::milliseconds limit = ws_close_limit);
 
 /// After the peer's Close: reads and discards until the stream ends or fails, at most `limit`;

@@ -109,12 +109,13 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             http::status::misdirected_request, request_.version());
         answer->keep_alive(false);
         answer->prepare_payload();
-        http::async_write(ws_.next_layer(), *answer,
-                          [self = this->shared_from_this(), answer](beast::error_code, std::size_t) {
-                              beast::error_code ignored;
-                              beast::get_lowest_layer(self->ws_).socket().shutdown(
-                                  tcp::socket::shutdown_send, ignored);
-                          });
+        http::async_write(
+            ws_.next_layer(), *answer,
+            [self = this->shared_from_this(), answer](beast::error_code, std::size_t) {
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_send,
+                                                                     ignored);
+            });
     }
 
     void registered() {

@@ -7,8 +7,8 @@ namespace dravo::net {
 bool FrameWatch::feed(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty() && !oversized_) {
         if (payload_left_ > 0) {
-            const auto skip = static_cast<std::size_t>(
-                std::min<std::uint64_t>(payload_left_, bytes.size()));
+            const auto skip =
+                static_cast<std::size_t>(std::min<std::uint64_t>(payload_left_, bytes.size()));
             payload_left_ -= skip;
             bytes = bytes.subspan(skip);
             continue;
@@ -20,7 +20,9 @@ bool FrameWatch::feed(std::span<const std::uint8_t> bytes) {
             // extended length.
             const std::uint8_t short_length = header_[1] & 0x7F;
             header_size_ = 2 + ((header_[1] & 0x80) ? 4 : 0) +
-                           (short_length == 126 ? 2 : short_length == 127 ? 8 : 0);
+                           (short_length == 126   ? 2
+                            : short_length == 127 ? 8
+                                                  : 0);
         }
         if (header_read_ == header_size_) header_done();
     }

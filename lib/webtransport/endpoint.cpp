@@ -3,11 +3,11 @@
 // Initial that does not decrypt leaves nothing behind; past the cap of handshakes under way a
 // client must come back with a Retry token first.
 
+#include <algorithm>
+#include <array>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
-#include <algorithm>
-#include <array>
 #include <boost/asio/use_awaitable.hpp>
 #include <deque>
 #include <optional>
@@ -183,11 +183,11 @@ class ServerEndpoint final : public Endpoint, public std::enable_shared_from_thi
     // gave that address in the last `retry_token_life`.
     std::optional<ngtcp2_cid> retry_original(const ngtcp2_pkt_hd& hd, const udp::endpoint& from) {
         ngtcp2_cid original;
-        if (ngtcp2_crypto_verify_retry_token(
-                &original, hd.token.base, hd.token.len, retry_secret_.data(), retry_secret_.size(),
-                hd.version, reinterpret_cast<const ngtcp2_sockaddr*>(from.data()),
-                static_cast<ngtcp2_socklen>(from.size()), &hd.dcid, retry_token_life,
-                now_ts()) != 0) {
+        if (ngtcp2_crypto_verify_retry_token(&original, hd.token.base, hd.token.len,
+                                             retry_secret_.data(), retry_secret_.size(), hd.version,
+                                             reinterpret_cast<const ngtcp2_sockaddr*>(from.data()),
+                                             static_cast<ngtcp2_socklen>(from.size()), &hd.dcid,
+                                             retry_token_life, now_ts()) != 0) {
             return std::nullopt;
         }
         return original;

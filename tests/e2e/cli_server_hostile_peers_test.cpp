@@ -93,8 +93,8 @@ TEST(CliServerHostilePeers, JoiningAndDroppingBeforeTheNextTickMakesNoScriptFail
         for (int i = 0; i < 3; ++i) {
             auto brief = e2e::GameClient::connect(server.url());
             ASSERT_TRUE(brief) << brief.error();
-            ASSERT_TRUE((*brief)->send({ClientMessage::Join{56, "brief", std::nullopt,
-                                                            std::nullopt}}));
+            ASSERT_TRUE(
+                (*brief)->send({ClientMessage::Join{56, "brief", std::nullopt, std::nullopt}}));
         }
         auto stays = e2e::GameClient::connect(server.url());
         ASSERT_TRUE(stays) << stays.error();
@@ -191,7 +191,8 @@ TEST(CliServerHostilePeers, EveryConnectionEndsWithOneClosedLineAtTheLatestAtThe
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
     for (int conn = 1; conn <= 6; ++conn) {
         EXPECT_EQ(count(dev.err, "connection " + std::to_string(conn) + " closed: "), 1u)
-            << conn << "\n" << dev.err;
+            << conn << "\n"
+            << dev.err;
     }
     EXPECT_NE(dev.err.find("connection 6 closed: closed by server: server stopping\n"),
               std::string::npos)
@@ -207,9 +208,9 @@ TEST(CliServerHostilePeers, UpgradesAreAnsweredOnlyForThisMachinesNames) {
         unsigned status;
     };
     const Case cases[] = {
-        {"127.0.0.1:" + port, 101},   {"localhost:" + port, 101},
-        {"[::1]:" + port, 101},       {"evil.example:" + port, 421},
-        {"evil.example", 421},        {"127.0.0.1:" + std::to_string(server.port + 1), 421},
+        {"127.0.0.1:" + port, 101}, {"localhost:" + port, 101},
+        {"[::1]:" + port, 101},     {"evil.example:" + port, 421},
+        {"evil.example", 421},      {"127.0.0.1:" + std::to_string(server.port + 1), 421},
     };
     for (const Case& c : cases) {
         auto peer = RawPeer::connect(server.port);

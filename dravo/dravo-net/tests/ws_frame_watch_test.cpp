@@ -68,8 +68,8 @@ TEST(FrameWatch, DeclaredLengthsPastTheLimitAreSeenAtTheHeader) {
          join({frame(2, limit / 2, false), header(0, limit / 2 + 1)}), true},
         {"pings between the frames of a message",
          join({frame(2, limit - 10, false), frame(9, 4), header(0, 10)}), false},
-        {"a new message starts a new count",
-         join({frame(2, limit), frame(2, limit), frame(2, 5)}), false},
+        {"a new message starts a new count", join({frame(2, limit), frame(2, limit), frame(2, 5)}),
+         false},
         {"control frames never count", join({frame(9, 125), frame(10, 125)}), false},
     };
     for (const Case& c : cases) {

@@ -11,9 +11,9 @@
 #include "dravo/dravo-server/lines/host_lines.h"
 #include "dravo/dravo-server/reload/reload.h"
 #include "dravo/dravo-server/room/ops.h"
-#include "dravo/dravo-server/tick/tick.h"
 #include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-server/tick/tick.h"
 
 namespace dravo::server {
 namespace {

@@ -58,9 +58,8 @@ class EndpointTest : public ::testing::Test {
                                                   now + std::chrono::hours(24)});
         ASSERT_TRUE(cert);
         cert_ = *cert;
-        auto endpoint =
-            Endpoint::bind(io_.get_executor(), {asio::ip::make_address("127.0.0.1"), 0}, cert_,
-                           limits);
+        auto endpoint = Endpoint::bind(io_.get_executor(), {asio::ip::make_address("127.0.0.1"), 0},
+                                       cert_, limits);
         ASSERT_TRUE(endpoint) << endpoint.error().to_string();
         endpoint_ = *endpoint;
         server_ = *endpoint_->local_endpoint();
@@ -181,8 +180,8 @@ TEST_F(EndpointTest, PastTheCapNewClientsGetARetryAndComeInWithItsToken) {
     ClientOptions options;
     options.certificate_sha256 = cert_.sha256;
     options.authority = "127.0.0.1:" + std::to_string(server_.port());
-    auto connected = asio::co_spawn(io_, connect(io_.get_executor(), server_, options),
-                                    asio::use_future);
+    auto connected =
+        asio::co_spawn(io_, connect(io_.get_executor(), server_, options), asio::use_future);
     io_.restart();
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (connected.wait_for(0s) != std::future_status::ready &&

@@ -22,7 +22,8 @@ inline std::filesystem::path init_starter(const std::filesystem::path& parent,
 /// The port of "Game server: ws://127.0.0.1:{port}" in `out`; 0 when it is not there.
 inline std::uint16_t game_port(const std::string& out) {
     std::smatch match;
-    if (!std::regex_search(out, match, std::regex(R"((?:^|\n)Game server: ws://127\.0\.0\.1:(\d+)\n)"))) {
+    if (!std::regex_search(out, match,
+                           std::regex(R"((?:^|\n)Game server: ws://127\.0\.0\.1:(\d+)\n)"))) {
         return 0;
     }
     return static_cast<std::uint16_t>(std::stoi(match[1]));

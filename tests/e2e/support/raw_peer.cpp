@@ -100,8 +100,8 @@ std::expected<unsigned, std::string> RawPeer::upgrade(const std::string& host) {
         "GET / HTTP/1.1\r\nHost: " + host +
         "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-    if (auto sent = send_all(std::span(reinterpret_cast<const std::uint8_t*>(request.data()),
-                                       request.size()));
+    if (auto sent = send_all(
+            std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()));
         !sent) {
         return std::unexpected(sent.error());
     }
@@ -145,10 +145,10 @@ std::expected<Frame, std::string> RawPeer::next(std::chrono::milliseconds limit)
     }
     if (length > (64u << 20)) return std::unexpected("a frame of " + std::to_string(length));
     if (auto got = fill(header + length, end); !got) return std::unexpected(got.error());
-    Frame frame{static_cast<std::uint8_t>(in_[0] & 0x0F),
-                std::vector<std::uint8_t>(in_.begin() + static_cast<std::ptrdiff_t>(header),
-                                          in_.begin() +
-                                              static_cast<std::ptrdiff_t>(header + length))};
+    Frame frame{
+        static_cast<std::uint8_t>(in_[0] & 0x0F),
+        std::vector<std::uint8_t>(in_.begin() + static_cast<std::ptrdiff_t>(header),
+                                  in_.begin() + static_cast<std::ptrdiff_t>(header + length))};
     in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(header + length));
     return frame;
 }

@@ -23,8 +23,7 @@ class Leaving : public testing::RoomTest {
         ::testing::internal::CaptureStderr();
         ::testing::internal::CaptureStdout();
         room_tick(room_);
-        return ::testing::internal::GetCapturedStdout() +
-               ::testing::internal::GetCapturedStderr();
+        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     }
     void drop(net::ConnId conn) {
         ::testing::internal::CaptureStderr();

@@ -15,10 +15,10 @@
 #include "dravo/dravo-platform-api/testing/fake_platform.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/room/ops.h"
-#include "dravo/dravo-server/tick/tick.h"
 #include "dravo/dravo-server/session/server.h"
 #include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
+#include "dravo/dravo-server/tick/tick.h"
 
 namespace dravo::server {
 namespace {
@@ -229,8 +229,8 @@ TEST(StopPaths, ConnectionsStillOpenAreAskedToCloseAndAwaitedUntilTheyEnd) {
     boost::asio::io_context io;
     boost::asio::steady_timer timer(io);
     sources.events.set_notify([&] { boost::asio::post(io, [&] { timer.cancel(); }); });
-    auto done = boost::asio::co_spawn(io, close_connections(room, sources, timer),
-                                      boost::asio::use_future);
+    auto done =
+        boost::asio::co_spawn(io, close_connections(room, sources, timer), boost::asio::use_future);
     io.run_for(20ms);
     EXPECT_NE(done.wait_for(0s), std::future_status::ready);
     EXPECT_EQ(first.close.try_take()->reason, "server stopping");

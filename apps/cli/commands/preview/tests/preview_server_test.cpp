@@ -145,11 +145,11 @@ TEST_F(PreviewServer, GetsAnswerWithTheirFilesTypesAndRefusals) {
 
 TEST_F(PreviewServer, AnswersOnlyRequestsForThisMachine) {
     const std::string port = std::to_string(port_);
-    for (const auto& [host, status] : std::vector<std::pair<std::string, unsigned>>{
-             {"127.0.0.1:" + port, 200},
-             {"localhost:" + port, 200},
-             {"evil.example:" + port, 421},
-             {"evil.example", 421}}) {
+    for (const auto& [host, status] :
+         std::vector<std::pair<std::string, unsigned>>{{"127.0.0.1:" + port, 200},
+                                                       {"localhost:" + port, 200},
+                                                       {"evil.example:" + port, 421},
+                                                       {"evil.example", 421}}) {
         http::testing::RawClient client(port_);
         client.send("GET / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
         const auto answer = client.read();
