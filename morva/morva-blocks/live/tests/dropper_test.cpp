@@ -62,7 +62,10 @@ TEST(Dropper, DropsEveryPeriodNeverOnTickZero) {
         double every;
         std::vector<std::uint32_t> ticks;
     };
-    for (const Case& c : {Case{2, {60, 120, 180}}, Case{0.2, {6, 12, 18, 24, 30, 36, 42, 48, 54, 60, 66, 72, 78, 84, 90, 96, 102, 108, 114, 120, 126, 132, 138, 144, 150, 156, 162, 168, 174, 180}}}) {
+    for (const Case& c :
+         {Case{2, {60, 120, 180}},
+          Case{0.2, {6,  12,  18,  24,  30,  36,  42,  48,  54,  60,  66,  72,  78,  84,  90,
+                     96, 102, 108, 114, 120, 126, 132, 138, 144, 150, 156, 162, 168, 174, 180}}}) {
         DropperWorld w;
         w.dropper({0, 10, 0}, c.every);
         std::vector<std::uint32_t> dropped;
@@ -139,10 +142,11 @@ TEST(Dropper, ConveyorsMoveOreAlongTheirTurnedForward) {
     DropperWorld w;
     const float h = std::sqrt(0.5f);
     // A quarter turn about the vertical axis: forward (0, 0, -1) becomes (-1, 0, 0).
-    w.spawn({{"Transform", {Value::vec3(0, 0, 0), Value::number(std::numbers::pi / 2),
-                            Value::rotation(0, h, 0, h)}},
-             {"Part", {Value::enumeration(0), Value::vec3(4, 0.2f, 4)}},
-             {"Conveyor", {Value::number(3)}}});
+    w.spawn(
+        {{"Transform",
+          {Value::vec3(0, 0, 0), Value::number(std::numbers::pi / 2), Value::rotation(0, h, 0, h)}},
+         {"Part", {Value::enumeration(0), Value::vec3(4, 0.2f, 4)}},
+         {"Conveyor", {Value::number(3)}}});
     w.spawn({{"Transform", {Value::vec3(0, 0, 0)}},
              {"Part", {Value::enumeration(0), Value::vec3(4, 0.2f, 4)}},
              {"Conveyor", {Value::number(9)}}});
