@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dravo/dravo-server/studio/events.h"
-#include "morva/morva-blocks/blocks/commerce/live/commerce_flows.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
+#include "morva/morva-blocks/blocks/commerce/live/commerce_flows.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"

@@ -178,8 +178,10 @@ TEST(Dropper, ScriptCalls) {
     EXPECT_EQ(w.values(dropper, "Dropper")[0], Value::integer(0));
     ASSERT_TRUE(w.call("dropper", "setValue", {d, Value::integer(2000000)}));
     EXPECT_EQ(w.values(dropper, "Dropper")[0], Value::integer(1000000));
-    ASSERT_TRUE(w.call("dropper", "enable", {d, Value::boolean(false)}));
+    ASSERT_TRUE(w.call("dropper", "enable", {d}));  // no switch given: off
     EXPECT_EQ(w.values(dropper, "Dropper")[2], Value::boolean(false));
+    ASSERT_TRUE(w.call("dropper", "enable", {d, Value::boolean(true)}));
+    EXPECT_EQ(w.values(dropper, "Dropper")[2], Value::boolean(true));
     ASSERT_TRUE(w.call("dropper", "claim", {d, Value::entity(std::nullopt)}));
     EXPECT_EQ(w.values(dropper, "Dropper")[3], Value::entity(std::nullopt));
     EXPECT_EQ(error_of(w.call("dropper", "claim", {Value::entity(std::nullopt), d})),
