@@ -13,38 +13,16 @@
 #include "morva/morva-blocks/blocks/dropper/live/dropper_system.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/pickups/live/pickup_items.h"
-#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
-#include "morva/morva-world/new_world.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/registry/registry.h"
-#include "morva/morva-world/scene/stock_install.h"
 
 namespace {
 
 using namespace morva::world;
 namespace mb = morva::blocks;
-
-World economy_world(std::vector<std::pair<const char*, std::vector<std::pair<std::size_t, Value>>>> blocks) {
-    std::vector<BlockConfig> configs;
-    for (auto& d : mb::bound_core_blocks()) configs.push_back(block_config_defaults(std::move(d)));
-    for (const mb::BlockDescriptor& d : mb::bound_catalog()) {
-        for (auto& [name, settings] : blocks) {
-            if (d.name != name) continue;
-            BlockConfig config = block_config_defaults(d);
-            for (auto& [at, value] : settings) config.settings[at] = value;
-            configs.push_back(std::move(config));
-        }
-    }
-    auto made =
-        new_world({1, 30, 64, false}, std::move(configs), morva::physics::new_physics_world());
-    if (!made) std::abort();
-    World w = std::move(*made);
-    mb::install_block_world(w);
-    scene::install_stock_library(w, {});
-    return w;
-}
 
 KindIndex kind(const World& w, const char* name) { return *component_by_name(w.registry, name); }
 
@@ -63,7 +41,9 @@ ValueList box(float sx, float sy, float sz) {
 }
 
 void BM_PickupsTick(benchmark::State& state) {
-    World w = economy_world({{"inventory", {}}, {"currency", {}}, {"pickups", {{2, Value::number(0)}}}});
+    World w = mb::testing::catalog_world(
+        {{"inventory", {}, {}}, {"currency", {}, {}}, {"pickups", {{2, Value::number(0)}}, {}}},
+        64);
     spawn(w, {{"Transform", {Value::vec3(0, -0.5f, 0)}}, {"Part", box(400, 1, 400)}});
     std::vector<ScriptId> players;
     for (int i = 0; i < 50; ++i) {
@@ -93,15 +73,17 @@ void BM_PickupsTick(benchmark::State& state) {
 BENCHMARK(BM_PickupsTick)->Unit(benchmark::kMicrosecond);
 
 void BM_DropperTick(benchmark::State& state) {
-    World w = economy_world({{"inventory", {}},
-                             {"currency", {}},
-                             {"dropper", {{0, Value::number(600)}, {1, Value::integer(400)}}}});
+    World w = mb::testing::catalog_world(
+        {{"inventory", {}, {}},
+         {"currency", {}, {}},
+         {"dropper", {{0, Value::number(600)}, {1, Value::integer(400)}}, {}}});
     const ScriptId owner = join_player_entity(w, "owner")->second;
     for (int i = 0; i < 50; ++i) {
         spawn(w, {{"Transform", {Value::vec3(float(i) * 3, 10, 0)}},
                   {"Part", box(1, 1, 1)},
-                  {"Dropper", {Value::integer(5), Value::number(0.2), Value::boolean(true),
-                               Value::entity(owner)}}});
+                  {"Dropper",
+                   {Value::integer(5), Value::number(0.2), Value::boolean(true),
+                    Value::entity(owner)}}});
     }
     for (int i = 0; i < 10; ++i) {
         spawn(w, {{"Transform", {Value::vec3(float(i) * 12, 0, 20)}},
@@ -131,7 +113,8 @@ void BM_DropperTick(benchmark::State& state) {
 BENCHMARK(BM_DropperTick)->Unit(benchmark::kMicrosecond);
 
 void BM_GiveItem(benchmark::State& state) {
-    World w = economy_world({{"inventory", {{0, Value::integer(40)}}}, {"currency", {}}});
+    World w = mb::testing::catalog_world(
+        {{"inventory", {{0, Value::integer(40)}}, {}}, {"currency", {}, {}}});
     const ScriptId p = join_player_entity(w, "p")->second;
     const mb::InventoryState empty = mb::empty_bar(40);
     (void)mb::write_inventory(w, p, empty);

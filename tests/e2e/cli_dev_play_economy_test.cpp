@@ -96,7 +96,8 @@ TEST(CliDevEconomy, APlayerBuysGathersCraftsAndIsGrantedByTheDevStore) {
     EXPECT_TRUE(dev.wait_for_out("tester crafted 1 planks")) << dev.out << dev.err;
     remote(**client, "CommerceBuy", {Value::string("coin_pack")});
     EXPECT_TRUE(dev.wait_for_out("tester was granted 40 coin for coin_pack")) << dev.out << dev.err;
-    EXPECT_TRUE(dev.wait_for_err("dev store: granted coin_pack to player entity ")) << dev.out << dev.err;
+    EXPECT_TRUE(dev.wait_for_err("dev store: granted coin_pack to player entity "))
+        << dev.out << dev.err;
     // The receipt is honoured once: a second confirmation grants nothing.
     remote(**client, "CommerceBuy", {Value::string("coin_pack")});
     remote(**client, "Gather", {Value::string("rock")});

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
@@ -26,6 +27,16 @@ std::expected<ScriptId, std::string> arg_player(const world::World& world,
     if (!world::is_player(world, *entity->id).first)
         return std::unexpected(fmt::format("entity {} is not a player", *entity->id));
     return *entity->id;
+}
+
+std::optional<std::int64_t> int_answer(const BlockCallResult& answer) {
+    if (!answer || !*answer) return std::nullopt;
+    const std::int64_t* n = (*answer)->as_int();
+    return n ? std::optional(*n) : std::nullopt;
+}
+
+double world_seconds(const world::World& world) {
+    return static_cast<double>(world.tick) / std::max<std::uint32_t>(world.tick_hz, 1);
 }
 
 std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name) {

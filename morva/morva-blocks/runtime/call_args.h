@@ -23,6 +23,12 @@ std::expected<ScriptId, std::string> arg_player(const world::World& world,
                                                 std::span<const Value> arguments,
                                                 std::size_t index);
 
+/// The integer a block call answered; none for an error, no answer or another kind.
+std::optional<std::int64_t> int_answer(const BlockCallResult& answer);
+
+/// The world time (s): the tick divided by the tick rate.
+double world_seconds(const world::World& world);
+
 /// The registry's component kind of exactly that name, if any.
 std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name);
 

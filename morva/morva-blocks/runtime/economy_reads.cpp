@@ -73,8 +73,7 @@ bool set_trader(world::World& world, ScriptId player, TraderRecord record) {
     if (!kind) return false;
     const ValueList values = {Value::integer(std::max<std::int64_t>(record.minutes, 0)),
                               Value::integer(std::max<std::int64_t>(record.credit_coins, 0))};
-    return world::apply_world_op(world, world::op::SetComponent{player, *kind, values})
-        .has_value();
+    return world::apply_world_op(world, world::op::SetComponent{player, *kind, values}).has_value();
 }
 
 }  // namespace morva::blocks

@@ -137,22 +137,27 @@ TEST(EconomyScripts, CraftingCommerceAndDroppersFromLuau) {
         local inventory = require("@blocks/inventory")
         local p = Players.all()[1]
         inventory.give(p, "wood", 5)
+        -- A trailing optional argument may be left out.
         log(crafting.canCraft(p, "plank"), crafting.craft(p, "plank", 5), inventory.count(p, "plank"))
+        log(crafting.craft(p, "plank"), inventory.count(p, "plank"))
         log(pcall(crafting.craft, p, "cake"))
         log(pcall(crafting.craft, nil, "plank"))
         log(table.concat(crafting.needs("plank"), ","), #crafting.recipes(nil), crafting.ui())
         log(commerce.prompt(p, "gems"), commerce.prompt(p, "none"), commerce.owns(p, "gems"))
         log(pcall(dropper.claim, nil, p))
         log(pcall(dropper.enable, p, true))
+        log(pcall(dropper.enable, p))
         log(crafting.open(p), pcall(crafting.open, p, p))
     )"),
               (std::vector<std::string>{
                   "main: 2 2 2",
+                  "main: 0 2",
                   "main: false no recipe \"cake\" in [[recipes]]",
                   "main: false argument 0: expected a player entity",
                   "main: wood:2 1 true",
                   "main: true false false",
                   "main: false argument 0: expected a dropper",
+                  "main: false entity 1 has no Dropper",
                   "main: false entity 1 has no Dropper",
                   "main: true false entity 1 is not a CraftingStation",
               }));

@@ -16,8 +16,8 @@ using dravo::package::manifest_name;
 namespace {
 
 // Positions of the commerce settings read here.
-constexpr std::size_t products_at = 0, names_at = 1, prices_at = 2, kinds_at = 3, grants_at = 4, amounts_at = 5,
-                      grants_currency_at = 6;
+constexpr std::size_t products_at = 0, names_at = 1, prices_at = 2, kinds_at = 3, grants_at = 4,
+                      amounts_at = 5, grants_currency_at = 6;
 
 const Value* list_item(std::span<const Value> settings, std::size_t list, std::size_t at) {
     const ValueList* items = list < settings.size() ? settings[list].as_list() : nullptr;

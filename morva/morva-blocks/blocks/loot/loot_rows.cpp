@@ -57,15 +57,16 @@ Issues check_loot_entry_rows(std::string_view table, std::span<const ValueList> 
         }
         const std::string_view item = text_of(item_at(row, 1));
         if (!item.empty() && !is_plain_id(item)) {
-            issues.push_back(Issue{at("item"), "an item id is [a-z0-9_]{1,32}, or \"\" for nothing"});
+            issues.push_back(
+                Issue{at("item"), "an item id is [a-z0-9_]{1,32}, or \"\" for nothing"});
         }
         if (int_of(item_at(row, 4), 0) < int_of(item_at(row, 3), 0)) {
             issues.push_back(Issue{at("max"), "max is below min"});
         }
         if (++per_table[std::string(name)] == most_entries + 1) {
-            issues.push_back(
-                Issue{at("table"), fmt::format("loot table \"{}\" has more than {} entries", name,
-                                               most_entries)});
+            issues.push_back(Issue{
+                at("table"),
+                fmt::format("loot table \"{}\" has more than {} entries", name, most_entries)});
         }
     }
     return issues;

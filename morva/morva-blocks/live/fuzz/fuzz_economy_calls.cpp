@@ -11,11 +11,11 @@
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/pickups/live/pickup_items.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/fuzz/fuzz_values.h"
 #include "morva/morva-world/registry/registry.h"
-#include "morva/morva-world/scene/stock_install.h"
 #include "morva/morva-world/tick/tick.h"
 
 using namespace morva::world;
@@ -26,53 +26,37 @@ namespace {
 
 Value S(const char* s) { return Value::string(s); }
 
-BlockConfig economy_config(const mb::BlockDescriptor& d) {
-    BlockConfig config = block_config_defaults(d);
-    if (d.name == "inventory") config.settings[5] = Value::boolean(true);  // player_drop
-    if (d.name == "currency") config.settings[1] = Value::integer(500);    // max
-    if (d.name == "pickups") config.settings[3] = Value::integer(20);      // max_pickups
-    if (d.name == "commerce") {
-        config.settings[0] = Value::list({S("gems"), S("vip"), S("cash")});
-        config.settings[2] = Value::list({Value::integer(5), Value::integer(9), Value::integer(3)});
-        config.settings[3] = Value::list({S(""), S("pass"), S("")});
-        config.settings[4] = Value::list({S("gem"), S(""), S("coin")});
-        config.settings[5] = Value::list({Value::integer(3), Value::integer(1), Value::integer(900)});
-    }
-    if (d.name == "loot") {
-        config.table_rows = {
-            {{S("chest"), Value::integer(3), Value::list({S("bone:1-3")})}},
-            {{S("chest"), S("gem"), Value::integer(2), Value::integer(1), Value::integer(5)},
-             {S("chest"), S("coin"), Value::integer(1), Value::integer(50), Value::integer(999)},
-             {S("chest"), S(""), Value::integer(1), Value::integer(1), Value::integer(1)}}};
-    }
-    if (d.name == "crafting") {
-        config.table_rows = {
-            {{S("plank"), Value::list({S("wood"), S("wood:2")}), S("plank:2"), Value::number(0),
-              S(""), S("")},
-             {S("bread"), Value::list({S("gem")}), S("bread:500"), Value::number(0.1), S(""),
-              S("")},
-             {S("sword"), Value::list({S("plank")}), S("sword"), Value::number(0), S("anvil"),
-              S("")}}};
-    }
-    return config;
-}
-
 World make_world() {
-    std::vector<BlockConfig> configs;
-    for (auto& d : mb::bound_core_blocks()) configs.push_back(block_config_defaults(std::move(d)));
-    for (const mb::BlockDescriptor& d : mb::bound_catalog()) {
-        for (const char* name : {"inventory", "currency", "shop", "dropper", "commerce",
-                                 "crafting", "loot", "pickups"}) {
-            if (d.name == name) configs.push_back(economy_config(d));
-        }
-    }
-    auto made =
-        new_world({1, 30, 8, false}, std::move(configs), morva::physics::new_physics_world());
-    if (!made) std::abort();
-    World w = std::move(*made);
-    mb::install_block_world(w);
-    scene::install_stock_library(w, {});
-    return w;
+    const auto n = [](std::int64_t v) { return Value::integer(v); };
+    mb::testing::BlockSetup commerce{"commerce",
+                                     {{0, Value::list({S("gems"), S("vip"), S("cash")})},
+                                      {2, Value::list({n(5), n(9), n(3)})},
+                                      {3, Value::list({S(""), S("pass"), S("")})},
+                                      {4, Value::list({S("gem"), S(""), S("coin")})},
+                                      {5, Value::list({n(3), n(1), n(900)})}},
+                                     {}};
+    mb::testing::BlockSetup loot{"loot",
+                                 {},
+                                 {{{S("chest"), n(3), Value::list({S("bone:1-3")})}},
+                                  {{S("chest"), S("gem"), n(2), n(1), n(5)},
+                                   {S("chest"), S("coin"), n(1), n(50), n(999)},
+                                   {S("chest"), S(""), n(1), n(1), n(1)}}}};
+    mb::testing::BlockSetup crafting{
+        "crafting",
+        {},
+        {{{S("plank"), Value::list({S("wood"), S("wood:2")}), S("plank:2"), Value::number(0), S(""),
+           S("")},
+          {S("bread"), Value::list({S("gem")}), S("bread:500"), Value::number(0.1), S(""), S("")},
+          {S("sword"), Value::list({S("plank")}), S("sword"), Value::number(0), S("anvil"),
+           S("")}}}};
+    return mb::testing::catalog_world({{"inventory", {{5, Value::boolean(true)}}, {}},
+                                       {"currency", {{1, n(500)}}, {}},
+                                       {"shop", {}, {}},
+                                       {"dropper", {}, {}},
+                                       commerce,
+                                       crafting,
+                                       loot,
+                                       {"pickups", {{3, n(20)}}, {}}});
 }
 
 KindIndex kind(const World& w, const char* name) { return *component_by_name(w.registry, name); }
@@ -109,20 +93,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 2; ++i) players.push_back(join_player_entity(w, "fuzz")->second);
     (void)step_world(w);
     std::vector<ScriptId> ids = players;
-    const auto box = [](float x) {
-        return ValueList{Value::vec3(x, 1, -2)};
-    };
+    const auto box = [](float x) { return ValueList{Value::vec3(x, 1, -2)}; };
     ids.push_back(spawn(w, {{"Transform", box(0)},
                             {"Part", {Value::enumeration(0), Value::vec3(1, 1, 1)}},
                             {"Shop", {S("gem"), Value::integer(2), Value::integer(3), S("")}}}));
     ids.push_back(spawn(w, {{"Transform", box(3)},
                             {"Part", {Value::enumeration(0), Value::vec3(1, 2, 1)}},
-                            {"ResourceNode", {S("wood"), Value::integer(3), Value::integer(2),
-                                              Value::number(0.5), S(""), S("chest")}}}));
+                            {"ResourceNode",
+                             {S("wood"), Value::integer(3), Value::integer(2), Value::number(0.5),
+                              S(""), S("chest")}}}));
     ids.push_back(spawn(w, {{"Transform", box(6)},
                             {"Part", {Value::enumeration(0), Value::vec3(1, 1, 1)}},
-                            {"Dropper", {Value::integer(5), Value::number(0.2),
-                                         Value::boolean(true), Value::entity(players[0])}}}));
+                            {"Dropper",
+                             {Value::integer(5), Value::number(0.2), Value::boolean(true),
+                              Value::entity(players[0])}}}));
     ids.push_back(spawn(w, {{"Transform", {Value::vec3(6, 0.2f, -2)}},
                             {"Part", {Value::enumeration(0), Value::vec3(3, 0.3f, 3)}},
                             {"Collector", {Value::number(2.5)}}}));
@@ -136,20 +120,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* function;
     };
     static const Call calls[] = {
-        {"inventory", "give"},  {"inventory", "take"},  {"inventory", "count"},
-        {"inventory", "equip"}, {"inventory", "clear"}, {"inventory", "equipped"},
-        {"currency", "balance"}, {"currency", "add"},   {"currency", "spend"},
-        {"currency", "transfer"}, {"shop", "buy"},      {"commerce", "prompt"},
-        {"commerce", "owns"},   {"loot", "roll"},       {"loot", "give"},
-        {"loot", "drop"},       {"loot", "odds"},       {"pickups", "spawn"},
-        {"pickups", "collect"}, {"pickups", "hit"},     {"pickups", "respawn"},
-        {"crafting", "craft"},  {"crafting", "canCraft"}, {"crafting", "open"},
-        {"crafting", "recipes"}, {"crafting", "needs"}, {"dropper", "claim"},
-        {"dropper", "enable"},  {"dropper", "setValue"},
+        {"inventory", "give"},    {"inventory", "take"},    {"inventory", "count"},
+        {"inventory", "equip"},   {"inventory", "clear"},   {"inventory", "equipped"},
+        {"currency", "balance"},  {"currency", "add"},      {"currency", "spend"},
+        {"currency", "transfer"}, {"shop", "buy"},          {"commerce", "prompt"},
+        {"commerce", "owns"},     {"loot", "roll"},         {"loot", "give"},
+        {"loot", "drop"},         {"loot", "odds"},         {"pickups", "spawn"},
+        {"pickups", "collect"},   {"pickups", "hit"},       {"pickups", "respawn"},
+        {"crafting", "craft"},    {"crafting", "canCraft"}, {"crafting", "open"},
+        {"crafting", "recipes"},  {"crafting", "needs"},    {"dropper", "claim"},
+        {"dropper", "enable"},    {"dropper", "setValue"},
     };
     constexpr std::size_t call_count = sizeof(calls) / sizeof(calls[0]);
-    static const char* texts[] = {"gem", "wood", "plank", "bread", "coin", "chest", "vip",
-                                  "gems", "cash", "Bad", ""};
+    static const char* texts[] = {"gem", "wood", "plank", "bread", "coin", "chest",
+                                  "vip", "gems", "cash",  "Bad",   ""};
     const mb::BlockBehaviours& table = mb::block_behaviours();
     for (int step = 0; step < 64 && !in.empty(); ++step) {
         const std::uint8_t op = in.next();

@@ -24,8 +24,10 @@ void check_offer(const std::vector<OfferEntry>& offer) {
     bool coins = false;
     for (std::size_t i = 0; i < offer.size(); ++i) {
         if (offer[i].count <= 0) std::abort();
-        if (offer[i].kind == OfferKind::coins) coins = true;
-        else if (coins) std::abort();
+        if (offer[i].kind == OfferKind::coins)
+            coins = true;
+        else if (coins)
+            std::abort();
         for (std::size_t j = i + 1; j < offer.size(); ++j) {
             if (offer[j].kind == offer[i].kind && offer[j].id == offer[i].id) std::abort();
         }

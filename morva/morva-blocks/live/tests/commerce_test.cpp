@@ -13,8 +13,8 @@
 namespace morva::blocks {
 namespace {
 
-using testing::EconomyWorld;
 using testing::bool_result;
+using testing::EconomyWorld;
 using testing::error_of;
 
 const std::string commerce_blocks = R"(
@@ -59,10 +59,10 @@ TEST(Commerce, PromptWritesThePromptOrRefuses) {
     for (int i = 0; i < 3; ++i) w.step();
     const Value p = Value::entity(ann);
     EXPECT_TRUE(bool_result(w.call("commerce", "prompt", {p, Value::string("watch")})));
-    EXPECT_EQ(w.values(ann, "PurchasePrompt"),
-              (ValueList{Value::string("watch"), Value::string("watch"), Value::integer(0),
-                         Value::boolean(false), Value::integer(w.world.tick),
-                         Value::boolean(true)}));
+    EXPECT_EQ(
+        w.values(ann, "PurchasePrompt"),
+        (ValueList{Value::string("watch"), Value::string("watch"), Value::integer(0),
+                   Value::boolean(false), Value::integer(w.world.tick), Value::boolean(true)}));
     EXPECT_FALSE(bool_result(w.call("commerce", "prompt", {p, Value::string("nothing")})));
     EXPECT_FALSE(bool_result(w.call("commerce", "prompt", {p, Value::string("free")})));
 
@@ -87,7 +87,8 @@ TEST(Commerce, TheDevStoreCompletesTheSendersOwnPromptOnce) {
     const ScriptId ann = w.join();
     const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
     w.step();
-    ASSERT_TRUE(bool_result(w.call("commerce", "prompt", {Value::entity(ann), Value::string("gems")})));
+    ASSERT_TRUE(
+        bool_result(w.call("commerce", "prompt", {Value::entity(ann), Value::string("gems")})));
     const std::int64_t nonce = *w.values(ann, "PurchasePrompt")[4].as_int();
     // Bob has no prompt of his own; Ann's is not his to complete.
     EXPECT_FALSE(confirm_purchase(w.world, bob, "gems"));
@@ -110,7 +111,8 @@ TEST(Commerce, TheDevStoreCompletesTheSendersOwnPromptOnce) {
 TEST(Commerce, CompletionsGrantWhatFitsAndPasses) {
     EconomyWorld w("[blocks.currency.settings]\nmax = 100\n" + commerce_blocks);
     const ScriptId ann = w.join();
-    ASSERT_TRUE(bool_result(w.call("commerce", "prompt", {Value::entity(ann), Value::string("gems")})));
+    ASSERT_TRUE(
+        bool_result(w.call("commerce", "prompt", {Value::entity(ann), Value::string("gems")})));
     w.world.events.clear();
     // Another product completes under its own receipt and leaves the prompt.
     EXPECT_TRUE(complete_purchase(w.world, ann, "cash", "r1"));
@@ -119,8 +121,9 @@ TEST(Commerce, CompletionsGrantWhatFitsAndPasses) {
     EXPECT_EQ(w.events("commerce").back().payload[3], Value::integer(100));  // what fitted
     EXPECT_TRUE(complete_purchase(w.world, ann, "vip", "r2"));
     EXPECT_TRUE(complete_purchase(w.world, ann, "vip", "r3"));
-    EXPECT_EQ(names_of(w.events("commerce")),
-              (std::vector<std::string>{"Purchased", "Granted", "Purchased", "Owned", "Purchased"}));
+    EXPECT_EQ(
+        names_of(w.events("commerce")),
+        (std::vector<std::string>{"Purchased", "Granted", "Purchased", "Owned", "Purchased"}));
     EXPECT_FALSE(complete_purchase(w.world, ann, "nothing", "r4"));
     EXPECT_FALSE(complete_purchase(w.world, 77, "cash", "r5"));
     EXPECT_EQ(commerce_state(w.world)->receipts.size(), 3u);

@@ -44,8 +44,7 @@ seconds = 2
 )";
 
 std::string crafting_blocks(const std::string& settings = "") {
-    std::string text =
-        "[blocks.inventory]\nversion = \"1\"\n[blocks.crafting]\nversion = \"1\"\n";
+    std::string text = "[blocks.inventory]\nversion = \"1\"\n[blocks.crafting]\nversion = \"1\"\n";
     if (!settings.empty()) text += "[blocks.crafting.settings]\n" + settings + "\n";
     return text + recipes;
 }
@@ -127,7 +126,9 @@ TEST(Crafting, CheckOrderBusyLockedStationInputs) {
     w.world.events.clear();
     EXPECT_EQ(int_result(w.craft("crown")), 0);
     EXPECT_EQ(w.refusals(), std::vector<std::string>{"busy"});
-    EXPECT_EQ(int_result(w.call("crafting", "canCraft", {Value::entity(w.ann), Value::string("plank")})), 0);
+    EXPECT_EQ(
+        int_result(w.call("crafting", "canCraft", {Value::entity(w.ann), Value::string("plank")})),
+        0);
     (void)far;
 }
 
@@ -152,7 +153,9 @@ TEST(Crafting, NoRoomForTheOutputTakesNothing) {
     EXPECT_EQ(int_result(w.craft("plank", 2)), 0);
     EXPECT_EQ(w.refusals(), std::vector<std::string>{"full"});
     EXPECT_EQ(*read_inventory(w.world, w.ann), before);
-    EXPECT_EQ(int_result(w.call("crafting", "canCraft", {Value::entity(w.ann), Value::string("plank")})), 2);
+    EXPECT_EQ(
+        int_result(w.call("crafting", "canCraft", {Value::entity(w.ann), Value::string("plank")})),
+        2);
 }
 
 TEST(Crafting, ATimedCraftTakesAtOnceAndGivesWhenDue) {
@@ -163,9 +166,8 @@ TEST(Crafting, ATimedCraftTakesAtOnceAndGivesWhenDue) {
     EXPECT_EQ(int_result(w.craft("bread", 3)), 3);
     EXPECT_EQ(w.held("wheat"), 0);
     EXPECT_EQ(w.held("bread"), 0);
-    EXPECT_EQ(w.values(w.ann, "Crafting"),
-              (ValueList{Value::string("bread"), Value::integer(3), Value::number(7),
-                         Value::boolean(false)}));
+    EXPECT_EQ(w.values(w.ann, "Crafting"), (ValueList{Value::string("bread"), Value::integer(3),
+                                                      Value::number(7), Value::boolean(false)}));
     EXPECT_EQ(w.event_names("crafting"), std::vector<std::string>{"Started"});
     w.world.tick = 209;  // just before 7 s
     world::run_block_systems(w.world, 0);
@@ -220,7 +222,8 @@ TEST(Crafting, RecipeListsAndOpen) {
     EXPECT_TRUE(*(*w.call("crafting", "open", {Value::entity(w.ann)}))->as_bool());
     EXPECT_EQ(w.events("crafting")[0].payload,
               (ValueList{Value::entity(w.ann), Value::entity(std::nullopt)}));
-    EXPECT_EQ(error_of(w.call("crafting", "craft", {Value::entity(std::nullopt), Value::string("plank")})),
+    EXPECT_EQ(error_of(w.call("crafting", "craft",
+                              {Value::entity(std::nullopt), Value::string("plank")})),
               "argument 0: expected a player entity");
 }
 

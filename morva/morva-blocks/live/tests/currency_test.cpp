@@ -11,8 +11,8 @@
 namespace morva::blocks {
 namespace {
 
-using testing::EconomyWorld;
 using testing::bool_result;
+using testing::EconomyWorld;
 using testing::error_of;
 using testing::int_result;
 
@@ -84,8 +84,8 @@ TEST(Currency, SpendAndTransferRefusals) {
         std::int64_t n;
         bool ok;
     };
-    for (const Case& c : {Case{a, a, 5, false}, Case{a, b, 5, false}, Case{a, b, 21, false},
-                          Case{a, b, 0, true}}) {
+    for (const Case& c :
+         {Case{a, a, 5, false}, Case{a, b, 5, false}, Case{a, b, 21, false}, Case{a, b, 0, true}}) {
         EXPECT_EQ(bool_result(w.call("currency", "transfer", {c.from, c.to, Value::integer(c.n)})),
                   c.ok)
             << c.n;
@@ -107,11 +107,11 @@ TEST(Currency, TransferCarriesBoughtCoinsToTheReceiver) {
     set_wallet_balance(w.world, ann, 50);
     ASSERT_TRUE(set_trader(w.world, ann, {12, 30}));  // 20 earned, 30 bought
     ASSERT_TRUE(set_trader(w.world, bob, {7, 5}));
-    EXPECT_TRUE(bool_result(
-        w.call("currency", "transfer", {Value::entity(ann), Value::entity(bob), Value::integer(15)})));
+    EXPECT_TRUE(bool_result(w.call("currency", "transfer",
+                                   {Value::entity(ann), Value::entity(bob), Value::integer(15)})));
     EXPECT_EQ(trader_of(w.world, bob), (TraderRecord{7, 5}));  // all earned
-    EXPECT_TRUE(bool_result(
-        w.call("currency", "transfer", {Value::entity(ann), Value::entity(bob), Value::integer(25)})));
+    EXPECT_TRUE(bool_result(w.call("currency", "transfer",
+                                   {Value::entity(ann), Value::entity(bob), Value::integer(25)})));
     // 35 left with 30 bought: 5 earned, so 20 of the 25 were bought.
     EXPECT_EQ(trader_of(w.world, bob), (TraderRecord{7, 25}));
     EXPECT_EQ(trader_of(w.world, ann), (TraderRecord{12, 30}));
@@ -128,15 +128,18 @@ TEST(Currency, PlayerArgumentErrors) {
         ValueList args;
         std::string error;
     };
-    for (const Case& c : std::vector<Case>{
-             {"balance", {stranger}, "entity 42 is not a player"},
-             {"balance", {none}, "argument 0: expected a player entity"},
-             {"transfer", {Value::entity(ann), none, Value::integer(1)},
-              "argument 1: expected a player entity"},
-             {"add", {Value::entity(bob->second), Value::integer(1)},
-              "the player has no Wallet yet"},
-             {"spend", {Value::entity(bob->second), Value::integer(1)},
-              "the player has no Wallet yet"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"balance", {stranger}, "entity 42 is not a player"},
+                           {"balance", {none}, "argument 0: expected a player entity"},
+                           {"transfer",
+                            {Value::entity(ann), none, Value::integer(1)},
+                            "argument 1: expected a player entity"},
+                           {"add",
+                            {Value::entity(bob->second), Value::integer(1)},
+                            "the player has no Wallet yet"},
+                           {"spend",
+                            {Value::entity(bob->second), Value::integer(1)},
+                            "the player has no Wallet yet"}}) {
         EXPECT_EQ(error_of(w.call("currency", c.function, c.args)), c.error) << c.function;
     }
     EXPECT_FALSE(spend_coins(w.world, bob->second, 0));

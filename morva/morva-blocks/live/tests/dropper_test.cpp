@@ -62,7 +62,10 @@ TEST(Dropper, DropsEveryPeriodNeverOnTickZero) {
         double every;
         std::vector<std::uint32_t> ticks;
     };
-    for (const Case& c : {Case{2, {60, 120, 180}}, Case{0.2, {6, 12, 18, 24, 30, 36, 42, 48, 54, 60, 66, 72, 78, 84, 90, 96, 102, 108, 114, 120, 126, 132, 138, 144, 150, 156, 162, 168, 174, 180}}}) {
+    for (const Case& c :
+         {Case{2, {60, 120, 180}},
+          Case{0.2, {6,  12,  18,  24,  30,  36,  42,  48,  54,  60,  66,  72,  78,  84,  90,
+                     96, 102, 108, 114, 120, 126, 132, 138, 144, 150, 156, 162, 168, 174, 180}}}) {
         DropperWorld w;
         w.dropper({0, 10, 0}, c.every);
         std::vector<std::uint32_t> dropped;
@@ -139,10 +142,11 @@ TEST(Dropper, ConveyorsMoveOreAlongTheirTurnedForward) {
     DropperWorld w;
     const float h = std::sqrt(0.5f);
     // A quarter turn about the vertical axis: forward (0, 0, -1) becomes (-1, 0, 0).
-    w.spawn({{"Transform", {Value::vec3(0, 0, 0), Value::number(std::numbers::pi / 2),
-                            Value::rotation(0, h, 0, h)}},
-             {"Part", {Value::enumeration(0), Value::vec3(4, 0.2f, 4)}},
-             {"Conveyor", {Value::number(3)}}});
+    w.spawn(
+        {{"Transform",
+          {Value::vec3(0, 0, 0), Value::number(std::numbers::pi / 2), Value::rotation(0, h, 0, h)}},
+         {"Part", {Value::enumeration(0), Value::vec3(4, 0.2f, 4)}},
+         {"Conveyor", {Value::number(3)}}});
     w.spawn({{"Transform", {Value::vec3(0, 0, 0)}},
              {"Part", {Value::enumeration(0), Value::vec3(4, 0.2f, 4)}},
              {"Conveyor", {Value::number(9)}}});
@@ -174,8 +178,10 @@ TEST(Dropper, ScriptCalls) {
     EXPECT_EQ(w.values(dropper, "Dropper")[0], Value::integer(0));
     ASSERT_TRUE(w.call("dropper", "setValue", {d, Value::integer(2000000)}));
     EXPECT_EQ(w.values(dropper, "Dropper")[0], Value::integer(1000000));
-    ASSERT_TRUE(w.call("dropper", "enable", {d, Value::boolean(false)}));
+    ASSERT_TRUE(w.call("dropper", "enable", {d}));  // no switch given: off
     EXPECT_EQ(w.values(dropper, "Dropper")[2], Value::boolean(false));
+    ASSERT_TRUE(w.call("dropper", "enable", {d, Value::boolean(true)}));
+    EXPECT_EQ(w.values(dropper, "Dropper")[2], Value::boolean(true));
     ASSERT_TRUE(w.call("dropper", "claim", {d, Value::entity(std::nullopt)}));
     EXPECT_EQ(w.values(dropper, "Dropper")[3], Value::entity(std::nullopt));
     EXPECT_EQ(error_of(w.call("dropper", "claim", {Value::entity(std::nullopt), d})),

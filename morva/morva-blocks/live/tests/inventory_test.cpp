@@ -10,8 +10,8 @@
 namespace morva::blocks {
 namespace {
 
-using testing::EconomyWorld;
 using testing::bool_result;
+using testing::EconomyWorld;
 using testing::error_of;
 using testing::int_result;
 
@@ -49,19 +49,21 @@ TEST(Inventory, GiveStacksTopsUpThenFillsEmptySlots) {
     EconomyWorld w(inventory_blocks);
     const ScriptId ann = w.join();
     const Value p = Value::entity(ann);
-    EXPECT_EQ(int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(2500)})),
-              2500);
+    EXPECT_EQ(
+        int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(2500)})),
+        2500);
     EXPECT_EQ(bar_of(w, ann).counts, (std::vector<std::int64_t>{999, 999, 502, 0, 0}));
-    EXPECT_EQ(int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(1000)})),
-              1000);
+    EXPECT_EQ(
+        int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(1000)})),
+        1000);
     EXPECT_EQ(bar_of(w, ann).counts, (std::vector<std::int64_t>{999, 999, 999, 503, 0}));
     EXPECT_EQ(w.event_names("inventory"), (std::vector<std::string>{"Changed", "Changed"}));
 
     // A full bar with no stack of the item below 999 takes nothing and says nothing.
     put_bar(w, ann, {{"a", "b", "c", "d", "e"}, {1, 1, 1, 1, 1}});
     w.world.events.clear();
-    EXPECT_EQ(int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(5)})),
-              0);
+    EXPECT_EQ(
+        int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(5)})), 0);
     EXPECT_TRUE(w.events("inventory").empty());
 }
 
@@ -70,10 +72,13 @@ TEST(Inventory, TakeIsAllOrNothingFromTheBack) {
     const ScriptId ann = w.join();
     const Value p = Value::entity(ann);
     put_bar(w, ann, {{"gem", "", "", "gem", ""}, {5, 0, 0, 5, 0}});
-    EXPECT_FALSE(bool_result(w.call("inventory", "take", {p, Value::string("gem"), Value::integer(11)})));
-    EXPECT_FALSE(bool_result(w.call("inventory", "take", {p, Value::string("gem"), Value::integer(0)})));
+    EXPECT_FALSE(
+        bool_result(w.call("inventory", "take", {p, Value::string("gem"), Value::integer(11)})));
+    EXPECT_FALSE(
+        bool_result(w.call("inventory", "take", {p, Value::string("gem"), Value::integer(0)})));
     EXPECT_TRUE(w.events("inventory").empty());
-    EXPECT_TRUE(bool_result(w.call("inventory", "take", {p, Value::string("gem"), Value::integer(7)})));
+    EXPECT_TRUE(
+        bool_result(w.call("inventory", "take", {p, Value::string("gem"), Value::integer(7)})));
     const Bar after = bar_of(w, ann);
     EXPECT_EQ(after.items, (std::vector<std::string>{"gem", "", "", "", ""}));
     EXPECT_EQ(after.counts, (std::vector<std::int64_t>{3, 0, 0, 0, 0}));
@@ -147,17 +152,23 @@ TEST(Inventory, ArgumentErrors) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"give", {none, Value::string("Wood"), Value::integer(1)},
+        {"give",
+         {none, Value::string("Wood"), Value::integer(1)},
          "\"Wood\" is not an item name ([a-z0-9_], 1 to 32 bytes)"},
-        {"give", {none, Value::string(""), Value::integer(1)},
+        {"give",
+         {none, Value::string(""), Value::integer(1)},
          "\"\" is not an item name ([a-z0-9_], 1 to 32 bytes)"},
-        {"give", {none, Value::string("wood"), Value::integer(1)},
+        {"give",
+         {none, Value::string("wood"), Value::integer(1)},
          "argument 0: expected a player entity"},
-        {"take", {Value::entity(rock), Value::string("wood"), Value::integer(1)},
+        {"take",
+         {Value::entity(rock), Value::string("wood"), Value::integer(1)},
          fmt::format("entity {} is not a player", rock)},
-        {"give", {Value::entity(joined->second), Value::string("wood"), Value::integer(1)},
+        {"give",
+         {Value::entity(joined->second), Value::string("wood"), Value::integer(1)},
          "the player has no Inventory yet"},
-        {"equip", {Value::entity(joined->second), Value::integer(1)},
+        {"equip",
+         {Value::entity(joined->second), Value::integer(1)},
          "the player has no Inventory yet"},
         {"clear", {Value::entity(joined->second)}, "the player has no Inventory yet"},
     };
@@ -168,8 +179,7 @@ TEST(Inventory, ArgumentErrors) {
     EXPECT_EQ(int_result(w.call("inventory", "count",
                                 {Value::entity(joined->second), Value::string("wood")})),
               0);
-    EXPECT_EQ(*w.call("inventory", "equipped", {Value::entity(joined->second)}),
-              Value::string(""));
+    EXPECT_EQ(*w.call("inventory", "equipped", {Value::entity(joined->second)}), Value::string(""));
     EXPECT_TRUE(inventory_items(w.world, joined->second).empty());
     (void)ann;
 }
@@ -187,16 +197,16 @@ TEST(Inventory, MissingCountsReadAsZeroAndAreWrittenBackWhole) {
     const ScriptId ann = w.join();
     // Stored as a script or a save might: three items, one count.
     ASSERT_TRUE(world::apply_world_op(
-        w.world,
-        world::op::SetComponent{
-            ann, w.kind("Inventory"),
-            {Value::list({Value::string("gem"), Value::string("wood"), Value::string("")}),
-             Value::list({Value::integer(4)}), Value::integer(0), Value::integer(0),
-             Value::integer(-1)}}));
+        w.world, world::op::SetComponent{
+                     ann,
+                     w.kind("Inventory"),
+                     {Value::list({Value::string("gem"), Value::string("wood"), Value::string("")}),
+                      Value::list({Value::integer(4)}), Value::integer(0), Value::integer(0),
+                      Value::integer(-1)}}));
     const Value p = Value::entity(ann);
     EXPECT_EQ(int_result(w.call("inventory", "count", {p, Value::string("wood")})), 0);
-    EXPECT_EQ(int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(3)})),
-              3);
+    EXPECT_EQ(
+        int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(3)})), 3);
     const ValueList stored = w.values(ann, "Inventory");
     EXPECT_EQ(stored[1], Value::list({Value::integer(4), Value::integer(3), Value::integer(0)}));
     EXPECT_EQ(stored[0].as_list()->size(), 3u);

@@ -96,7 +96,8 @@ std::vector<double> numbers(const BlockCallResult& answer) {
 TEST(Loot, ItemsAndExactOdds) {
     EconomyWorld w(loot_blocks(false));
     const Value odds = Value::string("odds");
-    EXPECT_EQ(texts(w.call("loot", "items", {odds})), (std::vector<std::string>{"coin", "gem", ""}));
+    EXPECT_EQ(texts(w.call("loot", "items", {odds})),
+              (std::vector<std::string>{"coin", "gem", ""}));
     EXPECT_EQ(numbers(w.call("loot", "odds", {odds})), (std::vector<double>{25, 25, 50}));
     EXPECT_EQ(numbers(w.call("loot", "odds", {Value::string("trio")})),
               (std::vector<double>{100.0 / 3, 200.0 / 3}));
@@ -182,25 +183,28 @@ TEST(Loot, TheSameSeedRollsTheSameInTwoWorlds) {
     std::vector<std::string> first, second;
     for (int i = 0; i < 20; ++i) {
         for (auto& t : texts(one.call("loot", "roll", {Value::string("odds")}))) first.push_back(t);
-        for (auto& t : texts(other.call("loot", "roll", {Value::string("odds")}))) second.push_back(t);
+        for (auto& t : texts(other.call("loot", "roll", {Value::string("odds")})))
+            second.push_back(t);
     }
     EXPECT_NE(first, second);
 }
 
 TEST(Loot, DropNeedsPickupsAndLaysTheRollOnACircle) {
     EconomyWorld bare(loot_blocks(false));
-    EXPECT_EQ(error_of(bare.call("loot", "drop", {Value::string("nope"), Value::vec3(0, 0, 0),
-                                                   Value::entity(std::nullopt)})),
+    EXPECT_EQ(error_of(bare.call(
+                  "loot", "drop",
+                  {Value::string("nope"), Value::vec3(0, 0, 0), Value::entity(std::nullopt)})),
               "no loot table \"nope\"; add [[loot_entries]] rows with table = \"nope\"");
-    EXPECT_EQ(error_of(bare.call("loot", "drop", {Value::string("trio"), Value::vec3(0, 0, 0),
-                                                   Value::entity(std::nullopt)})),
+    EXPECT_EQ(error_of(bare.call(
+                  "loot", "drop",
+                  {Value::string("trio"), Value::vec3(0, 0, 0), Value::entity(std::nullopt)})),
               "Loot.drop needs the pickups block; add [blocks.pickups]");
 
     EconomyWorld w(loot_blocks(true));
     const ScriptId ann = w.join();
     const std::uint64_t before = w.world.random_state;
-    auto dropped = w.call("loot", "drop", {Value::string("chest"), Value::vec3(1, 2, 3),
-                                           Value::entity(ann)});
+    auto dropped =
+        w.call("loot", "drop", {Value::string("chest"), Value::vec3(1, 2, 3), Value::entity(ann)});
     ASSERT_TRUE(dropped && *dropped);
     const ValueList& spawned = *(*dropped)->as_list();
     ASSERT_EQ(spawned.size(), 1u);
@@ -235,7 +239,8 @@ TEST(Loot, GiveKeepsWhatFitsAndDropsTheRest) {
             full.counts[i] = i == 0 ? 998 : 1;
         }
         ASSERT_TRUE(write_inventory(w.world, ann, full));
-        const auto given = texts(w.call("loot", "give", {Value::entity(ann), Value::string("only_bones")}));
+        const auto given =
+            texts(w.call("loot", "give", {Value::entity(ann), Value::string("only_bones")}));
         EXPECT_EQ(given, std::vector<std::string>{pickups ? "bone:2" : "bone:1"}) << pickups;
         EXPECT_EQ(w.event_names("loot"), std::vector<std::string>{"Given"});
         if (pickups) {

@@ -28,7 +28,8 @@ std::string pickup_blocks(const std::string& settings = "") {
 }
 
 struct PickupWorld : EconomyWorld {
-    explicit PickupWorld(const std::string& settings = "") : EconomyWorld(pickup_blocks(settings)) {}
+    explicit PickupWorld(const std::string& settings = "")
+        : EconomyWorld(pickup_blocks(settings)) {}
 
     /// The point pickups fly to for this player.
     schema::Vec3 target(ScriptId player) {
@@ -68,8 +69,8 @@ TEST(Pickups, SpawnArgumentsAndTheOwnerWindow) {
               "\"Gem\" is not an item name ([a-z0-9_], 1 to 32 bytes)");
     // An owner that is no joined player owns nothing, yet starts the window.
     w.at_second(10);
-    auto made = w.call("pickups", "spawn", {Value::string("gem"), Value::integer(2), at,
-                                            Value::entity(999)});
+    auto made = w.call("pickups", "spawn",
+                       {Value::string("gem"), Value::integer(2), at, Value::entity(999)});
     ASSERT_TRUE(made && *made);
     const auto record = read_pickup(w.world, *(*made)->as_entity()->id);
     EXPECT_EQ(record->owner, std::nullopt);
@@ -117,8 +118,9 @@ TEST(Pickups, CollectTakesWhatFitsAndHonoursTheWindow) {
     EXPECT_TRUE(bool(w.call("pickups", "collect", {Value::entity(bob), Value::entity(coins)})));
     EXPECT_EQ(wallet_balance(w.world, bob), 7);
     EXPECT_FALSE(w.exists(coins));
-    EXPECT_EQ(error_of(w.call("pickups", "collect", {Value::entity(bob), Value::entity(std::nullopt)})),
-              "argument 2: expected a pickup");
+    EXPECT_EQ(
+        error_of(w.call("pickups", "collect", {Value::entity(bob), Value::entity(std::nullopt)})),
+        "argument 2: expected a pickup");
 }
 
 // Reach: taken within 1.5 m of the target point, pulled by min(8 / tick rate, d) beyond it.

@@ -1,11 +1,12 @@
 // Resource nodes: hits to breaking, tools and the one-hit-per-player-and-tick rule over the
 // tick's events, the broken node's Part kept aside and given back, its drops, respawn times,
 // and the press hint for a missing tool.
+#include "morva/morva-blocks/blocks/pickups/live/resource_nodes.h"
+
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/pickups/live/pickup_items.h"
-#include "morva/morva-blocks/blocks/pickups/live/resource_nodes.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -24,8 +25,9 @@ std::string node_blocks(const std::string& pickups_settings = "", bool loot = fa
         "[[items]]\nid = \"axe\"\nname = \"Stone Axe\"\n";
     if (!pickups_settings.empty()) text += "[blocks.pickups.settings]\n" + pickups_settings + "\n";
     if (loot) {
-        text += "[blocks.loot]\nversion = \"1\"\n[[loot_entries]]\ntable = \"tree\"\nitem = "
-                "\"apple\"\n";
+        text +=
+            "[blocks.loot]\nversion = \"1\"\n[[loot_entries]]\ntable = \"tree\"\nitem = "
+            "\"apple\"\n";
     }
     return text;
 }

@@ -13,8 +13,8 @@
 namespace morva::blocks {
 namespace {
 
-using testing::EconomyWorld;
 using testing::bool_result;
+using testing::EconomyWorld;
 using testing::error_of;
 
 std::string shop_blocks(const std::string& shop_settings = "", const std::string& more = "") {
@@ -31,8 +31,8 @@ struct ShopWorld : EconomyWorld {
                    std::string currency = "", schema::Vec3 at = {0, 1.5f, -2}) {
         return part(at, {1, 1, 1},
                     {{"Shop",
-                      {Value::string(std::move(item)), Value::integer(price),
-                       Value::integer(count), Value::string(std::move(currency))}}});
+                      {Value::string(std::move(item)), Value::integer(price), Value::integer(count),
+                       Value::string(std::move(currency))}}});
     }
     std::vector<std::string> shop_events() {
         std::vector<std::string> out;

@@ -56,12 +56,10 @@ std::expected<bool, std::string> prompt_purchase(world::World& world, ScriptId p
     if (grant && !can_receive_item(world, player, grant->item)) return false;
     const auto kind = prompt_kind(world);
     if (!kind) return false;
-    const ValueList values = {Value::string(product->id),
-                              Value::string(product->name),
-                              Value::integer(product->price),
-                              Value::boolean(product->kind == ProductClass::pass),
-                              Value::integer(world.tick),
-                              Value::boolean(product->kind == ProductClass::ad)};
+    const ValueList values = {
+        Value::string(product->id),     Value::string(product->name),
+        Value::integer(product->price), Value::boolean(product->kind == ProductClass::pass),
+        Value::integer(world.tick),     Value::boolean(product->kind == ProductClass::ad)};
     auto written = world::apply_world_op(world, world::op::SetComponent{player, *kind, values});
     if (!written) return std::unexpected(written.error().to_string());
     return true;

@@ -133,7 +133,8 @@ BlockCallResult recipes(world::World& world, std::span<const Value> args) {
     }
     ValueList ids;
     for (const ValueList& row : world::block_table(world, "crafting", "recipes")) {
-        if (text_of(item_at(row, 4)) == kind) ids.push_back(Value::string(std::string(text_of(item_at(row, 0)))));
+        if (text_of(item_at(row, 4)) == kind)
+            ids.push_back(Value::string(std::string(text_of(item_at(row, 0)))));
     }
     return Value::list(std::move(ids));
 }
@@ -171,8 +172,7 @@ void crafting_system(world::World& world) {
     }
     const auto kind = world::component_by_name(world.registry, "Crafting");
     if (!kind) return;
-    const double now =
-        static_cast<double>(world.tick) / std::max<std::uint32_t>(world.tick_hz, 1);
+    const double now = world_seconds(world);
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
         const ValueList* values = world::component_values(world, id, *kind);
         if (values && now >= float_of(item_at(*values, 2), 0)) finish_craft(world, id, false);

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -27,20 +28,11 @@ std::optional<std::pair<std::string, std::int64_t>> fixed_spec(std::string_view 
     return std::pair{std::move(spec->id), spec->min};
 }
 
-std::optional<std::int64_t> int_answer(const BlockCallResult& answer) {
-    if (!answer || !*answer) return std::nullopt;
-    const std::int64_t* n = (*answer)->as_int();
-    return n ? std::optional(*n) : std::nullopt;
-}
-
-double now_seconds(const world::World& world) {
-    return static_cast<double>(world.tick) / std::max<std::uint32_t>(world.tick_hz, 1);
-}
-
 void write_crafting(world::World& world, world::KindIndex kind, ScriptId player,
                     const std::string& recipe, std::int64_t qty, double done_at, bool waiting) {
     (void)world::apply_world_op(
-        world, world::op::SetComponent{player, kind,
+        world, world::op::SetComponent{player,
+                                       kind,
                                        {Value::string(recipe), Value::integer(qty),
                                         Value::number(done_at), Value::boolean(waiting)}});
 }
@@ -143,7 +135,8 @@ bool near_station(const world::World& world, ScriptId player, std::string_view k
         if (part) {
             if (auto p = world::get_component(world, id, *part)) {
                 if (const schema::Vec3* size = item_at(*p, 1) ? (*p)[1].as_vec3() : nullptr) {
-                    half = std::max({std::fabs(size->x), std::fabs(size->y), std::fabs(size->z)}) / 2;
+                    half =
+                        std::max({std::fabs(size->x), std::fabs(size->y), std::fabs(size->z)}) / 2;
                 }
             }
         }
@@ -158,7 +151,7 @@ void start_timed_craft(world::World& world, ScriptId player, const Recipe& recip
     const auto kind = world::component_by_name(world.registry, "Crafting");
     if (!kind) return;
     write_crafting(world, *kind, player, recipe.id, n,
-                   recipe.seconds * static_cast<double>(n) + now_seconds(world), false);
+                   recipe.seconds * static_cast<double>(n) + world_seconds(world), false);
     world::emit_block_event(world, "crafting", "Started",
                             {Value::entity(player), Value::string(recipe.id), Value::integer(n)});
 }
@@ -173,9 +166,9 @@ void finish_craft(world::World& world, ScriptId entity, bool leaving) {
     auto done = [&](std::int64_t crafts) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *kind});
         if (crafts >= 1) {
-            world::emit_block_event(world, "crafting", "Crafted",
-                                    {Value::entity(entity), Value::string(id),
-                                     Value::integer(crafts)});
+            world::emit_block_event(
+                world, "crafting", "Crafted",
+                {Value::entity(entity), Value::string(id), Value::integer(crafts)});
         }
     };
     const auto recipe = find_recipe(world, id);
@@ -195,7 +188,7 @@ void finish_craft(world::World& world, ScriptId entity, bool leaving) {
         return;
     }
     if (saved) restore_inventory(world, entity, *saved);
-    write_crafting(world, *kind, entity, id, qty, now_seconds(world) + 1, true);
+    write_crafting(world, *kind, entity, id, qty, world_seconds(world) + 1, true);
     if (!was_waiting) refuse_craft(world, entity, id, "full");
 }
 

@@ -59,8 +59,8 @@ BlockCallResult balance(world::World& world, std::span<const Value> args) {
 BlockCallResult add(world::World& world, std::span<const Value> args) {
     auto holder = wallet_holder(world, args, 0);
     if (!holder) return std::unexpected(holder.error());
-    return Value::integer(
-        set_wallet_balance(world, holder->id, saturating_add(holder->balance, amount_arg(args, 1))));
+    return Value::integer(set_wallet_balance(world, holder->id,
+                                             saturating_add(holder->balance, amount_arg(args, 1))));
 }
 
 BlockCallResult spend(world::World& world, std::span<const Value> args) {
@@ -105,9 +105,8 @@ BlockCallResult transfer(world::World& world, std::span<const Value> args) {
 void assign_joined(world::World& world) {
     const auto kind = world::component_by_name(world.registry, "Wallet");
     if (!kind) return;
-    const std::int64_t start =
-        std::min(int_of(item_at(world::block_settings(world, "currency"), start_at), 0),
-                 wallet_max(world));
+    const std::int64_t start = std::min(
+        int_of(item_at(world::block_settings(world, "currency"), start_at), 0), wallet_max(world));
     for (ScriptId player : world::joined_player_ids(world)) {
         if (world::has_component(world, player, *kind)) continue;
         (void)world::apply_world_op(

@@ -4,6 +4,7 @@
 
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr std::size_t max_at = 1;
 // A stack of one item in a slot holds at most this many.
 constexpr std::int64_t stack_limit = 999;
-
-std::optional<std::int64_t> int_answer(const BlockCallResult& answer) {
-    if (!answer || !*answer) return std::nullopt;
-    const std::int64_t* n = (*answer)->as_int();
-    return n ? std::optional(*n) : std::nullopt;
-}
 
 // The row of a declared named currency: (id, name, icon, start, max, tradeable).
 const ValueList* currency_row(const world::World& world, std::string_view id) {
@@ -61,11 +56,11 @@ std::int64_t set_wallet_balance(world::World& world, ScriptId player, std::int64
     if (!kind) return 0;
     const auto held = wallet_balance(world, player);
     const std::int64_t old = held.value_or(0);
-    const std::int64_t clamped = std::clamp<std::int64_t>(value, 0, std::max<std::int64_t>(
-                                                                        wallet_max(world), 0));
+    const std::int64_t clamped =
+        std::clamp<std::int64_t>(value, 0, std::max<std::int64_t>(wallet_max(world), 0));
     if (clamped == old && held) return old;
-    auto written =
-        world::apply_world_op(world, world::op::SetComponent{player, *kind, {Value::integer(clamped)}});
+    auto written = world::apply_world_op(
+        world, world::op::SetComponent{player, *kind, {Value::integer(clamped)}});
     if (!written) return old;
     if (clamped != old) {
         world::emit_block_event(

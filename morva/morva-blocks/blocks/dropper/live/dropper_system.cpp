@@ -72,14 +72,15 @@ void sell_ore(world::World& world, ScriptId id, const OreRead& ore, double multi
     const auto before = wallet_balance(world, ore.owner);
     const auto add = world::find_block_function(world, "currency", "add");
     if (!before || !add) return;
-    const Value args[] = {Value::entity(ore.owner),
-                          Value::integer(round_saturating(static_cast<double>(ore.value) * multiplier))};
+    const Value args[] = {
+        Value::entity(ore.owner),
+        Value::integer(round_saturating(static_cast<double>(ore.value) * multiplier))};
     const auto paid = world::call_block_function(world, *add, args);
     if (!paid || !*paid || !(*paid)->as_int()) return;
     destroy(world, id);
     world::emit_block_event(world, "dropper", "Collected",
-                            {Value::entity(ore.owner),
-                             Value::integer(std::max<std::int64_t>(*(*paid)->as_int() - *before, 0))});
+                            {Value::entity(ore.owner), Value::integer(std::max<std::int64_t>(
+                                                           *(*paid)->as_int() - *before, 0))});
 }
 
 void collect(world::World& world, const Kinds& k) {
@@ -103,16 +104,16 @@ void convey(world::World& world, const Kinds& k) {
         if (!transform || transform->empty() || !(*transform)[0].as_vec3()) continue;
         const ValueList* values = world::component_values(world, conveyor, *k.conveyor);
         const double speed = values ? float_of(item_at(*values, 0), 2) : 2;
-        const auto step =
-            turn_by_transform(*transform, {0, 0, static_cast<float>(-speed / rate)});
+        const auto step = turn_by_transform(*transform, {0, 0, static_cast<float>(-speed / rate)});
         for (ScriptId id : world::scene::part_overlap_ids(world, conveyor, touch_margin)) {
             if (!world::has_component(world, id, *k.ore) || !moved.insert(id).second) continue;
             const auto at = world::get_component(world, id, *k.transform);
             if (!at || at->empty() || !(*at)[0].as_vec3()) continue;
             const schema::Vec3 p = *(*at)[0].as_vec3();
             (void)world::apply_world_op(
-                world, world::op::SetField{id, *k.transform, 0,
-                                           Value::vec3(p.x + step[0], p.y + step[1], p.z + step[2])});
+                world,
+                world::op::SetField{id, *k.transform, 0,
+                                    Value::vec3(p.x + step[0], p.y + step[1], p.z + step[2])});
         }
     }
 }
@@ -121,8 +122,7 @@ void expire(world::World& world, const Kinds& k) {
     if (!k.ore) return;
     const double seconds =
         float_of(item_at(world::block_settings(world, "dropper"), ore_seconds_at), 60);
-    const std::int64_t lifetime =
-        round_saturating(static_cast<double>(world.tick_hz) * seconds);
+    const std::int64_t lifetime = round_saturating(static_cast<double>(world.tick_hz) * seconds);
     const std::int64_t now = world.tick;
     for (ScriptId id : holders(world, *k.ore)) {
         const ValueList* ore = world::component_values(world, id, *k.ore);
@@ -151,18 +151,16 @@ void spawn_ore(world::World& world, const Kinds& k, ScriptId dropper, const Valu
     spawn.components.emplace_back(
         *k.part, ValueList{Value::enumeration(0), Value::vec3(0.5f, 0.5f, 0.5f),
                            Value::color(0.95f, 0.8f, 0.2f), Value::enumeration(0)});
-    spawn.components.emplace_back(
-        *k.ore, ValueList{Value::integer(int_of(item_at(values, 0), 1)), values[3],
-                          Value::integer(world.tick)});
+    spawn.components.emplace_back(*k.ore, ValueList{Value::integer(int_of(item_at(values, 0), 1)),
+                                                    values[3], Value::integer(world.tick)});
     (void)world::apply_world_op(world, std::move(spawn));
 }
 
 void drop(world::World& world, const Kinds& k) {
     if (!k.dropper || !k.ore) return;
     const Value* max_ore = item_at(world::block_settings(world, "dropper"), max_ore_at);
-    const std::int64_t limit = max_ore && max_ore->as_int()
-                                   ? std::max<std::int64_t>(*max_ore->as_int(), 0)
-                                   : 400;
+    const std::int64_t limit =
+        max_ore && max_ore->as_int() ? std::max<std::int64_t>(*max_ore->as_int(), 0) : 400;
     std::int64_t count = static_cast<std::int64_t>(holders(world, *k.ore).size());
     const std::int64_t now = world.tick;
     const double rate = world.tick_hz;
@@ -170,8 +168,8 @@ void drop(world::World& world, const Kinds& k) {
         const ValueList* held = world::component_values(world, id, *k.dropper);
         if (!held || held->size() < 4) continue;
         const ValueList values = *held;
-        const std::int64_t period = std::clamp<std::int64_t>(
-            round_saturating(rate * float_of(&values[1], 2)), 1, u32_max);
+        const std::int64_t period =
+            std::clamp<std::int64_t>(round_saturating(rate * float_of(&values[1], 2)), 1, u32_max);
         const auto owner = entity_of(&values[3]);
         const bool due = bool_of(&values[2], false) && owner &&
                          world::is_player(world, *owner).first && now != 0 && count < limit &&
@@ -200,8 +198,8 @@ void dropper_player_left(world::World& world, ScriptId player) {
             if (!values || values->size() < 4 || entity_of(&(*values)[3]) != player) continue;
             (void)world::apply_world_op(
                 world, world::op::SetField{id, *k.dropper, 3, Value::entity(std::nullopt)});
-            (void)world::apply_world_op(world,
-                                        world::op::SetField{id, *k.dropper, 2, Value::boolean(false)});
+            (void)world::apply_world_op(
+                world, world::op::SetField{id, *k.dropper, 2, Value::boolean(false)});
         }
     }
     if (k.ore) {

@@ -73,8 +73,8 @@ StoredSlots paired_slots(const ValueList& inventory) {
 
 }  // namespace
 
-std::optional<std::int64_t> give_to_bar(world::World& world, ScriptId player,
-                                        std::string_view item, std::int64_t count) {
+std::optional<std::int64_t> give_to_bar(world::World& world, ScriptId player, std::string_view item,
+                                        std::int64_t count) {
     constexpr std::int64_t stack = 999;
     const auto kind = inventory_kind(world);
     const ValueList* stored = kind ? world::component_values(world, player, *kind) : nullptr;
@@ -178,7 +178,8 @@ bool drop_slot(world::World& world, ScriptId player, std::uint64_t slot) {
 }
 
 std::size_t bar_slots(const world::World& world) {
-    const std::int64_t slots = int_of(item_at(world::block_settings(world, "inventory"), slots_at), 5);
+    const std::int64_t slots =
+        int_of(item_at(world::block_settings(world, "inventory"), slots_at), 5);
     return static_cast<std::size_t>(std::clamp<std::int64_t>(slots, 1, 40));
 }
 

@@ -29,8 +29,8 @@ bool write_inventory(world::World& world, ScriptId player, const InventoryState&
 /// `add_to_slots`, changing the stored slots in place (no copy of the bar), and queues
 /// `Changed` when any slot changed; gives how many it placed, none without a bar. A bar whose
 /// lists do not pair up is read whole and written back with equal lengths.
-std::optional<std::int64_t> give_to_bar(world::World& world, ScriptId player,
-                                        std::string_view item, std::int64_t count);
+std::optional<std::int64_t> give_to_bar(world::World& world, ScriptId player, std::string_view item,
+                                        std::int64_t count);
 
 /// The player's `Inventory` values as stored: the copy an all-or-nothing change keeps; none
 /// without the kind or the component.

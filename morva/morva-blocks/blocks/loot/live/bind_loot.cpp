@@ -68,7 +68,8 @@ BlockCallResult drop(world::World& world, std::span<const Value> args) {
     auto table = table_arg(world, name);
     if (!table) return std::unexpected(table.error());
     if (!world::block_entry(world, "pickups")) {
-        return std::unexpected(std::string("Loot.drop needs the pickups block; add [blocks.pickups]"));
+        return std::unexpected(
+            std::string("Loot.drop needs the pickups block; add [blocks.pickups]"));
     }
     const Value* position = item_at(args, 1);
     if (!position || !position->as_vec3()) {
@@ -76,8 +77,8 @@ BlockCallResult drop(world::World& world, std::span<const Value> args) {
     }
     const schema::Vec3 at = *position->as_vec3();
     const LootRoll rolled = roll_loot(world, *table);
-    const DropResult dropped =
-        drop_as_pickups(world, rolled, {at.x, at.y, at.z}, Value::entity(entity_of(item_at(args, 2))));
+    const DropResult dropped = drop_as_pickups(world, rolled, {at.x, at.y, at.z},
+                                               Value::entity(entity_of(item_at(args, 2))));
     world::emit_block_event(world, "loot", "Dropped", {Value::string(name), *position});
     ValueList spawned;
     for (ScriptId id : dropped.pickups) spawned.push_back(Value::entity(id));

@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/command/command.h"
@@ -79,21 +80,20 @@ bool blocked(const world::World& world, schema::Vec3 from, const Puller& player,
     const schema::Vec3 direction{static_cast<float>((to.x - from.x) / d),
                                  static_cast<float>((to.y - from.y) / d),
                                  static_cast<float>((to.z - from.z) / d)};
-    return world.physics->cast_ray(from, direction, static_cast<float>(d), player.body)
-        .has_value();
+    return world.physics->cast_ray(from, direction, static_cast<float>(d), player.body).has_value();
 }
 
 // A no-room notice, at most every `full_every` seconds a player.
 void notice_full(world::World& world, ScriptId player, const std::string& item, double now) {
     const auto entity = world::entity_by_id(world, player);
     if (!entity) return;
-    if (const FullAt* last = world.store.get<FullAt>(*entity); last && now - last->at < full_every) {
+    if (const FullAt* last = world.store.get<FullAt>(*entity);
+        last && now - last->at < full_every) {
         return;
     }
     world.store.insert(*entity, FullAt{now});
     note_pickup_feed(world, player, item, 0, true);
-    world::emit_block_event(world, "pickups", "Full",
-                            {Value::entity(player), Value::string(item)});
+    world::emit_block_event(world, "pickups", "Full", {Value::entity(player), Value::string(item)});
 }
 
 void expire_pickups(world::World& world, world::KindIndex kind, double now) {
@@ -101,7 +101,8 @@ void expire_pickups(world::World& world, world::KindIndex kind, double now) {
         const ValueList* values = world::component_values(world, id, kind);
         if (!values) continue;
         const double expires = float_of(item_at(*values, 4), 0);
-        if (expires > 0 && now >= expires) (void)world::apply_world_op(world, world::op::Destroy{id});
+        if (expires > 0 && now >= expires)
+            (void)world::apply_world_op(world, world::op::Destroy{id});
     }
 }
 
@@ -152,10 +153,6 @@ void pull_pickup(world::World& world, ScriptId id, const PickupRecord& pickup, s
 
 }  // namespace
 
-double world_seconds(const world::World& world) {
-    return static_cast<double>(world.tick) / std::max<std::uint32_t>(world.tick_hz, 1);
-}
-
 std::optional<PickupRecord> read_pickup(const world::World& world, ScriptId pickup) {
     const auto kind = world::component_by_name(world.registry, "Pickup");
     const ValueList* values = kind ? world::component_values(world, pickup, *kind) : nullptr;
@@ -176,7 +173,8 @@ std::expected<ScriptId, std::string> spawn_pickup(world::World& world, std::stri
     const auto kind = world::component_by_name(world.registry, "Pickup");
     if (!transform || !kind) return std::unexpected(std::string("the pickups block isn't loaded"));
     const std::span<const Value> settings = world::block_settings(world, "pickups");
-    const std::int64_t most = std::max<std::int64_t>(int_of(item_at(settings, max_pickups_at), 300), 1);
+    const std::int64_t most =
+        std::max<std::int64_t>(int_of(item_at(settings, max_pickups_at), 300), 1);
     const double lifetime = float_of(item_at(settings, lifetime_at), 60);
     const double owner_seconds = float_of(item_at(settings, owner_seconds_at), 5);
 
@@ -223,9 +221,9 @@ bool collect_pickup(world::World& world, ScriptId pickup, ScriptId player) {
         (void)world::apply_world_op(world, world::op::Destroy{pickup});
     }
     note_pickup_feed(world, player, record->item, given, false);
-    world::emit_block_event(world, "pickups", "PickedUp",
-                            {Value::entity(player), Value::string(record->item),
-                             Value::integer(given)});
+    world::emit_block_event(
+        world, "pickups", "PickedUp",
+        {Value::entity(player), Value::string(record->item), Value::integer(given)});
     return true;
 }
 
@@ -239,7 +237,8 @@ void note_pickup_feed(world::World& world, ScriptId player, std::string item, st
         seq = *(*held)[2].as_int() + 1;
     }
     (void)world::apply_world_op(
-        world, world::op::SetComponent{player, *kind,
+        world, world::op::SetComponent{player,
+                                       *kind,
                                        {Value::string(std::move(item)), Value::integer(count),
                                         Value::integer(seq), Value::boolean(full)}});
 }

@@ -67,7 +67,4 @@ std::optional<PickupFeedEntry> pickup_feed_of(const world::World& world, ScriptI
 /// The `pickups` system: expiry, then (with `auto`) the pull, takes and `Full` notices.
 void collect_pickups(world::World& world);
 
-/// The world time (s): the tick divided by the tick rate.
-double world_seconds(const world::World& world);
-
 }  // namespace morva::blocks

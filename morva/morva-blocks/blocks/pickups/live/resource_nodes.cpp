@@ -11,6 +11,7 @@
 #include "morva/morva-blocks/blocks/pickups/node_hits.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/aim_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -45,8 +46,8 @@ std::optional<world::KindIndex> node_kind(const world::World& world) {
     return world::component_by_name(world.registry, "ResourceNode");
 }
 
-void set_node_field(world::World& world, world::KindIndex kind, ScriptId node,
-                    std::uint16_t field, Value value) {
+void set_node_field(world::World& world, world::KindIndex kind, ScriptId node, std::uint16_t field,
+                    Value value) {
     (void)world::apply_world_op(world, world::op::SetField{node, kind, field, std::move(value)});
 }
 
@@ -159,8 +160,8 @@ void update_nodes(world::World& world) {
 }
 
 std::optional<std::string> node_press_hint(const world::World& world, ScriptId player) {
-    const auto reach =
-        static_cast<float>(float_of(item_at(world::block_settings(world, "inventory"), use_range_at), 5));
+    const auto reach = static_cast<float>(
+        float_of(item_at(world::block_settings(world, "inventory"), use_range_at), 5));
     const auto node = aimed_entity_with(world, player, reach, "ResourceNode");
     const auto kind = node_kind(world);
     if (!node || !kind) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/aim_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -33,12 +34,6 @@ std::optional<Stall> read_stall(const world::World& world, ScriptId shop) {
     if (!values) return std::nullopt;
     return Stall{std::string(text_of(item_at(*values, 0))), int_of(item_at(*values, 1), 0),
                  int_of(item_at(*values, 2), 0), std::string(text_of(item_at(*values, 3)))};
-}
-
-std::optional<std::int64_t> int_answer(const BlockCallResult& answer) {
-    if (!answer || !*answer) return std::nullopt;
-    const std::int64_t* n = (*answer)->as_int();
-    return n ? std::optional(*n) : std::nullopt;
 }
 
 // The player's amount of a named currency, through the currency block's `named`; none when
@@ -83,11 +78,10 @@ std::int64_t give_to_bag(world::World& world, ScriptId player, const Stall& stal
 
 }  // namespace
 
-void refuse_purchase(world::World& world, ScriptId player, ScriptId shop,
-                     std::string_view reason) {
-    world::emit_block_event(world, "shop", "Refused",
-                            {Value::entity(player), Value::entity(shop),
-                             Value::string(std::string(reason))});
+void refuse_purchase(world::World& world, ScriptId player, ScriptId shop, std::string_view reason) {
+    world::emit_block_event(
+        world, "shop", "Refused",
+        {Value::entity(player), Value::entity(shop), Value::string(std::string(reason))});
 }
 
 bool shop_buy(world::World& world, ScriptId player, ScriptId shop) {
