@@ -608,8 +608,8 @@ void Emitter::table(AstExprTable* t) {
             at(item.key_location);
             put("[");
             string_constant(item.name);
-            put("]=__luau_sel(1,");
-            expr(item.value);
+            put("]=__luau_sel(");
+            record_value(item);
             put(")");
             continue;
         }
@@ -628,7 +628,7 @@ void Emitter::table(AstExprTable* t) {
                     put(item.name);
                 }
                 put("=");
-                expr(item.value);
+                record_value(item);
                 break;
             case TableItemKind::general:
                 at(item.key_location);
@@ -642,6 +642,17 @@ void Emitter::table(AstExprTable* t) {
     }
     at(t->end);
     put("}");
+}
+
+void Emitter::record_value(const AstTableItem& item) {
+    // A function given as a named field goes by the field's name, as Luau names it.
+    if (auto* func = item.value->as<AstExprFunction>()) {
+        at(func->location);
+        put("function");
+        function_rest(func, false, item.name);
+        return;
+    }
+    expr(item.value);
 }
 
 void Emitter::binary(AstExprBinary* b) {

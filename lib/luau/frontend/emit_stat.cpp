@@ -709,9 +709,9 @@ void Emitter::stat_return(AstStatReturn* s) {
     put("return");
     if (s->list.size() == 1 && s->list[0]->kind == ExprKind::call) {
         // Luau makes no tail calls: the caller's frame stays for errors, tracebacks and
-        // getfenv levels, and endless tail recursion overflows the stack. select(1, ...) keeps
-        // every result.
-        put("__luau_sel(1,");
+        // getfenv levels, and endless tail recursion overflows the stack. A function that
+        // returns what it is given keeps every result and costs the stack two slots a call.
+        put("__luau_sel(");
         expr(s->list[0]);
         put(")");
         return;

@@ -23,7 +23,7 @@ namespace luau {
 /// Line 1 of every emitted chunk: the loader's header (see compile.h), then the imports'
 /// locals (`__luau_i1`, ...) and `return function(...)`, which opens the chunk's own function.
 inline constexpr std::string_view chunk_prefix =
-    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm,__luau_ty=0,__luau.pick,"
+    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm,__luau_ty=0,__luau.all,"
     "__luau.getmetatable,__luau.type;";
 /// The budget check at the start of loop bodies and function bodies: counts down and asks the
 /// budget function for the next count when it runs out.
@@ -129,6 +129,8 @@ class Emitter {
     void function_rest(AstExprFunction* func, bool explicit_self = false,
                        std::string_view name = {});
     void table(AstExprTable* table);
+    /// The value of a named field of a table constructor.
+    void record_value(const AstTableItem& item);
     void binary(AstExprBinary* binary);
     void concat(AstExprBinary* binary);
     void concat_call(std::span<AstExpr* const> operands);

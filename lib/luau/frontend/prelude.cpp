@@ -207,6 +207,9 @@ helpers.u32 = {}
 -- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
 helpers.pick = select
 
+-- Every value it is given: `return f(x)` as `return all(f(x))` is no tail call.
+function helpers.all(...) return ... end
+
 -- The globals of the calling function, for globals whose names Lua cannot write.
 local getfenv = getfenv
 function helpers.genv()

@@ -124,6 +124,11 @@ std::string drop_variable_note(std::string text) {
 
 namespace detail {
 
+bool is_error_wording(lua_CFunction function) {
+    return function == index_error || function == call_error || function == arith_error ||
+           function == concat_error || function == length_error;
+}
+
 std::string reword_error(std::string_view message) {
     // LuaJIT's texts for a metatable chain that loops, in Luau's words.
     for (auto [lua_text, luau_text] :

@@ -22,11 +22,44 @@ bool is_internal_source(const char* source) {
     return source != nullptr && std::strncmp(source, "=[luau ", 7) == 0;
 }
 
+std::string chunk_id(std::string_view name) {
+    constexpr std::size_t most = 256;  // Luau's LUA_IDSIZE, the room for the text and its end
+    if (name.starts_with('=')) {
+        name.remove_prefix(1);
+        return std::string(name.substr(0, std::min(name.size(), most - 1)));
+    }
+    if (name.starts_with('@')) {
+        name.remove_prefix(1);
+        if (name.size() + 1 <= most) return std::string(name);
+        return "..." + std::string(name.substr(name.size() - (most - 4)));
+    }
+    // [string "its first line"], cut to the room there is.
+    std::size_t length = std::min(name.find_first_of("\n\r"), name.size());
+    std::size_t room = most - sizeof("[string \"...\"]");
+    if (length > room) length = room;
+    if (length < name.size()) return "[string \"" + std::string(name.substr(0, length)) + "...\"]";
+    return "[string \"" + std::string(name) + "\"]";
+}
+
+std::string frame_source(const lua_Debug& frame) {
+    if (frame.source == nullptr || std::strcmp(frame.what, "C") == 0) return frame.short_src;
+    return chunk_id(frame.source);
+}
+
+bool is_internal_frame(lua_State* thread, lua_Debug* frame) {
+    if (is_internal_source(frame->source)) return true;
+    if (std::strcmp(frame->what, "C") != 0 || !lua_checkstack(thread, 1)) return false;
+    lua_getinfo(thread, "f", frame);
+    bool wording = is_error_wording(lua_tocfunction(thread, -1));
+    lua_pop(thread, 1);
+    return wording;
+}
+
 bool find_frame(lua_State* thread, int level, lua_Debug* frame) {
     int seen = -1;
     for (FrameWalker frames(thread); frames.next(frame);) {
         if (!lua_getinfo(thread, "S", frame)) return false;
-        if (is_internal_source(frame->source)) continue;
+        if (is_internal_frame(thread, frame)) continue;
         if (++seen == level) return true;
     }
     return false;
@@ -41,6 +74,7 @@ constexpr const char* k_chunk_names_key = "luau.chunknames";        // chunk -> 
 constexpr const char* k_funcbc_key = "luau.funcbc";                 // jit.util.funcbc
 constexpr const char* k_funcinfo_key = "luau.funcinfo";             // jit.util.funcinfo
 constexpr const char* k_funck_key = "luau.funck";                   // jit.util.funck
+constexpr const char* k_failed_lines_key = "luau.failedlines";  // failed thread -> line (weak)
 
 // LuaJIT's ordering comparisons are its first four instructions: ISLT and ISGE test `<`, ISLE
 // and ISGT test `<=` (both with the operands in the order that the error names them).
@@ -318,7 +352,38 @@ void refine_position(Refinement& job, int level) {
         if (std::strcmp(frame.what, "C") == 0 || detail::is_internal_source(frame.source))
             continue;
         if (frame.currentline <= 0) return;
-        text = fmt::format("{}:{}{}", frame.short_src, frame.currentline, text.substr(colon));
+        text = fmt::format("{}:{}{}", detail::frame_source(frame), frame.currentline,
+                           text.substr(colon));
+        return;
+    }
+}
+
+// LuaJIT's short form of a chunk name is at most this long (its LUA_IDSIZE, less the end).
+constexpr std::size_t k_luajit_source_room = LUA_IDSIZE - 1;
+
+// The length of the "<source>" of a "<source>:<line>: " position at the front of `text`, or 0.
+std::size_t position_length(std::string_view text) {
+    for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+         colon = text.find(':', colon + 1)) {
+        std::size_t digits = text.find_first_not_of("0123456789", colon + 1);
+        if (digits != colon + 1 && digits != std::string_view::npos &&
+            text.compare(digits, 2, ": ") == 0)
+            return colon;
+    }
+    return 0;
+}
+
+// A position whose chunk name LuaJIT cut short, with the name as Luau cuts it: the frame whose
+// short name the text starts with gives the whole name.
+void refine_long_source(Refinement& job, int level) {
+    std::string& text = job.text;
+    std::size_t length = position_length(text);
+    if (length < k_luajit_source_room) return;
+    lua_Debug frame;
+    for (int i = level; i < level + 4 && lua_getstack(job.thread, i, &frame); ++i) {
+        if (!lua_getinfo(job.thread, "S", &frame) || std::strcmp(frame.what, "C") == 0) continue;
+        if (text.compare(0, length, frame.short_src) != 0) continue;
+        text = detail::frame_source(frame) + text.substr(length);
         return;
     }
 }
@@ -346,7 +411,24 @@ int run_refinement(lua_State* lua) {
     refine_for(lua, job, failure);
     refine_constant_write(lua, job, failure);
     refine_position(job, level);
+    refine_long_source(job, level);
     return 0;
+}
+
+// The line a frame stands on. The top frame of a coroutine that failed has lost its position in
+// LuaJIT; the line its error named was kept when it failed (`remember_failure_line`).
+int frame_line(lua_State* lua, lua_State* thread, const lua_Debug& frame) {
+    if (frame.currentline > 0 || thread == lua || std::strcmp(frame.what, "Lua") != 0)
+        return frame.currentline;
+    int status = lua_status(thread);
+    if (status == 0 || status == LUA_YIELD) return frame.currentline;
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_failed_lines_key);
+    lua_pushthread(thread);
+    lua_xmove(thread, lua, 1);
+    lua_rawget(lua, -2);
+    int line = lua_isnumber(lua, -1) ? static_cast<int>(lua_tointeger(lua, -1)) : frame.currentline;
+    lua_pop(lua, 2);
+    return line;
 }
 
 // --- debug library -----------------------------------------------------------------------
@@ -366,6 +448,11 @@ lua_State* thread_argument(lua_State* lua, int& arg) {
 int debug_info(lua_State* lua) {
     int arg = 1;
     lua_State* thread = thread_argument(lua, arg);
+    // The target is checked before the options, as Luau checks them.
+    if (!lua_isfunction(lua, arg) && !lua_isnumber(lua, arg))
+        luaL_argerror(lua, arg, "function or level expected");
+    if (lua_isnumber(lua, arg))
+        luaL_argcheck(lua, lua_tointeger(lua, arg) >= 0, arg, "level can't be negative");
     size_t length = 0;
     const char* options = luaL_checklstring(lua, arg + 1, &length);
     bool seen[26] = {};
@@ -398,10 +485,11 @@ int debug_info(lua_State* lua) {
     for (size_t i = 0; i < length; ++i) {
         switch (options[i]) {
             case 's':
-                lua_pushstring(lua, frame.short_src);
+                lua_pushstring(lua, detail::frame_source(frame).c_str());
                 break;
             case 'l':
-                lua_pushinteger(lua, frame.currentline);
+                lua_pushinteger(lua, lua_isfunction(lua, arg) ? frame.currentline
+                                                              : frame_line(lua, thread, frame));
                 break;
             case 'n':
                 if (!detail::push_function_name(lua, function)) lua_pushliteral(lua, "");
@@ -448,10 +536,11 @@ int debug_traceback(lua_State* lua) {
     int seen = -1;
     for (detail::FrameWalker frames(thread); frames.next(&frame);) {
         if (!lua_getinfo(thread, "Sl", &frame)) break;
-        if (detail::is_internal_source(frame.source)) continue;
+        if (detail::is_internal_frame(thread, &frame)) continue;
         if (++seen < level || std::strcmp(frame.what, "C") == 0) continue;
-        text += frame.short_src;
-        if (frame.currentline > 0) text += fmt::format(":{}", frame.currentline);
+        text += detail::frame_source(frame);
+        int line = frame_line(lua, thread, frame);
+        if (line > 0) text += fmt::format(":{}", line);
         lua_checkstack(thread, 2);
         push_frame_function(lua, thread, &frame);
         if (detail::push_function_name(lua, lua_gettop(lua))) {
@@ -469,6 +558,22 @@ int debug_traceback(lua_State* lua) {
 }  // namespace
 
 namespace detail {
+
+void remember_failure_line(lua_State* lua, lua_State* thread, std::string_view message) {
+    lua_Debug frame;
+    if (thread == lua || !lua_checkstack(lua, 4) || !lua_getstack(thread, 0, &frame) ||
+        !lua_getinfo(thread, "Sl", &frame) || frame.currentline > 0 ||
+        std::strcmp(frame.what, "Lua") != 0)
+        return;
+    int line = line_in_text(message, frame.short_src);
+    if (line <= 0) return;
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_failed_lines_key);
+    lua_pushthread(thread);
+    lua_xmove(thread, lua, 1);
+    lua_pushinteger(lua, line);
+    lua_rawset(lua, -3);
+    lua_pop(lua, 1);
+}
 
 void remember_function_names(lua_State* lua, const char* chunk_name, int names_index) {
     names_index = abs_index(lua, names_index);
@@ -536,7 +641,8 @@ std::string refine_error(lua_State* lua, lua_State* thread, int level, std::stri
                        text.find("attempt to compare ") != std::string_view::npos ||
                        text.find("'for' ") != std::string_view::npos ||
                        text.find("constant location") != std::string_view::npos ||
-                       text.starts_with("[luau ");
+                       text.starts_with("[luau ") ||
+                       position_length(text) >= k_luajit_source_room;
     if (!interesting) return std::string(text);
     Refinement job{thread, level, std::string(text)};
     // Reading the frame needs a little memory and stack: without them the text stays as it is.
@@ -560,9 +666,9 @@ void open_debug(lua_State* lua) {
     lua_getfield(lua, -1, "funck");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_funck_key);
     lua_pop(lua, 2);
-    for (const char* key : {k_function_names_key, k_chunk_names_key}) {
+    for (const char* key : {k_function_names_key, k_chunk_names_key, k_failed_lines_key}) {
         lua_newtable(lua);
-        if (key == k_function_names_key) {
+        if (key != k_chunk_names_key) {
             lua_newtable(lua);
             lua_pushliteral(lua, "k");
             lua_setfield(lua, -2, "__mode");
