@@ -3,7 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -234,6 +236,14 @@ std::string slot_type(lua_State* lua, const Failure& failure, int slot) {
     return name;
 }
 
+// The name of the local that the frame's slot `slot` holds, or "" for a temporary.
+std::string slot_name(const Failure& failure, int slot) {
+    const char* name = lua_getlocal(failure.thread, failure.frame, slot + 1);
+    if (name == nullptr) return {};
+    lua_pop(failure.thread, 1);
+    return name[0] == '(' ? std::string() : std::string(name);
+}
+
 // "attempt to compare X with Y" with the operator: the ordering instruction on the failing line
 // whose operands have those types.
 void refine_comparison(lua_State* lua, Refinement& job, const Failure& failure) {
@@ -297,6 +307,129 @@ void refine_for(lua_State* lua, Refinement& job, const Failure& failure) {
         text =
             fmt::format("{}invalid 'for' {} (number expected{}){}", text.substr(0, at),
                         parts[part].luau_name, got, text.substr(at + parts[part].lua_text.size()));
+        return;
+    }
+}
+
+// --- arithmetic ----------------------------------------------------------------------------
+
+// How an arithmetic instruction takes its operands: two slots (B, C), a slot and a number
+// constant on either side, or one slot (D).
+enum class ArithForm : std::uint8_t { none, slots, slot_number, number_slot, unary };
+
+struct ArithOp {
+    const char* name = nullptr;  ///< Luau's name of the operation
+    ArithForm form = ArithForm::none;
+};
+
+// LuaJIT's arithmetic opcodes, read once from the bytecode of small probes (the numbering is
+// LuaJIT's own and not part of its interface).
+std::array<ArithOp, 256> g_arith_ops;
+std::once_flag g_arith_ops_read;
+
+void read_arith_ops(lua_State* lua) {
+    struct Probe {
+        const char* source;
+        const char* name;
+        ArithForm form;
+    };
+    static constexpr Probe probes[] = {
+        {"local a, b = ... return a + b", "add", ArithForm::slots},
+        {"local a = ... return a + 2", "add", ArithForm::slot_number},
+        {"local a = ... return 2 + a", "add", ArithForm::number_slot},
+        {"local a, b = ... return a - b", "sub", ArithForm::slots},
+        {"local a = ... return a - 2", "sub", ArithForm::slot_number},
+        {"local a = ... return 2 - a", "sub", ArithForm::number_slot},
+        {"local a, b = ... return a * b", "mul", ArithForm::slots},
+        {"local a = ... return a * 2", "mul", ArithForm::slot_number},
+        {"local a = ... return 2 * a", "mul", ArithForm::number_slot},
+        {"local a, b = ... return a / b", "div", ArithForm::slots},
+        {"local a = ... return a / 2", "div", ArithForm::slot_number},
+        {"local a = ... return 2 / a", "div", ArithForm::number_slot},
+        {"local a, b = ... return a % b", "mod", ArithForm::slots},
+        {"local a = ... return a % 2", "mod", ArithForm::slot_number},
+        {"local a = ... return 2 % a", "mod", ArithForm::number_slot},
+        {"local a, b = ... return a ^ b", "pow", ArithForm::slots},
+        {"local a = ... return -a", "unm", ArithForm::unary},
+    };
+    for (const Probe& probe : probes) {
+        if (luaL_loadbuffer(lua, probe.source, std::strlen(probe.source), "=probe") != 0) {
+            lua_pop(lua, 1);
+            continue;
+        }
+        int function = lua_gettop(lua);
+        // The probe's bytecode: its header, the VARG, then its one arithmetic instruction.
+        if (push_instruction(lua, function, 2)) {
+            auto ins = static_cast<std::uint32_t>(lua_tonumber(lua, -2));
+            g_arith_ops[ins & 0xff] = {probe.name, probe.form};
+        }
+        lua_settop(lua, function - 1);
+    }
+}
+
+// "attempt to perform arithmetic on a table value" (LuaJIT names no operation where no operand
+// has a metatable) as Luau words it: the arithmetic instruction on the failing line whose slot
+// operands have the named type gives the operation and the other operand's type.
+void refine_arithmetic(lua_State* lua, Refinement& job, const Failure& failure) {
+    std::string& text = job.text;
+    constexpr std::string_view prefix = "attempt to perform arithmetic on ";
+    std::size_t start = text.find(prefix);
+    if (start == std::string::npos) return;
+    // "a table value", or LuaJIT's note on the variable: "local 't' (a table value)".
+    std::size_t open = text.find("(a ", start);
+    std::size_t from = open != std::string::npos ? open + 3 : start + prefix.size() + 2;
+    std::size_t end = text.find(" value", from);
+    if (end == std::string::npos) return;
+    std::string named = text.substr(from, end - from);
+    // LuaJIT names a local operand: "local 't' (a table value)".
+    std::string local;
+    if (std::size_t note = text.find("local '", start); note != std::string::npos && note < from) {
+        std::size_t close = text.find('\'', note + 7);
+        if (close != std::string::npos) local = text.substr(note + 7, close - note - 7);
+    }
+    auto found = instructions_on_line(lua, failure, [](int op, int) {
+        return g_arith_ops[static_cast<std::size_t>(op) & 0xff].form != ArithForm::none;
+    });
+    // The failing instruction is the one on the named local where there is one; otherwise the
+    // last one on the line with an operand of the named type (a budget check at the start of a
+    // line subtracts from a slot that a later value may fill).
+    std::reverse(found.begin(), found.end());
+    for (const Instruction& ins : found) {
+        const ArithOp& op = g_arith_ops[static_cast<std::size_t>(ins.op) & 0xff];
+        int b = ins.d >> 8, c = ins.d & 0xff;
+        std::string left, right;
+        switch (op.form) {
+            case ArithForm::slots:
+                left = slot_type(lua, failure, b);
+                right = slot_type(lua, failure, c);
+                break;
+            case ArithForm::slot_number:
+                left = slot_type(lua, failure, b);
+                right = "number";
+                break;
+            case ArithForm::number_slot:
+                left = "number";
+                right = slot_type(lua, failure, b);
+                break;
+            case ArithForm::unary:
+                left = right = slot_type(lua, failure, ins.d);
+                break;
+            case ArithForm::none:
+                continue;
+        }
+        // Slots read with `typeof`: a table is a table, userdata may go by their kind's name.
+        bool names_it = left == named || right == named ||
+                        (named == "userdata" && (left != "number" || right != "number"));
+        if (!names_it || left.empty() || right.empty()) continue;
+        if (!local.empty()) {
+            bool on_local = slot_name(failure, b) == local ||
+                            (op.form == ArithForm::slots && slot_name(failure, c) == local) ||
+                            (op.form == ArithForm::unary && slot_name(failure, ins.d) == local);
+            if (!on_local) continue;
+        }
+        std::string operands = left == right ? left : left + " and " + right;
+        text = fmt::format("{}attempt to perform arithmetic ({}) on {}", text.substr(0, start),
+                           op.name, operands);
         return;
     }
 }
@@ -410,6 +543,7 @@ int run_refinement(lua_State* lua) {
     refine_comparison(lua, job, failure);
     refine_for(lua, job, failure);
     refine_constant_write(lua, job, failure);
+    refine_arithmetic(lua, job, failure);
     refine_position(job, level);
     refine_long_source(job, level);
     return 0;
@@ -641,6 +775,7 @@ std::string refine_error(lua_State* lua, lua_State* thread, int level, std::stri
                        text.find("attempt to compare ") != std::string_view::npos ||
                        text.find("'for' ") != std::string_view::npos ||
                        text.find("constant location") != std::string_view::npos ||
+                       text.find("attempt to perform arithmetic on ") != std::string_view::npos ||
                        text.starts_with("[luau ") ||
                        position_length(text) >= k_luajit_source_room;
     if (!interesting) return std::string(text);
@@ -666,6 +801,7 @@ void open_debug(lua_State* lua) {
     lua_getfield(lua, -1, "funck");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_funck_key);
     lua_pop(lua, 2);
+    std::call_once(g_arith_ops_read, [lua] { read_arith_ops(lua); });
     for (const char* key : {k_function_names_key, k_chunk_names_key, k_failed_lines_key}) {
         lua_newtable(lua);
         if (key != k_chunk_names_key) {

@@ -170,3 +170,16 @@ local function spread(n, ...)
 end
 local ok_spread, spread_error = pcall(spread, 19000)
 assert(not ok_spread and string.find(spread_error, "too many results to unpack", 1, true), spread_error)
+
+-- Arithmetic on values without metamethods names the operation, as for the other types.
+local arithmetic_cases: { { any } } = {
+	{ function() return -{} end, "attempt to perform arithmetic (unm) on table" },
+	{ function() return {} + {} end, "attempt to perform arithmetic (add) on table" },
+	{ function() local t = {} return t % t end, "attempt to perform arithmetic (mod) on table" },
+	{ function() local t = {} local u = setmetatable({}, {}) return t ^ u end, "attempt to perform arithmetic (pow) on table" },
+	{ function() local t = {} return 2 / t end, "attempt to perform arithmetic (div) on number and table" },
+}
+for i, case in arithmetic_cases do
+	local got = message(case[1])
+	assert(got == case[2], `arithmetic {i}: got "{got}"`)
+end
