@@ -230,6 +230,8 @@ int base_type(lua_State* lua) {
         lua_pushliteral(lua, "buffer");
     } else if (lua_type(lua, 1) == detail::k_vector_type) {
         lua_pushliteral(lua, "vector");
+    } else if (std::int64_t value = 0; detail::to_integer(lua, 1, value)) {
+        lua_pushliteral(lua, "integer");
     } else {
         lua_pushstring(lua, luaL_typename(lua, 1));
     }
@@ -327,6 +329,10 @@ int base_getmetatable(lua_State* lua) {
             return 1;
         default:
             break;
+    }
+    if (std::int64_t value = 0; detail::to_integer(lua, 1, value)) {
+        lua_pushnil(lua);  // integers are a basic type: no metatable to see
+        return 1;
     }
     if (lua_istable(lua, 1) && is_frozen(lua, 1)) {
         push_table_contents(lua, 1);

@@ -236,6 +236,14 @@ std::string slot_type(lua_State* lua, const Failure& failure, int slot) {
     return name;
 }
 
+// LuaJIT's name of the type of what the frame's slot `slot` holds, or "".
+std::string slot_basic_type(const Failure& failure, int slot) {
+    if (lua_getlocal(failure.thread, failure.frame, slot + 1) == nullptr) return {};
+    std::string name = luaL_typename(failure.thread, -1);
+    lua_pop(failure.thread, 1);
+    return name;
+}
+
 // The name of the local that the frame's slot `slot` holds, or "" for a temporary.
 std::string slot_name(const Failure& failure, int slot) {
     const char* name = lua_getlocal(failure.thread, failure.frame, slot + 1);
@@ -264,10 +272,18 @@ void refine_comparison(lua_State* lua, Refinement& job, const Failure& failure) 
     auto found = instructions_on_line(
         lua, failure, [](int op, int) { return op >= k_op_islt && op <= k_op_isgt; });
     if (found.empty()) return;
+    // The text names LuaJIT's basic types; the operands then go by the names Luau gives them
+    // (an integer, a userdata kind's name).
     const Instruction* chosen = &found.front();
     for (const Instruction& ins : found) {
-        if (slot_type(lua, failure, ins.a) == left && slot_type(lua, failure, ins.d) == right) {
+        if (slot_basic_type(failure, ins.a) == left && slot_basic_type(failure, ins.d) == right) {
             chosen = &ins;
+            std::string named_left = slot_type(lua, failure, ins.a);
+            std::string named_right = slot_type(lua, failure, ins.d);
+            if (!named_left.empty() && !named_right.empty()) {
+                left = named_left;
+                right = named_right;
+            }
             break;
         }
     }

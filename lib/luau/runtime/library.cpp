@@ -153,6 +153,7 @@ void open_library_parts(lua_State* lua) {
     detail::open_utf8(lua);
     detail::open_buffer(lua);
     detail::open_vector(lua);
+    detail::open_integer(lua);
     detail::open_os(lua);
     detail::open_env(lua);
     detail::open_wrappers(lua);
@@ -294,6 +295,8 @@ void open_prelude(lua_State* lua) {
         });
         lua_call(lua, 5, 1);
         lua_setfield(lua, -2, "len");
+        detail::push_integer_constants(lua);
+        lua_setfield(lua, -2, "ints");
         if (luaL_loadbuffer(lua, k_imports, std::char_traits<char>::length(k_imports),
                             "=[luau runtime]") != 0) {
             lua_error(lua);

@@ -191,6 +191,8 @@ void open_error_wording(lua_State* lua);
 /// Makes indexing and calling values of a metatable (a userdata kind without methods, such as
 /// buffers) fail with Luau's wording, naming the value's type.
 void add_value_errors(lua_State* lua, int metatable);
+/// Makes arithmetic on values of a metatable fail with Luau's wording, naming the operation.
+void add_arithmetic_errors(lua_State* lua, int metatable);
 void open_table(lua_State* lua);
 void open_table_sort(lua_State* lua);
 void open_string(lua_State* lua);
@@ -202,6 +204,15 @@ void open_utf8(lua_State* lua);
 void open_buffer(lua_State* lua);
 void open_os(lua_State* lua);
 void open_vector(lua_State* lua);
+void open_integer(lua_State* lua);
+/// Pushes the maker of a chunk's integer constants (the helper `ints`).
+void push_integer_constants(lua_State* lua);
+/// Pushes the integer `value` (one object per value, so equality and table keys are the value's).
+void push_integer(lua_State* lua, std::int64_t value);
+/// True with `value` set when the value at `index` is an integer.
+bool to_integer(lua_State* lua, int index, std::int64_t& value);
+/// The integer argument `arg`, or Luau's argument error ("integer expected").
+std::int64_t check_integer(lua_State* lua, int arg);
 void open_debug(lua_State* lua);
 /// getfenv and setfenv, which mark the environments they reach unsafe for imports.
 void open_env(lua_State* lua);
