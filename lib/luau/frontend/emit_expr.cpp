@@ -120,8 +120,15 @@ void Emitter::number_constant(double value) {
     put(fmt::format("{}", value));
 }
 
+void Emitter::integer_constant(std::int64_t value) {
+    std::size_t slot = std::find(integers_.begin(), integers_.end(), value) - integers_.begin();
+    if (slot == integers_.size()) integers_.push_back(value);
+    put(fmt::format("__luau_K[{}]", slot + 1));
+}
+
 bool Emitter::known_truthy(const AstExpr* e) {
     switch (e->kind) {
+        case ExprKind::integer:
         case ExprKind::number:
         case ExprKind::string:
         case ExprKind::function:
@@ -237,6 +244,9 @@ void Emitter::expr(AstExpr* e) {
         case ExprKind::number:
             number_constant(e->as<AstExprNumber>()->value);
             break;
+        case ExprKind::integer:
+            integer_constant(e->as<AstExprInteger>()->value);
+            break;
         case ExprKind::string:
             string_constant(e->as<AstExprString>()->value);
             break;
@@ -305,6 +315,13 @@ void Emitter::expr(AstExpr* e) {
             break;
         case ExprKind::unary: {
             AstExprUnary* unary = e->as<AstExprUnary>();
+            if (auto* integer = unary->expr->as<AstExprInteger>();
+                integer && unary->op == UnaryOp::minus) {
+                // `-1000i` is a constant (integers have no unary minus of their own).
+                integer_constant(static_cast<std::int64_t>(
+                    ~static_cast<std::uint64_t>(integer->value) + 1));
+                break;
+            }
             if (unary->op == UnaryOp::len && inline_length(unary->expr)) {
                 // A value without a metatable is a plain table (the basic types all have one),
                 // whose length LuaJIT's `#` gives; anything else goes to the helper.
@@ -608,8 +625,8 @@ void Emitter::table(AstExprTable* t) {
             at(item.key_location);
             put("[");
             string_constant(item.name);
-            put("]=__luau_sel(1,");
-            expr(item.value);
+            put("]=__luau_sel(");
+            record_value(item);
             put(")");
             continue;
         }
@@ -628,7 +645,7 @@ void Emitter::table(AstExprTable* t) {
                     put(item.name);
                 }
                 put("=");
-                expr(item.value);
+                record_value(item);
                 break;
             case TableItemKind::general:
                 at(item.key_location);
@@ -642,6 +659,17 @@ void Emitter::table(AstExprTable* t) {
     }
     at(t->end);
     put("}");
+}
+
+void Emitter::record_value(const AstTableItem& item) {
+    // A function given as a named field goes by the field's name, as Luau names it.
+    if (auto* func = item.value->as<AstExprFunction>()) {
+        at(func->location);
+        put("function");
+        function_rest(func, false, item.name);
+        return;
+    }
+    expr(item.value);
 }
 
 void Emitter::binary(AstExprBinary* b) {

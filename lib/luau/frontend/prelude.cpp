@@ -204,8 +204,15 @@ function helpers.imports() end
 -- their locals with `int`; none here, so they are always the calls as written.
 helpers.u32 = {}
 
+-- The integer constants of a chunk: ints(table or nil, high, low, ...) appends one for each pair
+-- of 32-bit halves. None here (a runtime that has integers puts its own maker in place).
+function helpers.ints(t) return t or {} end
+
 -- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
 helpers.pick = select
+
+-- Every value it is given: `return f(x)` as `return all(f(x))` is no tail call.
+function helpers.all(...) return ... end
 
 -- The globals of the calling function, for globals whose names Lua cannot write.
 local getfenv = getfenv

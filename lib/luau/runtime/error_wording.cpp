@@ -85,13 +85,7 @@ int length_error(lua_State* lua) {
 }
 
 void add_arith(lua_State* lua, int metatable) {
-    static const char* const ops[] = {"add", "sub", "mul", "div", "mod", "pow", "unm"};
-    for (const char* op : ops) {
-        lua_pushstring(lua, op);
-        lua_pushcclosure(lua, arith_error, 1);
-        std::string event = std::string("__") + op;
-        lua_setfield(lua, metatable, event.c_str());
-    }
+    detail::add_arithmetic_errors(lua, metatable);
     lua_pushcfunction(lua, concat_error);
     lua_setfield(lua, metatable, "__concat");
 }
@@ -123,6 +117,11 @@ std::string drop_variable_note(std::string text) {
 }  // namespace
 
 namespace detail {
+
+bool is_error_wording(lua_CFunction function) {
+    return function == index_error || function == call_error || function == arith_error ||
+           function == concat_error || function == length_error;
+}
 
 std::string reword_error(std::string_view message) {
     // LuaJIT's texts for a metatable chain that loops, in Luau's words.
@@ -189,6 +188,17 @@ std::string reword_error(std::string_view message) {
         }
     }
     return head + body;
+}
+
+void add_arithmetic_errors(lua_State* lua, int metatable) {
+    metatable = abs_index(lua, metatable);
+    static const char* const ops[] = {"add", "sub", "mul", "div", "mod", "pow", "unm"};
+    for (const char* op : ops) {
+        lua_pushstring(lua, op);
+        lua_pushcclosure(lua, arith_error, 1);
+        std::string event = std::string("__") + op;
+        lua_setfield(lua, metatable, event.c_str());
+    }
 }
 
 void add_value_errors(lua_State* lua, int metatable) {

@@ -230,6 +230,8 @@ int base_type(lua_State* lua) {
         lua_pushliteral(lua, "buffer");
     } else if (lua_type(lua, 1) == detail::k_vector_type) {
         lua_pushliteral(lua, "vector");
+    } else if (std::int64_t value = 0; detail::to_integer(lua, 1, value)) {
+        lua_pushliteral(lua, "integer");
     } else {
         lua_pushstring(lua, luaL_typename(lua, 1));
     }
@@ -328,6 +330,10 @@ int base_getmetatable(lua_State* lua) {
         default:
             break;
     }
+    if (std::int64_t value = 0; detail::to_integer(lua, 1, value)) {
+        lua_pushnil(lua);  // integers are a basic type: no metatable to see
+        return 1;
+    }
     if (lua_istable(lua, 1) && is_frozen(lua, 1)) {
         push_table_contents(lua, 1);
         if (!lua_getmetatable(lua, -1)) {
@@ -381,31 +387,15 @@ int base_unpack(lua_State* lua) {
                                        : detail::check_luau_int(lua, 3);
     if (first > last) return 0;
     long long count = static_cast<long long>(last) - first + 1;
-    if (count >= 8000 || !lua_checkstack(lua, static_cast<int>(count))) {
+    // The values must leave room for the call that takes them: a stack too full for both
+    // refuses here, as Luau's does (LuaJIT's own check would raise a stack overflow).
+    constexpr long long room_for_a_call = 200;
+    if (count >= 8000 || detail::stack_slots_used(lua) + count + room_for_a_call > LUAI_MAXSTACK ||
+        !lua_checkstack(lua, static_cast<int>(count))) {
         luaL_error(lua, "too many results to unpack");
     }
     for (long long i = 0; i < count; ++i) lua_rawgeti(lua, 1, static_cast<int>(first + i));
     return static_cast<int>(count);
-}
-
-// The name that messages give a chunk called `name`, as LuaJIT shortens it for its own
-// messages: "=name" is shown as it stands, "@file" as the file (the end of a long one), and
-// anything else as [string "its first line"].
-std::string chunk_id(std::string_view name) {
-    constexpr std::size_t most = 60;  // LuaJIT's LUA_IDSIZE, with the end of the text
-    if (name.starts_with('=')) return std::string(name.substr(1, most - 1));
-    if (name.starts_with('@')) {
-        name.remove_prefix(1);
-        if (name.size() >= most) return "..." + std::string(name.substr(name.size() - (most - 4)));
-        return std::string(name);
-    }
-    std::size_t length = 0;
-    while (length < most - 12 && length < name.size() &&
-           static_cast<unsigned char>(name[length]) >= ' ')
-        ++length;
-    if (length < name.size())
-        return "[string \"" + std::string(name.substr(0, std::min(length, most - 15))) + "...\"]";
-    return "[string \"" + std::string(name) + "\"]";
 }
 
 // loadstring compiles Luau (never Lua text or bytecode) into a chunk of the caller's globals.
@@ -417,7 +407,7 @@ int base_loadstring(lua_State* lua) {
     const char* given = luaL_optlstring(lua, 2, source, &name_length);
     std::string name(given, name_length);
     RunResult<std::string> text =
-        detail::compile_luau(std::string_view(source, length), chunk_id(name));
+        detail::compile_luau(std::string_view(source, length), detail::chunk_id(name));
     if (!text) {
         lua_pushnil(lua);
         lua_pushstring(lua, text.error().message.c_str());

@@ -104,6 +104,25 @@ int write_value(lua_State* lua) {
     return 0;
 }
 
+// readinteger and writeinteger: the eight bytes of an integer.
+int buffer_readinteger(lua_State* lua) {
+    Bytes bytes = check_buffer(lua, 1);
+    std::size_t offset = check_range(lua, bytes, 2, sizeof(std::int64_t));
+    std::int64_t value = 0;
+    std::memcpy(&value, bytes.data + offset, sizeof value);
+    detail::push_integer(lua, value);
+    return 1;
+}
+
+int buffer_writeinteger(lua_State* lua) {
+    Bytes bytes = check_buffer(lua, 1);
+    std::int32_t offset = detail::check_luau_int(lua, 2);
+    std::int64_t value = detail::check_integer(lua, 3);
+    if (out_of_bounds(offset, bytes.size, sizeof value)) luaL_error(lua, "buffer access out of bounds");
+    std::memcpy(bytes.data + static_cast<std::uint32_t>(offset), &value, sizeof value);
+    return 0;
+}
+
 int buffer_readstring(lua_State* lua) {
     Bytes bytes = check_buffer(lua, 1);
     std::int32_t offset = detail::check_luau_int(lua, 2);
@@ -239,6 +258,8 @@ void open_buffer(lua_State* lua) {
         {"fill", buffer_fill},
         {"readbits", buffer_readbits},
         {"writebits", buffer_writebits},
+        {"readinteger", buffer_readinteger},
+        {"writeinteger", buffer_writeinteger},
     };
     lua_newtable(lua);
     for (const luaL_Reg& entry : functions) set_function(lua, -1, entry.name, entry.func);

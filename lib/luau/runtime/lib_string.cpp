@@ -136,19 +136,31 @@ int string_format(lua_State* lua) {
                               static_cast<int>(detail::check_luau_int(lua, arg)));
                 break;
             case 'd':
-            case 'i':
-                add_formatted(buffer, form + "ll" + conversion,
-                              detail::luau_int64(luaL_checknumber(lua, arg)));
+            case 'i': {
+                std::int64_t integer = 0;
+                long long value = detail::to_integer(lua, arg, integer)
+                                      ? integer
+                                      : detail::luau_int64(luaL_checknumber(lua, arg));
+                add_formatted(buffer, form + "ll" + conversion, value);
                 break;
+            }
             case 'o':
             case 'u':
             case 'x':
             case 'X': {
-                double value = luaL_checknumber(lua, arg);
-                auto bits = value < 0 ? static_cast<unsigned long long>(detail::luau_int64(value))
-                            : value >= 18446744073709551616.0 || value != value
-                                ? 0x8000000000000000ULL
-                                : static_cast<unsigned long long>(value);
+                // Integers as their bit pattern; numbers truncated, negative ones through the
+                // signed conversion.
+                std::int64_t integer = 0;
+                unsigned long long bits = 0;
+                if (detail::to_integer(lua, arg, integer)) {
+                    bits = static_cast<unsigned long long>(integer);
+                } else {
+                    double value = luaL_checknumber(lua, arg);
+                    bits = value < 0 ? static_cast<unsigned long long>(detail::luau_int64(value))
+                           : value >= 18446744073709551616.0 || value != value
+                               ? 0x8000000000000000ULL
+                               : static_cast<unsigned long long>(value);
+                }
                 add_formatted(buffer, form + "ll" + conversion, bits);
                 break;
             }

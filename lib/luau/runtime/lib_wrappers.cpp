@@ -12,23 +12,48 @@ namespace luau {
 namespace {
 
 constexpr const char* k_wrappers = R"lua(
-local reword, closed, failed, typeof, budget_expiry, refine_here, refine_at, refine_thread = ...
+local reword, closed, failed, typeof, budget_expiry, refine_at, refine_thread, recover = ...
 local raw_xpcall, error = xpcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
 
-local function settle(ok, ...)
-    if ok then return true, ... end
-    return false, reword((...))
+local type, select, find = type, select, string.find
+
+-- Makes no new string: near the memory limit it must not allocate.
+local function is_overflow(message)
+    return type(message) == "string" and find(message, "stack overflow", -14, true) ~= nil
 end
 
-local type, select = type, select
+-- Past a stack overflow the stack stays at its overflow size until a collection shrinks it,
+-- once the protected call has unwound.
+local function recovered(message)
+    if is_overflow(message) then recover() end
+    return message
+end
+
+-- The message a handler was given last: past a stack overflow the handler may find no room for
+-- the calls it makes, and LuaJIT then answers "error in error handling" instead.
+local last_failure = nil
+
+local function settle(ok, ...)
+    if ok then return true, ... end
+    local message = ...
+    if message == "error in error handling" and last_failure ~= nil then message = last_failure end
+    last_failure = nil
+    return false, reword(recovered(message))
+end
 
 -- The handler reads the failing frame before the stack unwinds.
+local function refine_failure(message)
+    last_failure = message
+    local refined = refine_at(message)  -- no tail call: the failing frame is two below
+    return refined
+end
+
 pcall = function(...)
     local f = ...
     if f == nil and select("#", ...) == 0 then error("missing argument #1", 2) end
-    return settle(raw_xpcall(f, refine_here, select(2, ...)))
+    return settle(raw_xpcall(f, refine_failure, select(2, ...)))
 end
 
 -- A handler that fails is never entered again: LuaJIT would call it for its own error, and
@@ -37,7 +62,7 @@ local handler_failed = {}
 local function settle_x(ok, ...)
     if ok then return true, ... end
     if (...) == handler_failed then return false, "error in error handling" end
-    return false, ...
+    return false, recovered((...)), select(2, ...)
 end
 
 xpcall = function(...)
@@ -166,10 +191,7 @@ int refine_in(lua_State* lua, lua_State* thread, int level, int message) {
     return 1;
 }
 
-// The message handler of pcall: the failing frame is the one below it.
-int refine_here(lua_State* lua) { return refine_in(lua, lua, 1, 1); }
-
-// Called from xpcall's Lua handler: the failing frame is two below.
+// Called from the Lua handlers of pcall and xpcall: the failing frame is two below.
 int refine_at(lua_State* lua) { return refine_in(lua, lua, 2, 1); }
 
 // For a coroutine that failed: its failing frame is its top one.
@@ -179,6 +201,7 @@ int refine_thread(lua_State* lua) {
         lua_pushvalue(lua, 2);
         return 1;
     }
+    if (lua_type(lua, 2) == LUA_TSTRING) detail::remember_failure_line(lua, thread, lua_tostring(lua, 2));
     return refine_in(lua, thread, 0, 2);
 }
 
@@ -203,6 +226,13 @@ int coroutine_yield(lua_State* lua) {
         }
     }
     return lua_yield(lua, lua_gettop(lua));
+}
+
+// After a protected call caught a stack overflow: LuaJIT keeps the stack at its overflow size
+// (past which a second overflow could not be handled at all) until a collection shrinks it.
+int recover(lua_State* lua) {
+    lua_gc(lua, LUA_GCCOLLECT, 0);
+    return 0;
 }
 
 // The text a spent budget raises, or nil while the budget is not spent.
@@ -237,9 +267,9 @@ void open_wrappers(lua_State* lua) {
     push_weak_table(lua);
     lua_getglobal(lua, "typeof");
     lua_pushcfunction(lua, budget_expiry);
-    lua_pushcfunction(lua, refine_here);
     lua_pushcfunction(lua, refine_at);
     lua_pushcfunction(lua, refine_thread);
+    lua_pushcfunction(lua, recover);
     lua_call(lua, 8, 0);
     lua_getglobal(lua, "coroutine");
     set_function(lua, -1, "yield", coroutine_yield);

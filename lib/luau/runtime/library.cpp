@@ -46,6 +46,13 @@ std::uint32_t check_luau_unsigned(lua_State* lua, int arg) {
     return static_cast<std::uint32_t>(luau_int64(luaL_checknumber(lua, arg)));
 }
 
+long long stack_slots_used(lua_State* lua) {
+    lua_Debug frame;
+    // Level 0 is the running native function: its frame's slot, then its own values.
+    if (!lua_getstack(lua, 0, &frame)) return lua_gettop(lua);
+    return (frame.i_ci & 0xffff) + 1 + lua_gettop(lua);
+}
+
 int opt_int(lua_State* lua, int arg, int fallback) {
     return lua_isnoneornil(lua, arg) ? fallback : check_int(lua, arg);
 }
@@ -100,10 +107,10 @@ void configure_jit(lua_State* lua, bool on) {
     lua_getglobal(lua, "jit");
     lua_getfield(lua, -1, "opt");
     lua_getfield(lua, -1, "start");
-    for (const char* setting : {"maxmcode=8192", "maxsnap=1000", "maxtrace=2000"}) {
+    for (const char* setting : {"maxmcode=8192", "maxsnap=1000", "maxtrace=2000", "recunroll=0"}) {
         lua_pushstring(lua, setting);
     }
-    lua_call(lua, 3, 0);
+    lua_call(lua, 4, 0);
     lua_pop(lua, 2);
     luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | (on ? LUAJIT_MODE_ON : LUAJIT_MODE_OFF));
     lua_pushnil(lua);
@@ -146,6 +153,7 @@ void open_library_parts(lua_State* lua) {
     detail::open_utf8(lua);
     detail::open_buffer(lua);
     detail::open_vector(lua);
+    detail::open_integer(lua);
     detail::open_os(lua);
     detail::open_env(lua);
     detail::open_wrappers(lua);
@@ -287,6 +295,8 @@ void open_prelude(lua_State* lua) {
         });
         lua_call(lua, 5, 1);
         lua_setfield(lua, -2, "len");
+        detail::push_integer_constants(lua);
+        lua_setfield(lua, -2, "ints");
         if (luaL_loadbuffer(lua, k_imports, std::char_traits<char>::length(k_imports),
                             "=[luau runtime]") != 0) {
             lua_error(lua);

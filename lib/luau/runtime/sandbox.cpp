@@ -169,6 +169,9 @@ void freeze_table(lua_State* lua, int index) {
 RunResult<void> State::sandbox() {
     if (impl_->sandboxed) return {};
     auto sealed = protected_call(*this, [](lua_State* lua) {
+        // What the embedding program added to the globals goes by its field names in errors
+        // and debug information, as the library does.
+        detail::name_library_functions(lua);
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_globals_key);
         int globals = lua_gettop(lua);
         lua_pushnil(lua);

@@ -213,7 +213,9 @@ RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const V
     if (status != 0) {
         RunError failure = detail::failure_from(lua, status, std::move(impl_->last_traceback));
         lua_settop(lua, base);
-        if (failure.kind == ErrorKind::Memory) collect_garbage();
+        // A stack overflow leaves the stack at its largest until a collection shrinks it.
+        if (failure.kind == ErrorKind::Memory || failure.message.ends_with("stack overflow"))
+            collect_garbage();
         return std::unexpected(std::move(failure));
     }
     std::vector<Value> results;
@@ -291,6 +293,8 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
     }
     int status = lua_resume(co, static_cast<int>(args.size()));
     if (status != 0 && status != LUA_YIELD) {
+        if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING)
+            detail::remember_failure_line(lua, co, lua_tostring(co, -1));
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING && lua_checkstack(co, 2)) {
             std::string refined = detail::refine_error(lua, co, 0, lua_tostring(co, -1));
             lua_pushlstring(co, refined.data(), refined.size());

@@ -125,7 +125,9 @@ class State {
     void collect_garbage();
 
     /// Seals the globals: every table held by a global, the string metatable and the global
-    /// table become read-only; the main thread gets a fresh global table reading through.
+    /// table become read-only; the main thread gets a fresh global table reading through. The
+    /// functions of the globals and of their tables go by their field names from then on
+    /// (argument errors, debug.info), those the embedding program added included.
     RunResult<void> sandbox();
     /// True once `sandbox` ran.
     bool sandboxed() const;

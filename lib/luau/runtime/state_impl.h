@@ -149,6 +149,10 @@ void note_imports(lua_State* lua, int chunk_index);
 /// frames do not count. False past the bottom of the stack.
 bool find_frame(lua_State* thread, int level, lua_Debug* frame);
 
+/// Keeps the line that the error `message` of the failed coroutine `thread` names, for its top
+/// frame, whose position LuaJIT loses (debug.info and debug.traceback read it).
+void remember_failure_line(lua_State* lua, lua_State* thread, std::string_view message);
+
 /// Keeps the names of a chunk's declared functions (the table at `names_index`, name by the
 /// line a function starts on) for the chunk named `chunk_name` (with its '=' or '@').
 void remember_function_names(lua_State* lua, const char* chunk_name, int names_index);
@@ -165,8 +169,21 @@ bool push_function_name(lua_State* lua, int function_index);
 /// the operator of a failed comparison, the type of a bad `for` value. Other texts come back
 /// unchanged; so do all when the frame cannot be read.
 std::string refine_error(lua_State* lua, lua_State* thread, int level, std::string_view text);
+/// The name that messages give a chunk called `name` (with its '=' or '@', or the source of a
+/// chunk named after itself), as Luau shortens it: "=name" as it stands, "@file" as the file
+/// (the end of a long one), anything else as [string "its first line"], all within 255 bytes.
+std::string chunk_id(std::string_view name);
+/// The chunk name of a frame (filled with "S") as messages give it (`chunk_id`); LuaJIT's own
+/// short form is cut at 60 bytes.
+std::string frame_source(const lua_Debug& frame);
 /// True for frames of the runtime's own Lua code, which tracebacks and levels leave out.
 bool is_internal_source(const char* source);
+/// True for the metamethods that word errors of the basic types (error_wording.cpp): they raise
+/// what Luau raises in the frame that failed, so tracebacks and levels leave them out too.
+bool is_error_wording(lua_CFunction function);
+/// True for a frame that tracebacks and levels leave out: the runtime's own Lua or an error
+/// wording metamethod (`frame` filled with "S").
+bool is_internal_frame(lua_State* thread, lua_Debug* frame);
 
 /// Library parts; each installs its functions into the globals of `lua`.
 void open_base(lua_State* lua);
@@ -174,6 +191,8 @@ void open_error_wording(lua_State* lua);
 /// Makes indexing and calling values of a metatable (a userdata kind without methods, such as
 /// buffers) fail with Luau's wording, naming the value's type.
 void add_value_errors(lua_State* lua, int metatable);
+/// Makes arithmetic on values of a metatable fail with Luau's wording, naming the operation.
+void add_arithmetic_errors(lua_State* lua, int metatable);
 void open_table(lua_State* lua);
 void open_table_sort(lua_State* lua);
 void open_string(lua_State* lua);
@@ -185,12 +204,24 @@ void open_utf8(lua_State* lua);
 void open_buffer(lua_State* lua);
 void open_os(lua_State* lua);
 void open_vector(lua_State* lua);
+void open_integer(lua_State* lua);
+/// Pushes the maker of a chunk's integer constants (the helper `ints`).
+void push_integer_constants(lua_State* lua);
+/// Pushes the integer `value` (one object per value, so equality and table keys are the value's).
+void push_integer(lua_State* lua, std::int64_t value);
+/// True with `value` set when the value at `index` is an integer.
+bool to_integer(lua_State* lua, int index, std::int64_t& value);
+/// The integer argument `arg`, or Luau's argument error ("integer expected").
+std::int64_t check_integer(lua_State* lua, int arg);
 void open_debug(lua_State* lua);
 /// getfenv and setfenv, which mark the environments they reach unsafe for imports.
 void open_env(lua_State* lua);
 /// The Lua-written wrappers (pcall, xpcall, coroutine) that reword errors and know closed
 /// coroutines; runs after the C parts.
 void open_wrappers(lua_State* lua);
+
+/// Slots of the running thread's stack in use up to its top (LuaJIT allows LUAI_MAXSTACK).
+long long stack_slots_used(lua_State* lua);
 
 /// `index` as an index that stays valid while the stack grows.
 inline int abs_index(lua_State* lua, int index) {
