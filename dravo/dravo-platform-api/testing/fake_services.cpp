@@ -131,8 +131,7 @@ ScriptedAnswer FakeServices::post_scores(const RecordedRequest& request) {
         const bool first = old == kept.values.end();
         double now = value;
         if (!first && keep == "sum") now = old->second + value;
-        const bool better =
-            first || (kept.descending ? now > old->second : now < old->second);
+        const bool better = first || (kept.descending ? now > old->second : now < old->second);
         const bool keeps = keep != "best" || better;
         if (keeps) {
             kept.values[account] = now;
@@ -155,8 +154,8 @@ ScriptedAnswer FakeServices::post_scores(const RecordedRequest& request) {
 ScriptedAnswer FakeServices::query_page(const RecordedRequest& request) {
     const json body = json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("board") || !body["board"].is_object() ||
-        !body["board"].contains("id") || !body["board"]["id"].is_string() ||
-        !body.contains("n") || !body["n"].is_number_unsigned()) {
+        !body["board"].contains("id") || !body["board"]["id"].is_string() || !body.contains("n") ||
+        !body["n"].is_number_unsigned()) {
         return bad_request("a board and n are needed");
     }
     const std::string scope = body.value("scope", std::string("top"));
@@ -194,7 +193,8 @@ ScriptedAnswer FakeServices::query_page(const RecordedRequest& request) {
     } else {
         std::size_t from = 0;
         if (scope == "around" && own) from = *own > n / 2 ? *own - n / 2 : 0;
-        for (std::size_t i = from; i < ranked.size() && rows.size() < n; ++i) rows.push_back(row(i));
+        for (std::size_t i = from; i < ranked.size() && rows.size() < n; ++i)
+            rows.push_back(row(i));
     }
     return json_answer(200, json{{"rows", rows}, {"mine", own ? row(*own) : json()}});
 }

@@ -17,8 +17,7 @@ namespace api = platform_api;
 std::optional<BillboardLink> start_billboards(const ServerOptions& options) {
     if (!hosted_services_on(options)) return std::nullopt;
     const HostOptions& host = *options.hosted;
-    return BillboardLink{api::new_platform_client(*host.platform, *host.platform_token),
-                         host.game};
+    return BillboardLink{api::new_platform_client(*host.platform, *host.platform_token), host.game};
 }
 
 boost::asio::awaitable<void> fetch_billboard_ad(api::PlatformClient client, std::string game,
@@ -57,8 +56,8 @@ void set_billboard_text(morva::world::World& world, std::string_view text) {
         // The world fits the text to the field's 80 bytes; a billboard it refuses the text for
         // keeps its own.
         (void)morva::world::apply_world_op(
-            world, morva::world::op::SetComponent{
-                       entity, *kind, {morva::world::Value::string(shown)}});
+            world,
+            morva::world::op::SetComponent{entity, *kind, {morva::world::Value::string(shown)}});
     }
 }
 

@@ -106,28 +106,33 @@ void commerce_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t
                     : morva::blocks::PurchaseOutcome::UnknownProduct;
             switch (outcome) {
                 case morva::blocks::PurchaseOutcome::Granted:
-                    lines.push_back(fmt::format("granted {} to account {}", receipt.product,
-                                                receipt.account));
+                    lines.push_back(
+                        fmt::format("granted {} to account {}", receipt.product, receipt.account));
                     break;
                 case morva::blocks::PurchaseOutcome::AlreadyHeld:
                     break;
                 case morva::blocks::PurchaseOutcome::UnknownProduct:
                     // Acknowledged, the purchase would be lost: it stays on the platform.
                     if (link.warned.insert(receipt.id).second) {
-                        game::feed_print(
-                            room.feed, tick,
-                            fmt::format("warning: receipt {}: the game has no product {}; it "
-                                        "waits on the platform",
-                                        receipt.id, receipt.product));
+                        const std::string why =
+                            calls.complete_purchase
+                                ? fmt::format("the game has no product {}", receipt.product)
+                                : std::string(
+                                      "the commerce block's purchases are not part of "
+                                      "this build");
+                        game::feed_print(room.feed, tick,
+                                         fmt::format("warning: receipt {}: {}; it waits on the "
+                                                     "platform",
+                                                     receipt.id, why));
                     }
                     continue;
                 case morva::blocks::PurchaseOutcome::NotAPlayer:
                     continue;
             }
             if (room.services.runtime != nullptr) {
-                spawn_service_task(*room.services.runtime,
-                                   ack_receipt(link.client, link.game, receipt.id,
-                                               room.services.request_limit));
+                spawn_service_task(
+                    *room.services.runtime,
+                    ack_receipt(link.client, link.game, receipt.id, room.services.request_limit));
             }
         }
     }

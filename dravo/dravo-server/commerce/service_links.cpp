@@ -44,8 +44,8 @@ std::string new_batch_key() {
         // Keys need only be unique within this server's run.
         static std::atomic<std::uint64_t> serial{0};
         const auto n = ++serial;
-        const auto t = static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        const auto t =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         for (std::size_t i = 0; i < 8; ++i) {
             bits[i] = static_cast<std::uint8_t>(n >> (8 * i));
             bits[8 + i] = static_cast<std::uint8_t>(t >> (8 * i));

@@ -112,10 +112,9 @@ std::vector<BoardQuery> queries_of(const ServiceHandle<BoardAnswer>& handle,
             if (account != handle.accounts.end()) out.account = account->second;
         }
         if (query.scope == 0 || out.account) {
-            out.request = api::PageQuery{board_definition(query.board),
-                                         std::string(period_name(query.period)),
-                                         std::string(scope_name(query.scope)), out.account,
-                                         query.n};
+            out.request = api::PageQuery{
+                board_definition(query.board), std::string(period_name(query.period)),
+                std::string(scope_name(query.scope)), out.account, query.n};
         }
         queries.push_back(std::move(out));
     }
@@ -125,9 +124,12 @@ std::vector<BoardQuery> queries_of(const ServiceHandle<BoardAnswer>& handle,
 void start_job(Room& room, const HostedLeaderboards& service, ScoreBatch batch,
                std::vector<BoardQuery> queries) {
     if (room.services.runtime == nullptr) return;
-    BoardJob job{std::move(batch),           std::move(queries),
-                 service.handle.client,      service.handle.game,
-                 service.handle.answers.sender(), room.services.request_limit};
+    BoardJob job{std::move(batch),
+                 std::move(queries),
+                 service.handle.client,
+                 service.handle.game,
+                 service.handle.answers.sender(),
+                 room.services.request_limit};
     spawn_service_task(*room.services.runtime, run_leaderboard_job(std::move(job)));
 }
 
@@ -137,9 +139,11 @@ void apply_answers(Room& room, HostedLeaderboards& service,
     morva::world::World& world = room.host.world;
     for (BoardAnswer& answer : service.handle.answers.take_all()) {
         if (auto* best = std::get_if<board_answer::NewBest>(&answer)) {
-            if (calls.emit_new_best) calls.emit_new_best(world, best->player, best->board, best->value);
+            if (calls.emit_new_best)
+                calls.emit_new_best(world, best->player, best->board, best->value);
         } else if (auto* page = std::get_if<board_answer::Page>(&answer)) {
-            if (calls.answer_board_query) calls.answer_board_query(world, page->page.query, page->page);
+            if (calls.answer_board_query)
+                calls.answer_board_query(world, page->page.query, page->page);
         } else if (auto* failed = std::get_if<board_answer::PageFailed>(&answer)) {
             if (calls.answer_query) calls.answer_query(world, failed->query);
         } else if (auto* retry = std::get_if<board_answer::Retry>(&answer)) {

@@ -92,9 +92,7 @@ struct FakeBlocks {
             new_bests.emplace_back(player, std::string(board), value);
         };
         calls.answer_board_query = [this](morva::world::World&, std::uint64_t,
-                                          const blocks::BoardPage& page) {
-            pages.push_back(page);
-        };
+                                          const blocks::BoardPage& page) { pages.push_back(page); };
         calls.answer_query = [this](morva::world::World&, std::uint64_t query) {
             answered_locally.push_back(query);
         };

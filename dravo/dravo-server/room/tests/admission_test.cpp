@@ -57,8 +57,8 @@ void accept_tickets(Room& room) {
         ticket.user_id = 5;
         ticket.extra_id = 6;
         if (ticket.account == 7) {
-            ticket.outfit = Outfit{"cap", std::nullopt, "wings", std::nullopt,
-                                   {3, 2, 4, 5, 1, 6, 2, 3, 1}};
+            ticket.outfit =
+                Outfit{"cap", std::nullopt, "wings", std::nullopt, {3, 2, 4, 5, 1, 6, 2, 3, 1}};
             ticket.outfit_flag = true;
         }
         return ticket;
@@ -90,8 +90,7 @@ TEST(Admission, TheBundleGoesInChunksUnlessTheClientHoldsIt) {
         SCOPED_TRACE(c.size);
         s.room.host.bundle.assign(c.size, 0x5A);
         const net::ConnId conn = s.connect();
-        admit_player(s.room, conn, JoinProfile{.name = "n" + std::to_string(c.size)},
-                     std::nullopt);
+        admit_player(s.room, conn, JoinProfile{.name = "n" + std::to_string(c.size)}, std::nullopt);
         const auto messages = s.sent(conn);
         EXPECT_TRUE(has_welcome(messages));
         EXPECT_EQ(chunks_of(messages), c.chunks);
@@ -121,8 +120,8 @@ TEST(Admission, AHostedJoinTakesItsIdentityFromTheTicketOnly) {
     const SessionPlayer& player = *s.room.sessions.at(conn).player;
     EXPECT_EQ(player.account(), 7);
     EXPECT_EQ(*player.display_name, "p7");
-    EXPECT_NE(err.find(fmt::format("player {} (p7) joined as mod (connection {})",
-                                   player.player_id, conn)),
+    EXPECT_NE(err.find(fmt::format("player {} (p7) joined as mod (connection {})", player.player_id,
+                                   conn)),
               std::string::npos)
         << err;
     // The record: both numbers and the friends of an account holder.
@@ -143,9 +142,8 @@ TEST(Admission, AHostedJoinTakesItsIdentityFromTheTicketOnly) {
     EXPECT_EQ(*values->at(5).as_int(), 1);
     // The hosted steps: the account's passes come to the commerce block, the trader is known.
     ASSERT_EQ(s.fakes->traders.size(), 1u);
-    EXPECT_EQ(s.fakes->traders[0],
-              std::make_tuple(player.entity, std::optional<std::int64_t>(7),
-                              std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(s.fakes->traders[0], std::make_tuple(player.entity, std::optional<std::int64_t>(7),
+                                                   std::vector<std::int64_t>{1, 2}));
     ASSERT_TRUE(s.settle([&] { return !s.room.services.commerce->passes.empty(); }));
     s.pass();
     ASSERT_EQ(s.fakes->owned.size(), 1u);
@@ -193,7 +191,8 @@ TEST(Admission, TheSaveIsLoadedAtOnceWithoutASaveStore) {
     };
     const net::ConnId conn = s.connect();
     admit_player(s.room, conn, JoinProfile{.name = "Ann"}, std::nullopt);
-    EXPECT_EQ(loaded, std::vector<morva::world::PlayerKey>{s.room.sessions.at(conn).player->player_id});
+    EXPECT_EQ(loaded,
+              std::vector<morva::world::PlayerKey>{s.room.sessions.at(conn).player->player_id});
 }
 
 TEST(Admission, AnEditorGetsTheLiveScriptErrors) {
