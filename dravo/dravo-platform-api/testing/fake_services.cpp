@@ -18,21 +18,11 @@ ScriptedAnswer bad_request(std::string_view message) {
     return json_answer(400, json{{"error", "bad_request"}, {"message", message}});
 }
 
-/// "/api/hosted/{game}" followed by the rest, split: the rest's segments; none for other paths.
+/// The segments after "/api/hosted/{game}"; none for other paths.
 std::optional<std::vector<std::string>> hosted_rest(std::string_view path) {
-    constexpr std::string_view prefix = "/api/hosted/";
-    if (!path.starts_with(prefix)) return std::nullopt;
-    std::vector<std::string> segments;
-    std::size_t start = prefix.size();
-    const std::size_t game_end = path.find('/', start);
-    if (game_end == std::string_view::npos) return std::nullopt;
-    start = game_end + 1;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
-        segments.push_back(percent_decode(path.substr(start, end - start)));
-        start = end + 1;
-    }
+    auto segments = path_segments(path);
+    if (segments.size() < 3 || segments[0] != "api" || segments[1] != "hosted") return std::nullopt;
+    segments.erase(segments.begin(), segments.begin() + 3);
     return segments;
 }
 

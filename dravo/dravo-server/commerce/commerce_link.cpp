@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "dravo/dravo-server/commerce/service_fetch.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
 #include "dravo/dravo-server/room/room.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -36,19 +37,11 @@ std::optional<CommerceLink> start_commerce(const ServerOptions& options,
 boost::asio::awaitable<void> poll_receipts(api::PlatformClient client, std::string game,
                                            ServiceSender<std::vector<api::Receipt>> out,
                                            std::chrono::seconds limit) {
-    auto request = api::receipts_request(client, game);
-    const std::string url = request.url();
-    auto sending = send_platform_request(std::move(request), limit);
-    auto answer = co_await std::move(sending);
-    std::vector<api::Receipt> receipts;
-    if (!answer) {
-        warn("polling receipts: " + answer.error().to_string());
-    } else if (auto read = api::deserialize_receipts(answer->body)) {
-        receipts = std::move(*read);
-    } else {
-        warn("polling receipts: " + api::decoding_failure(url).to_string());
-    }
-    out.send(std::move(receipts));
+    auto fetching =
+        fetch_service_record(api::receipts_request(client, game), limit, api::deserialize_receipts);
+    auto receipts = co_await std::move(fetching);
+    if (!receipts) warn("polling receipts: " + receipts.error());
+    out.send(receipts ? std::move(*receipts) : std::vector<api::Receipt>());
 }
 
 boost::asio::awaitable<void> ack_receipt(api::PlatformClient client, std::string game,
@@ -64,18 +57,11 @@ boost::asio::awaitable<void> ack_receipt(api::PlatformClient client, std::string
 boost::asio::awaitable<void> fetch_passes(api::PlatformClient client, std::string game,
                                           ServiceSender<PassAnswer> out, std::int64_t account,
                                           std::uint32_t entity, std::chrono::seconds limit) {
-    auto request = api::passes_request(client, game, account);
-    const std::string url = request.url();
-    auto sending = send_platform_request(std::move(request), limit);
-    auto answer = co_await std::move(sending);
-    const std::string context = "passes of account " + std::to_string(account) + ": ";
-    if (!answer) {
-        warn(context + answer.error().to_string());
-        co_return;
-    }
-    auto products = api::deserialize_passes(answer->body);
+    auto fetching = fetch_service_record(api::passes_request(client, game, account), limit,
+                                         api::deserialize_passes);
+    auto products = co_await std::move(fetching);
     if (!products) {
-        warn(context + api::decoding_failure(url).to_string());
+        warn("passes of account " + std::to_string(account) + ": " + products.error());
         co_return;
     }
     out.send(PassAnswer{entity, std::move(*products)});

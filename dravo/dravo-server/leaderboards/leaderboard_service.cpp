@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dravo/dravo-server/commerce/service_fetch.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
 #include "dravo/dravo-server/room/room.h"
 
@@ -58,19 +59,12 @@ boost::asio::awaitable<void> ask_page(const BoardJob& job, const BoardQuery& que
         job.answers.send(board_answer::Page{blocks::BoardPage{{}, std::nullopt, query.query}});
         co_return;
     }
-    auto request = api::board_query_request(job.client, job.game, *query.request);
-    const std::string url = request.url();
-    auto sending = send_platform_request(std::move(request), job.limit);
-    auto answer = co_await std::move(sending);
-    std::optional<api::BoardPageInfo> info;
-    if (!answer) {
-        warn("asking for a leaderboard page", answer.error().to_string());
-    } else if (auto read = api::deserialize_board_page(answer->body)) {
-        info = std::move(*read);
-    } else {
-        warn("asking for a leaderboard page", api::decoding_failure(url).to_string());
-    }
+    auto fetching =
+        fetch_service_record(api::board_query_request(job.client, job.game, *query.request),
+                             job.limit, api::deserialize_board_page);
+    auto info = co_await std::move(fetching);
     if (!info) {
+        warn("asking for a leaderboard page", info.error());
         job.answers.send(board_answer::PageFailed{query.query});
         co_return;
     }

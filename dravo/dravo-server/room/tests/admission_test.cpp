@@ -34,32 +34,29 @@ bool has_welcome(const std::vector<net::ServerMessageDto>& messages) {
     return false;
 }
 
-/// Tickets "{account}" or "{account}:mod"; the account's friends are 1 and 2, its numbers 5
-/// and 6, and account 7's ticket carries an outfit.
+/// Tickets "{account}" or "{account}:mod" (the test tickets of the studio fixture); the
+/// account's friends are 1 and 2, its numbers 5 and 6, and account 7's ticket carries an outfit.
 void accept_tickets(Room& room) {
     room.hosted = HostedState{};
-    room.hosted->server_id = "s1";
+    testing::accept_test_tickets(*room.hosted);
     room.hosted->decode_ticket =
-        [](std::span<const std::uint8_t> bytes) -> std::expected<JoinTicket, TicketError> {
+        [plain = room.hosted->decode_ticket](
+            std::span<const std::uint8_t> bytes) -> std::expected<JoinTicket, TicketError> {
         std::string text(bytes.begin(), bytes.end());
-        JoinTicket ticket;
-        if (text.ends_with(":mod")) {
-            ticket.role = Role::Mod;
-            text.resize(text.size() - 4);
-        }
-        ticket.account = std::stoll(text);
-        ticket.display_name = "p" + text;
-        ticket.handle = "h" + text;
-        ticket.server = "s1";
-        ticket.age = "adult";
-        ticket.expires = std::numeric_limits<std::int64_t>::max();
-        ticket.friends = {1, 2};
-        ticket.user_id = 5;
-        ticket.extra_id = 6;
-        if (ticket.account == 7) {
-            ticket.outfit =
+        const bool mod = text.ends_with(":mod");
+        if (mod) text.resize(text.size() - 4);
+        auto ticket =
+            plain(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        if (!ticket) return ticket;
+        ticket->display_name = "p" + text;
+        if (mod) ticket->role = Role::Mod;
+        ticket->friends = {1, 2};
+        ticket->user_id = 5;
+        ticket->extra_id = 6;
+        if (ticket->account == 7) {
+            ticket->outfit =
                 Outfit{"cap", std::nullopt, "wings", std::nullopt, {3, 2, 4, 5, 1, 6, 2, 3, 1}};
-            ticket.outfit_flag = true;
+            ticket->outfit_flag = true;
         }
         return ticket;
     };
