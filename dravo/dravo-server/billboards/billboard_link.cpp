@@ -17,7 +17,7 @@ namespace api = platform_api;
 std::optional<BillboardLink> start_billboards(const ServerOptions& options) {
     if (!hosted_services_on(options)) return std::nullopt;
     const HostOptions& host = *options.hosted;
-    return BillboardLink{api::new_platform_client(*host.platform, *host.platform_token), host.game};
+    return BillboardLink{service_client(*host.platform, *host.platform_token), host.game};
 }
 
 boost::asio::awaitable<void> fetch_billboard_ad(api::PlatformClient client, std::string game,

@@ -29,7 +29,7 @@ std::optional<CommerceLink> start_commerce(const ServerOptions& options,
                                            CommerceLink::Clock::time_point now) {
     if (!hosted_services_on(options)) return std::nullopt;
     const HostOptions& host = *options.hosted;
-    CommerceLink link{api::new_platform_client(*host.platform, *host.platform_token), host.game};
+    CommerceLink link{service_client(*host.platform, *host.platform_token), host.game};
     link.next_poll = now - receipts_poll_gap;
     return link;
 }

@@ -191,7 +191,7 @@ std::optional<ServiceHandle<BoardAnswer>> open_leaderboard_service(const ServerO
     if (!hosted_services_on(options)) return std::nullopt;
     const HostOptions& host = *options.hosted;
     ServiceHandle<BoardAnswer> handle{
-        api::new_platform_client(*host.platform, *host.platform_token), host.game, {}, {}};
+        service_client(*host.platform, *host.platform_token), host.game, {}, {}};
     return handle;
 }
 

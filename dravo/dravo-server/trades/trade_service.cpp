@@ -111,7 +111,7 @@ std::optional<ServiceHandle<TradeAnswer>> open_trade_service(const ServerOptions
     if (!hosted_services_on(options)) return std::nullopt;
     const HostOptions& host = *options.hosted;
     ServiceHandle<TradeAnswer> handle{
-        api::new_platform_client(*host.platform, *host.platform_token), host.game, {}, {}};
+        service_client(*host.platform, *host.platform_token), host.game, {}, {}};
     return handle;
 }
 
