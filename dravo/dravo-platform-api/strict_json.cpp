@@ -425,7 +425,7 @@ std::expected<std::vector<RecordValue>, std::string> read_record_list(std::strin
 }
 
 std::expected<std::vector<std::string>, std::string> read_text_list(std::string_view json) {
-    // The spec is never read: the root is the one text-list field.
+    // No record is read: the root is the one text-list field.
     static constexpr RecordSpec k_none{"", {}};
     RecordReader reader(k_none, RecordReader::Root::TextList);
     if (!parse(json, reader)) return std::unexpected(reader.error);
