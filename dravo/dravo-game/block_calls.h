@@ -115,8 +115,7 @@ struct BlockCalls {
     /// The NewBest event of a joined player.
     std::function<void(World&, ScriptId, std::string_view board, double value)> emit_new_best;
     /// Answers the pending page request of that id with the page (the Answered event).
-    std::function<void(World&, std::uint64_t, const morva::blocks::BoardPage&)>
-        answer_board_query;
+    std::function<void(World&, std::uint64_t, const morva::blocks::BoardPage&)> answer_board_query;
     /// Answers the pending page request of that id from what the block holds.
     std::function<void(World&, std::uint64_t)> answer_query;
     /// Queues scores and badges again, each score merged by its board's keep rule.

@@ -24,10 +24,10 @@ struct TradeLogItem {
 
 /// One completed trade or gift between two accounts.
 struct TradeLog {
-    std::string kind;      ///< "trade" or "gift"
-    std::int64_t at = 0;   ///< when it completed (s since 1970-01-01 UTC)
-    std::int64_t a = 0;    ///< the first party's account
-    std::int64_t b = 0;    ///< the second party's account
+    std::string kind;     ///< "trade" or "gift"
+    std::int64_t at = 0;  ///< when it completed (s since 1970-01-01 UTC)
+    std::int64_t a = 0;   ///< the first party's account
+    std::int64_t b = 0;   ///< the second party's account
     std::vector<TradeLogItem> a_gives;
     std::vector<TradeLogItem> b_gives;
     bool operator==(const TradeLog&) const = default;

@@ -113,8 +113,8 @@ class RecordReader {
         std::size_t count = 0;               ///< Array and RootList: elements so far
         std::vector<std::string> list;
         std::vector<RecordValue> records;  ///< RecordList: the elements so far
-        std::size_t depth = 0;         ///< Skip: containers open inside the skipped value
-        FieldValue* target = nullptr;  ///< the slot in the parent frame's record
+        std::size_t depth = 0;             ///< Skip: containers open inside the skipped value
+        FieldValue* target = nullptr;      ///< the slot in the parent frame's record
     };
     // Slots point into the records of open frames: the frames' moves must keep their buffers.
     static_assert(std::is_nothrow_move_constructible_v<Frame>);
@@ -425,12 +425,13 @@ std::expected<std::vector<RecordValue>, std::string> read_record_list(std::strin
 }
 
 std::expected<std::vector<std::string>, std::string> read_text_list(std::string_view json) {
-    // The spec is never read: the root is the one text-list field.
+    // No record is read: the root is the one text-list field.
     static constexpr RecordSpec k_none{"", {}};
     RecordReader reader(k_none, RecordReader::Root::TextList);
     if (!parse(json, reader)) return std::unexpected(reader.error);
     auto* list = std::get_if<std::vector<std::string>>(&reader.root_value);
-    if (!list) return std::unexpected(std::string("invalid type: null, expected a sequence of strings"));
+    if (!list)
+        return std::unexpected(std::string("invalid type: null, expected a sequence of strings"));
     return std::move(*list);
 }
 

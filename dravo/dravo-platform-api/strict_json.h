@@ -22,7 +22,17 @@ struct RecordSpec;
 /// What a field's value must be.
 /// `F64` takes any JSON number, integer or with a fraction; `RecordList` is an array of
 /// nested records.
-enum class FieldType : std::uint8_t { Text, U32, U64, I64, F64, Bool, TextList, Record, RecordList };
+enum class FieldType : std::uint8_t {
+    Text,
+    U32,
+    U64,
+    I64,
+    F64,
+    Bool,
+    TextList,
+    Record,
+    RecordList
+};
 
 /// What an absent field means.
 enum class Presence : std::uint8_t {

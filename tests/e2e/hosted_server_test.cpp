@@ -75,11 +75,10 @@ TEST(HostedServer, AJoinWithATicketReachesThePlatformServices) {
     server::ServerInputs inputs;
     inputs.options = server::default_server_options();
     inputs.options.game_folder = dir.path();
-    inputs.options.hosted =
-        server::HostOptions{.game = "g",
-                            .server_id = "s1",
-                            .platform = platform.base(),
-                            .platform_token = platform.options().session_token};
+    inputs.options.hosted = server::HostOptions{.game = "g",
+                                                .server_id = "s1",
+                                                .platform = platform.base(),
+                                                .platform_token = platform.options().session_token};
     inputs.hosted = server::HostedState{};
     inputs.hosted->server_id = "s1";
     inputs.hosted->decode_ticket = test_tickets();

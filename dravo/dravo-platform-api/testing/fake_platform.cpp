@@ -27,18 +27,6 @@ ScriptedAnswer error_answer(unsigned status, std::string_view error, std::string
     return json_answer(status, json{{"error", error}, {"message", message}});
 }
 
-std::vector<std::string> path_segments(std::string_view path) {
-    std::vector<std::string> segments;
-    std::size_t start = 1;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
-        segments.push_back(percent_decode(path.substr(start, end - start)));
-        start = end + 1;
-    }
-    return segments;
-}
-
 std::uint64_t fnv1a(std::string_view bytes) {
     std::uint64_t hash = 1469598103934665603ull;
     for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;

@@ -18,21 +18,11 @@ ScriptedAnswer bad_request(std::string_view message) {
     return json_answer(400, json{{"error", "bad_request"}, {"message", message}});
 }
 
-/// "/api/hosted/{game}" followed by the rest, split: the rest's segments; none for other paths.
+/// The segments after "/api/hosted/{game}"; none for other paths.
 std::optional<std::vector<std::string>> hosted_rest(std::string_view path) {
-    constexpr std::string_view prefix = "/api/hosted/";
-    if (!path.starts_with(prefix)) return std::nullopt;
-    std::vector<std::string> segments;
-    std::size_t start = prefix.size();
-    const std::size_t game_end = path.find('/', start);
-    if (game_end == std::string_view::npos) return std::nullopt;
-    start = game_end + 1;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
-        segments.push_back(percent_decode(path.substr(start, end - start)));
-        start = end + 1;
-    }
+    auto segments = path_segments(path);
+    if (segments.size() < 3 || segments[0] != "api" || segments[1] != "hosted") return std::nullopt;
+    segments.erase(segments.begin(), segments.begin() + 3);
     return segments;
 }
 
@@ -131,8 +121,7 @@ ScriptedAnswer FakeServices::post_scores(const RecordedRequest& request) {
         const bool first = old == kept.values.end();
         double now = value;
         if (!first && keep == "sum") now = old->second + value;
-        const bool better =
-            first || (kept.descending ? now > old->second : now < old->second);
+        const bool better = first || (kept.descending ? now > old->second : now < old->second);
         const bool keeps = keep != "best" || better;
         if (keeps) {
             kept.values[account] = now;
@@ -155,8 +144,8 @@ ScriptedAnswer FakeServices::post_scores(const RecordedRequest& request) {
 ScriptedAnswer FakeServices::query_page(const RecordedRequest& request) {
     const json body = json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("board") || !body["board"].is_object() ||
-        !body["board"].contains("id") || !body["board"]["id"].is_string() ||
-        !body.contains("n") || !body["n"].is_number_unsigned()) {
+        !body["board"].contains("id") || !body["board"]["id"].is_string() || !body.contains("n") ||
+        !body["n"].is_number_unsigned()) {
         return bad_request("a board and n are needed");
     }
     const std::string scope = body.value("scope", std::string("top"));
@@ -194,7 +183,8 @@ ScriptedAnswer FakeServices::query_page(const RecordedRequest& request) {
     } else {
         std::size_t from = 0;
         if (scope == "around" && own) from = *own > n / 2 ? *own - n / 2 : 0;
-        for (std::size_t i = from; i < ranked.size() && rows.size() < n; ++i) rows.push_back(row(i));
+        for (std::size_t i = from; i < ranked.size() && rows.size() < n; ++i)
+            rows.push_back(row(i));
     }
     return json_answer(200, json{{"rows", rows}, {"mine", own ? row(*own) : json()}});
 }

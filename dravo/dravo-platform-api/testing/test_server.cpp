@@ -49,6 +49,18 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> path_segments(std::string_view path) {
+    std::vector<std::string> segments;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+        segments.push_back(percent_decode(path.substr(start, end - start)));
+        start = end + 1;
+    }
+    return segments;
+}
+
 struct TestServer::Impl {
     RequestHandler handler;
     asio::io_context io;

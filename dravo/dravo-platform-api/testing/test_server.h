@@ -70,4 +70,7 @@ class TestServer {
 /// `text` with "%XX" sequences decoded.
 std::string percent_decode(std::string_view text);
 
+/// The segments of a path ("/a/b%20c" gives "a" and "b c"), each percent-decoded.
+std::vector<std::string> path_segments(std::string_view path);
+
 }  // namespace dravo::platform_api::testing

@@ -52,7 +52,8 @@ TEST(ServiceRecords, ReceiptsAndPasses) {
             {R"([{"id":9223372036854775808,"account":7,"product":"p"}])", "invalid value"},
         },
         deserialize_receipts);
-    auto receipts = deserialize_receipts(R"([{"id":42,"account":7,"product":"gem_pack"},[43,-8,"x"]])");
+    auto receipts =
+        deserialize_receipts(R"([{"id":42,"account":7,"product":"gem_pack"},[43,-8,"x"]])");
     ASSERT_TRUE(receipts);
     EXPECT_EQ(*receipts, (std::vector<Receipt>{{42, 7, "gem_pack"}, {43, -8, "x"}}));
 
@@ -96,24 +97,21 @@ TEST(ServiceRecords, ScoreResultsAndPages) {
               (std::vector<ScoreResult>{{false, true}}));
 
     const std::string row = R"({"rank":1,"account":42,"name":"Ann","value":12})";
-    check_reads({{R"({"rows":[)" + row + "]}", "ok"},
-                 {R"({"rows":[],"mine":null})", "ok"},
-                 {R"({"rows":[)" + row + R"(],"mine":)" + row + "}", "ok"},
-                 {R"([[[2,43,"Bo",1.5]]])", "ok"},
-                 {R"({"mine":null})", "missing field `rows`"},
-                 {R"({"rows":[{"rank":-1,"account":42,"name":"Ann","value":1}]})",
-                  "invalid value"},
-                 {R"({"rows":[{"rank":1,"account":42,"name":"Ann","value":"1"}]})",
-                  "expected f64"},
-                 {R"({"rows":[{"rank":4294967296,"account":1,"name":"x","value":1}]})",
-                  "invalid value"},
-                 {R"({"rows":[],"rows":[]})", "duplicate field `rows`"}},
-                deserialize_board_page);
-    auto page = deserialize_board_page(R"({"rows":[[2,43,"Bo",1.5],)" + row + R"(],"mine":)" + row +
-                                       "}");
+    check_reads(
+        {{R"({"rows":[)" + row + "]}", "ok"},
+         {R"({"rows":[],"mine":null})", "ok"},
+         {R"({"rows":[)" + row + R"(],"mine":)" + row + "}", "ok"},
+         {R"([[[2,43,"Bo",1.5]]])", "ok"},
+         {R"({"mine":null})", "missing field `rows`"},
+         {R"({"rows":[{"rank":-1,"account":42,"name":"Ann","value":1}]})", "invalid value"},
+         {R"({"rows":[{"rank":1,"account":42,"name":"Ann","value":"1"}]})", "expected f64"},
+         {R"({"rows":[{"rank":4294967296,"account":1,"name":"x","value":1}]})", "invalid value"},
+         {R"({"rows":[],"rows":[]})", "duplicate field `rows`"}},
+        deserialize_board_page);
+    auto page =
+        deserialize_board_page(R"({"rows":[[2,43,"Bo",1.5],)" + row + R"(],"mine":)" + row + "}");
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->rows,
-              (std::vector<BoardRow>{{2, 43, "Bo", 1.5}, {1, 42, "Ann", 12.0}}));
+    EXPECT_EQ(page->rows, (std::vector<BoardRow>{{2, 43, "Bo", 1.5}, {1, 42, "Ann", 12.0}}));
     EXPECT_EQ(page->mine, (BoardRow{1, 42, "Ann", 12.0}));
 
     check_reads({{R"({"logged":3})", "ok"},
@@ -127,7 +125,8 @@ TEST(ServiceRecords, ScoreResultsAndPages) {
 TEST(ServiceRecords, BodiesInFieldOrder) {
     const BoardDefinition board{"coins", "desc", "sum", {"all", "weekly"}};
     BoardsPost post;
-    post.scores = {{42, board, 12.5}, {43, board, std::numeric_limits<double>::infinity()},
+    post.scores = {{42, board, 12.5},
+                   {43, board, std::numeric_limits<double>::infinity()},
                    {44, board, std::nan("")}};
     EXPECT_EQ(write_boards_post(post),
               R"({"scores":[{"account":42,"board":{"id":"coins","order":"desc","keep":"sum",)"

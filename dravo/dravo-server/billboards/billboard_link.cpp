@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "dravo/dravo-platform-api/client_commerce.h"
-#include "dravo/dravo-server/jobs/platform_send.h"
+#include "dravo/dravo-server/commerce/service_fetch.h"
 #include "dravo/dravo-server/room/room.h"
 #include "lib/base/text.h"
 #include "morva/morva-world/command/command.h"
@@ -17,28 +17,20 @@ namespace api = platform_api;
 std::optional<BillboardLink> start_billboards(const ServerOptions& options) {
     if (!hosted_services_on(options)) return std::nullopt;
     const HostOptions& host = *options.hosted;
-    return BillboardLink{api::new_platform_client(*host.platform, *host.platform_token),
-                         host.game};
+    return BillboardLink{service_client(*host.platform, *host.platform_token), host.game};
 }
 
 boost::asio::awaitable<void> fetch_billboard_ad(api::PlatformClient client, std::string game,
                                                 ServiceSender<std::string> out,
                                                 std::chrono::seconds limit) {
-    auto request = api::billboard_request(client, game);
-    const std::string url = request.url();
-    auto sending = send_platform_request(std::move(request), limit);
-    auto answer = co_await std::move(sending);
-    std::optional<std::string> failure;
-    if (!answer) {
-        failure = answer.error().to_string();
-    } else if (auto ad = api::deserialize_billboard_ad(answer->body)) {
-        if (*ad) out.send(std::move(**ad));
-    } else {
-        failure = api::decoding_failure(url).to_string();
-    }
-    if (failure) {
-        std::fprintf(stderr, "warning: asking for the billboard ad: %s\n", failure->c_str());
+    auto fetching = fetch_service_record(api::billboard_request(client, game), limit,
+                                         api::deserialize_billboard_ad);
+    auto ad = co_await std::move(fetching);
+    if (!ad) {
+        std::fprintf(stderr, "warning: asking for the billboard ad: %s\n", ad.error().c_str());
         std::fflush(stderr);
+    } else if (*ad) {
+        out.send(std::move(**ad));
     }
 }
 
@@ -57,8 +49,8 @@ void set_billboard_text(morva::world::World& world, std::string_view text) {
         // The world fits the text to the field's 80 bytes; a billboard it refuses the text for
         // keeps its own.
         (void)morva::world::apply_world_op(
-            world, morva::world::op::SetComponent{
-                       entity, *kind, {morva::world::Value::string(shown)}});
+            world,
+            morva::world::op::SetComponent{entity, *kind, {morva::world::Value::string(shown)}});
     }
 }
 

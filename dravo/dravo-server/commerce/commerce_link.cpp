@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "dravo/dravo-server/commerce/service_fetch.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
 #include "dravo/dravo-server/room/room.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -28,7 +29,7 @@ std::optional<CommerceLink> start_commerce(const ServerOptions& options,
                                            CommerceLink::Clock::time_point now) {
     if (!hosted_services_on(options)) return std::nullopt;
     const HostOptions& host = *options.hosted;
-    CommerceLink link{api::new_platform_client(*host.platform, *host.platform_token), host.game};
+    CommerceLink link{service_client(*host.platform, *host.platform_token), host.game};
     link.next_poll = now - receipts_poll_gap;
     return link;
 }
@@ -36,19 +37,11 @@ std::optional<CommerceLink> start_commerce(const ServerOptions& options,
 boost::asio::awaitable<void> poll_receipts(api::PlatformClient client, std::string game,
                                            ServiceSender<std::vector<api::Receipt>> out,
                                            std::chrono::seconds limit) {
-    auto request = api::receipts_request(client, game);
-    const std::string url = request.url();
-    auto sending = send_platform_request(std::move(request), limit);
-    auto answer = co_await std::move(sending);
-    std::vector<api::Receipt> receipts;
-    if (!answer) {
-        warn("polling receipts: " + answer.error().to_string());
-    } else if (auto read = api::deserialize_receipts(answer->body)) {
-        receipts = std::move(*read);
-    } else {
-        warn("polling receipts: " + api::decoding_failure(url).to_string());
-    }
-    out.send(std::move(receipts));
+    auto fetching =
+        fetch_service_record(api::receipts_request(client, game), limit, api::deserialize_receipts);
+    auto receipts = co_await std::move(fetching);
+    if (!receipts) warn("polling receipts: " + receipts.error());
+    out.send(receipts ? std::move(*receipts) : std::vector<api::Receipt>());
 }
 
 boost::asio::awaitable<void> ack_receipt(api::PlatformClient client, std::string game,
@@ -64,18 +57,11 @@ boost::asio::awaitable<void> ack_receipt(api::PlatformClient client, std::string
 boost::asio::awaitable<void> fetch_passes(api::PlatformClient client, std::string game,
                                           ServiceSender<PassAnswer> out, std::int64_t account,
                                           std::uint32_t entity, std::chrono::seconds limit) {
-    auto request = api::passes_request(client, game, account);
-    const std::string url = request.url();
-    auto sending = send_platform_request(std::move(request), limit);
-    auto answer = co_await std::move(sending);
-    const std::string context = "passes of account " + std::to_string(account) + ": ";
-    if (!answer) {
-        warn(context + answer.error().to_string());
-        co_return;
-    }
-    auto products = api::deserialize_passes(answer->body);
+    auto fetching = fetch_service_record(api::passes_request(client, game, account), limit,
+                                         api::deserialize_passes);
+    auto products = co_await std::move(fetching);
     if (!products) {
-        warn(context + api::decoding_failure(url).to_string());
+        warn("passes of account " + std::to_string(account) + ": " + products.error());
         co_return;
     }
     out.send(PassAnswer{entity, std::move(*products)});
@@ -106,28 +92,33 @@ void commerce_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t
                     : morva::blocks::PurchaseOutcome::UnknownProduct;
             switch (outcome) {
                 case morva::blocks::PurchaseOutcome::Granted:
-                    lines.push_back(fmt::format("granted {} to account {}", receipt.product,
-                                                receipt.account));
+                    lines.push_back(
+                        fmt::format("granted {} to account {}", receipt.product, receipt.account));
                     break;
                 case morva::blocks::PurchaseOutcome::AlreadyHeld:
                     break;
                 case morva::blocks::PurchaseOutcome::UnknownProduct:
                     // Acknowledged, the purchase would be lost: it stays on the platform.
                     if (link.warned.insert(receipt.id).second) {
-                        game::feed_print(
-                            room.feed, tick,
-                            fmt::format("warning: receipt {}: the game has no product {}; it "
-                                        "waits on the platform",
-                                        receipt.id, receipt.product));
+                        const std::string why =
+                            calls.complete_purchase
+                                ? fmt::format("the game has no product {}", receipt.product)
+                                : std::string(
+                                      "the commerce block's purchases are not part of "
+                                      "this build");
+                        game::feed_print(room.feed, tick,
+                                         fmt::format("warning: receipt {}: {}; it waits on the "
+                                                     "platform",
+                                                     receipt.id, why));
                     }
                     continue;
                 case morva::blocks::PurchaseOutcome::NotAPlayer:
                     continue;
             }
             if (room.services.runtime != nullptr) {
-                spawn_service_task(*room.services.runtime,
-                                   ack_receipt(link.client, link.game, receipt.id,
-                                               room.services.request_limit));
+                spawn_service_task(
+                    *room.services.runtime,
+                    ack_receipt(link.client, link.game, receipt.id, room.services.request_limit));
             }
         }
     }

@@ -58,19 +58,21 @@ std::optional<CommerceLink> start_commerce(const ServerOptions& options,
 
 /// GET the receipts and send them, or an empty list after a warning ("warning: polling
 /// receipts: {}"), so that the next poll follows.
-boost::asio::awaitable<void> poll_receipts(
-    platform_api::PlatformClient client, std::string game,
-    ServiceSender<std::vector<platform_api::Receipt>> out, std::chrono::seconds limit = service_request_limit);
+boost::asio::awaitable<void> poll_receipts(platform_api::PlatformClient client, std::string game,
+                                           ServiceSender<std::vector<platform_api::Receipt>> out,
+                                           std::chrono::seconds limit = service_request_limit);
 
 /// POST the receipt's acknowledgement; a failure is a warning ("warning: acking receipt {}: {}").
 boost::asio::awaitable<void> ack_receipt(platform_api::PlatformClient client, std::string game,
-                                         std::int64_t receipt, std::chrono::seconds limit = service_request_limit);
+                                         std::int64_t receipt,
+                                         std::chrono::seconds limit = service_request_limit);
 
 /// GET the account's passes and send them for the entity; a failure is a warning ("warning:
 /// passes of account {}: {}") and sends nothing.
 boost::asio::awaitable<void> fetch_passes(platform_api::PlatformClient client, std::string game,
                                           ServiceSender<PassAnswer> out, std::int64_t account,
-                                          std::uint32_t entity, std::chrono::seconds limit = service_request_limit);
+                                          std::uint32_t entity,
+                                          std::chrono::seconds limit = service_request_limit);
 
 /// The pass's commerce step: the passes that came, then each receipt of the lists that came
 /// (granted to the first joined session of its account and acknowledged when the buyer has the

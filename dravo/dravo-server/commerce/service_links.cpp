@@ -8,6 +8,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "dravo/dravo-platform-api/request.h"
 #include "lib/base/hex.h"
 
 namespace dravo::server {
@@ -44,8 +45,8 @@ std::string new_batch_key() {
         // Keys need only be unique within this server's run.
         static std::atomic<std::uint64_t> serial{0};
         const auto n = ++serial;
-        const auto t = static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        const auto t =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         for (std::size_t i = 0; i < 8; ++i) {
             bits[i] = static_cast<std::uint8_t>(n >> (8 * i));
             bits[8 + i] = static_cast<std::uint8_t>(t >> (8 * i));
@@ -57,6 +58,12 @@ std::string new_batch_key() {
     const std::string hex = base::hex_string(bits);
     return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
            hex.substr(16, 4) + "-" + hex.substr(20);
+}
+
+platform_api::PlatformClient service_client(const std::string& platform, const std::string& token) {
+    platform_api::HttpOptions options;
+    options.stall_limit = service_request_limit;
+    return platform_api::new_platform_client(platform, token, options);
 }
 
 void spawn_service_task(boost::asio::io_context& runtime, boost::asio::awaitable<void> task) {

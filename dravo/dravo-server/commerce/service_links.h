@@ -108,6 +108,11 @@ std::string new_batch_key();
 /// The time limit of one service request, after which it ends as "unreachable".
 inline constexpr std::chrono::seconds service_request_limit{30};
 
+/// The platform client of a service of a hosted server (which has the platform's address and
+/// the host's token). A transfer that moves nothing ends with the request's time limit, so that
+/// a hung request does not outlast the task that gave up on it.
+platform_api::PlatformClient service_client(const std::string& platform, const std::string& token);
+
 /// Starts `task` detached on `runtime`; nothing waits for it or cancels it.
 void spawn_service_task(boost::asio::io_context& runtime, boost::asio::awaitable<void> task);
 

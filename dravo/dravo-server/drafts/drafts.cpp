@@ -154,8 +154,7 @@ HostedStudio new_hosted_studio(const HostOptions& host, HostedStudio::Clock::tim
     const HostedStudioOptions options = host.studio.value_or(HostedStudioOptions{});
     if (host.platform && host.platform_token && options.game) {
         studio.link = HostedLink{
-            platform_api::new_platform_client(*host.platform, *host.platform_token),
-            *options.game};
+            platform_api::new_platform_client(*host.platform, *host.platform_token), *options.game};
     }
     studio.save_period = std::chrono::seconds(options.save_period_secs.value_or(60));
     studio.next_save = now + studio.save_period;

@@ -19,7 +19,6 @@ boost::asio::awaitable<std::optional<platform_api::HttpOutcome>> await_http(
 /// Sends the request as `send_api_request` does: a 2xx answer unread, else its `ApiError`. With
 /// a time limit, a request that has no answer by then ends as status 0 "unreachable".
 boost::asio::awaitable<platform_api::ApiResult<platform_api::HttpAnswer>> send_platform_request(
-    platform_api::ApiRequest request,
-    std::optional<std::chrono::seconds> limit = std::nullopt);
+    platform_api::ApiRequest request, std::optional<std::chrono::seconds> limit = std::nullopt);
 
 }  // namespace dravo::server

@@ -75,9 +75,9 @@ struct Posted {
 };
 }  // namespace board_answer
 
-using BoardAnswer = std::variant<board_answer::NewBest, board_answer::Page,
-                                 board_answer::PageFailed, board_answer::Retry,
-                                 board_answer::Posted>;
+using BoardAnswer =
+    std::variant<board_answer::NewBest, board_answer::Page, board_answer::PageFailed,
+                 board_answer::Retry, board_answer::Posted>;
 
 /// One leaderboard task's work: at most one post, then each query in order.
 struct BoardJob {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dravo/dravo-server/commerce/service_fetch.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
 #include "dravo/dravo-server/room/room.h"
 
@@ -58,19 +59,12 @@ boost::asio::awaitable<void> ask_page(const BoardJob& job, const BoardQuery& que
         job.answers.send(board_answer::Page{blocks::BoardPage{{}, std::nullopt, query.query}});
         co_return;
     }
-    auto request = api::board_query_request(job.client, job.game, *query.request);
-    const std::string url = request.url();
-    auto sending = send_platform_request(std::move(request), job.limit);
-    auto answer = co_await std::move(sending);
-    std::optional<api::BoardPageInfo> info;
-    if (!answer) {
-        warn("asking for a leaderboard page", answer.error().to_string());
-    } else if (auto read = api::deserialize_board_page(answer->body)) {
-        info = std::move(*read);
-    } else {
-        warn("asking for a leaderboard page", api::decoding_failure(url).to_string());
-    }
+    auto fetching =
+        fetch_service_record(api::board_query_request(job.client, job.game, *query.request),
+                             job.limit, api::deserialize_board_page);
+    auto info = co_await std::move(fetching);
     if (!info) {
+        warn("asking for a leaderboard page", info.error());
         job.answers.send(board_answer::PageFailed{query.query});
         co_return;
     }
@@ -112,10 +106,9 @@ std::vector<BoardQuery> queries_of(const ServiceHandle<BoardAnswer>& handle,
             if (account != handle.accounts.end()) out.account = account->second;
         }
         if (query.scope == 0 || out.account) {
-            out.request = api::PageQuery{board_definition(query.board),
-                                         std::string(period_name(query.period)),
-                                         std::string(scope_name(query.scope)), out.account,
-                                         query.n};
+            out.request = api::PageQuery{
+                board_definition(query.board), std::string(period_name(query.period)),
+                std::string(scope_name(query.scope)), out.account, query.n};
         }
         queries.push_back(std::move(out));
     }
@@ -125,9 +118,12 @@ std::vector<BoardQuery> queries_of(const ServiceHandle<BoardAnswer>& handle,
 void start_job(Room& room, const HostedLeaderboards& service, ScoreBatch batch,
                std::vector<BoardQuery> queries) {
     if (room.services.runtime == nullptr) return;
-    BoardJob job{std::move(batch),           std::move(queries),
-                 service.handle.client,      service.handle.game,
-                 service.handle.answers.sender(), room.services.request_limit};
+    BoardJob job{std::move(batch),
+                 std::move(queries),
+                 service.handle.client,
+                 service.handle.game,
+                 service.handle.answers.sender(),
+                 room.services.request_limit};
     spawn_service_task(*room.services.runtime, run_leaderboard_job(std::move(job)));
 }
 
@@ -137,9 +133,11 @@ void apply_answers(Room& room, HostedLeaderboards& service,
     morva::world::World& world = room.host.world;
     for (BoardAnswer& answer : service.handle.answers.take_all()) {
         if (auto* best = std::get_if<board_answer::NewBest>(&answer)) {
-            if (calls.emit_new_best) calls.emit_new_best(world, best->player, best->board, best->value);
+            if (calls.emit_new_best)
+                calls.emit_new_best(world, best->player, best->board, best->value);
         } else if (auto* page = std::get_if<board_answer::Page>(&answer)) {
-            if (calls.answer_board_query) calls.answer_board_query(world, page->page.query, page->page);
+            if (calls.answer_board_query)
+                calls.answer_board_query(world, page->page.query, page->page);
         } else if (auto* failed = std::get_if<board_answer::PageFailed>(&answer)) {
             if (calls.answer_query) calls.answer_query(world, failed->query);
         } else if (auto* retry = std::get_if<board_answer::Retry>(&answer)) {
@@ -193,7 +191,7 @@ std::optional<ServiceHandle<BoardAnswer>> open_leaderboard_service(const ServerO
     if (!hosted_services_on(options)) return std::nullopt;
     const HostOptions& host = *options.hosted;
     ServiceHandle<BoardAnswer> handle{
-        api::new_platform_client(*host.platform, *host.platform_token), host.game, {}, {}};
+        service_client(*host.platform, *host.platform_token), host.game, {}, {}};
     return handle;
 }
 

@@ -12,8 +12,8 @@
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/room/sessions.h"
 #include "morva/morva-moderation/fill_seats.h"
-#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/command/command.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
 

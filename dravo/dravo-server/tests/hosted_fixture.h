@@ -14,8 +14,8 @@
 #include "dravo/dravo-platform-api/testing/fake_platform.h"
 #include "dravo/dravo-platform-api/testing/run_task.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"
-#include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/drafts/drafts.h"
+#include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
 
 namespace dravo::server::testing {

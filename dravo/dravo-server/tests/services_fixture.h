@@ -92,9 +92,7 @@ struct FakeBlocks {
             new_bests.emplace_back(player, std::string(board), value);
         };
         calls.answer_board_query = [this](morva::world::World&, std::uint64_t,
-                                          const blocks::BoardPage& page) {
-            pages.push_back(page);
-        };
+                                          const blocks::BoardPage& page) { pages.push_back(page); };
         calls.answer_query = [this](morva::world::World&, std::uint64_t query) {
             answered_locally.push_back(query);
         };
@@ -154,10 +152,7 @@ struct ServicesRoom {
 
     /// A session joined as a player with an account (none: without one); its character entity.
     std::uint32_t join(const std::string& name, std::optional<std::int64_t> account) {
-        auto registration = net::register_connection(channel.first, std::nullopt, false);
-        auto event = channel.second.try_take();
-        Session session;
-        session.handle = std::move(std::get<net::NetEvent::Connected>(event->kind).handle);
+        const net::ConnId conn = connect();
         auto joined = game::join_player(room.host, {name, ""});
         EXPECT_TRUE(joined);
         SessionPlayer player;
@@ -166,9 +161,7 @@ struct ServicesRoom {
         player.display_name = name;
         player.player_id = joined->first;
         player.entity = joined->second;
-        session.player = player;
-        room.sessions[registration.conn] = std::move(session);
-        outs[registration.conn] = std::move(registration.out);
+        room.sessions[conn].player = player;
         fakes->players.insert(joined->second);
         return joined->second;
     }

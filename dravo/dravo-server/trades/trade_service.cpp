@@ -36,10 +36,10 @@ std::vector<api::TradeLogItem> log_items(std::span<const blocks::TradeGood> good
 
 void start_batch(Room& room, const HostedTrades& service, TradeBatch batch) {
     if (room.services.runtime == nullptr) return;
-    spawn_service_task(*room.services.runtime,
-                       post_trades(service.handle.client, service.handle.game,
-                                   service.handle.answers.sender(), std::move(batch),
-                                   room.services.request_limit));
+    spawn_service_task(
+        *room.services.runtime,
+        post_trades(service.handle.client, service.handle.game, service.handle.answers.sender(),
+                    std::move(batch), room.services.request_limit));
 }
 
 void hosted_step(Room& room, HostedTrades& service, std::span<const AccountPair> pairs,
@@ -81,8 +81,8 @@ void hosted_step(Room& room, HostedTrades& service, std::span<const AccountPair>
             auto a = service.handle.accounts.find(trade.a);
             auto b = service.handle.accounts.find(trade.b);
             if (a == service.handle.accounts.end() || b == service.handle.accounts.end()) continue;
-            batch.logs.push_back(trade_log(trade, a->second, b->second, now_unix, tick,
-                                           room.host.world.tick_hz));
+            batch.logs.push_back(
+                trade_log(trade, a->second, b->second, now_unix, tick, room.host.world.tick_hz));
             batch.trades.push_back(std::move(trade));
         }
         if (!batch.logs.empty()) {
@@ -111,7 +111,7 @@ std::optional<ServiceHandle<TradeAnswer>> open_trade_service(const ServerOptions
     if (!hosted_services_on(options)) return std::nullopt;
     const HostOptions& host = *options.hosted;
     ServiceHandle<TradeAnswer> handle{
-        api::new_platform_client(*host.platform, *host.platform_token), host.game, {}, {}};
+        service_client(*host.platform, *host.platform_token), host.game, {}, {}};
     return handle;
 }
 
@@ -162,8 +162,12 @@ api::TradeLog trade_log(const blocks::PendingTrade& trade, std::int64_t a, std::
                         std::int64_t now_unix, std::uint32_t tick, std::uint32_t tick_hz) {
     const std::uint32_t age_ticks = tick > trade.tick ? tick - trade.tick : 0;
     const std::int64_t age = static_cast<std::int64_t>(age_ticks / (tick_hz == 0 ? 1 : tick_hz));
-    return {std::string(trade_kind_name(trade.kind)), now_unix - age, a, b,
-            log_items(trade.a_gives), log_items(trade.b_gives)};
+    return {std::string(trade_kind_name(trade.kind)),
+            now_unix - age,
+            a,
+            b,
+            log_items(trade.a_gives),
+            log_items(trade.b_gives)};
 }
 
 void trades_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t tick,

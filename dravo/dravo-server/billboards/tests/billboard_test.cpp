@@ -98,7 +98,8 @@ TEST(Billboard, TextsKeepTheirFirst80CharactersAndTheLastOneStays) {
         SCOPED_TRACE(c.shown);
         for (const auto& answer : c.answers) {
             s.platform.services().set_billboard(answer);
-            spawn_service_task(s.io, fetch_billboard_ad(link.client, link.game, link.texts.sender()));
+            spawn_service_task(s.io,
+                               fetch_billboard_ad(link.client, link.game, link.texts.sender()));
             const std::size_t asked = s.requests_to("GET", k_billboard) + 1;
             ASSERT_TRUE(s.settle([&] { return s.requests_to("GET", k_billboard) == asked; }));
             s.idle(50ms);

@@ -49,7 +49,8 @@ TEST(Commerce, GrantsToTheFirstSessionOfTheAccountAndAcknowledges) {
     s.pass();
     take_poll(s);
     ASSERT_EQ(s.fakes->granted.size(), 1u);
-    EXPECT_EQ(s.fakes->granted[0], std::make_tuple(first, std::string("gem_pack"), std::string("r42")));
+    EXPECT_EQ(s.fakes->granted[0],
+              std::make_tuple(first, std::string("gem_pack"), std::string("r42")));
     EXPECT_NE(s.feed_text().find("granted gem_pack to account 7\n"), std::string::npos);
     ASSERT_TRUE(s.settle([&] { return !s.platform.services().acknowledged().empty(); }));
     EXPECT_EQ(s.platform.services().acknowledged(), std::vector<std::int64_t>{42});
@@ -119,7 +120,8 @@ TEST(Commerce, WithoutTheBlocksPurchasesNothingIsAcknowledged) {
     take_poll(s);
     s.idle();
     EXPECT_TRUE(s.platform.services().acknowledged().empty());
-    EXPECT_NE(s.feed_text().find("warning: receipt 42: the game has no product gem_pack"),
+    EXPECT_NE(s.feed_text().find("warning: receipt 42: the commerce block's purchases are not "
+                                 "part of this build; it waits on the platform"),
               std::string::npos);
 }
 
@@ -159,9 +161,11 @@ TEST(Commerce, PassesOfAJoiningAccountAreGranted) {
     s.platform.script("GET", "/api/hosted/g/players/8/passes", {.status = 500, .body = "{}"});
     ::testing::internal::CaptureStderr();
     spawn_service_task(s.io, fetch_passes(link.client, link.game, link.passes.sender(), 8, 99));
-    ASSERT_TRUE(s.settle([&] { return s.requests_to("GET", "/api/hosted/g/players/8/passes") == 1; }));
+    ASSERT_TRUE(
+        s.settle([&] { return s.requests_to("GET", "/api/hosted/g/players/8/passes") == 1; }));
     s.idle();
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("warning: passes of account 8: http (500): {}"),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                  "warning: passes of account 8: http (500): {}"),
               std::string::npos);
     EXPECT_TRUE(link.passes.empty());
 }

@@ -21,7 +21,7 @@ constexpr const char* k_post = "/api/hosted/g/leaderboards";
 constexpr const char* k_query = "/api/hosted/g/leaderboards/query";
 
 morva::blocks::PendingQuery query(std::uint64_t id, std::optional<std::uint32_t> player,
-                           std::uint8_t scope, std::uint32_t n = 10) {
+                                  std::uint8_t scope, std::uint32_t n = 10) {
     return {coins_board(), player, id, n, 0, scope};
 }
 
@@ -37,7 +37,8 @@ void settle_job(ServicesRoom& s, std::size_t posts, std::size_t queries) {
 
 TEST(Leaderboards, BoardDefinitionsByName) {
     const auto definition = board_definition({"coins", {0, 2}, 1, 2});
-    EXPECT_EQ(definition, (platform_api::BoardDefinition{"coins", "desc", "sum", {"all", "weekly"}}));
+    EXPECT_EQ(definition,
+              (platform_api::BoardDefinition{"coins", "desc", "sum", {"all", "weekly"}}));
     EXPECT_EQ(board_definition({"t", {1}, 0, 1}),
               (platform_api::BoardDefinition{"t", "asc", "latest", {"daily"}}));
     EXPECT_EQ(scope_name(2), "friends");
@@ -130,7 +131,8 @@ TEST(Leaderboards, FailedPagesAreAnsweredByTheBlock) {
     EXPECT_EQ(s.fakes->answered_locally, (std::vector<std::uint64_t>{1, 2}));
     ASSERT_EQ(s.fakes->pages.size(), 1u);
     EXPECT_EQ(s.fakes->pages[0], (blocks::BoardPage{{}, std::nullopt, 3}));
-    EXPECT_NE(err.find("warning: asking for a leaderboard page: http (500): {}"), std::string::npos);
+    EXPECT_NE(err.find("warning: asking for a leaderboard page: http (500): {}"),
+              std::string::npos);
     EXPECT_EQ(s.requests_to("POST", k_post), 0u);  // no scores, no post
 }
 

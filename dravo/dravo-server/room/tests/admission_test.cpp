@@ -34,32 +34,29 @@ bool has_welcome(const std::vector<net::ServerMessageDto>& messages) {
     return false;
 }
 
-/// Tickets "{account}" or "{account}:mod"; the account's friends are 1 and 2, its numbers 5
-/// and 6, and account 7's ticket carries an outfit.
+/// Tickets "{account}" or "{account}:mod" (the test tickets of the studio fixture); the
+/// account's friends are 1 and 2, its numbers 5 and 6, and account 7's ticket carries an outfit.
 void accept_tickets(Room& room) {
     room.hosted = HostedState{};
-    room.hosted->server_id = "s1";
+    testing::accept_test_tickets(*room.hosted);
     room.hosted->decode_ticket =
-        [](std::span<const std::uint8_t> bytes) -> std::expected<JoinTicket, TicketError> {
+        [plain = room.hosted->decode_ticket](
+            std::span<const std::uint8_t> bytes) -> std::expected<JoinTicket, TicketError> {
         std::string text(bytes.begin(), bytes.end());
-        JoinTicket ticket;
-        if (text.ends_with(":mod")) {
-            ticket.role = Role::Mod;
-            text.resize(text.size() - 4);
-        }
-        ticket.account = std::stoll(text);
-        ticket.display_name = "p" + text;
-        ticket.handle = "h" + text;
-        ticket.server = "s1";
-        ticket.age = "adult";
-        ticket.expires = std::numeric_limits<std::int64_t>::max();
-        ticket.friends = {1, 2};
-        ticket.user_id = 5;
-        ticket.extra_id = 6;
-        if (ticket.account == 7) {
-            ticket.outfit = Outfit{"cap", std::nullopt, "wings", std::nullopt,
-                                   {3, 2, 4, 5, 1, 6, 2, 3, 1}};
-            ticket.outfit_flag = true;
+        const bool mod = text.ends_with(":mod");
+        if (mod) text.resize(text.size() - 4);
+        auto ticket =
+            plain(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        if (!ticket) return ticket;
+        ticket->display_name = "p" + text;
+        if (mod) ticket->role = Role::Mod;
+        ticket->friends = {1, 2};
+        ticket->user_id = 5;
+        ticket->extra_id = 6;
+        if (ticket->account == 7) {
+            ticket->outfit =
+                Outfit{"cap", std::nullopt, "wings", std::nullopt, {3, 2, 4, 5, 1, 6, 2, 3, 1}};
+            ticket->outfit_flag = true;
         }
         return ticket;
     };
@@ -90,8 +87,7 @@ TEST(Admission, TheBundleGoesInChunksUnlessTheClientHoldsIt) {
         SCOPED_TRACE(c.size);
         s.room.host.bundle.assign(c.size, 0x5A);
         const net::ConnId conn = s.connect();
-        admit_player(s.room, conn, JoinProfile{.name = "n" + std::to_string(c.size)},
-                     std::nullopt);
+        admit_player(s.room, conn, JoinProfile{.name = "n" + std::to_string(c.size)}, std::nullopt);
         const auto messages = s.sent(conn);
         EXPECT_TRUE(has_welcome(messages));
         EXPECT_EQ(chunks_of(messages), c.chunks);
@@ -121,8 +117,8 @@ TEST(Admission, AHostedJoinTakesItsIdentityFromTheTicketOnly) {
     const SessionPlayer& player = *s.room.sessions.at(conn).player;
     EXPECT_EQ(player.account(), 7);
     EXPECT_EQ(*player.display_name, "p7");
-    EXPECT_NE(err.find(fmt::format("player {} (p7) joined as mod (connection {})",
-                                   player.player_id, conn)),
+    EXPECT_NE(err.find(fmt::format("player {} (p7) joined as mod (connection {})", player.player_id,
+                                   conn)),
               std::string::npos)
         << err;
     // The record: both numbers and the friends of an account holder.
@@ -143,9 +139,8 @@ TEST(Admission, AHostedJoinTakesItsIdentityFromTheTicketOnly) {
     EXPECT_EQ(*values->at(5).as_int(), 1);
     // The hosted steps: the account's passes come to the commerce block, the trader is known.
     ASSERT_EQ(s.fakes->traders.size(), 1u);
-    EXPECT_EQ(s.fakes->traders[0],
-              std::make_tuple(player.entity, std::optional<std::int64_t>(7),
-                              std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(s.fakes->traders[0], std::make_tuple(player.entity, std::optional<std::int64_t>(7),
+                                                   std::vector<std::int64_t>{1, 2}));
     ASSERT_TRUE(s.settle([&] { return !s.room.services.commerce->passes.empty(); }));
     s.pass();
     ASSERT_EQ(s.fakes->owned.size(), 1u);
@@ -193,7 +188,8 @@ TEST(Admission, TheSaveIsLoadedAtOnceWithoutASaveStore) {
     };
     const net::ConnId conn = s.connect();
     admit_player(s.room, conn, JoinProfile{.name = "Ann"}, std::nullopt);
-    EXPECT_EQ(loaded, std::vector<morva::world::PlayerKey>{s.room.sessions.at(conn).player->player_id});
+    EXPECT_EQ(loaded,
+              std::vector<morva::world::PlayerKey>{s.room.sessions.at(conn).player->player_id});
 }
 
 TEST(Admission, AnEditorGetsTheLiveScriptErrors) {

@@ -42,8 +42,8 @@ TEST(Trades, TheTimeOfATradeIsThePassesTimeLessItsAge) {
         std::uint32_t tick, hz;
         std::int64_t at;
     };
-    const Case cases[] = {{190, 30, 997}, {100, 30, 1000}, {50, 30, 1000}, {130, 0, 970},
-                          {159, 30, 999}};
+    const Case cases[] = {
+        {190, 30, 997}, {100, 30, 1000}, {50, 30, 1000}, {130, 0, 970}, {159, 30, 999}};
     for (const Case& c : cases) {
         EXPECT_EQ(trade_log(t, 7, 8, 1000, c.tick, c.hz).at, c.at) << c.tick << " " << c.hz;
     }
@@ -75,23 +75,26 @@ TEST(Trades, BatchesOfAtMost256WithoutTradesOfPlayersWithoutAccounts) {
     EXPECT_EQ(sizes, (std::vector<std::size_t>{88, 255, 256}));
     EXPECT_EQ(keys.size(), 3u);
     const json first = json::parse(s.platform.services().trades().front());
-    EXPECT_EQ(first, json::parse(R"({"at":1800000000,"kind":"trade","a":7,"b":8,)"
-                                 R"("a_gives":[{"kind":"item","id":"sword","count":2}],"b_gives":[]})"));
+    EXPECT_EQ(first,
+              json::parse(R"({"at":1800000000,"kind":"trade","a":7,"b":8,)"
+                          R"("a_gives":[{"kind":"item","id":"sword","count":2}],"b_gives":[]})"));
 }
 
 TEST(Trades, AClientErrorDropsTheBatchAServerErrorRetriesItWithItsKey) {
     ServicesRoom s;
     const auto ann = s.join("Ann", 7);
     const auto bo = s.join("Bo", 8);
-    s.platform.script("POST", k_trades, {.status = 400, .body = R"({"error":"bad","message":"no"})"});
+    s.platform.script("POST", k_trades,
+                      {.status = 400, .body = R"({"error":"bad","message":"no"})"});
     s.fakes->trades.push_back(trade(ann, bo));
     ::testing::internal::CaptureStderr();
     s.pass();
     ASSERT_TRUE(s.settle([&] { return s.requests_to("POST", k_trades) == 1; }));
     s.idle();
     s.pass();
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("warning: logging trades: bad (400): no"),
-              std::string::npos);
+    EXPECT_NE(
+        ::testing::internal::GetCapturedStderr().find("warning: logging trades: bad (400): no"),
+        std::string::npos);
     s.advance(60s);
     s.pass();
     s.idle();
@@ -138,7 +141,8 @@ TEST(Trades, ABatchWhoseAnswerIsLostIsLoggedOnceAfterItsRetry) {
     ASSERT_TRUE(s.settle([&] { return !service.handle.answers.empty(); }));
     s.pass();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("warning: logging trades (will retry): unreachable (0): "), std::string::npos)
+    EXPECT_NE(err.find("warning: logging trades (will retry): unreachable (0): "),
+              std::string::npos)
         << err;
     s.advance(2s);
     s.pass();
