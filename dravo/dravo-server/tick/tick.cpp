@@ -8,13 +8,14 @@
 
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-server/drafts/drafts.h"
-#include "dravo/dravo-server/tick/fill_bots.h"
 #include "dravo/dravo-server/lines/host_lines.h"
-#include "dravo/dravo-server/test_feed/hub_view.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/room/send.h"
-#include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/saves/save_traffic.h"
+#include "dravo/dravo-server/stop/stop_test.h"
+#include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-server/test_feed/hub_view.h"
+#include "dravo/dravo-server/tick/fill_bots.h"
 #include "dravo/dravo-server/tick/sends.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -88,6 +89,7 @@ void room_tick(Room& room) {
     send_hub_view(room);
     // The agent step: the hosted studio's background jobs.
     take_studio_jobs(room);
+    studio_tick(room);
     send_live_errors(room);
     players_check(room);
     if (auto line = take_metrics_line(room.tick_times, room.bytes_sent, room.clocks.monotonic())) {
