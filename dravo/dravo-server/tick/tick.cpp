@@ -8,14 +8,14 @@
 
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-server/drafts/drafts.h"
+#include "dravo/dravo-server/tick/fill_bots.h"
 #include "dravo/dravo-server/lines/host_lines.h"
+#include "dravo/dravo-server/test_feed/hub_view.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/room/send.h"
-#include "dravo/dravo-server/saves/save_traffic.h"
 #include "dravo/dravo-server/stop/stop_test.h"
+#include "dravo/dravo-server/saves/save_traffic.h"
 #include "dravo/dravo-server/studio/events.h"
-#include "dravo/dravo-server/test_feed/hub_view.h"
-#include "dravo/dravo-server/tick/fill_bots.h"
 #include "dravo/dravo-server/tick/sends.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
