@@ -14,6 +14,7 @@
 #include "dravo/dravo-server/jobs/jobs_spawn.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
 #include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-studio/saver/saver.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace dravo::server {
@@ -172,6 +173,9 @@ HostedStudio* hosted_studio(Room& room) {
 }
 
 std::expected<GameBundle, std::string> bundle_current_game(Room& room) {
+    // The folder must hold the edits that still wait for the saver.
+    if (room.studio)
+        deliver_studio_update(room, studio::save_now(*room.studio, room.clocks.monotonic()));
     auto loaded = package::load_package_folder(room.game_folder,
                                                morva::world::package::package_load_options());
     if (!loaded) {

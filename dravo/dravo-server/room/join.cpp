@@ -343,6 +343,7 @@ void send_bundle(Room& room, net::ConnId conn) {
 }
 
 void remove_session(Room& room, net::ConnId conn, Session session) {
+    if (room.studio) studio::remove_editor(*room.studio, conn);
     if (session.spectator) {
         print_line(room,
                    fmt::format("spectator {} left (connection {})", *session.spectator, conn));

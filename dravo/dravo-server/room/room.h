@@ -30,13 +30,15 @@
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/reload/reload_state.h"
 #include "dravo/dravo-server/room/join_outfit.h"
-#include "dravo/dravo-server/studio/session.h"
+#include "dravo/dravo-studio/session/session.h"
 #include "dravo/dravo-server/tick/metrics.h"
 #include "dravo/dravo-testctl/hub.h"
 #include "morva/morva-moderation/voice.h"
 #include "morva/morva-moderation/word_filter.h"
 
 namespace dravo::server {
+
+using studio::StudioSession;
 
 /// A session's standing; a sender may act only on a target of a lower role.
 enum class Role : std::uint8_t { Player = 0, Mod = 1, Owner = 2 };
@@ -270,10 +272,11 @@ std::vector<std::string> problem_messages(const package::PackageError& error);
 std::string problem_line(const package::Issue& issue);
 
 /// Builds the room; the lines say why it cannot be built. Prints and feeds the build warnings.
-std::expected<Room, std::vector<std::string>> room_new(package::Package package,
-                                                       const std::filesystem::path& game_folder,
-                                                       std::uint64_t seed,
-                                                       const std::optional<std::string>& studio);
+/// With a studio token the room opens its studio session (and its line feed captures every
+/// line for the studio's console).
+std::expected<Room, std::vector<std::string>> room_new(
+    package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
+    const std::optional<std::string>& studio_token);
 
 /// Gives the game host's scripts their own copy of the room's word filter.
 void install_room_filter(Room& room);

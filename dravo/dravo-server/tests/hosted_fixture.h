@@ -52,7 +52,8 @@ struct HostedRoom {
         accept_test_tickets(*room.hosted);
         room.hosted->platform_link = new_hosted_studio(options, start);
         room.hosted->platform_link->runtime = &io;
-        room.studio = StudioSession{};
+        room.studio = studio::open_studio_session("token", folder.path(), room.host.package,
+                                                  room.host.world);
         for (TestClient* editor : {&alice, &bob}) {
             *editor = connect_client(room, false);
             room.studio->editors.push_back(editor->reg.conn);

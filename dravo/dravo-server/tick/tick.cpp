@@ -16,6 +16,7 @@
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/saves/save_traffic.h"
+#include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tick/sends.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -85,6 +86,7 @@ void room_tick(Room& room) {
     send_hub_view(room);
     // The agent step: the hosted studio's background jobs.
     take_studio_jobs(room);
+    studio_tick(room);
     send_live_errors(room);
     players_check(room);
     if (auto line = take_metrics_line(room.tick_times, room.bytes_sent, room.clocks.monotonic())) {

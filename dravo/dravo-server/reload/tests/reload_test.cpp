@@ -224,7 +224,7 @@ TEST(ReloadGame, PlayingEditorsComeBackWhereTheyStoodUnlessReset) {
         Room room = make_room(folder);
         auto editor = connect_client(room, true);
         auto other = connect_client(room, true);
-        room.studio = StudioSession{{editor.reg.conn}};
+        room.studio = StudioSession{.editors = {editor.reg.conn}};
         const auto kind = morva::world::component_by_name(room.host.world.registry, "Transform");
         ASSERT_TRUE(kind);
         const std::uint32_t entity = room.sessions.at(editor.reg.conn).player->entity;

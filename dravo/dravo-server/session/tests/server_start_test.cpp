@@ -118,8 +118,6 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
              o.mcp_addr = BindAddress{"127.0.0.1", 0};
          },
          "--mcp: the MCP endpoint is not part of this build"},
-        {"studio", [](ServerOptions& o) { o.studio_token = "s"; },
-         "--studio: the studio is not part of this build"},
         {"missing word lists", [&](ServerOptions& o) { o.word_list_folder = folder.path() / "no"; },
          "moderation lists in " + (folder.path() / "no").string() + ": no such folder"},
         {"word list folder without tier files",
@@ -185,6 +183,13 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
     ASSERT_TRUE(server) << server.error().to_string();
     std::raise(SIGINT);
     EXPECT_TRUE(wait_finished(server->ended));
+    // A studio token opens the studio and the server runs.
+    ServerInputs with_studio = inputs_for(folder);
+    with_studio.options.studio_token = "s";
+    auto studio_server = spawn_server(std::move(with_studio));
+    ASSERT_TRUE(studio_server) << studio_server.error().to_string();
+    std::raise(SIGINT);
+    EXPECT_TRUE(wait_finished(studio_server->ended));
 }
 
 TEST(ServerStart, WordListFolderReplacesTheBuiltInFilter) {
