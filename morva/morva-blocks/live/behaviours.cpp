@@ -31,6 +31,8 @@ BlockBehaviours make_behaviours() {
         {"stock3d", bind_stock3d},
         {"effects", bind_effects},
         {"save", bind_save},
+        {"plots", bind_plots},
+        {"build", bind_build},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
@@ -26,6 +27,13 @@ std::expected<ScriptId, std::string> arg_player(const world::World& world,
     if (!world::is_player(world, *entity->id).first)
         return std::unexpected(fmt::format("entity {} is not a player", *entity->id));
     return *entity->id;
+}
+
+std::string humanize_id(std::string_view id) {
+    std::string label(id);
+    std::replace(label.begin(), label.end(), '_', ' ');
+    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = char(label[0] - 'a' + 'A');
+    return label;
 }
 
 std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name) {

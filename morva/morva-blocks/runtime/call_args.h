@@ -23,6 +23,10 @@ std::expected<ScriptId, std::string> arg_player(const world::World& world,
                                                 std::span<const Value> arguments,
                                                 std::size_t index);
 
+/// A display label made from an id: underscores become spaces and a lower-case first letter
+/// is put in upper case ("stone_wall" gives "Stone wall").
+std::string humanize_id(std::string_view id);
+
 /// The registry's component kind of exactly that name, if any.
 std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name);
 
