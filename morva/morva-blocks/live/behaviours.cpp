@@ -31,6 +31,7 @@ BlockBehaviours make_behaviours() {
         {"stock3d", bind_stock3d},
         {"effects", bind_effects},
         {"save", bind_save},
+        {"places", bind_places},
         {"plots", bind_plots},
         {"build", bind_build},
     };

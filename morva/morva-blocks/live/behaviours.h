@@ -27,6 +27,7 @@ void bind_vehicles(BlockBinder& b);
 void bind_stock3d(BlockBinder& b);
 void bind_effects(BlockBinder& b);
 void bind_save(BlockBinder& b);
+void bind_places(BlockBinder& b);
 void bind_plots(BlockBinder& b);
 void bind_build(BlockBinder& b);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -84,25 +85,7 @@ std::size_t placed_count(const world::World& world) {
 // Whether the base holding the centre already holds the places block's `max_pieces` pieces.
 bool base_piece_cap_reached(const world::World& world, Vec3 centre) {
     if (!world::world_bases(world)) return false;
-    auto base = world::base_at_point(world, centre);
-    if (!base) return false;
-    const auto settings = world::block_settings(world, "places");
-    const std::int64_t* cap = settings.size() > 2 ? settings[2].as_int() : nullptr;
-    const std::int64_t max_pieces = cap ? *cap : 100;
-    auto placed = world::component_by_name(world.registry, "Placed");
-    if (!placed) return max_pieces <= 0;
-    const world::KindIndex kinds[] = {*placed};
-    std::int64_t inside = 0;
-    for (ScriptId id : world::query_ids(world, kinds)) {
-        auto t = world::transform_of(world, id);
-        if (!t) continue;
-        const Vec3 p = t->position;
-        if (p.x >= base->min.x && p.x <= base->max.x && p.y >= base->min.y && p.y <= base->max.y &&
-            p.z >= base->min.z && p.z <= base->max.z) {
-            ++inside;
-        }
-    }
-    return inside >= max_pieces;
+    return base_cap_reached(world, centre, "Placed", places_settings(world).max_pieces);
 }
 
 bool can_pay(const world::World& world, ScriptId player, const PlaceableShape& placeable) {

@@ -1,16 +1,22 @@
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 
+#include "lib/base/number_text.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <iterator>
 
+#include "lib/base/number_text.h"
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/players.h"
@@ -174,11 +180,34 @@ void check_places(const World& world, const BlockConfig& places, Findings& out) 
                               "folder in a game without maps"});
         return;
     }
-    std::size_t base = 0;
+    std::int64_t base = 0;
     for (world::ScriptId id : world::ids_in_folder(world, folder))
         base += world::is_player(world, id).first ? 0 : 1;
-    if (base == 0) {
+    const auto layout = base_layout(world, folder);
+    if (base == 0 || !layout) {
         out.errors.push_back({path, fmt::format("no placed entity is in folder \"{}\"", folder)});
+        return;
+    }
+    const schema::Vec3 lo = layout->box.first, hi = layout->box.second;
+    const float x = hi.x - lo.x, y = hi.y - lo.y, z = hi.z - lo.z;
+    if (std::max({x, y, z}) > widest_base) {
+        out.errors.push_back(
+            {path, fmt::format("folder \"{}\" is {} x {} x {} m; a base is at most {} m across",
+                               folder, base::number_text_f32(x), base::number_text_f32(y),
+                               base::number_text_f32(z), widest_base)});
+    }
+    const PlacesSettings settings = places_settings(world);
+    const std::int64_t players = world.max_players;
+    const std::int64_t lobby =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(world.script_ids.size()) - base);
+    const std::int64_t need = players * (settings.max_pieces + base + settings.max_npcs + 1) + lobby;
+    if (need > place_entity_budget) {
+        out.errors.push_back(
+            {path, fmt::format("{} players' bases of {} entities, {} pieces and {} NPCs each, with "
+                               "the lobby's {}, need {} entities; a world holds {} beside the "
+                               "lobby's spawns: lower max_pieces, max_npcs or max_players",
+                               players, base, settings.max_pieces, settings.max_npcs, lobby, need,
+                               place_entity_budget)});
     }
 }
 
