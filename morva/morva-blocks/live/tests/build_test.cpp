@@ -25,12 +25,9 @@
 namespace morva::blocks {
 namespace {
 
+using namespace testing::values;
 using testing::BuildWorld;
 
-Value I(std::int64_t v) { return Value::integer(v); }
-Value S(std::string v) { return Value::string(std::move(v)); }
-Value E(std::optional<ScriptId> id) { return Value::entity(id); }
-Value V(float x, float y, float z) { return Value::vec3(x, y, z); }
 
 std::string id(ScriptId v) { return "#" + std::to_string(v); }
 

@@ -187,26 +187,8 @@ struct BuildWorld {
         return 0;
     }
 
-    /// The events of the given block queued so far as "Name a b ..." texts; the queue emptied.
     std::vector<std::string> take_events(const std::string& block) {
-        std::vector<std::string> out;
-        for (const BlockEvent& e : std::exchange(world.events, {})) {
-            if (e.block != block) continue;
-            std::string text = e.event;
-            for (const Value& v : e.payload) {
-                if (const auto* ent = v.as_entity()) {
-                    text += ent->id ? " #" + std::to_string(*ent->id) : " nil";
-                } else if (const auto* s = v.as_str()) {
-                    text += " " + *s;
-                } else if (const auto* i = v.as_int()) {
-                    text += " " + std::to_string(*i);
-                } else {
-                    text += " ?";
-                }
-            }
-            out.push_back(text);
-        }
-        return out;
+        return take_event_texts(world, block);
     }
 
     world::World world;

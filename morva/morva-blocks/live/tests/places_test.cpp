@@ -21,8 +21,7 @@
 namespace morva::blocks {
 namespace {
 
-Value E(std::optional<ScriptId> id) { return Value::entity(id); }
-Value S(std::string v) { return Value::string(std::move(v)); }
+using namespace testing::values;
 
 const std::string places_blocks = R"(
 [blocks.plots]
@@ -65,19 +64,7 @@ struct PlacesWorld {
         auto phase = world::phase_of(world, id);
         return phase && phase->owned ? phase->owner : 0;
     }
-    std::vector<std::string> events() {
-        std::vector<std::string> out;
-        for (const BlockEvent& e : std::exchange(world.events, {})) {
-            if (e.block != "places") continue;
-            std::string text = e.event;
-            for (const Value& v : e.payload) {
-                if (const auto* ent = v.as_entity()) text += ent->id ? " #" + std::to_string(*ent->id) : " nil";
-                if (const auto* s = v.as_str()) text += " " + *s;
-            }
-            out.push_back(text);
-        }
-        return out;
-    }
+    std::vector<std::string> events() { return testing::take_event_texts(world, "places"); }
 
     world::World world;
 };
