@@ -80,3 +80,31 @@ id = "wall"
 }
 
 }  // namespace
+
+namespace {
+
+// `check` refuses a game whose places folder is wider than a base may be, naming the setting.
+TEST(CliBuild, CheckRefusesAPlacesFolderTooWideForABase) {
+    e2e::TempDir home;
+    const fs::path dir = home.path() / "game";
+    ASSERT_EQ(e2e::run_cli({"init", dir.string(), "--starter", "blank"}).status, 0);
+    std::ofstream(dir / "tovlen.toml", std::ios::app) << R"(
+[blocks.places]
+version = "1"
+
+[blocks.places.settings]
+private = "base"
+)";
+    std::ofstream(dir / "scene.json") << R"({"entities": [
+    {"id": "a", "folder": "base", "components": {"Transform": {"position": [0, 0, 0]}}},
+    {"id": "b", "folder": "base", "components": {"Transform": {"position": [250, 0, 0]}}}
+]})";
+    const auto run = e2e::run_cli({"check", dir.string()});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("error: blocks.places.private: folder \"base\" is 250 x 0 x 0 m; a "
+                           "base is at most 200 m across\n"),
+              std::string::npos)
+        << run.out << run.err;
+}
+
+}  // namespace
