@@ -47,6 +47,9 @@ BlockBehaviours make_behaviours() {
         {"loot", bind_loot},
         {"pickups", bind_pickups},
         {"save", bind_save},
+        {"places", bind_places},
+        {"plots", bind_plots},
+        {"build", bind_build},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -42,6 +42,9 @@ void bind_crafting(BlockBinder& b);
 void bind_loot(BlockBinder& b);
 void bind_pickups(BlockBinder& b);
 void bind_save(BlockBinder& b);
+void bind_places(BlockBinder& b);
+void bind_plots(BlockBinder& b);
+void bind_build(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

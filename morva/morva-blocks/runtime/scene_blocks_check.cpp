@@ -1,5 +1,8 @@
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 
+#include "lib/base/number_text.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -11,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/base/number_text.h"
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
@@ -19,6 +23,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-blocks/runtime/puzzle_check.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/players.h"

@@ -12,13 +12,12 @@
 namespace morva::blocks {
 namespace {
 
+using namespace testing::values;
 using testing::join;
 using testing::save_section;
 using testing::save_world;
 using testing::take_loaded;
 
-Value I(std::int64_t v) { return Value::integer(v); }
-Value S(std::string v) { return Value::string(std::move(v)); }
 
 const std::string teams = "[blocks.teams]\nversion = \"1\"\n";
 

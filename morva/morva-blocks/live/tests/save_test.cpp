@@ -18,17 +18,12 @@
 namespace morva::blocks {
 namespace {
 
+using namespace testing::values;
 using testing::join;
 using testing::save_section;
 using testing::save_world;
 using testing::take_loaded;
 
-Value I(std::int64_t v) { return Value::integer(v); }
-Value F(double v) { return Value::number(v); }
-Value S(std::string v) { return Value::string(std::move(v)); }
-Value B(bool v) { return Value::boolean(v); }
-Value E(std::optional<ScriptId> id) { return Value::entity(id); }
-Value L(ValueList items) { return Value::list(std::move(items)); }
 
 Value nested(int depth) {
     Value v = I(1);

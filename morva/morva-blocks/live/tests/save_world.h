@@ -20,6 +20,40 @@
 
 namespace morva::blocks::testing {
 
+/// Short makers of values for the tests' tables.
+namespace values {
+inline Value I(std::int64_t v) { return Value::integer(v); }
+inline Value F(double v) { return Value::number(v); }
+inline Value S(std::string v) { return Value::string(std::move(v)); }
+inline Value B(bool v) { return Value::boolean(v); }
+inline Value E(std::optional<ScriptId> id) { return Value::entity(id); }
+inline Value L(ValueList items) { return Value::list(std::move(items)); }
+inline Value V(float x, float y, float z) { return Value::vec3(x, y, z); }
+}  // namespace values
+
+/// The events of a block queued so far, each as "Name a b ...": entities as "#id" or "nil",
+/// texts and integers as they are, other values as "?"; the whole queue is emptied.
+inline std::vector<std::string> take_event_texts(world::World& world, std::string_view block) {
+    std::vector<std::string> out;
+    for (const BlockEvent& e : std::exchange(world.events, {})) {
+        if (e.block != block) continue;
+        std::string text = e.event;
+        for (const Value& v : e.payload) {
+            if (const auto* ent = v.as_entity()) {
+                text += ent->id ? " #" + std::to_string(*ent->id) : " nil";
+            } else if (const auto* s = v.as_str()) {
+                text += " " + *s;
+            } else if (const auto* i = v.as_int()) {
+                text += " " + std::to_string(*i);
+            } else {
+                text += " ?";
+            }
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
 /// The manifest head every save test world has.
 inline const std::string save_manifest_head =
     "name = \"Saves\"\nengine_api = 1\ntick_hz = 20\nmax_players = 8\n";

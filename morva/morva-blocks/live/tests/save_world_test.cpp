@@ -13,13 +13,11 @@
 namespace morva::blocks {
 namespace {
 
+using namespace testing::values;
 using testing::join;
 using testing::save_section;
 using testing::save_world;
 
-Value I(std::int64_t v) { return Value::integer(v); }
-Value S(std::string v) { return Value::string(std::move(v)); }
-Value E(std::optional<ScriptId> id) { return Value::entity(id); }
 
 // Two gates and a crate that the scene saves, a lamp it does not.
 const std::string scene = R"({"entities": [

@@ -158,7 +158,6 @@ TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
         {"leaderboards", "top", {S("fastest"), S("all"), I(10)}},
         {"quests", "day", {}},
         {"npcs", "alive", {S("zombie")}},
-        {"build", "claimPlot", {player}},
         {"physics_play", "drop", {player}},
         {"puzzles", "ui", {}},
         {"navigation", "clearWaypoint", {player}},
