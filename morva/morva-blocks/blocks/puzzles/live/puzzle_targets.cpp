@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/puzzle_reads.h"
 #include "morva/morva-blocks/runtime/tween_part_to.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -31,11 +32,6 @@ void write_node_field(World& world, PuzzleKind kind, ScriptId entity, std::uint1
 void clear_world_flag(World& world, const PuzzleNode& node) {
     const Value key[] = {Value::string(puzzle_world_key(node.id))};
     (void)world::call_block_function(world, "save", "clearWorld", key);
-}
-
-bool holds(const World& world, ScriptId entity, std::string_view component) {
-    const auto kind = world::component_by_name(world.registry, component);
-    return kind && world::has_component(world, entity, *kind);
 }
 
 }  // namespace
@@ -129,7 +125,7 @@ void apply_wire(World& world, const std::map<ScriptId, PartOrigin>& origins, con
             set_component_field(world, part, "Light", "enabled", Value::boolean(on));
             break;
         case PuzzlesAction::open: {
-            if (holds(world, part, "Door")) {
+            if (has_named_component(world, part, "Door")) {
                 const Value arguments[] = {Value::entity(part), Value::boolean(on)};
                 (void)world::call_block_function(world, "doors", "setOpen", arguments);
                 break;
@@ -171,7 +167,7 @@ void unwire_part(World& world, Board& board, const Wire& old) {
         board.applied.erase(applied);
         if (was_on) apply_wire(world, board.origins, old, false);
     }
-    if (old.action == PuzzlesAction::open && holds(world, old.part, "Door"))
+    if (old.action == PuzzlesAction::open && has_named_component(world, old.part, "Door"))
         lock_door(world, old.part, false);
 }
 
