@@ -39,7 +39,8 @@ World make_world(std::initializer_list<const char*> names) {
             if (d.name == name) configs.push_back(world::block_config_defaults(std::move(d)));
         }
     }
-    auto made = world::new_world({1, 30, 64, false}, std::move(configs), physics::new_physics_world());
+    auto made =
+        world::new_world({1, 30, 64, false}, std::move(configs), physics::new_physics_world());
     if (!made) std::abort();
     made->parts_builder = world::scene::build_parts;
     blocks::install_block_world(*made);
@@ -61,16 +62,18 @@ ScriptId spawn(World& w, std::string_view kind, ValueList values) {
 ScriptId part(World& w, schema::Vec3 at, schema::Vec3 size) {
     w.spawns_this_tick = 0;
     const auto done = world::apply_world_op(
-        w, world::op::Spawn{{{*world::component_by_name(w.registry, "Transform"), {Value::vec3(at)}},
-                             {*world::component_by_name(w.registry, "Part"),
-                              {Value::enumeration(0), Value::vec3(size)}}}});
+        w,
+        world::op::Spawn{{{*world::component_by_name(w.registry, "Transform"), {Value::vec3(at)}},
+                          {*world::component_by_name(w.registry, "Part"),
+                           {Value::enumeration(0), Value::vec3(size)}}}});
     if (!done || !*done) std::abort();
     return **done;
 }
 
 void set(World& w, ScriptId id, std::string_view kind, ValueList values) {
     if (!world::apply_world_op(
-            w, world::op::SetComponent{id, *world::component_by_name(w.registry, kind), std::move(values)}))
+            w, world::op::SetComponent{id, *world::component_by_name(w.registry, kind),
+                                       std::move(values)}))
         std::abort();
 }
 
@@ -82,16 +85,24 @@ void BM_QuietPuzzleTick(benchmark::State& state) {
     for (int i = 0; i < 128; ++i) {
         const std::string n = std::to_string(i);
         spawn(w, "Lever", {text("l" + n), f(), text(""), f(), f()});
-        spawn(w, "Gate", {text("g" + n), text("or"), Value::list({text("l" + n), text("l" + std::to_string((i + 1) % 128))}), f(), f()});
-        spawn(w, "Timer", {text("t" + n), text("g" + n), Value::number(1), Value::enumeration(0), f(), Value::number(0), f(), f()});
+        spawn(w, "Gate",
+              {text("g" + n), text("or"),
+               Value::list({text("l" + n), text("l" + std::to_string((i + 1) % 128))}), f(), f()});
+        spawn(w, "Timer",
+              {text("t" + n), text("g" + n), Value::number(1), Value::enumeration(0), f(),
+               Value::number(0), f(), f()});
         if (i < 64) {
             spawn(w, "Counter", {text("c" + n), text("t" + n), Value::integer(3), f(), f()});
-            spawn(w, "Sequence", {text("s" + n), Value::list({text("g" + n), text("t" + n)}), Value::list({}), f(), f()});
+            spawn(w, "Sequence",
+                  {text("s" + n), Value::list({text("g" + n), text("t" + n)}), Value::list({}), f(),
+                   f()});
         }
     }
     for (int i = 0; i < 256; ++i) {
         const ScriptId p = part(w, {float(i % 16) * 3, 1, float(i / 16) * 3}, {1, 1, 1});
-        set(w, p, "Wired", {text("g" + std::to_string(i % 128)), Value::enumeration(2), Value::vec3(0, 0, 0), Value::number(1)});
+        set(w, p, "Wired",
+            {text("g" + std::to_string(i % 128)), Value::enumeration(2), Value::vec3(0, 0, 0),
+             Value::number(1)});
     }
     for (int i = 0; i < 3; ++i) {
         blocks::puzzles_evaluate(w);
@@ -117,13 +128,18 @@ void BM_PressRoutingOf50Players(benchmark::State& state) {
         const ScriptId target = part(w, {x, 1.5f, z - 2}, {1, 2, 0.2f});
         switch (i % 4) {
             case 0:
-                set(w, target, "Door", {Value::entity(std::nullopt), Value::boolean(false), Value::integer(0), Value::boolean(false)});
+                set(w, target, "Door",
+                    {Value::entity(std::nullopt), Value::boolean(false), Value::integer(0),
+                     Value::boolean(false)});
                 break;
             case 1:
-                set(w, target, "Button", {text("b"), Value::number(0), text(""), Value::number(0), Value::boolean(false), Value::boolean(false)});
+                set(w, target, "Button",
+                    {text("b"), Value::number(0), text(""), Value::number(0), Value::boolean(false),
+                     Value::boolean(false)});
                 break;
             case 2:
-                set(w, target, "Shop", {text("apple"), Value::integer(5), Value::integer(1), text("")});
+                set(w, target, "Shop",
+                    {text("apple"), Value::integer(5), Value::integer(1), text("")});
                 break;
             default:
                 break;

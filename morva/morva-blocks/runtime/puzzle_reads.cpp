@@ -92,11 +92,11 @@ void set_component_field(World& world, ScriptId entity, std::string_view compone
     const auto at = field_position(world, *kind, field);
     if (!at) return;
     (void)world::apply_world_op(
-        world, world::op::SetField{entity, *kind, static_cast<std::uint16_t>(*at), std::move(value)});
+        world,
+        world::op::SetField{entity, *kind, static_cast<std::uint16_t>(*at), std::move(value)});
 }
 
-std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const World& world,
-                                                               ScriptId entity) {
+std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const World& world, ScriptId entity) {
     const auto kind = kind_of(world, "Part");
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, entity, *kind);
@@ -117,7 +117,8 @@ void remember_origin(const World& world, Board& board, ScriptId entity) {
             origin.position = vec3_of(item_at(*values, 0));
     }
     if (const auto lever = kind_of(world, "Lever")) {
-        if (const auto values = world::get_component(world, entity, *lever); values && values->size() >= 2)
+        if (const auto values = world::get_component(world, entity, *lever);
+            values && values->size() >= 2)
             origin.lever_on = bool_of(&(*values)[1]);
     }
     if (const auto look = part_look(world, entity)) origin.color = look->second;
@@ -137,18 +138,23 @@ std::optional<std::string> check_wire_target(const World& world, ScriptId part,
         return fmt::format("a wire that does \"{}\" needs {} on its entity", action, noun);
     };
     if (action == "enable") {
-        if (has_named_component(world, part, "Dropper") || has_named_component(world, part, "Emitter") ||
+        if (has_named_component(world, part, "Dropper") ||
+            has_named_component(world, part, "Emitter") ||
             has_named_component(world, part, "Spawner"))
             return std::nullopt;
         return needs("a Dropper, Emitter or Spawner");
     }
-    if (action == "light") return has_named_component(world, part, "Light") ? std::nullopt : std::optional(needs("a Light"));
+    if (action == "light")
+        return has_named_component(world, part, "Light") ? std::nullopt
+                                                         : std::optional(needs("a Light"));
     if (action == "open") {
-        if (has_named_component(world, part, "Door") || has_named_component(world, part, "Part")) return std::nullopt;
+        if (has_named_component(world, part, "Door") || has_named_component(world, part, "Part"))
+            return std::nullopt;
         return needs("a Door or a Part");
     }
     if (action == "show" || action == "hide")
-        return has_named_component(world, part, "Part") ? std::nullopt : std::optional(needs("a Part"));
+        return has_named_component(world, part, "Part") ? std::nullopt
+                                                        : std::optional(needs("a Part"));
     return std::nullopt;
 }
 

@@ -54,7 +54,8 @@ void resolve_positions(Board& board, std::span<const PuzzleNode> nodes,
         const PuzzleKind kind = nodes[p].kind;
         if (kind != PuzzleKind::Gate && kind != PuzzleKind::Sequence && kind != PuzzleKind::Counter)
             continue;
-        for (const std::string& id : node_inputs(nodes[p])) board.inputs_at[p].push_back(position(id));
+        for (const std::string& id : node_inputs(nodes[p]))
+            board.inputs_at[p].push_back(position(id));
     }
     board.wire_inputs.clear();
     for (const Wire& wire : wires) board.wire_inputs.push_back(position(wire.input));
@@ -62,7 +63,8 @@ void resolve_positions(Board& board, std::span<const PuzzleNode> nodes,
 
 NodeState& node_state(Board& board, std::string_view id) {
     auto found = board.states.find(id);
-    if (found == board.states.end()) found = board.states.emplace(std::string(id), NodeState{}).first;
+    if (found == board.states.end())
+        found = board.states.emplace(std::string(id), NodeState{}).first;
     return found->second;
 }
 

@@ -74,8 +74,8 @@ bool timer_value(NodeState& state, const PuzzleNode& node, double now, const Rea
                 return false;
             }
             if (!state.clock_start) state.clock_start = now;
-            const double flips = std::floor((now - *state.clock_start + puzzle_time_slack) /
-                                            node.seconds);
+            const double flips =
+                std::floor((now - *state.clock_start + puzzle_time_slack) / node.seconds);
             display = (flips + 1) * node.seconds + *state.clock_start;
             return whole(flips) % 2 != 0;
         }
@@ -156,7 +156,8 @@ PuzzleEvaluation evaluate_puzzle(Board& board, std::span<const PuzzleNode> nodes
     PuzzleEvaluation eval;
     eval.last_outputs.resize(nodes.size(), false);
     const std::vector<NodeState*>& states = board.state_at;
-    for (std::size_t p = 0; p < nodes.size(); ++p) eval.last_outputs[p] = states[p] && states[p]->on;
+    for (std::size_t p = 0; p < nodes.size(); ++p)
+        eval.last_outputs[p] = states[p] && states[p]->on;
     eval.outputs = eval.last_outputs;
     eval.display.assign(nodes.size(), 0);
     const Reads reads{board, eval};

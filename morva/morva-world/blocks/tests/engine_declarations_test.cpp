@@ -160,7 +160,6 @@ TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
         {"npcs", "alive", {S("zombie")}},
         {"build", "claimPlot", {player}},
         {"physics_play", "drop", {player}},
-        {"puzzles", "ui", {}},
         {"navigation", "clearWaypoint", {player}},
         {"emotes", "playing", {player}},
         {"pets", "slots", {}},

@@ -248,7 +248,8 @@ void optics_beams(World& world) {
 }
 
 BlockCallResult optics_trace_call(World& world, ValueList args) {
-    if (world.mirror) return std::unexpected(fmt::format("{}.{} is server-only", "optics", "trace"));
+    if (world.mirror)
+        return std::unexpected(fmt::format("{}.{} is server-only", "optics", "trace"));
     const auto origin = finite_vector(item_at(args, 0));
     if (!origin) return std::unexpected(fmt::format("argument {}: expected a {}", 1, "origin"));
     const auto direction = finite_vector(item_at(args, 1));

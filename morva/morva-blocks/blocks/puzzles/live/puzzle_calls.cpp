@@ -96,10 +96,11 @@ BlockCallResult puzzles_wire(World& world, ValueList args) {
     if (old && wire_matches(*old, input, *action, offset)) return Value::boolean(true);
 
     const auto written = world::apply_world_op(
-        world, world::op::SetComponent{*part, *wired,
-                                       ValueList{Value::string(input),
-                                                 Value::enumeration(static_cast<std::uint16_t>(*action)),
-                                                 Value::vec3(offset), Value::number(1)}});
+        world,
+        world::op::SetComponent{
+            *part, *wired,
+            ValueList{Value::string(input), Value::enumeration(static_cast<std::uint16_t>(*action)),
+                      Value::vec3(offset), Value::number(1)}});
     if (!written) return std::unexpected(written.error().message());
 
     Board board = take_board(world);

@@ -26,7 +26,8 @@ void write_node_field(World& world, PuzzleKind kind, ScriptId entity, std::uint1
                       Value value) {
     const auto index = world::component_by_name(world.registry, puzzle_kind_name(kind));
     if (!index) return;
-    (void)world::apply_world_op(world, world::op::SetField{entity, *index, field, std::move(value)});
+    (void)world::apply_world_op(world,
+                                world::op::SetField{entity, *index, field, std::move(value)});
 }
 
 void clear_world_flag(World& world, const PuzzleNode& node) {
@@ -85,7 +86,8 @@ void reset_puzzles(World& world) {
     for (const PuzzleNode& node : nodes) {
         remember_origin(world, board, node.entity);
         const auto before = board.states.find(node.id);
-        NodeState reset = reset_node_state(before == board.states.end() ? nullptr : &before->second);
+        NodeState reset =
+            reset_node_state(before == board.states.end() ? nullptr : &before->second);
         board.states.insert_or_assign(node.id, std::move(reset));
         if (node.kind == PuzzleKind::Lever) {
             const auto origin = board.origins.find(node.entity);

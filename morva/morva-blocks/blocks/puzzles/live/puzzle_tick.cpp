@@ -9,7 +9,6 @@
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
 #include "morva/morva-blocks/blocks/puzzles/puzzle_eval.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/puzzle_reads.h"
 #include "morva/morva-blocks/runtime/tween_part_to.h"
 #include "morva/morva-world/actions/press_routing.h"
@@ -66,7 +65,8 @@ std::vector<PuzzleNode> nodes_within(const World& world, std::int64_t max_nodes)
 
 template <class Map>
 void prune_to_live(const World& world, Map& map) {
-    std::erase_if(map, [&world](const auto& entry) { return !world::entity_exists(world, entry.first); });
+    std::erase_if(
+        map, [&world](const auto& entry) { return !world::entity_exists(world, entry.first); });
 }
 
 // Step 3: a new graph rebuilds the board's order and index; surviving ids keep their states.
@@ -75,7 +75,8 @@ void rebuild_board(const World& world, Board& board, const std::vector<PuzzleNod
     for (const PuzzleNode& node : nodes) remember_origin(world, board, node.entity);
     for (const Wire& wire : wires) remember_origin(world, board, wire.part);
     NodeIndex index = index_nodes(nodes);
-    std::erase_if(board.states, [&index](const auto& entry) { return !index.contains(entry.first); });
+    std::erase_if(board.states,
+                  [&index](const auto& entry) { return !index.contains(entry.first); });
     prune_to_live(world, board.origins);
     prune_to_live(world, board.applied);
     prune_to_live(world, board.lit);
@@ -113,8 +114,8 @@ bool restore_saved_nodes(World& world, Board& board, const std::vector<PuzzleNod
 
 enum class PressResult : std::uint8_t { none, pressed, refused };
 
-PressResult press_keyhole(World& world, ScriptId player, ScriptId entity,
-                          const ValueList& values, bool automatic) {
+PressResult press_keyhole(World& world, ScriptId player, ScriptId entity, const ValueList& values,
+                          bool automatic) {
     if (values.size() >= 4 && values[3].as_bool()) {
         if (*values[3].as_bool()) return PressResult::none;
         if (!automatic) return PressResult::pressed;
@@ -272,7 +273,8 @@ void show_feedback(World& world, Board& board, const std::vector<PuzzleNode>& no
         if (origin == board.origins.end()) continue;
         const bool plate = node.kind == PuzzleKind::Plate;
         const schema::Rgb color =
-            lit ? tinted(origin->second.color, plate ? plate_tint : input_tint) : origin->second.color;
+            lit ? tinted(origin->second.color, plate ? plate_tint : input_tint)
+                : origin->second.color;
         set_component_field(world, node.entity, "Part", "color", Value::color(color));
         if (plate) {
             schema::Vec3 at = origin->second.position;
@@ -299,10 +301,11 @@ void drive_wires(World& world, Board& board, const std::vector<Wire>& wires,
                           world::has_component(world, wire.part, *door_kind);
         if (door) {
             const auto locked = component_field(world, wire.part, "Door", "locked");
-            if (!locked || !locked->as_bool() || !*locked->as_bool()) lock_door(world, wire.part, true);
+            if (!locked || !locked->as_bool() || !*locked->as_bool())
+                lock_door(world, wire.part, true);
         }
-        const bool apply = before ? *before != on
-                                  : on || door || wire.action != PuzzlesAction::open;
+        const bool apply =
+            before ? *before != on : on || door || wire.action != PuzzlesAction::open;
         if (apply) apply_wire(world, board.origins, wire, on);
     }
 }
