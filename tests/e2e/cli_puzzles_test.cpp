@@ -59,14 +59,13 @@ std::string scene(const std::vector<std::string>& entities) {
 const std::string k_part = "\"Part\": {\"size\": [1, 1, 1]}";
 
 TEST(CliPuzzleCheck, TooManyNodesIsTheOnlyProblem) {
-    check_fixtures({{"node count",
-                     k_manifest + "[blocks.puzzles.settings]\nmax_nodes = 2\n",
-                     scene({entity("a", "\"Lever\": {\"id\": \"\"}"),
-                            entity("b", "\"Lever\": {\"id\": \"\"}"),
-                            entity("c", "\"Lever\": {\"id\": \"\"}")}),
-                     "error: tovlen.toml: blocks.puzzles.settings.max_nodes: 3 puzzle nodes; at "
-                     "most 2\n",
-                     1}});
+    check_fixtures(
+        {{"node count", k_manifest + "[blocks.puzzles.settings]\nmax_nodes = 2\n",
+          scene({entity("a", "\"Lever\": {\"id\": \"\"}"), entity("b", "\"Lever\": {\"id\": \"\"}"),
+                 entity("c", "\"Lever\": {\"id\": \"\"}")}),
+          "error: tovlen.toml: blocks.puzzles.settings.max_nodes: 3 puzzle nodes; at "
+          "most 2\n",
+          1}});
 }
 
 TEST(CliPuzzleCheck, EveryProblemWithItsPath) {
@@ -84,7 +83,8 @@ TEST(CliPuzzleCheck, EveryProblemWithItsPath) {
             entity("not", "\"Gate\": {\"id\": \"n\", \"op\": \"not\"}"),
             entity("op", "\"Gate\": {\"id\": \"o\", \"op\": \"AND\", \"inputs\": [\"a\"]}"),
             entity("empty", "\"Gate\": {\"id\": \"e\"}"),
-            entity("loop-a", "\"Gate\": {\"id\": \"x\", \"op\": \"or\", \"inputs\": [\"y\", \"ghost\"]}"),
+            entity("loop-a",
+                   "\"Gate\": {\"id\": \"x\", \"op\": \"or\", \"inputs\": [\"y\", \"ghost\"]}"),
             entity("loop-b", "\"Gate\": {\"id\": \"y\", \"op\": \"or\", \"inputs\": [\"x\"]}"),
             entity("seq", "\"Sequence\": {\"id\": \"s\", \"order\": [\"a\", \"a\"]}"),
             entity("count", "\"Counter\": {\"id\": \"n2\"}"),
@@ -125,16 +125,16 @@ TEST(CliPuzzleCheck, EveryProblemWithItsPath) {
 TEST(CliPuzzleCheck, WarningsAloneStillPass) {
     const std::string hidden = "\"Part\": {\"size\": [1, 1, 1], \"collide\": false}";
     check_fixtures({
-        {"warnings",
-         k_manifest + "[blocks.inventory]\nversion = \"1\"\n",
+        {"warnings", k_manifest + "[blocks.inventory]\nversion = \"1\"\n",
          scene({
              entity("bare", "\"Lever\": {\"id\": \"l\"}"),
              entity("hidden", "\"Button\": {\"id\": \"b\"}, " + hidden),
              entity("flat", "\"Plate\": {\"id\": \"p\"}, " + hidden),
              entity("kept", "\"Lever\": {\"id\": \"door_1\", \"saved\": true}, " + k_part),
              entity("key", "\"Keyhole\": {\"id\": \"k\", \"item\": \"gold\"}, " + k_part),
-             entity("gate", "\"Gate\": {\"id\": \"g\", \"op\": \"count:3\", \"inputs\": "
-                            "[\"l\", \"b\"]}"),
+             entity("gate",
+                    "\"Gate\": {\"id\": \"g\", \"op\": \"count:3\", \"inputs\": "
+                    "[\"l\", \"b\"]}"),
          }),
          // Buttons are read before Levers.
          "warning: scene.json: entities[1] (\"hidden\").Button.id: a Button on a Part with "
@@ -149,8 +149,7 @@ TEST(CliPuzzleCheck, WarningsAloneStillPass) {
          "true\n"
          "Check passed.\n",
          0},
-        {"a keyhole without its item",
-         k_manifest + "[blocks.inventory]\nversion = \"1\"\n",
+        {"a keyhole without its item", k_manifest + "[blocks.inventory]\nversion = \"1\"\n",
          scene({entity("key", "\"Keyhole\": {\"id\": \"k\"}, " + k_part)}),
          "error: scene.json: entities[0] (\"key\").Keyhole.item: a keyhole needs an item\n", 1},
     });
@@ -164,20 +163,27 @@ TEST(CliPuzzleTest, APuzzleIsSolvedThroughTheBlocksModule) {
     const fs::path dir = home.path() / "game";
     const std::string part = "\"Transform\": {\"position\": [0, 1, -4]}, " + k_part;
     write(dir / "tovlen.toml",
-          k_manifest + "[blocks.currency]\nversion = \"1\"\n[blocks.doors]\nversion = \"1\"\n"
-                       "[blocks.optics]\nversion = \"1\"\n");
+          k_manifest +
+              "[blocks.currency]\nversion = \"1\"\n[blocks.doors]\nversion = \"1\"\n"
+              "[blocks.optics]\nversion = \"1\"\n");
     write(dir / "scene.json",
-          scene({entity("floor", "\"Transform\": {\"position\": [0, -0.5, 0]}, \"Part\": "
-                                 "{\"size\": [40, 1, 40]}"),
+          scene({entity("floor",
+                        "\"Transform\": {\"position\": [0, -0.5, 0]}, \"Part\": "
+                        "{\"size\": [40, 1, 40]}"),
                  entity("lever-a", "\"Lever\": {\"id\": \"a\"}, " + part),
-                 entity("lever-b", "\"Lever\": {\"id\": \"b\"}, \"Transform\": {\"position\": "
-                                   "[2, 1, -4]}, " + k_part),
-                 entity("goal", "\"Gate\": {\"id\": \"g\", \"op\": \"and\", \"inputs\": "
-                                "[\"a\", \"b\"], \"solved\": true}"),
-                 entity("door", "\"Door\": {}, \"Transform\": {\"position\": [6, 1.5, -4]}, "
-                                "\"Part\": {\"size\": [2, 3, 0.2]}"),
-                 entity("target", "\"Receiver\": {}, \"Transform\": {\"position\": [-6, 1, "
-                                  "-10]}, \"Part\": {\"size\": [1, 1, 0.2]}")}));
+                 entity("lever-b",
+                        "\"Lever\": {\"id\": \"b\"}, \"Transform\": {\"position\": "
+                        "[2, 1, -4]}, " +
+                            k_part),
+                 entity("goal",
+                        "\"Gate\": {\"id\": \"g\", \"op\": \"and\", \"inputs\": "
+                        "[\"a\", \"b\"], \"solved\": true}"),
+                 entity("door",
+                        "\"Door\": {}, \"Transform\": {\"position\": [6, 1.5, -4]}, "
+                        "\"Part\": {\"size\": [2, 3, 0.2]}"),
+                 entity("target",
+                        "\"Receiver\": {}, \"Transform\": {\"position\": [-6, 1, "
+                        "-10]}, \"Part\": {\"size\": [1, 1, 0.2]}")}));
     write(dir / "server" / "main.luau", R"(local Puzzles = require("@blocks/puzzles")
 local Doors = require("@blocks/doors")
 local Optics = require("@blocks/optics")

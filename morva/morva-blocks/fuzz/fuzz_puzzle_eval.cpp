@@ -81,14 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!nodes.empty() && (in.next() & 1)) {
             NodeState& state = node_state(board, nodes[in.next() % nodes.size()].id);
             switch (in.next() % 4) {
-                case 0: state.latch = in.next() & 1; break;
-                case 1: state.pulse = true; break;
-                case 2: state.pressed = true; break;
-                default: state.latch.reset(); break;
+                case 0:
+                    state.latch = in.next() & 1;
+                    break;
+                case 1:
+                    state.pulse = true;
+                    break;
+                case 2:
+                    state.pressed = true;
+                    break;
+                default:
+                    state.latch.reset();
+                    break;
             }
         }
         const PuzzleEvaluation eval = evaluate_puzzle(board, nodes, now, plates);
-        if (eval.outputs.size() != nodes.size() || eval.display.size() != nodes.size()) std::abort();
+        if (eval.outputs.size() != nodes.size() || eval.display.size() != nodes.size())
+            std::abort();
         for (std::size_t p : eval.changed) {
             if (p >= nodes.size()) std::abort();
         }

@@ -43,19 +43,27 @@ struct Bytes {
 };
 
 Value text(Bytes& in) {
-    static const char* texts[] = {"a", "b", "c", "", "Door1", "count:1", "or", "not", "open", "show"};
+    static const char* texts[] = {"a",       "b",  "c",   "",     "Door1",
+                                  "count:1", "or", "not", "open", "show"};
     return Value::string(texts[in.next() % 10]);
 }
 
 Value value(Bytes& in) {
     switch (in.next() % 7) {
-        case 0: return Value::boolean(in.next() & 1);
-        case 1: return Value::integer(static_cast<std::int8_t>(in.next()));
-        case 2: return Value::number(in.number());
-        case 3: return Value::vec3(in.number(), in.number(), in.number());
-        case 4: return Value::enumeration(in.next() % 8);
-        case 5: return Value::list({text(in), text(in)});
-        default: return text(in);
+        case 0:
+            return Value::boolean(in.next() & 1);
+        case 1:
+            return Value::integer(static_cast<std::int8_t>(in.next()));
+        case 2:
+            return Value::number(in.number());
+        case 3:
+            return Value::vec3(in.number(), in.number(), in.number());
+        case 4:
+            return Value::enumeration(in.next() % 8);
+        case 5:
+            return Value::list({text(in), text(in)});
+        default:
+            return text(in);
     }
 }
 
@@ -105,9 +113,9 @@ bool has_cycle(const std::vector<blocks::PuzzleNode>& nodes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const char* kinds[] = {"Button", "Lever", "Plate", "Keyhole", "Timer", "Gate",
-                                  "Sequence", "Counter", "Wired", "Door", "Mirror", "Receiver",
-                                  "BeamSource"};
+    static const char* kinds[] = {"Button", "Lever",    "Plate",     "Keyhole", "Timer",
+                                  "Gate",   "Sequence", "Counter",   "Wired",   "Door",
+                                  "Mirror", "Receiver", "BeamSource"};
     Bytes in{data, size};
     world::World w = fuzz_world();
     for (int n = in.next() % 16; n > 0; --n) {
@@ -135,12 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++w.tick;
     }
     for (int n = 0; n < 4 && in.size > 0; ++n) {
-        ValueList options{Value::number(in.number()), Value::integer(static_cast<std::int8_t>(in.next())),
-                          Value::list({Value::entity(in.next() % 20)}), Value::boolean(in.next() & 1)};
-        (void)blocks::optics_trace_call(
-            w, {Value::vec3(in.number(), in.number(), in.number()),
-                Value::vec3(in.number(), in.number(), in.number()),
-                Value::list({Value::list(std::move(options))})});
+        ValueList options{
+            Value::number(in.number()), Value::integer(static_cast<std::int8_t>(in.next())),
+            Value::list({Value::entity(in.next() % 20)}), Value::boolean(in.next() & 1)};
+        (void)blocks::optics_trace_call(w, {Value::vec3(in.number(), in.number(), in.number()),
+                                            Value::vec3(in.number(), in.number(), in.number()),
+                                            Value::list({Value::list(std::move(options))})});
         (void)blocks::optics_path_call(w, {Value::entity(in.next() % 20)});
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -48,6 +49,17 @@ std::optional<std::uint16_t> component_kind_id(const world::World& world, std::s
     auto kind = world::component_by_name(world.registry, name);
     if (!kind) return std::nullopt;
     return static_cast<std::uint16_t>(*kind);
+}
+
+bool has_named_component(const world::World& world, ScriptId entity, std::string_view name) {
+    const auto kind = world::component_by_name(world.registry, name);
+    return kind && world::has_component(world, entity, *kind);
+}
+
+std::vector<ScriptId> named_component_holders(const world::World& world, std::string_view name) {
+    const auto kind = world::component_by_name(world.registry, name);
+    if (!kind) return {};
+    return world::query_ids(world, std::span(&*kind, 1));
 }
 
 std::array<float, 3> turn_by_transform(std::span<const Value> transform,

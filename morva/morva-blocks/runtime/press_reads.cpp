@@ -44,10 +44,10 @@ void set_press_clock(World& world, ScriptId player, std::span<const PressClockIt
         ids.push_back(Value::string(item.key));
         ready.push_back(Value::number(item.ready));
     }
-    (void)world::apply_world_op(world, world::op::SetComponent{
-                                           player, *kind,
-                                           ValueList{Value::list(std::move(ids)),
-                                                     Value::list(std::move(ready))}});
+    (void)world::apply_world_op(
+        world,
+        world::op::SetComponent{
+            player, *kind, ValueList{Value::list(std::move(ids)), Value::list(std::move(ready))}});
 }
 
 std::optional<PressEntry> interact_move_of(const World& world, ScriptId player) {

@@ -132,8 +132,9 @@ struct NodeCheck {
                                             node.inputs.size()));
                     }
                 } else if (!op) {
-                    problem(node, "op",
-                            fmt::format("unknown op \"{}\": and, or, not, xor or count:N", node.op));
+                    problem(
+                        node, "op",
+                        fmt::format("unknown op \"{}\": and, or, not, xor or count:N", node.op));
                 } else if (node.inputs.empty()) {
                     problem(node, "inputs", "a gate needs inputs");
                 } else if (op->kind == GateOp::Kind::count && node.inputs.size() < op->n) {
@@ -147,9 +148,9 @@ struct NodeCheck {
                 if (node.inputs.empty()) problem(node, "inputs", "a sequence needs inputs");
                 for (const std::string& entry : node.order) {
                     if (!holds_text(node.inputs, entry)) {
-                        problem(node, "order",
-                                fmt::format("\"{}\" is in the order but not among the inputs",
-                                            entry));
+                        problem(
+                            node, "order",
+                            fmt::format("\"{}\" is in the order but not among the inputs", entry));
                     }
                 }
                 break;
@@ -234,8 +235,9 @@ std::pair<Issues, Issues> build_puzzle_graph(const World& world) {
     const std::vector<PuzzleNode> nodes = read_puzzle_nodes(world);
     const std::int64_t max_nodes = int_of(item_at(world::block_settings(world, "puzzles"), 0), 512);
     if (static_cast<std::int64_t>(nodes.size()) > max_nodes) {
-        out.problems.push_back({"tovlen.toml: blocks.puzzles.settings.max_nodes",
-                                fmt::format("{} puzzle nodes; at most {}", nodes.size(), max_nodes)});
+        out.problems.push_back(
+            {"tovlen.toml: blocks.puzzles.settings.max_nodes",
+             fmt::format("{} puzzle nodes; at most {}", nodes.size(), max_nodes)});
         return {std::move(out.problems), {}};
     }
     std::set<std::string, std::less<>> ids;
@@ -247,10 +249,10 @@ std::pair<Issues, Issues> build_puzzle_graph(const World& world) {
         if (base::trim_white_space(node.id).empty()) {
             check.problem(node, "id", "a puzzle node needs an id");
         } else if (const auto earlier = holders.find(node.id); earlier != holders.end()) {
-            check.problem(node, "id",
-                          fmt::format("the id \"{}\" is already the {} on entity {}", node.id,
-                                      puzzle_kind_name(earlier->second->kind),
-                                      earlier->second->entity));
+            check.problem(
+                node, "id",
+                fmt::format("the id \"{}\" is already the {} on entity {}", node.id,
+                            puzzle_kind_name(earlier->second->kind), earlier->second->entity));
         } else {
             holders.emplace(node.id, &node);
         }

@@ -4,6 +4,7 @@
 
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -27,9 +28,13 @@ std::optional<std::size_t> field_position(const World& world, world::KindIndex k
     return std::nullopt;
 }
 
-bool holds(const World& world, ScriptId entity, std::string_view component) {
-    const auto kind = kind_of(world, component);
-    return kind && world::has_component(world, entity, *kind);
+// The entity's values of the kind: read in place for a kind kept in the store's pools (every
+// puzzle kind), else a copy into `spare`; null without the component.
+const ValueList* values_of(const World& world, ScriptId id, world::KindIndex kind,
+                           std::optional<ValueList>& spare) {
+    if (const ValueList* held = world::component_values(world, id, kind)) return held;
+    spare = world::get_component(world, id, kind);
+    return spare ? &*spare : nullptr;
 }
 
 }  // namespace
@@ -40,7 +45,8 @@ std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
         const auto kind = kind_of(world, puzzle_kind_names[k]);
         if (!kind) continue;
         for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
-            const auto values = world::get_component(world, id, *kind);
+            std::optional<ValueList> spare;
+            const ValueList* values = values_of(world, id, *kind, spare);
             if (!values) continue;
             nodes.push_back(node_from_values(static_cast<PuzzleKind>(k), id, *values));
         }
@@ -61,7 +67,8 @@ std::vector<Wire> read_wires(const World& world) {
     const auto kind = kind_of(world, "Wired");
     if (!kind) return wires;
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
-        if (const auto values = world::get_component(world, id, *kind))
+        std::optional<ValueList> spare;
+        if (const ValueList* values = values_of(world, id, *kind, spare))
             wires.push_back(wire_from_values(id, *values));
     }
     return wires;
@@ -85,11 +92,11 @@ void set_component_field(World& world, ScriptId entity, std::string_view compone
     const auto at = field_position(world, *kind, field);
     if (!at) return;
     (void)world::apply_world_op(
-        world, world::op::SetField{entity, *kind, static_cast<std::uint16_t>(*at), std::move(value)});
+        world,
+        world::op::SetField{entity, *kind, static_cast<std::uint16_t>(*at), std::move(value)});
 }
 
-std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const World& world,
-                                                               ScriptId entity) {
+std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const World& world, ScriptId entity) {
     const auto kind = kind_of(world, "Part");
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, entity, *kind);
@@ -110,7 +117,8 @@ void remember_origin(const World& world, Board& board, ScriptId entity) {
             origin.position = vec3_of(item_at(*values, 0));
     }
     if (const auto lever = kind_of(world, "Lever")) {
-        if (const auto values = world::get_component(world, entity, *lever); values && values->size() >= 2)
+        if (const auto values = world::get_component(world, entity, *lever);
+            values && values->size() >= 2)
             origin.lever_on = bool_of(&(*values)[1]);
     }
     if (const auto look = part_look(world, entity)) origin.color = look->second;
@@ -130,18 +138,23 @@ std::optional<std::string> check_wire_target(const World& world, ScriptId part,
         return fmt::format("a wire that does \"{}\" needs {} on its entity", action, noun);
     };
     if (action == "enable") {
-        if (holds(world, part, "Dropper") || holds(world, part, "Emitter") ||
-            holds(world, part, "Spawner"))
+        if (has_named_component(world, part, "Dropper") ||
+            has_named_component(world, part, "Emitter") ||
+            has_named_component(world, part, "Spawner"))
             return std::nullopt;
         return needs("a Dropper, Emitter or Spawner");
     }
-    if (action == "light") return holds(world, part, "Light") ? std::nullopt : std::optional(needs("a Light"));
+    if (action == "light")
+        return has_named_component(world, part, "Light") ? std::nullopt
+                                                         : std::optional(needs("a Light"));
     if (action == "open") {
-        if (holds(world, part, "Door") || holds(world, part, "Part")) return std::nullopt;
+        if (has_named_component(world, part, "Door") || has_named_component(world, part, "Part"))
+            return std::nullopt;
         return needs("a Door or a Part");
     }
     if (action == "show" || action == "hide")
-        return holds(world, part, "Part") ? std::nullopt : std::optional(needs("a Part"));
+        return has_named_component(world, part, "Part") ? std::nullopt
+                                                        : std::optional(needs("a Part"));
     return std::nullopt;
 }
 

@@ -38,7 +38,7 @@ void set_component_field(world::World& world, ScriptId entity, std::string_view 
 /// A part's size and colour: its `Part`'s second value when a vector (else (1, 1, 1)) and third
 /// when a colour (else grey 0.5); none without a `Part`.
 std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const world::World& world,
-                                                               ScriptId entity);
+                                                              ScriptId entity);
 
 /// Captures the entity's origin (its `Transform` position, its colour, its Lever's `on`) once;
 /// an existing origin is never changed.

@@ -22,36 +22,37 @@ PuzzleNode node(PuzzleKind kind, std::string id, std::vector<std::string> inputs
 }
 
 TEST(PuzzleGraph, ValuesOfTheWrongTypeReadAsFallbacks) {
-    const ValueList odd{Value::integer(3), Value::string("x"), Value::number(2), Value::integer(1),
-                        Value::string("y"), Value::string("z")};
+    const ValueList odd{Value::integer(3), Value::string("x"), Value::number(2),
+                        Value::integer(1), Value::string("y"), Value::string("z")};
     for (std::size_t k = 0; k < puzzle_kind_count; ++k) {
         const PuzzleNode n = node_from_values(static_cast<PuzzleKind>(k), 9, odd);
         EXPECT_EQ(n.id, "") << k;
         EXPECT_FALSE(n.solved || n.saved) << k;
         EXPECT_EQ(n.entity, 9u);
     }
-    const PuzzleNode timer = node_from_values(
-        PuzzleKind::Timer, 1,
-        ValueList{Value::string("t"), Value::string("in"), Value::integer(2), Value::enumeration(7),
-                  Value::boolean(true), Value::number(5), Value::boolean(true), Value::boolean(false)});
+    const PuzzleNode timer =
+        node_from_values(PuzzleKind::Timer, 1,
+                         ValueList{Value::string("t"), Value::string("in"), Value::integer(2),
+                                   Value::enumeration(7), Value::boolean(true), Value::number(5),
+                                   Value::boolean(true), Value::boolean(false)});
     EXPECT_EQ(timer.input, "in");
     EXPECT_EQ(timer.seconds, 2.0);
     EXPECT_EQ(timer.mode, TimerMode::clock);
     EXPECT_TRUE(timer.solved);
     EXPECT_FALSE(timer.saved);
-    const PuzzleNode gate = node_from_values(
-        PuzzleKind::Gate, 2,
-        ValueList{Value::string("g"), Value::string("and"),
-                  Value::list({Value::string("a"), Value::integer(4)})});
+    const PuzzleNode gate =
+        node_from_values(PuzzleKind::Gate, 2,
+                         ValueList{Value::string("g"), Value::string("and"),
+                                   Value::list({Value::string("a"), Value::integer(4)})});
     EXPECT_EQ(gate.inputs, (std::vector<std::string>{"a", ""}));
-    const PuzzleNode sequence = node_from_values(
-        PuzzleKind::Sequence, 3, ValueList{Value::string("s"), Value::integer(1)});
+    const PuzzleNode sequence =
+        node_from_values(PuzzleKind::Sequence, 3, ValueList{Value::string("s"), Value::integer(1)});
     EXPECT_TRUE(sequence.inputs.empty() && sequence.order.empty());
 }
 
 TEST(PuzzleGraph, WiresReadTheirActionValueAndSeconds) {
-    const Wire w = wire_from_values(
-        4, ValueList{Value::string("a"), Value::enumeration(9), Value::vec3(1, 2, 3), Value::integer(2)});
+    const Wire w = wire_from_values(4, ValueList{Value::string("a"), Value::enumeration(9),
+                                                 Value::vec3(1, 2, 3), Value::integer(2)});
     EXPECT_EQ(w.action, PuzzlesAction::event);
     EXPECT_EQ(w.value.z, 3.0f);
     EXPECT_EQ(w.seconds, 2.0f);
@@ -87,12 +88,18 @@ TEST(PuzzleGraph, GateOps) {
     };
     using K = GateOp::Kind;
     const Case cases[] = {
-        {"and", GateOp{K::all}},          {" or\t", GateOp{K::any}},
-        {"not", GateOp{K::negate}},       {"xor", GateOp{K::exclusive}},
-        {"count:2", GateOp{K::count, 2}}, {" count:  +3 ", GateOp{K::count, 3}},
-        {"count:0", std::nullopt},        {"count:-1", std::nullopt},
-        {"count:", std::nullopt},         {"count:2x", std::nullopt},
-        {"AND", std::nullopt},            {"count:99999999999999999999", std::nullopt},
+        {"and", GateOp{K::all}},
+        {" or\t", GateOp{K::any}},
+        {"not", GateOp{K::negate}},
+        {"xor", GateOp{K::exclusive}},
+        {"count:2", GateOp{K::count, 2}},
+        {" count:  +3 ", GateOp{K::count, 3}},
+        {"count:0", std::nullopt},
+        {"count:-1", std::nullopt},
+        {"count:", std::nullopt},
+        {"count:2x", std::nullopt},
+        {"AND", std::nullopt},
+        {"count:99999999999999999999", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_gate_op(c.text), c.op) << c.text;

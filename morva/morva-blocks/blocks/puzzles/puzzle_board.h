@@ -4,6 +4,12 @@
 // had when the puzzle first saw it, and the states last applied to wired parts and shown on
 // inputs. Every writer takes the board out of the world, works on it and puts it back; nothing
 // of it is saved (saved nodes keep only their world flags).
+//
+// `state_at` points into `states`: a map's elements stay where they are when other elements
+// are inserted and when the map is moved (taking the board out and putting it back), so the
+// pointers hold until an element is erased, which only `resolve_positions`' caller does (the
+// rebuild prunes the states of ids that left the graph) and which it follows by resolving the
+// positions again.
 
 #include <cstdint>
 #include <map>
@@ -61,8 +67,18 @@ struct PartOrigin {
     bool operator==(const PartOrigin&) const = default;
 };
 
-/// The puzzles block's state between ticks.
+/// A position that names no node.
+inline constexpr std::size_t no_node = static_cast<std::size_t>(-1);
+
+/// The puzzles block's state between ticks. Moved, never copied (`state_at` points into
+/// `states`).
 struct Board {
+    Board() = default;
+    Board(Board&&) = default;
+    Board& operator=(Board&&) = default;
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
     /// The node list and wires the current graph was built from.
     std::vector<PuzzleNode> nodes;
     std::vector<Wire> wires;
@@ -77,7 +93,24 @@ struct Board {
     std::map<ScriptId, bool> lit;
     /// Per Button entity, the world time until which its press shows.
     std::map<ScriptId, double> flashes;
+
+    // What the index gives for the graph, resolved once per rebuild so that a tick looks ids
+    // up only where the graph check does not hold them still (a Timer's input).
+    /// Per position of `nodes`, the position of the first node with its id (the one evaluated).
+    std::vector<std::size_t> first_of;
+    /// Per position, the positions of the ids a Gate, Sequence or Counter reads, in
+    /// `node_inputs` order (`no_node` for an id that names no node); empty for other kinds.
+    std::vector<std::vector<std::size_t>> inputs_at;
+    /// Per wire of `wires`, the position of the node it follows, or `no_node`.
+    std::vector<std::size_t> wire_inputs;
+    /// Per position, the state of its id (null for an id the index lacks).
+    std::vector<NodeState*> state_at;
 };
+
+/// Fills the board's resolved positions (`first_of`, `inputs_at`, `wire_inputs`, `state_at`)
+/// from its `index` for the node list and wires, creating the state of every indexed id.
+void resolve_positions(Board& board, std::span<const PuzzleNode> nodes,
+                       std::span<const Wire> wires);
 
 /// Whether the node list and wires are the graph the board was built from: the same wires in
 /// every field, the same nodes in entity, kind and id and in the ids they read (a Gate's

@@ -11,27 +11,20 @@ namespace {
 
 constexpr std::uint64_t count_limit = std::numeric_limits<std::int64_t>::max();
 
-// What the evaluation of one node reads of the others.
+// What the evaluation of one node reads of the others: by the positions the board resolved,
+// or by id through the index (a Timer's input, which the graph check does not hold still).
 struct Reads {
     const Board& board;
     const PuzzleEvaluation& eval;
 
-    std::optional<std::size_t> position_of(std::string_view id) const {
-        const auto found = board.index.find(id);
-        if (found == board.index.end() || found->second >= eval.outputs.size()) return std::nullopt;
-        return found->second;
-    }
-    bool current(std::string_view id) const {
-        const auto p = position_of(id);
-        return p && eval.outputs[*p];
+    bool current(std::size_t p) const { return p < eval.outputs.size() && eval.outputs[p]; }
+    bool rose(std::size_t p) const {
+        return p < eval.outputs.size() && eval.outputs[p] && !eval.last_outputs[p];
     }
     bool last(std::string_view id) const {
-        const auto p = position_of(id);
-        return p && eval.last_outputs[*p];
-    }
-    bool rose(std::string_view id) const {
-        const auto p = position_of(id);
-        return p && eval.outputs[*p] && !eval.last_outputs[*p];
+        const auto found = board.index.find(id);
+        return found != board.index.end() && found->second < eval.last_outputs.size() &&
+               eval.last_outputs[found->second];
     }
 };
 
@@ -81,8 +74,8 @@ bool timer_value(NodeState& state, const PuzzleNode& node, double now, const Rea
                 return false;
             }
             if (!state.clock_start) state.clock_start = now;
-            const double flips = std::floor((now - *state.clock_start + puzzle_time_slack) /
-                                            node.seconds);
+            const double flips =
+                std::floor((now - *state.clock_start + puzzle_time_slack) / node.seconds);
             display = (flips + 1) * node.seconds + *state.clock_start;
             return whole(flips) % 2 != 0;
         }
@@ -90,18 +83,18 @@ bool timer_value(NodeState& state, const PuzzleNode& node, double now, const Rea
     return false;
 }
 
-bool gate_value(const PuzzleNode& node, const Reads& reads) {
+bool gate_value(const PuzzleNode& node, std::span<const std::size_t> inputs, const Reads& reads) {
     std::size_t on = 0;
-    for (const std::string& id : node.inputs) on += reads.current(id) ? 1 : 0;
+    for (std::size_t p : inputs) on += reads.current(p) ? 1 : 0;
     const auto op = parse_gate_op(node.op);
     if (!op) return false;
     switch (op->kind) {
         case GateOp::Kind::all:
-            return !node.inputs.empty() && on == node.inputs.size();
+            return !inputs.empty() && on == inputs.size();
         case GateOp::Kind::any:
             return on >= 1;
         case GateOp::Kind::negate:
-            return node.inputs.empty() || !reads.current(node.inputs.front());
+            return inputs.empty() || !reads.current(inputs.front());
         case GateOp::Kind::exclusive:
             return on == 1;
         case GateOp::Kind::count:
@@ -126,7 +119,8 @@ std::uint64_t step_sequence(std::span<const std::string> order, std::uint64_t pr
     return order.front() == id ? 1 : 0;
 }
 
-bool sequence_value(NodeState& state, const PuzzleNode& node, const Reads& reads) {
+bool sequence_value(NodeState& state, const PuzzleNode& node, std::span<const std::size_t> inputs,
+                    const Reads& reads) {
     if (state.done) return true;
     const std::vector<std::string>& order = node.order.empty() ? node.inputs : node.order;
     if (order.empty()) return false;
@@ -135,9 +129,11 @@ bool sequence_value(NodeState& state, const PuzzleNode& node, const Reads& reads
         state.order_seen = order;
     }
     std::set<std::string_view> walked;
-    for (const std::string& id : node.inputs) {
-        if (!walked.insert(id).second || !reads.rose(id)) continue;
-        state.progress = step_sequence(order, std::min<std::uint64_t>(state.progress, order.size()), id);
+    for (std::size_t i = 0; i < node.inputs.size() && i < inputs.size(); ++i) {
+        const std::string& id = node.inputs[i];
+        if (!walked.insert(id).second || !reads.rose(inputs[i])) continue;
+        state.progress =
+            step_sequence(order, std::min<std::uint64_t>(state.progress, order.size()), id);
         if (state.progress >= order.size()) {
             state.done = true;
             return true;
@@ -146,8 +142,9 @@ bool sequence_value(NodeState& state, const PuzzleNode& node, const Reads& reads
     return false;
 }
 
-bool counter_value(NodeState& state, const PuzzleNode& node, const Reads& reads) {
-    if (!node.input.empty() && reads.rose(node.input) && state.count < count_limit) ++state.count;
+bool counter_value(NodeState& state, const PuzzleNode& node, std::span<const std::size_t> inputs,
+                   const Reads& reads) {
+    if (!inputs.empty() && reads.rose(inputs.front()) && state.count < count_limit) ++state.count;
     return node.target <= 0 || state.count >= static_cast<std::uint64_t>(node.target);
 }
 
@@ -155,22 +152,21 @@ bool counter_value(NodeState& state, const PuzzleNode& node, const Reads& reads)
 
 PuzzleEvaluation evaluate_puzzle(Board& board, std::span<const PuzzleNode> nodes, double now,
                                  std::span<const std::int64_t> plate_bodies) {
+    if (board.state_at.size() != nodes.size()) resolve_positions(board, nodes, board.wires);
     PuzzleEvaluation eval;
     eval.last_outputs.resize(nodes.size(), false);
-    for (std::size_t p = 0; p < nodes.size(); ++p) {
-        const auto state = board.states.find(nodes[p].id);
-        eval.last_outputs[p] = state != board.states.end() && state->second.on;
-    }
+    const std::vector<NodeState*>& states = board.state_at;
+    for (std::size_t p = 0; p < nodes.size(); ++p)
+        eval.last_outputs[p] = states[p] && states[p]->on;
     eval.outputs = eval.last_outputs;
     eval.display.assign(nodes.size(), 0);
     const Reads reads{board, eval};
 
     for (std::size_t p : board.order) {
-        if (p >= nodes.size()) continue;
+        if (p >= nodes.size() || board.first_of[p] != p) continue;
         const PuzzleNode& node = nodes[p];
-        const auto indexed = board.index.find(node.id);
-        if (indexed == board.index.end() || indexed->second != p) continue;
-        NodeState& state = node_state(board, node.id);
+        NodeState& state = *states[p];
+        const std::span<const std::size_t> inputs = board.inputs_at[p];
 
         bool value = false;
         switch (node.kind) {
@@ -192,13 +188,13 @@ PuzzleEvaluation evaluate_puzzle(Board& board, std::span<const PuzzleNode> nodes
                 value = timer_value(state, node, now, reads, eval.display[p]);
                 break;
             case PuzzleKind::Gate:
-                value = gate_value(node, reads);
+                value = gate_value(node, inputs, reads);
                 break;
             case PuzzleKind::Sequence:
-                value = sequence_value(state, node, reads);
+                value = sequence_value(state, node, inputs, reads);
                 break;
             case PuzzleKind::Counter:
-                value = counter_value(state, node, reads);
+                value = counter_value(state, node, inputs, reads);
                 break;
         }
 

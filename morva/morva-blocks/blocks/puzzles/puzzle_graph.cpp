@@ -64,7 +64,7 @@ PuzzleNode node_from_values(PuzzleKind kind, ScriptId entity, std::span<const Va
             node.input = std::string(text_of(item_at(values, 1)));
             node.seconds = number_or_zero(item_at(values, 2));
             const auto mode = enum_of(item_at(values, 3));
-            node.mode = !mode ? TimerMode::delay
+            node.mode = !mode        ? TimerMode::delay
                         : *mode == 0 ? TimerMode::delay
                         : *mode == 1 ? TimerMode::pulse
                                      : TimerMode::clock;

@@ -45,7 +45,14 @@ std::string_view puzzle_kind_name(PuzzleKind kind);
 enum class TimerMode : std::uint8_t { delay = 0, pulse = 1, clock = 2 };
 
 /// What a wired part does while its node is on.
-enum class PuzzlesAction : std::uint8_t { open = 0, light = 1, show = 2, hide = 3, enable = 4, event = 5 };
+enum class PuzzlesAction : std::uint8_t {
+    open = 0,
+    light = 1,
+    show = 2,
+    hide = 3,
+    enable = 4,
+    event = 5
+};
 inline constexpr std::size_t puzzles_action_count = 6;
 inline constexpr std::array<std::string_view, puzzles_action_count> puzzles_action_names = {
     "open", "light", "show", "hide", "enable", "event"};

@@ -85,15 +85,16 @@ TEST(Doors, ATurnedDoorSlidesAlongItsOwnAxis) {
 TEST(Doors, AReversalMidSlideReturnsToTheClosedPlace) {
     DoorScene s(k_doors + "[blocks.effects]\nversion = \"1\"\n");
     s.w.put(s.door, "Door", door_values(std::nullopt, false, 0, true));
-    const world::Transform* t = s.w.world.store.get<world::Transform>(*world::entity_by_id(s.w.world, s.door));
+    const world::Transform* t =
+        s.w.world.store.get<world::Transform>(*world::entity_by_id(s.w.world, s.door));
     s.w.world.store.insert(*world::entity_by_id(s.w.world, s.door),
                            world::Transform{{1.3f, 1.5f, -2.2f}, t->rotation});
     const Value identity = Value::rotation(0, 0, 0, 1);
-    s.w.put(s.door, "Tween",
-            {Value::vec3(0, 1.5f, -2.2f), identity, Value::vec3(2, 1.5f, -2.2f),
-             Value::boolean(true), Value::enumeration(0), Value::number(0), identity,
-             Value::number(0.3), Value::enumeration(3), Value::enumeration(0), Value::number(0),
-             Value::list({})});
+    s.w.put(
+        s.door, "Tween",
+        {Value::vec3(0, 1.5f, -2.2f), identity, Value::vec3(2, 1.5f, -2.2f), Value::boolean(true),
+         Value::enumeration(0), Value::number(0), identity, Value::number(0.3),
+         Value::enumeration(3), Value::enumeration(0), Value::number(0), Value::list({})});
     EXPECT_EQ(call(s.w.world, "doors", "setOpen", {Value::entity(s.door), Value::boolean(false)}),
               BlockCallResult(Value::boolean(true)));
     EXPECT_TRUE(near(s.w.position(s.door), {0, 1.5f, -2.2f}));
@@ -139,13 +140,17 @@ TEST(Doors, CallsReadTheirArgumentsAndLocksNeedNoOwner) {
         BlockCallResult answer;
     };
     const Case cases[] = {
-        {"lock", {Value::entity(std::nullopt), Value::boolean(true)},
+        {"lock",
+         {Value::entity(std::nullopt), Value::boolean(true)},
          std::unexpected(std::string("argument 0: expected a door entity"))},
-        {"owner", {Value::entity(wall)},
+        {"owner",
+         {Value::entity(wall)},
          std::unexpected("entity " + std::to_string(wall) + " has no Door")},
-        {"buy", {Value::entity(wall), Value::entity(s.door)},
+        {"buy",
+         {Value::entity(wall), Value::entity(s.door)},
          std::unexpected("entity " + std::to_string(wall) + " is not a player")},
-        {"buy", {Value::entity(s.player), Value::entity(std::nullopt)},
+        {"buy",
+         {Value::entity(s.player), Value::entity(std::nullopt)},
          std::unexpected(std::string("argument 1: expected a door entity"))},
         {"lock", {Value::entity(s.door), Value::boolean(true)}, Value::boolean(true)},
         {"owner", {Value::entity(s.door)}, Value::entity(std::nullopt)},

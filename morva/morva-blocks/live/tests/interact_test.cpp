@@ -59,7 +59,7 @@ TEST(PressRouting, AHeldButtonRoutesOneClaimUntilPressedAgain) {
     for (const world::ControlInput* in : inputs) seen.push_back(route(s.w, s.player, *in));
     const std::optional<PressKind> prompt = press_kind::prompt;
     EXPECT_EQ(seen, (std::vector<std::optional<PressKind>>{prompt, std::nullopt, std::nullopt,
-                                                             std::nullopt, prompt}));
+                                                           std::nullopt, prompt}));
 }
 
 // The world step's interact system routes the press of its tick and keeps it for that tick.
@@ -107,14 +107,17 @@ TEST(PressRouting, TheFirstClaimingPositionWins) {
     w.ground();
     const ScriptId p = w.join();
     const ScriptId door = w.part({0, 1.5f, -2}, {1, 2, 0.2f});
-    w.put(door, "Door", {Value::entity(std::nullopt), Value::boolean(false), Value::integer(0),
-                         Value::boolean(true)});
+    w.put(door, "Door",
+          {Value::entity(std::nullopt), Value::boolean(false), Value::integer(0),
+           Value::boolean(true)});
     w.aim(p, {0, 1.5f, -2});
     w.step();
     EXPECT_EQ(first_press_claim(w.world, p), "Close");
 
     KitHooks claims;
-    claims.press = [](const world::World&, ScriptId) -> std::optional<std::string> { return "Cast"; };
+    claims.press = [](const world::World&, ScriptId) -> std::optional<std::string> {
+        return "Cast";
+    };
     KitHooks silent;
     w.world.kits = {{"quiet", silent}, {"rpg", claims}, {"2d", claims}};
     const auto walk = world::walk_press_table(w.world, p);
@@ -130,10 +133,9 @@ TEST(PressRouting, TheFirstClaimingPositionWins) {
 
     // Carrying something claims before every kit and door.
     w.world.kits.clear();
-    world::set_press_handler(w.world, press_position::drop,
-                             [](const world::World&, ScriptId) -> std::optional<std::string> {
-                                 return "Drop";
-                             });
+    world::set_press_handler(
+        w.world, press_position::drop,
+        [](const world::World&, ScriptId) -> std::optional<std::string> { return "Drop"; });
     EXPECT_EQ(world::walk_press_table(w.world, p),
               (world::PressWalk{PressClaim{press_kind::carry, ""}, "Drop"}));
 }
@@ -156,16 +158,18 @@ TEST(PressLabels, ShopsFillTheirTemplate) {
         {"auto off", "[blocks.shop.settings]\nauto = false\n", 3, "gems", "Open shop"},
     };
     for (const ShopCase& c : cases) {
-        MechanismWorld w("[blocks.currency]\nversion = \"1\"\n[blocks.inventory]\nversion = \"1\"\n"
-                         "[blocks.shop]\nversion = \"1\"\n" +
-                         c.settings +
-                         "[[currencies]]\nid = \"gems\"\nname = \"Shiny gems\"\n"
-                         "[[currencies]]\nid = \"star_dust\"\n");
+        MechanismWorld w(
+            "[blocks.currency]\nversion = \"1\"\n[blocks.inventory]\nversion = \"1\"\n"
+            "[blocks.shop]\nversion = \"1\"\n" +
+            c.settings +
+            "[[currencies]]\nid = \"gems\"\nname = \"Shiny gems\"\n"
+            "[[currencies]]\nid = \"star_dust\"\n");
         w.ground();
         const ScriptId p = w.join();
         const ScriptId shop = w.part({0, 1.5f, -3}, {1, 1, 1});
-        w.put(shop, "Shop", {Value::string("apple"), Value::integer(5), Value::integer(c.count),
-                             Value::string(c.currency)});
+        w.put(shop, "Shop",
+              {Value::string("apple"), Value::integer(5), Value::integer(c.count),
+               Value::string(c.currency)});
         w.aim(p, {0, 1.5f, -3});
         w.step();
         // A count of 0 is held to the field's least, 1.
@@ -224,8 +228,9 @@ TEST(PressLabels, PuzzleInputsNameTheirAction) {
          std::nullopt},
     };
     for (const InputCase& c : cases) {
-        MechanismWorld w("[blocks.inventory]\nversion = \"1\"\n[blocks.puzzles]\nversion = \"1\"\n"
-                         "[[items]]\nid = \"gold_key\"\n");
+        MechanismWorld w(
+            "[blocks.inventory]\nversion = \"1\"\n[blocks.puzzles]\nversion = \"1\"\n"
+            "[[items]]\nid = \"gold_key\"\n");
         w.ground();
         const ScriptId p = w.join();
         const ScriptId input = w.part({0, 1.5f, -c.distance}, {0.6f, 0.6f, 0.2f});
@@ -237,14 +242,17 @@ TEST(PressLabels, PuzzleInputsNameTheirAction) {
 }
 
 TEST(PressLabels, AUsedKeyholeLetsTheDoorBehindItClaim) {
-    MechanismWorld w(k_doors + "[blocks.inventory]\nversion = \"1\"\n[blocks.puzzles]\nversion = \"1\"\n");
+    MechanismWorld w(k_doors +
+                     "[blocks.inventory]\nversion = \"1\"\n[blocks.puzzles]\nversion = \"1\"\n");
     w.ground();
     const ScriptId p = w.join();
     const ScriptId gate = w.part({0, 1.5f, -2}, {1, 2, 0.2f});
-    w.put(gate, "Keyhole", {Value::string("k"), Value::string("key"), Value::boolean(false),
-                            Value::boolean(true), Value::boolean(false), Value::boolean(false)});
-    w.put(gate, "Door", {Value::entity(std::nullopt), Value::boolean(true), Value::integer(0),
-                         Value::boolean(false)});
+    w.put(gate, "Keyhole",
+          {Value::string("k"), Value::string("key"), Value::boolean(false), Value::boolean(true),
+           Value::boolean(false), Value::boolean(false)});
+    w.put(gate, "Door",
+          {Value::entity(std::nullopt), Value::boolean(true), Value::integer(0),
+           Value::boolean(false)});
     w.aim(p, {0, 1.5f, -2});
     w.step();
     // A locked door still claims; the doors block refuses the press itself.
@@ -265,8 +273,9 @@ TEST(AimedEntity, OnlyTheFirstBodyTheRayMeetsCounts) {
     w.ground();
     const ScriptId p = w.join();
     const ScriptId door = w.part({0, 1, -3}, {1, 2, 0.2f});
-    w.put(door, "Door", {Value::entity(std::nullopt), Value::boolean(false), Value::integer(0),
-                         Value::boolean(false)});
+    w.put(door, "Door",
+          {Value::entity(std::nullopt), Value::boolean(false), Value::integer(0),
+           Value::boolean(false)});
     w.aim(p, {0, 1, -3});
     w.step();
     EXPECT_EQ(world::aimed_entity_with(w.world, p, 3.5f, "Door"), door);

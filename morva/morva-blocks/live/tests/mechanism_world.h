@@ -15,6 +15,7 @@
 #include "dravo/dravo-package/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
@@ -27,7 +28,6 @@
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/tick/tick.h"
-#include "morva/morva-physics/physics_world.h"
 
 namespace morva::blocks::testing {
 
@@ -96,7 +96,8 @@ struct MechanismWorld {
     void put(ScriptId id, std::string_view component, ValueList values) {
         const auto kind = world::component_by_name(world.registry, component);
         ASSERT_TRUE(kind) << component;
-        auto done = world::apply_world_op(world, world::op::SetComponent{id, *kind, std::move(values)});
+        auto done =
+            world::apply_world_op(world, world::op::SetComponent{id, *kind, std::move(values)});
         ASSERT_TRUE(done) << done.error().to_string();
     }
     /// The entity's component by name; empty when it holds none.
@@ -165,7 +166,8 @@ struct MechanismWorld {
         return out;
     }
     Vec3 position(ScriptId id) const {
-        const world::Transform* t = world.store.get<world::Transform>(*world::entity_by_id(world, id));
+        const world::Transform* t =
+            world.store.get<world::Transform>(*world::entity_by_id(world, id));
         return t ? t->position : Vec3{};
     }
 };

@@ -25,7 +25,7 @@ const schema::Quat k_back = yaw_turn(std::numbers::pi_v<float>);  // faces +z
 
 ValueList source_values(bool on = true, double range = 50, std::int64_t bounces = 16,
                         bool players = true) {
-    return {Value::boolean(on),     Value::number(range),        Value::integer(bounces),
+    return {Value::boolean(on),      Value::number(range),        Value::integer(bounces),
             Value::boolean(players), Value::entity(std::nullopt), Value::enumeration(3),
             Value::list({})};
 }
@@ -74,15 +74,18 @@ TEST(Optics, ABeamLightsItsReceiverOnceAndLeavesWhenItMoves) {
     EXPECT_EQ(s.ending(src), "receiver");
     EXPECT_EQ(s.lit_receiver(src), rcv);
     EXPECT_TRUE(s.lit(rcv));
-    EXPECT_EQ(s.w.take_events("optics"), (std::vector<std::string>{"optics.Enter", "optics.Changed"}));
+    EXPECT_EQ(s.w.take_events("optics"),
+              (std::vector<std::string>{"optics.Enter", "optics.Changed"}));
     s.w.step(3);
     EXPECT_EQ(s.w.take_events("optics"), std::vector<std::string>{});
     // Out of the beam: Leave, then Changed, and the receiver goes dark in the same tick.
     (void)world::apply_world_op(
-        s.w.world, world::op::SetField{rcv, *world::component_by_name(s.w.world.registry, "Transform"),
-                                       0, Value::vec3(5, 1, -10)});
+        s.w.world,
+        world::op::SetField{rcv, *world::component_by_name(s.w.world.registry, "Transform"), 0,
+                            Value::vec3(5, 1, -10)});
     s.w.step();
-    EXPECT_EQ(s.w.take_events("optics"), (std::vector<std::string>{"optics.Leave", "optics.Changed"}));
+    EXPECT_EQ(s.w.take_events("optics"),
+              (std::vector<std::string>{"optics.Leave", "optics.Changed"}));
     EXPECT_FALSE(s.lit(rcv));
     EXPECT_EQ(s.ending(src), "range");
     EXPECT_EQ(item_at(s.w.get(src, "BeamSource"), 6)->as_list()->size(), 2u);
@@ -166,19 +169,19 @@ TEST(Optics, TraceAndPathCalls) {
     // Ignoring the receiver lets the beam run out of range.
     const ValueList options{Value::number(20), Value::integer(4), Value::list({Value::entity(rcv)}),
                             Value::boolean(true)};
-    const auto past = call(s.w.world, "optics", "trace",
-                           {Value::vec3(0, 1, -1), Value::vec3(0, 0, -1),
-                            Value::list({Value::list(options)})});
+    const auto past =
+        call(s.w.world, "optics", "trace",
+             {Value::vec3(0, 1, -1), Value::vec3(0, 0, -1), Value::list({Value::list(options)})});
     ASSERT_TRUE(past && *past);
     EXPECT_EQ((*past)->as_list()->at(2), Value::enumeration(3));
     EXPECT_EQ((*past)->as_list()->at(4), Value::number(20));
     // Refusals, counting arguments from 1.
     const float nan = std::nanf("");
-    EXPECT_EQ(optics_trace_call(s.w.world, {Value::vec3(nan, 0, 0), Value::vec3(0, 0, -1),
-                                             Value::list({})}),
+    EXPECT_EQ(optics_trace_call(s.w.world,
+                                {Value::vec3(nan, 0, 0), Value::vec3(0, 0, -1), Value::list({})}),
               BlockCallResult(std::unexpected(std::string("argument 1: expected a origin"))));
-    EXPECT_EQ(optics_trace_call(s.w.world, {Value::vec3(0, 0, 0), Value::vec3(0, nan, -1),
-                                             Value::list({})}),
+    EXPECT_EQ(optics_trace_call(s.w.world,
+                                {Value::vec3(0, 0, 0), Value::vec3(0, nan, -1), Value::list({})}),
               BlockCallResult(std::unexpected(std::string("argument 2: expected a direction"))));
     EXPECT_EQ(optics_path_call(s.w.world, {Value::entity(std::nullopt)}),
               BlockCallResult(std::unexpected(std::string("argument 1: expected an entity"))));
@@ -188,8 +191,8 @@ TEST(Optics, TraceAndPathCalls) {
 
 TEST(Optics, TheCallsAreServerOnly) {
     MechanismWorld w("[blocks.optics]\nversion = \"1\"\n", true);
-    EXPECT_EQ(call(w.world, "optics", "trace", {Value::vec3(0, 0, 0), Value::vec3(0, 0, -1),
-                                               Value::list({})}),
+    EXPECT_EQ(call(w.world, "optics", "trace",
+                   {Value::vec3(0, 0, 0), Value::vec3(0, 0, -1), Value::list({})}),
               BlockCallResult(std::unexpected(std::string("optics.trace is server-only"))));
 }
 

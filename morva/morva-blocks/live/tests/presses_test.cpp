@@ -90,7 +90,8 @@ TEST(Presses, ACooldownRefusesUntilTheReadyTimeExactly) {
 TEST(Presses, NoCooldownNeverEntersTheClockAndAPressDropsExpiredItems) {
     ActionScene s;
     for (int i = 0; i < 3; ++i) s.press(8);
-    EXPECT_EQ(s.heard(), (std::vector<std::string>{"Pressed poke", "Pressed poke", "Pressed poke"}));
+    EXPECT_EQ(s.heard(),
+              (std::vector<std::string>{"Pressed poke", "Pressed poke", "Pressed poke"}));
     EXPECT_TRUE(press_clock_of(s.w.world, s.player).empty());
     s.press(1);
     EXPECT_EQ(press_clock_of(s.w.world, s.player).size(), 1u);

@@ -21,19 +21,21 @@ inline Value texts(std::vector<std::string> ids) {
     return Value::list(std::move(out));
 }
 
-inline ValueList button_values(std::string id, double hold = 0, bool solved = false, bool saved = false) {
-    return {text(std::move(id)), Value::number(hold), text(""), Value::number(0), flag(solved),
-            flag(saved)};
+inline ValueList button_values(std::string id, double hold = 0, bool solved = false,
+                               bool saved = false) {
+    return {text(std::move(id)), Value::number(hold), text(""),
+            Value::number(0),    flag(solved),        flag(saved)};
 }
-inline ValueList lever_values(std::string id, bool on = false, bool solved = false, bool saved = false) {
+inline ValueList lever_values(std::string id, bool on = false, bool solved = false,
+                              bool saved = false) {
     return {text(std::move(id)), flag(on), text(""), flag(solved), flag(saved)};
 }
 inline ValueList plate_values(std::string id, std::int64_t weight = 1) {
     return {text(std::move(id)), Value::integer(weight), flag(false), flag(false)};
 }
 inline ValueList keyhole_values(std::string id, std::string item, bool consume, bool used = false) {
-    return {text(std::move(id)), text(std::move(item)), flag(consume), flag(used), flag(false),
-            flag(false)};
+    return {text(std::move(id)), text(std::move(item)), flag(consume),
+            flag(used),          flag(false),           flag(false)};
 }
 inline ValueList gate_values(std::string id, std::string op, std::vector<std::string> inputs,
                              bool solved = false, bool saved = false) {
@@ -42,8 +44,14 @@ inline ValueList gate_values(std::string id, std::string op, std::vector<std::st
 }
 inline ValueList timer_values(std::string id, std::string input, double seconds, std::uint16_t mode,
                               bool show) {
-    return {text(std::move(id)), text(std::move(input)), Value::number(seconds),
-            Value::enumeration(mode), flag(show), Value::number(0), flag(false), flag(false)};
+    return {text(std::move(id)),
+            text(std::move(input)),
+            Value::number(seconds),
+            Value::enumeration(mode),
+            flag(show),
+            Value::number(0),
+            flag(false),
+            flag(false)};
 }
 inline ValueList wired_values(std::string input, std::uint16_t action, Vec3 value = {0, 0, 0},
                               double seconds = 1) {
@@ -72,12 +80,14 @@ inline void bind_world_flags(World& world, std::shared_ptr<FlagStore> store) {
                 };
             } else if (f.name == "setWorldFlag") {
                 f.native = [store](World&, ValueList args) -> BlockCallResult {
-                    store->flags[std::string(text_of(item_at(args, 0)))] = bool_of(item_at(args, 1));
+                    store->flags[std::string(text_of(item_at(args, 0)))] =
+                        bool_of(item_at(args, 1));
                     return Value::boolean(true);
                 };
             } else if (f.name == "clearWorld") {
                 f.native = [store](World&, ValueList args) -> BlockCallResult {
-                    return Value::boolean(store->flags.erase(std::string(text_of(item_at(args, 0)))) > 0);
+                    return Value::boolean(
+                        store->flags.erase(std::string(text_of(item_at(args, 0)))) > 0);
                 };
             }
         }

@@ -127,30 +127,34 @@ TEST(PuzzleCalls, WireReplacesTheOldWiring) {
                    {Value::entity(part), text("l"), text("open"), Value::list({})}),
               BlockCallResult(flag(true)));
     EXPECT_TRUE(s.board()->applied.contains(part));
-    EXPECT_EQ(call(s.w.world, "puzzles", "wire",
-                   {Value::entity(part), text("l"), text("open"),
-                    Value::list({Value::vec3(0, 0, 2)})}),
-              BlockCallResult(flag(true)));
+    EXPECT_EQ(
+        call(s.w.world, "puzzles", "wire",
+             {Value::entity(part), text("l"), text("open"), Value::list({Value::vec3(0, 0, 2)})}),
+        BlockCallResult(flag(true)));
     EXPECT_NEAR(s.w.position(part).y, 1.0f, 1e-5);  // the old wiring undone
     s.w.step();
     EXPECT_NEAR(s.w.position(part).z, -4.0f, 1e-5);
     EXPECT_NEAR(s.w.position(part).y, 1.0f, 1e-5);
 
     const ScriptId door = s.w.part({6, 1.5f, -6}, {2, 3, 0.2f});
-    s.w.put(door, "Door", {Value::entity(std::nullopt), flag(false), Value::integer(0), flag(false)});
-    call(s.w.world, "puzzles", "wire", {Value::entity(door), text("l"), text("open"), Value::list({})});
+    s.w.put(door, "Door",
+            {Value::entity(std::nullopt), flag(false), Value::integer(0), flag(false)});
+    call(s.w.world, "puzzles", "wire",
+         {Value::entity(door), text("l"), text("open"), Value::list({})});
     s.w.step();
     EXPECT_EQ(s.w.get(door, "Door"),
               (ValueList{Value::entity(std::nullopt), flag(true), Value::integer(0), flag(true)}));
     const float nan = std::nanf("");
     const BlockCallResult refused = puzzles_wire(
-        s.w.world, {Value::entity(door), text("l"), text("show"), Value::list({Value::vec3(nan, 0, 0)})});
+        s.w.world,
+        {Value::entity(door), text("l"), text("show"), Value::list({Value::vec3(nan, 0, 0)})});
     EXPECT_FALSE(refused);
     EXPECT_EQ(s.w.get(door, "Wired"), wired_values("l", 0));
     EXPECT_TRUE(bool_of(item_at(s.w.get(door, "Door"), 3)));
-    call(s.w.world, "puzzles", "wire", {Value::entity(door), text("l"), text("show"), Value::list({})});
-    EXPECT_EQ(s.w.get(door, "Door"),
-              (ValueList{Value::entity(std::nullopt), flag(false), Value::integer(0), flag(false)}));
+    call(s.w.world, "puzzles", "wire",
+         {Value::entity(door), text("l"), text("show"), Value::list({})});
+    EXPECT_EQ(s.w.get(door, "Door"), (ValueList{Value::entity(std::nullopt), flag(false),
+                                                Value::integer(0), flag(false)}));
 }
 
 TEST(PuzzleCalls, UiFollowsItsSetting) {
@@ -180,7 +184,8 @@ TEST(PuzzleBots, InputsAPlayerCouldUse) {
     seen = puzzle_input_for_bot(s.w.world, s.player);
     EXPECT_EQ(seen.presses, (std::vector<Vec3>{{-1, 1.5f, -2}, {0, 1.5f, -2}}));
     // The block registers the same query for the bots.
-    const auto* query = block_behaviours().bot_query<PuzzleBotQuery>("puzzles", "puzzle_input_for_bot");
+    const auto* query =
+        block_behaviours().bot_query<PuzzleBotQuery>("puzzles", "puzzle_input_for_bot");
     ASSERT_TRUE(query);
     EXPECT_EQ((*query)(s.w.world, s.player), seen);
 }

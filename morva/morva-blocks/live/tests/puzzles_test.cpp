@@ -81,13 +81,20 @@ TEST(PuzzleTick, KeyholesNeedTheirKey) {
         {"no key", false, false, false, Value::boolean(true), {"Refused k"}, false},
         {"take refused", false, true, true, Value::boolean(false), {"Refused k"}, false},
         {"take answers nothing", false, true, true, Value::integer(1), {"Refused k"}, false},
-        {"key kept", false, true, false, Value::boolean(false), {"Pressed k", "Changed k on"}, true},
+        {"key kept",
+         false,
+         true,
+         false,
+         Value::boolean(false),
+         {"Pressed k", "Changed k on"},
+         true},
         {"key taken", false, true, true, Value::boolean(true), {"Pressed k", "Changed k on"}, true},
     };
     for (const KeyCase& c : cases) {
         PuzzleScene s("[blocks.inventory]\nversion = \"1\"\n[[items]]\nid = \"gold_key\"\n");
         bind_take(s.w.world, c.take);
-        const ScriptId hole = s.input(0, "Keyhole", keyhole_values("k", "gold_key", c.consume, c.used));
+        const ScriptId hole =
+            s.input(0, "Keyhole", keyhole_values("k", "gold_key", c.consume, c.used));
         if (c.holds) s.w.put(s.player, "Inventory", inventory_values("gold_key", 1));
         s.w.step();
         s.heard();
@@ -136,15 +143,15 @@ TEST(PuzzleTick, AGoalIsSolvedOnceUntilAReset) {
     const ScriptId lever = s.input(0, "Lever", lever_values("l", false, true));
     s.w.step();
     for (int i = 0; i < 3; ++i) s.press(0);
-    EXPECT_EQ(s.heard(), (std::vector<std::string>{"Pressed l", "Changed l on", "Solved l",
-                                                   "Pressed l", "Changed l off", "Pressed l",
-                                                   "Changed l on"}));
+    EXPECT_EQ(s.heard(),
+              (std::vector<std::string>{"Pressed l", "Changed l on", "Solved l", "Pressed l",
+                                        "Changed l off", "Pressed l", "Changed l on"}));
     EXPECT_EQ(call(s.w.world, "puzzles", "reset", {}), BlockCallResult(std::nullopt));
     s.w.step();
     EXPECT_FALSE(bool_of(item_at(s.w.get(lever, "Lever"), 1)));  // back to how it was first seen
     s.press(0);
-    EXPECT_EQ(s.heard(), (std::vector<std::string>{"Changed l off", "Pressed l", "Changed l on",
-                                                   "Solved l"}));
+    EXPECT_EQ(s.heard(),
+              (std::vector<std::string>{"Changed l off", "Pressed l", "Changed l on", "Solved l"}));
 }
 
 // A saved goal stores its flag when it turns on; a new world asks for it, comes back on and
@@ -190,7 +197,8 @@ TEST(PuzzleTick, WiresOnTheirFirstTick) {
     PuzzleScene s("[blocks.currency]\nversion = \"1\"\n[blocks.doors]\nversion = \"1\"\n");
     s.input(0, "Lever", lever_values("l"));
     const ScriptId door = s.w.part({5, 1.5f, -5}, {2, 3, 0.2f});
-    s.w.put(door, "Door", {Value::entity(std::nullopt), flag(false), Value::integer(0), flag(true)});
+    s.w.put(door, "Door",
+            {Value::entity(std::nullopt), flag(false), Value::integer(0), flag(true)});
     s.w.put(door, "Wired", wired_values("l", k_open));
     const ScriptId lift = s.w.part({-5, 1, -5}, {2, 0.5f, 2});
     s.w.put(lift, "Wired", wired_values("l", k_open));
@@ -199,7 +207,8 @@ TEST(PuzzleTick, WiresOnTheirFirstTick) {
     const ScriptId hidden = s.w.part({8, 1, -5}, {1, 1, 1});
     s.w.put(hidden, "Wired", wired_values("l", k_hide));
     s.w.step();
-    const ValueList closed_locked{Value::entity(std::nullopt), flag(true), Value::integer(0), flag(false)};
+    const ValueList closed_locked{Value::entity(std::nullopt), flag(true), Value::integer(0),
+                                  flag(false)};
     EXPECT_EQ(s.w.get(door, "Door"), closed_locked);
     EXPECT_NEAR(s.w.position(lift).y, 1.0f, 1e-5);
     EXPECT_FALSE(bool_of(item_at(s.w.get(shown, "Part"), 4), true));

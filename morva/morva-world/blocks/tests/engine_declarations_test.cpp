@@ -159,7 +159,6 @@ TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
         {"quests", "day", {}},
         {"npcs", "alive", {S("zombie")}},
         {"physics_play", "drop", {player}},
-        {"puzzles", "ui", {}},
         {"navigation", "clearWaypoint", {player}},
         {"emotes", "playing", {player}},
         {"pets", "slots", {}},

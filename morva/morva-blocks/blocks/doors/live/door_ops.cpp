@@ -88,7 +88,8 @@ void slide_door(World& world, ScriptId door, bool open) {
     const Value* size = part ? item_at(*part, 1) : nullptr;
     if (!position || !position->as_vec3() || !size || !size->as_vec3()) return;
     schema::Vec3 base = *position->as_vec3();
-    if (const auto tween = tween_of(world, door); tween && tween->moves()) base = *tween->to_position;
+    if (const auto tween = tween_of(world, door); tween && tween->moves())
+        base = *tween->to_position;
     const float width = std::fabs(size->as_vec3()->x);
     const auto offset = turn_by_transform(*transform, {open ? width : -width, 0, 0});
     tween_part_to(world, door, {base.x + offset[0], base.y + offset[1], base.z + offset[2]},
@@ -109,8 +110,9 @@ bool set_door_open(World& world, bool by_player, std::optional<ScriptId> player,
     }
     if (!write_door_field(world, door, open_at, Value::boolean(open))) return false;
     slide_door(world, door, open);
-    world::emit_place_event(world, "doors", open ? "Opened" : "Closed",
-                            {Value::entity(by_player ? player : std::nullopt), Value::entity(door)});
+    world::emit_place_event(
+        world, "doors", open ? "Opened" : "Closed",
+        {Value::entity(by_player ? player : std::nullopt), Value::entity(door)});
     return true;
 }
 

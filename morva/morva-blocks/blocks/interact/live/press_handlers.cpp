@@ -58,8 +58,8 @@ std::optional<std::string> shop_press_label(const World& world, ScriptId player)
     const auto kind = world::component_by_name(world.registry, "Shop");
     const auto values = world::get_component(world, *shop, *kind);
     if (!values) return std::nullopt;
-    if (const Value* automatic = item_at(settings, 1); automatic && automatic->as_bool() &&
-                                                       !*automatic->as_bool()) {
+    if (const Value* automatic = item_at(settings, 1);
+        automatic && automatic->as_bool() && !*automatic->as_bool()) {
         return "Open shop";
     }
     const std::string_view item = text_of(item_at(*values, 0));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/state.h"
@@ -46,12 +47,6 @@ std::optional<world::KindIndex> kind_of(const World& world, std::string_view nam
     return world::component_by_name(world.registry, name);
 }
 
-std::vector<ScriptId> holders(const World& world, std::string_view name) {
-    const auto kind = kind_of(world, name);
-    if (!kind) return {};
-    return world::query_ids(world, std::span(&*kind, 1));
-}
-
 std::optional<physics::BodyHandle> part_body(const World& world, ScriptId id) {
     const auto handle = world::scene::part_body_handle(world, id);
     if (!handle) return std::nullopt;
@@ -75,14 +70,14 @@ world::BeamMap surface_table(const World& world, std::optional<ScriptId> source,
                              std::span<const ScriptId> ignore, bool players) {
     world::BeamMap table;
     const auto mirror_kind = kind_of(world, "Mirror");
-    for (ScriptId id : holders(world, "Mirror")) {
+    for (ScriptId id : named_component_holders(world, "Mirror")) {
         const auto body = part_body(world, id);
         if (!body) continue;
         const auto values = world::get_component(world, id, *mirror_kind);
         const auto sides = values ? enum_of(item_at(*values, 0)) : std::nullopt;
         table[*body] = BeamBody{mirror_role, sides == 1, forward_of(world, id)};
     }
-    for (ScriptId id : holders(world, "Receiver")) {
+    for (ScriptId id : named_component_holders(world, "Receiver")) {
         if (const auto body = part_body(world, id)) table[*body] = BeamBody{receiver_role};
     }
     auto pass = [&](ScriptId id) {
@@ -236,12 +231,12 @@ void optics_beams(World& world) {
     if (world.mirror) return;
     std::set<ScriptId> lit;
     if (const auto kind = kind_of(world, "BeamSource")) {
-        for (ScriptId source : holders(world, "BeamSource"))
+        for (ScriptId source : named_component_holders(world, "BeamSource"))
             update_source(world, *kind, source, lit);
     }
     const auto receiver = kind_of(world, "Receiver");
     if (!receiver) return;
-    for (ScriptId id : holders(world, "Receiver")) {
+    for (ScriptId id : named_component_holders(world, "Receiver")) {
         const auto values = world::get_component(world, id, *receiver);
         const bool was = values && bool_of(item_at(*values, 0));
         const bool now = lit.contains(id);
@@ -253,7 +248,8 @@ void optics_beams(World& world) {
 }
 
 BlockCallResult optics_trace_call(World& world, ValueList args) {
-    if (world.mirror) return std::unexpected(fmt::format("{}.{} is server-only", "optics", "trace"));
+    if (world.mirror)
+        return std::unexpected(fmt::format("{}.{} is server-only", "optics", "trace"));
     const auto origin = finite_vector(item_at(args, 0));
     if (!origin) return std::unexpected(fmt::format("argument {}: expected a {}", 1, "origin"));
     const auto direction = finite_vector(item_at(args, 1));

@@ -17,10 +17,9 @@ namespace morva::blocks {
 /// -z, two-sided for `sides` "both"), receivers, the ignored entities' bodies and, when
 /// `players` is false, every joined player's body as pass-through; `source`'s part body is
 /// skipped by the first ray and ends the beam when hit again.
-world::BeamPath trace_optics(const world::World& world, schema::Vec3 origin,
-                             schema::Vec3 direction, std::optional<ScriptId> source,
-                             std::span<const ScriptId> ignore, bool players, float range,
-                             std::uint32_t bounces);
+world::BeamPath trace_optics(const world::World& world, schema::Vec3 origin, schema::Vec3 direction,
+                             std::optional<ScriptId> source, std::span<const ScriptId> ignore,
+                             bool players, float range, std::uint32_t bounces);
 
 /// The trace record scripts get: points, bounces (mirror, position, normal), ending, hit and
 /// length; a body without an entity reads as none.

@@ -18,7 +18,7 @@ using world::World;
 
 namespace {
 
-std::string no_node(std::string_view id) {
+std::string node_lookup_message(std::string_view id) {
     return fmt::format("no puzzle node has the id \"{}\"", id);
 }
 
@@ -34,7 +34,7 @@ std::optional<PuzzleNode> first_node(const World& world, std::string_view id) {
 std::expected<PuzzleNode, std::string> find_node(const World& world, std::span<const Value> args) {
     const std::string id = arg_text(args, 0);
     if (auto node = first_node(world, id)) return std::move(*node);
-    return std::unexpected(no_node(id));
+    return std::unexpected(node_lookup_message(id));
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ BlockCallResult puzzles_wire(World& world, ValueList args) {
     if (!part || !world::entity_exists(world, *part))
         return std::unexpected(std::string("argument 0: expected a part entity"));
     const std::string input = arg_text(args, 1);
-    if (!first_node(world, input)) return std::unexpected(no_node(input));
+    if (!first_node(world, input)) return std::unexpected(node_lookup_message(input));
     const std::string action_text = arg_text(args, 2);
     const auto action = puzzles_action_by_name(action_text);
     if (!action) {
@@ -96,10 +96,11 @@ BlockCallResult puzzles_wire(World& world, ValueList args) {
     if (old && wire_matches(*old, input, *action, offset)) return Value::boolean(true);
 
     const auto written = world::apply_world_op(
-        world, world::op::SetComponent{*part, *wired,
-                                       ValueList{Value::string(input),
-                                                 Value::enumeration(static_cast<std::uint16_t>(*action)),
-                                                 Value::vec3(offset), Value::number(1)}});
+        world,
+        world::op::SetComponent{
+            *part, *wired,
+            ValueList{Value::string(input), Value::enumeration(static_cast<std::uint16_t>(*action)),
+                      Value::vec3(offset), Value::number(1)}});
     if (!written) return std::unexpected(written.error().message());
 
     Board board = take_board(world);

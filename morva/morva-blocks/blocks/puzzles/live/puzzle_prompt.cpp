@@ -4,6 +4,7 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/puzzle_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/queries/aimed.h"
@@ -35,12 +36,6 @@ std::optional<schema::Vec3> position_of(const World& world, ScriptId id) {
     return *position->as_vec3();
 }
 
-std::vector<ScriptId> holders(const World& world, PuzzleKind kind) {
-    const auto index = world::component_by_name(world.registry, puzzle_kind_name(kind));
-    if (!index) return {};
-    return world::query_ids(world, std::span(&*index, 1));
-}
-
 }  // namespace
 
 std::optional<std::string> puzzle_input_prompt(const World& world, ScriptId player) {
@@ -70,7 +65,7 @@ PuzzleBotInputs puzzle_input_for_bot(const World& world, ScriptId player) {
     PuzzleBotInputs out;
     for (PuzzleKind kind : {PuzzleKind::Button, PuzzleKind::Lever, PuzzleKind::Keyhole}) {
         const auto index = world::component_by_name(world.registry, puzzle_kind_name(kind));
-        for (ScriptId id : holders(world, kind)) {
+        for (ScriptId id : named_component_holders(world, puzzle_kind_name(kind))) {
             const auto values = world::get_component(world, id, *index);
             if (!values) continue;
             if (kind == PuzzleKind::Keyhole) {
@@ -83,7 +78,7 @@ PuzzleBotInputs puzzle_input_for_bot(const World& world, ScriptId player) {
         }
     }
     const auto plate = world::component_by_name(world.registry, "Plate");
-    for (ScriptId id : holders(world, PuzzleKind::Plate)) {
+    for (ScriptId id : named_component_holders(world, "Plate")) {
         const auto values = world::get_component(world, id, *plate);
         const std::string_view node = values ? text_of(item_at(*values, 0)) : std::string_view{};
         if (node_output(world, node)) continue;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/puzzle_reads.h"
 #include "morva/morva-blocks/runtime/tween_part_to.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -25,17 +26,13 @@ void write_node_field(World& world, PuzzleKind kind, ScriptId entity, std::uint1
                       Value value) {
     const auto index = world::component_by_name(world.registry, puzzle_kind_name(kind));
     if (!index) return;
-    (void)world::apply_world_op(world, world::op::SetField{entity, *index, field, std::move(value)});
+    (void)world::apply_world_op(world,
+                                world::op::SetField{entity, *index, field, std::move(value)});
 }
 
 void clear_world_flag(World& world, const PuzzleNode& node) {
     const Value key[] = {Value::string(puzzle_world_key(node.id))};
     (void)world::call_block_function(world, "save", "clearWorld", key);
-}
-
-bool holds(const World& world, ScriptId entity, std::string_view component) {
-    const auto kind = world::component_by_name(world.registry, component);
-    return kind && world::has_component(world, entity, *kind);
 }
 
 }  // namespace
@@ -89,7 +86,8 @@ void reset_puzzles(World& world) {
     for (const PuzzleNode& node : nodes) {
         remember_origin(world, board, node.entity);
         const auto before = board.states.find(node.id);
-        NodeState reset = reset_node_state(before == board.states.end() ? nullptr : &before->second);
+        NodeState reset =
+            reset_node_state(before == board.states.end() ? nullptr : &before->second);
         board.states.insert_or_assign(node.id, std::move(reset));
         if (node.kind == PuzzleKind::Lever) {
             const auto origin = board.origins.find(node.entity);
@@ -129,7 +127,7 @@ void apply_wire(World& world, const std::map<ScriptId, PartOrigin>& origins, con
             set_component_field(world, part, "Light", "enabled", Value::boolean(on));
             break;
         case PuzzlesAction::open: {
-            if (holds(world, part, "Door")) {
+            if (has_named_component(world, part, "Door")) {
                 const Value arguments[] = {Value::entity(part), Value::boolean(on)};
                 (void)world::call_block_function(world, "doors", "setOpen", arguments);
                 break;
@@ -171,7 +169,7 @@ void unwire_part(World& world, Board& board, const Wire& old) {
         board.applied.erase(applied);
         if (was_on) apply_wire(world, board.origins, old, false);
     }
-    if (old.action == PuzzlesAction::open && holds(world, old.part, "Door"))
+    if (old.action == PuzzlesAction::open && has_named_component(world, old.part, "Door"))
         lock_door(world, old.part, false);
 }
 

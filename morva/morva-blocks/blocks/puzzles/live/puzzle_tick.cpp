@@ -63,14 +63,10 @@ std::vector<PuzzleNode> nodes_within(const World& world, std::int64_t max_nodes)
     return nodes;
 }
 
-bool holds(const World& world, ScriptId entity, std::string_view component) {
-    const auto kind = world::component_by_name(world.registry, component);
-    return kind && world::has_component(world, entity, *kind);
-}
-
 template <class Map>
 void prune_to_live(const World& world, Map& map) {
-    std::erase_if(map, [&world](const auto& entry) { return !world::entity_exists(world, entry.first); });
+    std::erase_if(
+        map, [&world](const auto& entry) { return !world::entity_exists(world, entry.first); });
 }
 
 // Step 3: a new graph rebuilds the board's order and index; surviving ids keep their states.
@@ -79,7 +75,8 @@ void rebuild_board(const World& world, Board& board, const std::vector<PuzzleNod
     for (const PuzzleNode& node : nodes) remember_origin(world, board, node.entity);
     for (const Wire& wire : wires) remember_origin(world, board, wire.part);
     NodeIndex index = index_nodes(nodes);
-    std::erase_if(board.states, [&index](const auto& entry) { return !index.contains(entry.first); });
+    std::erase_if(board.states,
+                  [&index](const auto& entry) { return !index.contains(entry.first); });
     prune_to_live(world, board.origins);
     prune_to_live(world, board.applied);
     prune_to_live(world, board.lit);
@@ -88,6 +85,7 @@ void rebuild_board(const World& world, Board& board, const std::vector<PuzzleNod
     board.wires = wires;
     board.order = evaluation_order(nodes);
     board.index = std::move(index);
+    resolve_positions(board, board.nodes, board.wires);
 }
 
 // Step 4: saved nodes not yet on ask the save block for their world flag; true brings them back
@@ -116,8 +114,8 @@ bool restore_saved_nodes(World& world, Board& board, const std::vector<PuzzleNod
 
 enum class PressResult : std::uint8_t { none, pressed, refused };
 
-PressResult press_keyhole(World& world, ScriptId player, ScriptId entity,
-                          const ValueList& values, bool automatic) {
+PressResult press_keyhole(World& world, ScriptId player, ScriptId entity, const ValueList& values,
+                          bool automatic) {
     if (values.size() >= 4 && values[3].as_bool()) {
         if (*values[3].as_bool()) return PressResult::none;
         if (!automatic) return PressResult::pressed;
@@ -204,7 +202,8 @@ void show_timers(World& world, const Board& board, const std::vector<PuzzleNode>
         if (nodes[p].kind != PuzzleKind::Timer) continue;
         const auto indexed = board.index.find(nodes[p].id);
         if (indexed == board.index.end() || indexed->second != p) continue;
-        const auto values = world::get_component(world, nodes[p].entity, *kind);
+        // Read in place: a Timer's values live in the store's pools.
+        const ValueList* values = world::component_values(world, nodes[p].entity, *kind);
         if (!values || values->size() <= 4 || !bool_of(&(*values)[4])) continue;
         const double shown = values->size() > 5 ? float_of(&(*values)[5], 0) : 0;
         if (std::fabs(shown - display[p]) > ends_at_slack) {
@@ -240,10 +239,13 @@ schema::Rgb tinted(schema::Rgb from, schema::Rgb tint) {
 }
 
 // Step 9: inputs show their state on their parts; a plate also sinks while lit.
-void show_feedback(World& world, Board& board, const std::vector<PuzzleNode>& nodes, double now) {
-    for (const PuzzleNode& node : nodes) {
-        const auto state = board.states.find(node.id);
-        const bool state_on = state != board.states.end() && state->second.on;
+void show_feedback(World& world, Board& board, const std::vector<PuzzleNode>& nodes,
+                   const PuzzleEvaluation& eval, double now) {
+    for (std::size_t p = 0; p < nodes.size(); ++p) {
+        const PuzzleNode& node = nodes[p];
+        // The state's output is its first node's: every node of an id shares one state.
+        const std::size_t first = p < board.first_of.size() ? board.first_of[p] : no_node;
+        const bool state_on = first < eval.outputs.size() && eval.outputs[first];
         bool lit = false;
         switch (node.kind) {
             case PuzzleKind::Button: {
@@ -271,7 +273,8 @@ void show_feedback(World& world, Board& board, const std::vector<PuzzleNode>& no
         if (origin == board.origins.end()) continue;
         const bool plate = node.kind == PuzzleKind::Plate;
         const schema::Rgb color =
-            lit ? tinted(origin->second.color, plate ? plate_tint : input_tint) : origin->second.color;
+            lit ? tinted(origin->second.color, plate ? plate_tint : input_tint)
+                : origin->second.color;
         set_component_field(world, node.entity, "Part", "color", Value::color(color));
         if (plate) {
             schema::Vec3 at = origin->second.position;
@@ -285,21 +288,24 @@ void show_feedback(World& world, Board& board, const std::vector<PuzzleNode>& no
 // Step 10: each wired part follows its node; an "open" wire keeps its door locked.
 void drive_wires(World& world, Board& board, const std::vector<Wire>& wires,
                  const PuzzleEvaluation& eval) {
-    for (const Wire& wire : wires) {
-        const auto indexed = board.index.find(wire.input);
-        const bool on = indexed != board.index.end() && indexed->second < eval.outputs.size() &&
-                        eval.outputs[indexed->second];
+    const auto door_kind = world::component_by_name(world.registry, "Door");
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        const Wire& wire = wires[i];
+        const std::size_t input = i < board.wire_inputs.size() ? board.wire_inputs[i] : no_node;
+        const bool on = input < eval.outputs.size() && eval.outputs[input];
         const auto previous = board.applied.find(wire.part);
         const std::optional<bool> before =
             previous == board.applied.end() ? std::nullopt : std::optional(previous->second);
         board.applied[wire.part] = on;
-        const bool door = wire.action == PuzzlesAction::open && holds(world, wire.part, "Door");
+        const bool door = wire.action == PuzzlesAction::open && door_kind &&
+                          world::has_component(world, wire.part, *door_kind);
         if (door) {
             const auto locked = component_field(world, wire.part, "Door", "locked");
-            if (!locked || !locked->as_bool() || !*locked->as_bool()) lock_door(world, wire.part, true);
+            if (!locked || !locked->as_bool() || !*locked->as_bool())
+                lock_door(world, wire.part, true);
         }
-        const bool apply = before ? *before != on
-                                  : on || door || wire.action != PuzzlesAction::open;
+        const bool apply =
+            before ? *before != on : on || door || wire.action != PuzzlesAction::open;
         if (apply) apply_wire(world, board.origins, wire, on);
     }
 }
@@ -324,7 +330,7 @@ void puzzles_evaluate(World& world) {
         evaluate_puzzle(board, nodes, now, plate_bodies(world, board, nodes));
     show_timers(world, board, nodes, eval.display);
     raise_events(world, board, nodes, eval);
-    if (settings.feedback) show_feedback(world, board, nodes, now);
+    if (settings.feedback) show_feedback(world, board, nodes, eval, now);
     drive_wires(world, board, wires, eval);
     put_board(world, std::move(board));
 }
