@@ -10,7 +10,7 @@
 #include "morva/morva-blocks/blocks/pickups/live/pickup_items.h"
 #include "morva/morva-blocks/blocks/pickups/node_hits.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/runtime/aim_reads.h"
+#include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -162,7 +162,7 @@ void update_nodes(world::World& world) {
 std::optional<std::string> node_press_hint(const world::World& world, ScriptId player) {
     const auto reach = static_cast<float>(
         float_of(item_at(world::block_settings(world, "inventory"), use_range_at), 5));
-    const auto node = aimed_entity_with(world, player, reach, "ResourceNode");
+    const auto node = world::aimed_entity_with(world, player, reach, "ResourceNode");
     const auto kind = node_kind(world);
     if (!node || !kind) return std::nullopt;
     const ValueList* values = world::component_values(world, *node, *kind);

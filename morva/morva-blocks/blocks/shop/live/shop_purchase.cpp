@@ -6,7 +6,7 @@
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/runtime/aim_reads.h"
+#include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -111,7 +111,7 @@ bool shop_buy(world::World& world, ScriptId player, ScriptId shop) {
 void shop_press(world::World& world, ScriptId player) {
     const std::span<const Value> settings = world::block_settings(world, "shop");
     const auto reach = static_cast<float>(float_of(item_at(settings, range_at), 4.0));
-    const auto stall = aimed_entity_with(world, player, reach, "Shop");
+    const auto stall = world::aimed_entity_with(world, player, reach, "Shop");
     if (!stall) return;
     if (bool_of(item_at(settings, auto_at), true)) {
         (void)shop_buy(world, player, *stall);
