@@ -38,6 +38,8 @@ std::optional<std::int64_t> int_answer(const BlockCallResult& answer) {
 
 double world_seconds(const world::World& world) {
     return static_cast<double>(world.tick) / std::max<std::uint32_t>(world.tick_hz, 1);
+}
+
 std::string humanize_id(std::string_view id) {
     std::string label(id);
     std::replace(label.begin(), label.end(), '_', ' ');

@@ -29,6 +29,7 @@ std::optional<std::int64_t> int_answer(const BlockCallResult& answer);
 
 /// The world time (s): the tick divided by the tick rate.
 double world_seconds(const world::World& world);
+
 /// A display label made from an id: underscores become spaces and a lower-case first letter
 /// is put in upper case ("stone_wall" gives "Stone wall").
 std::string humanize_id(std::string_view id);
