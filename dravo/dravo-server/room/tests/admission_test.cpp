@@ -179,12 +179,10 @@ TEST(Admission, AJoinWhoseConnectionIsGoneAddsNothing) {
 TEST(Admission, TheSaveIsLoadedAtOnceWithoutASaveStore) {
     ServicesRoom s(false);
     std::vector<morva::world::PlayerKey> loaded;
-    s.room.host.blocks.apply_player_save = [&](morva::world::World&, morva::world::PlayerKey key,
-                                               const game::PlayerSave& save,
-                                               std::optional<std::uint64_t> at, std::uint64_t) {
-        EXPECT_EQ(save, game::PlayerSave{});
-        EXPECT_EQ(at, std::nullopt);
+    s.room.host.blocks.load_as_new_player = [&](morva::world::World&,
+                                                morva::world::PlayerKey key) {
         loaded.push_back(key);
+        return true;
     };
     const net::ConnId conn = s.connect();
     admit_player(s.room, conn, JoinProfile{.name = "Ann"}, std::nullopt);

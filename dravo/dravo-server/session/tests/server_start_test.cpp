@@ -335,8 +335,8 @@ TEST(ServerSaves, AHostedServerReadsItsWorldSaveFromThePlatform) {
         {{.status = 404, .body = R"({"error":"no_game","message":"who?"})"},
          "loading the world save: no_game (404): who?"},
         {{.status = 503, .body = "down"}, "loading the world save: http (503): down"},
-        {{.status = 200, .body = game::encode_world_document(game::WorldSave{}).document},
-         "loading the world save: restoring a world save is not part of this build"},
+        // A stored world save is restored into the new world.
+        {{.status = 200, .body = game::encode_world_document(game::WorldSave{}).document}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refusal);

@@ -163,13 +163,17 @@ TEST(Doors, CallsReadTheirArgumentsAndLocksNeedNoOwner) {
     EXPECT_FALSE(bool_of(item_at(s.w.get(s.door, "Door"), 1)));
 }
 
-// The currency block's `spend`, as a stand-in bound into this world: it refuses a player
-// without a `Wallet` or with too few coins and takes the coins otherwise.
-void bind_spend(MechanismWorld& w) {
+// The currency block's `spend`, as a stand-in bound into this world in place of the block's own
+// behaviour: it refuses a player without a `Wallet` or with too few coins and takes the coins
+// otherwise. Unbound (`stand_in` false), the block has no behaviour for it at all.
+void bind_spend(MechanismWorld& w, bool stand_in = true) {
     for (BlockConfig& config : w.world.blocks) {
         if (config.descriptor.name != "currency") continue;
         for (BlockFunction& f : config.descriptor.functions) {
             if (f.name != "spend") continue;
+            f.view = {};
+            f.native = {};
+            if (!stand_in) continue;
             f.native = [](world::World& world, ValueList args) -> BlockCallResult {
                 const auto wallet = world::component_by_name(world.registry, "Wallet");
                 const auto player = entity_of(item_at(args, 0));
@@ -187,6 +191,7 @@ void bind_spend(MechanismWorld& w) {
 TEST(Doors, BuyingTakesTheCoinsOnceAndLeavingFreesTheDoors) {
     DoorScene s;
     // Without the currency block's behaviour no purchase can happen.
+    bind_spend(s.w, false);
     EXPECT_EQ(call(s.w.world, "doors", "buy", {Value::entity(s.player), Value::entity(s.door)}),
               BlockCallResult(Value::boolean(false)));
     bind_spend(s.w);

@@ -99,8 +99,10 @@ inline void bind_take(World& world, Value answer) {
     for (BlockConfig& config : world.blocks) {
         if (config.descriptor.name != "inventory") continue;
         for (BlockFunction& f : config.descriptor.functions) {
-            if (f.name == "take")
-                f.native = [answer](World&, ValueList) -> BlockCallResult { return answer; };
+            if (f.name != "take") continue;
+            // In place of the inventory block's own behaviour (its view would be taken first).
+            f.view = {};
+            f.native = [answer](World&, ValueList) -> BlockCallResult { return answer; };
         }
     }
 }
