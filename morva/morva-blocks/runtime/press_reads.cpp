@@ -1,5 +1,7 @@
 #include "morva/morva-blocks/runtime/press_reads.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 
@@ -58,7 +60,7 @@ std::optional<PressEntry> interact_move_of(const World& world, ScriptId player) 
     const ValueList* values = world::component_values(world, *part, *kind);
     if (!values) return std::nullopt;
     PressEntry entry;
-    entry.key = "p" + std::to_string(*part);
+    entry.key = fmt::format("p{}", *part);
     if (values->size() >= 3) entry.move = declared_move_from_value((*values)[2]);
     const double cooldown = float_of(item_at(*values, 1), 0);
     entry.cooldown = cooldown > 0 ? cooldown : 0;

@@ -31,7 +31,7 @@ std::string currency_display_name(const ValueList& row) {
 std::string currency_suffix(const World& world, std::string_view currency) {
     if (currency.empty()) return {};
     for (const ValueList& row : world::block_table(world, "currency", "currencies")) {
-        if (text_of(item_at(row, 0)) == currency) return " " + currency_display_name(row);
+        if (text_of(item_at(row, 0)) == currency) return fmt::format(" {}", currency_display_name(row));
     }
     return {};
 }
