@@ -75,19 +75,21 @@ void presses_and_ghosts(world::World& world, const BuildSettings& settings) {
                 world::emit_block_event(world, "build", "MenuOpened", {Value::entity(player)});
             }
         }
-        auto held = held_placeable_of(world, player);
-        if (!held) {
+        // Every builder every tick: the row's geometry only, not the whole row.
+        auto held = held_placeable(world, player);
+        auto shape = held ? placeable_shape(world, held->id) : std::nullopt;
+        if (!shape) {
             write_building(world, player, std::nullopt);
             continue;
         }
         const auto building = read_building(world, player);
-        std::uint8_t turn = building && building->placeable == held->shape.id ? building->turn : 0;
+        std::uint8_t turn = building && building->placeable == shape->id ? building->turn : 0;
         if (rotate_press) {
             turn = static_cast<std::uint8_t>(static_cast<std::uint8_t>(turn + 1) %
-                                             rotate_steps(held->shape.rotate));
+                                             rotate_steps(shape->rotate));
         }
-        BuildingState state{held->shape.id, turn, {0, 0, 0}, -1};
-        if (auto ghost = ghost_pose(world, player, held->shape, turn)) {
+        BuildingState state{shape->id, turn, {0, 0, 0}, -1};
+        if (auto ghost = ghost_pose(world, player, *shape, turn)) {
             state.at = ghost->centre;
             state.face = ghost->face;
         }
@@ -158,7 +160,7 @@ void build_requests(world::World& world, const BuildSettings& settings) {
 void remove_requests(world::World& world, const BuildSettings& settings) {
     for (const ScriptId player : world::joined_player_ids(world)) {
         auto press = press_of(world, player, world::PressKind::BuildExtra);
-        if (!press || !held_placeable_of(world, player)) continue;
+        if (!press || !held_placeable(world, player)) continue;
         if (!admit_build_request(world, player)) continue;
         const ScriptId piece = world::press_load<world::press_offset::remove_piece, std::uint32_t>(*press);
         auto info = placed_of(world, piece);
@@ -179,7 +181,7 @@ void remove_holds(world::World& world) {
         auto entity = world::entity_by_id(world, player);
         if (!entity) continue;
         const bool holding =
-            world::action_held(world, player, "remove") && held_placeable_of(world, player);
+            world::action_held(world, player, "remove") && held_placeable(world, player);
         const BuildHold* old = world.store.get<BuildHold>(*entity);
         if (!holding) {
             if (old) world.store.remove<BuildHold>(*entity);

@@ -14,6 +14,7 @@
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -60,15 +61,15 @@ std::optional<std::vector<PieceRecord>> build_records(const world::World& world,
                                                       ScriptId plot) {
     auto volume = plot_volume(world, plot);
     if (!volume) return std::nullopt;
-    auto placed = world::component_by_name(world.registry, "Placed");
-    auto transform = world::component_by_name(world.registry, "Transform");
-    if (!placed || !transform) return std::nullopt;
-    std::vector<PieceValues> pieces;
+    const schema::Quat back = rotation::rotation_inverse(volume->rotation);
+    std::vector<PieceRecord> records;
     for (const ScriptId id : pieces_of(world, player)) {
-        pieces.push_back({id, world::get_component(world, id, *placed),
-                          world::get_component(world, id, *transform)});
+        auto info = placed_of(world, id);
+        auto at = world::transform_of(world, id);
+        if (!info || !at) continue;
+        records.push_back(piece_record(std::move(info->placeable), at->position, at->rotation,
+                                       volume->origin, back));
     }
-    std::vector<PieceRecord> records = plot_piece_records(pieces, volume->origin, volume->rotation);
     if (auto entity = stored(world, player)) {
         if (const BuildKept* kept = world.store.get<BuildKept>(*entity)) {
             records.insert(records.end(), kept->records.begin(), kept->records.end());
@@ -272,14 +273,22 @@ Value encode_build_items(const std::vector<PieceRecord>& records) {
     for (const PieceRecord& record : records) {
         auto [at, added] = index_of.emplace(record.placeable, static_cast<std::int64_t>(names.size()));
         if (added) names.push_back(Value::string(record.placeable));
-        items.push_back(Value::list(
-            {Value::integer(at->second),
-             Value::vec3(record.position[0] / 1000.0f, record.position[1] / 1000.0f,
-                         record.position[2] / 1000.0f),
-             Value::vec3(static_cast<float>(record.angles[0]), static_cast<float>(record.angles[1]),
-                         static_cast<float>(record.angles[2]))}));
+        // Built in place: an initializer list would copy every value once more.
+        ValueList item;
+        item.reserve(3);
+        item.push_back(Value::integer(at->second));
+        item.push_back(Value::vec3(record.position[0] / 1000.0f, record.position[1] / 1000.0f,
+                                   record.position[2] / 1000.0f));
+        item.push_back(Value::vec3(static_cast<float>(record.angles[0]),
+                                   static_cast<float>(record.angles[1]),
+                                   static_cast<float>(record.angles[2])));
+        items.push_back(Value::list(std::move(item)));
     }
-    return Value::list({Value::list(std::move(names)), Value::list(std::move(items))});
+    ValueList both;
+    both.reserve(2);
+    both.push_back(Value::list(std::move(names)));
+    both.push_back(Value::list(std::move(items)));
+    return Value::list(std::move(both));
 }
 
 }  // namespace morva::blocks
