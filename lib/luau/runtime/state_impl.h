@@ -12,6 +12,7 @@
 
 #include "lib/luau/runtime/memory.h"
 #include "lib/luau/runtime/state.h"
+#include "lib/luau/runtime/vm_internals.h"
 #include "lib/sys/cpu_clock.h"
 
 extern "C" {
@@ -25,6 +26,7 @@ struct State::Impl {
     lua_State* lua = nullptr;
     std::shared_ptr<detail::Anchor> anchor = std::make_shared<detail::Anchor>();
     detail::Memory memory;  ///< the allocator: its arena, the bytes held and the limit
+    detail::VmInternals vm;  ///< LuaJIT's collector counts and trace base, where found
     StateOptions options;
     /// The CPU budget that the emitted checks count against (budget.cpp).
     struct Budget {
