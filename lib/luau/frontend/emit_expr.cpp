@@ -318,8 +318,8 @@ void Emitter::expr(AstExpr* e) {
             if (auto* integer = unary->expr->as<AstExprInteger>();
                 integer && unary->op == UnaryOp::minus) {
                 // `-1000i` is a constant (integers have no unary minus of their own).
-                integer_constant(static_cast<std::int64_t>(
-                    ~static_cast<std::uint64_t>(integer->value) + 1));
+                integer_constant(
+                    static_cast<std::int64_t>(~static_cast<std::uint64_t>(integer->value) + 1));
                 break;
             }
             if (unary->op == UnaryOp::len && inline_length(unary->expr)) {
@@ -366,12 +366,17 @@ void Emitter::expr(AstExpr* e) {
 
 void Emitter::import_use(const AstExpr* read, std::uint32_t slot) {
     // Names and fields are plain Lua names here (see plan_imports), so the fallback reads
-    // exactly as the lookup it replaces, and so do its errors.
+    // exactly as the lookup it replaces, and so do its errors; `next`, which a for-in loop's
+    // iterator may hide, is read from the globals table.
     put(fmt::format("(__luau_i{} or", slot + 1));
     if (const auto* index = read->as<AstExprIndexName>()) {
         put(index->expr->as<AstExprGlobal>()->name);
         at(index->index_location);
         field(index->index);
+    } else if (std::string_view name = read->as<AstExprGlobal>()->name; is_iterator_name(name)) {
+        put(" __luau.genv()[");
+        string_constant(name);
+        put("]");
     } else {
         put(read->as<AstExprGlobal>()->name);
     }
@@ -718,9 +723,12 @@ bool Emitter::never_object(const AstExpr* e) const {
             return never_object(e->as<AstExprGroup>()->expr);
         case ExprKind::type_assertion:
             return never_object(e->as<AstExprTypeAssertion>()->expr);
-        case ExprKind::unary:
-            // `not` gives a boolean; a length is a number (__len must give one).
-            return e->as<AstExprUnary>()->op != UnaryOp::minus;
+        case ExprKind::unary: {
+            // `not` gives a boolean; a length is a number (__len must give one); the negation
+            // of a value that is no object is a number (or an error).
+            const AstExprUnary* u = e->as<AstExprUnary>();
+            return u->op != UnaryOp::minus || never_object(u->expr);
+        }
         case ExprKind::binary: {
             const AstExprBinary* b = e->as<AstExprBinary>();
             switch (b->op) {

@@ -5,7 +5,7 @@ namespace luau {
 namespace {
 
 constexpr std::string_view prelude_source = R"lua(
-local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta = ...
+local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta, library_next, frozen = ...
 tostring_fn = tostring_fn or tostring
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
 local floor, huge, table_concat = math.floor, math.huge, table.concat
@@ -107,7 +107,12 @@ end
 -- Generalized iteration: functions iterate as usual, __iter is called, callables are called,
 -- plain tables walk their array part in order and then the rest.
 function helpers.iter(f, s, c)
-  if type(f) == "function" then return f, s, c end
+  if type(f) == "function" then
+    -- The library's next reads a read-only table's contents; any other table is walked by
+    -- LuaJIT's own next, whose loops it compiles.
+    if f == library_next and type(s) == "table" and frozen[s] == nil then return next, s, c end
+    return f, s, c
+  end
   local iter = metamethod(f, "__iter")
   if iter then
     local g, state, control = iter(f)

@@ -40,9 +40,13 @@ int arith_error(lua_State* lua);
 int concat_error(lua_State* lua);
 
 // The VM asks the left operand first, so an error metamethod of a basic type must hand the
-// operation to the other operand's own metamethod (2 * vector, "x" .. object).
+// operation to the other operand's own metamethod (2 * vector, "x" .. object). Only tables,
+// userdata and cdata have metamethods of their own: those of the basic types are these texts
+// (or Lua in front of them, see the vector library).
 bool delegate(lua_State* lua, const char* event) {
     for (int operand = 1; operand <= 2; ++operand) {
+        int type = lua_type(lua, operand);
+        if (type != LUA_TTABLE && type != LUA_TUSERDATA && type <= LUA_TTHREAD) continue;
         if (!luaL_getmetafield(lua, operand, event)) continue;
         lua_CFunction native = lua_tocfunction(lua, -1);
         if (native == arith_error || native == concat_error) {

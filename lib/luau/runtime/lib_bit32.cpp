@@ -174,6 +174,31 @@ bit32.rrotate = function(...)
     return c_rrotate(...)
 end
 
+-- A field of `width` bits at bit `field` that lies inside the 32 bits: its mask (else nil).
+local function field_mask(field, width)
+    if width == nil then width = 1 end
+    if not (shift(field) and type(width) == "number" and width == floor(width) and width >= 1 and
+            field + width <= 32) then
+        return nil
+    end
+    return rshift(-1, 32 - width)
+end
+local c_extract, c_replace = bit32.extract, bit32.replace
+bit32.extract = function(...)
+    local x, field, width = ...
+    local m = int(x) and field_mask(field, width)
+    if m and select("#", ...) <= 3 then return band(rshift(x, field), m) % two32 end
+    return c_extract(...)
+end
+bit32.replace = function(...)
+    local x, v, field, width = ...
+    local m = int(x) and int(v) and field_mask(field, width)
+    if m and select("#", ...) <= 4 then
+        return bor(band(x, bnot(lshift(m, field))), lshift(band(v, m), field)) % two32
+    end
+    return c_replace(...)
+end
+
 -- For calls that the front end writes as LuaJIT's bit operations: the functions they must be,
 -- the operations, and the check of their values.
 local inline = {

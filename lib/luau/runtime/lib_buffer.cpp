@@ -1,9 +1,13 @@
 // buffer: fixed-size byte arrays with little-endian reads and writes. The bytes live inside
-// the userdata block, so they count against the state's memory limit.
+// the userdata block, so they count against the state's memory limit. The reads and writes of
+// numbers, and len, take a path in Lua first that LuaJIT compiles (through its ffi, which reads
+// the block in place); any call it does not take goes on to the native function.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -12,6 +16,84 @@ namespace luau {
 namespace {
 
 constexpr std::size_t k_max_size = 1u << 30;
+
+// A buffer's userdata block: the userdata header, then (aligned) its size and its bytes.
+constexpr std::size_t k_size_offset = (sizeof(detail::UserdataHeader) + alignof(std::size_t) - 1) /
+                                      alignof(std::size_t) * alignof(std::size_t);
+constexpr std::size_t k_data_offset = k_size_offset + sizeof(std::size_t);
+static_assert(std::endian::native == std::endian::little,
+              "the fast paths read the size's low half");
+
+constexpr const char* k_fast_paths = R"lua(
+local lib, ffi, meta, raw_getmetatable, type, floor, size_offset, data_offset = ...
+local cast, typeof = ffi.cast, ffi.typeof
+local bytes_t, size_t = typeof("uint8_t*"), typeof("const uint32_t*")
+
+-- The first byte of a value of `width` bytes at `offset` of buffer `b`, when the value lies
+-- inside it (nil otherwise, and for any call the native function should make).
+local function at(b, offset, width)
+  if raw_getmetatable(b) ~= meta or type(offset) ~= "number" or not (offset >= 0) then
+    return nil
+  end
+  local base = cast(bytes_t, b)
+  offset = floor(offset)
+  if offset + width > cast(size_t, base + size_offset)[0] then return nil end
+  return base + data_offset + offset
+end
+
+-- Luau cuts an integer to the width: the number made whole towards zero, then its low bits
+-- (none past the 64-bit range).
+local function low_bits(v, modulus)
+  if not (v > -9223372036854775809 and v < 9223372036854775808) then return 0 end
+  if v < 0 then v = -floor(-v) else v = floor(v) end
+  return v % modulus
+end
+
+local function reader(name, ctype, width)
+  local native, pointer = lib[name], typeof(ctype .. "*")
+  lib[name] = function(...)
+    local b, offset = ...
+    local p = at(b, offset, width)
+    if p == nil or select("#", ...) < 2 then return native(...) end
+    return cast(pointer, p)[0]
+  end
+end
+
+local function writer(name, ctype, width, modulus)
+  local native, pointer = lib[name], typeof(ctype .. "*")
+  lib[name] = function(...)
+    local b, offset, value = ...
+    local p = type(value) == "number" and at(b, offset, width)
+    if not p then return native(...) end
+    if modulus then value = low_bits(value, modulus) end
+    cast(pointer, p)[0] = value
+  end
+end
+
+reader("readi8", "int8_t", 1)
+reader("readu8", "uint8_t", 1)
+reader("readi16", "int16_t", 2)
+reader("readu16", "uint16_t", 2)
+reader("readi32", "int32_t", 4)
+reader("readu32", "uint32_t", 4)
+reader("readf32", "float", 4)
+reader("readf64", "double", 8)
+writer("writei8", "uint8_t", 1, 256)
+writer("writeu8", "uint8_t", 1, 256)
+writer("writei16", "uint16_t", 2, 65536)
+writer("writeu16", "uint16_t", 2, 65536)
+writer("writei32", "uint32_t", 4, 4294967296)
+writer("writeu32", "uint32_t", 4, 4294967296)
+writer("writef32", "float", 4)
+writer("writef64", "double", 8)
+
+local native_len = lib.len
+lib.len = function(...)
+  local b = ...
+  if raw_getmetatable(b) ~= meta then return native_len(...) end
+  return cast(size_t, cast(bytes_t, b) + size_offset)[0]
+end
+)lua";
 
 struct Bytes {
     std::size_t size;
@@ -118,7 +200,8 @@ int buffer_writeinteger(lua_State* lua) {
     Bytes bytes = check_buffer(lua, 1);
     std::int32_t offset = detail::check_luau_int(lua, 2);
     std::int64_t value = detail::check_integer(lua, 3);
-    if (out_of_bounds(offset, bytes.size, sizeof value)) luaL_error(lua, "buffer access out of bounds");
+    if (out_of_bounds(offset, bytes.size, sizeof value))
+        luaL_error(lua, "buffer access out of bounds");
     std::memcpy(bytes.data + static_cast<std::uint32_t>(offset), &value, sizeof value);
     return 0;
 }
@@ -130,7 +213,8 @@ int buffer_readstring(lua_State* lua) {
     luaL_argcheck(lua, count >= 0, 3, "size");
     if (out_of_bounds(offset, bytes.size, static_cast<std::uint32_t>(count)))
         luaL_error(lua, "buffer access out of bounds");
-    lua_pushlstring(lua, reinterpret_cast<const char*>(bytes.data + static_cast<std::uint32_t>(offset)),
+    lua_pushlstring(lua,
+                    reinterpret_cast<const char*>(bytes.data + static_cast<std::uint32_t>(offset)),
                     static_cast<std::size_t>(count));
     return 1;
 }
@@ -140,8 +224,8 @@ int buffer_writestring(lua_State* lua) {
     std::int32_t offset = detail::check_luau_int(lua, 2);
     size_t length = 0;
     const char* text = luaL_checklstring(lua, 3, &length);
-    std::int32_t count =
-        lua_isnoneornil(lua, 4) ? static_cast<std::int32_t>(length) : detail::check_luau_int(lua, 4);
+    std::int32_t count = lua_isnoneornil(lua, 4) ? static_cast<std::int32_t>(length)
+                                                 : detail::check_luau_int(lua, 4);
     luaL_argcheck(lua, count >= 0, 4, "count");
     if (static_cast<std::size_t>(count) > length) luaL_error(lua, "string length overflow");
     if (out_of_bounds(offset, bytes.size, static_cast<std::uint32_t>(count)))
@@ -172,9 +256,8 @@ int buffer_fill(lua_State* lua) {
     Bytes bytes = check_buffer(lua, 1);
     std::int32_t offset = detail::check_luau_int(lua, 2);
     std::uint32_t value = detail::check_luau_unsigned(lua, 3);
-    std::int64_t count = lua_isnoneornil(lua, 4)
-                             ? static_cast<std::int64_t>(bytes.size) - offset
-                             : detail::check_luau_int(lua, 4);
+    std::int64_t count = lua_isnoneornil(lua, 4) ? static_cast<std::int64_t>(bytes.size) - offset
+                                                 : detail::check_luau_int(lua, 4);
     if (count < 0 || out_of_bounds(offset, bytes.size, static_cast<std::uint64_t>(count)))
         luaL_error(lua, "buffer access out of bounds");
     std::memset(bytes.data + static_cast<std::uint32_t>(offset), static_cast<int>(value & 0xff),
@@ -192,7 +275,8 @@ BitRange check_bits(lua_State* lua, const Bytes& bytes) {
     std::int64_t offset = detail::luau_int64(luaL_checknumber(lua, 2));
     std::int32_t count = detail::check_luau_int(lua, 3);
     if (offset < 0) luaL_error(lua, "buffer access out of bounds");
-    if (static_cast<std::uint32_t>(count) > 32) luaL_error(lua, "bit count is out of range of [0; 32]");
+    if (static_cast<std::uint32_t>(count) > 32)
+        luaL_error(lua, "bit count is out of range of [0; 32]");
     if (static_cast<std::uint64_t>(offset + count) > static_cast<std::uint64_t>(bytes.size) * 8)
         luaL_error(lua, "buffer access out of bounds");
     return {static_cast<std::size_t>(offset), count};
@@ -266,6 +350,28 @@ void open_buffer(lua_State* lua) {
     lua_setglobal(lua, "buffer");
     push_userdata_metatable(lua, k_buffer_type);
     add_value_errors(lua, -1);
+    // The fast paths take the natives as they are named (see name_function).
+    lua_getglobal(lua, "buffer");
+    for (const luaL_Reg& entry : functions) {
+        lua_getfield(lua, -1, entry.name);
+        name_function(lua, -1, entry.name);
+        lua_pop(lua, 1);
+    }
+    if (luaL_loadbuffer(lua, k_fast_paths, std::char_traits<char>::length(k_fast_paths),
+                        "=[luau buffer]") != 0) {
+        lua_error(lua);
+    }
+    lua_insert(lua, -2);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
+    lua_pushvalue(lua, -4);  // the metatable
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_raw_getmetatable_key);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    lua_getglobal(lua, "math");
+    lua_getfield(lua, -1, "floor");
+    lua_remove(lua, -2);
+    lua_pushnumber(lua, static_cast<lua_Number>(k_size_offset));
+    lua_pushnumber(lua, static_cast<lua_Number>(k_data_offset));
+    lua_call(lua, 8, 0);
     lua_pop(lua, 1);
 }
 

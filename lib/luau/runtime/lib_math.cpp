@@ -44,15 +44,25 @@ float grad(int hash, float x, float y, float z) {
 
 // The lattice cell of a floored coordinate, modulo 256 (also for coordinates past any integer).
 int cell(float floored) {
+    // Two's complement keeps the low bits of negative numbers as the modulo does.
+    if (std::fabs(floored) < 2147483648.0f) return static_cast<int>(floored) & 255;
     float m = std::fmod(floored, 256.0f);
     if (m < 0) m += 256.0f;
     return static_cast<int>(m) & 255;
 }
 
+// floor of a finite float: from 2^23 on every float is whole.
+float floor_of(float x) {
+    if (!(std::fabs(x) < 8388608.0f)) return x;
+    auto whole = static_cast<float>(static_cast<int>(x));
+    return whole > x ? whole - 1 : whole;
+}
+
 double perlin(double x_in, double y_in, double z_in) {
     auto x = static_cast<float>(x_in), y = static_cast<float>(y_in), z = static_cast<float>(z_in);
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return 0;
-    float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
+    // A coordinate past the floats leaves no fraction to fade: Luau's noise is NaN.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return std::nan("");
+    float fx = floor_of(x), fy = floor_of(y), fz = floor_of(z);
     int X = cell(fx), Y = cell(fy), Z = cell(fz);
     x -= fx;
     y -= fy;
@@ -157,9 +167,9 @@ int math_random(lua_State* lua) {
         case 0: {
             std::uint32_t low = pcg32_next(state);
             std::uint32_t high = pcg32_next(state);
-            lua_pushnumber(lua, std::ldexp(static_cast<double>(
-                                               low | (static_cast<std::uint64_t>(high) << 32)),
-                                           -64));
+            lua_pushnumber(
+                lua, std::ldexp(static_cast<double>(low | (static_cast<std::uint64_t>(high) << 32)),
+                                -64));
             return 1;
         }
         case 1: {
@@ -173,7 +183,8 @@ int math_random(lua_State* lua) {
             std::int32_t lower = detail::check_luau_int(lua, 1);
             std::int32_t upper = detail::check_luau_int(lua, 2);
             luaL_argcheck(lua, lower <= upper, 2, "interval is empty");
-            std::uint32_t span = static_cast<std::uint32_t>(upper) - static_cast<std::uint32_t>(lower);
+            std::uint32_t span =
+                static_cast<std::uint32_t>(upper) - static_cast<std::uint32_t>(lower);
             luaL_argcheck(lua, span < UINT32_MAX, 2, "interval is too large");
             std::uint64_t x = static_cast<std::uint64_t>(span + 1) * pcg32_next(state);
             lua_pushinteger(lua, static_cast<std::int32_t>(static_cast<std::uint32_t>(
@@ -218,6 +229,46 @@ return function(...)
 end
 )lua";
 
+// min and max of two numbers in Lua that LuaJIT compiles; other calls go to the natives.
+constexpr const char* k_extremes = R"lua(
+local extreme, name, type = ...
+local select = select
+if name == "max" then
+  return function(...)
+    local a, b = ...
+    if select("#", ...) == 2 and type(a) == "number" and type(b) == "number" then
+      if b > a then return b end
+      return a
+    end
+    return extreme(...)
+  end
+end
+return function(...)
+  local a, b = ...
+  if select("#", ...) == 2 and type(a) == "number" and type(b) == "number" then
+    if b < a then return b end
+    return a
+  end
+  return extreme(...)
+end
+)lua";
+
+// noise of numbers calls `perlin` through LuaJIT's ffi (a call its compiler makes directly);
+// other calls go to the native.
+constexpr const char* k_noise = R"lua(
+local native, ffi, address, type = ...
+local perlin = ffi.cast("double (*)(double, double, double)", address)
+return function(...)
+  local x, y, z = ...
+  if y == nil then y = 0 end
+  if z == nil then z = 0 end
+  if type(x) == "number" and type(y) == "number" and type(z) == "number" then
+    return (perlin(x, y, z))
+  end
+  return native(...)
+end
+)lua";
+
 bool is_nan(double x) { return std::isnan(x); }
 bool is_inf(double x) { return std::isinf(x); }
 bool is_finite(double x) { return std::isfinite(x); }
@@ -238,6 +289,10 @@ void open_math(lua_State* lua) {
     set_function(lua, -1, "sign", math_sign);
     set_function(lua, -1, "round", math_round);
     set_function(lua, -1, "noise", math_noise);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
+    lua_pushlightuserdata(lua, reinterpret_cast<void*>(&perlin));
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    wrap_in_lua(lua, -4, "noise", k_noise, "=[luau math]", 3);
     set_function(lua, -1, "random", math_random);
     set_function(lua, -1, "randomseed", math_randomseed);
     set_function(lua, -1, "log", math_log);
@@ -251,6 +306,11 @@ void open_math(lua_State* lua) {
                                       static_cast<std::uint64_t>(std::clock()));
     set_function(lua, -1, "min", math_extreme<false>);
     set_function(lua, -1, "max", math_extreme<true>);
+    for (const char* name : {"min", "max"}) {
+        lua_pushstring(lua, name);
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+        wrap_in_lua(lua, -3, name, k_extremes, "=[luau math]", 2);
+    }
     set_function(lua, -1, "lerp", math_lerp);
     set_function(lua, -1, "map", math_map);
     set_function(lua, -1, "isnan", math_is<is_nan>);

@@ -1,24 +1,22 @@
 // Luau's vector: three float components, made with vector.create and read as .x/.y/.z (or
 // .X/.Y/.Z), with arithmetic, equality by value and the vector library. A vector is an FFI cdata
 // of a struct with a metatype, which LuaJIT's compiler keeps in registers; the ffi library
-// itself is an upvalue of this chunk's functions only, out of every script's reach.
+// itself is an upvalue of this chunk's functions only, out of every script's reach. Its hot paths
+// call only what LuaJIT compiles, and never as tail calls (which count against the compiler's
+// unrolling limit: a few vector operations in a loop would keep it from compiling).
 
 #include <string>
 
 #include "lib/luau/runtime/state_impl.h"
 
-extern "C" {
-#include <lualib.h>
-}
-
 namespace luau {
 namespace {
 
 constexpr const char* k_vector_source = R"lua(
-local ffi, text_of = ...
+local ffi, text_of, type, number_meta, string_meta = ...
 local sqrt, floor, ceil, abs, atan2, huge = math.sqrt, math.floor, math.ceil, math.abs, math.atan2,
   math.huge
-local type, select, error, typeof, tonumber, ipairs = type, select, error, typeof, tonumber, ipairs
+local select, error, typeof, tonumber, ipairs = select, error, typeof, tonumber, ipairs
 
 ffi.cdef("typedef struct { const float x, y, z; } luau_vector;")
 local Vector = ffi.typeof("luau_vector")
@@ -33,55 +31,66 @@ end
 
 local function name_of(v)
   if istype(Vector, v) then return "vector" end
-  return typeof(v)
+  return (typeof(v))
 end
 
-local function arith_error(op, a, b)
+-- The error of an operation whose metamethod called this `depth` levels down from the script.
+local function arith_error(op, a, b, depth)
+  local level = (depth or 1) + 2
   local left, right = name_of(a), name_of(b)
-  if left == right then error("attempt to perform arithmetic (" .. op .. ") on " .. left, 3) end
-  error("attempt to perform arithmetic (" .. op .. ") on " .. left .. " and " .. right, 3)
+  if left == right then error("attempt to perform arithmetic (" .. op .. ") on " .. left, level) end
+  error("attempt to perform arithmetic (" .. op .. ") on " .. left .. " and " .. right, level)
 end
 
 local meta = {}
 
 meta.__add = function(a, b)
   if istype(Vector, a) and istype(Vector, b) then
-    return Vector(a.x + b.x, a.y + b.y, a.z + b.z)
+    return (Vector(a.x + b.x, a.y + b.y, a.z + b.z))
   end
   arith_error("add", a, b)
 end
 
 meta.__sub = function(a, b)
   if istype(Vector, a) and istype(Vector, b) then
-    return Vector(a.x - b.x, a.y - b.y, a.z - b.z)
+    return (Vector(a.x - b.x, a.y - b.y, a.z - b.z))
   end
   arith_error("sub", a, b)
 end
 
--- A number scales a vector as a float, as Luau converts it.
+-- A number (or a string that reads as one) scales a vector as a float, as Luau converts it.
+local function scalar(x)
+  if type(x) == "number" then return x end
+  if type(x) == "string" then return tonumber(x) end
+  return nil
+end
+
+-- Called by the metamethod of the operation, two levels down from the script.
 local function scale(op, a, b, f)
   local va, vb = istype(Vector, a), istype(Vector, b)
-  if va and vb then return Vector(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z)) end
-  if va and type(b) == "number" then
-    b = float(b)
-    return Vector(f(a.x, b), f(a.y, b), f(a.z, b))
+  if va and vb then return (Vector(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z))) end
+  local n = va and scalar(b)
+  if n then
+    n = float(n)
+    return (Vector(f(a.x, n), f(a.y, n), f(a.z, n)))
   end
-  if vb and type(a) == "number" then
-    a = float(a)
-    return Vector(f(a, b.x), f(a, b.y), f(a, b.z))
+  n = vb and scalar(a)
+  if n then
+    n = float(n)
+    return (Vector(f(n, b.x), f(n, b.y), f(n, b.z)))
   end
-  arith_error(op, a, b)
+  arith_error(op, a, b, 2)
 end
 
 local function mul(x, y) return x * y end
 local function div(x, y) return x / y end
-local function idiv(x, y) return floor(x / y) end
-meta.__mul = function(a, b) return scale("mul", a, b, mul) end
-meta.__div = function(a, b) return scale("div", a, b, div) end
-meta.__idiv = function(a, b) return scale("idiv", a, b, idiv) end
+local function idiv(x, y) return (floor(x / y)) end
+meta.__mul = function(a, b) return (scale("mul", a, b, mul)) end
+meta.__div = function(a, b) return (scale("div", a, b, div)) end
+meta.__idiv = function(a, b) return (scale("idiv", a, b, idiv)) end
 meta.__mod = function(a, b) arith_error("mod", a, b) end
 meta.__pow = function(a, b) arith_error("pow", a, b) end
-meta.__unm = function(a) return Vector(-a.x, -a.y, -a.z) end
+meta.__unm = function(a) return (Vector(-a.x, -a.y, -a.z)) end
 
 meta.__eq = function(a, b)
   return istype(Vector, a) and istype(Vector, b) and a.x == b.x and a.y == b.y and a.z == b.z
@@ -96,7 +105,7 @@ end
 
 local function key_text(k)
   if type(k) == "string" then return "'" .. k .. "'" end
-  return name_of(k)
+  return (name_of(k))
 end
 
 local upper = { X = "x", Y = "y", Z = "z" }
@@ -109,6 +118,26 @@ meta.__newindex = function(_, k)
   error("attempt to index vector with " .. key_text(k), 2)
 end
 ffi.metatype(Vector, meta)
+
+-- A number or string on the left of an operation asks its own metamethods (the runtime's error
+-- texts) first: with a vector on the right the operation is made here, in Lua that LuaJIT
+-- compiles, and every other operand goes on to the text.
+for _, base in ipairs({ number_meta, string_meta }) do
+  for _, op in ipairs({ "add", "sub", "mul", "div", "mod", "pow" }) do
+    local event = "__" .. op
+    local fallback = base[event]
+    local f = (op == "mul" and mul) or (op == "div" and div)
+    if fallback then
+      base[event] = function(a, b)
+        if istype(Vector, b) then
+          if f then return (scale(op, a, b, f)) end
+          arith_error(op, a, b)
+        end
+        return fallback(a, b)
+      end
+    end
+  end
+end
 
 -- Library argument checks name the library function.
 local function check(v, n, fname)
@@ -139,14 +168,14 @@ function lib.create(...)
   local x, y, z = ...
   x = number(x, 1, "create", count)
   y = number(y, 2, "create", count)
-  if count < 3 then return Vector(x, y, 0) end
-  return Vector(x, y, number(z, 3, "create", count))
+  if count < 3 then return (Vector(x, y, 0)) end
+  return (Vector(x, y, number(z, 3, "create", count)))
 end
 
 -- The library computes in single precision, as Luau does: every product and sum of components
 -- is rounded to a float (one rounding of the exact result, which double arithmetic gives).
 local function dot(ax, ay, az, bx, by, bz)
-  return float(float(float(ax * bx) + float(ay * by)) + float(az * bz))
+  return (float(float(float(ax * bx) + float(ay * by)) + float(az * bz)))
 end
 
 local function crossed(a, b)
@@ -156,25 +185,25 @@ end
 
 function lib.magnitude(v)
   check(v, 1, "magnitude")
-  return float(sqrt(dot(v.x, v.y, v.z, v.x, v.y, v.z)))
+  return (float(sqrt(dot(v.x, v.y, v.z, v.x, v.y, v.z))))
 end
 
 function lib.normalize(v)
   check(v, 1, "normalize")
   local inverse = float(1 / float(sqrt(dot(v.x, v.y, v.z, v.x, v.y, v.z))))
-  return Vector(v.x * inverse, v.y * inverse, v.z * inverse)
+  return (Vector(v.x * inverse, v.y * inverse, v.z * inverse))
 end
 
 function lib.cross(a, b)
   check(a, 1, "cross")
   check(b, 2, "cross")
-  return Vector(crossed(a, b))
+  return (Vector(crossed(a, b)))
 end
 
 function lib.dot(a, b)
   check(a, 1, "dot")
   check(b, 2, "dot")
-  return dot(a.x, a.y, a.z, b.x, b.y, b.z)
+  return (dot(a.x, a.y, a.z, b.x, b.y, b.z))
 end
 
 -- The angle between a and b in radians (in double precision from the float sine and cosine);
@@ -194,7 +223,7 @@ end
 local function each(fname, f)
   return function(v)
     check(v, 1, fname)
-    return Vector(f(v.x), f(v.y), f(v.z))
+    return (Vector(f(v.x), f(v.y), f(v.z)))
   end
 end
 
@@ -223,7 +252,8 @@ function lib.clamp(v, low, high)
         c .. ")", 2)
     end
   end
-  return Vector(clamp(v.x, low.x, high.x), clamp(v.y, low.y, high.y), clamp(v.z, low.z, high.z))
+  return (Vector(clamp(v.x, low.x, high.x), clamp(v.y, low.y, high.y),
+    clamp(v.z, low.z, high.z)))
 end
 
 local function fold(fname, better)
@@ -236,7 +266,7 @@ local function fold(fname, better)
       if better(v.y, y) then y = v.y end
       if better(v.z, z) then z = v.z end
     end
-    return Vector(x, y, z)
+    return (Vector(x, y, z))
   end
 end
 
@@ -249,7 +279,7 @@ function lib.lerp(a, b, t)
   t = float(number(t, 3, "lerp", 3))
   if t == 1 then return b end
   local function part(x, y) return float(x + float(float(y - x) * t)) end
-  return Vector(part(a.x, b.x), part(a.y, b.y), part(a.z, b.z))
+  return (Vector(part(a.x, b.x), part(a.y, b.y), part(a.z, b.z)))
 end
 
 lib.zero = Vector(0, 0, 0)
@@ -273,15 +303,20 @@ void open_vector(lua_State* lua) {
                         "=[luau vector]") != 0) {
         lua_error(lua);
     }
-    lua_pushcfunction(lua, luaopen_ffi);
-    lua_call(lua, 0, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
     lua_pushcfunction(lua, component_text);
-    lua_call(lua, 2, 2);
+    // LuaJIT's own type, which its compiler knows (the library's names vectors).
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    // The metatables of numbers and strings (see open_error_wording).
+    lua_pushnumber(lua, 0);
+    lua_getmetatable(lua, -1);
+    lua_remove(lua, -2);
+    lua_pushliteral(lua, "");
+    lua_getmetatable(lua, -1);
+    lua_remove(lua, -2);
+    lua_call(lua, 5, 2);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_vector_meta_key);
     lua_setglobal(lua, "vector");
-    // Opening ffi may leave it where scripts could find it.
-    lua_pushnil(lua);
-    lua_setglobal(lua, "ffi");
 }
 
 }  // namespace detail

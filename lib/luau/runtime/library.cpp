@@ -126,6 +126,20 @@ void open_library_parts(lua_State* lua) {
         lua_call(lua, 0, 0);
     }
     configure_jit(lua, impl_of(lua).options.jit);
+    // Two parts of LuaJIT's own that only the runtime keeps: ffi (vectors and buffers are made
+    // of it) and debug.getmetatable, which its compiler knows.
+    lua_pushcfunction(lua, luaopen_ffi);
+    lua_call(lua, 0, 1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
+    lua_pushnil(lua);
+    lua_setglobal(lua, "ffi");
+    lua_pushcfunction(lua, luaopen_debug);
+    lua_call(lua, 0, 1);
+    lua_getfield(lua, -1, "getmetatable");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_raw_getmetatable_key);
+    lua_pop(lua, 1);
+    lua_pushnil(lua);
+    lua_setglobal(lua, "debug");
     // LuaJIT's bit library is no Luau global (bit32 takes its place).
     lua_pushnil(lua);
     lua_setglobal(lua, "bit");
@@ -268,7 +282,9 @@ void open_prelude(lua_State* lua) {
     });
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getmetatable_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_vector_meta_key);
-    lua_call(lua, 4, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
+    detail::push_frozen_map(lua);
+    lua_call(lua, 6, 1);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     lua_setglobal(lua, "next");
     lua_insert(lua, -2);

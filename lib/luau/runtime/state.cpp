@@ -129,6 +129,7 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
         std::fputc('\n', stdout);
     };
     auto opened = protected_call(*state, [](lua_State* l) {
+        detail::impl_of(l).vm.locate(l);
         detail::open_libraries(l);
         // Made now, so that pushing them later cannot run out of memory.
         lua_pushcfunction(l, load_job);

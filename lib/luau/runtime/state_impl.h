@@ -12,6 +12,7 @@
 
 #include "lib/luau/runtime/memory.h"
 #include "lib/luau/runtime/state.h"
+#include "lib/luau/runtime/vm_internals.h"
 #include "lib/sys/cpu_clock.h"
 
 extern "C" {
@@ -24,7 +25,8 @@ namespace luau {
 struct State::Impl {
     lua_State* lua = nullptr;
     std::shared_ptr<detail::Anchor> anchor = std::make_shared<detail::Anchor>();
-    detail::Memory memory;  ///< the allocator: its arena, the bytes held and the limit
+    detail::Memory memory;   ///< the allocator: its arena, the bytes held and the limit
+    detail::VmInternals vm;  ///< LuaJIT's collector counts and trace base, where found
     StateOptions options;
     /// The CPU budget that the emitted checks count against (budget.cpp).
     struct Budget {
@@ -61,7 +63,7 @@ struct State::Impl {
     /// The object storage of owned userdata (lua_api.cpp), by address. Its bytes count in
     /// `memory.used`; what is left when the state closes is freed with it.
     std::unordered_map<void*, OwnedBlock> owned;
-    void* host_pointer = nullptr;  ///< the embedding program's (`set_host_pointer`)
+    void* host_pointer = nullptr;    ///< the embedding program's (`set_host_pointer`)
     std::uint64_t random_state = 0;  ///< math.random's generator (lib_math.cpp)
     ~Impl();
 };
@@ -79,6 +81,10 @@ inline constexpr const char* k_plain_next_key = "luau.plainnext";  ///< LuaJIT's
 inline constexpr const char* k_plain_getmetatable_key = "luau.plaingetmetatable";
 inline constexpr const char* k_plain_type_key = "luau.plaintype";
 inline constexpr const char* k_plain_getfenv_key = "luau.plaingetfenv";  ///< LuaJIT's getfenv
+/// LuaJIT's debug.getmetatable: past __metatable, and known to its compiler.
+inline constexpr const char* k_raw_getmetatable_key = "luau.rawgetmetatable";
+/// LuaJIT's ffi library, for the runtime's own Lua (never a script's).
+inline constexpr const char* k_ffi_key = "luau.ffi";
 /// Environments that getfenv or setfenv reached: no imports (weak keys).
 inline constexpr const char* k_unsafe_envs_key = "luau.unsafeenvs";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)

@@ -49,12 +49,32 @@ assert(string.find(random_error("x"), "number expected, got string", 1, true))
 assert(math.noise(0.5) == 0 and math.noise(0.5, 0.5) == -0.25 and math.noise(0.5, 0.5, -0.5) == 0.125)
 assert(math.noise(455.7204209769105, 340.80410508750134, 121.80087666537628) == 0.5010709762573242)
 
+-- noise in a hot loop (compiled) is the same noise; it is NaN past the finite numbers.
+for i = 1, 300 do
+	assert(math.noise(455.7204209769105, 340.80410508750134, 121.80087666537628) == 0.5010709762573242)
+	assert(math.noise(-2 ^ 31 - 0.5, 7.25) == -0.07763671875 and math.noise(1, nil, 3) == 0)
+	local n = math.noise(0 / 0)
+	assert(n ~= n and math.noise(0.3, math.huge) ~= math.noise(0.3, math.huge))
+	assert(math.noise("1.5", 2) == 0.5 and not pcall(math.noise))
+end
+
 -- min and max keep the first argument unless a later one compares past it.
 local nan = 0 / 0
 assert(math.min(1, nan) == 1 and math.max(1, nan) == 1)
 assert(math.min(nan, 2) ~= math.min(nan, 2) and math.max(nan, 2) ~= math.max(nan, 2))
 assert(math.min(3, 1, 2) == 1 and math.max(-1, -3, -2) == -1 and math.min("1", 2) == 1)
 assert(not pcall(math.min) and not pcall(math.max, 1, "x"))
+-- The same in a hot loop (compiled), zeros of both signs kept as given.
+for round = 1, 300 do
+	assert(math.min(1, nan) == 1 and math.max(1, nan) == 1)
+	assert(math.max(nan, 2) ~= math.max(nan, 2))
+	assert(1 / math.max(0, -0) == math.huge and 1 / math.min(-0, 0) == -math.huge)
+	assert(math.max("3", 2) == 3 and math.min(2, "3") == 2)
+	local ok, message = pcall(math.max, nil, 1)
+	assert(not ok and message == "invalid argument #1 to 'max' (number expected, got nil)", message)
+	ok, message = pcall(math.min)
+	assert(not ok and message == "missing argument #1 to 'min' (number expected)", message)
+end
 
 -- lerp is exact at its ends; map takes a value from one range onto another.
 assert(math.lerp(1, 5, 0) == 1 and math.lerp(1, 5, 1) == 5 and math.lerp(1, 5, 0.5) == 3)

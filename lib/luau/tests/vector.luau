@@ -31,6 +31,11 @@ local arithmetic: { { any } } = {
 	{ 6 / v, vector.create(6, 3, 2) },
 	{ v // 2, vector.create(0, 1, 1) },
 	{ -v, vector.create(-1, -2, -3) },
+	-- Strings that read as numbers scale too, on either side.
+	{ "2" * v, vector.create(2, 4, 6) },
+	{ v * "2", vector.create(2, 4, 6) },
+	{ v / "2", vector.create(0.5, 1, 1.5) },
+	{ "0x10" * v, vector.create(16, 32, 48) },
 }
 for i, case in arithmetic do
 	check(case[1], case[2], `arithmetic {i}`)
@@ -88,11 +93,17 @@ local refused: { { any } } = {
 	{ function() return vector.clamp(v, vector.one, vector.zero) end, "max.x must be greater than or equal to min.x" },
 	{ function() return string.format("%s", v) end, "invalid argument #2 to 'format' (string expected, got vector)" },
 	{ function() for _ in v do end end, "attempt to iterate over a vector value" },
+	{ function() return "x" * v end, "attempt to perform arithmetic (mul) on string and vector" },
+	{ function() return {} * v end, "attempt to perform arithmetic (mul) on table and vector" },
+	{ function() return 2 * {} end, "attempt to perform arithmetic (mul) on number and table" },
+	{ function() return 2 ^ v end, "attempt to perform arithmetic (pow) on number and vector" },
 }
 for i, case in refused do
 	local ok, err = pcall(case[1])
 	check(ok, false, `refused {i}`)
 	assert(string.find(err, case[2], 1, true), `refused {i}: {err}`)
+	-- Every one names the script's line.
+	assert(string.find(err, "^[^:]+:%d+: "), `refused {i} has its position: {err}`)
 end
 
 -- The library stays out of reach of changes, and LuaJIT's ffi out of reach altogether.
