@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "lib/base/text.h"
+
 namespace json {
 namespace {
 
@@ -185,24 +187,6 @@ class Reader {
         return code;
     }
 
-    static void append_utf8(std::string& out, char32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     std::expected<void, Error> read_escape(std::string& out) {
         if (at_end()) return fail("EOF while parsing a string");
         switch (take()) {
@@ -253,7 +237,7 @@ class Reader {
             if (*low < 0xDC00 || *low > 0xDFFF) return fail("lone leading surrogate in hex escape");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (*low - 0xDC00);
         }
-        append_utf8(out, cp);
+        base::append_utf8(out, cp);
         return {};
     }
 

@@ -2,6 +2,8 @@
 // The kinds of `apply_op`, each run on the frame's copy of the document. Internal to the
 // studio world operations.
 
+#include <string>
+
 #include "dravo/dravo-studio/doc/ops.h"
 #include "morva/morva-studio/apply_op.h"
 
@@ -31,6 +33,11 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetScript& edit, const EditSche
 KindOutcome apply_kind(StudioDoc& doc, const op::SetManifest& edit, const EditSchema& schema);
 KindOutcome apply_kind(StudioDoc& doc, const op::SetTables& edit, const EditSchema& schema);
 KindOutcome apply_kind(StudioDoc& doc, const op::SetMap& edit, const EditSchema& schema);
+
+/// A refusal at `path`.
+inline std::unexpected<Issue> refuse(std::string path, std::string message) {
+    return std::unexpected(Issue{std::move(path), std::move(message)});
+}
 
 /// The position an insertion uses: `at` when given and within the list, else its end.
 inline std::size_t insert_position(const std::optional<dravo::studio::Index>& at,

@@ -18,10 +18,6 @@ using dravo::package::SceneComponent;
 using dravo::studio::Shared;
 using dravo::studio::StudioEntity;
 
-std::unexpected<Issue> refuse(std::string path, std::string message) {
-    return std::unexpected(Issue{std::move(path), std::move(message)});
-}
-
 std::expected<std::size_t, Issue> find(const StudioDoc& doc, const std::string& id) {
     if (auto found = dravo::studio::find_entity(doc, id)) return *found;
     return refuse(id, fmt::format("no entity \"{}\"", id));
@@ -36,6 +32,14 @@ std::optional<std::size_t> component_position(const StudioEntity& entity, std::s
 
 std::string component_path(const std::string& id, const std::string& component) {
     return fmt::format("{}.{}", id, component);
+}
+
+// The position of the entity's component, or the refusal that the entity has none.
+std::expected<std::size_t, Issue> held_component(const StudioEntity& entity,
+                                                 const std::string& component) {
+    if (auto found = component_position(entity, component)) return *found;
+    return refuse(component_path(entity.id, component),
+                  fmt::format("\"{}\" has no {}", entity.id, component));
 }
 
 // The heading rewrite: a yaw given for a Transform that holds a "rotation" entry becomes a
@@ -123,11 +127,8 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetField& given, const EditSche
     auto index = find(doc, edit.id);
     if (!index) return std::unexpected(std::move(index.error()));
     StudioEntity entity = *doc.entities[*index];
-    const auto component = component_position(entity, edit.component);
-    if (!component) {
-        return refuse(component_path(edit.id, edit.component),
-                      fmt::format("\"{}\" has no {}", edit.id, edit.component));
-    }
+    const auto component = held_component(entity, edit.component);
+    if (!component) return std::unexpected(std::move(component.error()));
     DataValue& stored = entity.components[*component].value;
     if (stored.is_null()) stored = DataValue(DataMap{});
     DataMap* table = stored.as_map();
@@ -173,11 +174,8 @@ KindOutcome apply_kind(StudioDoc& doc, const op::RemoveComponent& edit, const Ed
     auto index = find(doc, edit.id);
     if (!index) return std::unexpected(std::move(index.error()));
     StudioEntity entity = *doc.entities[*index];
-    const auto component = component_position(entity, edit.component);
-    if (!component) {
-        return refuse(component_path(edit.id, edit.component),
-                      fmt::format("\"{}\" has no {}", edit.id, edit.component));
-    }
+    const auto component = held_component(entity, edit.component);
+    if (!component) return std::unexpected(std::move(component.error()));
     DataValue removed = std::move(entity.components[*component].value);
     entity.components.erase(entity.components.begin() + static_cast<std::ptrdiff_t>(*component));
     doc.entities[*index] = Shared<StudioEntity>(std::move(entity));

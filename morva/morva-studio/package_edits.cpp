@@ -23,10 +23,6 @@ using dravo::package::DataMap;
 using dravo::studio::BlockPin;
 using dravo::studio::Shared;
 
-std::unexpected<Issue> refuse(std::string path, std::string message) {
-    return std::unexpected(Issue{std::move(path), std::move(message)});
-}
-
 std::optional<std::size_t> pin_position(const StudioDoc& doc, std::string_view block) {
     for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
         if (doc.blocks[i].name == block) return i;

@@ -188,6 +188,11 @@ void sync_studio_project(Room& room, package::Package package) {
             print(room, "error: " + *text);
         } else if (const auto* update = std::get_if<StudioUpdate>(&patched)) {
             deliver_studio_update(room, *update);
+            // A hand edit the world refused: the rebuild loads the scripts too.
+            if (update->restart) {
+                restart_studio_world(room, false);
+                return;
+            }
         }
         if (scripts_differ) reload_studio_scripts(room, package.scripts);
         return;

@@ -51,6 +51,12 @@ struct SeenFields {
     }
 };
 
+// The text of a string member, or the invalid-type failure at its end.
+std::expected<std::string, json::Error> text_of(const json::Value& field) {
+    if (!field.as_string()) return fail(json::invalid_type(field, json::wanted::string), field.end);
+    return *field.as_string();
+}
+
 }  // namespace
 
 void write_data(std::string& out, const DataValue& value) {
@@ -179,16 +185,15 @@ std::expected<StudioEntity, json::Error> entity_from_dto(const json::Value& valu
         if (!index) return std::unexpected(std::move(index.error()));
         if (!*index) continue;
         const json::Value& field = member.value;
-        if (**index == 0) {
-            if (!field.as_string())
-                return fail(json::invalid_type(field, json::wanted::string), field.end);
-            entity.id = *field.as_string();
-        } else if (**index == 1) {
-            if (field.is_null()) continue;
-            if (!field.as_string())
-                return fail(json::invalid_type(field, json::wanted::string), field.end);
-            entity.folder = *field.as_string();
-        } else {
+        if (**index == 0 || (**index == 1 && !field.is_null())) {
+            auto text = text_of(field);
+            if (!text) return std::unexpected(std::move(text.error()));
+            if (**index == 0) {
+                entity.id = std::move(*text);
+            } else {
+                entity.folder = std::move(*text);
+            }
+        } else if (**index == 2) {
             const json::Object* components = field.as_object();
             if (components == nullptr) {
                 return fail(json::invalid_type(field, json::wanted::map), field.end);
@@ -219,14 +224,12 @@ std::expected<BlockPin, json::Error> pin_from_dto(const json::Value& value) {
         if (!*index) continue;
         const json::Value& field = member.value;
         if (**index == 0) {
-            if (!field.as_string())
-                return fail(json::invalid_type(field, json::wanted::string), field.end);
-            pin.name = *field.as_string();
+            auto text = text_of(field);
+            if (!text) return std::unexpected(std::move(text.error()));
+            pin.name = std::move(*text);
         } else if (**index == 1) {
-            if (const auto* negative = field.as_int()) {
-                (void)negative;
+            if (field.as_int())
                 return fail(json::invalid_value(field, json::wanted::u16), field.end);
-            }
             const auto* number = field.as_uint();
             if (number == nullptr)
                 return fail(json::invalid_type(field, json::wanted::u16), field.end);

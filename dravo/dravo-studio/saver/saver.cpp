@@ -11,8 +11,25 @@ namespace {
 
 using Failure = std::optional<std::string>;
 
-Failure write_scene(const StudioSession& session) {
-    const std::string text = package::scene_json_text(doc_entities(session.doc));
+// The scene's text, rendering only the entities that changed since the last save.
+std::string scene_text(StudioSession& session) {
+    const auto& entities = session.doc.entities;
+    std::vector<std::string> lines;
+    lines.reserve(entities.size());
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        const bool kept =
+            i < session.scene_entities.size() && entities[i].shares(session.scene_entities[i]);
+        lines.push_back(kept ? std::move(session.scene_lines[i])
+                             : package::scene_entity_line(*entities[i]));
+    }
+    std::string text = package::scene_json_from_lines(lines);
+    session.scene_entities = entities;
+    session.scene_lines = std::move(lines);
+    return text;
+}
+
+Failure write_scene(StudioSession& session) {
+    const std::string text = scene_text(session);
     // The scene is rewritten at every save, unless the file already holds these bytes.
     if (auto held = sys::read_file(session.folder / "scene.json"); held && *held == text) {
         return std::nullopt;

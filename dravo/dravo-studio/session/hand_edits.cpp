@@ -32,7 +32,9 @@ PatchResult patch_session_from_disk(StudioSession& session, const StudioDoc& fol
         if (is_restart_kind(op_kind(edit))) continue;
         if (auto mirrored = morva::studio::apply_op_to_world(world, edit, session.live_index);
             !mirrored) {
+            // The world is rebuilt from the saved document, so that it follows the folder.
             update.lines.push_back("studio: world kept its value: " + mirrored.error());
+            update.restart = true;
         }
     }
     session.doc = std::move(patched);

@@ -20,7 +20,8 @@ using PatchResult = std::variant<NothingToPatch, std::string, StudioUpdate>;
 
 /// Takes a hand edit: the edits from `saved_doc` to the folder's document are applied onto
 /// the current document, so that edits still waiting for the saver survive. A refused edit
-/// gives "hand edit not applied: {path}: {message}" and changes nothing.
+/// gives "hand edit not applied: {path}: {message}" and changes nothing. An edit the world
+/// refuses is told and asks for a restart.
 PatchResult patch_session_from_disk(StudioSession& session, const StudioDoc& folder_doc,
                                     morva::world::World& world);
 

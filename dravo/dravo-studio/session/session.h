@@ -61,6 +61,10 @@ struct StudioSession {
     SaveState reported_state;
     /// How the folder is read again, and the manifest checks of its writer.
     package::LoadFolderOptions load_options;
+    /// The scene lines last rendered, for the entities they were rendered from: an entity the
+    /// document still shares keeps its line.
+    std::vector<Shared<StudioEntity>> scene_entities;
+    std::vector<std::string> scene_lines;
 
     /// Live map changes committed since the room last delivered an update.
     std::vector<MapPatch> map_patches;

@@ -83,6 +83,23 @@ TEST_F(HandEditTest, ARefusedHandEditChangesNothing) {
     EXPECT_EQ(session_.version, 2u);
 }
 
+TEST_F(HandEditTest, AHandEditTheWorldRefusesAsksForARestart) {
+    StudioDoc disk = session_.doc;
+    const std::size_t crate = *find_entity(disk, "crate");
+    StudioEntity changed = *disk.entities[crate];
+    changed.components.push_back({"Player", DataValue(DataMap{})});
+    disk.entities[crate] = changed;
+    auto result = patch_session_from_disk(session_, disk, world());
+    ASSERT_TRUE(std::holds_alternative<StudioUpdate>(result));
+    const StudioUpdate& update = std::get<StudioUpdate>(result);
+    ASSERT_EQ(update.lines.size(), 2u);
+    EXPECT_EQ(
+        update.lines[1],
+        "studio: world kept its value: Player is the server's: only a joined player wears it");
+    EXPECT_TRUE(update.restart);
+    EXPECT_EQ(session_.doc, disk);
+}
+
 TEST_F(HandEditTest, Reload) {
     admit(alice);
     op(R"({"op":"set_field","id":"floor","component":"Transform","field":"yaw","value":1})");

@@ -29,23 +29,19 @@ const std::string move_crate =
 
 class StudioRoom : public RoomTest {
   protected:
-    StudioRoom() : RoomTest("studio") {}
+    StudioRoom() : RoomTest("studio", "secret") {}
 
-    void SetUp() override {
+    // An entity that shows an image of the folder.
+    void prepare_folder() override {
         write_file(folder_.path() / "images/hero.png", png_bytes('a'));
         edit_scene(
             "{\"id\": \"spawn\"",
             "{\"id\": \"hero\", \"components\": {\"Sprite\": {\"image\": \"images/hero.png\"}, "
             "\"Transform\": {\"position\": [1, 1, 1]}}},\n    {\"id\": \"spawn\"");
-        auto built = room_new(folder_.load(), folder_.path(), 1, std::string("secret"));
-        ASSERT_TRUE(built) << built.error().front();
-        room_ = std::move(*built);
-        start_ = room_.started_at;
-        room_.clocks.monotonic = [this] { return start_ + elapsed_; };
-        room_.clocks.wall = [this] { return wall_; };
-        auto [sink, events] = net::make_event_channel();
-        sink_ = std::move(sink);
-        events_ = std::move(events);
+    }
+
+    void SetUp() override {
+        RoomTest::SetUp();
         alice_ = connect();
         bob_ = connect();
         for (const net::ConnId editor : {alice_, bob_}) ask(editor, request::Hello{"secret"});
