@@ -18,6 +18,7 @@
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/spectating.h"
@@ -286,6 +287,36 @@ rotate = 0
     input(f.world, ann, {});
     build_act(f.world);
     EXPECT_EQ(read_building(f.world, ann), std::nullopt);
+}
+
+// The plot-claim press goes through the press routing: the build block's handler labels it
+// "Claim plot" while a free plot is aimed at, and `act` offers that plot on the press's tick only.
+TEST(BuildAct, APressRoutedToThePlotHandlerOffersTheAimedPlot) {
+    // Plot A's sign: a board standing 3 m ahead of a player at z = 8 who looks along -z.
+    std::string scene = testing::build_scene;
+    const std::string plot = "{\"Plot\": {\"size\": [8, 8, 8]}";
+    scene.replace(scene.find(plot), plot.size(),
+                  "{\"Plot\": {\"size\": [8, 8, 8], \"sign\": \"sign\"}");
+    scene.replace(scene.rfind("]}"), 2,
+                  ", {\"id\": \"sign\", \"components\": {\"Part\": {\"size\": [2, 3, 0.2]}, "
+                  "\"Transform\": {\"position\": [-10, 1.5, 5]}}}]}");
+    BuildWorld f("auto_claim = false", testing::placeable_rows, scene);
+    const ScriptId ann = f.player("Ann", {-10, 0, 8});
+    world::PlayerRecord* record = world::player_record_of(f.world, ann);
+    record->input = {};
+    EXPECT_EQ(world::first_press_claim(f.world, ann), "Claim plot");
+    f.take_events("build");
+    std::vector<std::string> offered;
+    for (int tick = 0; tick < 3; ++tick) {
+        record->input.interact = 1;  // held: one press, routed on its first tick
+        build_act(f.world);
+        for (const auto& e : f.take_events("build")) offered.push_back(e);
+        ++f.world.tick;
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"PlotOffered " + id(ann) + " " + id(f.plot_a)}));
+    // A player who has a plot is offered none, and the handler claims nothing for it.
+    ASSERT_TRUE(claim_plot(f.world, ann, f.plot_a));
+    EXPECT_EQ(world::first_press_claim(f.world, ann), std::nullopt);
 }
 
 TEST(BuildAct, RequestsPlaceMoveAndRemove) {

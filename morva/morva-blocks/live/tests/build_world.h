@@ -64,11 +64,12 @@ inline const std::string build_scene = R"({"entities": [
 
 /// The build world with its stand-ins.
 struct BuildWorld {
-    explicit BuildWorld(const std::string& build_settings = "", const std::string& rows = placeable_rows)
+    explicit BuildWorld(const std::string& build_settings = "", const std::string& rows = placeable_rows,
+                        const std::string& scene = build_scene)
         : world(save_world(build_blocks +
                                (build_settings.empty() ? "" : "[blocks.build.settings]\n" + build_settings + "\n") +
                                rows,
-                           build_scene)) {
+                           scene)) {
         plot_a = *world::entity_by_name(world, "plot-a");
         plot_b = *world::entity_by_name(world, "plot-b");
         stand_in("inventory", "take", [this](world::World& w, ValueList args) -> BlockCallResult {
