@@ -225,6 +225,36 @@ TEST(BuildPieces, RemovingRefundsAndItsRefusals) {
     EXPECT_EQ(f.coins(bo), 0);
 }
 
+// Paying, consuming and refunding through the inventory and currency blocks themselves.
+TEST(BuildPieces, PaymentsAndRefundsGoThroughTheRealEconomyBlocks) {
+    BuildWorld f("remove_refund = 1", testing::placeable_rows, testing::build_scene, true);
+    const ScriptId ann = f.player("Ann", {-10, 0, -3});
+    claim_plot(f.world, ann, f.plot_a);
+    auto call = [&](const char* block, const char* fn, ValueList args) {
+        auto answer = world::call_block_function(f.world, block, fn, std::move(args));
+        EXPECT_TRUE(answer) << block << "." << fn << ": " << (answer ? "" : answer.error());
+        return answer && *answer ? **answer : Value::integer(-1);
+    };
+    auto balance = [&] { return *call("currency", "balance", {E(ann)}).as_int(); };
+    call("currency", "add", {E(ann), I(7)});
+    const Placeable wall = *placeable_by_id(f.world, "wall"), brick = *placeable_by_id(f.world, "brick");
+    auto piece = place_piece(f.world, ann, wall, ground_pose(wall, -10, 0));
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(balance(), 2);
+    EXPECT_EQ(place_piece(f.world, ann, wall, ground_pose(wall, -12, 0)).error(), RefusalReason::funds);
+    EXPECT_EQ(balance(), 2);
+    remove_by_player(f.world, ann, *piece);
+    EXPECT_EQ(balance(), 7);
+    // A consumed placeable takes its item from the bag, and removing gives it back.
+    EXPECT_EQ(place_piece(f.world, ann, brick, ground_pose(brick, -12, 0)).error(), RefusalReason::funds);
+    call("inventory", "give", {E(ann), S("brick"), I(1)});
+    auto laid = place_piece(f.world, ann, brick, ground_pose(brick, -12, 0));
+    ASSERT_TRUE(laid);
+    EXPECT_EQ(*call("inventory", "count", {E(ann), S("brick")}).as_int(), 0);
+    remove_by_player(f.world, ann, *laid);
+    EXPECT_EQ(*call("inventory", "count", {E(ann), S("brick")}).as_int(), 1);
+}
+
 TEST(BuildPieces, TheRequestGateAdmitsTenASecond) {
     BuildWorld f;
     f.world.tick_hz = 30;
