@@ -39,7 +39,8 @@ std::expected<AppliedEdit, Issue> apply_op(const StudioDoc& doc, const StudioOp&
                                            const EditSchema& schema);
 
 /// Refuses an id that is not 1 to 64 bytes or holds white space: ("{id}", "an id is 1 to 64
-/// bytes with no spaces").
+/// bytes with no spaces"); then one that the folder loader would refuse: ("{id}", "id must
+/// match [a-z0-9-]{1,64}").
 std::optional<Issue> check_entity_id(std::string_view id);
 
 /// Whether a map id is 1 to 32 bytes of a-z, 0-9, "_" and "-".

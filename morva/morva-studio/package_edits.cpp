@@ -10,6 +10,7 @@
 #include "dravo/dravo-package/action_def.h"
 #include "dravo/dravo-package/item_def.h"
 #include "lib/base/text.h"
+#include "morva/morva-tilemap/read.h"
 #include "morva/morva-studio/edit_kinds.h"
 #include "morva/morva-studio/raw_values.h"
 
@@ -277,8 +278,10 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetMap& edit, const EditSchema&
     std::optional<DataValue> stored;
     if (edit.map) {
         stored = sorted_raw_copy(*edit.map);
-        // A map file is one object; the tile-map reader checks the rest when the world loads it.
-        if (!stored->as_map()) return refuse(path, "the map doesn't load");
+        if (auto read = tilemap::parse_map_file(edit.id, *stored); !read) {
+            if (read.error().empty()) return refuse(path, "the map doesn't load");
+            return std::unexpected(std::move(read.error().front()));
+        }
         if (!former && doc.maps.size() >= max_maps) {
             return refuse(path, fmt::format("a game has at most {} maps", max_maps));
         }

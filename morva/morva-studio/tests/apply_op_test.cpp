@@ -35,6 +35,12 @@ TEST(ApplyOp, Refusals) {
          {"a\xe3\x80\x80"
           "b",
           "an id is 1 to 64 bytes with no spaces"}},
+        {"a capital letter",
+         op::AddEntity{{"Door", std::nullopt, {}}, std::nullopt},
+         {"Door", "id must match [a-z0-9-]{1,64}"}},
+        {"an underscore in a new id",
+         op::Rename{"a", "a_b"},
+         {"a_b", "id must match [a-z0-9-]{1,64}"}},
         {"taken id",
          op::AddEntity{{"a", std::nullopt, {}}, std::nullopt},
          {"a", "id \"a\" is taken"}},
@@ -158,7 +164,10 @@ TEST(ApplyOp, Refusals) {
          {"maps/Bad.id.json", "a map id is 1 to 32 of a-z, 0-9, _ and -"}},
         {"a map that is no object",
          op::SetMap{"m2", DataValue(1.0)},
-         {"maps/m2.json", "the map doesn't load"}},
+         {"maps/m2.json: ", "a map file is a JSON object"}},
+        {"a map that does not read",
+         op::SetMap{"m2", map({{"size", list({0.0, 2.0})}})},
+         {"maps/m2.json: size", "each side is a whole number from 1 to 128"}},
         {"delete a missing map",
          op::SetMap{"m2", std::nullopt},
          {"maps/m2.json", "no map has this id"}},
@@ -253,8 +262,8 @@ TEST(ApplyOp, AcceptedKindsAndInverses) {
          op::SetTables{{{"quest_list", DataList{map({{"reward", 2.0}})}}, {"items", DataList{}}}},
          R"({"op":"set_tables","tables":{"items":null,"quest_list":[{"reward":2.0}]}})",
          R"({"op":"set_tables","tables":{"items":null,"quest_list":[{"id":"q1","reward":5.0}]}})"},
-        {"set_map sorts", op::SetMap{"n", map({{"z", 1.0}, {"a", map({{"y", 1.0}, {"b", 2.0}})}})},
-         R"({"op":"set_map","id":"n","map":{"a":{"b":2.0,"y":1.0},"z":1.0}})",
+        {"set_map sorts", op::SetMap{"n", map({{"size", list({2.0, 1.0})}, {"name", DataValue("N")}})},
+         R"({"op":"set_map","id":"n","map":{"name":"N","size":[2.0,1.0]}})",
          R"({"op":"set_map","id":"n"})"},
         {"set_map deletes", op::SetMap{"m", std::nullopt}, R"({"op":"set_map","id":"m"})",
          R"({"op":"set_map","id":"m","map":{"size":[2.0,2.0]}})"},
@@ -337,11 +346,12 @@ TEST(ApplyOp, RenameRewritesReferencesAtAnyDepth) {
 TEST(ApplyOp, MapLimit) {
     const EditSchema schema = small_schema();
     StudioDoc doc = small_doc();
-    for (int i = 0; doc.maps.size() < max_maps; ++i) doc.maps["x" + std::to_string(i)] = map({});
-    auto extra = apply_op(doc, op::SetMap{"new", map({})}, schema);
+    const DataValue small = map({{"size", list({1.0, 1.0})}});
+    for (int i = 0; doc.maps.size() < max_maps; ++i) doc.maps["x" + std::to_string(i)] = small;
+    auto extra = apply_op(doc, op::SetMap{"new", small}, schema);
     ASSERT_FALSE(extra);
     EXPECT_EQ(extra.error(), (Issue{"maps/new.json", "a game has at most 64 maps"}));
-    EXPECT_TRUE(apply_op(doc, op::SetMap{"m", map({})}, schema));
+    EXPECT_TRUE(apply_op(doc, op::SetMap{"m", small}, schema));
 }
 
 }  // namespace
