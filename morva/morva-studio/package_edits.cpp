@@ -10,9 +10,9 @@
 #include "dravo/dravo-package/action_def.h"
 #include "dravo/dravo-package/item_def.h"
 #include "lib/base/text.h"
-#include "morva/morva-tilemap/read.h"
 #include "morva/morva-studio/edit_kinds.h"
 #include "morva/morva-studio/raw_values.h"
+#include "morva/morva-tilemap/read.h"
 
 namespace morva::studio {
 

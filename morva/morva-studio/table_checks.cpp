@@ -60,7 +60,8 @@ Issues check_doc_tables(const StudioDoc& doc, const EditSchema& schema) {
             return dravo::package::parse_item(row, path, out);
         },
         issues);
-    append(issues, world::package::check_items(items, schema.images, "items", blocks::all_kit_hooks()));
+    append(issues,
+           world::package::check_items(items, schema.images, "items", blocks::all_kit_hooks()));
 
     std::vector<dravo::package::BlockTable> tables;
     for (auto& [name, rows] : block_tables_of_doc(doc)) {
