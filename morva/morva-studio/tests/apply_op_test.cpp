@@ -344,6 +344,43 @@ TEST(ApplyOp, RenameRewritesReferencesAtAnyDepth) {
     EXPECT_EQ(removed.error(), (Issue{"d.Link.targets", "refers to \"c\""}));
 }
 
+TEST(ApplyOp, IdsInsideRecords) {
+    EditSchema schema = small_schema();
+    const FieldType stop =
+        FieldType::record({schema::field("at", FieldType::entity(), Value::entity(std::nullopt)),
+                           schema::field("wait", FieldType::number(), Value::number(0))});
+    schema.kinds["Route"] = {
+        schema::field("first", stop, Value::list({})),
+        schema::field("stops", FieldType::list(stop, 8), Value::list({})),
+    };
+    StudioDoc doc = small_doc();
+    auto added = apply_op(
+        doc,
+        op::AddEntity{{"bus",
+                       std::nullopt,
+                       {{"Route", map({{"first", map({{"wait", 1.0}, {"at", DataValue("c")}})},
+                                       {"stops", list({map({{"at", DataValue("b")}}),
+                                                       map({{"at", DataValue("c")}})})}})}}},
+                      std::nullopt},
+        schema);
+    ASSERT_TRUE(added) << issue_text(added.error());
+    doc = added->doc;
+
+    auto removed = apply_op(doc, op::RemoveEntity{"c"}, schema);
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error(), (Issue{"bus.Route.first", "refers to \"c\""}));
+    auto stop_removed = apply_op(doc, op::RemoveEntity{"b"}, schema);
+    ASSERT_FALSE(stop_removed);
+    EXPECT_EQ(stop_removed.error(), (Issue{"bus.Route.stops", "refers to \"b\""}));
+
+    auto renamed = apply_op(doc, op::Rename{"c", "depot"}, schema);
+    ASSERT_TRUE(renamed) << issue_text(renamed.error());
+    const DataValue& route = renamed->doc.entities.back()->components[0].value;
+    EXPECT_EQ(*route.find("first"), map({{"wait", 1.0}, {"at", DataValue("depot")}}));
+    EXPECT_EQ(*route.find("stops"),
+              list({map({{"at", DataValue("b")}}), map({{"at", DataValue("depot")}})}));
+}
+
 TEST(ApplyOp, MapLimit) {
     const EditSchema schema = small_schema();
     StudioDoc doc = small_doc();
