@@ -9,6 +9,7 @@
 
 #include "dravo/dravo-package/action_def.h"
 #include "dravo/dravo-package/item_def.h"
+#include "dravo/dravo-package/name_rules.h"
 #include "lib/base/text.h"
 #include "morva/morva-studio/edit_kinds.h"
 #include "morva/morva-studio/raw_values.h"
@@ -185,6 +186,11 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetScript& edit, const EditSche
     }
     if (!path.ends_with(".luau")) return refuse_path("a script ends in .luau");
     if (!valid_script_path(path)) return refuse_path("a script path stays inside its folder");
+    // The folder loader reads no other name back, so no edit stores one.
+    const std::string_view name = path.substr(7, path.size() - 7 - std::string_view(".luau").size());
+    if (edit.source && !dravo::package::is_plain_name(name, 1, 64, true, "_")) {
+        return refuse_path("script names must match [a-z0-9_]{1,64}.luau");
+    }
     std::optional<std::string> former;
     if (const auto found = doc.scripts.find(edit.path); found != doc.scripts.end()) {
         former = found->second;
