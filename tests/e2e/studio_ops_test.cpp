@@ -15,6 +15,7 @@
 #include "morva/morva-world/package/validate.h"
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/process.h"
+#include "tests/e2e/support/studio_editor.h"
 
 namespace {
 
@@ -22,26 +23,6 @@ namespace fs = std::filesystem;
 namespace request = dravo::net::studio_request;
 namespace answer = dravo::net::studio_answer;
 using namespace std::chrono_literals;
-
-// The next studio answer that is Applied, Rejected or Save, within `limit`.
-std::expected<dravo::net::StudioAnswer, std::string> next_answer(e2e::GameClient& client,
-                                                                 std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        auto message = client.next(std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now()));
-        if (!message) return std::unexpected(message.error());
-        const auto* studio = std::get_if<dravo::net::server_msg::Studio>(&message->kind);
-        if (studio == nullptr) continue;
-        if (std::holds_alternative<answer::Applied>(studio->answer) ||
-            std::holds_alternative<answer::Rejected>(studio->answer) ||
-            std::holds_alternative<answer::Granted>(studio->answer) ||
-            std::holds_alternative<answer::Save>(studio->answer)) {
-            return studio->answer;
-        }
-    }
-    return std::unexpected(std::string("no studio answer"));
-}
 
 std::string read_text(const fs::path& path) {
     std::ifstream in(path);
@@ -70,8 +51,8 @@ class StudioOps : public ::testing::Test {
         ASSERT_TRUE(editor);
         editor_ = std::move(*editor);
         send(request::Hello{"secret"});
-        auto granted = next_answer(*editor_, 5s);
-        ASSERT_TRUE(granted && std::holds_alternative<answer::Granted>(*granted));
+        auto granted = e2e::studio_answer_of<answer::Granted>(*editor_, 5s);
+        ASSERT_TRUE(granted) << granted.error();
     }
     void TearDown() override {
         if (!server_) return;
@@ -87,8 +68,8 @@ class StudioOps : public ::testing::Test {
     // Sends one op and gives the answer to it: "applied" or the refusal's reason.
     std::string edit(std::uint32_t seq, std::string op) {
         send(request::Op{seq, std::move(op)});
-        for (int i = 0; i < 20; ++i) {
-            auto next = next_answer(*editor_, 5s);
+        for (int i = 0; i < 50; ++i) {
+            auto next = e2e::next_studio_answer(*editor_, 5s);
             if (!next) return next.error();
             if (const auto* applied = std::get_if<answer::Applied>(&*next)) {
                 if (applied->seq == seq) return "applied";
@@ -102,10 +83,9 @@ class StudioOps : public ::testing::Test {
     // Waits until the editor hears that the folder is saved.
     bool saved() {
         for (int i = 0; i < 10; ++i) {
-            auto next = next_answer(*editor_, 5s);
-            if (!next) return false;
-            const auto* state = std::get_if<answer::Save>(&*next);
-            if (state != nullptr && state->state == "saved") return true;
+            auto state = e2e::studio_answer_of<answer::Save>(*editor_, 5s);
+            if (!state) return false;
+            if (state->state == "saved") return true;
         }
         return false;
     }
