@@ -40,13 +40,4 @@ std::optional<Issue> check_entity_id(std::string_view id) {
     return std::nullopt;
 }
 
-bool valid_map_id(std::string_view id) {
-    if (id.empty() || id.size() > 32) return false;
-    for (const char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 }  // namespace morva::studio

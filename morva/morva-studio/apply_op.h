@@ -16,6 +16,7 @@
 
 #include "dravo/dravo-studio/doc/doc.h"
 #include "dravo/dravo-studio/doc/ops.h"
+#include "morva/morva-blocks/settings_rules.h"
 #include "morva/morva-studio/edit_schema.h"
 
 namespace morva::studio {
@@ -44,7 +45,7 @@ std::expected<AppliedEdit, Issue> apply_op(const StudioDoc& doc, const StudioOp&
 std::optional<Issue> check_entity_id(std::string_view id);
 
 /// Whether a map id is 1 to 32 bytes of a-z, 0-9, "_" and "-".
-bool valid_map_id(std::string_view id);
+using blocks::valid_map_id;
 
 /// Whether a script path is "{side}/{name}.luau" with a name that stays inside its folder.
 bool valid_script_path(std::string_view path);
