@@ -7,6 +7,7 @@
 #include "morva/morva-world/scene/body_lookups.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-world/scene/tests/stock_models.h"
 
 namespace morva::world::scene {
 namespace {
@@ -37,7 +38,7 @@ TEST(StockInstall, RefitsStockPartsAndWarnsOfMissingReferences) {
     ASSERT_NE(f.world.store.get<PartBody>(crate), nullptr) << "no library yet: its own box";
 
     StockLibrary library;
-    library.models.push_back({"flower", {1, 1, 1}, ColliderKind::None, {1, 1, 1}, {}, {}});
+    library.models.push_back(testing::stock_model("flower", {1, 1, 1}, NoCollider{}));
     install_stock_library(f.world, library);
     EXPECT_EQ(f.world.store.get<PartBody>(crate), nullptr) << "a model without collider";
     EXPECT_EQ(check_stock_usage(f.world),
@@ -52,7 +53,7 @@ TEST(StockInstall, CountsShownModels) {
     StockLibrary library;
     for (int i = 0; i < 151; ++i) {
         library.models.push_back(
-            {"m" + std::to_string(i), {1, 1, 1}, ColliderKind::Box, {1, 1, 1}, {}, {}});
+            testing::stock_model("m" + std::to_string(i), {1, 1, 1}, BoxCollider{{1, 1, 1}}));
     }
     insert_stock_library(world, library);
     for (ScriptId id = 1; id <= 801; ++id) {
