@@ -48,6 +48,48 @@ TEST(StockInstall, RefitsStockPartsAndWarnsOfMissingReferences) {
               }));
 }
 
+TEST(StockInstall, PartsFlatOnAnAxisStillGetBodies) {
+    // A hull fitted to a zero axis collapses onto a plane; the part's compound keeps its box
+    // pieces (raised to a sliver) and the world goes on stepping.
+    PhysicsWorldFixture f;
+    StockLibrary library;
+    library.models.push_back(testing::stock_model(
+        "ramp", {2, 1, 4},
+        PiecesCollider{{dravo::stock3d::BoxPiece{{0, -0.45f, 0}, {1, 0.05f, 2}},
+                        dravo::stock3d::HullPiece{{{-1, -0.5f, -2},
+                                                   {1, -0.5f, -2},
+                                                   {-1, -0.5f, 2},
+                                                   {1, -0.5f, 2},
+                                                   {-1, 0.5f, 2},
+                                                   {1, 0.5f, 2}}}}}));
+    library.models.push_back(testing::stock_model(
+        "wedge", {2, 1, 4},
+        PiecesCollider{{dravo::stock3d::HullPiece{
+            {{-1, -0.5f, -2}, {1, -0.5f, -2}, {-1, -0.5f, 2}, {1, 0.5f, 2}}}}}));
+    install_stock_library(f.world, library);
+    const struct {
+        const char* model;
+        Vec3 size;
+    } cases[] = {{"ramp", {2, 0, 4}}, {"ramp", {0, 1, 0}}, {"wedge", {2, 0, 4}}};
+    ScriptId id = 10;
+    for (const auto& c : cases) {
+        Part part;
+        part.size = c.size;
+        const ecs::Entity entity = f.part_at(++id, {0, 5, 0}, part);
+        f.world.store.insert(entity, PartModel{c.model, {}});
+        build_parts(f.world, id);
+        const PartBody* body = f.world.store.get<PartBody>(entity);
+        ASSERT_NE(body, nullptr) << c.model;
+        const physics::Bounds bounds = f.world.physics->body_bounds(body->body);
+        for (float v : {bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y,
+                        bounds.max.z}) {
+            EXPECT_TRUE(std::isfinite(v)) << c.model;
+        }
+        EXPECT_LE(bounds.max.y - bounds.min.y, 0.01f + c.size.y) << c.model;
+    }
+    f.world.physics->step_physics(1.0f / 30);
+}
+
 TEST(StockInstall, CountsShownModels) {
     World world;
     StockLibrary library;
