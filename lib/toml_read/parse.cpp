@@ -80,6 +80,9 @@ Node new_table(Position at, std::uint8_t flags) {
     return node;
 }
 
+// Room for the keys of a root table, so that filling it rarely moves its entries.
+constexpr std::size_t usual_keys = 16;
+
 // Closes an inline value and every table and array inside it to later additions.
 void freeze(Node& node) {
     node.flags |= frozen;
@@ -94,6 +97,7 @@ public:
     std::expected<Node, Problem> run() {
         if (!check_utf8()) return std::unexpected(std::move(*problem_));
         Node root = new_table({1, 1}, by_header);
+        root.entries.reserve(usual_keys);
         Node* current = &root;
         std::size_t current_depth = 0;
         while (!problem_) {
@@ -287,7 +291,7 @@ private:
             fail(at, span, fmt::format("keys and values nest more than {} levels", max_depth));
             return nullptr;
         }
-        const std::vector<std::string> path = texts(parts);
+        auto path_to = [&](std::size_t count) { return joined(texts(parts), count); };
         Node* table = &root;
         for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
             Node* next = find_child(*table, parts[k].text);
@@ -301,7 +305,7 @@ private:
             }
             if (next->kind != Kind::table || (next->flags & frozen)) {
                 fail(parts[k].at, parts[k].span,
-                     fmt::format("`{}` is not a table that can be extended", joined(path, k + 1)));
+                     fmt::format("`{}` is not a table that can be extended", path_to(k + 1)));
                 return nullptr;
             }
             table = next;
@@ -324,9 +328,12 @@ private:
             if (existing->kind != Kind::array || !(existing->flags & tables) ||
                 (existing->flags & frozen)) {
                 fail(at, span,
-                     fmt::format("`{}` is not an array of tables", joined(path, path.size())));
+                     fmt::format("`{}` is not an array of tables", path_to(parts.size())));
                 return nullptr;
             }
+            // The elements of one array of tables are records alike: room for as many keys
+            // as the last one had.
+            element.entries.reserve(existing->items.empty() ? 0 : existing->items.back().entries.size());
             existing->items.push_back(std::move(element));
             return &existing->items.back();
         }
@@ -336,7 +343,7 @@ private:
             return &added;
         }
         if (existing->kind != Kind::table || !(existing->flags & implicit)) {
-            fail(at, span, fmt::format("table `{}` is defined twice", joined(path, path.size())));
+            fail(at, span, fmt::format("table `{}` is defined twice", path_to(parts.size())));
             return nullptr;
         }
         existing->flags = by_header;
@@ -433,6 +440,7 @@ private:
                         fmt::format("keys and values nest more than {} levels", max_depth));
         }
         out.kind = Kind::array;
+        out.items.reserve(4);
         ++i_;
         while (true) {
             skip_blank_lines();
@@ -552,8 +560,14 @@ private:
             if (control_in_string(c)) {
                 return fail(position(), 1, "control characters must be escaped in strings");
             }
-            out += c;
-            ++i_;
+            // The run of plain characters up to the next quote, escape or control character.
+            std::size_t end = i_ + 1;
+            while (end < s_.size() && s_[end] != '"' && s_[end] != '\\' &&
+                   !control_in_string(s_[end])) {
+                ++end;
+            }
+            out.append(s_.substr(i_, end - i_));
+            i_ = end;
         }
     }
 
@@ -696,7 +710,49 @@ private:
         return true;
     }
 
+    // The common forms, decimal integers and floats without a plus sign or underscores, read
+    // straight from the text; false leaves every other form to `number`.
+    static bool plain_decimal(std::string_view t, Node& out) {
+        std::size_t i = t[0] == '-' ? 1 : 0;
+        const std::size_t digits = i;
+        while (i < t.size() && is_digit(t[i])) ++i;
+        if (i == digits || (t[digits] == '0' && i - digits > 1)) return false;
+        bool is_float = false;
+        if (i < t.size() && t[i] == '.') {
+            const std::size_t fraction = ++i;
+            while (i < t.size() && is_digit(t[i])) ++i;
+            if (i == fraction) return false;
+            is_float = true;
+        }
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            ++i;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+            const std::size_t exponent = i;
+            while (i < t.size() && is_digit(t[i])) ++i;
+            if (i == exponent) return false;
+            is_float = true;
+        }
+        if (i != t.size()) return false;
+        const char* first = t.data();
+        const char* last = t.data() + t.size();
+        if (!is_float) {
+            std::int64_t value = 0;
+            const auto [end, ec] = std::from_chars(first, last, value);
+            if (ec != std::errc{} || end != last) return false;
+            out.kind = Kind::integer;
+            out.integer = value;
+            return true;
+        }
+        double value = 0;
+        const auto [end, ec] = std::from_chars(first, last, value);
+        if (ec != std::errc{} || end != last) return false;
+        out.kind = Kind::floating;
+        out.floating = value;
+        return true;
+    }
+
     bool number(std::string_view t, Node& out) {
+        if (plain_decimal(t, out)) return true;
         const Position at = position();
         const std::size_t span = t.size();
         auto invalid = [&] { return fail(at, span, "invalid number"); };
