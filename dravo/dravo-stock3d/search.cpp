@@ -41,7 +41,9 @@ constexpr bool ascii_alnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // What a byte is to the word cutting: a cut, a letter or digit of ASCII, or part of a non-ASCII
 // character; and its ASCII lower case.
@@ -88,8 +90,8 @@ bool has_word_beginning(std::string_view text, std::string_view prefix, TextWord
     return scratch.any_begins_with(prefix);
 }
 
-bool words_match(const Prepared& p, TextWords& scratch, std::string_view id,
-                 std::string_view name, std::span<const std::string> tags) {
+bool words_match(const Prepared& p, TextWords& scratch, std::string_view id, std::string_view name,
+                 std::span<const std::string> tags) {
     for (const std::string& w : p.words) {
         bool found = has_word_beginning(id, w, scratch) || has_word_beginning(name, w, scratch);
         for (std::size_t t = 0; !found && t < tags.size(); ++t) {

@@ -30,8 +30,8 @@ using Unsigned = unsigned __int128;
 constexpr Unsigned int_max = (Unsigned(1) << 127) - 1;
 
 bool is_bare_key_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -91,7 +91,7 @@ void freeze(Node& node) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view text) : s_(text) {}
 
     std::expected<Node, Problem> run() {
@@ -124,7 +124,7 @@ public:
         return root;
     }
 
-private:
+  private:
     std::string_view s_;
     std::size_t i_ = 0;
     std::uint32_t line_ = 1;
@@ -135,9 +135,7 @@ private:
     char peek(std::size_t ahead = 0) const {
         return i_ + ahead < s_.size() ? s_[i_ + ahead] : '\0';
     }
-    Position position() const {
-        return {line_, static_cast<std::uint32_t>(i_ - line_start_ + 1)};
-    }
+    Position position() const { return {line_, static_cast<std::uint32_t>(i_ - line_start_ + 1)}; }
     Position position_of(std::size_t offset) const {
         return {line_, static_cast<std::uint32_t>(offset - line_start_ + 1)};
     }
@@ -169,9 +167,8 @@ private:
             }
             std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
             if (n == 0 || i + n > s_.size() || !base::is_valid_utf8(s_.substr(i, n))) {
-                problem_ = Problem{{line, static_cast<std::uint32_t>(i - line_start + 1)},
-                                   1,
-                                   "invalid UTF-8"};
+                problem_ = Problem{
+                    {line, static_cast<std::uint32_t>(i - line_start + 1)}, 1, "invalid UTF-8"};
                 return false;
             }
             i += n;
@@ -333,7 +330,8 @@ private:
             }
             // The elements of one array of tables are records alike: room for as many keys
             // as the last one had.
-            element.entries.reserve(existing->items.empty() ? 0 : existing->items.back().entries.size());
+            element.entries.reserve(
+                existing->items.empty() ? 0 : existing->items.back().entries.size());
             existing->items.push_back(std::move(element));
             return &existing->items.back();
         }
@@ -370,8 +368,7 @@ private:
                 into = &add_child(*into, parts[k].text, new_table(parts[k].at, by_dotted));
                 continue;
             }
-            if (next->kind != Kind::table || !(next->flags & by_dotted) ||
-                (next->flags & frozen)) {
+            if (next->kind != Kind::table || !(next->flags & by_dotted) || (next->flags & frozen)) {
                 return fail(parts[k].at, parts[k].span,
                             fmt::format("`{}` is not a table that dotted keys can extend",
                                         joined(texts(parts), k + 1)));
@@ -397,11 +394,11 @@ private:
         const char c = peek();
         if (c == '"') {
             out.kind = Kind::string;
-            ok = peek(1) == '"' && peek(2) == '"' ? multiline_basic(out.text)
+            ok = peek(1) == '"' && peek(2) == '"' ? multiline(out.text, '"')
                                                   : basic_string(out.text);
         } else if (c == '\'') {
             out.kind = Kind::string;
-            ok = peek(1) == '\'' && peek(2) == '\'' ? multiline_literal(out.text)
+            ok = peek(1) == '\'' && peek(2) == '\'' ? multiline(out.text, '\'')
                                                     : literal_string(out.text);
         } else if (c == '[') {
             ok = array(out, depth);
@@ -507,14 +504,30 @@ private:
         const char c = peek();
         ++i_;
         switch (c) {
-            case 'b': out += '\b'; return true;
-            case 't': out += '\t'; return true;
-            case 'n': out += '\n'; return true;
-            case 'f': out += '\f'; return true;
-            case 'r': out += '\r'; return true;
-            case 'e': out += '\x1b'; return true;
-            case '"': out += '"'; return true;
-            case '\\': out += '\\'; return true;
+            case 'b':
+                out += '\b';
+                return true;
+            case 't':
+                out += '\t';
+                return true;
+            case 'n':
+                out += '\n';
+                return true;
+            case 'f':
+                out += '\f';
+                return true;
+            case 'r':
+                out += '\r';
+                return true;
+            case 'e':
+                out += '\x1b';
+                return true;
+            case '"':
+                out += '"';
+                return true;
+            case '\\':
+                out += '\\';
+                return true;
             case 'u':
             case 'U': {
                 const int digits = c == 'u' ? 4 : 8;
@@ -609,25 +622,28 @@ private:
         return true;
     }
 
-    bool multiline_basic(std::string& out) {
+    // A multi-line string: basic (`"""`, with escapes and line-ending backslashes) or literal
+    // (`'''`, taken as written). A line end right after the opening quotes is dropped.
+    bool multiline(std::string& out, char quote) {
+        const bool basic = quote == '"';
         const Position at = position();
         i_ += 3;
         newline();
         while (true) {
             if (at_end()) return fail(at, 3, "unterminated string");
             const char c = peek();
-            if (c == '"') {
+            if (c == quote) {
                 bool closed = false;
-                if (!closing_quotes('"', out, closed)) return false;
+                if (!closing_quotes(quote, out, closed)) return false;
                 if (closed) return true;
                 continue;
             }
-            if (c == '\\') {
+            if (basic && c == '\\') {
                 // A backslash at a line's end trims the line end and the blanks after it.
                 std::size_t j = i_ + 1;
                 while (j < s_.size() && (s_[j] == ' ' || s_[j] == '\t')) ++j;
-                if (j < s_.size() && (s_[j] == '\n' || (s_[j] == '\r' && j + 1 < s_.size() &&
-                                                        s_[j + 1] == '\n'))) {
+                if (j < s_.size() &&
+                    (s_[j] == '\n' || (s_[j] == '\r' && j + 1 < s_.size() && s_[j + 1] == '\n'))) {
                     i_ = j;
                     while (true) {
                         skip_blanks();
@@ -643,32 +659,9 @@ private:
                 continue;
             }
             if (control_in_string(c)) {
-                return fail(position(), 1, "control characters must be escaped in strings");
-            }
-            out += c;
-            ++i_;
-        }
-    }
-
-    bool multiline_literal(std::string& out) {
-        const Position at = position();
-        i_ += 3;
-        newline();
-        while (true) {
-            if (at_end()) return fail(at, 3, "unterminated string");
-            const char c = peek();
-            if (c == '\'') {
-                bool closed = false;
-                if (!closing_quotes('\'', out, closed)) return false;
-                if (closed) return true;
-                continue;
-            }
-            if (newline()) {
-                out += '\n';
-                continue;
-            }
-            if (control_in_string(c)) {
-                return fail(position(), 1, "control characters are not allowed in strings");
+                return fail(position(), 1,
+                            basic ? "control characters must be escaped in strings"
+                                  : "control characters are not allowed in strings");
             }
             out += c;
             ++i_;
@@ -679,9 +672,7 @@ private:
     // a date-time (a blank followed by a time joins a date to it).
     std::string_view token() const {
         std::size_t j = i_;
-        auto part = [&](char c) {
-            return is_bare_key_char(c) || c == '+' || c == '.' || c == ':';
-        };
+        auto part = [&](char c) { return is_bare_key_char(c) || c == '+' || c == '.' || c == ':'; };
         while (j < s_.size() && part(s_[j])) ++j;
         // "1979-05-27 07:32:00": a date, one blank, then a time.
         if (j - i_ == 10 && s_[i_ + 4] == '-' && j + 3 < s_.size() && s_[j] == ' ' &&
@@ -771,7 +762,8 @@ private:
             if (negative) out.floating = -out.floating;
             return true;
         }
-        if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'o' || body[1] == 'b')) {
+        if (body.size() > 2 && body[0] == '0' &&
+            (body[1] == 'x' || body[1] == 'o' || body[1] == 'b')) {
             if (signed_) return invalid();
             const int base = body[1] == 'x' ? 16 : body[1] == 'o' ? 8 : 2;
             std::string digits;
@@ -884,7 +876,8 @@ private:
             }
             exponent = minus ? -parsed : parsed;
         }
-        const std::string_view mantissa(cleaned.data(), e == std::string::npos ? cleaned.size() : e);
+        const std::string_view mantissa(cleaned.data(),
+                                        e == std::string::npos ? cleaned.size() : e);
         long long first = 0;  // power of ten of the first significant digit
         const std::size_t point = mantissa.find('.');
         const std::size_t int_end = point == std::string::npos ? mantissa.size() : point;
@@ -960,8 +953,7 @@ private:
 std::expected<Node, Problem> parse(std::string_view text) { return Parser(text).run(); }
 
 std::string problem_text(std::string_view text, const Problem& problem) {
-    return toml_error_text(text, problem.at.line, problem.at.column, problem.span,
-                           problem.message);
+    return toml_error_text(text, problem.at.line, problem.at.column, problem.span, problem.message);
 }
 
 }  // namespace toml_read

@@ -49,8 +49,7 @@ TEST(RespeltPath, FoldersAndManifests) {
     // Only the last component is respelt.
     t.folder("tovlen_a/x");
     t.folder("tovvlen_a/tovvlen");
-    EXPECT_EQ(resolve_respelt_path(t.root / "tovlen_a" / "tovlen"),
-              t.root / "tovlen_a" / "tovlen");
+    EXPECT_EQ(resolve_respelt_path(t.root / "tovlen_a" / "tovlen"), t.root / "tovlen_a" / "tovlen");
     EXPECT_EQ(resolve_respelt_path(fs::path()), fs::path());
 }
 

@@ -35,7 +35,7 @@ std::vector<Key> mirrored(const std::vector<Key>& keys) {
 }
 
 class Clip {
-public:
+  public:
     Clip(std::string_view id, float seconds, bool loop) {
         clip_.id = std::string(id);
         clip_.seconds = seconds;
@@ -55,7 +55,7 @@ public:
     }
     StockClip take() { return std::move(clip_); }
 
-private:
+  private:
     StockClip clip_;
 };
 
@@ -104,10 +104,10 @@ std::optional<StockClip> emote_or_gesture(std::string_view id) {
     }
     if (id == "wave") {
         return Clip(id, 2, false)
-            .part(P::hand_r, {rest(0), pos(0.3f, {-0.05f, 0.75f, -0.05f}),
-                              pos(0.55f, {0.1f, 0.75f, -0.05f}), pos(0.8f, {-0.08f, 0.75f, -0.05f}),
-                              pos(1.05f, {0.1f, 0.75f, -0.05f}), pos(1.3f, {-0.08f, 0.75f, -0.05f}),
-                              pos(1.55f, {0.05f, 0.75f, -0.05f}), rest(2)})
+            .part(P::hand_r,
+                  {rest(0), pos(0.3f, {-0.05f, 0.75f, -0.05f}), pos(0.55f, {0.1f, 0.75f, -0.05f}),
+                   pos(0.8f, {-0.08f, 0.75f, -0.05f}), pos(1.05f, {0.1f, 0.75f, -0.05f}),
+                   pos(1.3f, {-0.08f, 0.75f, -0.05f}), pos(1.55f, {0.05f, 0.75f, -0.05f}), rest(2)})
             .part(P::head, {rest(0), rot(0.3f, {0, 0, -8}), rot(1.6f, {0, 0, -8}), rest(2)})
             .take();
     }
@@ -170,8 +170,10 @@ std::optional<StockClip> emote_or_gesture(std::string_view id) {
             .part(P::root, {rest(0), pos(0.25f, {0, 0.12f, 0}), rest(0.5f),
                             pos(0.75f, {0, 0.12f, 0}), rest(1)})
             .part(P::body, {rot(0, {0, 0, 10}), rot(0.5f, {0, 0, -10}), rot(1, {0, 0, 10})})
-            .part(P::hand_r, {pos(0, {0, 0.55f, 0}), pos(0.5f, {0, 0.05f, 0}), pos(1, {0, 0.55f, 0})})
-            .part(P::hand_l, {pos(0, {0, 0.05f, 0}), pos(0.5f, {0, 0.55f, 0}), pos(1, {0, 0.05f, 0})})
+            .part(P::hand_r,
+                  {pos(0, {0, 0.55f, 0}), pos(0.5f, {0, 0.05f, 0}), pos(1, {0, 0.55f, 0})})
+            .part(P::hand_l,
+                  {pos(0, {0, 0.05f, 0}), pos(0.5f, {0, 0.55f, 0}), pos(1, {0, 0.05f, 0})})
             .take();
     }
     if (id == "dance2") {
@@ -185,11 +187,13 @@ std::optional<StockClip> emote_or_gesture(std::string_view id) {
     }
     if (id == "dance3") {
         const std::vector<Key> hand{pos(0, {-0.1f, 0.2f, -0.2f}), pos(0.3f, {-0.1f, 0.45f, -0.2f}),
-                                    pos(0.6f, {-0.1f, 0.2f, -0.2f}), pos(0.9f, {-0.1f, 0.45f, -0.2f}),
+                                    pos(0.6f, {-0.1f, 0.2f, -0.2f}),
+                                    pos(0.9f, {-0.1f, 0.45f, -0.2f}),
                                     pos(1.2f, {-0.1f, 0.2f, -0.2f})};
         return Clip(id, 1.2f, true)
-            .part(P::root, {pos(0, {-0.15f, 0, 0}), pos(0.3f, {0, 0.08f, 0}), pos(0.6f, {0.15f, 0, 0}),
-                            pos(0.9f, {0, 0.08f, 0}), pos(1.2f, {-0.15f, 0, 0})})
+            .part(P::root,
+                  {pos(0, {-0.15f, 0, 0}), pos(0.3f, {0, 0.08f, 0}), pos(0.6f, {0.15f, 0, 0}),
+                   pos(0.9f, {0, 0.08f, 0}), pos(1.2f, {-0.15f, 0, 0})})
             .part(P::body, {rot(0, {0, 15, 0}), rot(0.6f, {0, -15, 0}), rot(1.2f, {0, 15, 0})})
             .part(P::hand_r, hand)
             .part(P::hand_l, mirrored(hand))
@@ -199,8 +203,10 @@ std::optional<StockClip> emote_or_gesture(std::string_view id) {
     }
     if (id == "sit" || id == "seated") {
         const bool sit = id == "sit";
-        const std::vector<Key> hand{pos(0, sit ? V{-0.05f, -0.05f, -0.1f} : V{-0.18f, -0.02f, -0.18f})};
-        const Key foot = sit ? both(0, {0, 0.3f, -0.3f}, {60, 0, 0}) : both(0, {0, 0, -0.28f}, {20, 0, 0});
+        const std::vector<Key> hand{
+            pos(0, sit ? V{-0.05f, -0.05f, -0.1f} : V{-0.18f, -0.02f, -0.18f})};
+        const Key foot =
+            sit ? both(0, {0, 0.3f, -0.3f}, {60, 0, 0}) : both(0, {0, 0, -0.28f}, {20, 0, 0});
         return Clip(id, 1, true)
             .part(P::root, {pos(0, {0, sit ? -0.3f : -0.26f, 0})})
             .part(P::foot_r, {foot})
@@ -218,8 +224,8 @@ std::optional<StockClip> emote_or_gesture(std::string_view id) {
             .part(P::hand_l, mirrored(hand))
             .part(P::body, {rest(0, out), rot(0.1f, {8, 0, 0}, out), rot(0.22f, {-22, 0, 0}, in),
                             rest(0.6f)})
-            .part(P::root, {rest(0, out), pos(0.1f, {0, 0.1f, 0}, out), pos(0.22f, {0, -0.1f, 0}, in),
-                            rest(0.6f)})
+            .part(P::root, {rest(0, out), pos(0.1f, {0, 0.1f, 0}, out),
+                            pos(0.22f, {0, -0.1f, 0}, in), rest(0.6f)})
             .take();
     }
     if (id == "raise") {

@@ -33,10 +33,12 @@ std::optional<std::string> check_clip(const dravo::stock3d::StockClip& clip) {
     for (const dravo::stock3d::ClipKey& key : clip.keys) {
         const std::string_view part = dravo::stock3d::clip_part_name(key.part);
         if (!std::isfinite(key.t) || key.t < 0 || key.t > clip.seconds) {
-            return fmt::format("a {} key's t is outside 0..{}", part, number_text_f32(clip.seconds));
+            return fmt::format("a {} key's t is outside 0..{}", part,
+                               number_text_f32(clip.seconds));
         }
         if (!all_within(key.pos, -most_key_pos, most_key_pos)) {
-            return fmt::format("a {} key's pos is outside ±{} m", part, number_text_f32(most_key_pos));
+            return fmt::format("a {} key's pos is outside ±{} m", part,
+                               number_text_f32(most_key_pos));
         }
         if (!all_within(key.rot, -most_key_rot, most_key_rot)) {
             return fmt::format("a {} key's rot is outside ±{} degrees", part,

@@ -12,8 +12,8 @@ namespace morva::avatar {
 /// Longest clip (s), most keys, and the bounds of a key's offsets.
 inline constexpr float most_clip_seconds = 10;
 inline constexpr std::size_t most_clip_keys = 64;
-inline constexpr float most_key_pos = 1;      ///< metres, either sign
-inline constexpr float most_key_rot = 720;    ///< degrees, either sign
+inline constexpr float most_key_pos = 1;    ///< metres, either sign
+inline constexpr float most_key_rot = 720;  ///< degrees, either sign
 inline constexpr float least_key_scale = 0.5f;
 inline constexpr float most_key_scale = 1.5f;
 

@@ -17,13 +17,12 @@ namespace morva::avatar {
 /// The variant names of the look's choices, in index order.
 inline constexpr std::array<std::string_view, 6> eye_names = {"round", "sleepy", "happy",
                                                               "wide",  "wink",   "visor"};
-inline constexpr std::array<std::string_view, 6> hair_names = {"none",  "crop",  "swoop",
-                                                               "buns",  "spiky", "ponytail"};
+inline constexpr std::array<std::string_view, 6> hair_names = {"none", "crop",  "swoop",
+                                                               "buns", "spiky", "ponytail"};
 inline constexpr std::array<std::string_view, 3> build_names = {"classic", "chunky", "slim"};
 inline constexpr std::array<std::string_view, 5> top_names = {"tee", "tank", "long", "hoodie",
                                                               "striped"};
-inline constexpr std::array<std::string_view, 3> bottom_names = {"shorts", "trousers",
-                                                                 "overalls"};
+inline constexpr std::array<std::string_view, 3> bottom_names = {"shorts", "trousers", "overalls"};
 
 /// Entries of the avatar palette; starter bodies take 0 to 23, clothes 0 to 15, hair 24 to 31.
 inline constexpr std::uint8_t palette_size = 32;

@@ -7,16 +7,19 @@
 
 #include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-avatar/clips/check_clip.h"
+#include "morva/morva-avatar/tests/golden.h"
 
 namespace morva::avatar {
 namespace {
 
+using testing::bits;
+
 using dravo::stock3d::ClipPart;
 
-constexpr const char* ids[] = {"bow",   "wave",   "cheer",  "clap",  "laugh",  "point",
-                               "shrug", "salute", "facepalm", "dance1", "dance2", "dance3",
-                               "sit",   "seated", "slam",   "raise", "strike", "cast",
-                               "flinch", "swim",  "air",    "glide", "climb",  "drive"};
+constexpr const char* ids[] = {"bow",    "wave",   "cheer",    "clap",   "laugh",  "point",
+                               "shrug",  "salute", "facepalm", "dance1", "dance2", "dance3",
+                               "sit",    "seated", "slam",     "raise",  "strike", "cast",
+                               "flinch", "swim",   "air",      "glide",  "climb",  "drive"};
 
 TEST(BuiltinClips, LookupsAndLabels) {
     for (const char* id : ids) {
@@ -48,24 +51,58 @@ TEST(BuiltinClips, LengthsPartsAndTimes) {
         {"wave", 2, false, {{P::hand_r, 8}, {P::head, 4}}},
         {"cheer", 1.6f, false, {{P::hand_r, 4}, {P::hand_l, 4}, {P::root, 5}}},
         {"clap", 1.6f, false, {{P::hand_r, 10}, {P::hand_l, 10}}},
-        {"laugh", 1.8f, false, {{P::body, 4}, {P::head, 4}, {P::root, 9}, {P::hand_r, 4}, {P::hand_l, 4}}},
+        {"laugh",
+         1.8f,
+         false,
+         {{P::body, 4}, {P::head, 4}, {P::root, 9}, {P::hand_r, 4}, {P::hand_l, 4}}},
         {"point", 1.5f, false, {{P::hand_r, 4}, {P::body, 4}}},
         {"shrug", 1.2f, false, {{P::hand_r, 4}, {P::hand_l, 4}, {P::head, 4}}},
         {"salute", 1.5f, false, {{P::hand_r, 4}}},
         {"facepalm", 1.6f, false, {{P::hand_r, 4}, {P::head, 4}}},
         {"dance1", 1, true, {{P::root, 5}, {P::body, 3}, {P::hand_r, 3}, {P::hand_l, 3}}},
         {"dance2", 1.6f, true, {{P::root, 3}, {P::hand_r, 1}, {P::hand_l, 1}}},
-        {"dance3", 1.2f, true, {{P::root, 5}, {P::body, 3}, {P::hand_r, 5}, {P::hand_l, 5}, {P::foot_r, 3}, {P::foot_l, 3}}},
-        {"sit", 1, true, {{P::root, 1}, {P::foot_r, 1}, {P::foot_l, 1}, {P::hand_r, 1}, {P::hand_l, 1}}},
-        {"seated", 1, true, {{P::root, 1}, {P::foot_r, 1}, {P::foot_l, 1}, {P::hand_r, 1}, {P::hand_l, 1}}},
+        {"dance3",
+         1.2f,
+         true,
+         {{P::root, 5},
+          {P::body, 3},
+          {P::hand_r, 5},
+          {P::hand_l, 5},
+          {P::foot_r, 3},
+          {P::foot_l, 3}}},
+        {"sit",
+         1,
+         true,
+         {{P::root, 1}, {P::foot_r, 1}, {P::foot_l, 1}, {P::hand_r, 1}, {P::hand_l, 1}}},
+        {"seated",
+         1,
+         true,
+         {{P::root, 1}, {P::foot_r, 1}, {P::foot_l, 1}, {P::hand_r, 1}, {P::hand_l, 1}}},
         {"slam", 0.6f, false, {{P::hand_r, 5}, {P::hand_l, 5}, {P::body, 4}, {P::root, 4}}},
         {"raise", 0.7f, false, {{P::hand_r, 4}, {P::hand_l, 4}, {P::head, 3}, {P::root, 3}}},
         {"strike", 0.4f, false, {{P::hand_r, 4}, {P::body, 4}}},
         {"cast", 0.45f, false, {{P::hand_r, 4}, {P::body, 3}}},
-        {"flinch", 0.35f, false, {{P::body, 3}, {P::head, 3}, {P::root, 3}, {P::hand_r, 3}, {P::hand_l, 3}}},
-        {"swim", 1, true, {{P::body, 1}, {P::hand_r, 3}, {P::hand_l, 3}, {P::foot_r, 3}, {P::foot_l, 3}}},
-        {"air", 1, true, {{P::hand_r, 1}, {P::hand_l, 1}, {P::foot_r, 1}, {P::foot_l, 1}, {P::body, 1}, {P::head, 1}}},
-        {"glide", 1, true, {{P::body, 1}, {P::hand_r, 1}, {P::hand_l, 1}, {P::foot_r, 1}, {P::foot_l, 1}}},
+        {"flinch",
+         0.35f,
+         false,
+         {{P::body, 3}, {P::head, 3}, {P::root, 3}, {P::hand_r, 3}, {P::hand_l, 3}}},
+        {"swim",
+         1,
+         true,
+         {{P::body, 1}, {P::hand_r, 3}, {P::hand_l, 3}, {P::foot_r, 3}, {P::foot_l, 3}}},
+        {"air",
+         1,
+         true,
+         {{P::hand_r, 1},
+          {P::hand_l, 1},
+          {P::foot_r, 1},
+          {P::foot_l, 1},
+          {P::body, 1},
+          {P::head, 1}}},
+        {"glide",
+         1,
+         true,
+         {{P::body, 1}, {P::hand_r, 1}, {P::hand_l, 1}, {P::foot_r, 1}, {P::foot_l, 1}}},
         {"climb", 0.8f, true, {{P::hand_r, 3}, {P::hand_l, 3}}},
         {"drive", 1, true, {{P::hand_r, 1}, {P::hand_l, 1}}},
     };
@@ -81,7 +118,8 @@ TEST(BuiltinClips, LengthsPartsAndTimes) {
         EXPECT_EQ(parts, row.parts) << row.id;
     }
     const StockClip clap = *emote_clip("clap");
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(clap.keys[2].t), std::bit_cast<std::uint32_t>(0.35000002f));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(clap.keys[2].t),
+              std::bit_cast<std::uint32_t>(0.35000002f));
     EXPECT_EQ(clap.keys[2].pos[0], -0.42f);
     const StockClip laugh = *emote_clip("laugh");
     EXPECT_EQ(laugh.keys[8 + 3].t, 0.45000002f);
@@ -136,20 +174,17 @@ TEST(CheckClip, FirstProblemOnly) {
         {"no keys", clip(1), std::nullopt},
         {"late key", clip(1.5f, {key(P::hand_r, 2)}), "a hand_r key's t is outside 0..1.5"},
         {"early key", clip(1, {key(P::hand_l, -0.1f)}), "a hand_l key's t is outside 0..1"},
-        {"edges", clip(1, {key(P::root, 1, {1, -1, 1}, {720, -720, 0}, {0.5f, 1.5f, 1})}), std::nullopt},
+        {"edges", clip(1, {key(P::root, 1, {1, -1, 1}, {720, -720, 0}, {0.5f, 1.5f, 1})}),
+         std::nullopt},
         {"far", clip(1, {key(P::head, 0, {0, 1.0000001f, 0})}), "a head key's pos is outside ±1 m"},
-        {"turned", clip(1, {key(P::root, 0, {}, {721, 0, 0})}), "a root key's rot is outside ±720 degrees"},
+        {"turned", clip(1, {key(P::root, 0, {}, {721, 0, 0})}),
+         "a root key's rot is outside ±720 degrees"},
         {"squashed", clip(1, {key(P::foot_l, 0, {}, {}, {1, 0.49f, 1})}),
          "a foot_l key's scale is outside 0.5..1.5"},
-        {"not a number pos", clip(1, {key(P::body, 0, {NAN, 0, 0})}), "a body key's pos is outside ±1 m"},
+        {"not a number pos", clip(1, {key(P::body, 0, {NAN, 0, 0})}),
+         "a body key's pos is outside ±1 m"},
     };
     for (const Case& c : cases) EXPECT_EQ(check_clip(c.clip), c.message) << c.name;
-}
-
-std::string bits(float f) {
-    std::ostringstream out;
-    out << std::hex << std::bit_cast<std::uint32_t>(f);
-    return out.str();
 }
 
 TEST(BuiltinClips, Golden) {
@@ -166,11 +201,7 @@ TEST(BuiltinClips, Golden) {
             out << "\n";
         }
     }
-    const std::string path = std::string(TOVLEN_SOURCE_DIR) + "/morva/morva-avatar/tests/clips.golden";
-    if (std::getenv("TOVLEN_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << out.str();
-    std::stringstream want;
-    want << std::ifstream(path, std::ios::binary).rdbuf();
-    EXPECT_EQ(out.str(), want.str());
+    testing::expect_golden(out.str(), "clips.golden");
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include "morva/morva-avatar/starter/accessories.h"
 #include "morva/morva-avatar/starter/avatar_fields.h"
 #include "morva/morva-avatar/starter/starter_draw.h"
+#include "morva/morva-avatar/tests/golden.h"
 
 namespace morva::avatar {
 namespace {
+
+using testing::bits;
 
 using schema::Value;
 
@@ -90,15 +93,16 @@ TEST(StarterAvatar, PicksTakeOneStep) {
 
 TEST(StarterAvatar, ValuesOfALook) {
     const schema::ValueList defaults = avatar_values(default_avatar_look(), 0);
-    const schema::ValueList want = {Value::integer(7),     Value::enumeration(0), Value::string(""),
-                                    Value::string(""),     Value::string(""),     Value::integer(0),
-                                    Value::string(""),     Value::integer(2),     Value::integer(15),
-                                    Value::enumeration(2), Value::integer(7),     Value::enumeration(0),
-                                    Value::enumeration(0), Value::enumeration(0)};
+    const schema::ValueList want = {
+        Value::integer(7),     Value::enumeration(0), Value::string(""), Value::string(""),
+        Value::string(""),     Value::integer(0),     Value::string(""), Value::integer(2),
+        Value::integer(15),    Value::enumeration(2), Value::integer(7), Value::enumeration(0),
+        Value::enumeration(0), Value::enumeration(0)};
     EXPECT_EQ(defaults, want);
     const std::vector<schema::FieldDef> fields = avatar_fields();
     ASSERT_EQ(fields.size(), 14u);
-    for (std::size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i].default_value, want[i]) << i;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i].default_value, want[i]) << i;
     EXPECT_EQ(fields[5].name, "badge");
     EXPECT_EQ(fields[13].name, "bottom");
     AvatarLook l = default_avatar_look();
@@ -107,12 +111,6 @@ TEST(StarterAvatar, ValuesOfALook) {
     EXPECT_EQ(values[5], Value::integer(255));
     EXPECT_EQ(values[2], Value::string("not_in_the_catalogue"));
     EXPECT_EQ(eyes_index(5), 5);
-}
-
-std::string bits(float f) {
-    std::ostringstream out;
-    out << std::hex << std::bit_cast<std::uint32_t>(f);
-    return out.str();
 }
 
 // Every row with every shape, floats as their bits: a change to the table shows here.
@@ -146,12 +144,7 @@ TEST(Accessories, TableAndGolden) {
     const AccessoryShape& ear = ACCESSORIES[27].shapes[1];
     EXPECT_EQ(ear.paint.code, 1);
     EXPECT_EQ(ear.offset, (std::array<float, 3>{-0.2f, 0.95f, 0}));
-    const std::string path = std::string(TOVLEN_SOURCE_DIR) + "/morva/morva-avatar/tests/accessories.golden";
-    const std::string got = accessories_text();
-    if (std::getenv("TOVLEN_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << got;
-    std::stringstream want;
-    want << std::ifstream(path, std::ios::binary).rdbuf();
-    EXPECT_EQ(got, want.str());
+    testing::expect_golden(accessories_text(), "accessories.golden");
 }
 
 }  // namespace

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "dravo/dravo-package/stock_images.h"
-#include "morva/morva-physics/physics_types.h"
-#include "morva/morva-world/registry/engine_components.h"
 #include "dravo/dravo-stock3d/lookups.h"
 #include "dravo/dravo-stock3d/stock_library.h"
+#include "morva/morva-physics/physics_types.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::scene {
@@ -28,12 +28,12 @@ using dravo::stock3d::fit_collider_to_size;
 using dravo::stock3d::model_mark;
 using dravo::stock3d::NoCollider;
 using dravo::stock3d::PiecesCollider;
+using dravo::stock3d::stock_material_by_id;
+using dravo::stock3d::stock_model_by_id;
 using dravo::stock3d::StockCollider;
 using dravo::stock3d::StockLibrary;
 using dravo::stock3d::StockMaterial;
 using dravo::stock3d::StockModel;
-using dravo::stock3d::stock_material_by_id;
-using dravo::stock3d::stock_model_by_id;
 using physics::Vec3;
 
 /// The package's sprite sheets, in package order (a world resource).

@@ -79,8 +79,8 @@ std::string unique_art_path(std::string_view name, const std::vector<std::string
     std::vector<std::string> pieces;
     for (std::size_t start = 0;;) {
         const auto slash = text.find('/', start);
-        const std::string_view piece =
-            std::string_view(text).substr(start, slash == std::string::npos ? slash : slash - start);
+        const std::string_view piece = std::string_view(text).substr(
+            start, slash == std::string::npos ? slash : slash - start);
         if (auto cleaned = clean_art_part(piece)) pieces.push_back(std::move(*cleaned));
         if (slash == std::string::npos) break;
         start = slash + 1;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/scene/body_lookups.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/scene/stock_resources.h"
@@ -81,8 +81,8 @@ TEST(StockInstall, PartsFlatOnAnAxisStillGetBodies) {
         const PartBody* body = f.world.store.get<PartBody>(entity);
         ASSERT_NE(body, nullptr) << c.model;
         const physics::Bounds bounds = f.world.physics->body_bounds(body->body);
-        for (float v : {bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y,
-                        bounds.max.z}) {
+        for (float v :
+             {bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y, bounds.max.z}) {
             EXPECT_TRUE(std::isfinite(v)) << c.model;
         }
         EXPECT_LE(bounds.max.y - bounds.min.y, 0.01f + c.size.y) << c.model;

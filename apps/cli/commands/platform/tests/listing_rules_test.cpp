@@ -16,7 +16,9 @@ TEST(ListingRules, TagTable) {
         std::expected<Tags, ListingProblem> result;
     };
     const Case cases[] = {
-        {"trimmed, lowered, repeats dropped", {"  Racing ", "racing", "PvP"}, Tags{"racing", "pvp"}},
+        {"trimmed, lowered, repeats dropped",
+         {"  Racing ", "racing", "PvP"},
+         Tags{"racing", "pvp"}},
         {"one byte", {"a"}, std::unexpected(ListingProblem::Length)},
         {"21 bytes", {std::string(21, 'a')}, std::unexpected(ListingProblem::Length)},
         {"20 bytes", {std::string(20, 'a')}, Tags{std::string(20, 'a')}},
@@ -25,9 +27,11 @@ TEST(ListingRules, TagTable) {
         {"an exclamation mark", {"wow!"}, std::unexpected(ListingProblem::Characters)},
         {"one accented letter", {"\xc3\xa9"}, std::unexpected(ListingProblem::Characters)},
         {"the first refusal ends it", {"ok", "x", "a b"}, std::unexpected(ListingProblem::Length)},
-        {"nine distinct", {"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"},
+        {"nine distinct",
+         {"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"},
          std::unexpected(ListingProblem::TooMany)},
-        {"nine with two repeats", {"t1", "t2", "t3", "T1", "t4", "t5", " t2", "t6", "t7"},
+        {"nine with two repeats",
+         {"t1", "t2", "t3", "T1", "t4", "t5", " t2", "t6", "t7"},
          Tags{"t1", "t2", "t3", "t4", "t5", "t6", "t7"}},
         {"no tags", {}, Tags{}},
     };
