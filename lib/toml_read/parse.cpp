@@ -503,31 +503,17 @@ class Parser {
         ++i_;  // the backslash
         const char c = peek();
         ++i_;
+        // The one-letter escapes and what they stand for.
+        constexpr std::pair<char, char> letters[] = {{'b', '\b'}, {'t', '\t'}, {'n', '\n'},
+                                                     {'f', '\f'}, {'r', '\r'}, {'"', '"'},
+                                                     {'\\', '\\'}};
+        for (const auto& [letter, meaning] : letters) {
+            if (c == letter) {
+                out += meaning;
+                return true;
+            }
+        }
         switch (c) {
-            case 'b':
-                out += '\b';
-                return true;
-            case 't':
-                out += '\t';
-                return true;
-            case 'n':
-                out += '\n';
-                return true;
-            case 'f':
-                out += '\f';
-                return true;
-            case 'r':
-                out += '\r';
-                return true;
-            case 'e':
-                out += '\x1b';
-                return true;
-            case '"':
-                out += '"';
-                return true;
-            case '\\':
-                out += '\\';
-                return true;
             case 'u':
             case 'U': {
                 const int digits = c == 'u' ? 4 : 8;

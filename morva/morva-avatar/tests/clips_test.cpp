@@ -7,6 +7,7 @@
 
 #include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-avatar/clips/check_clip.h"
+#include "dravo/dravo-stock3d/builtin.h"
 #include "morva/morva-avatar/tests/golden.h"
 
 namespace morva::avatar {
@@ -36,6 +37,15 @@ TEST(BuiltinClips, LookupsAndLabels) {
     for (const char* none : {"Wave", "dance4", ""}) EXPECT_FALSE(emote_clip(none)) << none;
     EXPECT_TRUE(movement_clip("climb"));
     EXPECT_FALSE(movement_clip("wave"));
+}
+
+TEST(BuiltinClips, TheStockLibrarysHeldItemClipsPassTheCheckToo) {
+    const auto& library = dravo::stock3d::stock3d_library();
+    ASSERT_TRUE(library) << library.error();
+    ASSERT_EQ(library->clips.size(), 150u);
+    for (const StockClip& clip : library->clips) {
+        EXPECT_EQ(check_clip(clip), std::nullopt) << clip.id;
+    }
 }
 
 TEST(BuiltinClips, LengthsPartsAndTimes) {
