@@ -1,5 +1,8 @@
 // Classic interpreter benchmarks (bench/luau/programs/*.luau, each returning its `run`), and the
-// host calls of the old micro programs. One benchmark iteration calls `run` once.
+// host calls of the old micro programs. One benchmark iteration calls `run` once. Programs of
+// Luau's own benchmark folder (*.lua or *.luau that hand their test function to
+// `bench.runCode(test, name)` of a `require`d bench_support module) run too: the environment
+// gives them a `require` whose module keeps that function, and an iteration calls it once.
 //   Layer/<program>:  through luau::State as a script host runs it: sandboxed, a script
 //                     environment, a deadline on the CPU clock and a 64 MiB memory limit.
 //   LuaJIT/<program>: the same emitted code (without budget checks) on a plain LuaJIT state,
@@ -42,6 +45,15 @@ struct Program {
     std::string source;
 };
 
+// The bench_support module that Luau's benchmark programs require: bench.runCode keeps the test
+// function, which the chunk's result (a function) gives back.
+constexpr const char* k_bench_support = R"(
+local handed = nil
+local bench = { runCode = function(f, name) handed = f end }
+require = function() return bench end
+return function() return handed end
+)";
+
 [[noreturn]] void die(const std::string& why) {
     std::fprintf(stderr, "bench_luau: %s\n", why.c_str());
     std::exit(1);
@@ -52,7 +64,7 @@ std::vector<Program> load_programs() {
     const char* folder = std::getenv("TOVLEN_LUAU_BENCH_PROGRAMS");
     if (folder == nullptr) folder = TOVLEN_LUAU_BENCH_PROGRAMS;
     for (const auto& entry : fs::directory_iterator(fs::path(folder))) {
-        if (entry.path().extension() != ".luau") continue;
+        if (entry.path().extension() != ".luau" && entry.path().extension() != ".lua") continue;
         auto source = sys::read_file(entry.path());
         if (!source) die(source.error().to_string());
         programs.push_back({entry.path().stem().string(), std::move(*source)});
@@ -79,11 +91,23 @@ class LayerRun {
         if (!state_->sandbox()) die("sandbox");
         auto env = state_->new_env();
         if (!env) die(env.error().message);
+        auto shim = state_->load(k_bench_support, "bench_support", &*env);
+        if (!shim) die(shim.error().message);
+        auto kept = state_->call(*shim);
+        if (!kept) die(kept.error().message);
         auto chunk = state_->load(program.source, program.name, &*env);
         if (!chunk) die(chunk.error().message);
         auto results = state_->call(*chunk);
         if (!results) die(results.error().message);
-        run_ = std::get<luau::Ref>((*results)[0]);
+        // A program returns its run function, or hands it to bench.runCode.
+        if (!results->empty() && std::holds_alternative<luau::Ref>((*results)[0])) {
+            run_ = std::get<luau::Ref>((*results)[0]);
+        } else {
+            auto handed = state_->call(std::get<luau::Ref>((*kept)[0]));
+            if (!handed || handed->empty() || !std::holds_alternative<luau::Ref>((*handed)[0]))
+                die(program.name + ": no run function and no bench.runCode call");
+            run_ = std::get<luau::Ref>((*handed)[0]);
+        }
     }
     ~LayerRun() { state_->clear_deadline(); }
 
@@ -92,7 +116,8 @@ class LayerRun {
         state_->set_deadline(state_->cpu_time() + std::chrono::seconds(60));
         auto ran = state_->call(run_);
         if (!ran) die(ran.error().message);
-        return ran->empty() ? 0 : std::get<double>((*ran)[0]);
+        const double* number = ran->empty() ? nullptr : std::get_if<double>(&(*ran)[0]);
+        return number ? *number : 0;
     }
 
   private:
@@ -109,6 +134,16 @@ void bench_layer(benchmark::State& bench, const Program* program) {
 
 class PlainRun {
   public:
+    /// True when plain LuaJIT can run `program` (Luau's own programs may use library parts
+    /// that plain LuaJIT lacks).
+    static bool runs(const Program& program) {
+        auto lua_text =
+            luau::compile_to_lua(program.source, program.name, {.budget_checks = false});
+        if (!lua_text) return false;
+        // Only the programs of this folder are written for the comparison.
+        return !program.source.contains("bench.runCode") && !program.source.contains("vector.");
+    }
+
     explicit PlainRun(const Program& program) {
         auto lua_text =
             luau::compile_to_lua(program.source, program.name, {.budget_checks = false});
@@ -125,7 +160,8 @@ class PlainRun {
             " rshift = function(x, n) return bit.rshift(x, n) % 4294967296 end }\n"
             "table.create = table.create or function(n, v) local t = {} if v ~= nil then"
             " for i = 1, n do t[i] = v end end return t end\n"
-            "typeof = type";
+            "typeof = type\n"
+            "require = function() return { runCode = function(f) handed_test = f end } end";
         if (luaL_dostring(lua_, shims) != 0) die(lua_tostring(lua_, -1));
         std::string_view prelude = luau::runtime_prelude();
         if (luaL_loadbuffer(lua_, prelude.data(), prelude.size(), "=prelude") != 0 ||
@@ -141,6 +177,12 @@ class PlainRun {
         lua_pushnil(lua_);  // no checks, so no budget function
         if (lua_pcall(lua_, 2, 1, 0) != 0 || lua_pcall(lua_, 0, 1, 0) != 0)
             die(lua_tostring(lua_, -1));
+        // A program returns its run function, or hands it to bench.runCode.
+        if (!lua_isfunction(lua_, -1)) {
+            lua_pop(lua_, 1);
+            lua_getglobal(lua_, "handed_test");
+            if (!lua_isfunction(lua_, -1)) die(program.name + ": no run function");
+        }
         run_ = luaL_ref(lua_, LUA_REGISTRYINDEX);
     }
     ~PlainRun() { lua_close(lua_); }
@@ -193,6 +235,7 @@ double timed(Run& run) {
 void run_pairs(const std::vector<Program>& programs, int pairs) {
     std::printf("%-12s %10s %10s %6s\n", "program", "layer ms", "plain ms", "ratio");
     for (const Program& program : programs) {
+        if (!PlainRun::runs(program)) continue;
         LayerRun layer(program);
         PlainRun plain(program);
         timed(layer);
@@ -216,6 +259,7 @@ int register_all() {
         using Run = void (*)(benchmark::State&, const Program*);
         for (auto [kind, run] : {std::pair<std::string, Run>{"Layer/", bench_layer},
                                  std::pair<std::string, Run>{"LuaJIT/", bench_luajit}}) {
+            if (kind == "LuaJIT/" && !PlainRun::runs(program)) continue;
             auto* bench =
                 benchmark::RegisterBenchmark((kind + program.name).c_str(), run, &program);
             bench->Unit(benchmark::kMillisecond);

@@ -71,6 +71,15 @@ QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
             EncodedSave encoded = encode_world_document(*world);
             for (auto& line : encoded.errors) out.errors.push_back(std::move(line));
             saves.queue.write_world(std::move(encoded.document), batch);
+        } else {
+            out.world_held_back = true;
+        }
+    }
+    // What the snapshots could not write (entities left out, a world save kept back) is said
+    // with this round.
+    if (host.blocks.take_save_notices) {
+        for (auto& line : host.blocks.take_save_notices(host.world)) {
+            out.errors.push_back(std::move(line));
         }
     }
     saves.last_save_tick = host.world.tick;
@@ -78,19 +87,8 @@ QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
     return out;
 }
 
-std::optional<std::string> missing_snapshots(const RoomSaves& saves, const BlockCalls& blocks) {
-    const bool players =
-        !saves.player_keys.empty() && (!blocks.snapshot_player_save || !blocks.take_leaving_saves);
-    const bool world = saves.world_save_on && !blocks.snapshot_world_save;
-    if (players && world) return "the players and the world";
-    if (players) return "the players";
-    if (world) return "the world";
-    return std::nullopt;
-}
-
 boost::asio::awaitable<bool> save_all(RoomSaves* saves, GameHost& host, TestFeed& feed) {
     if (!saves) co_return true;
-    const std::optional<std::string> missing = missing_snapshots(*saves, host.blocks);
     auto batch = std::make_shared<SaveBatch>();
     for (const auto& line : queue_leaving_saves(*saves, host, save_time_now(), batch)) {
         feed_print(feed, host.world.tick, line);
@@ -98,22 +96,14 @@ boost::asio::awaitable<bool> save_all(RoomSaves* saves, GameHost& host, TestFeed
     QueuedSaves queued = encode_world_save(*saves, host, batch);
     for (const auto& line : queued.errors) feed_print(feed, host.world.tick, line);
     co_await saves->queue.flush();
-    if (batch->failed == 0 && !missing) {
-        feed_print(feed, host.world.tick, "saved");
-        co_return true;
-    }
     if (batch->failed > 0) {
         feed_print(feed, host.world.tick,
                    fmt::format("error: not everything was saved: {} of {} writes failed",
                                batch->failed, batch->writes));
     }
-    if (missing) {
-        feed_print(feed, host.world.tick,
-                   fmt::format("error: not saved: the save block's snapshots of {} are not part "
-                               "of this build",
-                               *missing));
-    }
-    co_return false;
+    const bool all = batch->failed == 0 && !queued.world_held_back;
+    if (all) feed_print(feed, host.world.tick, "saved");
+    co_return all;
 }
 
 }  // namespace dravo::game

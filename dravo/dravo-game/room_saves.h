@@ -41,6 +41,8 @@ bool autosave_due(const morva::world::World& world, std::uint32_t last_save_tick
 struct QueuedSaves {
     std::uint32_t tick = 0;
     std::vector<std::string> errors;
+    /// The world save is on but the save block gave none (its notice says why).
+    bool world_held_back = false;
 };
 
 /// Whether the game uses the save block.
@@ -56,20 +58,15 @@ std::vector<std::string> queue_leaving_saves(RoomSaves& saves, GameHost& host, s
                                              const std::shared_ptr<SaveBatch>& batch = {});
 
 /// Queues the save of every player with a loaded save (ascending player key), then the world
-/// save when it is on, and records the world tick as the last save's.
+/// save when it is on, and records the world tick as the last save's. The save block's notices
+/// of the round (entities left out, a world save kept back) join the error lines.
 QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
                               const std::shared_ptr<SaveBatch>& batch = {});
 
-/// What the save block cannot snapshot because its calls are not installed: "the players"
-/// (players with a save key, but no snapshot or leaving-save call), "the world" (the world save
-/// on, but no world snapshot call), both joined by " and ", or none when nothing is missing.
-std::optional<std::string> missing_snapshots(const RoomSaves& saves, const BlockCalls& blocks);
-
 /// The final save: nothing without a saves record; else every save (the leaving players'
-/// first) is queued and the writer is waited for. "saved" is printed and fed only when every write
-/// succeeded and nothing was left unsnapshotted; otherwise "error: not everything was saved: {} of
-/// {} writes failed" and/or "error: not saved: the save block's snapshots of {} are not part of
-/// this build". Gives whether all was saved.
+/// first) is queued and the writer is waited for. A failed write gives "error: not everything
+/// was saved: {} of {} writes failed"; "saved" is printed and fed only when every write
+/// succeeded and the world save was not held back. Gives whether all was saved.
 boost::asio::awaitable<bool> save_all(RoomSaves* saves, GameHost& host, TestFeed& feed);
 
 }  // namespace dravo::game

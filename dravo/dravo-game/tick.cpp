@@ -85,6 +85,11 @@ TickOutput host_tick(GameHost& host) {
 
     out.lines = std::exchange(host.lines, {});
     for (auto& line : printed) out.lines.push_back(std::move(line));
+    if (host.blocks.take_save_notices) {
+        for (auto& line : host.blocks.take_save_notices(host.world)) {
+            out.lines.push_back(std::move(line));
+        }
+    }
 
     if (host.blocks.tutorial_menu_opened) {
         for (const auto& [player, message] : out.ui) {

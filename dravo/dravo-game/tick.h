@@ -16,7 +16,8 @@ namespace dravo::game {
 struct TickOutput {
     /// Errors raised by scripts during the tick.
     std::vector<script::ScriptError> script_errors;
-    /// The host's queued lines first, then the lines the scripts printed.
+    /// The host's queued lines first, then the lines the scripts printed, then the save
+    /// block's notices.
     std::vector<std::string> lines;
     /// The tick's block events, as the world step drained them.
     std::vector<morva::blocks::BlockEvent> events;

@@ -27,11 +27,12 @@ std::optional<IpAddress> ip_of(const tcp::endpoint& endpoint) {
 class WsListener : public std::enable_shared_from_this<WsListener> {
   public:
     WsListener(tcp::acceptor acceptor, EventSink sink, std::shared_ptr<WsTls> tls,
-               const WsTimeouts& timeouts)
+               const WsTimeouts& timeouts, std::optional<std::uint16_t> loopback_port)
         : acceptor_(std::move(acceptor)),
           sink_(std::move(sink)),
           tls_(std::move(tls)),
           t_(timeouts),
+          loopback_port_(loopback_port),
           retry_(acceptor_.get_executor()) {}
 
     void accept() {
@@ -48,9 +49,10 @@ class WsListener : public std::enable_shared_from_this<WsListener> {
                 const auto peer = peer_error ? std::nullopt : ip_of(remote);
                 if (self->tls_) {
                     serve_ws_tls(std::move(socket), peer, self->sink_, self->t_,
-                                 current_ws_tls(*self->tls_));
+                                 self->loopback_port_, current_ws_tls(*self->tls_));
                 } else {
-                    serve_ws_plain(std::move(socket), peer, self->sink_, self->t_);
+                    serve_ws_plain(std::move(socket), peer, self->sink_, self->t_,
+                                   self->loopback_port_);
                 }
                 self->accept();
             });
@@ -67,6 +69,7 @@ class WsListener : public std::enable_shared_from_this<WsListener> {
     EventSink sink_;
     std::shared_ptr<WsTls> tls_;
     WsTimeouts t_;
+    std::optional<std::uint16_t> loopback_port_;
     asio::steady_timer retry_;
 };
 
@@ -90,8 +93,11 @@ base::Result<WsListening> start_ws_listener(asio::io_context& io, const BindAddr
     }
     const auto local = acceptor.local_endpoint(ec);
     BindAddress bound{local.address().to_string(), local.port()};
+    // A server on a loopback address answers only requests that name it so (DNS rebinding).
+    const auto loopback_port =
+        local.address().is_loopback() ? std::optional(local.port()) : std::nullopt;
     auto listener = std::make_shared<WsListener>(std::move(acceptor), std::move(sink),
-                                                 std::move(tls), timeouts);
+                                                 std::move(tls), timeouts, loopback_port);
     listener->accept();
     return WsListening{std::move(bound), [weak = std::weak_ptr(listener)] {
                            if (auto held = weak.lock()) held->stop();

@@ -77,11 +77,29 @@ asio::awaitable<void> close_ws(WsTlsStream& ws, std::uint16_t code, std::string 
     return close_within(ws, code, std::move(reason), limit);
 }
 
+asio::awaitable<void> close_ws(WsServedPlainStream& ws, std::uint16_t code, std::string reason,
+                               std::chrono::milliseconds limit) {
+    return close_within(ws, code, std::move(reason), limit);
+}
+
+asio::awaitable<void> close_ws(WsServedTlsStream& ws, std::uint16_t code, std::string reason,
+                               std::chrono::milliseconds limit) {
+    return close_within(ws, code, std::move(reason), limit);
+}
+
 asio::awaitable<void> drain_ws_close(WsPlainStream& ws, std::chrono::milliseconds limit) {
     return drain_within(ws, limit);
 }
 
 asio::awaitable<void> drain_ws_close(WsTlsStream& ws, std::chrono::milliseconds limit) {
+    return drain_within(ws, limit);
+}
+
+asio::awaitable<void> drain_ws_close(WsServedPlainStream& ws, std::chrono::milliseconds limit) {
+    return drain_within(ws, limit);
+}
+
+asio::awaitable<void> drain_ws_close(WsServedTlsStream& ws, std::chrono::milliseconds limit) {
     return drain_within(ws, limit);
 }
 

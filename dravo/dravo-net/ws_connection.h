@@ -1,7 +1,9 @@
 #pragma once
 // One WebSocket connection on Beast, plain or over TLS, for the two .cpp files that serve them
 // (it pulls in Beast): an object driven by completion handlers that waits on its socket, its
-// two queues (through a posted wake-up) and its idle deadline, and never on the room.
+// two queues (through a posted wake-up) and its idle deadline, and never on the room. A frame
+// header that declares more than the message limit closes it as a protocol error at once; on
+// a loopback listener an upgrade request for another host gets 421.
 
 #include <boost/asio.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -22,6 +24,7 @@
 #include "dravo/dravo-net/server.h"
 #include "dravo/dravo-net/ws_close_procedure.h"
 #include "dravo/dravo-net/ws_tls_impl.h"
+#include "lib/http/host_rule.h"
 
 namespace dravo::net::ws_detail {
 
@@ -48,9 +51,11 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
 
     template <class... StreamArgs>
     WsConnection(std::optional<IpAddress> peer, EventSink sink, const WsTimeouts& timeouts,
+                 std::optional<std::uint16_t> loopback_port,
                  std::shared_ptr<const TlsConfig> config, StreamArgs&&... stream_args)
         : ws_(std::forward<StreamArgs>(stream_args)...),
           peer_(peer),
+          loopback_port_(loopback_port),
           sink_(std::move(sink)),
           t_(timeouts),
           config_(std::move(config)),
@@ -62,7 +67,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
         if constexpr (tls) {
             beast::get_lowest_layer(ws_).expires_after(t_.tls_handshake);
-            ws_.next_layer().async_handshake(
+            ws_.next_layer().next_layer().async_handshake(
                 asio::ssl::stream_base::server,
                 [self = this->shared_from_this()](beast::error_code ec) {
                     if (!ec) self->read_upgrade();
@@ -82,6 +87,10 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     }
 
     void accept() {
+        if (loopback_port_ &&
+            !::http::names_loopback_host(request_[http::field::host], *loopback_port_)) {
+            return misdirected();
+        }
         const auto origin = request_.find(http::field::origin);
         foreign_origin_ = is_foreign_origin(origin == request_.end()
                                                 ? std::nullopt
@@ -92,6 +101,21 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         ws_.async_accept(request_, [self = this->shared_from_this()](beast::error_code ec) {
             if (!ec) self->registered();
         });
+    }
+
+    // The answer to an upgrade request for another host; the connection then ends unregistered.
+    void misdirected() {
+        auto answer = std::make_shared<http::response<http::string_body>>(
+            http::status::misdirected_request, request_.version());
+        answer->keep_alive(false);
+        answer->prepare_payload();
+        http::async_write(
+            ws_.next_layer(), *answer,
+            [self = this->shared_from_this(), answer](beast::error_code, std::size_t) {
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_send,
+                                                                     ignored);
+            });
     }
 
     void registered() {
@@ -117,6 +141,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         };
         reg_.out.set_notify(wake);
         reg_.close.set_notify(wake);
+        // Called inside a read's completion, before Beast sees the header: the turn is posted.
+        ws_.next_layer().watch(max_message, wake);
         request_ = {};
         buffer_.consume(buffer_.size());
         start_read();
@@ -158,7 +184,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             }
             if (reg_.close.finished()) close_open_ = false;
         }
-        if (read_ready_) {
+        if (read_ready_ || ws_.next_layer().oversized()) {
             read_ready_ = false;
             handle_read();
             if (ended_ || closing_) return;
@@ -182,6 +208,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     }
 
     void handle_read() {
+        if (ws_.next_layer().oversized()) return close_ws(1002, "protocol error", "protocol error");
         const beast::error_code ec = read_result_;
         if (ec) {
             if (ec == websocket::error::closed) return drain_then_end();
@@ -274,8 +301,10 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
 
-    websocket::stream<Next> ws_;
+    websocket::stream<WatchedStream<Next>> ws_;
     std::optional<IpAddress> peer_;
+    /// The listener's port when it listens on a loopback address (the Host rule applies).
+    std::optional<std::uint16_t> loopback_port_;
     EventSink sink_;
     WsTimeouts t_;
     std::shared_ptr<const TlsConfig> config_;

@@ -6,9 +6,11 @@
 namespace dravo::net {
 
 void serve_ws_plain(boost::asio::ip::tcp::socket socket, std::optional<IpAddress> peer,
-                    EventSink sink, const WsTimeouts& timeouts) {
+                    EventSink sink, const WsTimeouts& timeouts,
+                    std::optional<std::uint16_t> loopback_port) {
     using Connection = ws_detail::WsConnection<ws_detail::PlainStream>;
-    std::make_shared<Connection>(peer, std::move(sink), timeouts, nullptr, std::move(socket))
+    std::make_shared<Connection>(peer, std::move(sink), timeouts, loopback_port, nullptr,
+                                 std::move(socket))
         ->start();
 }
 

@@ -34,6 +34,11 @@ struct Transfer {
     curl_slist* headers = nullptr;
     std::string body;
     bool over_limit = false;
+    /// Bytes moved so far, both ways, and when that count last grew.
+    curl_off_t moved = 0;
+    std::chrono::steady_clock::time_point last_move = std::chrono::steady_clock::now();
+    std::chrono::seconds stall_limit{};
+    bool stalled = false;
     char error[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -51,6 +56,25 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
     }
     transfer.body.append(data, bytes);
     return bytes;
+}
+
+/// Ends a transfer that has moved no byte for its stall limit. libcurl's own low-speed rule
+/// averages over a few seconds, so it would also end a transfer that trickles along.
+int check_stall(void* user, curl_off_t down_total, curl_off_t down_now, curl_off_t up_total,
+                curl_off_t up_now) {
+    (void)down_total;
+    (void)up_total;
+    auto& transfer = *static_cast<Transfer*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    const curl_off_t moved = down_now + up_now;
+    if (moved != transfer.moved) {
+        transfer.moved = moved;
+        transfer.last_move = now;
+        return 0;
+    }
+    if (now - transfer.last_move < transfer.stall_limit) return 0;
+    transfer.stalled = true;
+    return 1;  // ends the transfer
 }
 
 }  // namespace
@@ -127,9 +151,11 @@ class WorkerState {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(options_.connect_limit.count()));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                         static_cast<long>(options_.stall_limit.count()));
+        transfer->stall_limit = options_.stall_limit;
+        transfer->last_move = std::chrono::steady_clock::now();
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, check_stall);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
         if (!options_.trusted_ca_file.empty()) {
             curl_easy_setopt(easy, CURLOPT_CAINFO, options_.trusted_ca_file.c_str());
         }
@@ -177,8 +203,9 @@ class WorkerState {
         curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &content_type);
         const bool error_status = status != 0 && (status < 200 || status > 299);
         // An error answer whose body broke off or ran past the limit is still an answer.
-        const bool body_lost = transfer->over_limit || code == CURLE_PARTIAL_FILE ||
-                               code == CURLE_RECV_ERROR || code == CURLE_OPERATION_TIMEDOUT ||
+        const bool body_lost = transfer->over_limit || transfer->stalled ||
+                               code == CURLE_PARTIAL_FILE || code == CURLE_RECV_ERROR ||
+                               code == CURLE_OPERATION_TIMEDOUT ||
                                code == CURLE_BAD_CONTENT_ENCODING;
         HttpOutcome outcome;
         if (code != CURLE_OK && error_status && body_lost) {
@@ -192,6 +219,11 @@ class WorkerState {
             outcome = std::unexpected(HttpFailure{
                 fmt::format("the answer of {} is longer than {} bytes", transfer->request.url,
                             transfer->request.max_answer_bytes)});
+        } else if (transfer->stalled) {
+            outcome = std::unexpected(HttpFailure{fmt::format(
+                "error sending request for url ({}): the {} request moved no data "
+                "for {} s",
+                transfer->request.url, transfer->request.method, transfer->stall_limit.count())});
         } else {
             outcome = std::unexpected(
                 HttpFailure{fmt::format("error sending request for url ({}): {}",

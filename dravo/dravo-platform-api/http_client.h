@@ -26,8 +26,10 @@ namespace dravo::platform_api {
 struct HttpOptions {
     /// Longest wait for a connection, TLS included (ms).
     std::chrono::milliseconds connect_limit{10'000};
-    /// A transfer that moves no byte for this long ends as a failure (s).
-    std::chrono::seconds stall_limit{30};
+    /// A transfer that moves no byte, out or in, for this long ends as a failure (s). There is
+    /// no limit on the whole request: one that keeps moving bytes, however slowly, runs on, and
+    /// a platform may take its time before it answers.
+    std::chrono::seconds stall_limit{300};
     /// Tests only: the CA file trusted instead of the system's roots; empty: the system's.
     std::string trusted_ca_file;
 };

@@ -20,15 +20,22 @@ std::string expected_text(const FieldSpec& field) {
             return "u64";
         case FieldType::I64:
             return "i64";
+        case FieldType::F64:
+            return "f64";
         case FieldType::Bool:
             return "a boolean";
         case FieldType::TextList:
             return "a sequence of strings";
         case FieldType::Record:
             return fmt::format("struct {}", field.record->name);
+        case FieldType::RecordList:
+            return fmt::format("a sequence of struct {}", field.record->name);
     }
     return "a value";
 }
+
+/// The root of a text-list read: one field that holds the whole value.
+constexpr FieldSpec k_root_text_list{"", FieldType::TextList};
 
 /// Follows the parser's events with a stack of the records, lists and skipped values that are
 /// open; a failure stops the parse and keeps its text.
@@ -36,11 +43,16 @@ class RecordReader {
   public:
     using json = nlohmann::json;
 
-    RecordReader(const RecordSpec& root, bool list) : root_(root), root_list_(list) {}
+    /// What the whole value is.
+    enum class Root { Record, RecordList, TextList };
+
+    RecordReader(const RecordSpec& root, Root kind) : root_(root), root_kind_(kind) {}
 
     std::string error;
     std::optional<RecordValue> record;
     std::vector<RecordValue> records;
+    /// The value of a `TextList` read.
+    FieldValue root_value;
 
     bool null() { return scalar(Scalar::Null, {}); }
     bool boolean(bool value) {
@@ -55,7 +67,8 @@ class RecordReader {
         unsigned_ = value;
         return scalar(Scalar::Unsigned, std::to_string(value));
     }
-    bool number_float(json::number_float_t, const json::string_t& text) {
+    bool number_float(json::number_float_t value, const json::string_t& text) {
+        float_ = value;
         return scalar(Scalar::Float, text);
     }
     bool string(json::string_t& value) {
@@ -92,15 +105,16 @@ class RecordReader {
     enum class Scalar { Null, Bool, Signed, Unsigned, Float, String };
 
     struct Frame {
-        enum Kind { Object, Array, List, RootList, Skip } kind;
+        enum Kind { Object, Array, List, RootList, RecordList, Skip } kind;
         const RecordSpec* spec = nullptr;
         RecordValue value;
         std::vector<bool> seen;
         std::size_t current = k_skip_field;  ///< Object: the field of the next value
         std::size_t count = 0;               ///< Array and RootList: elements so far
         std::vector<std::string> list;
-        std::size_t depth = 0;         ///< Skip: containers open inside the skipped value
-        FieldValue* target = nullptr;  ///< the slot in the parent frame's record
+        std::vector<RecordValue> records;  ///< RecordList: the elements so far
+        std::size_t depth = 0;             ///< Skip: containers open inside the skipped value
+        FieldValue* target = nullptr;      ///< the slot in the parent frame's record
     };
     // Slots point into the records of open frames: the frames' moves must keep their buffers.
     static_assert(std::is_nothrow_move_constructible_v<Frame>);
@@ -110,6 +124,7 @@ class RecordReader {
         const FieldSpec* field = nullptr;  ///< null: skipped
         FieldValue* target = nullptr;
         bool list_element = false;
+        const RecordSpec* record_element = nullptr;  ///< an element of a record list
         bool root = false;
         bool root_list = false;
     };
@@ -126,8 +141,13 @@ class RecordReader {
     /// Picks the slot of the next value; false when there is none (a failure is set).
     bool next_slot(Slot& slot) {
         if (frames_.empty()) {
-            slot.root = !root_list_;
-            slot.root_list = root_list_;
+            if (root_kind_ == Root::TextList) {
+                slot.field = &k_root_text_list;
+                slot.target = &root_value;
+                return true;
+            }
+            slot.root = root_kind_ == Root::Record;
+            slot.root_list = root_kind_ == Root::RecordList;
             return true;
         }
         Frame& top = frames_.back();
@@ -156,6 +176,9 @@ class RecordReader {
             case Frame::RootList:
                 slot.root = true;
                 return true;
+            case Frame::RecordList:
+                slot.record_element = top.spec;
+                return true;
         }
         return true;
     }
@@ -167,6 +190,10 @@ class RecordReader {
         if (slot.root_list) return fail(type_error(kind, shown, "a sequence", nullptr));
         if (slot.root) {
             return fail(type_error(kind, shown, fmt::format("struct {}", root_.name), nullptr));
+        }
+        if (slot.record_element) {
+            return fail(type_error(kind, shown, fmt::format("struct {}", slot.record_element->name),
+                                   nullptr));
         }
         if (slot.list_element) {
             if (kind != Scalar::String) return fail(type_error(kind, shown, "a string", nullptr));
@@ -215,8 +242,20 @@ class RecordReader {
                 }
                 *slot.target = static_cast<std::int64_t>(unsigned_);
                 return true;
+            case FieldType::F64:
+                if (kind == Scalar::Signed) {
+                    *slot.target = static_cast<double>(signed_);
+                } else if (kind == Scalar::Unsigned) {
+                    *slot.target = static_cast<double>(unsigned_);
+                } else if (kind == Scalar::Float) {
+                    *slot.target = float_;
+                } else {
+                    break;
+                }
+                return true;
             case FieldType::TextList:
             case FieldType::Record:
+            case FieldType::RecordList:
                 break;
         }
         return fail(type_error(kind, shown, expected_text(field), &field));
@@ -238,6 +277,9 @@ class RecordReader {
         } else if (slot.root) {
             frame.spec = &root_;
             frame.kind = array ? Frame::Array : Frame::Object;
+        } else if (slot.record_element) {
+            frame.spec = slot.record_element;
+            frame.kind = array ? Frame::Array : Frame::Object;
         } else if (slot.list_element) {
             return fail(fmt::format("invalid type: {}, expected a string", shown));
         } else if (slot.field == nullptr) {
@@ -248,6 +290,9 @@ class RecordReader {
             frame.kind = array ? Frame::Array : Frame::Object;
         } else if (slot.field->type == FieldType::TextList && array) {
             frame.kind = Frame::List;
+        } else if (slot.field->type == FieldType::RecordList && array) {
+            frame.kind = Frame::RecordList;
+            frame.spec = slot.field->record;
         } else {
             return fail(fmt::format("invalid type: {}, expected {}{}", shown,
                                     expected_text(*slot.field), where(slot.field)));
@@ -288,6 +333,9 @@ class RecordReader {
             case Frame::List:
                 *done.target = std::move(done.list);
                 return true;
+            case Frame::RecordList:
+                *done.target = std::move(done.records);
+                return true;
             case Frame::RootList:
                 return true;
             default:
@@ -297,6 +345,8 @@ class RecordReader {
             record = std::move(done.value);
         } else if (frames_.back().kind == Frame::RootList) {
             records.push_back(std::move(done.value));
+        } else if (frames_.back().kind == Frame::RecordList) {
+            frames_.back().records.push_back(std::move(done.value));
         } else {
             *done.target = std::make_unique<RecordValue>(std::move(done.value));
         }
@@ -333,9 +383,10 @@ class RecordReader {
     }
 
     const RecordSpec& root_;
-    bool root_list_;
+    Root root_kind_;
     std::vector<Frame> frames_;
     std::string text_;
+    double float_ = 0;
     bool bool_ = false;
     std::int64_t signed_ = 0;
     std::uint64_t unsigned_ = 0;
@@ -361,16 +412,27 @@ bool parse(std::string_view json, RecordReader& reader) {
 }  // namespace
 
 std::expected<RecordValue, std::string> read_record(std::string_view json, const RecordSpec& spec) {
-    RecordReader reader(spec, false);
+    RecordReader reader(spec, RecordReader::Root::Record);
     if (!parse(json, reader) || !reader.record) return std::unexpected(reader.error);
     return std::move(*reader.record);
 }
 
 std::expected<std::vector<RecordValue>, std::string> read_record_list(std::string_view json,
                                                                       const RecordSpec& spec) {
-    RecordReader reader(spec, true);
+    RecordReader reader(spec, RecordReader::Root::RecordList);
     if (!parse(json, reader)) return std::unexpected(reader.error);
     return std::move(reader.records);
+}
+
+std::expected<std::vector<std::string>, std::string> read_text_list(std::string_view json) {
+    // No record is read: the root is the one text-list field.
+    static constexpr RecordSpec k_none{"", {}};
+    RecordReader reader(k_none, RecordReader::Root::TextList);
+    if (!parse(json, reader)) return std::unexpected(reader.error);
+    auto* list = std::get_if<std::vector<std::string>>(&reader.root_value);
+    if (!list)
+        return std::unexpected(std::string("invalid type: null, expected a sequence of strings"));
+    return std::move(*list);
 }
 
 std::string take_text(RecordValue& value, std::size_t index) {
@@ -417,6 +479,16 @@ std::vector<std::string> take_text_list(RecordValue& value, std::size_t index) {
 std::unique_ptr<RecordValue> take_record(RecordValue& value, std::size_t index) {
     auto* record = std::get_if<std::unique_ptr<RecordValue>>(&value.fields[index]);
     return record ? std::move(*record) : nullptr;
+}
+
+double take_number(const RecordValue& value, std::size_t index, double fallback) {
+    const auto* number = std::get_if<double>(&value.fields[index]);
+    return number ? *number : fallback;
+}
+
+std::vector<RecordValue> take_record_list(RecordValue& value, std::size_t index) {
+    auto* list = std::get_if<std::vector<RecordValue>>(&value.fields[index]);
+    return list ? std::move(*list) : std::vector<RecordValue>();
 }
 
 }  // namespace dravo::platform_api

@@ -20,7 +20,19 @@ namespace dravo::platform_api {
 struct RecordSpec;
 
 /// What a field's value must be.
-enum class FieldType : std::uint8_t { Text, U32, U64, I64, Bool, TextList, Record };
+/// `F64` takes any JSON number, integer or with a fraction; `RecordList` is an array of
+/// nested records.
+enum class FieldType : std::uint8_t {
+    Text,
+    U32,
+    U64,
+    I64,
+    F64,
+    Bool,
+    TextList,
+    Record,
+    RecordList
+};
 
 /// What an absent field means.
 enum class Presence : std::uint8_t {
@@ -35,7 +47,7 @@ struct FieldSpec {
     FieldType type = FieldType::Text;
     Presence presence = Presence::Required;
     bool nullable = false;               ///< null is a value (no value) for this field
-    const RecordSpec* record = nullptr;  ///< the nested record of a `Record` field
+    const RecordSpec* record = nullptr;  ///< the nested record of a `Record` or `RecordList` field
 };
 
 /// A record: its name in failures ("Game") and its fields in declaration order.
@@ -47,8 +59,9 @@ struct RecordSpec {
 struct RecordValue;
 
 /// One decoded field: absent or null (monostate), or its value.
-using FieldValue = std::variant<std::monostate, std::string, std::uint64_t, std::int64_t, bool,
-                                std::vector<std::string>, std::unique_ptr<RecordValue>>;
+using FieldValue =
+    std::variant<std::monostate, std::string, std::uint64_t, std::int64_t, double, bool,
+                 std::vector<std::string>, std::unique_ptr<RecordValue>, std::vector<RecordValue>>;
 
 /// A decoded record: one value per field, in declaration order.
 struct RecordValue {
@@ -61,6 +74,9 @@ std::expected<RecordValue, std::string> read_record(std::string_view json, const
 /// Reads `json` as an array whose elements are each one `spec` record.
 std::expected<std::vector<RecordValue>, std::string> read_record_list(std::string_view json,
                                                                       const RecordSpec& spec);
+
+/// Reads `json` as an array of strings.
+std::expected<std::vector<std::string>, std::string> read_text_list(std::string_view json);
 
 /// The text of field `index`, which must be set.
 std::string take_text(RecordValue& value, std::size_t index);
@@ -81,5 +97,9 @@ bool take_bool(const RecordValue& value, std::size_t index, bool fallback = fals
 std::vector<std::string> take_text_list(RecordValue& value, std::size_t index);
 /// The nested record of field `index`, or none.
 std::unique_ptr<RecordValue> take_record(RecordValue& value, std::size_t index);
+/// The number of field `index`, or `fallback` when absent.
+double take_number(const RecordValue& value, std::size_t index, double fallback = 0);
+/// The nested records of field `index`, or an empty list when absent.
+std::vector<RecordValue> take_record_list(RecordValue& value, std::size_t index);
 
 }  // namespace dravo::platform_api

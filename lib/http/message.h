@@ -17,6 +17,7 @@ inline constexpr unsigned bad_request = 400;
 inline constexpr unsigned forbidden = 403;
 inline constexpr unsigned not_found = 404;
 inline constexpr unsigned method_not_allowed = 405;
+inline constexpr unsigned misdirected_request = 421;
 inline constexpr unsigned payload_too_large = 413;
 inline constexpr unsigned header_fields_too_large = 431;
 inline constexpr unsigned internal_server_error = 500;

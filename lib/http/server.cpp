@@ -14,7 +14,9 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 #include <memory>
+#include <optional>
 
+#include "lib/http/host_rule.h"
 #include "lib/http/listener_impl.h"
 
 namespace http {
@@ -35,6 +37,8 @@ struct Shared {
     Router router;
     ServerLimits limits;
     asio::thread_pool pool;
+    /// The listener's port when it listens on a loopback address and the Host rule applies.
+    std::optional<std::uint16_t> loopback_port;
 };
 
 Request to_request(bhttp::request<bhttp::string_body>&& message) {
@@ -92,6 +96,13 @@ unsigned status_of_read_error(const beast::error_code& ec) {
     return status::bad_request;
 }
 
+// Answers `status` with an empty body and without keep-alive.
+awaitable<void> refuse(beast::tcp_stream& stream, unsigned status, const ServerLimits& limits) {
+    auto refusal = to_message(Response::empty(status), 11, false, false);
+    stream.expires_after(limits.write_timeout);
+    co_await bhttp::async_write(stream, refusal, no_throw);
+}
+
 awaitable<void> serve_connection(tcp::socket socket, std::shared_ptr<Shared> shared) {
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
@@ -105,13 +116,15 @@ awaitable<void> serve_connection(tcp::socket socket, std::shared_ptr<Shared> sha
         if (read_error) {
             // A peer that went or timed out gets nothing; a malformed request its status.
             if (!is_malformed(read_error)) break;
-            auto refusal =
-                to_message(Response::empty(status_of_read_error(read_error)), 11, false, false);
-            stream.expires_after(limits.write_timeout);
-            co_await bhttp::async_write(stream, refusal, no_throw);
+            co_await refuse(stream, status_of_read_error(read_error), limits);
             break;
         }
         auto message = parser.release();
+        if (shared->loopback_port &&
+            !names_loopback_host(message[bhttp::field::host], *shared->loopback_port)) {
+            co_await refuse(stream, status::misdirected_request, limits);
+            break;
+        }
         const unsigned version = message.version();
         const bool keep_alive = message.keep_alive();
         const Request request = to_request(std::move(message));
@@ -164,6 +177,11 @@ awaitable<void> accept_loop(TcpListener listener, std::shared_ptr<Shared> shared
 void spawn_server(TcpListener listener, Router router, ServerLimits limits, OnStopped on_stopped) {
     auto executor = listener.impl().acceptor.get_executor();
     auto shared = std::make_shared<Shared>(std::move(router), limits);
+    boost::system::error_code ec;
+    const auto local = listener.impl().acceptor.local_endpoint(ec);
+    if (!ec && limits.loopback_hosts_only && local.address().is_loopback()) {
+        shared->loopback_port = local.port();
+    }
     asio::co_spawn(executor,
                    accept_loop(std::move(listener), std::move(shared), std::move(on_stopped)),
                    asio::detached);

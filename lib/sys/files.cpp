@@ -137,7 +137,11 @@ base::Result<void> sync_folder(const fs::path& folder) {
 
 base::Result<void> write_file_atomic(const fs::path& target, std::string_view bytes,
                                      unsigned mode) {
-    const fs::path temp = temp_path_for(target);
+    return write_file_atomic_via(target, temp_path_for(target), bytes, mode);
+}
+
+base::Result<void> write_file_atomic_via(const fs::path& target, const fs::path& temp,
+                                         std::string_view bytes, unsigned mode) {
     const int fd = open_owned_temp(temp, mode);
     if (fd < 0) return base::fail(base::Error::from_errno("creating " + temp.string(), errno));
     // The lock lasts until the descriptor closes, after the rename.
@@ -154,7 +158,9 @@ base::Result<void> write_file_atomic(const fs::path& target, std::string_view by
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         return give_up(base::Error::from_errno("replacing " + target.string(), errno));
     }
-    return sync_folder(target.parent_path());
+    if (auto synced = sync_folder(target.parent_path()); !synced) return synced;
+    if (temp.parent_path() != target.parent_path()) return sync_folder(temp.parent_path());
+    return {};
 }
 
 base::Result<bool> write_file_direct(const fs::path& path, std::string_view bytes,

@@ -30,6 +30,12 @@ std::filesystem::path temp_path_for(const std::filesystem::path& target);
 base::Result<void> write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                                      unsigned mode = 0644);
 
+/// `write_file_atomic` with the temporary file at `temp` instead of beside the target (it must
+/// be on the target's file system, so that the rename can replace the target).
+base::Result<void> write_file_atomic_via(const std::filesystem::path& target,
+                                         const std::filesystem::path& temp, std::string_view bytes,
+                                         unsigned mode = 0644);
+
 /// Writes all of `bytes` to the open descriptor `fd`, retrying short and interrupted writes.
 /// Fails with the system's text (or "failed to write whole buffer" when no progress is made).
 base::Result<void> write_all(int fd, std::string_view bytes);

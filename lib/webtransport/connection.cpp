@@ -29,12 +29,6 @@ constexpr std::size_t max_close_reason = 1000;         // bytes; keeps the close
 constexpr int packets_per_flush = 64;                  // then other work gets a turn
 constexpr auto linger_time = std::chrono::seconds(1);  // closing or draining period
 
-ngtcp2_tstamp now_ts() {
-    return static_cast<ngtcp2_tstamp>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
-
 ngtcp2_path make_path(udp::endpoint& local, udp::endpoint& remote) {
     ngtcp2_path path{};
     path.local.addr = reinterpret_cast<ngtcp2_sockaddr*>(local.data());
@@ -61,6 +55,12 @@ std::string cid_key(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
+
+ngtcp2_tstamp now_ts() {
+    return static_cast<ngtcp2_tstamp>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
 
 Connection::Connection(asio::any_io_executor executor, Role role, SendPacket send,
                        const QuicLimits& limits)
@@ -176,13 +176,12 @@ void Connection::install_callbacks(void* raw) {
 }
 
 base::Result<void> Connection::init_server(std::span<const std::uint8_t> first_packet,
+                                           const void* header, const void* original_dcid,
                                            const udp::endpoint& local, const udp::endpoint& remote,
                                            std::shared_ptr<const TlsIdentity> identity,
                                            Routing routing) {
-    ngtcp2_pkt_hd hd;
-    if (ngtcp2_accept(&hd, first_packet.data(), first_packet.size()) != 0) {
-        return base::fail("not the first packet of a QUIC connection");
-    }
+    const auto& hd = *static_cast<const ngtcp2_pkt_hd*>(header);
+    const auto* original = static_cast<const ngtcp2_cid*>(original_dcid);
     local_ = local;
     remote_ = remote;
     routing_ = std::move(routing);
@@ -194,9 +193,17 @@ base::Result<void> Connection::init_server(std::span<const std::uint8_t> first_p
     ngtcp2_settings settings;
     ngtcp2_settings_default(&settings);
     settings.initial_ts = now_ts();
+    settings.handshake_timeout = limits_.handshake_timeout_ms * NGTCP2_MILLISECONDS;
     ngtcp2_transport_params params;
     fill_params(params, limits_);
     params.original_dcid = hd.dcid;
+    if (original != nullptr) {
+        // The client came back after a Retry: its address is validated.
+        params.original_dcid = *original;
+        params.retry_scid = hd.dcid;
+        params.retry_scid_present = 1;
+        settings.token = hd.token;
+    }
     params.disable_active_migration = 1;
     params.stateless_reset_token_present = 1;
     random_bytes(params.stateless_reset_token, sizeof params.stateless_reset_token);
@@ -215,6 +222,7 @@ base::Result<void> Connection::init_server(std::span<const std::uint8_t> first_p
         routing_.add(cid_key(scid.data, scid.datalen));
     }
     on_packet(first_packet, local, remote);
+    if (ended()) return base::fail("the first packet did not decrypt");
     return {};
 }
 
@@ -283,7 +291,9 @@ void Connection::on_packet(std::span<const std::uint8_t> bytes, const udp::endpo
             return;
         }
         if (rv == NGTCP2_ERR_DROP_CONN) {
-            finish_ending(CloseInfo{});
+            // ngtcp2 asks for the state to go at once, without a close: a first Initial that
+            // does not decrypt, for one.
+            finish_ending(CloseInfo{}, false);
             return;
         }
         fail_connection(rv);
@@ -409,6 +419,13 @@ void Connection::on_timer() {
         finish_ending(std::move(info));
         return;
     }
+    if (rv == NGTCP2_ERR_HANDSHAKE_TIMEOUT) {
+        // A handshake that never finished goes silently, and its state with it.
+        CloseInfo info;
+        info.idle = true;
+        finish_ending(std::move(info), false);
+        return;
+    }
     if (rv != 0) {
         fail_connection(rv);
         return;
@@ -462,12 +479,16 @@ void Connection::close(std::uint64_t code, std::string_view reason) {
     finish_ending(std::move(ended));
 }
 
-void Connection::finish_ending(CloseInfo info) {
+void Connection::finish_ending(CloseInfo info, bool linger) {
     if (close_info_) return;
     close_info_ = std::move(info);
     closing_ = true;
     timer_.cancel();
     notify();
+    if (!linger) {
+        if (routing_.ended) routing_.ended();
+        return;
+    }
     linger_.expires_after(linger_time);
     linger_.async_wait([weak = weak_from_this()](const boost::system::error_code&) {
         auto self = weak.lock();

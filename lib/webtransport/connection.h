@@ -76,8 +76,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
                const QuicLimits& limits);
     ~Connection();
 
-    /// Server: set up from the client's first Initial packet.
-    base::Result<void> init_server(std::span<const std::uint8_t> first_packet,
+    /// Server: set up from the client's first Initial packet, whose header `header` (an
+    /// `ngtcp2_pkt_hd`) the endpoint read. `original_dcid` (an `ngtcp2_cid`) is the client's
+    /// first destination id when the packet carries a valid Retry token, else null. Fails,
+    /// keeping nothing routed, when the packet does not decrypt.
+    base::Result<void> init_server(std::span<const std::uint8_t> first_packet, const void* header,
+                                   const void* original_dcid,
                                    const boost::asio::ip::udp::endpoint& local,
                                    const boost::asio::ip::udp::endpoint& remote,
                                    std::shared_ptr<const TlsIdentity> identity, Routing routing);
@@ -107,6 +111,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     boost::asio::awaitable<bool> finish(std::int64_t id);
 
     bool ended() const { return close_info_.has_value(); }
+    bool handshake_done() const { return handshake_done_; }
     Native& native() { return *native_; }
     /// Runs when the connection is destroyed (the client closes its socket there).
     std::function<void()> on_destroy;
@@ -123,7 +128,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void on_timer();
     void fail_connection(int liberr);
     void send_close_packet(const void* error);  // an ngtcp2_connection_close_error
-    void finish_ending(CloseInfo info);
+    /// Ends the connection; its ids stay routed for the closing period unless it ends silently.
+    void finish_ending(CloseInfo info, bool linger = true);
     void notify();
     boost::asio::awaitable<bool> wait_change();
     StreamState& stream(std::int64_t id);

@@ -1,11 +1,16 @@
 // The server endpoint: one UDP socket, connections found by their connection ids, new ones
-// made from a client's first Initial packet and handed out before their handshake.
+// made from a client's first Initial packet and handed out before their handshake. A first
+// Initial that does not decrypt leaves nothing behind; past the cap of handshakes under way a
+// client must come back with a Retry token first.
 
+#include <algorithm>
+#include <array>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 #include "lib/webtransport/native.h"
@@ -20,6 +25,8 @@ namespace {
 
 constexpr std::size_t server_cid_length = 18;
 constexpr std::size_t receive_buffer_size = 65536;
+/// How long a Retry token is good for.
+constexpr ngtcp2_duration retry_token_life = 10 * NGTCP2_SECONDS;
 
 class ServerEndpoint final : public Endpoint, public std::enable_shared_from_this<ServerEndpoint> {
   public:
@@ -30,7 +37,9 @@ class ServerEndpoint final : public Endpoint, public std::enable_shared_from_thi
           identity_(std::move(identity)),
           limits_(limits),
           incoming_changed_(executor, asio::steady_timer::time_point::max()),
-          buffer_(receive_buffer_size) {}
+          buffer_(receive_buffer_size) {
+        random_bytes(retry_secret_.data(), retry_secret_.size());
+    }
 
     void start() { asio::co_spawn(executor_, receive_loop(shared_from_this()), asio::detached); }
 
@@ -59,6 +68,14 @@ class ServerEndpoint final : public Endpoint, public std::enable_shared_from_thi
         if (!identity) return base::fail(std::move(identity.error()));
         identity_ = std::move(*identity);
         return {};
+    }
+
+    std::size_t handshakes() const override {
+        return static_cast<std::size_t>(
+            std::count_if(made_.begin(), made_.end(), [](const std::weak_ptr<Connection>& weak) {
+                const auto connection = weak.lock();
+                return connection && !connection->handshake_done();
+            }));
     }
 
     void close() override {
@@ -108,6 +125,15 @@ class ServerEndpoint final : public Endpoint, public std::enable_shared_from_thi
 
     void accept_new(std::span<const std::uint8_t> packet, const udp::endpoint& local,
                     const udp::endpoint& from) {
+        ngtcp2_pkt_hd hd;
+        if (ngtcp2_accept(&hd, packet.data(), packet.size()) != 0) return;  // no first Initial
+        std::optional<ngtcp2_cid> original;
+        if (hd.token.len > 0) original = retry_original(hd, from);
+        forget_finished();
+        if (!original && made_.size() >= limits_.max_handshakes) {
+            send_retry(hd, from);
+            return;
+        }
         std::weak_ptr<ServerEndpoint> weak_self = shared_from_this();
         auto connection = std::make_shared<Connection>(
             executor_, Connection::Role::server,
@@ -128,17 +154,61 @@ class ServerEndpoint final : public Endpoint, public std::enable_shared_from_thi
         routing.ended = [weak_self, weak_connection] {
             auto self = weak_self.lock();
             auto connection = weak_connection.lock();
-            if (!self || !connection) return;
-            std::erase_if(self->routes_,
-                          [&](const auto& entry) { return entry.second == connection; });
+            if (self && connection) self->forget(connection);
         };
-        if (!connection->init_server(packet, local, from, identity_, std::move(routing))) {
-            routing.ended();
-            std::erase_if(routes_, [&](const auto& entry) { return entry.second == connection; });
+        if (!connection->init_server(packet, &hd, original ? &*original : nullptr, local, from,
+                                     identity_, std::move(routing))) {
+            forget(connection);
             return;
         }
+        made_.push_back(connection);
         incoming_.push_back(std::move(connection));
         incoming_changed_.cancel();
+    }
+
+    // Drops every route to `connection`.
+    void forget(const std::shared_ptr<Connection>& connection) {
+        std::erase_if(routes_, [&](const auto& entry) { return entry.second == connection; });
+    }
+
+    // Keeps only the handshakes still under way.
+    void forget_finished() {
+        std::erase_if(made_, [](const std::weak_ptr<Connection>& weak) {
+            const auto connection = weak.lock();
+            return !connection || connection->handshake_done();
+        });
+    }
+
+    // The client's first destination id, when the Initial carries a Retry token this endpoint
+    // gave that address in the last `retry_token_life`.
+    std::optional<ngtcp2_cid> retry_original(const ngtcp2_pkt_hd& hd, const udp::endpoint& from) {
+        ngtcp2_cid original;
+        if (ngtcp2_crypto_verify_retry_token(&original, hd.token.base, hd.token.len,
+                                             retry_secret_.data(), retry_secret_.size(), hd.version,
+                                             reinterpret_cast<const ngtcp2_sockaddr*>(from.data()),
+                                             static_cast<ngtcp2_socklen>(from.size()), &hd.dcid,
+                                             retry_token_life, now_ts()) != 0) {
+            return std::nullopt;
+        }
+        return original;
+    }
+
+    // Asks the client to prove its address: a Retry with a token and a new id, keeping nothing.
+    void send_retry(const ngtcp2_pkt_hd& hd, const udp::endpoint& to) {
+        ngtcp2_cid retry_scid;
+        retry_scid.datalen = server_cid_length;
+        random_bytes(retry_scid.data, retry_scid.datalen);
+        std::array<std::uint8_t, NGTCP2_CRYPTO_MAX_RETRY_TOKENLEN> token;
+        const auto token_size = ngtcp2_crypto_generate_retry_token(
+            token.data(), retry_secret_.data(), retry_secret_.size(), hd.version,
+            reinterpret_cast<const ngtcp2_sockaddr*>(to.data()),
+            static_cast<ngtcp2_socklen>(to.size()), &retry_scid, &hd.dcid, now_ts());
+        if (token_size < 0) return;
+        std::array<std::uint8_t, 1280> buffer;
+        const auto n = ngtcp2_crypto_write_retry(buffer.data(), buffer.size(), hd.version, &hd.scid,
+                                                 &retry_scid, &hd.dcid, token.data(),
+                                                 static_cast<std::size_t>(token_size));
+        if (n > 0) send(to, std::span(buffer.data(), static_cast<std::size_t>(n)));
     }
 
     void send_version_negotiation(const ngtcp2_version_cid& ids, const udp::endpoint& to) {
@@ -158,6 +228,10 @@ class ServerEndpoint final : public Endpoint, public std::enable_shared_from_thi
     QuicLimits limits_;
     std::unordered_map<std::string, std::shared_ptr<Connection>> routes_;
     std::deque<std::shared_ptr<Connection>> incoming_;
+    /// The connections made whose handshake was not done at the last look.
+    std::vector<std::weak_ptr<Connection>> made_;
+    /// The key of this endpoint's Retry tokens.
+    std::array<std::uint8_t, 32> retry_secret_{};
     asio::steady_timer incoming_changed_;
     std::vector<std::uint8_t> buffer_;
     bool closed_ = false;

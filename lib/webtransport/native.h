@@ -48,4 +48,7 @@ base::Result<void> setup_tls(Connection::Native& native, Connection::Role role,
 /// Fills `out` with random bytes.
 void random_bytes(std::uint8_t* out, std::size_t size);
 
+/// The time stamps given to ngtcp2: the steady clock in nanoseconds.
+ngtcp2_tstamp now_ts();
+
 }  // namespace webtransport

@@ -116,11 +116,17 @@ struct QuicLimits {
     std::uint64_t max_streams_uni = 100;             ///< peer-opened unidirectional streams
     std::uint64_t idle_timeout_ms = 30'000;          ///< QUIC idle time-out (ms)
     std::uint64_t max_datagram_frame_size = 65'535;  ///< 0 refuses datagrams (bytes)
+    /// Server: a handshake not done by then is dropped without a trace (ms).
+    std::uint64_t handshake_timeout_ms = 10'000;
+    /// Server: handshakes kept at once; past it a client's first Initial gets a Retry, and only
+    /// a client that comes back with the Retry's token (so owns its address) gets a handshake.
+    std::size_t max_handshakes = 256;
 };
 
 struct Certificate;
 
-/// A QUIC server endpoint on one UDP socket that accepts WebTransport sessions.
+/// A QUIC server endpoint on one UDP socket that accepts WebTransport sessions. A datagram
+/// that is no first Initial it can read leaves no state behind.
 class Endpoint {
   public:
     /// Binds `address` and starts receiving; `certificate` serves the TLS handshakes.
@@ -137,6 +143,9 @@ class Endpoint {
     virtual base::Result<void> set_certificate(const Certificate& certificate) = 0;
     /// Stops receiving and closes the socket.
     virtual void close() = 0;
+    /// Handshake states alive now: connections this endpoint made that have not finished their
+    /// handshake and are not yet freed.
+    virtual std::size_t handshakes() const = 0;
 };
 
 /// What a client connection asks for.

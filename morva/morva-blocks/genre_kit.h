@@ -74,6 +74,9 @@ struct KitHooks {
     std::function<void(world::World&)> sync_hook;
     /// True lifts the reach limit of the player's taps and builds.
     std::function<bool(const world::World&, ScriptId)> tap_hook;
+    /// The kit's press handler: the label of what the player's interact press would do, or none
+    /// when the kit does not claim it; asked at the kits' place of the press table, in kit order.
+    std::function<std::optional<std::string>(const world::World&, ScriptId)> press;
     /// Told of every part body the parts builder creates: its handle and body kind (0 static,
     /// 1 kinematic, 2 dynamic).
     std::function<void(world::World&, std::uint64_t, std::uint8_t)> part_body_hook;

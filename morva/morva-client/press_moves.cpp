@@ -9,10 +9,11 @@
 #include "morva/morva-blocks/blocks/weapons/weapon_def.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
+#include "morva/morva-blocks/runtime/press_reads.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/state.h"
-#include "morva/morva-world/core/vehicle/targets.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
@@ -32,84 +33,6 @@ namespace {
 const schema::ValueList* component(const World& world, ScriptId id, std::string_view name) {
     const auto kind = world::component_by_name(world.registry, name);
     return kind ? world::component_values(world, id, *kind) : nullptr;
-}
-
-// The entity whose body the player's aim ray hits first within `reach` metres.
-std::optional<ScriptId> aimed_within(const World& world, ScriptId player, float reach) {
-    if (!world.physics) return std::nullopt;
-    const auto ray = world::player_aim_ray(world, player);
-    if (!ray) return std::nullopt;
-    const auto hit = world.physics->cast_ray(ray->origin, ray->direction, reach,
-                                             world::player_body_handle(world, player));
-    if (!hit) return std::nullopt;
-    const auto owner = world.body_index.find(hit->body);
-    if (owner == world.body_index.end()) return std::nullopt;
-    return owner->second;
-}
-
-std::optional<ScriptId> aimed_with(const World& world, ScriptId player, float reach,
-                                   std::string_view name) {
-    const auto aimed = aimed_within(world, player, reach);
-    if (aimed && component(world, *aimed, name)) return aimed;
-    return std::nullopt;
-}
-
-std::optional<ScriptId> entity_at(const schema::ValueList& values, std::size_t at) {
-    const schema::Value* value = blocks::item_at(values, at);
-    return value && value->as_entity() ? value->as_entity()->id : std::nullopt;
-}
-
-// The emotes block's seat press: sitting on, or aiming within 3 m at a seat nobody holds.
-bool seat_press_claims(const World& world, ScriptId player) {
-    const blocks::BlockConfig* emotes = blocks::find_config(world.blocks, "emotes");
-    // `sit` is the emotes block's fourth setting.
-    if (!emotes || !blocks::bool_of(blocks::setting_at(*emotes, 3), true)) return false;
-    if (const auto* emote = component(world, player, "Emote");
-        emote && !blocks::text_of(blocks::item_at(*emote, 0)).empty() && entity_at(*emote, 3)) {
-        return true;
-    }
-    const auto seat = aimed_with(world, player, 3.0f, "Sittable");
-    if (!seat) return false;
-    for (ScriptId other : world::joined_player_ids(world)) {
-        const auto* emote = component(world, other, "Emote");
-        if (emote && entity_at(*emote, 3) == seat) return false;
-    }
-    return true;
-}
-
-// Whether the interact press goes to the aimed part's interaction move: the press table's
-// entries before it (a vehicle seat, a seat, a carried body, a script's prompt) claim first.
-bool interaction_move_wins(const World& world, ScriptId player) {
-    if (!std::holds_alternative<world::vehicle::NoTarget>(
-            world::vehicle::interact_vehicle_target(world, player))) {
-        return false;
-    }
-    if (seat_press_claims(world, player)) return false;
-    if (const auto* carrying = component(world, player, "Carrying");
-        carrying && entity_at(*carrying, 0))
-        return false;
-    if (const auto aimed = aimed_within(world, player, 4.0f)) {
-        for (const auto& [entity, text] : world.interaction_prompts) {
-            if (entity == *aimed && !text.empty()) return false;
-        }
-    }
-    return true;
-}
-
-// The aimed part's interaction move within 4 m: key "p" and its id, no condition.
-std::optional<PressEntry> interact_move_of(const World& world, ScriptId player) {
-    const auto part = aimed_with(world, player, 4.0f, "InteractMove");
-    if (!part) return std::nullopt;
-    const schema::ValueList& values = *component(world, *part, "InteractMove");
-    if (blocks::text_of(blocks::item_at(values, 0)).empty()) return std::nullopt;
-    PressEntry entry;
-    entry.key = "p" + std::to_string(*part);
-    if (const schema::Value* cooldown = blocks::item_at(values, 1);
-        cooldown && cooldown->as_float())
-        entry.cooldown = *cooldown->as_float() > 0 ? *cooldown->as_float() : 0;
-    if (const schema::Value* move = blocks::item_at(values, 2))
-        entry.move = blocks::declared_move_from_value(*move);
-    return entry;
 }
 
 // A press that passes its clock and its condition goes off: the clock records it and a move
@@ -238,17 +161,7 @@ void pick_emote(ActionState& state, const World& world, ScriptId player, std::ui
 
 ActionState collect_action_state(const World& world, ScriptId player) {
     ActionState state;
-    if (const auto* clock = component(world, player, "PressClock")) {
-        const schema::Value* ids = blocks::item_at(*clock, 0);
-        const schema::Value* ready = blocks::item_at(*clock, 1);
-        const schema::ValueList* times = ready ? ready->as_list() : nullptr;
-        const std::vector<std::string> keys = blocks::list_texts(ids);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            double at = 0;
-            if (times && i < times->size() && (*times)[i].as_float()) at = *(*times)[i].as_float();
-            state.press_clock.push_back(blocks::PressClockItem{keys[i], at});
-        }
-    }
+    state.press_clock = blocks::press_clock_of(world, player);
     if (const auto* emote = component(world, player, "Emote");
         emote && !blocks::text_of(blocks::item_at(*emote, 0)).empty()) {
         const schema::Value* started = blocks::item_at(*emote, 1);
@@ -299,11 +212,15 @@ std::vector<DeclaredMove> client_actions(ActionState& state, const World& world,
         }
     }
 
+    // A new interact press walks the press table as the server routes it; an interaction
+    // move's claim adds the aimed part's move.
     if (newly(previous.interact, input.interact) &&
-        world::player_mode(world, player) != world::PlayerMode::Spectating &&
-        interaction_move_wins(world, player)) {
-        if (const auto entry = interact_move_of(world, player))
-            press_entry(state, *entry, now, off_ground, moves);
+        world::player_mode(world, player) != world::PlayerMode::Spectating) {
+        const auto walk = world::walk_press_table(world, player);
+        if (walk && walk->claim.kind == blocks::press_kind::interaction_move) {
+            if (const auto entry = blocks::interact_move_of(world, player))
+                press_entry(state, *entry, now, off_ground, moves);
+        }
     }
 
     if (!pressed.empty()) {

@@ -251,16 +251,27 @@ void EnginePhysicsWorld::add_body_velocity(BodyHandle handle, Vec3 change) {
     if (!entry || entry->kind != BodyKind::dynamic || !finite(change)) return;
     btVector3 current = entry->body->getLinearVelocity();
     btVector3 next = current + to_bt(change);
+    if (entry->plane_locked) next.setZ(0);
     if (next == current) return;
     entry->body->setLinearVelocity(next);
     wake(*entry->body);
 }
 
+void EnginePhysicsWorld::lock_to_plane(BodyHandle handle) {
+    BodyEntry* entry = find(handle);
+    if (!entry || entry->kind == BodyKind::fixed) return;
+    entry->plane_locked = true;
+    entry->body->setLinearFactor(btVector3(1, 1, 0));
+    entry->body->setAngularFactor(btVector3(0, 0, 1));
+}
+
 void EnginePhysicsWorld::set_body_velocity(BodyHandle handle, Vec3 velocity) {
     BodyEntry* entry = find(handle);
     if (!entry || entry->kind != BodyKind::dynamic || !finite(velocity)) return;
-    if (entry->body->getLinearVelocity() == to_bt(velocity)) return;
-    entry->body->setLinearVelocity(to_bt(velocity));
+    btVector3 next = to_bt(velocity);
+    if (entry->plane_locked) next.setZ(0);
+    if (entry->body->getLinearVelocity() == next) return;
+    entry->body->setLinearVelocity(next);
     wake(*entry->body);
 }
 

@@ -41,6 +41,8 @@ struct BodyEntry {
     int group = all_groups;
     /// Added while refreshes were deferred: queries don't see it until the next refresh.
     bool hidden = false;
+    /// Kept on its XY plane: velocities set on it lose their z.
+    bool plane_locked = false;
 };
 
 /// Turns Bullet's vector into ours and back.
@@ -178,6 +180,7 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     Bounds body_bounds(BodyHandle body) const override;
     void remove_body(BodyHandle body) override;
     void wake_body(BodyHandle body) override;
+    void lock_to_plane(BodyHandle body) override;
     void set_deferred_updates(bool deferred) override;
     void gather_region(Vec3 low, Vec3 high) const override;
     void end_gather() const override;

@@ -90,6 +90,9 @@ class PhysicsWorld {
     virtual void remove_body(BodyHandle body) = 0;
     /// Wakes a dynamic body.
     virtual void wake_body(BodyHandle body) = 0;
+    /// Keeps a moving body on its XY plane: no translation along z, no turning about x or y.
+    /// Nothing for a fixed body or one already locked.
+    virtual void lock_to_plane(BodyHandle body) {}
     /// Defers refreshes while on; switching it off runs one refresh if any was deferred.
     virtual void set_deferred_updates(bool deferred) = 0;
     /// Walks the broadphase once for the box from `low` to `high` (m). Until `end_gather`, the

@@ -157,6 +157,34 @@ TEST(CliPlatformFlow, LoginPublishVersionsRollbackPullDescribe) {
               R"("allow_remix":null,"template_price":null})");
 }
 
+// Dotfile managers keep cli.toml as a link: login writes the new login into the link's target
+// and leaves the link in place, and a hard link's other name shows the new login too.
+TEST(CliPlatformFlow, LoginWritesThroughALinkedStore) {
+    FakePlatform fake({.polls_before_confirm = 0});
+    TempDir home;
+    const fs::path target = home.path() / "dotfiles" / "cli.toml";
+    write(target, "platform = \"https://old.example\"\ntoken = \"old\"\n");
+    const fs::path store = home.path() / "config" / "cli.toml";
+    fs::create_directories(store.parent_path());
+    fs::create_symlink(target, store);
+    const fs::path other_name = home.path() / "backup.toml";
+    fs::create_hard_link(target, other_name);
+    const std::map<std::string, std::string> env = {
+        {"XDG_CONFIG_HOME", (home.path() / "config").string()}};
+    const auto login =
+        run_cli({"--config", store.string(), "login", "--platform", fake.base()}, {.env = env});
+    ASSERT_EQ(login.status, 0) << login.err;
+    EXPECT_TRUE(fs::is_symlink(store));
+    const std::string expected =
+        "platform = \"" + fake.base() + "\"\ntoken = \"" + fake.options().session_token + "\"\n";
+    for (const fs::path& name : {target, other_name}) {
+        std::ifstream in(name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected) << name;
+    }
+    const auto whoami = run_cli({"--config", other_name.string(), "whoami"}, {.env = env});
+    EXPECT_EQ(whoami.out, "@ada (Ada Lovelace) on " + fake.base() + "\n");
+}
+
 TEST(CliPlatformFlow, PublishReviewFlagsAndShortIds) {
     FakePlatform fake;
     Session session(fake);
@@ -320,14 +348,19 @@ TEST(CliPlatformFlow, UnreachablePlatforms) {
               "platform address must use https\n");
 }
 
-TEST(CliPlatformFlow, ASilentPlatformEndsAsUnreachable) {
+// A platform may take its time: an answer that comes after half a minute of silence is still
+// the answer. (A transfer that stalls for good ends as unreachable; the client's tests show that
+// with a short stall limit.)
+TEST(CliPlatformFlow, APlatformThatTakesItsTimeIsWaitedFor) {
     FakePlatform fake;
     Session session(fake);
-    fake.script_next({.silent = true});
+    fake.script("GET", "/api/me",
+                {.body = R"({"id":7,"handle":"ada","display_name":"Ada Lovelace",)"
+                         R"("age_band":"adult","roles":[]})",
+                 .hold = std::chrono::seconds(35)});
     const auto r = session.run({"whoami"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "error: unreachable (0): error sending request for url (" + fake.base() +
-                         "/api/me): Timeout was reached\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "@ada (Ada Lovelace) on " + fake.base() + "\n");
 }
 
 TEST(CliPlatformFlow, ProxyVariablesAndTls) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "dravo/dravo-agent/agent_request.h"
+#include "dravo/dravo-studio/doc/op_json.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "tools/tovlen-test/luau_views.h"
@@ -131,7 +132,9 @@ std::expected<json, std::string> luau_to_json(lua_State* lua, int index) {
 std::expected<std::string, std::string> edit_op_json(lua_State* lua, int index) {
     auto value = luau_to_json(lua, index);
     if (!value) return std::unexpected(value.error());
-    return std::unexpected(std::string("edit: not an op: studio edits are not part of this build"));
+    auto op = dravo::studio::op_from_json(value->dump());
+    if (!op) return std::unexpected("edit: not an op: " + op.error());
+    return dravo::studio::op_to_json(*op);
 }
 
 std::string agent_payload_from_luau(lua_State* lua, int index) {

@@ -16,8 +16,8 @@ inline constexpr int max_json_depth = 100;
 /// themselves and nesting past `max_json_depth` are refused.
 std::expected<nlohmann::json, std::string> luau_to_json(lua_State* lua, int index);
 
-/// The `Edit` payload of the value at `index`, or its error text. Studio edits are not part of
-/// this build, so every value that converts is refused as not an op.
+/// The `Edit` payload of the value at `index`: the studio op it reads as, in its canonical JSON
+/// text; or the error text ("edit: not an op: {}" when the value is no op).
 std::expected<std::string, std::string> edit_op_json(lua_State* lua, int index);
 
 /// The `Agent` payload of the request table at `index`; raises the conversion error or the

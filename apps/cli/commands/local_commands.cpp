@@ -64,6 +64,12 @@ base::Result<void> run_local_command(const Test& command, CommandContext& contex
     auto server =
         dravo::server::start_local_server(dravo::server::test_server_options(command.dir));
     if (!server) return base::fail(std::move(server.error()));
+    // On every way out the server is stopped and its thread joined, so that nothing of it still
+    // runs while the process exits.
+    struct StopOnExit {
+        dravo::server::LocalServer& server;
+        ~StopOnExit() { dravo::server::stop_local_server(server); }
+    } stop_on_exit{*server};
     if (!server->ready.hub_addr) return base::fail("couldn't start the test server");
     const std::string hub_url =
         "ws://" + dravo::server::address_text(*server->ready.hub_addr) + server->ready.hub_path;

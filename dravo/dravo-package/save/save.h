@@ -6,6 +6,8 @@
 
 #include <expected>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,12 @@ std::expected<void, PackageError> save_package(const std::filesystem::path& fold
 
 /// The text of `scene.json`: one entity per line.
 std::string scene_json_text(const std::vector<SceneEntity>& entities);
+
+/// One entity's line of `scene.json` (without its separator), and the whole text from such
+/// lines: `scene_json_text` is the two together, for writers that keep lines of unchanged
+/// entities.
+std::string scene_entity_line(const SceneEntity& entity);
+std::string scene_json_from_lines(std::span<const std::string> lines);
 
 /// Writes `scene.json` in the folder, unless the file already reads as `entities`.
 std::expected<void, PackageError> write_scene_json(const std::filesystem::path& folder,

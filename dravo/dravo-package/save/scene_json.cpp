@@ -9,25 +9,39 @@
 
 namespace dravo::package {
 
-std::string scene_json_text(const std::vector<SceneEntity>& entities) {
-    if (entities.empty()) return "{\n  \"entities\": []\n}\n";
-    std::string lines;
-    for (std::size_t i = 0; i < entities.size(); ++i) {
-        const SceneEntity& entity = entities[i];
-        if (i > 0) lines += ",\n";
-        lines += fmt::format("    {{\"id\": {}", json_string_text(entity.id));
-        if (entity.folder)
-            lines += fmt::format(", \"folder\": {}", json_string_text(*entity.folder));
-        lines += ", \"components\": {";
-        for (std::size_t c = 0; c < entity.components.size(); ++c) {
-            if (c > 0) lines += ", ";
-            lines += json_string_text(entity.components[c].name);
-            lines += ": ";
-            lines += json_value_text(entity.components[c].value);
-        }
-        lines += "}}";
+std::string scene_entity_line(const SceneEntity& entity) {
+    std::string line = fmt::format("    {{\"id\": {}", json_string_text(entity.id));
+    if (entity.folder) line += fmt::format(", \"folder\": {}", json_string_text(*entity.folder));
+    line += ", \"components\": {";
+    for (std::size_t c = 0; c < entity.components.size(); ++c) {
+        if (c > 0) line += ", ";
+        line += json_string_text(entity.components[c].name);
+        line += ": ";
+        line += json_value_text(entity.components[c].value);
     }
-    return fmt::format("{{\n  \"entities\": [\n{}\n  ]\n}}\n", lines);
+    line += "}}";
+    return line;
+}
+
+std::string scene_json_from_lines(std::span<const std::string> lines) {
+    if (lines.empty()) return "{\n  \"entities\": []\n}\n";
+    std::size_t size = 32;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string text = "{\n  \"entities\": [\n";
+    text.reserve(size);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += ",\n";
+        text += lines[i];
+    }
+    text += "\n  ]\n}\n";
+    return text;
+}
+
+std::string scene_json_text(const std::vector<SceneEntity>& entities) {
+    std::vector<std::string> lines;
+    lines.reserve(entities.size());
+    for (const SceneEntity& entity : entities) lines.push_back(scene_entity_line(entity));
+    return scene_json_from_lines(lines);
 }
 
 std::expected<void, PackageError> write_scene_json(const std::filesystem::path& folder,

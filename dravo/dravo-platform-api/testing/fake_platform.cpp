@@ -27,18 +27,6 @@ ScriptedAnswer error_answer(unsigned status, std::string_view error, std::string
     return json_answer(status, json{{"error", error}, {"message", message}});
 }
 
-std::vector<std::string> path_segments(std::string_view path) {
-    std::vector<std::string> segments;
-    std::size_t start = 1;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
-        segments.push_back(percent_decode(path.substr(start, end - start)));
-        start = end + 1;
-    }
-    return segments;
-}
-
 std::uint64_t fnv1a(std::string_view bytes) {
     std::uint64_t hash = 1469598103934665603ull;
     for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
@@ -60,12 +48,15 @@ struct FakePlatform::Impl {
         ScriptedAnswer answer;
     };
     std::deque<Script> scripts;
+    /// Requests whose answers are lost after the routes handled them, with how many more.
+    std::map<std::pair<std::string, std::string>, unsigned> lost;
     std::map<std::string, unsigned> device_polls;  ///< device code → polls so far
     unsigned device_codes = 0;
     std::map<std::string, json> games;
     std::map<std::string, std::vector<json>> versions;  ///< oldest first
     std::map<std::string, std::string> bundles;
     std::map<std::string, std::string> stored;  ///< saves and drafts by path
+    FakeServices services;
     std::int64_t clock = 1'700'000'000;
 
     json new_game(std::string_view slug, std::string_view title, const json& visibility) {
@@ -89,6 +80,12 @@ struct FakePlatform::Impl {
                 scripts.erase(it);
                 return answer;
             }
+        }
+        auto lose = lost.find({request.method, request.path()});
+        if (lose != lost.end()) {
+            if (--lose->second == 0) lost.erase(lose);
+            (void)route(request);
+            return ScriptedAnswer{.close = true};
         }
         return route(request);
     }
@@ -135,6 +132,7 @@ struct FakePlatform::Impl {
             if (bundle == bundles.end()) return error_answer(404, "no_bundle", "no such bundle");
             return {200, "application/octet-stream", bundle->second};
         }
+        if (auto served = services.answer(request)) return std::move(*served);
         if (segments[0] == "api" && n >= 2 &&
             (segments[1] == "hosted" || segments[1] == "studio")) {
             if (method == "PUT") {
@@ -270,6 +268,12 @@ void FakePlatform::script(std::string method, std::string path, ScriptedAnswer a
 
 void FakePlatform::script_next(ScriptedAnswer answer) { script("", "", std::move(answer)); }
 
+void FakePlatform::lose_answers(std::string method, std::string path, unsigned times) {
+    if (times == 0) return;
+    std::lock_guard lock(impl_->mutex);
+    impl_->lost[{std::move(method), std::move(path)}] += times;
+}
+
 void FakePlatform::add_game(std::string_view slug, std::string_view title) {
     std::lock_guard lock(impl_->mutex);
     impl_->games[std::string(slug)] = impl_->new_game(slug, title, json());
@@ -288,6 +292,8 @@ std::optional<std::string> FakePlatform::bundle(std::string_view id) const {
     if (found == impl_->bundles.end()) return std::nullopt;
     return found->second;
 }
+
+FakeServices& FakePlatform::services() { return impl_->services; }
 
 std::optional<std::string> FakePlatform::stored(std::string_view path) const {
     std::lock_guard lock(impl_->mutex);

@@ -1,6 +1,7 @@
 #pragma once
 // A fake of the platform's web API for tests, on 127.0.0.1: device codes confirmed after a set
-// number of polls, one account, games, versions, bundles by id, hosted saves and studio drafts.
+// number of polls, one account, games, versions, bundles by id, hosted saves, studio drafts and
+// the hosted services (see fake_services.h).
 // It records every request and can be told to answer the next matching request its own way
 // (an HTML 502, an empty body, another charset, silence, a closed connection).
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dravo/dravo-platform-api/testing/fake_services.h"
 #include "dravo/dravo-platform-api/testing/test_server.h"
 
 namespace dravo::platform_api::testing {
@@ -47,6 +49,10 @@ class FakePlatform {
     void script(std::string method, std::string path, ScriptedAnswer answer);
     /// The next request, whatever it is, gets `answer`.
     void script_next(ScriptedAnswer answer);
+    /// The next `times` requests with this method and path are handled as usual, then their
+    /// connection is closed without the answer: the platform did the work, the client never
+    /// hears of it.
+    void lose_answers(std::string method, std::string path, unsigned times = 1);
 
     /// Adds a game with no versions.
     void add_game(std::string_view slug, std::string_view title);
@@ -56,6 +62,8 @@ class FakePlatform {
     std::optional<std::string> bundle(std::string_view id) const;
     /// The stored hosted save or draft at `path` ("/api/hosted/g/world").
     std::optional<std::string> stored(std::string_view path) const;
+    /// The hosted services' state: receipts, passes, the billboard ad, boards and trades.
+    FakeServices& services();
 
   private:
     struct Impl;

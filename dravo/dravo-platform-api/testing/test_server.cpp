@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
@@ -48,6 +49,18 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> path_segments(std::string_view path) {
+    std::vector<std::string> segments;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+        segments.push_back(percent_decode(path.substr(start, end - start)));
+        start = end + 1;
+    }
+    return segments;
+}
+
 struct TestServer::Impl {
     RequestHandler handler;
     asio::io_context io;
@@ -63,6 +76,25 @@ struct TestServer::Impl {
             requests.push_back(request);
         }
         return handler(request);
+    }
+
+    /// Sends the answer's head at once and its body slowly, as `scripted` says.
+    template <class Stream>
+    asio::awaitable<void> drip(Stream& stream, const ScriptedAnswer& scripted) {
+        const std::string head =
+            fmt::format("HTTP/1.1 {} Slow\r\nContent-Type: {}\r\nContent-Length: {}\r\n\r\n",
+                        scripted.status, scripted.content_type, scripted.body.size());
+        co_await asio::async_write(stream, asio::buffer(head), asio::use_awaitable);
+        asio::steady_timer gap(co_await asio::this_coro::executor);
+        const std::size_t dripped = std::min(scripted.drip_bytes, scripted.body.size());
+        for (std::size_t i = 0; i < dripped; ++i) {
+            gap.expires_after(scripted.drip_gap);
+            co_await gap.async_wait(asio::use_awaitable);
+            co_await asio::async_write(stream, asio::buffer(scripted.body.data() + i, 1),
+                                       asio::use_awaitable);
+        }
+        co_await asio::async_write(stream, asio::buffer(scripted.body.substr(dripped)),
+                                   asio::use_awaitable);
     }
 
     template <class Stream>
@@ -83,6 +115,10 @@ struct TestServer::Impl {
             }
             request.body = std::move(message.body());
             ScriptedAnswer scripted = answer(std::move(request));
+            if (scripted.hold.count() > 0) {
+                asio::steady_timer held(co_await asio::this_coro::executor, scripted.hold);
+                co_await held.async_wait(asio::use_awaitable);
+            }
             if (scripted.close) co_return;
             if (scripted.cut_short) {
                 const std::string head = fmt::format(
@@ -91,6 +127,10 @@ struct TestServer::Impl {
                     scripted.body);
                 co_await asio::async_write(stream, asio::buffer(head), asio::use_awaitable);
                 co_return;
+            }
+            if (scripted.drip_bytes > 0) {
+                co_await drip(stream, scripted);
+                continue;
             }
             if (scripted.silent) {
                 asio::steady_timer forever(co_await asio::this_coro::executor,

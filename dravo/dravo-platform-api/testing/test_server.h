@@ -3,6 +3,7 @@
 // that records every request and answers it through a handler. An answer may also be silence
 // (the connection stays open, unanswered) or a close without an answer.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,9 +34,15 @@ struct ScriptedAnswer {
     std::string content_type = "application/json";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  ///< further headers
-    bool silent = false;  ///< never answer; the connection stays open until the server stops
-    bool close = false;   ///< close the connection without an answer
+    bool silent = false;     ///< never answer; the connection stays open until the server stops
+    bool close = false;      ///< close the connection without an answer
     bool cut_short = false;  ///< announce a longer body than is sent, then close
+    /// How long the server waits, sending nothing, before it answers.
+    std::chrono::milliseconds hold{0};
+    /// The first `drip_bytes` bytes of the body go out one at a time, each after `drip_gap`;
+    /// the head goes at once and the rest of the body after the last dripped byte.
+    std::size_t drip_bytes = 0;
+    std::chrono::milliseconds drip_gap{0};
 };
 
 /// The handler: one answer per request; runs on the server's thread.
@@ -62,5 +69,8 @@ class TestServer {
 
 /// `text` with "%XX" sequences decoded.
 std::string percent_decode(std::string_view text);
+
+/// The segments of a path ("/a/b%20c" gives "a" and "b c"), each percent-decoded.
+std::vector<std::string> path_segments(std::string_view path);
 
 }  // namespace dravo::platform_api::testing

@@ -92,6 +92,24 @@ TEST(PlatformClient, StatusesAndBodies) {
     }
 }
 
+// An answer that keeps coming, however slowly, is never cut off: only a transfer that moves
+// nothing at all for the stall limit ends. The drip stays under one byte a second for longer
+// than the limit.
+TEST(PlatformClient, SlowAnswersRunToTheirEnd) {
+    FakePlatform fake;
+    const std::string me =
+        R"({"id":1,"handle":"slow","display_name":"D","age_band":"a","roles":[]})";
+    fake.script("GET", "/api/me",
+                {.body = std::string(8, ' ') + me,
+                 .drip_bytes = 8,
+                 .drip_gap = std::chrono::milliseconds(1500)});
+    HttpOptions options;
+    options.stall_limit = std::chrono::seconds(3);
+    auto slow = run_task(get_me(new_platform_client(fake.base(), "t", options)));
+    ASSERT_TRUE(slow) << slow.error().to_string();
+    EXPECT_EQ(slow->handle, "slow");
+}
+
 TEST(PlatformClient, FailuresWithoutAnAnswer) {
     const std::string closed = fmt::format("http://127.0.0.1:{}", closed_port());
     auto refused = run_task(get_me(new_platform_client(closed, "t")));
@@ -106,7 +124,8 @@ TEST(PlatformClient, FailuresWithoutAnAnswer) {
     auto silent = run_task(get_me(new_platform_client(fake.base(), "t", quick)));
     ASSERT_FALSE(silent);
     EXPECT_EQ(silent.error().to_string(), "unreachable (0): error sending request for url (" +
-                                              fake.base() + "/api/me): Timeout was reached");
+                                              fake.base() +
+                                              "/api/me): the GET request moved no data for 1 s");
 
     struct Case {
         std::string base;

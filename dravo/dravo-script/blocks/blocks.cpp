@@ -50,7 +50,10 @@ int call_function(lua_State* lua, ScriptState& state, const std::string& block,
         m = n;
     }
     if (m > n) raise_error(lua, "{} takes {} arguments, got {}", call, n, m);
-    auto values = next_arg_field_value(lua, call, params, 1, m);
+    // Trailing parameters declared optional that the script left out stay out of the call.
+    std::size_t given = params.size();
+    while (given > static_cast<std::size_t>(m) && function.params[given - 1].optional) --given;
+    auto values = next_arg_field_value(lua, call, std::span(params).first(given), 1, m);
     if (!values) raise_text(lua, values.error());
     morva::world::World* world = lent_world(lua);
     if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);

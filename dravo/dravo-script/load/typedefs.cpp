@@ -17,11 +17,32 @@ std::string format_table_type(std::span<const std::string> lines) {
     return text + "}";
 }
 
+namespace {
+
+bool is_reserved_word(std::string_view name) {
+    static constexpr std::string_view words[] = {
+        "and",   "break", "do",  "else", "elseif", "end",    "false", "for",  "function", "if",
+        "in",    "local", "nil", "not",  "or",     "repeat", "return", "then", "true",    "until",
+        "while",
+    };
+    for (std::string_view word : words)
+        if (word == name) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string type_key(std::string_view name) {
+    if (is_reserved_word(name)) return fmt::format("[\"{}\"]", name);
+    return std::string(name);
+}
+
 std::string format_params(std::span<const morva::blocks::ParamDecl> params) {
     std::string text;
     for (const auto& param : params) {
         if (!text.empty()) text += ", ";
-        text += param.name + ": " + morva::schema::field_type_name(param.type);
+        if (!is_reserved_word(param.name)) text += param.name + ": ";
+        text += morva::schema::field_type_name(param.type);
     }
     return text;
 }
@@ -52,7 +73,7 @@ std::vector<std::pair<std::string, std::string>> block_module_typedefs(
         for (const auto& function : morva::world::block_functions(world.registry, block)) {
             std::string result =
                 function.returns ? morva::schema::field_type_name(*function.returns) : "()";
-            lines.push_back(fmt::format("{}: ({}) -> {}", function.name,
+            lines.push_back(fmt::format("{}: ({}) -> {}", type_key(function.name),
                                         format_params(function.params), result));
         }
         for (const auto& event : morva::world::block_events(world.registry, block)) {

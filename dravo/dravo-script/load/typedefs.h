@@ -24,7 +24,12 @@ std::vector<std::pair<std::string, std::string>> block_module_typedefs(
 /// by ",", then "}".
 std::string format_table_type(std::span<const std::string> lines);
 
-/// "<name>: <type>" for each parameter, joined by ", " (empty for none).
+/// A table type's key for a field or member `name`: the name itself, or `["name"]` for a word
+/// that Luau reserves (a field named `until` cannot be written bare).
+std::string type_key(std::string_view name);
+
+/// "<name>: <type>" for each parameter, joined by ", " (empty for none); a parameter whose name
+/// Luau reserves is written as its type alone.
 std::string format_params(std::span<const morva::blocks::ParamDecl> params);
 
 /// The type name of a block module: the block name's "_"-separated pieces (empty ones

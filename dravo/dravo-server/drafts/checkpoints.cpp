@@ -11,11 +11,13 @@
 #include "dravo/dravo-platform-api/calls.h"
 #include "dravo/dravo-platform-api/request.h"
 #include "dravo/dravo-server/drafts/drafts.h"
-#include "dravo/dravo-server/reload/folder_backup.h"
 #include "dravo/dravo-server/jobs/jobs_spawn.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
+#include "dravo/dravo-server/reload/folder_backup.h"
 #include "dravo/dravo-server/reload/reload.h"
 #include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-studio/doc/doc_from_package.h"
+#include "dravo/dravo-studio/session/hand_edits.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace dravo::server {
@@ -261,6 +263,12 @@ void revert_to_checkpoint(Room& room, net::ConnId editor, const std::string& id,
         return tell_not_reverted(room, editor, "the folder wasn't replaced: " + replaced.error());
     }
     install_game_host(room, std::move(*host), false);
+    // The studio takes the restored package whole, even when only the scene differs.
+    if (room.studio) {
+        deliver_studio_update(
+            room, studio::reload_session_from_disk(*room.studio, studio::doc_from_package(*target),
+                                                   room.host.world));
+    }
     // The folder watch sees the written files as this very package.
     room.reload.package = std::move(*target);
 

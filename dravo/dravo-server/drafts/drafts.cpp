@@ -14,6 +14,7 @@
 #include "dravo/dravo-server/jobs/jobs_spawn.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
 #include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-studio/saver/saver.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace dravo::server {
@@ -149,13 +150,12 @@ void start_due_draft_save(Room& room, HostedStudio& studio, HostedStudio::Clock:
 
 }  // namespace
 
-HostedStudio new_hosted_studio(const HostedStudioOptions& options,
-                               HostedStudio::Clock::time_point now) {
+HostedStudio new_hosted_studio(const HostOptions& host, HostedStudio::Clock::time_point now) {
     HostedStudio studio;
-    if (options.platform && options.platform_token && options.game) {
+    const HostedStudioOptions options = host.studio.value_or(HostedStudioOptions{});
+    if (host.platform && host.platform_token && options.game) {
         studio.link = HostedLink{
-            platform_api::new_platform_client(*options.platform, *options.platform_token),
-            *options.game};
+            platform_api::new_platform_client(*host.platform, *host.platform_token), *options.game};
     }
     studio.save_period = std::chrono::seconds(options.save_period_secs.value_or(60));
     studio.next_save = now + studio.save_period;
@@ -173,6 +173,9 @@ HostedStudio* hosted_studio(Room& room) {
 }
 
 std::expected<GameBundle, std::string> bundle_current_game(Room& room) {
+    // The folder must hold the edits that still wait for the saver.
+    if (room.studio)
+        deliver_studio_update(room, studio::save_now(*room.studio, room.clocks.monotonic()));
     auto loaded = package::load_package_folder(room.game_folder,
                                                morva::world::package::package_load_options());
     if (!loaded) {

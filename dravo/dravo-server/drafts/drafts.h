@@ -22,9 +22,9 @@ struct GameBundle {
 /// The time budget of the last draft and checkpoints when the server stops.
 inline constexpr std::chrono::seconds exit_save_budget{20};
 
-/// The hosted-studio state from its options: a link only with the base address, the token and
-/// the game slug; the first draft save one period from now.
-HostedStudio new_hosted_studio(const HostedStudioOptions& options,
+/// The hosted-studio state from the host options' studio part: a link only with the platform's
+/// base address, the host's token and the game slug; the first draft save one period from now.
+HostedStudio new_hosted_studio(const HostOptions& host,
                                HostedStudio::Clock::time_point now = HostedStudio::Clock::now());
 
 /// The room's hosted studio, when it is one.

@@ -14,6 +14,8 @@
 #include "dravo/dravo-server/jobs/jobs_spawn.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
 #include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-studio/session/requests/requests.h"
+#include "lib/json/writer.h"
 #include "lib/sys/files.h"
 
 namespace dravo::server {
@@ -217,10 +219,37 @@ std::vector<std::string> list_image_files(const fs::path& folder) {
     return paths;
 }
 
+std::vector<std::pair<std::string, std::string>> image_uses(const studio::StudioDoc& doc) {
+    std::vector<std::pair<std::string, std::string>> uses;
+    for (const auto& entity : doc.entities) {
+        for (const auto& component : entity->components) {
+            if (component.name != "Sprite") continue;
+            if (const package::DataValue* image = component.value.find("image")) {
+                if (const std::string* text = image->as_string())
+                    uses.emplace_back(entity->id, *text);
+            }
+            break;
+        }
+    }
+    return uses;
+}
+
 void remove_image(Room& room, net::ConnId editor, const std::string& path) {
     const auto refuse = [&](std::string reason) {
         send_studio_answer(room, editor, answer::ImageFailed{std::move(reason)});
     };
+    if (room.studio) {
+        std::string shown_by;
+        for (const auto& [id, image] : image_uses(room.studio->doc)) {
+            if (image != path) continue;
+            if (!shown_by.empty()) shown_by += ", ";
+            shown_by += id;
+        }
+        if (!shown_by.empty()) {
+            return refuse(
+                fmt::format("{} is shown by {}; give them another image first", path, shown_by));
+        }
+    }
     const std::vector<std::string> listed = list_image_files(room.game_folder);
     if (std::find(listed.begin(), listed.end(), path) == listed.end()) {
         return refuse(fmt::format("there is no image {}", path));
@@ -246,6 +275,22 @@ void rename_image(Room& room, net::ConnId editor, const std::string& path,
     fs::create_directories(target.parent_path(), error);
     if (!error) fs::rename(room.game_folder / path, target, error);
     if (error) return refuse(fmt::format("couldn't rename {}: {}", path, error.message()));
+    if (room.studio) {
+        for (const auto& [id, image] : image_uses(room.studio->doc)) {
+            if (image != path) continue;
+            std::string edit = R"({"op":"set_field","id":)";
+            json::write_string(edit, id);
+            edit += R"(,"component":"Sprite","field":"image","value":)";
+            json::write_string(edit, renamed);
+            edit += '}';
+            const StudioUpdate update = studio::handle_studio_request(
+                *room.studio, editor, net::studio_request::Op{0, std::move(edit)}, room.host.world,
+                room.clocks.monotonic());
+            send_studio_answer(room, editor, update.answer);
+            finish_studio_update(room, update, editor, false);
+            if (!room.studio) break;
+        }
+    }
     deliver_studio_update(room, StudioUpdate{{}, answer::ImagesAdded{{renamed}}, false});
     restart_studio_world(room);
 }

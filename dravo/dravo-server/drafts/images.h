@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dravo/dravo-server/room/room.h"
@@ -36,11 +37,17 @@ boost::asio::awaitable<void> drop_uploads(HostedLink link, std::vector<std::int6
 /// The `images/...png` paths of the PNG files under the folder's `images`, sorted.
 std::vector<std::string> list_image_files(const std::filesystem::path& folder);
 
-/// An editor's removal of an image file; refusals go to that editor as `ImageFailed`.
+/// The (entity id, image path) of every entity of the studio's document that shows an image:
+/// the text `image` member of its first `Sprite` component, in document order.
+std::vector<std::pair<std::string, std::string>> image_uses(const studio::StudioDoc& doc);
+
+/// An editor's removal of an image file; refusals go to that editor as `ImageFailed`; an
+/// image that entities of the studio's document show is not removed.
 void remove_image(Room& room, net::ConnId editor, const std::string& path);
 
 /// An editor's rename of an image file to a unique art path made from `name`; refusals go to
-/// that editor as `ImageFailed`, the new path to every editor as `ImagesAdded`.
+/// that editor as `ImageFailed`, the new path to every editor as `ImagesAdded`. With a studio,
+/// every entity that showed the image is edited to show the new path.
 void rename_image(Room& room, net::ConnId editor, const std::string& path, const std::string& name);
 
 }  // namespace dravo::server

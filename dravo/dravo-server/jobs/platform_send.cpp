@@ -1,5 +1,7 @@
 #include "dravo/dravo-server/jobs/platform_send.h"
 
+#include <fmt/format.h>
+
 #include "dravo/dravo-server/jobs/jobs_spawn.h"
 
 namespace dravo::server {
@@ -17,11 +19,18 @@ boost::asio::awaitable<std::optional<platform_api::HttpOutcome>> await_http(
 }
 
 boost::asio::awaitable<platform_api::ApiResult<platform_api::HttpAnswer>> send_platform_request(
-    platform_api::ApiRequest request) {
+    platform_api::ApiRequest request, std::optional<std::chrono::seconds> limit) {
     using platform_api::api_error_from_client;
     if (request.failure()) co_return std::unexpected(api_error_from_client(*request.failure()));
     const platform_api::HttpClient http = request.http();
-    auto outcome = co_await await_http(http, std::move(request).take());
+    const std::string url = request.url();
+    const auto deadline = limit ? std::chrono::steady_clock::now() + *limit
+                                : std::chrono::steady_clock::time_point::max();
+    auto outcome = co_await await_http(http, std::move(request).take(), deadline);
+    if (!outcome && limit && std::chrono::steady_clock::now() >= deadline) {
+        co_return std::unexpected(api_error_from_client(fmt::format(
+            "error sending request for url ({}): no answer within {} s", url, limit->count())));
+    }
     if (!outcome) co_return std::unexpected(api_error_from_client("the request stopped"));
     if (!*outcome) co_return std::unexpected(api_error_from_client(outcome->error().message));
     platform_api::HttpAnswer& answer = **outcome;

@@ -7,8 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
+#include "dravo/dravo-net/client_message.h"
 #include "dravo/dravo-net/queue.h"
+#include "dravo/dravo-net/studio_answer.h"
 #include "dravo/dravo-server/session/options.h"
 #include "lib/base/error.h"
 
@@ -20,8 +23,16 @@ namespace dravo::server {
 
 /// One question of the MCP endpoint to the room, with the sending end of its answer.
 struct StudioAsk {
-    std::string request;
-    net::QueueSender<std::string> answer;
+    /// A studio request, as from a trusted editor; answered with the studio's answer.
+    struct Studio {
+        net::StudioRequest request;
+        net::QueueSender<net::StudioAnswer> answer;
+    };
+    /// The game folder, answered once the studio saved what waits.
+    struct Folder {
+        net::QueueSender<std::string> answer;
+    };
+    std::variant<Studio, Folder> kind;
 };
 
 /// Places of the MCP ask channel.

@@ -8,12 +8,13 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/reload_rules.h"
 #include "dravo/dravo-package/loader.h"
-#include "morva/morva-world/command/command.h"
-#include "morva/morva-world/entities/entities.h"
-#include "dravo/dravo-server/tick/fill_bots.h"
 #include "dravo/dravo-server/room/join.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/saves/save_traffic.h"
+#include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-server/tick/fill_bots.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/package/validate.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -57,14 +58,13 @@ std::vector<CarriedEditor> take_playing_editors(Room& room, bool reset) {
     const auto transform_kind =
         morva::world::component_by_name(room.host.world.registry, "Transform");
     for (auto& [conn, session] : room.sessions) {
-        if (!session.player ||
-            std::find(editors.begin(), editors.end(), conn) == editors.end()) {
+        if (!session.player || std::find(editors.begin(), editors.end(), conn) == editors.end()) {
             continue;
         }
         CarriedEditor editor{conn, std::move(session.player->profile), std::nullopt};
         if (!reset && transform_kind) {
-            editor.transform =
-                morva::world::get_component(room.host.world, session.player->entity, *transform_kind);
+            editor.transform = morva::world::get_component(room.host.world, session.player->entity,
+                                                           *transform_kind);
         }
         session.player.reset();
         carried.push_back(std::move(editor));
@@ -75,9 +75,9 @@ std::vector<CarriedEditor> take_playing_editors(Room& room, bool reset) {
 // Tells each carried editor of the rebuild and joins it into the new world where it stood.
 void bring_back(Room& room, std::vector<CarriedEditor> carried, const net::Digest& previous) {
     for (CarriedEditor& editor : carried) {
-        send_to_session(room, editor.conn,
-                        net::ServerMessage{net::ServerMessage::Studio{net::studio_answer::Rebuilding{}}},
-                        true);
+        send_to_session(
+            room, editor.conn,
+            net::ServerMessage{net::ServerMessage::Studio{net::studio_answer::Rebuilding{}}}, true);
         if (!room.sessions.contains(editor.conn)) continue;
         admit_player(room, editor.conn, std::move(editor.profile), previous);
         const Session& session = room.sessions.at(editor.conn);
@@ -143,6 +143,10 @@ bool check_reload(Room& room) {
     package::Package& loaded = std::get<package::Package>(load);
     if (same_package(loaded, room.reload.package)) return false;
     room.reload.package = loaded;
+    if (room.studio) {
+        sync_studio_project(room, std::move(loaded));
+        return true;
+    }
     // Images and sounds are part of the bundle clients hold, so a change to them rebuilds too.
     if (game::package_difference(room.host.package, loaded) == game::PackageDifference::None) {
         if (loaded.scripts != room.host.package.scripts) reload_room_scripts(room, loaded);
@@ -196,16 +200,19 @@ void reload_game(Room& room, package::Package package, bool reset) {
 void install_game_host(Room& room, game::GameHost host, bool reset) {
     // The players the old world takes with it keep what they had; its bots do not come along.
     queue_final_saves(room);
+    CarriedWorld world_save = queue_final_world_save(room);
     forget_fill_bots(room);
     std::vector<CarriedEditor> carried = take_playing_editors(room, reset);
     for (const net::ConnId conn : audience(room)) kick_session(room, conn, "reloading");
     const net::Digest previous = room.host.bundle_digest;
+    if (host.blocks.carry_over) host.blocks.carry_over(room.host.world, host.world);
     room.host = std::move(host);
     if (room.saves) {
         // The new world counts its ticks from 0.
         room.saves->world_save_on = game::save_block_on(room.host.world);
         room.saves->last_save_tick = 0;
     }
+    restore_carried_world(room, std::move(world_save));
     install_room_filter(room);
     if (clear_script_errors(room.live_script_errors)) room.live_errors_changed = true;
     for (const std::string& name : morva::world::block_names(room.host.world.registry)) {
@@ -221,6 +228,8 @@ void install_game_host(Room& room, game::GameHost host, bool reset) {
     game::feed_print(room.feed, 0,
                      fmt::format("restarted ({})", game::short_digest(room.host.bundle_digest)));
     bring_back(room, std::move(carried), previous);
+    // The studio's edit context and live index follow the new world.
+    if (room.studio) studio::refresh_session_views(*room.studio, room.host.world);
 }
 
 }  // namespace dravo::server

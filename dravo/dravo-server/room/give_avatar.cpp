@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
-
+#include "dravo/dravo-game/line_feed.h"
 #include "dravo/dravo-server/room/room.h"
 #include "morva/morva-avatar/starter/avatar_fields.h"
 #include "morva/morva-world/command/command.h"
@@ -11,17 +10,18 @@
 namespace dravo::server {
 
 void give_avatar(Room& room, std::uint32_t entity, const morva::avatar::AvatarLook& look,
-                 std::uint8_t outfit_flag) {
+                 std::uint8_t badge) {
     morva::world::World& world = room.host.world;
     const auto kind =
         morva::world::component_by_name(world.registry, morva::avatar::avatar_component_name);
     if (!kind) return;
     auto applied = morva::world::apply_world_op(
-        world, morva::world::op::SetComponent{entity, *kind,
-                                              morva::avatar::avatar_values(look, outfit_flag)});
+        world,
+        morva::world::op::SetComponent{entity, *kind, morva::avatar::avatar_values(look, badge)});
     if (!applied) {
-        fmt::print(stderr, "warning: the outfit of player {}: {}\n", entity,
-                   applied.error().to_string());
+        game::feed_print(room.feed, world.tick,
+                         fmt::format("warning: the outfit of player {}: {}", entity,
+                                     applied.error().to_string()));
     }
 }
 

@@ -11,10 +11,10 @@ namespace dravo::server {
 
 struct Room;
 
-/// Sets the character entity's `Avatar` to `avatar_values(look, outfit_flag)`. A game without
-/// the component gets nothing; a refused edit prints "warning: the outfit of player {}: {}" on
-/// standard error and the player plays on without it.
+/// Sets the character entity's `Avatar` to `avatar_values(look, badge)`. A game without the
+/// component gets nothing; a refused edit prints "warning: the outfit of player {}: {}" on the
+/// room's feed and the player plays on without it.
 void give_avatar(Room& room, std::uint32_t entity, const morva::avatar::AvatarLook& look,
-                 std::uint8_t outfit_flag);
+                 std::uint8_t badge);
 
 }  // namespace dravo::server

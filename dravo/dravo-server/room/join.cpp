@@ -5,13 +5,18 @@
 #include <algorithm>
 
 #include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-server/commerce/commerce_link.h"
 #include "dravo/dravo-server/lines/hosted_players.h"
 #include "dravo/dravo-server/room/fill_bots.h"
+#include "dravo/dravo-server/room/give_avatar.h"
+#include "dravo/dravo-server/room/leave.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/room/sessions.h"
 #include "morva/morva-moderation/fill_seats.h"
+#include "morva/morva-world/command/command.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace dravo::server {
 namespace {
@@ -96,6 +101,7 @@ JoinProfile ticket_profile(const JoinTicket& ticket, std::string name) {
     profile.guest = ticket.age == "guest";
     profile.role = ticket.role;
     profile.outfit_flag = ticket.outfit_flag;
+    profile.outfit = ticket.outfit;
     return profile;
 }
 
@@ -132,17 +138,56 @@ std::optional<JoinProfile> hosted_profile(Room& room, net::ConnId conn,
     return ticket_profile(*ticket, ticket_name(room, *ticket));
 }
 
-// Records the player's save identity and asks the save writer for its save; the room tick
+// With nowhere to keep saves the player starts as a new one at once; nothing when the store
+// still holds the player's save (a held seat taken again); otherwise the room records the
+// player's save identity, marks the save pending and asks the save writer for it; the room tick
 // takes the answer.
-void start_save_fetch(Room& room, std::uint32_t player_id, const JoinProfile& profile) {
+void start_save(Room& room, std::uint32_t player_id, std::uint32_t entity,
+                const JoinProfile& profile) {
+    game::BlockCalls& blocks = room.host.blocks;
+    morva::world::World& world = room.host.world;
+    if (!room.saves) {
+        if (blocks.load_as_new_player) blocks.load_as_new_player(world, player_id);
+        return;
+    }
+    if (blocks.snapshot_player_save && blocks.snapshot_player_save(world, entity)) return;
     game::SaveKey key;
     if (profile.account) key.account = static_cast<std::uint64_t>(*profile.account);
     key.name = profile.name;
     game::RoomSaves& saves = *room.saves;
     saves.player_keys[player_id] = key;
+    if (blocks.set_save_pending) blocks.set_save_pending(world, player_id, true);
     saves.queue.load_player(key, player_id, [fetched = saves.fetched](game::LoadedSave loaded) {
         fetched->push_back(std::move(loaded));
     });
+}
+
+// The ticket's numbers and the friend list on the player record: the first number for everyone
+// but a fill bot, the friends and the second number for account holders only.
+void fill_player_record(Room& room, std::uint32_t player_id, const JoinProfile& profile) {
+    auto* record = morva::world::player_record(room.host.world, player_id);
+    if (record == nullptr || record->bot) return;
+    record->user_id = profile.user_id;
+    if (!profile.account) return;
+    record->friends.clear();
+    for (const std::int64_t friend_id : profile.friends) {
+        record->friends.push_back(static_cast<std::uint64_t>(friend_id));
+    }
+    if (profile.extra_id) record->extra_id = profile.extra_id;
+}
+
+// The hosted services' part of a join: the account's passes, and the player as a trader.
+void start_hosted_steps(Room& room, std::uint32_t entity, const JoinProfile& profile) {
+    if (profile.account && room.services.commerce && room.services.runtime != nullptr) {
+        const CommerceLink& link = *room.services.commerce;
+        spawn_service_task(*room.services.runtime,
+                           fetch_passes(link.client, link.game, link.passes.sender(),
+                                        *profile.account, entity, room.services.request_limit));
+    }
+    game::BlockCalls& blocks = room.host.blocks;
+    if (room.hosted && room.trading && blocks.register_trader) {
+        blocks.register_trader(room.host.world, entity, profile.account, profile.friends);
+    }
 }
 
 void make_room_for(Room& room) {
@@ -216,6 +261,8 @@ void join(Room& room, net::ConnId conn, const net::ClientMessage::Join& message)
 
 void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
                   const std::optional<net::Digest>& client_digest) {
+    // A connection that is gone adds no player, no save load and no pass request.
+    if (find_session(room, conn) == nullptr) return;
     const game::JoinRequest request{profile.name, {}};
     auto joined = profile.account
                       ? game::join_player_with_account(room.host, request,
@@ -228,10 +275,10 @@ void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
         return;
     }
     const auto [player_id, entity] = *joined;
-    if (auto* record = morva::world::player_record(room.host.world, player_id)) {
-        record->friends.assign(profile.friends.begin(), profile.friends.end());
-    }
-    if (room.saves) start_save_fetch(room, player_id, profile);
+    if (profile.outfit) give_avatar(room, entity, *profile.outfit, profile.outfit_flag ? 1 : 0);
+    fill_player_record(room, player_id, profile);
+    start_save(room, player_id, entity, profile);
+    start_hosted_steps(room, entity, profile);
     Session* session = find_session(room, conn);
     if (session == nullptr) return;
     SessionPlayer player;
@@ -264,6 +311,13 @@ void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
     hosted_tick(room);
 }
 
+void send_script_errors(Room& room, net::ConnId conn) {
+    send_to_session(room, conn,
+                    net::ServerMessage{net::ServerMessage::Studio{net::studio_answer::ScriptErrors{
+                        live_script_error_texts(room.live_script_errors)}}},
+                    true);
+}
+
 void send_bundle(Room& room, net::ConnId conn) {
     const std::vector<std::uint8_t>& bundle = room.host.bundle;
     for (std::size_t offset = 0; offset < bundle.size(); offset += bundle_chunk_bytes) {
@@ -278,12 +332,13 @@ void send_bundle(Room& room, net::ConnId conn) {
 }
 
 void remove_session(Room& room, net::ConnId conn, Session session) {
+    if (room.studio) studio::remove_editor(*room.studio, conn);
     if (session.spectator) {
         print_line(room,
                    fmt::format("spectator {} left (connection {})", *session.spectator, conn));
     }
     if (session.player) {
-        game::leave_player(room.host, session.player->player_id);
+        leave_game(room.host, session.player->player_id, session.player->entity);
         print_line(room,
                    fmt::format("player {} left (connection {})", session.player->player_id, conn));
         hosted_tick(room);

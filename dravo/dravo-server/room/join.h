@@ -1,8 +1,8 @@
 #pragma once
 // Joining: a connection becomes a player (checked against tickets on hosted servers, by name
 // on local ones, displacing an older connection of the same account or name, making room by
-// evicting fill bots, then admitted or refused) or, from this machine, a spectator; and the
-// end of a session.
+// evicting fill bots, then admitted or refused) or, from this machine, a spectator; the sends
+// of a joining session (outfit, bundle, live script errors); and the end of a session.
 
 #include <cstdint>
 #include <optional>
@@ -34,11 +34,16 @@ Admission admission_decision(std::uint16_t client_version, std::uint16_t server_
 /// spectator. Ignored for a connection without a session or with a player.
 void join(Room& room, net::ConnId conn, const net::ClientMessage::Join& message);
 
-/// Admits a joining player: it enters the world, its session gets its player part, the client
+/// Admits a joining player whose connection is still there: it enters the world with its
+/// outfit, ticket numbers and friends, its save is loaded or fetched, a hosted server asks for
+/// its passes and registers it as a trader; then its session gets its player part, the client
 /// gets `Welcome`, the bundle (unless it holds one with the room's digest), its UI and
 /// `VoiceOn`, and the join line is printed.
 void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
                   const std::optional<net::Digest>& client_digest);
+
+/// Sends the room's live script errors to an editor's connection.
+void send_script_errors(Room& room, net::ConnId conn);
 
 /// Sends the current bundle to the connection in `BundleChunk`s, each with its offset.
 void send_bundle(Room& room, net::ConnId conn);

@@ -3,10 +3,15 @@
 #include <fmt/format.h>
 
 #include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-server/drafts/checkpoints.h"
+#include "dravo/dravo-server/drafts/drafts.h"
+#include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/room/chat.h"
 #include "dravo/dravo-server/room/join.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/room/sessions.h"
+#include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-studio/session/requests/requests.h"
 #include "morva/morva-world/input/input_wire.h"
 
 namespace dravo::server {
@@ -69,27 +74,92 @@ void answer_studio(Room& room, net::ConnId conn, net::StudioAnswer answer) {
                     true);
 }
 
+// The kinds the room serves itself for an editor. The agent's, own-AI, publish-impact and
+// battle kinds have no handler on this server: they get the studio's fixed refusals.
+bool room_handles(Room& room, net::ConnId conn, const net::StudioRequest& request) {
+    namespace req = net::studio_request;
+    if (const auto* publish = std::get_if<req::Publish>(&request)) {
+        start_publish(room, conn, publish->notes);
+    } else if (const auto* revert = std::get_if<req::Revert>(&request)) {
+        start_revert(room, conn, revert->checkpoint);
+    } else if (std::holds_alternative<req::RefreshImages>(request)) {
+        refresh_draft_images(room);
+    } else if (const auto* rename = std::get_if<req::RenameImage>(&request)) {
+        rename_image(room, conn, rename->path, rename->name);
+    } else if (const auto* remove = std::get_if<req::RemoveImage>(&request)) {
+        remove_image(room, conn, remove->path);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool is_room_kind(const net::StudioRequest& request) {
+    namespace req = net::studio_request;
+    return std::holds_alternative<req::Publish>(request) ||
+           std::holds_alternative<req::Revert>(request) ||
+           std::holds_alternative<req::ConnectAi>(request) ||
+           std::holds_alternative<req::DisconnectAi>(request) ||
+           std::holds_alternative<req::RefreshImages>(request) ||
+           std::holds_alternative<req::RenameImage>(request) ||
+           std::holds_alternative<req::RemoveImage>(request) ||
+           std::holds_alternative<req::PublishImpact>(request) ||
+           std::holds_alternative<req::TestBattle>(request);
+}
+
 void handle_studio(Room& room, net::ConnId conn, const net::StudioRequest& request) {
     namespace req = net::studio_request;
     namespace ans = net::studio_answer;
     const bool asks_errors = std::holds_alternative<req::ScriptErrors>(request);
-    if (room.hosted && (asks_errors || std::holds_alternative<req::Agent>(request))) {
-        // On a hosted server the game's script errors and the agent chat are for the studio's
-        // editors only, and this server has no studio editors.
-        answer_studio(room, conn, ans::Denied{"not the editor"});
+    if (std::holds_alternative<req::Agent>(request)) {
+        // On a hosted server the agent chat is for the studio's editors only; it runs only
+        // beside an AI agent runner, which this server does not have.
+        const bool editor = room.studio && studio::is_editor(*room.studio, conn);
+        answer_studio(room, conn,
+                      room.hosted && !editor ? ans::Denied{"not the editor"}
+                                             : ans::Denied{"studio: no AI agent on this server"});
         return;
     }
-    if (asks_errors) {
+    if (!room.studio) {
+        if (asks_errors && !room.hosted) {
+            answer_studio(room, conn,
+                          ans::ScriptErrors{live_script_error_texts(room.live_script_errors)});
+        } else if (asks_errors) {
+            // On a hosted server the game's script errors are for the studio's editors only.
+            answer_studio(room, conn, ans::Denied{"not the editor"});
+        } else {
+            answer_studio(room, conn, ans::Denied{"this server has no studio"});
+        }
+        return;
+    }
+    StudioSession& session = *room.studio;
+    const bool editor = studio::is_editor(session, conn);
+    if (asks_errors && editor) {
         answer_studio(room, conn,
                       ans::ScriptErrors{live_script_error_texts(room.live_script_errors)});
         return;
     }
-    if (std::holds_alternative<req::Agent>(request)) {
-        // Agent chat runs only beside an AI agent runner, which this server does not have.
-        answer_studio(room, conn, ans::Denied{"studio: no AI agent on this server"});
+    if (editor && is_room_kind(request)) {
+        if (room_handles(room, conn, request)) return;
+        // No handler here: the studio's own refusal, as for a trusted caller.
+        const StudioUpdate refusal = studio::handle_studio_request(
+            session, std::nullopt, request, room.host.world, room.clocks.monotonic());
+        answer_studio(room, conn, refusal.answer);
         return;
     }
-    answer_studio(room, conn, ans::Denied{"this server has no studio"});
+    const StudioUpdate update = studio::handle_studio_request(
+        session, conn, request, room.host.world, room.clocks.monotonic());
+    answer_studio(room, conn, update.answer);
+    if (std::holds_alternative<ans::Granted>(update.answer)) {
+        send_checkpoint_rows(room, conn);
+        answer_studio(room, conn,
+                      ans::ScriptErrors{live_script_error_texts(room.live_script_errors)});
+    }
+    if (studio::too_many_wrong_tokens(session, conn)) {
+        kick_session(room, conn, "wrong studio token");
+        return;
+    }
+    finish_studio_update(room, update, conn, std::holds_alternative<req::Reset>(request));
 }
 
 void handle_message(Room& room, net::ConnId conn, ClientMessage msg) {

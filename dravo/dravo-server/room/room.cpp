@@ -81,7 +81,7 @@ base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& o
     HostedState state;
     state.idle_stop_secs = host.idle_stop_secs;
     state.server_id = host.server_id;
-    if (host.studio) state.platform_link = new_hosted_studio(*host.studio);
+    if (host.studio) state.platform_link = new_hosted_studio(host);
     return std::optional<HostedState>(std::move(state));
 }
 
@@ -107,14 +107,9 @@ std::vector<std::string> problem_messages(const package::PackageError& error) {
 
 std::string problem_line(const package::Issue& issue) { return issue.to_string(); }
 
-std::expected<Room, std::vector<std::string>> room_new(package::Package package,
-                                                       const std::filesystem::path& game_folder,
-                                                       std::uint64_t seed,
-                                                       const std::optional<std::string>& studio) {
-    if (studio) {
-        return std::unexpected(
-            std::vector<std::string>{"--studio: the studio is not part of this build"});
-    }
+std::expected<Room, std::vector<std::string>> room_new(
+    package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
+    const std::optional<std::string>& studio_token) {
     auto host = new_game_host(package, seed);
     if (!host) return std::unexpected(std::move(host.error()));
     Room room;
@@ -127,12 +122,19 @@ std::expected<Room, std::vector<std::string>> room_new(package::Package package,
     for (const package::Issue& warning : warnings) {
         game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
     }
+    if (studio_token) {
+        room.studio =
+            studio::open_studio_session(*studio_token, game_folder, package, room.host.world);
+        // The studio forwards every console line to its editors.
+        room.feed.capture.emplace();
+    }
     room.reload.stamps = scan_game_files(game_folder);
     room.reload.package = std::move(package);
     for (const std::string& name : morva::world::block_names(room.host.world.registry)) {
         if (name == "leaderboards") room.has_leaderboards = true;
         if (name == "trading") room.trading = true;
     }
+    if (room.has_leaderboards) room.services.leaderboards = LocalLeaderboards{};
     room.game_folder = game_folder;
     room.seed = seed;
     room.started_at = std::chrono::steady_clock::now();

@@ -22,19 +22,23 @@
 #include "dravo/dravo-game/room_saves.h"
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-package/package.h"
+#include "dravo/dravo-server/commerce/platform_services.h"
 #include "dravo/dravo-server/drafts/checkpoint_state.h"
 #include "dravo/dravo-server/drafts/images_state.h"
 #include "dravo/dravo-server/studio/hosted_studio.h"
 #include "dravo/dravo-server/lines/live_script_errors.h"
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/reload/reload_state.h"
-#include "dravo/dravo-server/studio/session.h"
+#include "dravo/dravo-studio/session/session.h"
 #include "dravo/dravo-server/tick/metrics.h"
 #include "dravo/dravo-testctl/hub.h"
+#include "morva/morva-avatar/starter/avatar_look.h"
 #include "morva/morva-moderation/voice.h"
 #include "morva/morva-moderation/word_filter.h"
 
 namespace dravo::server {
+
+using studio::StudioSession;
 
 /// A session's standing; a sender may act only on a target of a lower role.
 enum class Role : std::uint8_t { Player = 0, Mod = 1, Owner = 2 };
@@ -53,6 +57,8 @@ struct JoinProfile {
     std::vector<std::int64_t> friends;
     /// The platform handle; none on a local server.
     std::optional<std::string> handle;
+    /// The ticket's outfit; none on a local server.
+    std::optional<morva::avatar::AvatarLook> outfit;
     /// Accounts whose chat lines the player does not get.
     std::set<std::int64_t> blocked;
     /// Every ticket but an adult one: the restricted form of chat.
@@ -79,6 +85,8 @@ struct JoinTicket {
     bool outfit_flag = false;
     std::optional<std::uint64_t> user_id;
     std::optional<std::uint64_t> extra_id;
+    /// The outfit the platform signed with the ticket.
+    std::optional<morva::avatar::AvatarLook> outfit;
 };
 
 /// Why a ticket was refused: its bytes form no ticket, or the signature does not verify.
@@ -233,6 +241,8 @@ struct Room {
     DraftImagesState images;
     CheckpointState checkpoints;
     RoomClocks clocks;
+    /// The platform services (billboard ad, leaderboards, trade logs, commerce).
+    PlatformServices services;
     /// The tick's timings since the last metrics line.
     TickTimes tick_times;
     /// The once-a-room warning about effect events over a client's cap was printed.
@@ -262,10 +272,11 @@ std::vector<std::string> problem_messages(const package::PackageError& error);
 std::string problem_line(const package::Issue& issue);
 
 /// Builds the room; the lines say why it cannot be built. Prints and feeds the build warnings.
-std::expected<Room, std::vector<std::string>> room_new(package::Package package,
-                                                       const std::filesystem::path& game_folder,
-                                                       std::uint64_t seed,
-                                                       const std::optional<std::string>& studio);
+/// With a studio token the room opens its studio session (and its line feed captures every
+/// line for the studio's console).
+std::expected<Room, std::vector<std::string>> room_new(
+    package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
+    const std::optional<std::string>& studio_token);
 
 /// Gives the game host's scripts their own copy of the room's word filter.
 void install_room_filter(Room& room);

@@ -47,13 +47,6 @@ void take_fetched(Room& room, game::RoomSaves& saves, std::uint64_t now_unix,
         if (blocks.apply_player_save) {
             blocks.apply_player_save(room.host.world, answer.player, loaded.save, loaded.at,
                                      now_unix);
-        } else if (answer.document) {
-            // The kept save cannot be loaded: the player goes unsaved, so that no later write
-            // replaces it with a fresh player's data.
-            lines.push_back(fmt::format(
-                "error: loading {}'s data: the save block's loading is not part of this build",
-                answer.key.name));
-            saves.player_keys.erase(answer.player);
         }
     }
 }
@@ -72,7 +65,12 @@ void print_all(Room& room, const std::vector<std::string>& lines) {
 }  // namespace
 
 void tick_saves(Room& room, std::uint64_t now_unix) {
-    if (!room.saves) return;
+    if (!room.saves) {
+        // Nowhere to keep saves: the final saves of players who left are dropped, so the
+        // queue never grows.
+        if (room.host.blocks.take_leaving_saves) room.host.blocks.take_leaving_saves(room.host.world);
+        return;
+    }
     game::RoomSaves& saves = *room.saves;
     std::vector<std::string> lines;
     take_fetched(room, saves, now_unix, lines);
@@ -80,13 +78,9 @@ void tick_saves(Room& room, std::uint64_t now_unix) {
         lines.push_back(std::move(line));
     }
     if (game::autosave_due(room.host.world, saves.last_save_tick)) {
-        const auto missing = game::missing_snapshots(saves, room.host.blocks);
         game::QueuedSaves queued = game::encode_world_save(saves, room.host);
         for (std::string& line : queued.errors) lines.push_back(std::move(line));
-        lines.push_back(missing ? fmt::format("error: not autosaved: the save block's snapshots "
-                                              "of {} are not part of this build",
-                                              *missing)
-                                : std::string("autosaved"));
+        if (!queued.world_held_back) lines.push_back("autosaved");
     }
     print_all(room, lines);
 }
@@ -108,6 +102,45 @@ void queue_final_saves(Room& room) {
     saves.player_keys.clear();
     saves.fetched->clear();
     print_all(room, lines);
+}
+
+CarriedWorld queue_final_world_save(Room& room) {
+    CarriedWorld carried;
+    if (!room.saves || !room.saves->world_save_on) return carried;
+    carried.was_on = true;
+    if (room.host.blocks.snapshot_world_save) {
+        carried.save = room.host.blocks.snapshot_world_save(room.host.world);
+    }
+    std::vector<std::string> lines;
+    if (room.host.blocks.take_save_notices) lines = room.host.blocks.take_save_notices(room.host.world);
+    if (carried.save) {
+        game::EncodedSave encoded = game::encode_world_document(*carried.save);
+        for (std::string& line : encoded.errors) lines.push_back(std::move(line));
+        room.saves->queue.write_world(std::move(encoded.document));
+    } else {
+        carried.held_back = true;
+    }
+    print_all(room, lines);
+    return carried;
+}
+
+void restore_carried_world(Room& room, CarriedWorld carried) {
+    if (!room.saves || !room.saves->world_save_on) return;
+    if (!carried.was_on || carried.held_back || !carried.save) {
+        room.saves->world_save_on = false;
+        game::feed_print(room.feed, room.host.world.tick,
+                         "error: the world save was not carried into the rebuilt world; this "
+                         "server won't write the world save until it restarts");
+        return;
+    }
+    if (!room.host.blocks.restore_world_save) return;
+    print_restore_lines(room, room.host.blocks.restore_world_save(room.host.world, *carried.save));
+}
+
+void print_restore_lines(Room& room, const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) {
+        game::feed_print(room.feed, room.host.world.tick, "warning: " + message);
+    }
 }
 
 }  // namespace dravo::server

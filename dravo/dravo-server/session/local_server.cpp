@@ -28,7 +28,9 @@ void* server_thread_entry(void* raw) {
 base::Result<LocalServer> spawn_server(ServerInputs inputs) {
     auto [notice_tx, notice_rx] = net::QueueReceiver<Notice>::make(1);
     auto [ended_tx, ended_rx] = net::QueueReceiver<Unit>::make(1);
+    auto [stop_tx, stop_rx] = net::QueueReceiver<Unit>::make(1);
     inputs.notice = std::move(notice_tx);
+    inputs.stop_request = std::move(stop_rx);
     auto data = std::make_unique<ThreadData>(ThreadData{std::move(inputs), std::move(ended_tx)});
 
     pthread_attr_t attr;
@@ -48,7 +50,8 @@ base::Result<LocalServer> spawn_server(ServerInputs inputs) {
 
     auto ready = wait_for_notice(notice_rx);
     if (!ready) return base::fail(std::move(ready.error()));
-    return LocalServer{std::move(*ready), std::move(ended_rx), std::move(owned)};
+    return LocalServer{std::move(*ready), std::move(ended_rx), std::move(owned),
+                       std::move(stop_tx)};
 }
 
 ServerThread::~ServerThread() {
@@ -61,6 +64,11 @@ void join_ended_server(LocalServer& server) {
         pthread_join(server.thread->id, nullptr);
         server.thread->joined = true;
     }
+}
+
+void stop_local_server(LocalServer& server) {
+    server.stop.offer(Unit{});
+    join_ended_server(server);
 }
 
 base::Result<ServerReady> wait_for_notice(net::QueueReceiver<Notice>& notices) {

@@ -23,17 +23,22 @@ struct ServerThread {
     ~ServerThread();
 };
 
-/// A started local server: its ready notice and the end-of-server receiver, which finishes when
-/// the server has ended. Dropping it stops nothing.
+/// A started local server: its ready notice, the end-of-server receiver, which finishes when
+/// the server has ended, and the sender of its stop request. Dropping it stops nothing.
 struct LocalServer {
     ServerReady ready;
     net::QueueReceiver<Unit> ended;
     std::shared_ptr<ServerThread> thread;
+    net::QueueSender<Unit> stop;
 };
 
 /// After a stop: waits until the server has ended and its thread has exited, so that nothing
 /// of the thread (its thread-local clean-up included) still runs while the process exits.
 void join_ended_server(LocalServer& server);
+
+/// Asks the server to stop (its interrupt path, without the "stopping" line) and waits as
+/// `join_ended_server` does.
+void stop_local_server(LocalServer& server);
 
 /// Stack of the server thread (bytes).
 inline constexpr std::size_t server_stack_size = 2u << 20;

@@ -1,23 +1,43 @@
 #include "dravo/dravo-server/session/main_loop.h"
 
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/lines/host_lines.h"
 #include "dravo/dravo-server/reload/reload.h"
 #include "dravo/dravo-server/room/ops.h"
-#include "dravo/dravo-server/tick/tick.h"
 #include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-server/tick/tick.h"
 
 namespace dravo::server {
+namespace {
+
+// Keeps the set of open connections: a connection is open from its `Connected` to its `Closed`.
+void note_connection(LoopSources& sources, const net::NetEvent& event) {
+    if (const auto* connected = std::get_if<net::NetEvent::Connected>(&event.kind)) {
+        sources.open.insert(connected->conn);
+    } else if (const auto* closed = std::get_if<net::NetEvent::Closed>(&event.kind)) {
+        sources.open.erase(closed->conn);
+    }
+}
+
+}  // namespace
 
 LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_point now) {
-    if (sources.tick.due(now)) {
-        sources.tick.consume(now);
+    const bool tick_turn = !std::exchange(sources.tick_passes, false);
+    if (tick_turn && sources.tick.due(now)) {
+        const auto started = TickInterval::Clock::now();
         room_tick(room);
-        if (should_stop(room)) return {true, StopPath::StopCheck};
-        return {true, {}};
+        sources.tick.consume(now + (TickInterval::Clock::now() - started));
+        sources.tick_passes = true;
+        if (should_stop(room)) return {true, StopPath::StopCheck, true};
+        return {true, {}, true};
     }
     if (sources.stdin_reader) {
         if (sources.stdin_reader->closed.finished()) {
@@ -37,6 +57,10 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
         std::fputs("stopping\n", stderr);
         return {true, StopPath::Interrupt};
     }
+    if (sources.stop_request) {
+        if (sources.stop_request->try_take()) return {true, StopPath::Interrupt};
+        if (sources.stop_request->finished()) sources.stop_request.reset();
+    }
     if (sources.reload && sources.reload->due(now)) {
         sources.reload->consume(now);
         const std::uint32_t rate = room.host.world.tick_hz;
@@ -47,6 +71,7 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
         return {true, {}};
     }
     if (auto event = sources.events.try_take()) {
+        note_connection(sources, *event);
         handle_client_message(room, std::move(*event));
         return {true, {}};
     }
@@ -65,6 +90,27 @@ TickInterval::Clock::time_point next_deadline(const LoopSources& sources) {
     auto deadline = sources.tick.deadline();
     if (sources.reload) deadline = std::min(deadline, sources.reload->deadline());
     return deadline;
+}
+
+boost::asio::awaitable<void> close_connections(Room& room, LoopSources& sources,
+                                               boost::asio::steady_timer& timer) {
+    const std::string reason(stop_close_reason);
+    for (auto& [conn, session] : room.sessions) net::close_session(session.handle, reason);
+    const auto end = TickInterval::Clock::now() + stop_close_limit;
+    while (!sources.open.empty() && TickInterval::Clock::now() < end) {
+        if (auto event = sources.events.try_take()) {
+            // The room has stopped: messages go unread, late connections are closed at once.
+            if (auto* connected = std::get_if<net::NetEvent::Connected>(&event->kind)) {
+                net::close_session(connected->handle, reason);
+            }
+            note_connection(sources, *event);
+            continue;
+        }
+        if (sources.events.finished()) break;
+        timer.expires_at(end);
+        boost::system::error_code ignored;
+        co_await timer.async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ignored));
+    }
 }
 
 boost::asio::awaitable<bool> run_stop_path(Room& room, StopPath path) {

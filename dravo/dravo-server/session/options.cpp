@@ -23,9 +23,7 @@ ServerOptions test_server_options(const std::filesystem::path& folder) {
 }
 
 bool hosted_services_on(const ServerOptions& options) {
-    if (!options.hosted || !options.hosted->studio) return false;
-    const HostedStudioOptions& studio = *options.hosted->studio;
-    return studio.platform && studio.platform_token;
+    return options.hosted && options.hosted->platform && options.hosted->platform_token;
 }
 
 base::Result<std::optional<AgentSettings>> load_agent_options(const ServerOptions& options) {

@@ -33,10 +33,6 @@ struct PlatformCheckpoint {
 
 /// The hosted-studio part of the host options.
 struct HostedStudioOptions {
-    /// The platform's base address.
-    std::optional<std::string> platform;
-    /// The session token requests carry. A secret: never shown.
-    std::optional<std::string> platform_token;
     /// The game's slug on the platform.
     std::optional<std::string> game;
     /// Period of the draft saves (s); 60 when absent.
@@ -55,6 +51,10 @@ struct HostOptions {
     std::string server_id;
     /// Hexadecimal ed25519 public key that signs join tickets.
     std::string ticket_key;
+    /// The platform's base address, for hosted saves, the platform services and the studio.
+    std::optional<std::string> platform;
+    /// The host's token that platform requests carry. A secret: never shown.
+    std::optional<std::string> platform_token;
     /// Present on a server run as a hosted studio.
     std::optional<HostedStudioOptions> studio;
     /// The host controls the server through standard input and output.
@@ -103,8 +103,8 @@ ServerOptions dev_server_options(const std::filesystem::path& folder);
 /// The `test` preset: the defaults with `folder`, a hub on 127.0.0.1 port 0 and voice off.
 ServerOptions test_server_options(const std::filesystem::path& folder);
 
-/// Whether the options switch on the platform's hosted services: a hosted server whose studio
-/// part names both the platform's address and its session token.
+/// Whether the options switch on the platform's hosted services: a hosted server that names
+/// both the platform's address and the host's token.
 bool hosted_services_on(const ServerOptions& options);
 
 /// The configured AI agent runner; the runner itself is not part of this build, so no value of

@@ -19,8 +19,10 @@
 #include "dravo/dravo-server/certs/cert_renewal.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"
 #include "dravo/dravo-server/test_feed/hub_view.h"
+#include "dravo/dravo-server/session/hosted_start.h"
 #include "dravo/dravo-server/session/main_loop.h"
 #include "dravo/dravo-server/room/ops.h"
+#include "dravo/dravo-server/saves/save_traffic.h"
 #include "dravo/dravo-testctl/hub_task.h"
 #include "lib/base/hex.h"
 #include "lib/webtransport/session.h"
@@ -160,38 +162,39 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     room.voice = options.voice;
     room.host_bot = options.host_bot;
     room.guest_account = options.guest_account;
-    // Hosted services (platform saves, commerce, the billboard, leaderboard and trade links)
-    // need the platform's web API, which this build does not carry: a server asked for them
-    // refuses to start rather than run without the saves and purchases it was given.
-    if (hosted_services_on(options)) {
-        fail(base::Error("--platform: the platform's hosted services are not part of this build"));
-        co_return;
-    }
-    // 8. World save and save writer: local or none (hosted services are refused above).
-    if (auto location = game::save_location(std::nullopt, options.save_folder);
+    // 8. World save and save writer: on the platform for a hosted server that names it, else
+    // local or none.
+    if (auto location = game::save_location(hosted_save_link(options), options.save_folder);
         location && game::save_block_on(room.host.world)) {
-        const auto& local = std::get<game::LocalSaves>(*location);
-        auto document = game::read_save_file(game::world_save_path(local));
+        base::Result<std::optional<std::string>> document;
+        if (const auto* local = std::get_if<game::LocalSaves>(&*location)) {
+            document = game::read_save_file(game::world_save_path(*local));
+        } else {
+            auto loading = load_hosted_world_save(std::get<game::HostedSaves>(*location));
+            document = co_await std::move(loading);
+        }
         if (!document) {
             fail(std::move(document.error()).context("loading the world save"));
             co_return;
         }
+        std::vector<std::string> restored;
         if (*document) {
             auto parsed = game::parse_world_save(**document);
             if (!parsed) {
                 fail(base::Error(parsed.error()));
                 co_return;
             }
-            // Without the save block's restore the world would start fresh and its first save
-            // would replace the kept one: refuse instead of losing it.
-            fail(base::Error("restoring a world save is not part of this build")
-                     .context("loading the world save"));
-            co_return;
+            if (room.host.blocks.restore_world_save) {
+                restored = room.host.blocks.restore_world_save(room.host.world, *parsed);
+            }
         }
         room.saves = game::RoomSaves{
             *location, game::start_save_writer(io.get_executor(), *location), {}, 0, true};
+        print_restore_lines(room, restored);
     }
-    // 9. Hosted services: refused above.
+    // 9. Platform services: their links on a hosted server, the local leaderboards and trade
+    // lines otherwise.
+    open_platform_services(room, options, io);
     // 10. Word lists.
     if (options.word_list_folder) {
         auto lists = morva::moderation::load_word_lists(*options.word_list_folder);
@@ -261,6 +264,10 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         sources.reload_notice = std::move(reload_tx);
         sources.reload = TickInterval(std::chrono::milliseconds(150), now);
     }
+    if (in.stop_request) {
+        sources.stop_request = std::move(in.stop_request);
+        sources.stop_request->set_notify([waker] { waker->wake(); });
+    }
     sources.events = std::move(network->events);
     sources.events.set_notify([waker] { waker->wake(); });
     if (*mcp) {
@@ -276,13 +283,18 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
             path = *step.stop;
             break;
         }
-        if (step.handled) continue;
-        timer->expires_at(next_deadline(sources));
+        if (step.handled && !step.ticked) continue;
+        // After a tick the runtime always gets a turn: a timer that is already due completes
+        // only after the network and signal work the runtime found ready, however long the
+        // ticks take.
+        timer->expires_at(step.ticked ? TickInterval::Clock::now() : next_deadline(sources));
         boost::system::error_code wait_error;
         co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, wait_error));
     }
 
     const bool draft_lost = co_await run_stop_path(room, path);
+    // 18. The connections still open close, each with its closed line.
+    co_await close_connections(room, sources, *timer);
     handles->wt_endpoint->close();
     waker->shut();
     boost::system::error_code cancel_error;

@@ -54,6 +54,9 @@ struct ServerInputs {
     std::optional<TlsPem> tls;
     net::QueueSender<Notice> notice;
     ServerHooks hooks;
+    /// The starting command's stop: a message on it stops the server as Ctrl+C does, without
+    /// the "stopping" line.
+    std::optional<net::QueueReceiver<Unit>> stop_request;
 };
 
 /// "ip:port", the IPv6 address in brackets.

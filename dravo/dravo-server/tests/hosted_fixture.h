@@ -14,8 +14,8 @@
 #include "dravo/dravo-platform-api/testing/fake_platform.h"
 #include "dravo/dravo-platform-api/testing/run_task.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"
-#include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/drafts/drafts.h"
+#include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
 
 namespace dravo::server::testing {
@@ -42,17 +42,18 @@ struct HostedRoom {
             platform_api::new_platform_client(platform.base(), platform.options().session_token),
             "/api/studio/drafts/g/images", "[]"));
         platform.clear_requests();
-        HostedStudioOptions options;
+        HostOptions options{.studio = HostedStudioOptions{}};
         if (linked) {
             options = {.platform = platform.base(),
                        .platform_token = platform.options().session_token,
-                       .game = "g"};
+                       .studio = HostedStudioOptions{.game = "g"}};
         }
         room.hosted = HostedState{};
         accept_test_tickets(*room.hosted);
         room.hosted->platform_link = new_hosted_studio(options, start);
         room.hosted->platform_link->runtime = &io;
-        room.studio = StudioSession{};
+        room.studio = studio::open_studio_session("token", folder.path(), room.host.package,
+                                                  room.host.world);
         for (TestClient* editor : {&alice, &bob}) {
             *editor = connect_client(room, false);
             room.studio->editors.push_back(editor->reg.conn);

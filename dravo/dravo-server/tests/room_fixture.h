@@ -76,10 +76,16 @@ inline net::IpAddress ipv6(std::array<std::uint16_t, 8> groups) {
 /// A room on a copy of a fixture folder, with a settable monotonic and wall clock.
 class RoomTest : public ::testing::Test {
   protected:
-    explicit RoomTest(const std::string& fixture = "tiny") : folder_(fixture) {}
+    explicit RoomTest(const std::string& fixture = "tiny",
+                      std::optional<std::string> studio_token = std::nullopt)
+        : folder_(fixture), studio_token_(std::move(studio_token)) {}
+
+    /// Changes the copied folder before the room is built from it.
+    virtual void prepare_folder() {}
 
     void SetUp() override {
-        auto built = room_new(folder_.load(), folder_.path(), 1, std::nullopt);
+        prepare_folder();
+        auto built = room_new(folder_.load(), folder_.path(), 1, studio_token_);
         ASSERT_TRUE(built);
         room_ = std::move(*built);
         start_ = room_.started_at;
@@ -157,6 +163,7 @@ class RoomTest : public ::testing::Test {
     SessionPlayer& player(net::ConnId conn) { return *room_.sessions.at(conn).player; }
 
     GameFolder folder_;
+    std::optional<std::string> studio_token_;
     Room room_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::milliseconds elapsed_{0};

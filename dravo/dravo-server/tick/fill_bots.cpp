@@ -51,6 +51,11 @@ void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
     // Each bot wears the room's own draw: seeded by its serial, the room seed and one.
     const std::uint64_t seed = std::uint64_t{n} + room.seed + 1;
     give_avatar(room, entity, morva::avatar::random_starter_avatar(seed), 0);
+    // A bot has no save to fetch: it starts as a new player, so blocks that wait for a loaded
+    // save work for it too.
+    if (room.host.blocks.load_as_new_player) {
+        room.host.blocks.load_as_new_player(room.host.world, player);
+    }
     room.fill_bots.push_back(FillBot{player, entity, 0});
     room.bot_serial = n + 1;
     game::feed_print(room.feed, now, fmt::format("bot {} joined (real {})", n, people));

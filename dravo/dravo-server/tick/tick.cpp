@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dravo/dravo-game/tick.h"
+#include "dravo/dravo-server/commerce/platform_requests.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/tick/fill_bots.h"
 #include "dravo/dravo-server/lines/host_lines.h"
@@ -15,6 +16,7 @@
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/saves/save_traffic.h"
+#include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tick/sends.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -77,12 +79,14 @@ void room_tick(Room& room) {
     room.tick_times.script.push_back(micros(out.script_time));
     report_tick_lines(room, out);
     tick_saves(room, static_cast<std::uint64_t>(now_unix));
+    serve_platform_requests(room, room.host.world.tick);
     route_outputs(room, out);
     send_world_updates(room, out.effects);
     room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));
     send_hub_view(room);
     // The agent step: the hosted studio's background jobs.
     take_studio_jobs(room);
+    studio_tick(room);
     send_live_errors(room);
     players_check(room);
     if (auto line = take_metrics_line(room.tick_times, room.bytes_sent, room.clocks.monotonic())) {

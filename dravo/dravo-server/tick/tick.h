@@ -1,8 +1,9 @@
 #pragma once
 // The room tick: everything the room does once per game tick, in a fixed order — the block
 // clocks, the fill rule, the game step, the script problems and log lines, the save traffic,
-// the game's outputs and the world updates to the sessions, the live script errors, the hosted
-// players line and the metrics line. Nothing in it waits or fails: problems become lines.
+// the platform pass, the game's outputs and the world updates to the sessions, the live script
+// errors, the hosted players line and the metrics line. Nothing in it waits or fails: problems
+// become lines.
 
 #include <chrono>
 #include <cstdint>

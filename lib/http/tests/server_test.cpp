@@ -1,5 +1,5 @@
 // The server on a real socket of 127.0.0.1: answers, keep-alive, HEAD, blocking routes, the
-// limits and malformed requests, and a port that is taken.
+// limits and malformed requests, the Host rule, and a port that is taken.
 
 #include "lib/http/server.h"
 
@@ -106,7 +106,8 @@ TEST_F(ServerTest, AnswersRoutesWithTheirStatusesHeadersAndBodies) {
 TEST_F(ServerTest, KeepsTheConnectionAliveAndAnswersHeadWithoutABody) {
     start(sample_router());
     RawClient client(port_);
-    client.send("GET /?a HTTP/1.1\r\nHost: x\r\n\r\nHEAD /?b HTTP/1.1\r\nHost: x\r\n\r\n");
+    client.send(
+        "GET /?a HTTP/1.1\r\nHost: localhost\r\n\r\nHEAD /?b HTTP/1.1\r\nHost: localhost\r\n\r\n");
     const auto first = client.read();
     EXPECT_EQ(first.body, "hello a");
     const auto second = client.read(true);
@@ -137,6 +138,34 @@ TEST_F(ServerTest, RefusesMalformedAndOversizedRequestsAndCloses) {
     }
     // At the limit the body still passes.
     EXPECT_EQ(exchange(port_, "POST", "/echo", "", std::string(16, 'a')).status, 200);
+}
+
+TEST_F(ServerTest, OnALoopbackListenerAnswersOnlyLoopbackHostsWithItsPort) {
+    start(sample_router());
+    const std::string port = std::to_string(port_);
+    struct Case {
+        std::string host;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:" + port, 200},
+        {"LocalHost:" + port, 200},
+        {"[::1]:" + port, 200},
+        {"127.0.0.1", 200},
+        {"evil.example:" + port, 421},
+        {"evil.example", 421},
+        {"127.0.0.1:" + std::to_string(port_ + 1), 421},
+        {"127.0.0.1:0" + port, 421},
+        {"localhost.:" + port, 421},
+        {"127.0.0.2:" + port, 421},
+        {"", 421},
+    };
+    for (const auto& c : cases) {
+        RawClient client(port_);
+        client.send("GET / HTTP/1.1\r\nHost: " + c.host + "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(client.read().status, c.status) << "Host: " << c.host;
+        EXPECT_TRUE(client.closed()) << c.host;
+    }
 }
 
 TEST(TcpListener, APortThatIsTakenIsAddressInUse) {

@@ -70,6 +70,7 @@ enum class ExprKind : std::uint8_t {
     nil,
     boolean,
     number,
+    integer,
     string,
     varargs,
     local,
@@ -113,6 +114,11 @@ struct AstExprBool : AstExpr {
 struct AstExprNumber : AstExpr {
     static constexpr ExprKind node_kind = ExprKind::number;
     double value = 0;
+};
+/// An integer constant (`123i`, `0xFFi`), a 64-bit two's complement value.
+struct AstExprInteger : AstExpr {
+    static constexpr ExprKind node_kind = ExprKind::integer;
+    std::int64_t value = 0;
 };
 /// A string constant; `value` holds the decoded bytes.
 struct AstExprString : AstExpr {

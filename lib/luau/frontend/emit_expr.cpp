@@ -120,8 +120,15 @@ void Emitter::number_constant(double value) {
     put(fmt::format("{}", value));
 }
 
+void Emitter::integer_constant(std::int64_t value) {
+    std::size_t slot = std::find(integers_.begin(), integers_.end(), value) - integers_.begin();
+    if (slot == integers_.size()) integers_.push_back(value);
+    put(fmt::format("__luau_K[{}]", slot + 1));
+}
+
 bool Emitter::known_truthy(const AstExpr* e) {
     switch (e->kind) {
+        case ExprKind::integer:
         case ExprKind::number:
         case ExprKind::string:
         case ExprKind::function:
@@ -237,6 +244,9 @@ void Emitter::expr(AstExpr* e) {
         case ExprKind::number:
             number_constant(e->as<AstExprNumber>()->value);
             break;
+        case ExprKind::integer:
+            integer_constant(e->as<AstExprInteger>()->value);
+            break;
         case ExprKind::string:
             string_constant(e->as<AstExprString>()->value);
             break;
@@ -305,6 +315,13 @@ void Emitter::expr(AstExpr* e) {
             break;
         case ExprKind::unary: {
             AstExprUnary* unary = e->as<AstExprUnary>();
+            if (auto* integer = unary->expr->as<AstExprInteger>();
+                integer && unary->op == UnaryOp::minus) {
+                // `-1000i` is a constant (integers have no unary minus of their own).
+                integer_constant(
+                    static_cast<std::int64_t>(~static_cast<std::uint64_t>(integer->value) + 1));
+                break;
+            }
             if (unary->op == UnaryOp::len && inline_length(unary->expr)) {
                 // A value without a metatable is a plain table (the basic types all have one),
                 // whose length LuaJIT's `#` gives; anything else goes to the helper.
@@ -349,12 +366,17 @@ void Emitter::expr(AstExpr* e) {
 
 void Emitter::import_use(const AstExpr* read, std::uint32_t slot) {
     // Names and fields are plain Lua names here (see plan_imports), so the fallback reads
-    // exactly as the lookup it replaces, and so do its errors.
+    // exactly as the lookup it replaces, and so do its errors; `next`, which a for-in loop's
+    // iterator may hide, is read from the globals table.
     put(fmt::format("(__luau_i{} or", slot + 1));
     if (const auto* index = read->as<AstExprIndexName>()) {
         put(index->expr->as<AstExprGlobal>()->name);
         at(index->index_location);
         field(index->index);
+    } else if (std::string_view name = read->as<AstExprGlobal>()->name; is_iterator_name(name)) {
+        put(" __luau.genv()[");
+        string_constant(name);
+        put("]");
     } else {
         put(read->as<AstExprGlobal>()->name);
     }
@@ -608,8 +630,8 @@ void Emitter::table(AstExprTable* t) {
             at(item.key_location);
             put("[");
             string_constant(item.name);
-            put("]=__luau_sel(1,");
-            expr(item.value);
+            put("]=__luau_sel(");
+            record_value(item);
             put(")");
             continue;
         }
@@ -628,7 +650,7 @@ void Emitter::table(AstExprTable* t) {
                     put(item.name);
                 }
                 put("=");
-                expr(item.value);
+                record_value(item);
                 break;
             case TableItemKind::general:
                 at(item.key_location);
@@ -642,6 +664,17 @@ void Emitter::table(AstExprTable* t) {
     }
     at(t->end);
     put("}");
+}
+
+void Emitter::record_value(const AstTableItem& item) {
+    // A function given as a named field goes by the field's name, as Luau names it.
+    if (auto* func = item.value->as<AstExprFunction>()) {
+        at(func->location);
+        put("function");
+        function_rest(func, false, item.name);
+        return;
+    }
+    expr(item.value);
 }
 
 void Emitter::binary(AstExprBinary* b) {
@@ -658,11 +691,64 @@ void Emitter::binary(AstExprBinary* b) {
         concat(b);
         return;
     }
+    if ((b->op == BinaryOp::equal || b->op == BinaryOp::not_equal) && !never_object(b->left) &&
+        !never_object(b->right)) {
+        // Luau asks __eq also when both sides are the same table or userdata; LuaJIT's `==`
+        // answers true at once. Comparisons with a value that cannot be one stay as they are.
+        put(b->op == BinaryOp::equal ? "(__luau.eq(" : "(not __luau.eq(");
+        expr(b->left);
+        put(",");
+        expr(b->right);
+        put("))");
+        return;
+    }
     static constexpr std::string_view ops[] = {"+",  "-",  "*", "/",  "//", "%",  "^",   "..",
                                                "~=", "==", "<", "<=", ">",  ">=", "and", "or"};
     expr(b->left);
     put(ops[static_cast<int>(b->op)]);
     expr(b->right);
+}
+
+bool Emitter::never_object(const AstExpr* e) const {
+    switch (e->kind) {
+        case ExprKind::nil:
+        case ExprKind::boolean:
+        case ExprKind::number:
+        case ExprKind::string:
+        case ExprKind::interp_string:
+            return true;
+        case ExprKind::local:
+            return constants_.contains(e->as<AstExprLocal>()->local);
+        case ExprKind::group:
+            return never_object(e->as<AstExprGroup>()->expr);
+        case ExprKind::type_assertion:
+            return never_object(e->as<AstExprTypeAssertion>()->expr);
+        case ExprKind::unary: {
+            // `not` gives a boolean; a length is a number (__len must give one); the negation
+            // of a value that is no object is a number (or an error).
+            const AstExprUnary* u = e->as<AstExprUnary>();
+            return u->op != UnaryOp::minus || never_object(u->expr);
+        }
+        case ExprKind::binary: {
+            const AstExprBinary* b = e->as<AstExprBinary>();
+            switch (b->op) {
+                case BinaryOp::not_equal:
+                case BinaryOp::equal:
+                case BinaryOp::less:
+                case BinaryOp::less_equal:
+                case BinaryOp::greater:
+                case BinaryOp::greater_equal:
+                    return true;
+                case BinaryOp::and_:
+                case BinaryOp::or_:
+                    return never_object(b->left) && never_object(b->right);
+                default:
+                    return known_text(e);
+            }
+        }
+        default:
+            return false;
+    }
 }
 
 bool Emitter::inline_length(const AstExpr* e) const {

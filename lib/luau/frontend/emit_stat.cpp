@@ -60,14 +60,14 @@ bool is_jump(const AstStat* stat) {
 }  // namespace
 
 std::expected<std::string, ParseError> emit_lua(AstStatBlock* root, std::size_t most_visible_locals,
-                                                bool budget_checks) {
+                                                bool budget_checks, bool has_integers) {
     Emitter emitter;
-    return emitter.run(root, most_visible_locals, budget_checks);
+    return emitter.run(root, most_visible_locals, budget_checks, has_integers);
 }
 
 std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
                                                     std::size_t most_visible_locals,
-                                                    bool budget_checks) {
+                                                    bool budget_checks, bool has_integers) {
     budget_checks_ = budget_checks;
     // Line 1 opens the loader: it takes the helper table and the budget function, keeps the
     // budget counter, and returns the chunk's own function, whose body is the source's.
@@ -76,7 +76,8 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     // getmetatable and type besides its own upvalues, and the imports where there is room for
     // all of them without boxes.
     constexpr std::size_t max_upvalues = 60;
-    constexpr std::size_t reserved_upvalues = 6;
+    // The integer constants take one more (`__luau_K`).
+    const std::size_t reserved_upvalues = has_integers ? 7 : 6;
     constexpr std::size_t most_imports = 40;
     std::size_t room = most_visible_locals + reserved_upvalues < max_upvalues
                            ? max_upvalues - reserved_upvalues - most_visible_locals
@@ -85,6 +86,8 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     if (most_visible_locals + reserved_upvalues > max_upvalues)
         boxes_ = plan_upvalue_boxes(root, max_upvalues, reserved_upvalues);
     import_locals();
+    // The integer constants' table goes here once the chunk is written (it is all on line 1).
+    std::size_t integers_at = out_.size();
     out_ += "return function(...)";
     // The chunk checks at its entry as functions do, so that once the budget is spent every
     // chunk that calls fails at once, also where its loops are short and unchecked.
@@ -95,6 +98,19 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     block(root);
     round_counters_.pop_back();
     if (error_) return std::unexpected(*error_);
+    if (!integers_.empty()) {
+        // Each constant as its two 32-bit halves, numbers that a double holds exactly, in calls
+        // of at most 100 constants (a call takes at most so many arguments).
+        constexpr std::size_t per_call = 100;
+        std::string table = "local __luau_K=__luau.ints(nil";
+        for (std::size_t i = 0; i < integers_.size(); ++i) {
+            if (i > 0 && i % per_call == 0) table += ");__luau.ints(__luau_K";
+            auto bits = static_cast<std::uint64_t>(integers_[i]);
+            table += fmt::format(",{},{}", bits >> 32, bits & 0xffffffffu);
+        }
+        table += ");";
+        out_.insert(integers_at, table);
+    }
     // The chunk's function ends on the source's last line; the loader also returns the names of
     // the declared functions by the line they start on.
     if (out_.back() == '\n') out_.pop_back();
@@ -709,9 +725,9 @@ void Emitter::stat_return(AstStatReturn* s) {
     put("return");
     if (s->list.size() == 1 && s->list[0]->kind == ExprKind::call) {
         // Luau makes no tail calls: the caller's frame stays for errors, tracebacks and
-        // getfenv levels, and endless tail recursion overflows the stack. select(1, ...) keeps
-        // every result.
-        put("__luau_sel(1,");
+        // getfenv levels, and endless tail recursion overflows the stack. A function that
+        // returns what it is given keeps every result and costs the stack two slots a call.
+        put("__luau_sel(");
         expr(s->list[0]);
         put(")");
         return;

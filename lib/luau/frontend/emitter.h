@@ -23,7 +23,7 @@ namespace luau {
 /// Line 1 of every emitted chunk: the loader's header (see compile.h), then the imports'
 /// locals (`__luau_i1`, ...) and `return function(...)`, which opens the chunk's own function.
 inline constexpr std::string_view chunk_prefix =
-    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm,__luau_ty=0,__luau.pick,"
+    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm,__luau_ty=0,__luau.all,"
     "__luau.getmetatable,__luau.type;";
 /// The budget check at the start of loop bodies and function bodies: counts down and asks the
 /// budget function for the next count when it runs out.
@@ -45,15 +45,16 @@ inline constexpr std::string_view batched_check_text =
 /// `most_visible_locals` (from the parse) bounds what functions capture; past LuaJIT's upvalue
 /// limit the emitter plans boxes.
 /// Without `budget_checks` the checks are left out (to measure their cost).
+/// `has_integers` (from the parse) reserves the upvalue of the chunk's integer constants.
 std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
                                                 std::size_t most_visible_locals = SIZE_MAX,
-                                                bool budget_checks = true);
+                                                bool budget_checks = true, bool has_integers = false);
 
 /// One emission of a chunk; use `emit_lua` above.
 class Emitter {
   public:
     std::expected<std::string, ParseError> run(AstStatBlock* root, std::size_t most_visible_locals,
-                                               bool budget_checks);
+                                               bool budget_checks, bool has_integers);
 
   private:
     // Statements (emit_stat.cpp).
@@ -129,6 +130,8 @@ class Emitter {
     void function_rest(AstExprFunction* func, bool explicit_self = false,
                        std::string_view name = {});
     void table(AstExprTable* table);
+    /// The value of a named field of a table constructor.
+    void record_value(const AstTableItem& item);
     void binary(AstExprBinary* binary);
     void concat(AstExprBinary* binary);
     void concat_call(std::span<AstExpr* const> operands);
@@ -137,6 +140,9 @@ class Emitter {
     /// nothing to read twice.
     bool inline_concat(std::span<AstExpr* const> operands) const;
     void concat_inline(std::span<AstExpr* const> operands);
+    /// True when `expr` cannot give a table or userdata (nil, booleans, numbers, strings,
+    /// lengths, comparisons, folded constants): an equality with it needs no __eq of its own.
+    bool never_object(const AstExpr* expr) const;
     /// True when `#expr` is written inline: for plain locals, which cost nothing to read twice.
     bool inline_length(const AstExpr* expr) const;
     /// True when `expr` is known to give a string whose text Lua's `..` keeps as Luau would.
@@ -145,6 +151,10 @@ class Emitter {
     void interp(AstExprInterpString* interp);
     void string_constant(std::string_view value);
     void number_constant(double value);
+    /// An integer constant: a slot of the chunk's table of them (`__luau_K`).
+    void integer_constant(std::int64_t value);
+    /// The chunk's integer constants in the order of their slots.
+    std::vector<std::int64_t> integers_;
     /// A use of a local: its Lua name, or its slot in a box table.
     void local_name(const AstLocal* local);
     /// A read of an import: its local, or the plain lookup when the import is nil.

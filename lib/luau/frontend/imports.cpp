@@ -12,9 +12,11 @@ namespace luau {
 namespace {
 
 // Globals that emitted code never writes as plain names (see Emitter::lua_name): their reads go
-// through the function's globals table, and `next` names the iterator of for-in loops.
-bool plain_global(std::string_view name) {
-    return name != "goto" && name != "next" && !name.starts_with("__luau");
+// through the function's globals table. `next` itself, which names the iterator of for-in loops,
+// is imported all the same (its fallback reads the globals table), but no field of it.
+bool plain_global(std::string_view name, std::string_view field) {
+    if (name == "next") return field.empty();
+    return name != "goto" && !name.starts_with("__luau");
 }
 
 // Libraries whose functions compute on their arguments only.
@@ -188,7 +190,7 @@ ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
     std::map<Key, std::size_t> index_of;
     std::vector<std::pair<Key, std::size_t>> counted;
     for (const ImportWalker::Read& read : walker.reads) {
-        if (!plain_global(read.root) || walker.assigned.contains(read.root)) continue;
+        if (!plain_global(read.root, read.field) || walker.assigned.contains(read.root)) continue;
         Key key{read.root, read.field};
         auto [it, added] = index_of.try_emplace(key, counted.size());
         if (added) counted.push_back({key, 0});

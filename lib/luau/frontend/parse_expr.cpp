@@ -2,7 +2,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "lib/luau/frontend/parser.h"
 #include "lib/luau/frontend/string_escapes.h"
@@ -118,6 +121,37 @@ std::optional<double> parse_number_text(std::string_view text) {
     if (end != clean.c_str() + clean.size()) return std::nullopt;
     return value;
 }
+
+namespace {
+
+enum class IntegerParse { ok, malformed, overflow };
+
+// The value of an integer literal without its underscores (`123i`, `0xFFi`, `0b101i`): decimal
+// ones must fit a signed 64-bit integer, hexadecimal and binary ones are bit patterns of the
+// whole unsigned range.
+IntegerParse parse_integer_literal(const std::string& text, std::int64_t& result) {
+    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    bool binary = text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B');
+    const char* start = binary ? text.c_str() + 2 : text.c_str();
+    if (binary && start[0] == '0' && (start[1] == 'b' || start[1] == 'B'))
+        return IntegerParse::malformed;
+    char* end = nullptr;
+    errno = 0;
+    if (hex || binary) {
+        unsigned long long value = std::strtoull(start, &end, hex ? 16 : 2);
+        if (end == start || *end != 'i' || end[1] != '\0') return IntegerParse::malformed;
+        if (errno == ERANGE) return IntegerParse::overflow;
+        result = static_cast<std::int64_t>(value);
+        return IntegerParse::ok;
+    }
+    long long value = std::strtoll(start, &end, 10);
+    if (end == start || *end != 'i' || end[1] != '\0') return IntegerParse::malformed;
+    if (errno == ERANGE) return IntegerParse::overflow;
+    result = value;
+    return IntegerParse::ok;
+}
+
+}  // namespace
 
 void Parser::check_binary_confusables() {
     const Token& first = current();
@@ -543,6 +577,20 @@ AstExpr* Parser::parse_interp_string() {
 
 AstExpr* Parser::parse_number() {
     Location start = current().begin;
+    std::string clean;
+    for (char c : current().text)
+        if (c != '_') clean.push_back(c);
+    if (!clean.empty() && clean.back() == 'i') {
+        std::int64_t value = 0;
+        IntegerParse parsed = parse_integer_literal(clean, value);
+        next_token();
+        if (parsed == IntegerParse::malformed) return expr_error(start, "Malformed integer");
+        if (parsed == IntegerParse::overflow) return expr_error(start, "Integer overflow");
+        AstExprInteger* expr = node<AstExprInteger>(start);
+        expr->value = value;
+        has_integers_ = true;
+        return expr;
+    }
     auto value = parse_number_text(current().text);
     next_token();
     if (!value) return expr_error(start, "Malformed number");

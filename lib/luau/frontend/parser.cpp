@@ -23,7 +23,7 @@ ParseResult Parser::parse_chunk() {
     AstStatBlock* root = parse_block();
     if (current().type != t_eof) expect_and_consume_fail(t_eof, nullptr);
     functions_.pop_back();
-    return ParseResult{root, std::move(errors_), most_visible_locals_};
+    return ParseResult{root, std::move(errors_), most_visible_locals_, has_integers_};
 }
 
 // ---- Tokens and errors ---------------------------------------------------------------------

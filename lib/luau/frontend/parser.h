@@ -28,6 +28,8 @@ struct ParseResult {
     std::vector<ParseError> errors;
     /// The most locals in scope where a function begins: a bound on what any function captures.
     std::size_t most_visible_locals = 0;
+    /// True when the chunk holds an integer constant (`1i`).
+    bool has_integers = false;
 };
 
 /// Parses a whole chunk of Luau source into `arena`.
@@ -168,6 +170,7 @@ class Parser {
     std::vector<bool> loop_continues_;
     unsigned recursion_ = 0;
     std::size_t most_visible_locals_ = 0;
+    bool has_integers_ = false;
     /// Function depth of the type function being parsed (0: none).
     std::size_t type_function_depth_ = 0;
     /// The parser may use most of the stack; the emitter walks the same depth with smaller frames.

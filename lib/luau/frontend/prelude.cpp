@@ -5,7 +5,7 @@ namespace luau {
 namespace {
 
 constexpr std::string_view prelude_source = R"lua(
-local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta = ...
+local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta, library_next, frozen = ...
 tostring_fn = tostring_fn or tostring
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
 local floor, huge, table_concat = math.floor, math.huge, table.concat
@@ -29,6 +29,20 @@ local function metamethod(value, name)
   local mt = getmetatable(value)
   if type(mt) == "table" then return rawget(mt, name) end
   return nil
+end
+
+-- Equality as Luau has it: a table or userdata compared with itself still asks its __eq.
+local rawequal = rawequal
+function helpers.eq(a, b)
+  if rawequal(a, b) then
+    local t = type(a)
+    if t == "table" or t == "userdata" then
+      local handler = metamethod(a, "__eq")
+      if handler then return not not handler(a, b) end
+    end
+    return true
+  end
+  return a == b
 end
 
 -- Floor division: floor of the quotient, strings coerced like other arithmetic, then __idiv.
@@ -93,7 +107,12 @@ end
 -- Generalized iteration: functions iterate as usual, __iter is called, callables are called,
 -- plain tables walk their array part in order and then the rest.
 function helpers.iter(f, s, c)
-  if type(f) == "function" then return f, s, c end
+  if type(f) == "function" then
+    -- The library's next reads a read-only table's contents; any other table is walked by
+    -- LuaJIT's own next, whose loops it compiles.
+    if f == library_next and type(s) == "table" and frozen[s] == nil then return next, s, c end
+    return f, s, c
+  end
   local iter = metamethod(f, "__iter")
   if iter then
     local g, state, control = iter(f)
@@ -190,8 +209,15 @@ function helpers.imports() end
 -- their locals with `int`; none here, so they are always the calls as written.
 helpers.u32 = {}
 
+-- The integer constants of a chunk: ints(table or nil, high, low, ...) appends one for each pair
+-- of 32-bit halves. None here (a runtime that has integers puts its own maker in place).
+function helpers.ints(t) return t or {} end
+
 -- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
 helpers.pick = select
+
+-- Every value it is given: `return f(x)` as `return all(f(x))` is no tail call.
+function helpers.all(...) return ... end
 
 -- The globals of the calling function, for globals whose names Lua cannot write.
 local getfenv = getfenv

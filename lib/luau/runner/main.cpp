@@ -1,12 +1,14 @@
 // luau-run FILE...: runs each file as Luau's own command line does: a chunk named after the file,
 // in a state of its own whose library sits in the sealed globals, with globals of the script's
-// own, resumed as a coroutine of the main thread. Exit status 0 when every file ran without
+// own (which `_G` names, as Luau's conformance programs expect), resumed as a coroutine of the
+// main thread. Exit status 0 when every file ran without
 // error, otherwise 1 with "error: <message>" on standard error.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
 #include "lib/sys/files.h"
 
@@ -33,6 +35,13 @@ bool run_file(const char* path) {
     if (auto sealed = lua.sandbox(); !sealed) return report(sealed.error().message);
     auto env = lua.new_env();
     if (!env) return report(env.error().message);
+    auto named = luau::protected_call(lua, [&](lua_State* l) {
+        luau::push_ref(l, *env);
+        lua_pushvalue(l, -1);
+        lua_setfield(l, -2, "_G");
+        lua_pop(l, 1);
+    });
+    if (!named) return report(named.error().message);
     auto chunk = lua.load(*source, name, &*env);
     if (!chunk) return report(chunk.error().message);
     auto thread = lua.new_thread(*chunk);

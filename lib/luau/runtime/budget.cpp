@@ -97,11 +97,7 @@ int budget_function(lua_State* lua) {
             raise_expired(lua, *budget.expired);
         }
     }
-    // LuaJIT only steps its collector where code makes new objects, so a loop that grows one
-    // table, or garbage left by earlier calls, could run into the memory limit with the
-    // collector idle. Past half the limit, every budget call does a share of its work.
-    if (impl.memory.limit() != 0 && impl.memory.used > impl.memory.limit() / 2)
-        lua_gc(lua, LUA_GCSTEP, 1024);
+    impl.vm.keep_up(lua, impl.memory.used, impl.memory.limit());
     std::chrono::nanoseconds now = clock_at(impl, checks);
     if (budget.deadline && now >= *budget.deadline) {
         budget.expired = budget.deadline_message;
@@ -174,6 +170,7 @@ int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name
     lua_call(lua, 2, 2);
     if (lua_istable(lua, -1)) remember_function_names(lua, chunk_name, -1);
     lua_pop(lua, 1);
+    note_imports(lua, -1);
     // The chunk's function (and every closure it makes) counts in the state's one counter.
     int chunk = lua_gettop(lua);
     for (int i = 1;; ++i) {

@@ -40,9 +40,13 @@ int arith_error(lua_State* lua);
 int concat_error(lua_State* lua);
 
 // The VM asks the left operand first, so an error metamethod of a basic type must hand the
-// operation to the other operand's own metamethod (2 * vector, "x" .. object).
+// operation to the other operand's own metamethod (2 * vector, "x" .. object). Only tables,
+// userdata and cdata have metamethods of their own: those of the basic types are these texts
+// (or Lua in front of them, see the vector library).
 bool delegate(lua_State* lua, const char* event) {
     for (int operand = 1; operand <= 2; ++operand) {
+        int type = lua_type(lua, operand);
+        if (type != LUA_TTABLE && type != LUA_TUSERDATA && type <= LUA_TTHREAD) continue;
         if (!luaL_getmetafield(lua, operand, event)) continue;
         lua_CFunction native = lua_tocfunction(lua, -1);
         if (native == arith_error || native == concat_error) {
@@ -85,13 +89,7 @@ int length_error(lua_State* lua) {
 }
 
 void add_arith(lua_State* lua, int metatable) {
-    static const char* const ops[] = {"add", "sub", "mul", "div", "mod", "pow", "unm"};
-    for (const char* op : ops) {
-        lua_pushstring(lua, op);
-        lua_pushcclosure(lua, arith_error, 1);
-        std::string event = std::string("__") + op;
-        lua_setfield(lua, metatable, event.c_str());
-    }
+    detail::add_arithmetic_errors(lua, metatable);
     lua_pushcfunction(lua, concat_error);
     lua_setfield(lua, metatable, "__concat");
 }
@@ -124,12 +122,19 @@ std::string drop_variable_note(std::string text) {
 
 namespace detail {
 
+bool is_error_wording(lua_CFunction function) {
+    return function == index_error || function == call_error || function == arith_error ||
+           function == concat_error || function == length_error;
+}
+
 std::string reword_error(std::string_view message) {
     // LuaJIT's texts for a metatable chain that loops, in Luau's words.
     for (auto [lua_text, luau_text] :
          {std::pair<std::string_view, std::string_view>{"loop in gettable",
                                                         "'__index' chain too long; possible loop"},
-          {"loop in settable", "'__newindex' chain too long; possible loop"}}) {
+          {"loop in settable", "'__newindex' chain too long; possible loop"},
+          {"attempt to yield across C-call boundary",
+           "attempt to yield across metamethod/C-call boundary"}}) {
         if (message.size() >= lua_text.size() &&
             message.substr(message.size() - lua_text.size()) == lua_text) {
             return std::string(message.substr(0, message.size() - lua_text.size())) +
@@ -143,13 +148,18 @@ std::string reword_error(std::string_view message) {
     if (bad != std::string_view::npos && (attempt == std::string_view::npos || bad < attempt)) {
         std::string text(message);
         // An argument that is not there at all is missing, as Luau words it; "(value
-        // expected)" is only ever said of an argument that is not there.
+        // expected)" is only ever said of an argument that is not there, and Luau names
+        // neither the function nor what it expected there.
         constexpr std::string_view absent = ", got no value)";
         if (text.ends_with(absent)) {
             text.replace(text.size() - absent.size(), absent.size(), ")");
             return text.replace(bad, 3, "missing");
         }
-        if (text.ends_with("(value expected)")) return text.replace(bad, 3, "missing");
+        if (text.ends_with("(value expected)")) {
+            std::size_t number_end = text.find_first_not_of("0123456789", bad + 14);
+            return text.substr(0, bad) + "missing argument #" +
+                   text.substr(bad + 14, number_end - bad - 14);
+        }
         return text.replace(bad, 3, "invalid");
     }
     if (attempt == std::string_view::npos) return std::string(message);
@@ -182,6 +192,17 @@ std::string reword_error(std::string_view message) {
         }
     }
     return head + body;
+}
+
+void add_arithmetic_errors(lua_State* lua, int metatable) {
+    metatable = abs_index(lua, metatable);
+    static const char* const ops[] = {"add", "sub", "mul", "div", "mod", "pow", "unm"};
+    for (const char* op : ops) {
+        lua_pushstring(lua, op);
+        lua_pushcclosure(lua, arith_error, 1);
+        std::string event = std::string("__") + op;
+        lua_setfield(lua, metatable, event.c_str());
+    }
 }
 
 void add_value_errors(lua_State* lua, int metatable) {

@@ -3,8 +3,10 @@
 // contents of read-only tables.
 
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -131,6 +133,74 @@ return function(...)
 end
 )lua";
 
+// The failing half of assert (the Lua half passes true values through at no cost): the message
+// must be a string or a number, and the error takes the caller's position.
+int assert_failed(lua_State* lua) {
+    luaL_checkany(lua, 1);
+    const char* message = luaL_optstring(lua, 2, "assertion failed!");
+    return luaL_error(lua, "%s", message);
+}
+
+constexpr std::string_view k_assert = R"lua(
+local _, failed = ...
+return function(...)
+  if ... then return ... end
+  return failed(...)
+end
+)lua";
+
+// A string as Luau reads a number (the C library's reading, up to the first zero byte, hexadecimal
+// whole numbers too, spaces after): true with `result` set, or false.
+bool read_number(const char* text, double& result) {
+    char* end = nullptr;
+    result = std::strtod(text, &end);
+    if (end == text) return false;
+    if (*end == 'x' || *end == 'X') result = static_cast<double>(std::strtoul(text, &end, 16));
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    return *end == '\0';
+}
+
+// tonumber as Luau has it; numbers without a base take the Lua half's path.
+int base_tonumber(lua_State* lua) {
+    int base = lua_isnoneornil(lua, 2) ? 10 : detail::check_luau_int(lua, 2);
+    if (base == 10) {
+        if (lua_type(lua, 1) == LUA_TNUMBER) {
+            lua_pushvalue(lua, 1);
+            return 1;
+        }
+        double value = 0;
+        if (lua_type(lua, 1) == LUA_TSTRING && read_number(lua_tostring(lua, 1), value)) {
+            lua_pushnumber(lua, value);
+            return 1;
+        }
+        luaL_checkany(lua, 1);
+    } else {
+        const char* text = luaL_checkstring(lua, 1);
+        luaL_argcheck(lua, 2 <= base && base <= 36, 2, "base out of range");
+        char* end = nullptr;
+        unsigned long long value = std::strtoull(text, &end, base);
+        if (end != text) {
+            while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+            if (*end == '\0') {
+                lua_pushnumber(lua, static_cast<double>(value));
+                return 1;
+            }
+        }
+    }
+    lua_pushnil(lua);
+    return 1;
+}
+
+constexpr std::string_view k_tonumber = R"lua(
+local _, convert = ...
+local type = type
+return function(...)
+  local v, base = ...
+  if base == nil and type(v) == "number" then return v end
+  return convert(...)
+end
+)lua";
+
 int base_print(lua_State* lua) {
     int count = lua_gettop(lua);
     std::string line;
@@ -160,6 +230,8 @@ int base_type(lua_State* lua) {
         lua_pushliteral(lua, "buffer");
     } else if (lua_type(lua, 1) == detail::k_vector_type) {
         lua_pushliteral(lua, "vector");
+    } else if (std::int64_t value = 0; detail::to_integer(lua, 1, value)) {
+        lua_pushliteral(lua, "integer");
     } else {
         lua_pushstring(lua, luaL_typename(lua, 1));
     }
@@ -258,6 +330,10 @@ int base_getmetatable(lua_State* lua) {
         default:
             break;
     }
+    if (std::int64_t value = 0; detail::to_integer(lua, 1, value)) {
+        lua_pushnil(lua);  // integers are a basic type: no metatable to see
+        return 1;
+    }
     if (lua_istable(lua, 1) && is_frozen(lua, 1)) {
         push_table_contents(lua, 1);
         if (!lua_getmetatable(lua, -1)) {
@@ -279,13 +355,25 @@ int base_getmetatable(lua_State* lua) {
     return 1;
 }
 
+// Raises Luau's error for an argument that must be nil or a table.
+void expect_nil_or_table(lua_State* lua, int arg, const char* function) {
+    int type = lua_type(lua, arg);
+    if (type == LUA_TNIL || type == LUA_TTABLE) return;
+    if (type == LUA_TNONE)
+        luaL_error(lua, "missing argument #%d to '%s' (nil or table expected)", arg, function);
+    std::string got = type_name(lua, arg);
+    luaL_error(lua, "invalid argument #%d to '%s' (nil or table expected, got %s)", arg, function,
+               got.c_str());
+}
+
 int base_setmetatable(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
+    expect_nil_or_table(lua, 2, "setmetatable");
+    if (is_guarded(lua, 1) || luaL_getmetafield(lua, 1, "__metatable"))
+        luaL_error(lua, "cannot change a protected metatable");
     if (is_frozen(lua, 1)) raise_readonly_error(lua);
-    if (is_guarded(lua, 1)) luaL_error(lua, "cannot change a protected metatable");
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    lua_insert(lua, 1);
-    lua_call(lua, lua_gettop(lua) - 1, 1);
+    lua_settop(lua, 2);
+    lua_setmetatable(lua, 1);
     return 1;
 }
 
@@ -293,36 +381,21 @@ int base_unpack(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
     lua_replace(lua, 1);
-    int first = static_cast<int>(detail::opt_int(lua, 2, 1));
+    // Positions are 32-bit integers as Luau reads them.
+    int first = lua_isnoneornil(lua, 2) ? 1 : detail::check_luau_int(lua, 2);
     int last = lua_isnoneornil(lua, 3) ? static_cast<int>(lua_objlen(lua, 1))
-                                       : static_cast<int>(detail::check_int(lua, 3));
+                                       : detail::check_luau_int(lua, 3);
     if (first > last) return 0;
     long long count = static_cast<long long>(last) - first + 1;
-    if (count >= 8000 || !lua_checkstack(lua, static_cast<int>(count))) {
+    // The values must leave room for the call that takes them: a stack too full for both
+    // refuses here, as Luau's does (LuaJIT's own check would raise a stack overflow).
+    constexpr long long room_for_a_call = 200;
+    if (count >= 8000 || detail::stack_slots_used(lua) + count + room_for_a_call > LUAI_MAXSTACK ||
+        !lua_checkstack(lua, static_cast<int>(count))) {
         luaL_error(lua, "too many results to unpack");
     }
     for (long long i = 0; i < count; ++i) lua_rawgeti(lua, 1, static_cast<int>(first + i));
     return static_cast<int>(count);
-}
-
-// The name that messages give a chunk called `name`, as LuaJIT shortens it for its own
-// messages: "=name" is shown as it stands, "@file" as the file (the end of a long one), and
-// anything else as [string "its first line"].
-std::string chunk_id(std::string_view name) {
-    constexpr std::size_t most = 60;  // LuaJIT's LUA_IDSIZE, with the end of the text
-    if (name.starts_with('=')) return std::string(name.substr(1, most - 1));
-    if (name.starts_with('@')) {
-        name.remove_prefix(1);
-        if (name.size() >= most) return "..." + std::string(name.substr(name.size() - (most - 4)));
-        return std::string(name);
-    }
-    std::size_t length = 0;
-    while (length < most - 12 && length < name.size() &&
-           static_cast<unsigned char>(name[length]) >= ' ')
-        ++length;
-    if (length < name.size())
-        return "[string \"" + std::string(name.substr(0, std::min(length, most - 15))) + "...\"]";
-    return "[string \"" + std::string(name) + "\"]";
 }
 
 // loadstring compiles Luau (never Lua text or bytecode) into a chunk of the caller's globals.
@@ -334,7 +407,7 @@ int base_loadstring(lua_State* lua) {
     const char* given = luaL_optlstring(lua, 2, source, &name_length);
     std::string name(given, name_length);
     RunResult<std::string> text =
-        detail::compile_luau(std::string_view(source, length), chunk_id(name));
+        detail::compile_luau(std::string_view(source, length), detail::chunk_id(name));
     if (!text) {
         lua_pushnil(lua);
         lua_pushstring(lua, text.error().message.c_str());
@@ -350,6 +423,12 @@ int base_loadstring(lua_State* lua) {
 
 // newproxy as LuaJIT makes it, remembered so that typeof gives "userdata" for it.
 int base_newproxy(lua_State* lua) {
+    int type = lua_type(lua, 1);
+    if (type != LUA_TNONE && type != LUA_TNIL && type != LUA_TBOOLEAN) {
+        std::string got = type_name(lua, 1);
+        luaL_error(lua, "invalid argument #1 to 'newproxy' (nil or boolean expected, got %s)",
+                   got.c_str());
+    }
     lua_settop(lua, 1);
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_insert(lua, 1);
@@ -408,6 +487,12 @@ void open_base(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     wrap_in_lua(lua, globals, "tostring", k_tostring, "=[luau base]", 4);
     set_function(lua, globals, "print", base_print);
+    lua_pushcfunction(lua, base_tonumber);
+    name_function(lua, -1, "tonumber");
+    wrap_in_lua(lua, globals, "tonumber", k_tonumber, "=[luau base]", 1);
+    lua_pushcfunction(lua, assert_failed);
+    name_function(lua, -1, "assert");
+    wrap_in_lua(lua, globals, "assert", k_assert, "=[luau base]", 1);
     set_function(lua, globals, "typeof", base_typeof);
     set_function(lua, globals, "type", base_type);
     set_function(lua, globals, "rawget", base_rawget);
@@ -425,7 +510,7 @@ void open_base(lua_State* lua) {
     open_proxy_guard(lua);
     wrap_function(lua, globals, "newproxy", base_newproxy);
     wrap_function(lua, globals, "getmetatable", base_getmetatable);
-    wrap_function(lua, globals, "setmetatable", base_setmetatable);
+    set_function(lua, globals, "setmetatable", base_setmetatable);
     // pairs keeps the plain next (upvalue 1) and the contents-aware one (upvalue 2).
     lua_getglobal(lua, "next");
     lua_pushvalue(lua, -1);

@@ -122,7 +122,8 @@ local function shift(n)
     return type(n) == "number" and n == floor(n) and n >= 0 and n < 32
 end
 
--- Two or three whole operands take the fast path; any other call is handed on as it came.
+-- Whole operands take the fast path; any other call is handed on as it came, so that the
+-- functions below see the same arguments (and count the missing ones).
 local select = select
 local function folder(op, fallback)
     return function(...)
@@ -137,33 +138,65 @@ end
 bit32.band = folder(band, c_band)
 bit32.bor = folder(bor, c_bor)
 bit32.bxor = folder(bxor, c_bxor)
-bit32.bnot = function(x)
+bit32.bnot = function(...)
+    local x = ...
     if int(x) then return bnot(x) % two32 end
-    return c_bnot(x)
+    return c_bnot(...)
 end
-bit32.btest = function(a, b)
-    if int(a) and int(b) then return band(a, b) ~= 0 end
-    return c_btest(a, b)
+bit32.btest = function(...)
+    local a, b = ...
+    if select("#", ...) == 2 and int(a) and int(b) then return band(a, b) ~= 0 end
+    return c_btest(...)
 end
-bit32.lshift = function(x, n)
+bit32.lshift = function(...)
+    local x, n = ...
     if int(x) and shift(n) then return lshift(x, n) % two32 end
-    return c_lshift(x, n)
+    return c_lshift(...)
 end
-bit32.rshift = function(x, n)
+bit32.rshift = function(...)
+    local x, n = ...
     if int(x) and shift(n) then return rshift(x, n) % two32 end
-    return c_rshift(x, n)
+    return c_rshift(...)
 end
-bit32.arshift = function(x, n)
+bit32.arshift = function(...)
+    local x, n = ...
     if int(x) and shift(n) then return arshift(x, n) % two32 end
-    return c_arshift(x, n)
+    return c_arshift(...)
 end
-bit32.lrotate = function(x, n)
+bit32.lrotate = function(...)
+    local x, n = ...
     if int(x) and int(n) then return rol(x, n) % two32 end
-    return c_lrotate(x, n)
+    return c_lrotate(...)
 end
-bit32.rrotate = function(x, n)
+bit32.rrotate = function(...)
+    local x, n = ...
     if int(x) and int(n) then return ror(x, n) % two32 end
-    return c_rrotate(x, n)
+    return c_rrotate(...)
+end
+
+-- A field of `width` bits at bit `field` that lies inside the 32 bits: its mask (else nil).
+local function field_mask(field, width)
+    if width == nil then width = 1 end
+    if not (shift(field) and type(width) == "number" and width == floor(width) and width >= 1 and
+            field + width <= 32) then
+        return nil
+    end
+    return rshift(-1, 32 - width)
+end
+local c_extract, c_replace = bit32.extract, bit32.replace
+bit32.extract = function(...)
+    local x, field, width = ...
+    local m = int(x) and field_mask(field, width)
+    if m and select("#", ...) <= 3 then return band(rshift(x, field), m) % two32 end
+    return c_extract(...)
+end
+bit32.replace = function(...)
+    local x, v, field, width = ...
+    local m = int(x) and int(v) and field_mask(field, width)
+    if m and select("#", ...) <= 4 then
+        return bor(band(x, bnot(lshift(m, field))), lshift(band(v, m), field)) % two32
+    end
+    return c_replace(...)
 end
 
 -- For calls that the front end writes as LuaJIT's bit operations: the functions they must be,
@@ -191,7 +224,13 @@ void open_bit32(lua_State* lua) {
         {"countlz", bit_countlz}, {"countrz", bit_countrz}, {"byteswap", bit_byteswap},
     };
     lua_newtable(lua);
-    for (const luaL_Reg& entry : functions) set_function(lua, -1, entry.name, entry.func);
+    for (const luaL_Reg& entry : functions) {
+        set_function(lua, -1, entry.name, entry.func);
+        // The fast paths below hand other calls to these: their argument errors name them.
+        lua_getfield(lua, -1, entry.name);
+        name_function(lua, -1, entry.name);
+        lua_pop(lua, 1);
+    }
     // The common operations on whole numbers within 2^51 go straight to LuaJIT's bit library,
     // which its compiler turns into machine instructions; everything else (fractions, huge
     // values, wrong types, other argument counts) takes the functions above.

@@ -3,7 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "lib/luau/frontend/compile.h"
+#include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -19,6 +22,49 @@ namespace detail {
 
 bool is_internal_source(const char* source) {
     return source != nullptr && std::strncmp(source, "=[luau ", 7) == 0;
+}
+
+std::string chunk_id(std::string_view name) {
+    constexpr std::size_t most = 256;  // Luau's LUA_IDSIZE, the room for the text and its end
+    if (name.starts_with('=')) {
+        name.remove_prefix(1);
+        return std::string(name.substr(0, std::min(name.size(), most - 1)));
+    }
+    if (name.starts_with('@')) {
+        name.remove_prefix(1);
+        if (name.size() + 1 <= most) return std::string(name);
+        return "..." + std::string(name.substr(name.size() - (most - 4)));
+    }
+    // [string "its first line"], cut to the room there is.
+    std::size_t length = std::min(name.find_first_of("\n\r"), name.size());
+    std::size_t room = most - sizeof("[string \"...\"]");
+    if (length > room) length = room;
+    if (length < name.size()) return "[string \"" + std::string(name.substr(0, length)) + "...\"]";
+    return "[string \"" + std::string(name) + "\"]";
+}
+
+std::string frame_source(const lua_Debug& frame) {
+    if (frame.source == nullptr || std::strcmp(frame.what, "C") == 0) return frame.short_src;
+    return chunk_id(frame.source);
+}
+
+bool is_internal_frame(lua_State* thread, lua_Debug* frame) {
+    if (is_internal_source(frame->source)) return true;
+    if (std::strcmp(frame->what, "C") != 0 || !lua_checkstack(thread, 1)) return false;
+    lua_getinfo(thread, "f", frame);
+    bool wording = is_error_wording(lua_tocfunction(thread, -1));
+    lua_pop(thread, 1);
+    return wording;
+}
+
+bool find_frame(lua_State* thread, int level, lua_Debug* frame) {
+    int seen = -1;
+    for (FrameWalker frames(thread); frames.next(frame);) {
+        if (!lua_getinfo(thread, "S", frame)) return false;
+        if (is_internal_frame(thread, frame)) continue;
+        if (++seen == level) return true;
+    }
+    return false;
 }
 
 }  // namespace detail
@@ -30,6 +76,7 @@ constexpr const char* k_chunk_names_key = "luau.chunknames";        // chunk -> 
 constexpr const char* k_funcbc_key = "luau.funcbc";                 // jit.util.funcbc
 constexpr const char* k_funcinfo_key = "luau.funcinfo";             // jit.util.funcinfo
 constexpr const char* k_funck_key = "luau.funck";                   // jit.util.funck
+constexpr const char* k_failed_lines_key = "luau.failedlines";  // failed thread -> line (weak)
 
 // LuaJIT's ordering comparisons are its first four instructions: ISLT and ISGE test `<`, ISLE
 // and ISGT test `<=` (both with the operands in the order that the error names them).
@@ -69,17 +116,6 @@ void push_frame_function(lua_State* lua, lua_State* thread, lua_Debug* frame) {
     if (thread != lua) lua_xmove(thread, lua, 1);
 }
 
-// The frame at Luau's `level` in `thread`: the runtime's own Lua frames do not count.
-bool find_frame(lua_State* thread, int level, lua_Debug* frame) {
-    int seen = -1;
-    for (int i = 0; lua_getstack(thread, i, frame); ++i) {
-        if (!lua_getinfo(thread, "S", frame)) return false;
-        if (detail::is_internal_source(frame->source)) continue;
-        if (++seen == level) return true;
-    }
-    return false;
-}
-
 // --- errors ------------------------------------------------------------------------------
 
 struct Refinement {
@@ -87,6 +123,21 @@ struct Refinement {
     int level;
     std::string text;
 };
+
+// "... got userdata)" or "got cdata)" with the type name the argument goes by (vector, integer,
+// buffer, a kind's __type), read from the native frame's own slots.
+void refine_argument_type(lua_State* lua, Refinement& job, lua_Debug& frame, int number) {
+    std::string& text = job.text;
+    for (std::string_view loose : {"got userdata)", "got cdata)"}) {
+        if (!text.ends_with(loose)) continue;
+        if (lua_getlocal(job.thread, &frame, number) == nullptr) return;
+        if (job.thread != lua) lua_xmove(job.thread, lua, 1);
+        std::string name = type_name(lua, -1);
+        lua_pop(lua, 1);
+        text.replace(text.size() - loose.size() + 4, loose.size() - 5, name);
+        return;
+    }
+}
 
 // "bad argument #2 to 'f' (...)" with the name the function goes by; LuaJIT names the callee
 // from the call site and counts a method's arguments without its self.
@@ -115,6 +166,7 @@ void refine_argument(lua_State* lua, Refinement& job, lua_Debug& frame) {
     }
     text = fmt::format("{}bad argument #{} to '{}'{}", text.substr(0, start), number, name,
                        text.substr(open));
+    refine_argument_type(lua, job, frame, number);
 }
 
 // Pushes the instruction `pc` of the function at `function`, or nothing (false) past its end.
@@ -184,6 +236,22 @@ std::string slot_type(lua_State* lua, const Failure& failure, int slot) {
     return name;
 }
 
+// LuaJIT's name of the type of what the frame's slot `slot` holds, or "".
+std::string slot_basic_type(const Failure& failure, int slot) {
+    if (lua_getlocal(failure.thread, failure.frame, slot + 1) == nullptr) return {};
+    std::string name = luaL_typename(failure.thread, -1);
+    lua_pop(failure.thread, 1);
+    return name;
+}
+
+// The name of the local that the frame's slot `slot` holds, or "" for a temporary.
+std::string slot_name(const Failure& failure, int slot) {
+    const char* name = lua_getlocal(failure.thread, failure.frame, slot + 1);
+    if (name == nullptr) return {};
+    lua_pop(failure.thread, 1);
+    return name[0] == '(' ? std::string() : std::string(name);
+}
+
 // "attempt to compare X with Y" with the operator: the ordering instruction on the failing line
 // whose operands have those types.
 void refine_comparison(lua_State* lua, Refinement& job, const Failure& failure) {
@@ -204,10 +272,18 @@ void refine_comparison(lua_State* lua, Refinement& job, const Failure& failure) 
     auto found = instructions_on_line(
         lua, failure, [](int op, int) { return op >= k_op_islt && op <= k_op_isgt; });
     if (found.empty()) return;
+    // The text names LuaJIT's basic types; the operands then go by the names Luau gives them
+    // (an integer, a userdata kind's name).
     const Instruction* chosen = &found.front();
     for (const Instruction& ins : found) {
-        if (slot_type(lua, failure, ins.a) == left && slot_type(lua, failure, ins.d) == right) {
+        if (slot_basic_type(failure, ins.a) == left && slot_basic_type(failure, ins.d) == right) {
             chosen = &ins;
+            std::string named_left = slot_type(lua, failure, ins.a);
+            std::string named_right = slot_type(lua, failure, ins.d);
+            if (!named_left.empty() && !named_right.empty()) {
+                left = named_left;
+                right = named_right;
+            }
             break;
         }
     }
@@ -251,6 +327,129 @@ void refine_for(lua_State* lua, Refinement& job, const Failure& failure) {
     }
 }
 
+// --- arithmetic ----------------------------------------------------------------------------
+
+// How an arithmetic instruction takes its operands: two slots (B, C), a slot and a number
+// constant on either side, or one slot (D).
+enum class ArithForm : std::uint8_t { none, slots, slot_number, number_slot, unary };
+
+struct ArithOp {
+    const char* name = nullptr;  ///< Luau's name of the operation
+    ArithForm form = ArithForm::none;
+};
+
+// LuaJIT's arithmetic opcodes, read once from the bytecode of small probes (the numbering is
+// LuaJIT's own and not part of its interface).
+std::array<ArithOp, 256> g_arith_ops;
+std::once_flag g_arith_ops_read;
+
+void read_arith_ops(lua_State* lua) {
+    struct Probe {
+        const char* source;
+        const char* name;
+        ArithForm form;
+    };
+    static constexpr Probe probes[] = {
+        {"local a, b = ... return a + b", "add", ArithForm::slots},
+        {"local a = ... return a + 2", "add", ArithForm::slot_number},
+        {"local a = ... return 2 + a", "add", ArithForm::number_slot},
+        {"local a, b = ... return a - b", "sub", ArithForm::slots},
+        {"local a = ... return a - 2", "sub", ArithForm::slot_number},
+        {"local a = ... return 2 - a", "sub", ArithForm::number_slot},
+        {"local a, b = ... return a * b", "mul", ArithForm::slots},
+        {"local a = ... return a * 2", "mul", ArithForm::slot_number},
+        {"local a = ... return 2 * a", "mul", ArithForm::number_slot},
+        {"local a, b = ... return a / b", "div", ArithForm::slots},
+        {"local a = ... return a / 2", "div", ArithForm::slot_number},
+        {"local a = ... return 2 / a", "div", ArithForm::number_slot},
+        {"local a, b = ... return a % b", "mod", ArithForm::slots},
+        {"local a = ... return a % 2", "mod", ArithForm::slot_number},
+        {"local a = ... return 2 % a", "mod", ArithForm::number_slot},
+        {"local a, b = ... return a ^ b", "pow", ArithForm::slots},
+        {"local a = ... return -a", "unm", ArithForm::unary},
+    };
+    for (const Probe& probe : probes) {
+        if (luaL_loadbuffer(lua, probe.source, std::strlen(probe.source), "=probe") != 0) {
+            lua_pop(lua, 1);
+            continue;
+        }
+        int function = lua_gettop(lua);
+        // The probe's bytecode: its header, the VARG, then its one arithmetic instruction.
+        if (push_instruction(lua, function, 2)) {
+            auto ins = static_cast<std::uint32_t>(lua_tonumber(lua, -2));
+            g_arith_ops[ins & 0xff] = {probe.name, probe.form};
+        }
+        lua_settop(lua, function - 1);
+    }
+}
+
+// "attempt to perform arithmetic on a table value" (LuaJIT names no operation where no operand
+// has a metatable) as Luau words it: the arithmetic instruction on the failing line whose slot
+// operands have the named type gives the operation and the other operand's type.
+void refine_arithmetic(lua_State* lua, Refinement& job, const Failure& failure) {
+    std::string& text = job.text;
+    constexpr std::string_view prefix = "attempt to perform arithmetic on ";
+    std::size_t start = text.find(prefix);
+    if (start == std::string::npos) return;
+    // "a table value", or LuaJIT's note on the variable: "local 't' (a table value)".
+    std::size_t open = text.find("(a ", start);
+    std::size_t from = open != std::string::npos ? open + 3 : start + prefix.size() + 2;
+    std::size_t end = text.find(" value", from);
+    if (end == std::string::npos) return;
+    std::string named = text.substr(from, end - from);
+    // LuaJIT names a local operand: "local 't' (a table value)".
+    std::string local;
+    if (std::size_t note = text.find("local '", start); note != std::string::npos && note < from) {
+        std::size_t close = text.find('\'', note + 7);
+        if (close != std::string::npos) local = text.substr(note + 7, close - note - 7);
+    }
+    auto found = instructions_on_line(lua, failure, [](int op, int) {
+        return g_arith_ops[static_cast<std::size_t>(op) & 0xff].form != ArithForm::none;
+    });
+    // The failing instruction is the one on the named local where there is one; otherwise the
+    // last one on the line with an operand of the named type (a budget check at the start of a
+    // line subtracts from a slot that a later value may fill).
+    std::reverse(found.begin(), found.end());
+    for (const Instruction& ins : found) {
+        const ArithOp& op = g_arith_ops[static_cast<std::size_t>(ins.op) & 0xff];
+        int b = ins.d >> 8, c = ins.d & 0xff;
+        std::string left, right;
+        switch (op.form) {
+            case ArithForm::slots:
+                left = slot_type(lua, failure, b);
+                right = slot_type(lua, failure, c);
+                break;
+            case ArithForm::slot_number:
+                left = slot_type(lua, failure, b);
+                right = "number";
+                break;
+            case ArithForm::number_slot:
+                left = "number";
+                right = slot_type(lua, failure, b);
+                break;
+            case ArithForm::unary:
+                left = right = slot_type(lua, failure, ins.d);
+                break;
+            case ArithForm::none:
+                continue;
+        }
+        // Slots read with `typeof`: a table is a table, userdata may go by their kind's name.
+        bool names_it = left == named || right == named ||
+                        (named == "userdata" && (left != "number" || right != "number"));
+        if (!names_it || left.empty() || right.empty()) continue;
+        if (!local.empty()) {
+            bool on_local = slot_name(failure, b) == local ||
+                            (op.form == ArithForm::slots && slot_name(failure, c) == local) ||
+                            (op.form == ArithForm::unary && slot_name(failure, ins.d) == local);
+            if (!on_local) continue;
+        }
+        std::string operands = left == right ? left : left + " and " + right;
+        text = fmt::format("{}attempt to perform arithmetic ({}) on {}", text.substr(0, start),
+                           op.name, operands);
+        return;
+    }
+}
+
 // A store into a vector's component (LuaJIT's "constant location") as Luau words it: the store
 // instruction on the failing line whose object is a vector names the key.
 void refine_constant_write(lua_State* lua, Refinement& job, const Failure& failure) {
@@ -286,6 +485,58 @@ int line_in_text(std::string_view text, const char* short_src) {
     return std::atoi(std::string(text.substr(source.size() + 1, 12)).c_str());
 }
 
+// "[luau table]:4: ..." (an error that a native function raised while the runtime's own Lua
+// called it) with the position of the script's frame that called into the runtime.
+void refine_position(Refinement& job, int level) {
+    std::string& text = job.text;
+    if (!text.starts_with("[luau ")) return;
+    std::size_t close = text.find("]:");
+    std::size_t colon = close == std::string::npos ? close : text.find(": ", close + 2);
+    if (colon == std::string::npos ||
+        text.find_first_not_of("0123456789", close + 2) != colon || colon == close + 2)
+        return;
+    lua_Debug frame;
+    for (int i = level; lua_getstack(job.thread, i, &frame); ++i) {
+        if (!lua_getinfo(job.thread, "Sl", &frame)) return;
+        if (std::strcmp(frame.what, "C") == 0 || detail::is_internal_source(frame.source))
+            continue;
+        if (frame.currentline <= 0) return;
+        text = fmt::format("{}:{}{}", detail::frame_source(frame), frame.currentline,
+                           text.substr(colon));
+        return;
+    }
+}
+
+// LuaJIT's short form of a chunk name is at most this long (its LUA_IDSIZE, less the end).
+constexpr std::size_t k_luajit_source_room = LUA_IDSIZE - 1;
+
+// The length of the "<source>" of a "<source>:<line>: " position at the front of `text`, or 0.
+std::size_t position_length(std::string_view text) {
+    for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+         colon = text.find(':', colon + 1)) {
+        std::size_t digits = text.find_first_not_of("0123456789", colon + 1);
+        if (digits != colon + 1 && digits != std::string_view::npos &&
+            text.compare(digits, 2, ": ") == 0)
+            return colon;
+    }
+    return 0;
+}
+
+// A position whose chunk name LuaJIT cut short, with the name as Luau cuts it: the frame whose
+// short name the text starts with gives the whole name.
+void refine_long_source(Refinement& job, int level) {
+    std::string& text = job.text;
+    std::size_t length = position_length(text);
+    if (length < k_luajit_source_room) return;
+    lua_Debug frame;
+    for (int i = level; i < level + 4 && lua_getstack(job.thread, i, &frame); ++i) {
+        if (!lua_getinfo(job.thread, "S", &frame) || std::strcmp(frame.what, "C") == 0) continue;
+        if (text.compare(0, length, frame.short_src) != 0) continue;
+        text = detail::frame_source(frame) + text.substr(length);
+        return;
+    }
+}
+
 int run_refinement(lua_State* lua) {
     auto& job = *static_cast<Refinement*>(lua_touserdata(lua, 1));
     lua_settop(lua, 0);
@@ -308,7 +559,26 @@ int run_refinement(lua_State* lua) {
     refine_comparison(lua, job, failure);
     refine_for(lua, job, failure);
     refine_constant_write(lua, job, failure);
+    refine_arithmetic(lua, job, failure);
+    refine_position(job, level);
+    refine_long_source(job, level);
     return 0;
+}
+
+// The line a frame stands on. The top frame of a coroutine that failed has lost its position in
+// LuaJIT; the line its error named was kept when it failed (`remember_failure_line`).
+int frame_line(lua_State* lua, lua_State* thread, const lua_Debug& frame) {
+    if (frame.currentline > 0 || thread == lua || std::strcmp(frame.what, "Lua") != 0)
+        return frame.currentline;
+    int status = lua_status(thread);
+    if (status == 0 || status == LUA_YIELD) return frame.currentline;
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_failed_lines_key);
+    lua_pushthread(thread);
+    lua_xmove(thread, lua, 1);
+    lua_rawget(lua, -2);
+    int line = lua_isnumber(lua, -1) ? static_cast<int>(lua_tointeger(lua, -1)) : frame.currentline;
+    lua_pop(lua, 2);
+    return line;
 }
 
 // --- debug library -----------------------------------------------------------------------
@@ -328,6 +598,11 @@ lua_State* thread_argument(lua_State* lua, int& arg) {
 int debug_info(lua_State* lua) {
     int arg = 1;
     lua_State* thread = thread_argument(lua, arg);
+    // The target is checked before the options, as Luau checks them.
+    if (!lua_isfunction(lua, arg) && !lua_isnumber(lua, arg))
+        luaL_argerror(lua, arg, "function or level expected");
+    if (lua_isnumber(lua, arg))
+        luaL_argcheck(lua, lua_tointeger(lua, arg) >= 0, arg, "level can't be negative");
     size_t length = 0;
     const char* options = luaL_checklstring(lua, arg + 1, &length);
     bool seen[26] = {};
@@ -348,7 +623,7 @@ int debug_info(lua_State* lua) {
     } else if (lua_isnumber(lua, arg)) {
         int level = static_cast<int>(lua_tointeger(lua, arg));
         luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
-        if (!find_frame(thread, level, &frame)) return 0;
+        if (!detail::find_frame(thread, level, &frame)) return 0;
         lua_getinfo(thread, "Sl", &frame);
         push_frame_function(lua, thread, &frame);
         function = lua_gettop(lua);
@@ -360,10 +635,11 @@ int debug_info(lua_State* lua) {
     for (size_t i = 0; i < length; ++i) {
         switch (options[i]) {
             case 's':
-                lua_pushstring(lua, frame.short_src);
+                lua_pushstring(lua, detail::frame_source(frame).c_str());
                 break;
             case 'l':
-                lua_pushinteger(lua, frame.currentline);
+                lua_pushinteger(lua, lua_isfunction(lua, arg) ? frame.currentline
+                                                              : frame_line(lua, thread, frame));
                 break;
             case 'n':
                 if (!detail::push_function_name(lua, function)) lua_pushliteral(lua, "");
@@ -404,12 +680,17 @@ int debug_traceback(lua_State* lua) {
         text = message;
         text += '\n';
     }
+    // One walk down the stack: the runtime's own frames are left out of the levels as
+    // find_frame leaves them out.
     lua_Debug frame;
-    for (int i = level; find_frame(thread, i, &frame); ++i) {
-        lua_getinfo(thread, "Sl", &frame);
-        if (std::strcmp(frame.what, "C") == 0) continue;
-        text += frame.short_src;
-        if (frame.currentline > 0) text += fmt::format(":{}", frame.currentline);
+    int seen = -1;
+    for (detail::FrameWalker frames(thread); frames.next(&frame);) {
+        if (!lua_getinfo(thread, "Sl", &frame)) break;
+        if (detail::is_internal_frame(thread, &frame)) continue;
+        if (++seen < level || std::strcmp(frame.what, "C") == 0) continue;
+        text += detail::frame_source(frame);
+        int line = frame_line(lua, thread, frame);
+        if (line > 0) text += fmt::format(":{}", line);
         lua_checkstack(thread, 2);
         push_frame_function(lua, thread, &frame);
         if (detail::push_function_name(lua, lua_gettop(lua))) {
@@ -427,6 +708,22 @@ int debug_traceback(lua_State* lua) {
 }  // namespace
 
 namespace detail {
+
+void remember_failure_line(lua_State* lua, lua_State* thread, std::string_view message) {
+    lua_Debug frame;
+    if (thread == lua || !lua_checkstack(lua, 4) || !lua_getstack(thread, 0, &frame) ||
+        !lua_getinfo(thread, "Sl", &frame) || frame.currentline > 0 ||
+        std::strcmp(frame.what, "Lua") != 0)
+        return;
+    int line = line_in_text(message, frame.short_src);
+    if (line <= 0) return;
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_failed_lines_key);
+    lua_pushthread(thread);
+    lua_xmove(thread, lua, 1);
+    lua_pushinteger(lua, line);
+    lua_rawset(lua, -3);
+    lua_pop(lua, 1);
+}
 
 void remember_function_names(lua_State* lua, const char* chunk_name, int names_index) {
     names_index = abs_index(lua, names_index);
@@ -493,7 +790,10 @@ std::string refine_error(lua_State* lua, lua_State* thread, int level, std::stri
                        text.find("' on bad self ") != std::string_view::npos ||
                        text.find("attempt to compare ") != std::string_view::npos ||
                        text.find("'for' ") != std::string_view::npos ||
-                       text.find("constant location") != std::string_view::npos;
+                       text.find("constant location") != std::string_view::npos ||
+                       text.find("attempt to perform arithmetic on ") != std::string_view::npos ||
+                       text.starts_with("[luau ") ||
+                       position_length(text) >= k_luajit_source_room;
     if (!interesting) return std::string(text);
     Refinement job{thread, level, std::string(text)};
     // Reading the frame needs a little memory and stack: without them the text stays as it is.
@@ -517,9 +817,10 @@ void open_debug(lua_State* lua) {
     lua_getfield(lua, -1, "funck");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_funck_key);
     lua_pop(lua, 2);
-    for (const char* key : {k_function_names_key, k_chunk_names_key}) {
+    std::call_once(g_arith_ops_read, [lua] { read_arith_ops(lua); });
+    for (const char* key : {k_function_names_key, k_chunk_names_key, k_failed_lines_key}) {
         lua_newtable(lua);
-        if (key == k_function_names_key) {
+        if (key != k_chunk_names_key) {
             lua_newtable(lua);
             lua_pushliteral(lua, "k");
             lua_setfield(lua, -2, "__mode");

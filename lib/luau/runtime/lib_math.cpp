@@ -1,7 +1,10 @@
 // Luau's additions to math: clamp, sign, round, noise (Perlin's improved noise), lerp and map;
-// random with Luau's checks of its interval, and min and max with Luau's handling of NaN.
+// random and randomseed with Luau's generator and checks, log with Luau's bases, floor and ceil
+// that refuse a missing argument, and min and max with Luau's handling of NaN.
 
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <utility>
 
 #include "lib/luau/runtime/state_impl.h"
@@ -41,15 +44,25 @@ float grad(int hash, float x, float y, float z) {
 
 // The lattice cell of a floored coordinate, modulo 256 (also for coordinates past any integer).
 int cell(float floored) {
+    // Two's complement keeps the low bits of negative numbers as the modulo does.
+    if (std::fabs(floored) < 2147483648.0f) return static_cast<int>(floored) & 255;
     float m = std::fmod(floored, 256.0f);
     if (m < 0) m += 256.0f;
     return static_cast<int>(m) & 255;
 }
 
+// floor of a finite float: from 2^23 on every float is whole.
+float floor_of(float x) {
+    if (!(std::fabs(x) < 8388608.0f)) return x;
+    auto whole = static_cast<float>(static_cast<int>(x));
+    return whole > x ? whole - 1 : whole;
+}
+
 double perlin(double x_in, double y_in, double z_in) {
     auto x = static_cast<float>(x_in), y = static_cast<float>(y_in), z = static_cast<float>(z_in);
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return 0;
-    float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
+    // A coordinate past the floats leaves no fraction to fade: Luau's noise is NaN.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return std::nan("");
+    float fx = floor_of(x), fy = floor_of(y), fz = floor_of(z);
     int X = cell(fx), Y = cell(fy), Z = cell(fz);
     x -= fx;
     y -= fy;
@@ -127,20 +140,134 @@ int math_map(lua_State* lua) {
     return 1;
 }
 
-// LuaJIT's random after Luau's checks: the bounds are integers and the interval is not empty.
+// Luau's generator: PCG32 (O'Neill's permuted congruential generator, XSH RR variant).
+std::uint32_t pcg32_next(std::uint64_t& state) {
+    constexpr std::uint64_t multiplier = 6364136223846793005ULL;
+    constexpr std::uint64_t increment = 105 | 1;
+    std::uint64_t old = state;
+    state = old * multiplier + increment;
+    auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    auto rotation = static_cast<std::uint32_t>(old >> 59u);
+    return (xorshifted >> rotation) | (xorshifted << ((0u - rotation) & 31u));
+}
+
+void pcg32_seed(std::uint64_t& state, std::uint64_t seed) {
+    state = 0;
+    pcg32_next(state);
+    state += seed;
+    pcg32_next(state);
+}
+
+std::uint64_t& random_state(lua_State* lua) { return detail::impl_of(lua).random_state; }
+
+// random(), random(u), random(l, u) with Luau's sequence for a seed and Luau's checks.
 int math_random(lua_State* lua) {
-    int count = lua_gettop(lua);
-    if (count > 2) return luaL_error(lua, "wrong number of arguments");
-    lua_Integer bounds[2] = {1, 1};
-    for (int i = 0; i < count; ++i) bounds[i] = luaL_checkinteger(lua, i + 1);
-    if (count == 1) luaL_argcheck(lua, 1 <= bounds[0], 1, "interval is empty");
-    if (count == 2) luaL_argcheck(lua, bounds[0] <= bounds[1], 2, "interval is empty");
-    lua_settop(lua, 0);
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    for (int i = 0; i < count; ++i) lua_pushinteger(lua, bounds[i]);
-    lua_call(lua, count, 1);
+    std::uint64_t& state = random_state(lua);
+    switch (lua_gettop(lua)) {
+        case 0: {
+            std::uint32_t low = pcg32_next(state);
+            std::uint32_t high = pcg32_next(state);
+            lua_pushnumber(
+                lua, std::ldexp(static_cast<double>(low | (static_cast<std::uint64_t>(high) << 32)),
+                                -64));
+            return 1;
+        }
+        case 1: {
+            std::int32_t upper = detail::check_luau_int(lua, 1);
+            luaL_argcheck(lua, 1 <= upper, 1, "interval is empty");
+            std::uint64_t x = static_cast<std::uint64_t>(upper) * pcg32_next(state);
+            lua_pushinteger(lua, static_cast<std::int32_t>(1 + (x >> 32)));
+            return 1;
+        }
+        case 2: {
+            std::int32_t lower = detail::check_luau_int(lua, 1);
+            std::int32_t upper = detail::check_luau_int(lua, 2);
+            luaL_argcheck(lua, lower <= upper, 2, "interval is empty");
+            std::uint32_t span =
+                static_cast<std::uint32_t>(upper) - static_cast<std::uint32_t>(lower);
+            luaL_argcheck(lua, span < UINT32_MAX, 2, "interval is too large");
+            std::uint64_t x = static_cast<std::uint64_t>(span + 1) * pcg32_next(state);
+            lua_pushinteger(lua, static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                                     static_cast<std::uint64_t>(lower) + (x >> 32))));
+            return 1;
+        }
+        default:
+            return luaL_error(lua, "wrong number of arguments");
+    }
+}
+
+int math_randomseed(lua_State* lua) {
+    // The seed is a 32-bit integer, widened with its sign.
+    pcg32_seed(random_state(lua), static_cast<std::uint64_t>(
+                                      static_cast<std::int64_t>(detail::check_luau_int(lua, 1))));
+    return 0;
+}
+
+// log(x [, base]): bases 2 and 10 take their own functions, others the quotient of logarithms.
+int math_log(lua_State* lua) {
+    double x = luaL_checknumber(lua, 1);
+    if (lua_isnoneornil(lua, 2)) {
+        lua_pushnumber(lua, std::log(x));
+        return 1;
+    }
+    double base = luaL_checknumber(lua, 2);
+    lua_pushnumber(lua, base == 2.0    ? std::log2(x)
+                        : base == 10.0 ? std::log10(x)
+                                       : std::log(x) / std::log(base));
     return 1;
 }
+
+// LuaJIT's compiled floor and ceil read a stale value where no argument was passed: the call
+// without one fails before it gets there.
+constexpr const char* k_rounding = R"lua(
+local rounding, name = ...
+local select, error = select, error
+local message = "missing argument #1 to '" .. name .. "' (number expected)"
+return function(...)
+    if select("#", ...) == 0 then error(message, 2) end
+    return rounding((...))
+end
+)lua";
+
+// min and max of two numbers in Lua that LuaJIT compiles; other calls go to the natives.
+constexpr const char* k_extremes = R"lua(
+local extreme, name, type = ...
+local select = select
+if name == "max" then
+  return function(...)
+    local a, b = ...
+    if select("#", ...) == 2 and type(a) == "number" and type(b) == "number" then
+      if b > a then return b end
+      return a
+    end
+    return extreme(...)
+  end
+end
+return function(...)
+  local a, b = ...
+  if select("#", ...) == 2 and type(a) == "number" and type(b) == "number" then
+    if b < a then return b end
+    return a
+  end
+  return extreme(...)
+end
+)lua";
+
+// noise of numbers calls `perlin` through LuaJIT's ffi (a call its compiler makes directly);
+// other calls go to the native.
+constexpr const char* k_noise = R"lua(
+local native, ffi, address, type = ...
+local perlin = ffi.cast("double (*)(double, double, double)", address)
+return function(...)
+  local x, y, z = ...
+  if y == nil then y = 0 end
+  if z == nil then z = 0 end
+  if type(x) == "number" and type(y) == "number" and type(z) == "number" then
+    return (perlin(x, y, z))
+  end
+  return native(...)
+end
+)lua";
 
 bool is_nan(double x) { return std::isnan(x); }
 bool is_inf(double x) { return std::isinf(x); }
@@ -162,9 +289,28 @@ void open_math(lua_State* lua) {
     set_function(lua, -1, "sign", math_sign);
     set_function(lua, -1, "round", math_round);
     set_function(lua, -1, "noise", math_noise);
-    wrap_function(lua, -1, "random", math_random);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
+    lua_pushlightuserdata(lua, reinterpret_cast<void*>(&perlin));
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    wrap_in_lua(lua, -4, "noise", k_noise, "=[luau math]", 3);
+    set_function(lua, -1, "random", math_random);
+    set_function(lua, -1, "randomseed", math_randomseed);
+    set_function(lua, -1, "log", math_log);
+    for (const char* name : {"floor", "ceil"}) {
+        lua_pushstring(lua, name);
+        wrap_in_lua(lua, -2, name, k_rounding, "=[luau math]", 1);
+    }
+    // Seeded as Luau seeds it, from the state's address and the time.
+    pcg32_seed(random_state(lua), reinterpret_cast<std::uintptr_t>(lua) ^
+                                      static_cast<std::uint64_t>(std::time(nullptr)) ^
+                                      static_cast<std::uint64_t>(std::clock()));
     set_function(lua, -1, "min", math_extreme<false>);
     set_function(lua, -1, "max", math_extreme<true>);
+    for (const char* name : {"min", "max"}) {
+        lua_pushstring(lua, name);
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+        wrap_in_lua(lua, -3, name, k_extremes, "=[luau math]", 2);
+    }
     set_function(lua, -1, "lerp", math_lerp);
     set_function(lua, -1, "map", math_map);
     set_function(lua, -1, "isnan", math_is<is_nan>);

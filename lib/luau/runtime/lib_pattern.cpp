@@ -337,7 +337,9 @@ std::string_view check_text(lua_State* lua, int arg) {
 
 // A start position as Luau takes it: negative from the end, at least 1.
 std::size_t start_position(lua_State* lua, int arg, std::size_t length) {
-    double init = std::trunc(luaL_optnumber(lua, arg, 1));
+    // A 32-bit integer as Luau reads one (out of range: the smallest), counted from the end
+    // when negative.
+    double init = lua_isnoneornil(lua, arg) ? 1 : detail::check_luau_int(lua, arg);
     if (init < 0) init = static_cast<double>(length) + init + 1;
     if (init < 1) init = 1;
     if (init > static_cast<double>(length) + 1) return length + 1;
@@ -347,7 +349,7 @@ std::size_t start_position(lua_State* lua, int arg, std::size_t length) {
 int find_or_match(lua_State* lua, bool find) {
     std::string_view subject = check_text(lua, 1);
     std::string_view pattern = check_text(lua, 2);
-    double wanted = std::trunc(luaL_optnumber(lua, 3, 1));
+    double wanted = lua_isnoneornil(lua, 3) ? 1 : detail::check_luau_int(lua, 3);
     std::size_t init = start_position(lua, 3, subject.size());
     if (wanted > static_cast<double>(subject.size()) + 1) {
         lua_pushnil(lua);
@@ -485,7 +487,9 @@ int string_gsub(lua_State* lua) {
         lua_pushlstring(lua, text.data(), text.size());
         lua_replace(lua, 3);
     }
-    double most = luaL_optnumber(lua, 4, static_cast<double>(subject.size()) + 1);
+    // The most replacements: a 32-bit integer as Luau reads one (2.5 allows two).
+    double most = lua_isnoneornil(lua, 4) ? static_cast<double>(subject.size()) + 1
+                                          : detail::check_luau_int(lua, 4);
     lua_settop(lua, 3);
     bool anchor = pattern.starts_with('^');
     if (anchor) pattern.remove_prefix(1);

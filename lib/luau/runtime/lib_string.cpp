@@ -1,8 +1,10 @@
-// The string library where Luau differs: string.split, string.format's %s with Luau's text of
-// values, and no string.dump (bytecode has no place in a Luau state).
+// The string library where Luau differs: string.split, string.format as Luau formats, string.rep
+// with Luau's bound and no separator, and no string.dump (bytecode has no place in a Luau state).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -69,120 +71,173 @@ void push_quoted(lua_State* lua, int index) {
     luaL_pushresult(&buffer);
 }
 
-// Skips the form of a format item starting at `i` (flags, a width and a precision of two digits
-// at most each) and returns where its conversion stands.
-size_t skip_form(lua_State* lua, const char* format, size_t length, size_t i) {
+// The form of a format item starting at `i` (flags, then a width and a precision of two digits
+// at most each), copied into `form` after a '%'; returns where its conversion stands.
+size_t scan_form(lua_State* lua, const char* format, size_t length, size_t i, std::string& form) {
     constexpr std::string_view flags = "-+ #0";
     size_t start = i;
     while (i < length && flags.find(format[i]) != std::string_view::npos) ++i;
     if (i - start > flags.size()) luaL_error(lua, "invalid format (repeated flags)");
-    auto digits = [&] {
-        for (int n = 0; n < 2 && i < length && format[i] >= '0' && format[i] <= '9'; ++n) ++i;
-    };
-    digits();
+    auto digit = [&] { return i < length && format[i] >= '0' && format[i] <= '9'; };
+    for (int n = 0; n < 2 && digit(); ++n) ++i;
     if (i < length && format[i] == '.') {
         ++i;
-        digits();
+        for (int n = 0; n < 2 && digit(); ++n) ++i;
     }
-    if (i < length && format[i] >= '0' && format[i] <= '9')
-        luaL_error(lua, "invalid format (width or precision too long)");
+    if (digit()) luaL_error(lua, "invalid format (width or precision too long)");
+    form.assign(1, '%');
+    form.append(format + start, i - start);
     return i;
 }
 
-// LuaJIT's format after Luau's own items are settled: every %s argument that is no string and
-// every %* argument turned into Luau's text, %q quoted as Luau quotes, and a missing argument
-// named as Luau names it.
+// One converted item through the C library's formatting (Luau formats its numbers so).
+template <class T>
+void add_formatted(luaL_Buffer& buffer, const std::string& form, T value) {
+    char item[512];
+    int count = std::snprintf(item, sizeof item, form.c_str(), value);
+    if (count > 0) luaL_addlstring(&buffer, item, std::min<size_t>(count, sizeof item - 1));
+}
+
+// string.format as Luau has it: %d %i %c %o %u %x %X %e %E %f %g %G through the C library (ties
+// round to even), %s of strings and numbers only, %q quoted as Luau quotes, %* any value in
+// Luau's text; every item takes its argument (missing ones are numbered) before its form is read.
 int string_format(lua_State* lua) {
     size_t length = 0;
     const char* format = luaL_checklstring(lua, 1, &length);
     int top = lua_gettop(lua);
-    std::string rewritten;
-    rewritten.reserve(length);
+    luaL_Buffer buffer;
+    luaL_buffinit(lua, &buffer);
+    std::string form;
     int arg = 1;
-    for (size_t i = 0; i < length; ++i) {
-        rewritten.push_back(format[i]);
-        if (format[i] != '%') continue;
+    // The format text ends in a zero byte, which an item at its very end reads as its conversion.
+    for (size_t i = 0; i < length;) {
+        if (format[i] != '%') {
+            luaL_addchar(&buffer, format[i++]);
+            continue;
+        }
         ++i;
-        if (i >= length) break;
-        if (format[i] == '%') {
-            rewritten.push_back('%');
+        if (i < length && format[i] == '%') {
+            luaL_addchar(&buffer, format[i++]);
             continue;
         }
-        size_t item = i;
-        i = skip_form(lua, format, length, i);
-        if (i >= length) luaL_error(lua, "invalid option '%%' to 'format'");
-        bool plain = i == item;
-        if (format[i] == '*' && !plain) luaL_error(lua, "'%%*' does not take a form");
-        if (std::strchr("cdiouxXeEfgGaAqs*", format[i]) == nullptr)
-            luaL_error(lua, "invalid option '%%%c' to 'format'", format[i]);
         if (++arg > top) luaL_error(lua, "missing argument #%d", arg);
-        char conversion = format[i];
-        if (conversion == '*' || (conversion == 's' && lua_type(lua, arg) != LUA_TSTRING)) {
+        if (i < length && format[i] == '*') {
+            ++i;
             detail::push_tostring(lua, arg);
-            lua_replace(lua, arg);
-            conversion = 's';
-        } else if (conversion == 'q') {
-            // %q takes no form: its flags are dropped.
-            if (lua_type(lua, arg) == LUA_TNUMBER) {
-                detail::push_tostring(lua, arg);
-                lua_replace(lua, arg);
-            }
-            luaL_checkstring(lua, arg);
-            push_quoted(lua, arg);
-            lua_replace(lua, arg);
-            rewritten.push_back('s');
+            luaL_addvalue(&buffer);
             continue;
         }
-        rewritten.append(format + item, i - item);
-        rewritten.push_back(conversion);
+        i = scan_form(lua, format, length, i, form);
+        char conversion = i < length ? format[i] : '\0';
+        ++i;
+        switch (conversion) {
+            case 'c':
+                add_formatted(buffer, form + 'c',
+                              static_cast<int>(detail::check_luau_int(lua, arg)));
+                break;
+            case 'd':
+            case 'i': {
+                std::int64_t integer = 0;
+                long long value = detail::to_integer(lua, arg, integer)
+                                      ? integer
+                                      : detail::luau_int64(luaL_checknumber(lua, arg));
+                add_formatted(buffer, form + "ll" + conversion, value);
+                break;
+            }
+            case 'o':
+            case 'u':
+            case 'x':
+            case 'X': {
+                // Integers as their bit pattern; numbers truncated, negative ones through the
+                // signed conversion.
+                std::int64_t integer = 0;
+                unsigned long long bits = 0;
+                if (detail::to_integer(lua, arg, integer)) {
+                    bits = static_cast<unsigned long long>(integer);
+                } else {
+                    double value = luaL_checknumber(lua, arg);
+                    bits = value < 0 ? static_cast<unsigned long long>(detail::luau_int64(value))
+                           : value >= 18446744073709551616.0 || value != value
+                               ? 0x8000000000000000ULL
+                               : static_cast<unsigned long long>(value);
+                }
+                add_formatted(buffer, form + "ll" + conversion, bits);
+                break;
+            }
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'g':
+            case 'G':
+                add_formatted(buffer, form + conversion, luaL_checknumber(lua, arg));
+                break;
+            case 'q':
+                if (lua_type(lua, arg) == LUA_TNUMBER) {
+                    detail::push_tostring(lua, arg);
+                    lua_replace(lua, arg);
+                }
+                luaL_checkstring(lua, arg);
+                push_quoted(lua, arg);
+                luaL_addvalue(&buffer);
+                break;
+            case 's': {
+                if (lua_type(lua, arg) == LUA_TNUMBER) {
+                    detail::push_tostring(lua, arg);
+                    lua_replace(lua, arg);
+                }
+                size_t text_length = 0;
+                const char* text = luaL_checklstring(lua, arg, &text_length);
+                // Without a form, or too long for one without a precision, the text goes in
+                // whole.
+                if (form.size() == 1 ||
+                    (form.find('.') == std::string::npos && text_length >= 100)) {
+                    lua_pushvalue(lua, arg);
+                    luaL_addvalue(&buffer);
+                } else {
+                    add_formatted(buffer, form + 's', text);
+                }
+                break;
+            }
+            case '*':
+                luaL_error(lua, "'%%*' does not take a form");
+                break;
+            default:
+                luaL_error(lua, "invalid option '%%%c' to 'format'", conversion);
+        }
     }
-    lua_pushlstring(lua, rewritten.data(), rewritten.size());
-    lua_replace(lua, 1);
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    lua_insert(lua, 1);
-    lua_call(lua, lua_gettop(lua) - 1, 1);
+    luaL_pushresult(&buffer);
     return 1;
 }
 
 // Results longer than this are made piece by piece, spending the budget as they grow.
 constexpr std::size_t k_native_rep = 1 << 20;
 
-int long_rep(lua_State* lua, double count, double total) {
-    size_t length = 0, separator_length = 0;
-    const char* text = lua_tolstring(lua, 1, &length);
-    const char* separator = luaL_optlstring(lua, 3, "", &separator_length);
-    auto size = static_cast<std::size_t>(total);
-    auto* out = static_cast<char*>(lua_newuserdata(lua, size));
-    detail::BudgetSteps steps(lua, 4096);
-    std::size_t at = 0;
-    for (auto n = static_cast<std::uint64_t>(count); n > 0; --n) {
-        std::memcpy(out + at, text, length);
-        at += length;
-        if (n > 1) {
-            std::memcpy(out + at, separator, separator_length);
-            at += separator_length;
-        }
-        steps.step(static_cast<std::uint32_t>(length + separator_length + 1));
-    }
-    lua_pushlstring(lua, out, size);
-    return 1;
-}
-
-// string.rep with Luau's bound on the result (2^30 bytes), checked before any byte is made.
+// string.rep(s, n) as Luau has it: no separator, nothing for a count below one, and at most
+// 2^30 bytes, checked before any byte is made.
 int string_rep(lua_State* lua) {
     size_t length = 0;
-    luaL_checklstring(lua, 1, &length);
-    double count = std::trunc(luaL_checknumber(lua, 2));
-    size_t separator = 0;
-    luaL_optlstring(lua, 3, "", &separator);
-    constexpr double max_size = 1 << 30;
-    double total = (static_cast<double>(length) + static_cast<double>(separator)) * count -
-                   static_cast<double>(separator);
-    if (count > 0 && total > max_size) luaL_error(lua, "string length overflow");
-    if (total > static_cast<double>(k_native_rep)) return long_rep(lua, count, total);
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    lua_insert(lua, 1);
-    lua_call(lua, lua_gettop(lua) - 1, 1);
+    const char* text = luaL_checklstring(lua, 1, &length);
+    std::int32_t count = detail::check_luau_int(lua, 2);
+    if (count <= 0 || length == 0) {
+        lua_pushliteral(lua, "");
+        return 1;
+    }
+    constexpr std::size_t max_size = std::size_t{1} << 30;
+    if (length > max_size / static_cast<std::size_t>(count))
+        luaL_error(lua, "resulting string too large");
+    std::size_t size = length * static_cast<std::size_t>(count);
+    auto* out = static_cast<char*>(lua_newuserdata(lua, size));
+    // Doubling copies: each pass copies what the result holds so far.
+    std::memcpy(out, text, length);
+    std::size_t made = length;
+    detail::BudgetSteps steps(lua, 4096);
+    while (made < size) {
+        std::size_t step = std::min(made, size - made);
+        std::memcpy(out + made, out, step);
+        made += step;
+        if (size > k_native_rep) steps.step(static_cast<std::uint32_t>(step));
+    }
+    lua_pushlstring(lua, out, size);
     return 1;
 }
 
@@ -194,8 +249,8 @@ void open_string(lua_State* lua) {
     lua_getglobal(lua, "string");
     int string = lua_gettop(lua);
     set_function(lua, string, "split", string_split);
-    wrap_function(lua, string, "format", string_format);
-    wrap_function(lua, string, "rep", string_rep);
+    set_function(lua, string, "format", string_format);
+    set_function(lua, string, "rep", string_rep);
     lua_pushnil(lua);
     lua_setfield(lua, string, "dump");
     lua_pop(lua, 1);

@@ -1,5 +1,7 @@
 // string.pack, string.unpack and string.packsize: binary layouts described by a format string
-// of the options < > = ![n] b B h H l L j J T i[n] I[n] f d n s[n] z x X<op> and blanks.
+// of the options < > = ![n] b B h H l L j J T i[n] I[n] f d n s[n] c<n> z x X<op> and blanks, as
+// Luau lays them out (j, J and T are 4 bytes wide, s takes a 4-byte length unless told, and
+// whole numbers are taken as the processor converts a number to a 64-bit integer).
 
 #include <cmath>
 #include <cstdint>
@@ -34,11 +36,11 @@ struct Reader {
     int read_number(int fallback) {
         if (at >= end || *at < '0' || *at > '9') return fallback;
         int value = 0;
-        while (at < end && *at >= '0' && *at <= '9') {
-            // A size past this bound cannot be laid out: no string is that long.
-            if (value > 100000000) luaL_error(lua, "size out of limits");
+        do {
             value = value * 10 + (*at++ - '0');
-        }
+        } while (at < end && *at >= '0' && *at <= '9' && value <= (INT32_MAX - 9) / 10);
+        if (value > static_cast<int>(k_most_packed) || (at < end && *at >= '0' && *at <= '9'))
+            luaL_error(lua, "size specifier is too large");
         return value;
     }
 
@@ -50,93 +52,86 @@ struct Reader {
         return size;
     }
 
-    // The next item, with the padding needed before it when `offset` bytes are laid out.
-    Item next(std::size_t offset) {
-        Item item;
+    // One option (a configuration or a blank gives Kind::None).
+    Item option() {
         char option = *at++;
         switch (option) {
             case 'b':
-                item = {Kind::Int, 1};
-                break;
+                return {Kind::Int, 1};
             case 'B':
-                item = {Kind::Uint, 1};
-                break;
+                return {Kind::Uint, 1};
             case 'h':
-                item = {Kind::Int, 2};
-                break;
+                return {Kind::Int, 2};
             case 'H':
-                item = {Kind::Uint, 2};
-                break;
+                return {Kind::Uint, 2};
             case 'l':
-            case 'j':
-                item = {Kind::Int, 8};
-                break;
+                return {Kind::Int, 8};
             case 'L':
+                return {Kind::Uint, 8};
+            case 'j':
+                return {Kind::Int, 4};
             case 'J':
             case 'T':
-                item = {Kind::Uint, 8};
-                break;
+                return {Kind::Uint, 4};
             case 'i':
-                item = {Kind::Int, int_size(4)};
-                break;
+                return {Kind::Int, int_size(4)};
             case 'I':
-                item = {Kind::Uint, int_size(4)};
-                break;
+                return {Kind::Uint, int_size(4)};
             case 'f':
-                item = {Kind::Float, 4};
-                break;
+                return {Kind::Float, 4};
             case 'd':
             case 'n':
-                item = {Kind::Double, 8};
-                break;
+                return {Kind::Double, 8};
             case 's':
-                item = {Kind::Sized, int_size(8)};
-                break;
+                return {Kind::Sized, int_size(4)};
             case 'z':
-                item = {Kind::Zstr, 0};
-                break;
-            case 'c':
-                item = {Kind::Fixed, read_number(-1)};
+                return {Kind::Zstr, 0};
+            case 'c': {
+                Item item{Kind::Fixed, read_number(-1)};
                 if (item.size == -1) luaL_error(lua, "missing size for format option 'c'");
-                break;
-            case 'x':
-                item = {Kind::Pad, 1};
-                break;
-            case 'X': {
-                if (at >= end) luaL_error(lua, "invalid next option for option 'X'");
-                Item target = next(offset);
-                if (target.kind == Kind::Zstr || target.size == 0 || target.kind == Kind::Align) {
-                    luaL_error(lua, "invalid next option for option 'X'");
-                }
-                item = {Kind::Align, target.size};
-                break;
+                return item;
             }
+            case 'x':
+                return {Kind::Pad, 1};
+            case 'X':
+                return {Kind::Align, 0};
             case ' ':
-                return {Kind::None, 0};
+                break;
             case '<':
             case '=':
                 little = true;
-                return {Kind::None, 0};
+                break;
             case '>':
                 little = false;
-                return {Kind::None, 0};
+                break;
             case '!':
                 max_align = int_size(8);
-                return {Kind::None, 0};
+                break;
             default:
                 luaL_error(lua, "invalid format option '%c'", option);
         }
-        int align = item.kind == Kind::Sized ? item.size : item.size;
-        if (item.kind == Kind::Align ||
-            (item.kind != Kind::Pad && item.kind != Kind::Zstr && item.kind != Kind::Sized &&
-             item.kind != Kind::Fixed && align > 1)) {
+        return {Kind::None, 0};
+    }
+
+    // The next item, with the padding needed before it when `offset` bytes are laid out: an
+    // item aligns to its size (X to the size of the option after it, which it takes), at most
+    // to the `!` alignment; fixed-size strings never align.
+    Item next(std::size_t offset) {
+        Item item = option();
+        int align = item.size;
+        if (item.kind == Kind::Align) {
+            if (at >= end) luaL_argerror(lua, 1, "invalid next option for option 'X'");
+            Item target = option();
+            align = target.size;
+            if (target.kind == Kind::Fixed || align == 0)
+                luaL_argerror(lua, 1, "invalid next option for option 'X'");
+        }
+        if (align > 1 && item.kind != Kind::Fixed) {
             if (align > max_align) align = max_align;
-            if ((align & (align - 1)) != 0) {
-                luaL_error(lua, "format asks for alignment not power of 2");
-            }
+            if ((align & (align - 1)) != 0)
+                luaL_argerror(lua, 1, "format asks for alignment not power of 2");
             item.align_padding = static_cast<int>((align - (offset & (align - 1))) & (align - 1));
         }
-        if (item.kind == Kind::Align) item.size = 0;
         return item;
     }
 };
@@ -178,26 +173,31 @@ void check_size(lua_State* lua, std::size_t size) {
 }
 
 int string_pack(lua_State* lua) {
-    size_t length = 0;
-    const char* format = luaL_checklstring(lua, 1, &length);
-    Reader reader{lua, format, format + length};
+    const char* format = luaL_checkstring(lua, 1);
+    Reader reader{lua, format, format + std::strlen(format)};  // up to a zero byte
     std::string out;
     int arg = 1;
     while (!reader.done()) {
         Item item = reader.next(out.size());
         out.append(static_cast<std::size_t>(item.align_padding), '\0');
         switch (item.kind) {
-            case Kind::Int:
+            case Kind::Int: {
+                std::int64_t value = detail::luau_int64(luaL_checknumber(lua, ++arg));
+                if (item.size < 8) {
+                    std::int64_t limit = std::int64_t{1} << (item.size * 8 - 1);
+                    luaL_argcheck(lua, -limit <= value && value < limit, arg, "integer overflow");
+                }
+                put_int(out, static_cast<std::uint64_t>(value), item.size, reader.little,
+                        value < 0);
+                break;
+            }
             case Kind::Uint: {
-                double number = luaL_checknumber(lua, ++arg);
-                bool negative = number < 0;
-                int bits_wide = item.size < 8 ? item.size * 8 : 64;
-                double limit = std::ldexp(1.0, bits_wide - 1);
-                bool fits = item.kind == Kind::Int ? (number >= -limit && number < limit)
-                                                   : (number >= -limit && number < 2 * limit);
-                luaL_argcheck(lua, fits, arg, "integer overflow");
-                std::uint64_t bits = detail::wrap_to_u64(number);
-                put_int(out, bits, item.size, reader.little, negative);
+                auto value =
+                    static_cast<std::uint64_t>(detail::luau_int64(luaL_checknumber(lua, ++arg)));
+                if (item.size < 8)
+                    luaL_argcheck(lua, value < (std::uint64_t{1} << (item.size * 8)), arg,
+                                  "unsigned overflow");
+                put_int(out, value, item.size, reader.little, false);
                 break;
             }
             case Kind::Float: {
@@ -255,32 +255,37 @@ int string_pack(lua_State* lua) {
 }
 
 int string_packsize(lua_State* lua) {
-    size_t length = 0;
-    const char* format = luaL_checklstring(lua, 1, &length);
-    Reader reader{lua, format, format + length};
+    const char* format = luaL_checkstring(lua, 1);
+    Reader reader{lua, format, format + std::strlen(format)};  // up to a zero byte
     std::size_t total = 0;
     while (!reader.done()) {
         Item item = reader.next(total);
         luaL_argcheck(lua, item.kind != Kind::Sized && item.kind != Kind::Zstr, 1,
                       "variable-length format");
-        total += static_cast<std::size_t>(item.align_padding + item.size);
-        if (total > k_most_packed) luaL_error(lua, "format result too large");
+        auto size = static_cast<std::size_t>(item.align_padding + item.size);
+        luaL_argcheck(lua, total <= k_most_packed - size, 1, "format result too large");
+        total += size;
     }
     lua_pushnumber(lua, static_cast<lua_Number>(total));
     return 1;
 }
 
 int string_unpack(lua_State* lua) {
-    size_t length = 0;
-    const char* format = luaL_checklstring(lua, 1, &length);
+    const char* format = luaL_checkstring(lua, 1);
     size_t data_length = 0;
     const char* data = luaL_checklstring(lua, 2, &data_length);
-    lua_Integer start = detail::opt_int(lua, 3, 1);
-    if (start < 0) start = static_cast<lua_Integer>(data_length) + start + 1;
-    luaL_argcheck(lua, start >= 1 && static_cast<size_t>(start) <= data_length + 1, 3,
+    // A position counts from the end when negative; one before the start reads from the start.
+    std::int64_t start = lua_isnoneornil(lua, 3) ? 1 : detail::check_luau_int(lua, 3);
+    if (start < 0) {
+        start = static_cast<std::uint64_t>(-start) > data_length
+                    ? 0
+                    : static_cast<std::int64_t>(data_length) + start + 1;
+    }
+    if (start < 1) start = 1;
+    luaL_argcheck(lua, static_cast<size_t>(start) <= data_length + 1, 3,
                   "initial position out of string");
     std::size_t position = static_cast<std::size_t>(start - 1);
-    Reader reader{lua, format, format + length};
+    Reader reader{lua, format, format + std::strlen(format)};  // up to a zero byte
     int results = 0;
     auto need = [&](std::size_t bytes) {
         if (bytes > data_length || position > data_length - bytes) {

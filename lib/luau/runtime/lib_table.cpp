@@ -2,6 +2,7 @@
 // unpack, and the LuaJIT functions made aware of read-only tables.
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@ void check_writable(lua_State* lua, int index) {
 }
 
 int table_create(lua_State* lua) {
-    lua_Integer count = detail::check_int(lua, 1);
+    // Sizes read as Luau reads them; past 2^26 slots no state could hold the table anyway.
+    std::int32_t count = detail::check_luau_int(lua, 1);
     luaL_argcheck(lua, count >= 0 && count <= (1 << 26), 1, "size out of range");
     lua_createtable(lua, static_cast<int>(count), 0);
     return 1;
@@ -39,7 +41,7 @@ end
 int table_find(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     luaL_checkany(lua, 2);
-    lua_Integer init = detail::opt_int(lua, 3, 1);
+    lua_Integer init = lua_isnoneornil(lua, 3) ? 1 : detail::check_luau_int(lua, 3);
     luaL_argcheck(lua, init >= 1, 3, "index out of range");
     push_table_contents(lua, 1);
     int contents = lua_gettop(lua);
@@ -105,33 +107,101 @@ int table_isfrozen(lua_State* lua) {
     return 1;
 }
 
+// Counts the entries of the table at `index`, stopping past `most`.
+lua_Integer count_entries(lua_State* lua, int index, lua_Integer most) {
+    lua_Integer count = 0;
+    lua_pushnil(lua);
+    while (lua_next(lua, index) != 0) {
+        lua_pop(lua, 1);
+        if (++count > most) {
+            lua_pop(lua, 1);
+            break;
+        }
+    }
+    return count;
+}
+
+// The whole number of the key at `index` when it is one within [first, last].
+bool key_within(lua_State* lua, int index, lua_Integer first, lua_Integer last, int& key) {
+    if (lua_type(lua, index) != LUA_TNUMBER) return false;
+    double value = lua_tonumber(lua, index);
+    if (!(value >= static_cast<double>(first) && value <= static_cast<double>(last))) return false;
+    key = static_cast<int>(value);
+    return static_cast<double>(key) == value;
+}
+
+// A move of `count` elements over a range far wider than both tables: it walks their entries
+// instead of every position (the result is the same: the moved range, nil where it held nothing).
+void sparse_move(lua_State* lua, int source, int destination, lua_Integer from,
+                 lua_Integer to_end, lua_Integer target, lua_Integer count) {
+    detail::BudgetSteps steps(lua);
+    lua_newtable(lua);
+    int moved = lua_gettop(lua);
+    int key = 0;
+    lua_pushnil(lua);
+    while (lua_next(lua, source) != 0) {
+        steps.step();
+        if (key_within(lua, -2, from, to_end, key)) lua_rawseti(lua, moved, key);
+        else lua_pop(lua, 1);
+    }
+    lua_newtable(lua);
+    int cleared = lua_gettop(lua);
+    lua_pushnil(lua);
+    while (lua_next(lua, destination) != 0) {
+        steps.step();
+        lua_pop(lua, 1);
+        if (key_within(lua, -1, target, target + count - 1, key)) {
+            lua_pushboolean(lua, 1);
+            lua_rawseti(lua, cleared, key);
+        }
+    }
+    lua_pushnil(lua);
+    while (lua_next(lua, cleared) != 0) {
+        lua_pop(lua, 1);
+        lua_pushvalue(lua, -1);
+        lua_pushnil(lua);
+        lua_rawset(lua, destination);
+    }
+    lua_pushnil(lua);
+    while (lua_next(lua, moved) != 0) {
+        steps.step();
+        auto at = static_cast<lua_Integer>(lua_tonumber(lua, -2));
+        lua_rawseti(lua, destination, static_cast<int>(at - from + target));
+    }
+    lua_settop(lua, moved - 1);
+}
+
+// table.move(a1, f, e, t [, a2]) with Luau's checks on 32-bit positions.
 int table_move(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
-    lua_Integer from = detail::check_int(lua, 2);
-    lua_Integer to_end = detail::check_int(lua, 3);
-    lua_Integer target = detail::check_int(lua, 4);
+    lua_Integer from = detail::check_luau_int(lua, 2);
+    lua_Integer to_end = detail::check_luau_int(lua, 3);
+    lua_Integer target = detail::check_luau_int(lua, 4);
     int destination = lua_isnoneornil(lua, 5) ? 1 : 5;
-    check_writable(lua, destination);
-    push_table_contents(lua, 1);
-    int source = lua_gettop(lua);
+    luaL_checktype(lua, destination, LUA_TTABLE);
     if (to_end >= from) {
-        // Positions past the range of whole table indices cannot be moved one by one.
-        for (int arg : {2, 3}) {
-            double given = lua_tonumber(lua, arg);
-            luaL_argcheck(lua, given > -2147483648.0 && given < 2147483648.0, 3,
-                          "too many elements to move");
-        }
+        constexpr lua_Integer most = 2147483647;
+        luaL_argcheck(lua, from > 0 || to_end < most + from, 3, "too many elements to move");
         lua_Integer count = to_end - from + 1;
-        luaL_argcheck(lua, target <= 2147483647 - count + 1, 4, "destination wrap around");
-        bool backwards =
-            target > from && target <= to_end && lua_rawequal(lua, source, destination);
-        // A long move spends the budget as a loop of scripts would.
-        detail::BudgetSteps steps(lua);
-        for (lua_Integer k = 0; k < count; ++k) {
-            steps.step();
-            lua_Integer i = backwards ? count - 1 - k : k;
-            lua_rawgeti(lua, source, static_cast<int>(from + i));
-            lua_rawseti(lua, destination, static_cast<int>(target + i));
+        luaL_argcheck(lua, target <= most - count + 1, 4, "destination wrap around");
+        check_writable(lua, destination);
+        push_table_contents(lua, 1);
+        int source = lua_gettop(lua);
+        constexpr lua_Integer fewest_sparse = 32;
+        if (count > fewest_sparse && count_entries(lua, source, count / 2) <= count / 2 &&
+            count_entries(lua, destination, count / 2) <= count / 2) {
+            sparse_move(lua, source, destination, from, to_end, target, count);
+        } else {
+            bool backwards =
+                target > from && target <= to_end && lua_rawequal(lua, source, destination);
+            // A long move spends the budget as a loop of scripts would.
+            detail::BudgetSteps steps(lua);
+            for (lua_Integer k = 0; k < count; ++k) {
+                steps.step();
+                lua_Integer i = backwards ? count - 1 - k : k;
+                lua_rawgeti(lua, source, static_cast<int>(from + i));
+                lua_rawseti(lua, destination, static_cast<int>(target + i));
+            }
         }
     }
     lua_pushvalue(lua, destination);
@@ -161,9 +231,9 @@ int table_concat(lua_State* lua) {
         const char* text = luaL_optlstring(lua, 2, "", &length);
         separator.assign(text, length);
     }
-    lua_Integer first = luaL_optinteger(lua, 3, 1);
+    lua_Integer first = lua_isnoneornil(lua, 3) ? 1 : detail::check_luau_int(lua, 3);
     lua_Integer last = lua_isnoneornil(lua, 4) ? static_cast<lua_Integer>(lua_objlen(lua, 1))
-                                               : luaL_checkinteger(lua, 4);
+                                               : detail::check_luau_int(lua, 4);
     luaL_Buffer buffer;
     luaL_buffinit(lua, &buffer);
     detail::BudgetSteps steps(lua);
@@ -189,7 +259,7 @@ int table_concat(lua_State* lua) {
 }
 
 // Luau's insert: a position inside the array shifts the elements after it up by one; any other
-// position is a plain store (no bounds error).
+// position (a 32-bit integer as Luau reads one) is a plain store (no bounds error).
 int table_insert(lua_State* lua) {
     check_writable(lua, 1);
     int size = static_cast<int>(lua_objlen(lua, 1));
@@ -198,21 +268,39 @@ int table_insert(lua_State* lua) {
             lua_rawseti(lua, 1, size + 1);
             return 0;
         case 3: {
-            double position = std::trunc(luaL_checknumber(lua, 2));
+            std::int32_t position = detail::check_luau_int(lua, 2);
             if (position >= 1 && position <= size) {
-                for (int i = size; i >= static_cast<int>(position); --i) {
+                for (int i = size; i >= position; --i) {
                     lua_rawgeti(lua, 1, i);
                     lua_rawseti(lua, 1, i + 1);
                 }
             }
-            lua_pushnumber(lua, position);
             lua_pushvalue(lua, 3);
-            lua_rawset(lua, 1);
+            lua_rawseti(lua, 1, position);
             return 0;
         }
         default:
             return luaL_error(lua, "wrong number of arguments to 'insert'");
     }
+}
+
+// Luau's remove: a position outside 1..#t gives nothing and changes nothing.
+int table_remove(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    push_table_contents(lua, 1);
+    int size = static_cast<int>(lua_objlen(lua, -1));
+    lua_pop(lua, 1);
+    std::int32_t position = lua_isnoneornil(lua, 2) ? size : detail::check_luau_int(lua, 2);
+    if (!(1 <= position && position <= size)) return 0;
+    check_writable(lua, 1);
+    lua_rawgeti(lua, 1, position);
+    for (int i = position; i < size; ++i) {
+        lua_rawgeti(lua, 1, i + 1);
+        lua_rawseti(lua, 1, i);
+    }
+    lua_pushnil(lua);
+    lua_rawseti(lua, 1, size);
+    return 1;
 }
 
 // table.insert(t, v) on a table without a metatable (never a read-only one) in Lua, which the
@@ -231,15 +319,6 @@ return function(...)
 end
 )lua";
 
-// remove writes: refused on read-only tables, LuaJIT's own otherwise.
-int table_write(lua_State* lua) {
-    check_writable(lua, 1);
-    lua_pushvalue(lua, lua_upvalueindex(1));
-    lua_insert(lua, 1);
-    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
-    return lua_gettop(lua);
-}
-
 }  // namespace
 
 namespace detail {
@@ -252,6 +331,7 @@ void open_table(lua_State* lua) {
         lua_error(lua);
     }
     lua_pushcfunction(lua, table_create);
+    name_function(lua, -1, "create");
     lua_call(lua, 1, 1);
     lua_setfield(lua, table, "create");
     set_function(lua, table, "find", table_find);
@@ -269,7 +349,7 @@ void open_table(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     lua_getglobal(lua, "select");
     wrap_in_lua(lua, table, "insert", k_insert, "=[luau table]", 3);
-    wrap_function(lua, table, "remove", table_write);
+    set_function(lua, table, "remove", table_remove);
     lua_pop(lua, 1);
 }
 

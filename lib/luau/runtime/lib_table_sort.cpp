@@ -1,6 +1,7 @@
-// table.sort: an introsort over the table's array slots that spends the budget per comparison,
-// refuses an order function that contradicts itself ("invalid order function for sorting") and
-// stops when a comparison changes the table's length ("table modified during sorting").
+// table.sort: Luau's introsort over the table's array slots that spends the budget per
+// comparison, refuses an order function that contradicts itself where Luau's does ("invalid
+// order function for sorting") and stops when a comparison changes the table's length ("table
+// modified during sorting").
 
 #include <cmath>
 #include <cstdlib>
@@ -11,65 +12,54 @@
 namespace luau {
 namespace {
 
-// Ranges up to this size are sorted by insertion.
-constexpr int k_insertion_size = 12;
-
+// Luau's sort, step for step (so that an order function that contradicts itself meets the
+// same comparisons, and fails where Luau's fails): a quicksort on the median of the first,
+// middle and last values, with a comparison budget that halves and quarters per partition, past
+// which the range is heap sorted. Positions are the table's, from 1.
 class Sorter {
   public:
     Sorter(lua_State* lua, int size, bool has_order)
         : lua_(lua), size_(size), has_order_(has_order), steps_(lua, 64) {}
 
-    void sort(int lo, int hi, int depth) {
-        while (hi - lo > k_insertion_size) {
-            if (depth-- == 0) {
+    void sort(int lo, int hi, int limit) {
+        while (lo < hi) {
+            if (limit == 0) {
                 heap_sort(lo, hi);
                 return;
             }
-            int mid = lo + (hi - lo) / 2;
-            // The median of three: afterwards t[lo] <= t[mid] <= t[hi], which keeps both scans
-            // below within the range for a consistent order.
-            if (less_at(mid, lo)) swap(mid, lo);
-            if (less_at(hi, mid)) {
-                swap(hi, mid);
-                if (less_at(mid, lo)) swap(mid, lo);
+            if (less_at(hi, lo)) swap(hi, lo);
+            if (hi - lo == 1) break;
+            int mid = lo + ((hi - lo) >> 1);
+            if (less_at(mid, lo)) {
+                swap(mid, lo);
+            } else if (less_at(hi, mid)) {
+                swap(mid, hi);
             }
-            swap(mid, hi - 1);
-            lua_rawgeti(lua_, 1, hi - 1);  // the pivot
+            if (hi - lo == 2) break;
+            // The pivot stays at hi - 1 while the range between is partitioned.
+            int pivot = hi - 1;
+            swap(mid, pivot);
             int i = lo, j = hi - 1;
             for (;;) {
-                // Up from lo: the first value not below the pivot (left on the stack).
-                while (true) {
-                    if (++i >= hi) invalid_order();
-                    lua_rawgeti(lua_, 1, i);
-                    if (!less_top(-1, -2)) break;
-                    lua_pop(lua_, 1);
+                while (less_at(++i, pivot)) {
+                    if (i >= hi) invalid_order();
                 }
-                // Down from the pivot: the first value not above it (left on the stack).
-                while (true) {
-                    if (--j < lo) invalid_order();
-                    lua_rawgeti(lua_, 1, j);
-                    if (!less_top(-3, -1)) break;
-                    lua_pop(lua_, 1);
+                while (less_at(pivot, --j)) {
+                    if (j <= lo) invalid_order();
                 }
-                if (j < i) {
-                    lua_pop(lua_, 2);
-                    break;
-                }
-                // t[i] and t[j] are on the stack: store them swapped.
-                lua_rawseti(lua_, 1, i);
-                lua_rawseti(lua_, 1, j);
+                if (j < i) break;
+                swap(i, j);
             }
-            lua_pop(lua_, 1);
-            swap(i, hi - 1);
+            swap(pivot, i);
+            limit = (limit >> 1) + (limit >> 2);
             if (i - lo < hi - i) {
-                sort(lo, i - 1, depth);
+                sort(lo, i - 1, limit);
                 lo = i + 1;
             } else {
-                sort(i + 1, hi, depth);
+                sort(i + 1, hi, limit);
                 hi = i - 1;
             }
         }
-        insertion_sort(lo, hi);
     }
 
   private:
@@ -78,34 +68,26 @@ class Sorter {
         std::abort();
     }
 
-    // a < b for the values at stack indices `a` and `b` (relative indices allowed); both stay.
-    bool less_top(int a, int b) {
+    // t[i] < t[j], by the order function or `<`.
+    bool less_at(int i, int j) {
         steps_.step();
-        a = detail::abs_index(lua_, a);
-        b = detail::abs_index(lua_, b);
+        lua_rawgeti(lua_, 1, i);
+        lua_rawgeti(lua_, 1, j);
         bool result;
-        bool may_call =
-            has_order_ || lua_type(lua_, a) == LUA_TTABLE || lua_type(lua_, a) == LUA_TUSERDATA;
+        bool may_call = has_order_ || lua_type(lua_, -2) == LUA_TTABLE ||
+                        lua_type(lua_, -2) == LUA_TUSERDATA;
         if (has_order_) {
             lua_pushvalue(lua_, 2);
-            lua_pushvalue(lua_, a);
-            lua_pushvalue(lua_, b);
+            lua_insert(lua_, -3);
             lua_call(lua_, 2, 1);
             result = lua_toboolean(lua_, -1) != 0;
             lua_pop(lua_, 1);
         } else {
-            result = lua_lessthan(lua_, a, b) != 0;
+            result = lua_lessthan(lua_, -2, -1) != 0;
+            lua_pop(lua_, 2);
         }
         if (may_call && static_cast<int>(lua_objlen(lua_, 1)) != size_)
             luaL_error(lua_, "table modified during sorting");
-        return result;
-    }
-
-    bool less_at(int i, int j) {
-        lua_rawgeti(lua_, 1, i);
-        lua_rawgeti(lua_, 1, j);
-        bool result = less_top(-2, -1);
-        lua_pop(lua_, 2);
         return result;
     }
 
@@ -116,29 +98,29 @@ class Sorter {
         lua_rawseti(lua_, 1, j);
     }
 
-    void insertion_sort(int lo, int hi) {
-        for (int i = lo + 1; i <= hi; ++i) {
-            for (int j = i; j > lo && less_at(j, j - 1); --j) swap(j, j - 1);
+    // Sifts the value at `root` (counted from 0 within lo..hi) down the heap.
+    void sift_down(int lo, int hi, int root) {
+        int count = hi - lo + 1;
+        while (root * 2 + 2 < count) {
+            int left = root * 2 + 1, right = root * 2 + 2;
+            int next = root;
+            next = less_at(lo + next, lo + left) ? left : next;
+            next = less_at(lo + next, lo + right) ? right : next;
+            if (next == root) break;
+            swap(lo + root, lo + next);
+            root = next;
         }
-    }
-
-    void sift_down(int lo, int root, int count) {
-        for (;;) {
-            int child = 2 * root + 1;
-            if (child >= count) return;
-            if (child + 1 < count && less_at(lo + child, lo + child + 1)) ++child;
-            if (!less_at(lo + root, lo + child)) return;
-            swap(lo + root, lo + child);
-            root = child;
-        }
+        int last_left = root * 2 + 1;
+        if (last_left == count - 1 && less_at(lo + root, lo + last_left))
+            swap(lo + root, lo + last_left);
     }
 
     void heap_sort(int lo, int hi) {
         int count = hi - lo + 1;
-        for (int root = count / 2 - 1; root >= 0; --root) sift_down(lo, root, count);
-        for (int end = count - 1; end > 0; --end) {
-            swap(lo, lo + end);
-            sift_down(lo, 0, end);
+        for (int i = count / 2 - 1; i >= 0; --i) sift_down(lo, hi, i);
+        for (int i = count - 1; i > 0; --i) {
+            swap(lo, lo + i);
+            sift_down(lo, lo + i - 1, 0);
         }
     }
 
@@ -158,7 +140,7 @@ int table_sort(lua_State* lua) {
     if (size < 2) return 0;
     luaL_checkstack(lua, 8, "table too big to sort");
     Sorter sorter(lua, size, has_order);
-    sorter.sort(1, size, 2 * static_cast<int>(std::log2(size)) + 2);
+    sorter.sort(1, size, size);
     return 0;
 }
 

@@ -145,7 +145,8 @@ int utf8_offset(lua_State* lua) {
 int codes_step(lua_State* lua) {
     size_t length = 0;
     const auto* text = reinterpret_cast<const unsigned char*>(luaL_checklstring(lua, 1, &length));
-    lua_Integer at = detail::check_int(lua, 2) - 1;
+    // The control value is read as Luau reads one that may be anything: 0 unless a number.
+    lua_Integer at = (lua_isnumber(lua, 2) ? detail::check_luau_int(lua, 2) : 0) - lua_Integer{1};
     if (at < 0) {
         at = 0;
     } else if (at < static_cast<lua_Integer>(length)) {
@@ -154,7 +155,11 @@ int codes_step(lua_State* lua) {
     }
     if (at >= static_cast<lua_Integer>(length)) return 0;
     char32_t code = 0;
-    if (decode(text + at, text + length, code) == 0) luaL_error(lua, "invalid UTF-8 code");
+    auto size = static_cast<std::size_t>(decode(text + at, text + length, code));
+    // A character must not be followed by a stray continuation byte.
+    bool stray = size != 0 && static_cast<std::size_t>(at) + size < length &&
+                 (text[at + size] & 0xC0) == 0x80;
+    if (size == 0 || stray) luaL_error(lua, "invalid UTF-8 code");
     lua_pushinteger(lua, at + 1);
     lua_pushinteger(lua, static_cast<lua_Integer>(code));
     return 2;
@@ -179,8 +184,9 @@ void open_utf8(lua_State* lua) {
     set_function(lua, -1, "len", utf8_len);
     set_function(lua, -1, "offset", utf8_offset);
     set_function(lua, -1, "codes", utf8_codes);
-    // LuaJIT's patterns end at a zero byte, so the zero byte is written as %z.
-    lua_pushliteral(lua, "[%z\x01-\x7F\xC2-\xF4][\x80-\xBF]*");
+    // The pattern matcher takes zero bytes, so the class starts at one as Luau's does.
+    static constexpr char pattern[] = "[\0-\x7F\xC2-\xF4][\x80-\xBF]*";
+    lua_pushlstring(lua, pattern, sizeof pattern - 1);
     lua_setfield(lua, -2, "charpattern");
     lua_setglobal(lua, "utf8");
 }

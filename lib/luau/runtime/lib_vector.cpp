@@ -1,24 +1,22 @@
 // Luau's vector: three float components, made with vector.create and read as .x/.y/.z (or
 // .X/.Y/.Z), with arithmetic, equality by value and the vector library. A vector is an FFI cdata
 // of a struct with a metatype, which LuaJIT's compiler keeps in registers; the ffi library
-// itself is an upvalue of this chunk's functions only, out of every script's reach.
+// itself is an upvalue of this chunk's functions only, out of every script's reach. Its hot paths
+// call only what LuaJIT compiles, and never as tail calls (which count against the compiler's
+// unrolling limit: a few vector operations in a loop would keep it from compiling).
 
 #include <string>
 
 #include "lib/luau/runtime/state_impl.h"
 
-extern "C" {
-#include <lualib.h>
-}
-
 namespace luau {
 namespace {
 
 constexpr const char* k_vector_source = R"lua(
-local ffi, text_of = ...
+local ffi, text_of, type, number_meta, string_meta = ...
 local sqrt, floor, ceil, abs, atan2, huge = math.sqrt, math.floor, math.ceil, math.abs, math.atan2,
   math.huge
-local type, select, error, typeof = type, select, error, typeof
+local select, error, typeof, tonumber, ipairs = select, error, typeof, tonumber, ipairs
 
 ffi.cdef("typedef struct { const float x, y, z; } luau_vector;")
 local Vector = ffi.typeof("luau_vector")
@@ -33,48 +31,66 @@ end
 
 local function name_of(v)
   if istype(Vector, v) then return "vector" end
-  return typeof(v)
+  return (typeof(v))
 end
 
-local function arith_error(op, a, b)
+-- The error of an operation whose metamethod called this `depth` levels down from the script.
+local function arith_error(op, a, b, depth)
+  local level = (depth or 1) + 2
   local left, right = name_of(a), name_of(b)
-  if left == right then error("attempt to perform arithmetic (" .. op .. ") on " .. left, 3) end
-  error("attempt to perform arithmetic (" .. op .. ") on " .. left .. " and " .. right, 3)
+  if left == right then error("attempt to perform arithmetic (" .. op .. ") on " .. left, level) end
+  error("attempt to perform arithmetic (" .. op .. ") on " .. left .. " and " .. right, level)
 end
 
 local meta = {}
 
 meta.__add = function(a, b)
   if istype(Vector, a) and istype(Vector, b) then
-    return Vector(a.x + b.x, a.y + b.y, a.z + b.z)
+    return (Vector(a.x + b.x, a.y + b.y, a.z + b.z))
   end
   arith_error("add", a, b)
 end
 
 meta.__sub = function(a, b)
   if istype(Vector, a) and istype(Vector, b) then
-    return Vector(a.x - b.x, a.y - b.y, a.z - b.z)
+    return (Vector(a.x - b.x, a.y - b.y, a.z - b.z))
   end
   arith_error("sub", a, b)
 end
 
+-- A number (or a string that reads as one) scales a vector as a float, as Luau converts it.
+local function scalar(x)
+  if type(x) == "number" then return x end
+  if type(x) == "string" then return tonumber(x) end
+  return nil
+end
+
+-- Called by the metamethod of the operation, two levels down from the script.
 local function scale(op, a, b, f)
   local va, vb = istype(Vector, a), istype(Vector, b)
-  if va and vb then return Vector(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z)) end
-  if va and type(b) == "number" then return Vector(f(a.x, b), f(a.y, b), f(a.z, b)) end
-  if vb and type(a) == "number" then return Vector(f(a, b.x), f(a, b.y), f(a, b.z)) end
-  arith_error(op, a, b)
+  if va and vb then return (Vector(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z))) end
+  local n = va and scalar(b)
+  if n then
+    n = float(n)
+    return (Vector(f(a.x, n), f(a.y, n), f(a.z, n)))
+  end
+  n = vb and scalar(a)
+  if n then
+    n = float(n)
+    return (Vector(f(n, b.x), f(n, b.y), f(n, b.z)))
+  end
+  arith_error(op, a, b, 2)
 end
 
 local function mul(x, y) return x * y end
 local function div(x, y) return x / y end
-local function idiv(x, y) return floor(x / y) end
-meta.__mul = function(a, b) return scale("mul", a, b, mul) end
-meta.__div = function(a, b) return scale("div", a, b, div) end
-meta.__idiv = function(a, b) return scale("idiv", a, b, idiv) end
+local function idiv(x, y) return (floor(x / y)) end
+meta.__mul = function(a, b) return (scale("mul", a, b, mul)) end
+meta.__div = function(a, b) return (scale("div", a, b, div)) end
+meta.__idiv = function(a, b) return (scale("idiv", a, b, idiv)) end
 meta.__mod = function(a, b) arith_error("mod", a, b) end
 meta.__pow = function(a, b) arith_error("pow", a, b) end
-meta.__unm = function(a) return Vector(-a.x, -a.y, -a.z) end
+meta.__unm = function(a) return (Vector(-a.x, -a.y, -a.z)) end
 
 meta.__eq = function(a, b)
   return istype(Vector, a) and istype(Vector, b) and a.x == b.x and a.y == b.y and a.z == b.z
@@ -83,16 +99,13 @@ meta.__lt = function(a, b) error("attempt to compare " .. name_of(a) .. " < " ..
 meta.__le = function(a, b) error("attempt to compare " .. name_of(a) .. " <= " .. name_of(b), 2) end
 meta.__len = function() error("attempt to get length of a vector value", 2) end
 meta.__call = function() error("attempt to call a vector value", 2) end
-meta.__concat = function(a, b)
-  error("attempt to concatenate " .. name_of(a) .. " with " .. name_of(b), 2)
-end
 meta.__tostring = function(v)
   return text_of(v.x) .. ", " .. text_of(v.y) .. ", " .. text_of(v.z)
 end
 
 local function key_text(k)
   if type(k) == "string" then return "'" .. k .. "'" end
-  return name_of(k)
+  return (name_of(k))
 end
 
 local upper = { X = "x", Y = "y", Z = "z" }
@@ -106,6 +119,26 @@ meta.__newindex = function(_, k)
 end
 ffi.metatype(Vector, meta)
 
+-- A number or string on the left of an operation asks its own metamethods (the runtime's error
+-- texts) first: with a vector on the right the operation is made here, in Lua that LuaJIT
+-- compiles, and every other operand goes on to the text.
+for _, base in ipairs({ number_meta, string_meta }) do
+  for _, op in ipairs({ "add", "sub", "mul", "div", "mod", "pow" }) do
+    local event = "__" .. op
+    local fallback = base[event]
+    local f = (op == "mul" and mul) or (op == "div" and div)
+    if fallback then
+      base[event] = function(a, b)
+        if istype(Vector, b) then
+          if f then return (scale(op, a, b, f)) end
+          arith_error(op, a, b)
+        end
+        return fallback(a, b)
+      end
+    end
+  end
+end
+
 -- Library argument checks name the library function.
 local function check(v, n, fname)
   if not istype(Vector, v) then
@@ -116,6 +149,7 @@ local function check(v, n, fname)
 end
 
 local function number(n, i, fname, count)
+  if type(n) == "string" then n = tonumber(n) or n end
   if type(n) ~= "number" then
     if i > count then
       error("missing argument #" .. i .. " to '" .. fname .. "' (number expected)", 3)
@@ -128,58 +162,68 @@ end
 
 local lib = {}
 
+-- x and y are needed, z is 0 when not given.
 function lib.create(...)
   local count = select("#", ...)
   local x, y, z = ...
-  number(x, 1, "create", count)
-  number(y, 2, "create", count)
-  number(z, 3, "create", count)
-  return Vector(x, y, z)
+  x = number(x, 1, "create", count)
+  y = number(y, 2, "create", count)
+  if count < 3 then return (Vector(x, y, 0)) end
+  return (Vector(x, y, number(z, 3, "create", count)))
 end
 
-local function length(v) return sqrt(v.x * v.x + v.y * v.y + v.z * v.z) end
+-- The library computes in single precision, as Luau does: every product and sum of components
+-- is rounded to a float (one rounding of the exact result, which double arithmetic gives).
+local function dot(ax, ay, az, bx, by, bz)
+  return (float(float(float(ax * bx) + float(ay * by)) + float(az * bz)))
+end
+
+local function crossed(a, b)
+  return float(float(a.y * b.z) - float(a.z * b.y)), float(float(a.z * b.x) - float(a.x * b.z)),
+    float(float(a.x * b.y) - float(a.y * b.x))
+end
 
 function lib.magnitude(v)
   check(v, 1, "magnitude")
-  return float(length(v))
+  return (float(sqrt(dot(v.x, v.y, v.z, v.x, v.y, v.z))))
 end
 
 function lib.normalize(v)
   check(v, 1, "normalize")
-  local m = length(v)
-  return Vector(v.x / m, v.y / m, v.z / m)
+  local inverse = float(1 / float(sqrt(dot(v.x, v.y, v.z, v.x, v.y, v.z))))
+  return (Vector(v.x * inverse, v.y * inverse, v.z * inverse))
 end
 
 function lib.cross(a, b)
   check(a, 1, "cross")
   check(b, 2, "cross")
-  return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x)
+  return (Vector(crossed(a, b)))
 end
 
 function lib.dot(a, b)
   check(a, 1, "dot")
   check(b, 2, "dot")
-  return float(a.x * b.x + a.y * b.y + a.z * b.z)
+  return (dot(a.x, a.y, a.z, b.x, b.y, b.z))
 end
 
--- The angle between a and b in radians; with an axis, negative when the turn from a to b is
--- clockwise around it.
+-- The angle between a and b in radians (in double precision from the float sine and cosine);
+-- with an axis, negative when the turn from a to b is clockwise around it.
 function lib.angle(a, b, axis)
   check(a, 1, "angle")
   check(b, 2, "angle")
-  local cx, cy, cz = a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x
-  local angle = atan2(sqrt(cx * cx + cy * cy + cz * cz), a.x * b.x + a.y * b.y + a.z * b.z)
+  local cx, cy, cz = crossed(a, b)
+  local angle = atan2(float(sqrt(dot(cx, cy, cz, cx, cy, cz))), dot(a.x, a.y, a.z, b.x, b.y, b.z))
   if axis ~= nil then
     check(axis, 3, "angle")
-    if cx * axis.x + cy * axis.y + cz * axis.z < 0 then angle = -angle end
+    if dot(cx, cy, cz, axis.x, axis.y, axis.z) < 0 then angle = -angle end
   end
-  return float(angle)
+  return angle
 end
 
 local function each(fname, f)
   return function(v)
     check(v, 1, fname)
-    return Vector(f(v.x), f(v.y), f(v.z))
+    return (Vector(f(v.x), f(v.y), f(v.z)))
   end
 end
 
@@ -202,10 +246,14 @@ function lib.clamp(v, low, high)
   check(v, 1, "clamp")
   check(low, 2, "clamp")
   check(high, 3, "clamp")
-  if low.x > high.x or low.y > high.y or low.z > high.z then
-    error("invalid argument #3 to 'clamp' (max must be greater than or equal to min)", 2)
+  for _, c in ipairs({ "x", "y", "z" }) do
+    if not (low[c] <= high[c]) then
+      error("invalid argument #3 to 'clamp' (max." .. c .. " must be greater than or equal to min." ..
+        c .. ")", 2)
+    end
   end
-  return Vector(clamp(v.x, low.x, high.x), clamp(v.y, low.y, high.y), clamp(v.z, low.z, high.z))
+  return (Vector(clamp(v.x, low.x, high.x), clamp(v.y, low.y, high.y),
+    clamp(v.z, low.z, high.z)))
 end
 
 local function fold(fname, better)
@@ -218,7 +266,7 @@ local function fold(fname, better)
       if better(v.y, y) then y = v.y end
       if better(v.z, z) then z = v.z end
     end
-    return Vector(x, y, z)
+    return (Vector(x, y, z))
   end
 end
 
@@ -228,9 +276,10 @@ lib.max = fold("max", function(a, b) return a > b end)
 function lib.lerp(a, b, t)
   check(a, 1, "lerp")
   check(b, 2, "lerp")
-  number(t, 3, "lerp", 3)
+  t = float(number(t, 3, "lerp", 3))
   if t == 1 then return b end
-  return Vector(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t)
+  local function part(x, y) return float(x + float(float(y - x) * t)) end
+  return (Vector(part(a.x, b.x), part(a.y, b.y), part(a.z, b.z)))
 end
 
 lib.zero = Vector(0, 0, 0)
@@ -254,15 +303,20 @@ void open_vector(lua_State* lua) {
                         "=[luau vector]") != 0) {
         lua_error(lua);
     }
-    lua_pushcfunction(lua, luaopen_ffi);
-    lua_call(lua, 0, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
     lua_pushcfunction(lua, component_text);
-    lua_call(lua, 2, 2);
+    // LuaJIT's own type, which its compiler knows (the library's names vectors).
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    // The metatables of numbers and strings (see open_error_wording).
+    lua_pushnumber(lua, 0);
+    lua_getmetatable(lua, -1);
+    lua_remove(lua, -2);
+    lua_pushliteral(lua, "");
+    lua_getmetatable(lua, -1);
+    lua_remove(lua, -2);
+    lua_call(lua, 5, 2);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_vector_meta_key);
     lua_setglobal(lua, "vector");
-    // Opening ffi may leave it where scripts could find it.
-    lua_pushnil(lua);
-    lua_setglobal(lua, "ffi");
 }
 
 }  // namespace detail

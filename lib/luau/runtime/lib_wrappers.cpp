@@ -1,31 +1,60 @@
 // pcall, xpcall and the coroutine functions as Luau has them: errors they catch carry Luau's
 // wording, and coroutines can be closed. Written in Lua so that yields pass through them.
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
 namespace {
 
 constexpr const char* k_wrappers = R"lua(
-local reword, closed, failed, typeof, budget_expiry, refine_here, refine_at, refine_thread = ...
+local reword, closed, failed, typeof, budget_expiry, refine_at, refine_thread, recover = ...
 local raw_xpcall, error = xpcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
 
+local type, select, find = type, select, string.find
+
+-- Makes no new string: near the memory limit it must not allocate.
+local function is_overflow(message)
+    return type(message) == "string" and find(message, "stack overflow", -14, true) ~= nil
+end
+
+-- Past a stack overflow the stack stays at its overflow size until a collection shrinks it,
+-- once the protected call has unwound.
+local function recovered(message)
+    if is_overflow(message) then recover() end
+    return message
+end
+
+-- The message a handler was given last: past a stack overflow the handler may find no room for
+-- the calls it makes, and LuaJIT then answers "error in error handling" instead.
+local last_failure = nil
+
 local function settle(ok, ...)
     if ok then return true, ... end
-    return false, reword((...))
+    local message = ...
+    if message == "error in error handling" and last_failure ~= nil then message = last_failure end
+    last_failure = nil
+    return false, reword(recovered(message))
 end
 
 -- The handler reads the failing frame before the stack unwinds.
-pcall = function(f, ...)
-    return settle(raw_xpcall(f, refine_here, ...))
+local function refine_failure(message)
+    last_failure = message
+    local refined = refine_at(message)  -- no tail call: the failing frame is two below
+    return refined
 end
 
-local type = type
+pcall = function(...)
+    local f = ...
+    if f == nil and select("#", ...) == 0 then error("missing argument #1", 2) end
+    return settle(raw_xpcall(f, refine_failure, select(2, ...)))
+end
 
 -- A handler that fails is never entered again: LuaJIT would call it for its own error, and
 -- again for that one, as deep as the C stack allows.
@@ -33,11 +62,15 @@ local handler_failed = {}
 local function settle_x(ok, ...)
     if ok then return true, ... end
     if (...) == handler_failed then return false, "error in error handling" end
-    return false, ...
+    return false, recovered((...)), select(2, ...)
 end
 
-xpcall = function(f, handler, ...)
+xpcall = function(...)
+    local f, handler = ...
     if type(handler) ~= "function" then
+        if select("#", ...) < 2 then
+            error("missing argument #2 to 'xpcall' (function expected)", 2)
+        end
         error("invalid argument #2 to 'xpcall' (function expected, got " .. typeof(handler) ..
               ")", 2)
     end
@@ -48,14 +81,17 @@ xpcall = function(f, handler, ...)
         local result = handler(reword(refine_at(message)))
         entered = false
         return result
-    end, ...))
+    end, select(3, ...)))
 end
 
--- Argument errors name the library function, never these wrappers.
-local function expect(value, kind, name)
+-- Argument errors name the library function, never these wrappers: `count` arguments came.
+local function expect(count, value, kind, name)
     if type(value) ~= kind then
+        if count == 0 then
+            error("missing argument #1 to '" .. name .. "' (" .. kind .. " expected)", 3)
+        end
         error("invalid argument #1 to '" .. name .. "' (" .. kind .. " expected, got " ..
-              type(value) .. ")", 3)
+              typeof(value) .. ")", 3)
     end
 end
 
@@ -75,12 +111,13 @@ local function settle_resume(thread, ok, ...)
     return false, message
 end
 
-local function resume(thread, ...)
-    expect(thread, "thread", "resume")
+local function resume(...)
+    local thread = ...
+    if type(thread) ~= "thread" then expect(select("#", ...), thread, "thread", "resume") end
     if closed[thread] then return false, "cannot resume dead coroutine" end
     if nesting >= max_nesting then return false, "C stack overflow" end
     nesting = nesting + 1
-    return settle_resume(thread, raw_resume(thread, ...))
+    return settle_resume(thread, raw_resume(...))
 end
 
 -- A spent budget's own text passes through unchanged, with no position in front.
@@ -92,13 +129,15 @@ local function settle_wrap(thread, ok, ...)
     error(reword(refine_thread(thread, message)), 2)
 end
 
-co.status = function(thread)
-    expect(thread, "thread", "status")
+co.status = function(...)
+    local thread = ...
+    expect(select("#", ...), thread, "thread", "status")
     return status(thread)
 end
 co.resume = resume
-co.wrap = function(f)
-    expect(f, "function", "wrap")
+co.wrap = function(...)
+    local f = ...
+    expect(select("#", ...), f, "function", "wrap")
     local thread = raw_create(f)
     return function(...)
         if closed[thread] then error("cannot resume dead coroutine", 2) end
@@ -107,8 +146,9 @@ co.wrap = function(f)
         return settle_wrap(thread, raw_resume(thread, ...))
     end
 end
-co.close = function(thread)
-    expect(thread, "thread", "close")
+co.close = function(...)
+    local thread = ...
+    expect(select("#", ...), thread, "thread", "close")
     local now = status(thread)
     if now ~= "suspended" and now ~= "dead" then
         error("cannot close " .. now .. " coroutine", 2)
@@ -151,10 +191,7 @@ int refine_in(lua_State* lua, lua_State* thread, int level, int message) {
     return 1;
 }
 
-// The message handler of pcall: the failing frame is the one below it.
-int refine_here(lua_State* lua) { return refine_in(lua, lua, 1, 1); }
-
-// Called from xpcall's Lua handler: the failing frame is two below.
+// Called from the Lua handlers of pcall and xpcall: the failing frame is two below.
 int refine_at(lua_State* lua) { return refine_in(lua, lua, 2, 1); }
 
 // For a coroutine that failed: its failing frame is its top one.
@@ -164,7 +201,38 @@ int refine_thread(lua_State* lua) {
         lua_pushvalue(lua, 2);
         return 1;
     }
+    if (lua_type(lua, 2) == LUA_TSTRING) detail::remember_failure_line(lua, thread, lua_tostring(lua, 2));
     return refine_in(lua, thread, 0, 2);
+}
+
+// coroutine.yield: Luau cannot yield out of a metamethod (LuaJIT can), so a yield with a
+// metamethod's frame below it in its coroutine is refused; so is one below the helpers that
+// call metamethods for the emitted code (__len, __concat, __iter ...).
+int coroutine_yield(lua_State* lua) {
+    detail::FrameWalker frames(lua);
+    lua_Debug frame;
+    while (frames.next(&frame)) {
+        if (!lua_getinfo(lua, "Sn", &frame)) break;
+        // LuaJIT names a function that an instruction called for its metamethod "metamethod"
+        // (a call that compiled code stitched to a native function is a plain call).
+        bool metamethod =
+            frame.namewhat != nullptr && std::strcmp(frame.namewhat, "metamethod") == 0;
+        bool helper =
+            frame.source != nullptr && (std::strcmp(frame.source, "=[luau prelude]") == 0 ||
+                                        std::strcmp(frame.source, "=[luau length]") == 0);
+        if (metamethod || helper) {
+            lua_pushliteral(lua, "attempt to yield across metamethod/C-call boundary");
+            lua_error(lua);
+        }
+    }
+    return lua_yield(lua, lua_gettop(lua));
+}
+
+// After a protected call caught a stack overflow: LuaJIT keeps the stack at its overflow size
+// (past which a second overflow could not be handled at all) until a collection shrinks it.
+int recover(lua_State* lua) {
+    lua_gc(lua, LUA_GCCOLLECT, 0);
+    return 0;
 }
 
 // The text a spent budget raises, or nil while the budget is not spent.
@@ -199,10 +267,13 @@ void open_wrappers(lua_State* lua) {
     push_weak_table(lua);
     lua_getglobal(lua, "typeof");
     lua_pushcfunction(lua, budget_expiry);
-    lua_pushcfunction(lua, refine_here);
     lua_pushcfunction(lua, refine_at);
     lua_pushcfunction(lua, refine_thread);
+    lua_pushcfunction(lua, recover);
     lua_call(lua, 8, 0);
+    lua_getglobal(lua, "coroutine");
+    set_function(lua, -1, "yield", coroutine_yield);
+    lua_pop(lua, 1);
 }
 
 }  // namespace detail

@@ -31,6 +31,28 @@ int check_int(lua_State* lua, int arg) {
     return static_cast<int>(value);
 }
 
+std::int32_t check_luau_int(lua_State* lua, int arg) {
+    double value = luaL_checknumber(lua, arg);
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+std::int64_t luau_int64(double value) {
+    if (!(value > -9223372036854775809.0 && value < 9223372036854775808.0)) return INT64_MIN;
+    return static_cast<std::int64_t>(value);
+}
+
+std::uint32_t check_luau_unsigned(lua_State* lua, int arg) {
+    return static_cast<std::uint32_t>(luau_int64(luaL_checknumber(lua, arg)));
+}
+
+long long stack_slots_used(lua_State* lua) {
+    lua_Debug frame;
+    // Level 0 is the running native function: its frame's slot, then its own values.
+    if (!lua_getstack(lua, 0, &frame)) return lua_gettop(lua);
+    return (frame.i_ci & 0xffff) + 1 + lua_gettop(lua);
+}
+
 int opt_int(lua_State* lua, int arg, int fallback) {
     return lua_isnoneornil(lua, arg) ? fallback : check_int(lua, arg);
 }
@@ -85,10 +107,10 @@ void configure_jit(lua_State* lua, bool on) {
     lua_getglobal(lua, "jit");
     lua_getfield(lua, -1, "opt");
     lua_getfield(lua, -1, "start");
-    for (const char* setting : {"maxmcode=8192", "maxsnap=1000", "maxtrace=2000"}) {
+    for (const char* setting : {"maxmcode=8192", "maxsnap=1000", "maxtrace=2000", "recunroll=0"}) {
         lua_pushstring(lua, setting);
     }
-    lua_call(lua, 3, 0);
+    lua_call(lua, 4, 0);
     lua_pop(lua, 2);
     luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | (on ? LUAJIT_MODE_ON : LUAJIT_MODE_OFF));
     lua_pushnil(lua);
@@ -104,6 +126,20 @@ void open_library_parts(lua_State* lua) {
         lua_call(lua, 0, 0);
     }
     configure_jit(lua, impl_of(lua).options.jit);
+    // Two parts of LuaJIT's own that only the runtime keeps: ffi (vectors and buffers are made
+    // of it) and debug.getmetatable, which its compiler knows.
+    lua_pushcfunction(lua, luaopen_ffi);
+    lua_call(lua, 0, 1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
+    lua_pushnil(lua);
+    lua_setglobal(lua, "ffi");
+    lua_pushcfunction(lua, luaopen_debug);
+    lua_call(lua, 0, 1);
+    lua_getfield(lua, -1, "getmetatable");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_raw_getmetatable_key);
+    lua_pop(lua, 1);
+    lua_pushnil(lua);
+    lua_setglobal(lua, "debug");
     // LuaJIT's bit library is no Luau global (bit32 takes its place).
     lua_pushnil(lua);
     lua_setglobal(lua, "bit");
@@ -131,7 +167,9 @@ void open_library_parts(lua_State* lua) {
     detail::open_utf8(lua);
     detail::open_buffer(lua);
     detail::open_vector(lua);
+    detail::open_integer(lua);
     detail::open_os(lua);
+    detail::open_env(lua);
     detail::open_wrappers(lua);
 }
 
@@ -146,7 +184,11 @@ return function(v)
     if t == "table" then
         if type(mt) == "table" then
             local handler = rawget(mt, "__len")
-            if handler then return (handler(v)) end
+            if handler then
+                local n = handler(v)
+                if type(n) ~= "number" then error("'__len' must return a number", 2) end
+                return n
+            end
         end
         local contents = frozen[v]
         if contents then return #contents end
@@ -156,7 +198,11 @@ return function(v)
     if t == "userdata" then
         -- Userdata measure through their own __len only.
         local own = raw_getmetatable(v)
-        if type(own) == "table" and rawget(own, "__len") ~= nil then return #v end
+        if type(own) == "table" and rawget(own, "__len") ~= nil then
+            local n = #v
+            if type(n) ~= "number" then error("'__len' must return a number", 2) end
+            return n
+        end
     end
     error("attempt to get length of a " .. typeof(v) .. " value", 2)
 end
@@ -166,7 +212,7 @@ end
 // function, a library table), so that it cannot change after the load; `root.field` only when
 // the root is a read-only table too. Lookups follow __index tables only: no script runs here.
 constexpr const char* k_imports = R"lua(
-local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack = ...
+local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack, unsafe = ...
 local function lookup(t, key)
     for _ = 1, 16 do
         local v = rawget(t, key)
@@ -187,6 +233,8 @@ local function lookup(t, key)
 end
 return function(...)
     local env = getfenv(2)
+    -- A script that had its environment from getfenv or setfenv may change what it reads.
+    if unsafe[env] then return end
     local count = select("#", ...) / 2
     local values = {}
     for i = 1, count do
@@ -216,6 +264,11 @@ void open_prelude(lua_State* lua) {
     // tables reach theirs through __iter) and ask LuaJIT's own type, which the compiler knows.
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_next_key);
     lua_setglobal(lua, "next");
+    // genv reads the caller's globals without marking them unsafe.
+    lua_getglobal(lua, "getfenv");
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getfenv_key);
+    lua_setglobal(lua, "getfenv");
+    lua_insert(lua, -2);
     lua_getglobal(lua, "type");
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
     lua_setglobal(lua, "type");
@@ -229,11 +282,15 @@ void open_prelude(lua_State* lua) {
     });
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getmetatable_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_vector_meta_key);
-    lua_call(lua, 4, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
+    detail::push_frozen_map(lua);
+    lua_call(lua, 6, 1);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     lua_setglobal(lua, "next");
     lua_insert(lua, -2);
     lua_setglobal(lua, "type");
+    lua_insert(lua, -2);
+    lua_setglobal(lua, "getfenv");
     if (lua_istable(lua, -1)) {
         // The bit32 functions and LuaJIT operations for bit32 calls written inline.
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_bit32_inline_key);
@@ -241,7 +298,7 @@ void open_prelude(lua_State* lua) {
         // Length as Luau measures it: a table's __len first, read-only tables by their
         // contents (LuaJIT's `#` sees the emptied table).
         if (luaL_loadbuffer(lua, k_length, std::char_traits<char>::length(k_length),
-                            "=[luau runtime]") != 0) {
+                            "=[luau length]") != 0) {
             lua_error(lua);
         }
         detail::push_frozen_map(lua);
@@ -254,6 +311,8 @@ void open_prelude(lua_State* lua) {
         });
         lua_call(lua, 5, 1);
         lua_setfield(lua, -2, "len");
+        detail::push_integer_constants(lua);
+        lua_setfield(lua, -2, "ints");
         if (luaL_loadbuffer(lua, k_imports, std::char_traits<char>::length(k_imports),
                             "=[luau runtime]") != 0) {
             lua_error(lua);
@@ -263,7 +322,7 @@ void open_prelude(lua_State* lua) {
             if (!lua_getmetatable(l, 1)) lua_pushnil(l);
             return 1;
         });
-        lua_getglobal(lua, "getfenv");
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_getfenv_key);
         // The table's own slots, read-only tables included (the global rawget reads contents).
         lua_pushcfunction(lua, [](lua_State* l) {
             luaL_checktype(l, 1, LUA_TTABLE);
@@ -274,7 +333,8 @@ void open_prelude(lua_State* lua) {
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
         lua_getglobal(lua, "select");
         lua_getglobal(lua, "unpack");
-        lua_call(lua, 7, 1);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_unsafe_envs_key);
+        lua_call(lua, 8, 1);
         lua_setfield(lua, -2, "imports");
     }
     detail::impl_of(lua).helpers_slot = luaL_ref(lua, LUA_REGISTRYINDEX);

@@ -27,8 +27,12 @@ bool Memory::open() {
 
 void* Memory::allocate(void* data, void* block, std::size_t old_size, std::size_t new_size) {
     // LuaJIT passes an old size of 0 with a new block, as Lua's allocator contract says.
-    Memory& memory = static_cast<State::Impl*>(data)->memory;
-    if (new_size > old_size && memory.used - old_size + new_size > memory.ceiling_) return nullptr;
+    auto* impl = static_cast<State::Impl*>(data);
+    Memory& memory = impl->memory;
+    if (new_size > old_size && memory.used - old_size + new_size > memory.ceiling_) {
+        impl->vm.sync_trace_base();
+        return nullptr;
+    }
     // Counted before the arena answers, so that the arena's call is a tail call. The arena
     // refuses only when the system has no memory left; `recount` then corrects the count.
     memory.used = memory.used - old_size + new_size;

@@ -15,7 +15,33 @@ namespace {
 
 constexpr const char* k_readonly_message = "attempt to modify a readonly table";
 
-int readonly_newindex(lua_State* lua) { raise_readonly_error(lua, true); }
+// A write to a read-only table: refused for a key it holds; a key it lacks goes to the
+// __newindex of the metatable it had when it was frozen, as Luau asks __newindex only for keys
+// a table lacks (and refused where there is none).
+int readonly_newindex(lua_State* lua) {
+    lua_settop(lua, 3);
+    detail::push_frozen_map(lua);
+    lua_pushvalue(lua, 1);
+    lua_rawget(lua, -2);
+    int contents = lua_gettop(lua);
+    if (!lua_istable(lua, contents)) raise_readonly_error(lua, true);
+    lua_pushvalue(lua, 2);
+    lua_rawget(lua, contents);
+    if (!lua_isnil(lua, -1) || !lua_getmetatable(lua, contents)) raise_readonly_error(lua, true);
+    lua_getfield(lua, -1, "__newindex");
+    if (lua_isfunction(lua, -1)) {
+        lua_pushvalue(lua, 1);
+        lua_pushvalue(lua, 2);
+        lua_pushvalue(lua, 3);
+        lua_call(lua, 3, 0);
+        return 0;
+    }
+    if (!lua_istable(lua, -1)) raise_readonly_error(lua, true);
+    lua_pushvalue(lua, 2);
+    lua_pushvalue(lua, 3);
+    lua_settable(lua, -3);
+    return 0;
+}
 
 int iterate_contents(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
@@ -143,6 +169,9 @@ void freeze_table(lua_State* lua, int index) {
 RunResult<void> State::sandbox() {
     if (impl_->sandboxed) return {};
     auto sealed = protected_call(*this, [](lua_State* lua) {
+        // What the embedding program added to the globals goes by its field names in errors
+        // and debug information, as the library does.
+        detail::name_library_functions(lua);
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_globals_key);
         int globals = lua_gettop(lua);
         lua_pushnil(lua);

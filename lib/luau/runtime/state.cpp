@@ -129,6 +129,7 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
         std::fputc('\n', stdout);
     };
     auto opened = protected_call(*state, [](lua_State* l) {
+        detail::impl_of(l).vm.locate(l);
         detail::open_libraries(l);
         // Made now, so that pushing them later cannot run out of memory.
         lua_pushcfunction(l, load_job);
@@ -213,7 +214,9 @@ RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const V
     if (status != 0) {
         RunError failure = detail::failure_from(lua, status, std::move(impl_->last_traceback));
         lua_settop(lua, base);
-        if (failure.kind == ErrorKind::Memory) collect_garbage();
+        // A stack overflow leaves the stack at its largest until a collection shrinks it.
+        if (failure.kind == ErrorKind::Memory || failure.message.ends_with("stack overflow"))
+            collect_garbage();
         return std::unexpected(std::move(failure));
     }
     std::vector<Value> results;
@@ -235,6 +238,13 @@ RunResult<Ref> State::new_thread(const Ref& function) {
         lua_State* co = lua_newthread(l);
         push_ref(l, function);
         if (!lua_isfunction(l, -1)) luaL_error(l, "a coroutine needs a function");
+        // The coroutine's globals are the function's: getfenv(0), loadstring and the
+        // coroutines it makes see the script's environment, as a Luau thread's do.
+        if (!lua_iscfunction(l, -1)) {
+            lua_getfenv(l, -1);
+            lua_xmove(l, co, 1);
+            lua_replace(co, LUA_GLOBALSINDEX);
+        }
         lua_xmove(l, co, 1);
         thread = Ref::take_top(impl_->anchor, l);
     });
@@ -284,6 +294,8 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
     }
     int status = lua_resume(co, static_cast<int>(args.size()));
     if (status != 0 && status != LUA_YIELD) {
+        if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING)
+            detail::remember_failure_line(lua, co, lua_tostring(co, -1));
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING && lua_checkstack(co, 2)) {
             std::string refined = detail::refine_error(lua, co, 0, lua_tostring(co, -1));
             lua_pushlstring(co, refined.data(), refined.size());

@@ -79,7 +79,8 @@ class State {
     /// Loads `source` into the state's globals and runs it.
     RunResult<std::vector<Value>> run(std::string_view source, std::string_view chunk_name);
 
-    /// A new coroutine that runs `function` when first resumed.
+    /// A new coroutine that runs `function` when first resumed; its globals (getfenv(0), the
+    /// globals of loadstring chunks) are the function's environment.
     RunResult<Ref> new_thread(const Ref& function);
     /// Resumes a coroutine with arguments; yields across pcall are allowed.
     RunResult<Resumed> resume(const Ref& thread, std::span<const Value> args = {});
@@ -124,7 +125,9 @@ class State {
     void collect_garbage();
 
     /// Seals the globals: every table held by a global, the string metatable and the global
-    /// table become read-only; the main thread gets a fresh global table reading through.
+    /// table become read-only; the main thread gets a fresh global table reading through. The
+    /// functions of the globals and of their tables go by their field names from then on
+    /// (argument errors, debug.info), those the embedding program added included.
     RunResult<void> sandbox();
     /// True once `sandbox` ran.
     bool sandboxed() const;

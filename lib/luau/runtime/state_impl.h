@@ -12,6 +12,7 @@
 
 #include "lib/luau/runtime/memory.h"
 #include "lib/luau/runtime/state.h"
+#include "lib/luau/runtime/vm_internals.h"
 #include "lib/sys/cpu_clock.h"
 
 extern "C" {
@@ -24,7 +25,8 @@ namespace luau {
 struct State::Impl {
     lua_State* lua = nullptr;
     std::shared_ptr<detail::Anchor> anchor = std::make_shared<detail::Anchor>();
-    detail::Memory memory;  ///< the allocator: its arena, the bytes held and the limit
+    detail::Memory memory;   ///< the allocator: its arena, the bytes held and the limit
+    detail::VmInternals vm;  ///< LuaJIT's collector counts and trace base, where found
     StateOptions options;
     /// The CPU budget that the emitted checks count against (budget.cpp).
     struct Budget {
@@ -61,7 +63,8 @@ struct State::Impl {
     /// The object storage of owned userdata (lua_api.cpp), by address. Its bytes count in
     /// `memory.used`; what is left when the state closes is freed with it.
     std::unordered_map<void*, OwnedBlock> owned;
-    void* host_pointer = nullptr;  ///< the embedding program's (`set_host_pointer`)
+    void* host_pointer = nullptr;    ///< the embedding program's (`set_host_pointer`)
+    std::uint64_t random_state = 0;  ///< math.random's generator (lib_math.cpp)
     ~Impl();
 };
 
@@ -77,6 +80,13 @@ inline constexpr const char* k_next_key = "luau.next";        ///< next that kno
 inline constexpr const char* k_plain_next_key = "luau.plainnext";  ///< LuaJIT's own next
 inline constexpr const char* k_plain_getmetatable_key = "luau.plaingetmetatable";
 inline constexpr const char* k_plain_type_key = "luau.plaintype";
+inline constexpr const char* k_plain_getfenv_key = "luau.plaingetfenv";  ///< LuaJIT's getfenv
+/// LuaJIT's debug.getmetatable: past __metatable, and known to its compiler.
+inline constexpr const char* k_raw_getmetatable_key = "luau.rawgetmetatable";
+/// LuaJIT's ffi library, for the runtime's own Lua (never a script's).
+inline constexpr const char* k_ffi_key = "luau.ffi";
+/// Environments that getfenv or setfenv reached: no imports (weak keys).
+inline constexpr const char* k_unsafe_envs_key = "luau.unsafeenvs";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
@@ -138,6 +148,17 @@ class BudgetSteps {
 /// pushed instead); raises when the loader fails.
 int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name, int env_index);
 
+/// Records the chunk at `chunk_index` (a loaded chunk's function) with its environment when it
+/// holds imports, so that getfenv and setfenv can clear them (lib_env.cpp).
+void note_imports(lua_State* lua, int chunk_index);
+/// The frame at Luau's `level` in `thread` (0: the running function); the runtime's own Lua
+/// frames do not count. False past the bottom of the stack.
+bool find_frame(lua_State* thread, int level, lua_Debug* frame);
+
+/// Keeps the line that the error `message` of the failed coroutine `thread` names, for its top
+/// frame, whose position LuaJIT loses (debug.info and debug.traceback read it).
+void remember_failure_line(lua_State* lua, lua_State* thread, std::string_view message);
+
 /// Keeps the names of a chunk's declared functions (the table at `names_index`, name by the
 /// line a function starts on) for the chunk named `chunk_name` (with its '=' or '@').
 void remember_function_names(lua_State* lua, const char* chunk_name, int names_index);
@@ -154,8 +175,21 @@ bool push_function_name(lua_State* lua, int function_index);
 /// the operator of a failed comparison, the type of a bad `for` value. Other texts come back
 /// unchanged; so do all when the frame cannot be read.
 std::string refine_error(lua_State* lua, lua_State* thread, int level, std::string_view text);
+/// The name that messages give a chunk called `name` (with its '=' or '@', or the source of a
+/// chunk named after itself), as Luau shortens it: "=name" as it stands, "@file" as the file
+/// (the end of a long one), anything else as [string "its first line"], all within 255 bytes.
+std::string chunk_id(std::string_view name);
+/// The chunk name of a frame (filled with "S") as messages give it (`chunk_id`); LuaJIT's own
+/// short form is cut at 60 bytes.
+std::string frame_source(const lua_Debug& frame);
 /// True for frames of the runtime's own Lua code, which tracebacks and levels leave out.
 bool is_internal_source(const char* source);
+/// True for the metamethods that word errors of the basic types (error_wording.cpp): they raise
+/// what Luau raises in the frame that failed, so tracebacks and levels leave them out too.
+bool is_error_wording(lua_CFunction function);
+/// True for a frame that tracebacks and levels leave out: the runtime's own Lua or an error
+/// wording metamethod (`frame` filled with "S").
+bool is_internal_frame(lua_State* thread, lua_Debug* frame);
 
 /// Library parts; each installs its functions into the globals of `lua`.
 void open_base(lua_State* lua);
@@ -163,6 +197,8 @@ void open_error_wording(lua_State* lua);
 /// Makes indexing and calling values of a metatable (a userdata kind without methods, such as
 /// buffers) fail with Luau's wording, naming the value's type.
 void add_value_errors(lua_State* lua, int metatable);
+/// Makes arithmetic on values of a metatable fail with Luau's wording, naming the operation.
+void add_arithmetic_errors(lua_State* lua, int metatable);
 void open_table(lua_State* lua);
 void open_table_sort(lua_State* lua);
 void open_string(lua_State* lua);
@@ -174,10 +210,24 @@ void open_utf8(lua_State* lua);
 void open_buffer(lua_State* lua);
 void open_os(lua_State* lua);
 void open_vector(lua_State* lua);
+void open_integer(lua_State* lua);
+/// Pushes the maker of a chunk's integer constants (the helper `ints`).
+void push_integer_constants(lua_State* lua);
+/// Pushes the integer `value` (one object per value, so equality and table keys are the value's).
+void push_integer(lua_State* lua, std::int64_t value);
+/// True with `value` set when the value at `index` is an integer.
+bool to_integer(lua_State* lua, int index, std::int64_t& value);
+/// The integer argument `arg`, or Luau's argument error ("integer expected").
+std::int64_t check_integer(lua_State* lua, int arg);
 void open_debug(lua_State* lua);
+/// getfenv and setfenv, which mark the environments they reach unsafe for imports.
+void open_env(lua_State* lua);
 /// The Lua-written wrappers (pcall, xpcall, coroutine) that reword errors and know closed
 /// coroutines; runs after the C parts.
 void open_wrappers(lua_State* lua);
+
+/// Slots of the running thread's stack in use up to its top (LuaJIT allows LUAI_MAXSTACK).
+long long stack_slots_used(lua_State* lua);
 
 /// `index` as an index that stays valid while the stack grows.
 inline int abs_index(lua_State* lua, int index) {
@@ -192,6 +242,15 @@ void set_function(lua_State* lua, int table_index, const char* name, lua_CFuncti
 int check_int(lua_State* lua, int arg);
 /// Like `check_int`, with `fallback` for an absent or nil argument.
 int opt_int(lua_State* lua, int arg, int fallback);
+/// A whole-number argument as Luau reads one: truncated toward zero, and anything outside the
+/// range of a 32-bit integer (NaN included) as its smallest value, as the processor converts.
+std::int32_t check_luau_int(lua_State* lua, int arg);
+/// A number as the processor converts it to a 64-bit integer: truncated toward zero, and
+/// anything out of range (NaN included) as the smallest one.
+std::int64_t luau_int64(double value);
+/// An unsigned 32-bit argument as Luau reads one: the number as a 64-bit integer (`luau_int64`),
+/// cut to its low 32 bits.
+std::uint32_t check_luau_unsigned(lua_State* lua, int arg);
 
 /// `value` truncated toward zero and wrapped modulo 2^64 (non-finite values give 0), the way
 /// integer stores take numbers of any size.

@@ -119,3 +119,54 @@ doomed, doomed_meta = nil, nil
 collectgarbage("collect")
 collectgarbage("collect")
 check(finalized, false, "__gc of a proxy")
+
+-- Argument checks and their texts, with the caller's position where a script called.
+local base_refusals: { { any } } = {
+	{ { pcall }, "missing argument #1" },
+	{ { xpcall, print }, "missing argument #2 to 'xpcall' (function expected)" },
+	{ { xpcall, print, 1 }, "invalid argument #2 to 'xpcall' (function expected, got number)" },
+	{ { newproxy, 1 }, "invalid argument #1 to 'newproxy' (nil or boolean expected, got number)" },
+	{ { setmetatable, {}, 1 }, "invalid argument #2 to 'setmetatable' (nil or table expected, got number)" },
+	{ { setmetatable, {} }, "missing argument #2 to 'setmetatable' (nil or table expected)" },
+	{ { setmetatable, table.freeze({}), {} }, "attempt to modify a readonly table" },
+	{ { assert, false, {} }, "invalid argument #2 to 'assert' (string expected, got table)" },
+}
+for i, case in base_refusals do
+	local ok, err = pcall(table.unpack(case[1]))
+	assert(not ok and err == case[2], `base {i}: {err}`)
+end
+assert(pcall(pcall, nil) == true and select(2, pcall(pcall, nil)) == false)
+local ok_meta, meta_error = pcall(function()
+	setmetatable({}, 1)
+end)
+assert(not ok_meta and string.find(meta_error, "^base.luau:%d+: invalid argument #2 to 'setmetatable'"), meta_error)
+local ok_assert, assert_error = pcall(function()
+	assert(false, 5)
+end)
+assert(not ok_assert and string.find(assert_error, "^base.luau:%d+: 5$"), assert_error)
+assert(select("#", assert(1, 2, 3)) == 3)
+
+-- __len must give a number.
+for _, result in { "x", "5", false } do
+	local ok, err = pcall(function()
+		return #setmetatable({}, { __len = function() return result end })
+	end)
+	assert(not ok and string.find(err, "'__len' must return a number", 1, true), err)
+end
+
+-- A table or userdata compared with itself asks its __eq.
+local asked = 0
+local self_unequal = setmetatable({}, { __eq = function() asked += 1 return false end })
+assert(self_unequal ~= self_unequal and not (self_unequal == self_unequal) and asked == 2)
+assert(rawequal(self_unequal, self_unequal))
+local proxy = newproxy(true)
+getmetatable(proxy).__eq = function() return nil end
+assert(proxy ~= proxy)
+local plain = {}
+assert(plain == plain and not (plain ~= plain))
+
+-- tonumber reads as Luau reads: no binary prefix, up to a zero byte, other bases unsigned.
+assert(tonumber("0b101") == nil and tonumber("0x10") == 16 and tonumber("5\0x") == 5 and tonumber(" 1e2 ") == 100)
+assert(tonumber("-ff", 16) == 2 ^ 64 - 255 and tonumber("zz", 36) == 1295 and tonumber("1.5", 16) == nil)
+assert(select(2, pcall(tonumber, "1", 1)) == "invalid argument #2 to 'tonumber' (base out of range)")
+assert(tonumber({}) == nil)

@@ -5,6 +5,7 @@ assert(bit32.band() == 0xffffffff)
 assert(bit32.bor(1, 2, 4) == 7 and bit32.bxor(5, 1) == 4)
 assert(bit32.bnot(0) == 0xffffffff and bit32.bnot(-1) == 0)
 assert(bit32.btest(6, 2) and not bit32.btest(4, 2))
+assert(bit32.btest() == true and bit32.btest(3) == true and bit32.btest(1, 2, 4) == false)
 assert(bit32.lshift(1, 31) == 0x80000000 and bit32.lshift(1, 32) == 0)
 assert(bit32.rshift(0x80000000, 31) == 1 and bit32.rshift(1, -3) == 8)
 assert(bit32.arshift(0x80000000, 4) == 0xf8000000 and bit32.arshift(16, 2) == 4)
@@ -77,4 +78,43 @@ local bad_calls: { { any } } = {
 for _, bad in bad_calls do
 	local ok, e = pcall(inline, bad[1], bad[2])
 	assert(not ok and e:sub(-#bad[3]) == bad[3], e)
+end
+
+-- Arguments that the fast paths hand on reach the functions as they came: absent ones are
+-- missing, and the errors name the function.
+for _, case in { { bit32.bnot, "bnot" }, { bit32.countlz, "countlz" }, { bit32.arshift, "arshift" } } do
+	local ok, err = pcall(case[1])
+	assert(not ok and err == `missing argument #1 to '{case[2]}' (number expected)`, err)
+end
+local ok_shift, shift_error = pcall(bit32.lshift, 1)
+assert(not ok_shift and shift_error == "missing argument #2 to 'lshift' (number expected)", shift_error)
+local ok_btest, btest_error = pcall(bit32.btest, 1, "x")
+assert(not ok_btest and btest_error == "invalid argument #2 to 'btest' (number expected, got string)", btest_error)
+
+-- extract and replace in a hot loop (compiled), and their refusals.
+local fields: { { any } } = {
+	-- value, field, width, extract, replace of 0xABCDEF
+	{ 0xFFFFFFFF, 0, nil, 1, 0xFFFFFFFF },
+	{ 0xFFFFFFFF, 0, 32, 0xFFFFFFFF, 0xABCDEF },
+	{ 0xFFFFFFFF, 4, 8, 255, 4294967039 },
+	{ 0xFFFFFFFF, 16, 16, 65535, 3455057919 },
+	{ 0x80000000, 31, 1, 1, 0x80000000 },
+	{ 0x80000000, 4, 8, 0, 2147487472 },
+	{ -5, 16, 16, 65535, 3455057915 },
+	{ -5, 4, 8, 255, 4294967035 },
+}
+for round = 1, 200 do
+	for i, case in fields do
+		assert(bit32.extract(case[1], case[2], case[3]) == case[4], `extract {i}`)
+		assert(bit32.replace(case[1], 0xABCDEF, case[2], case[3]) == case[5], `replace {i}`)
+	end
+	for _, refusal in {
+		{ function() return bit32.extract(1, 30, 3) end, "trying to access non-existent bits" },
+		{ function() return bit32.extract(1, -1, 2) end, "invalid argument #2 to 'extract' (field cannot be negative)" },
+		{ function() return bit32.replace(1, 2, 0, 0) end, "invalid argument #4 to 'replace' (width must be positive)" },
+		{ function() return bit32.replace(1, 2) end, "missing argument #3 to 'replace' (number expected)" },
+	} do
+		local ok, message = pcall(refusal[1])
+		assert(not ok and string.find(message, refusal[2], 1, true), message)
+	end
 end

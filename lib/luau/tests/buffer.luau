@@ -73,3 +73,60 @@ end) == "attempt to index buffer with 'field'")
 assert(buffer_error(function()
 	(plain :: any)()
 end) == "attempt to call a buffer value")
+
+-- Sizes, offsets and counts are 32-bit integers as Luau reads them: truncated, out of range
+-- (NaN included) as the smallest one; values written are cut to their width.
+local function refusal(f: () -> ()): string
+	local ok, err = pcall(f)
+	assert(not ok, "expected an error")
+	return err
+end
+assert(string.find(refusal(function() buffer.create(-1) end), "^buffer.luau:%d+: invalid argument #1 to 'create' %(size%)$"))
+assert(string.find(refusal(function() buffer.create(2 ^ 31) end), "invalid argument #1 to 'create' (size)", 1, true))
+assert(refusal(function() buffer.create(2 ^ 30 + 1) end) == "memory allocation error: block too big")
+local bytes = buffer.create(8)
+assert(string.find(refusal(function() buffer.readstring(bytes, 0, -1) end), "invalid argument #3 to 'readstring' (size)", 1, true))
+buffer.writeu8(bytes, 0, 300)
+buffer.writei32(bytes, 4, 2 ^ 32 + 5)
+assert(buffer.readu8(bytes, -0.5) == 44 and buffer.readi32(bytes, 4.9) == 5)
+buffer.writeu32(bytes, 4, 1e100)
+assert(buffer.readu32(bytes, 4) == 0)
+assert(string.find(refusal(function() buffer.readu8(bytes, 2 ^ 32) end), "buffer access out of bounds", 1, true))
+buffer.fill(bytes, 0, 321, 2)
+assert(buffer.readu16(bytes, 0) == 0x4141 and buffer.readbits(bytes, 0, 4) == 1)
+
+-- Reads and writes in a hot loop (compiled) convert as Luau does: offsets made whole, integers
+-- made whole towards zero and cut to the width, nothing past the 64-bit range, floats rounded.
+local hot = buffer.create(16)
+local values = { -1, 65535.9, -32768.5, 2 ^ 40 + 3, 1e300, -1e300, 0 / 0, 70000, -70000.7, 2 ^ 63, -2 ^ 63, 4294967296 + 5 }
+local expected = {
+	"-1 65535 4294967295 -1 -1 -1",
+	"-1 65535 65535 65535 -1 65535.8984375",
+	"-32768 32768 4294934528 -32768 0 -32768.5",
+	"3 3 3 3 3 1099511627776",
+	"0 0 0 0 0 inf",
+	"0 0 0 0 0 -inf",
+	"0 0 0 0 0 nan",
+	"4464 4464 70000 70000 112 70000",
+	"-4464 61072 4294897296 -70000 -112 -70000.703125",
+	"0 0 0 0 0 9223372036854776000",
+	"0 0 0 0 0 -9223372036854776000",
+	"5 5 5 5 5 4294967296",
+}
+for round = 1, 300 do
+	for i, v in values do
+		buffer.writei16(hot, 1.75, v)
+		buffer.writeu32(hot, 4, v)
+		buffer.writei8(hot, 12, v)
+		buffer.writef32(hot, 8, v)
+		local got = `{buffer.readi16(hot, 1)} {buffer.readu16(hot, 1.5)} {buffer.readu32(hot, 4)} {buffer.readi32(hot, 4)} {buffer.readi8(hot, 12)} {buffer.readf32(hot, 8)}`
+		assert(got == expected[i], `value {i}: {got}`)
+	end
+	assert(buffer.len(hot) == 16)
+	assert(not pcall(buffer.readi16, hot, 15) and pcall(buffer.readi16, hot, 14.5))
+	buffer.writei16(hot, "2", "7")
+	assert(buffer.readi16(hot, 2) == 7, "number strings")
+	local ok, message = pcall(buffer.writei8, hot, 0)
+	assert(not ok and string.find(message, "missing argument #3 to 'writei8'", 1, true), message)
+	assert(not pcall(buffer.readi16, {}, 1) and not pcall(buffer.len, 5))
+end

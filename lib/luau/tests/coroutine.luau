@@ -71,3 +71,41 @@ local ok_call, positioned = pcall(function()
 	return result
 end)
 assert(not ok_call and string.find(positioned, "^coroutine.luau:%d+: invalid argument #1 to 'resume'"), positioned)
+
+-- Absent coroutine arguments are missing; a yield out of a metamethod is refused.
+for _, name in { "resume", "status", "close" } do
+	local ok, err = pcall(coroutine[name])
+	assert(not ok and err == `missing argument #1 to '{name}' (thread expected)`, err)
+end
+assert(select(2, pcall(coroutine.wrap)) == "missing argument #1 to 'wrap' (function expected)")
+local boundary = "attempt to yield across metamethod/C-call boundary"
+local yielding_forms = {
+	function()
+		local t = setmetatable({}, { __index = function() coroutine.yield() return 1 end })
+		return t.x
+	end,
+	function()
+		local t = setmetatable({}, { __add = function() coroutine.yield() return 1 end })
+		return t + 1
+	end,
+	function()
+		local t = setmetatable({}, { __concat = function() coroutine.yield() return "" end })
+		return t .. "x"
+	end,
+	function()
+		for _ in setmetatable({}, { __iter = function() coroutine.yield() return next, {} end }) do
+		end
+	end,
+	function()
+		table.sort({ 3, 2, 1 }, function(a, b) coroutine.yield() return a < b end)
+	end,
+}
+for i, form in yielding_forms do
+	local ok, err = coroutine.resume(coroutine.create(form))
+	assert(not ok and err == boundary, `yield {i}: {err}`)
+end
+local through_pcall = coroutine.create(function()
+	pcall(function() coroutine.yield("inside") end)
+	return "after"
+end)
+assert(select(2, coroutine.resume(through_pcall)) == "inside" and select(2, coroutine.resume(through_pcall)) == "after")

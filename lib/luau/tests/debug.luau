@@ -96,3 +96,36 @@ check(runtime_error, "named:2: attempt to index nil with 'x'", "runtime error in
 local by_source = loadstring("error('here')")
 local _, source_error = pcall(by_source)
 check(source_error, "[string \"error('here')\"]:1: here", "runtime error named after the source")
+
+-- A coroutine that failed in its own code keeps the line of its top frame.
+local function fails_here(key)
+	local t = {}
+	t[key] = 1
+	return t
+end
+local failed = coroutine.create(fails_here)
+coroutine.resume(failed, 0 / 0)
+check(debug.info(failed, 0, "l"), 103, "line of a failed coroutine")
+check(debug.traceback(failed), "debug.luau:103 function fails_here\n", "traceback of a failed coroutine")
+local indexed = coroutine.create(function()
+	local x = nil
+	return x.y
+end)
+coroutine.resume(indexed)
+check(debug.info(indexed, 0, "l"), 112, "a failure worded by a metamethod is the frame's own")
+
+-- Functions given as named fields go by the field's name; the target is checked first.
+local fields = {
+	first = function() end,
+}
+check(debug.info(fields.first, "n"), "first", "a named field")
+check(select(2, pcall(debug.info)), "invalid argument #1 to 'info' (function or level expected)", "no target")
+check(select(2, pcall(debug.info, -1)), "invalid argument #1 to 'info' (level can't be negative)", "negative level")
+
+-- Chunk names are cut as Luau cuts them, within 255 bytes.
+local long_name = string.rep("abcdefghij", 30)
+local _, syntax = loadstring("nope", "=" .. long_name)
+check(syntax, string.sub(long_name, 1, 255) .. ":1: Incomplete statement: expected assignment or a function call", "a long name")
+local _, runtime = pcall(loadstring("error('x')", "@" .. long_name))
+check(runtime, "..." .. string.sub(long_name, -252) .. ":1: x", "a long file name at run time")
+check(loadstring("return debug.info(1, 's')", "=" .. long_name)(), string.sub(long_name, 1, 255), "debug.info's source")

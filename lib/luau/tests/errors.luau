@@ -137,3 +137,49 @@ local _, wrapped = pcall(coroutine.wrap(function()
 	return t <= 1
 end))
 assert(wrapped == "errors.luau:137: attempt to compare table <= number", wrapped)
+
+-- An argument that any value would do for is only numbered when it is not there.
+for _, case in { { assert, 1 }, { tostring, 1 }, { type, 1 }, { rawequal, 1 }, { tonumber, 1 } } do
+	local ok, err = pcall(case[1])
+	assert(not ok and err == `missing argument #{case[2]}`, err)
+end
+local ok_equal, equal_error = pcall(rawequal, 1)
+assert(not ok_equal and equal_error == "missing argument #2", equal_error)
+
+-- Endless recursion under pcall ends in a stack overflow at the recursing line, every time.
+for _ = 1, 3 do
+	local ok, overflow = pcall(loadstring("local function down() down() end down()", "=deep"))
+	assert(not ok and overflow == "deep:1: stack overflow", overflow)
+end
+local _, handled_overflow = xpcall(function()
+	local function down(): number
+		return 1 + down()
+	end
+	return down()
+end, function(m)
+	return "handled: " .. m
+end)
+assert(string.find(handled_overflow, "^handled: errors.luau:%d+: stack overflow$"), handled_overflow)
+
+-- Unpacking more than the stack has room for refuses, rather than overflowing the stack.
+local function spread(n, ...)
+	if n <= 1 then
+		return 1 + #{ ... }
+	end
+	return spread(n - 1, table.unpack(table.create(4000, 1))) + 1
+end
+local ok_spread, spread_error = pcall(spread, 19000)
+assert(not ok_spread and string.find(spread_error, "too many results to unpack", 1, true), spread_error)
+
+-- Arithmetic on values without metamethods names the operation, as for the other types.
+local arithmetic_cases: { { any } } = {
+	{ function() return -{} end, "attempt to perform arithmetic (unm) on table" },
+	{ function() return {} + {} end, "attempt to perform arithmetic (add) on table" },
+	{ function() local t = {} return t % t end, "attempt to perform arithmetic (mod) on table" },
+	{ function() local t = {} local u = setmetatable({}, {}) return t ^ u end, "attempt to perform arithmetic (pow) on table" },
+	{ function() local t = {} return 2 / t end, "attempt to perform arithmetic (div) on number and table" },
+}
+for i, case in arithmetic_cases do
+	local got = message(case[1])
+	assert(got == case[2], `arithmetic {i}: got "{got}"`)
+end

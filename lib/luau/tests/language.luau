@@ -205,3 +205,20 @@ for i, case in lengths do
 end
 local ok_length, err_length = pcall(length_of, 5)
 assert(not ok_length and string.find(err_length, "attempt to get length of a number value", 1, true))
+
+-- return f(x) is no tail call, yet 10,000 levels of it fit on the stack, methods included.
+local function countdown(n: number): number
+	if n > 0 then
+		return countdown(n - 1)
+	end
+	return 101
+end
+assert(countdown(10000) == 101)
+local walker = {}
+function walker:down(n: number): number
+	if n > 0 then
+		return self:down(n - 1)
+	end
+	return 101
+end
+assert(walker:down(10000) == 101)

@@ -22,8 +22,14 @@ assert(debug.traceback ~= nil and debug.sethook == nil and debug.getregistry == 
 assert(os.time({ year = 1970, month = 1, day = 2, hour = 0 }) == 86400)
 assert(os.time({ year = 2000, month = 1, day = 1 }) == 946728000)
 assert(not pcall(os.time, { year = 2000, month = 1 }))
-for _, bad in { "%Q", "%E", "abc%", "%Ez" } do
+for _, bad in { "%Q", "%E", "%Ez" } do
 	local ok, err = pcall(os.date, bad, 0)
 	assert(not ok and string.find(err, "invalid conversion specifier", 1, true), bad)
 end
 assert(os.date("!%H:%M:%S %%", 3661) == "01:01:01 %")
+-- A '%' at the very end stands for itself; times before 1970 have no local date; date tables
+-- read a field that is no number as absent.
+assert(os.date("!abc%", 0) == "abc%" and os.date("", -1) == nil and os.date("%Y", -1) == nil)
+assert(os.time({ year = 1969, month = 12, day = 31 }) == nil)
+assert(os.time({ year = 2000, month = 14, day = 1, hour = 0 }) == 980985600)
+assert(select(2, pcall(os.time, { year = "x", month = 1, day = 1 })) == "field 'year' missing in date table")

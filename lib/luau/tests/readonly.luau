@@ -69,3 +69,17 @@ assert(refused(function() Point.double = nil end) == readonly)
 assert(#frozen == 3)
 assert(#table.freeze(setmetatable({}, { __len = function() return 42 end })) == 42)
 assert(#setmetatable({ 1 }, { __len = function() return 7 end }) == 7)
+
+-- A write to a key a read-only table holds is refused at once; one to a key it lacks goes to
+-- the __newindex it had, and is refused where it had none.
+local written = {}
+local guarded = table.freeze(setmetatable({ a = 1, 10 }, { __newindex = function(_, k, v) written[k] = v end }))
+assert(refused(function() guarded.a = 2 end) == readonly)
+assert(refused(function() guarded[1] = 2 end) == readonly)
+guarded.b = 3
+assert(written.b == 3 and rawget(guarded, "b") == nil)
+local sink = {}
+local forwarding = table.freeze(setmetatable({}, { __newindex = sink }))
+forwarding.c = 4
+assert(sink.c == 4)
+assert(refused(function() table.freeze({}).d = 1 end) == readonly)

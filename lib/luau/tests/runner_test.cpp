@@ -98,4 +98,39 @@ TEST_F(LuauRun, FailingFileGivesStatusOneAndItsError) {
     EXPECT_EQ(run("").status, 1);
 }
 
+TEST_F(LuauRun, GlobalsAreTheScriptsOwnEverywhereTheyAreNamed) {
+    std::string script = write("env.luau",
+                               "x = 1\n"
+                               "print(_G == getfenv(), _G.x, getfenv(0) == getfenv())\n"
+                               "print(getfenv(loadstring('return 1')) == getfenv())\n"
+                               "print(loadstring('return x')())\n"
+                               "print(coroutine.wrap(function() return getfenv(0).x end)())\n");
+    Outcome outcome = run(script);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "true\t1\ttrue\ntrue\n1\n1\n");
+}
+
+// Library reads that the loader resolved once follow the environment again once a script had it
+// from getfenv or gave it to setfenv, also where the chunk never names either (they are reached
+// through another chunk here).
+TEST_F(LuauRun, GetfenvAndSetfenvReachImportedLibraryReads) {
+    std::string script = write(
+        "fenv.luau",
+        "local function root(x) return math.sqrt(x) end\n"
+        "local function floor() return math.floor(2.5) end\n"
+        "for i = 1, 300 do root(i) floor() end\n"
+        "local set, get = loadstring('return set' .. 'fenv, get' .. 'fenv')()\n"
+        "set(root, {math = {sqrt = function() return 'fake' end}})\n"
+        "print(root(16), floor())\n"
+        "get().math = {floor = function() return 'fake floor' end}\n"
+        "print(floor())\n"
+        "print(pcall(set, print, {}))\n"
+        "print(pcall(get, 100))\n");
+    Outcome outcome = run(script);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "fake\t2\nfake floor\nfalse\t'setfenv' cannot change environment of given "
+              "object\nfalse\tinvalid argument #1 to 'getfenv' (invalid level)\n");
+}
+
 }  // namespace

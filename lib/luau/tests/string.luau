@@ -44,7 +44,7 @@ assert(format_error("%d") == "missing argument #2")
 assert(format_error("%s %*", 1) == "missing argument #3")
 assert(format_error("%5*", 1) == "'%*' does not take a form")
 assert(string.find(format_error("%q", {}), "string expected, got table", 1, true))
-assert(("hello"):upper() == "HELLO" and ("Hi"):rep(2, "-") == "Hi-Hi")
+assert(("hello"):upper() == "HELLO" and ("Hi"):rep(2, "-") == "HiHi")
 assert(("hello world"):find("o w") == 5)
 assert(select(2, ("aaa"):gsub("a", "b")) == 3)
 assert(("%d"):format(7) == "7")
@@ -53,10 +53,10 @@ assert(("abc"):reverse() == "cba" and #("abc") == 3)
 
 -- string.rep refuses results past 2^30 bytes before making any of them.
 local ok, err = pcall(string.rep, "ab", 2 ^ 29 + 1)
-assert(not ok and string.find(err, "string length overflow", 1, true), err)
-assert(pcall(string.rep, "", 1, string.rep("x", 2 ^ 20)))
-assert(string.rep("ab", 3, ",") == "ab,ab,ab" and string.rep("x", 0) == "" and string.rep("x", -1) == "")
-assert(#string.rep("x", 1000, "yy") == 1000 + 999 * 2)
+assert(not ok and string.find(err, "resulting string too large", 1, true), err)
+assert(string.rep("", 2 ^ 29 + 1) == "")
+assert(string.rep("ab", 3, ",") == "ababab" and string.rep("x", 0) == "" and string.rep("x", -1) == "")
+assert(#string.rep("x", 1000, "yy") == 1000)
 
 -- Format items: at most five flags, two digits of width and of precision, known conversions.
 local format_refusals: { { string } } = {
@@ -64,8 +64,9 @@ local format_refusals: { { string } } = {
 	{ "%123d", "invalid format (width or precision too long)" },
 	{ "%1.123f", "invalid format (width or precision too long)" },
 	{ "%y", "invalid option '%y' to 'format'" },
-	{ "%", "invalid option '%' to 'format'" },
-	{ "abc %", "invalid option '%' to 'format'" },
+	-- An item at the very end reads the text's terminating zero byte, where the message ends.
+	{ "%", "invalid option '%" },
+	{ "abc %", "invalid option '%" },
 }
 for _, case in format_refusals do
 	local ok, err = pcall(string.format, case[1], 1)
@@ -82,9 +83,13 @@ local pack_refusals: { { any } } = {
 	{ string.pack, { "c3", "abcd" }, "string longer than given size" },
 	{ string.pack, { "c", "a" }, "missing size for format option 'c'" },
 	{ string.unpack, { "c4", "abc" }, "data string too short" },
-	{ string.unpack, { "b", "x", 0 }, "initial position out of string" },
 	{ string.unpack, { "b", "x", 3 }, "initial position out of string" },
-	{ string.packsize, { "c2000000000" }, "size out of limits" },
+	{ string.packsize, { "c2000000000" }, "size specifier is too large" },
+	{ string.packsize, { "c1073741825" }, "size specifier is too large" },
+	{ string.pack, { "<I1", -1 }, "invalid argument #2 to 'pack' (unsigned overflow)" },
+	{ string.pack, { "<i1", 128 }, "invalid argument #2 to 'pack' (integer overflow)" },
+	{ string.pack, { "!8 b Xc3", 1 }, "invalid argument #1 to 'pack' (invalid next option for option 'X')" },
+	{ string.pack, { "!4 b i3", 1, 2 }, "invalid argument #1 to 'pack' (format asks for alignment not power of 2)" },
 	{ string.packsize, { string.rep("c100000000", 11) }, "format result too large" },
 	{ string.pack, { string.rep("c100000000", 11), table.unpack(table.create(11, "")) }, "format result too large" },
 }
@@ -92,6 +97,12 @@ for i, case in pack_refusals do
 	local ok, err = pcall(case[1], table.unpack(case[2]))
 	assert(not ok and string.find(err, case[3], 1, true), `pack {i}: {err}`)
 end
+-- j, J and T are four bytes, s takes a four-byte length (aligned as its length), positions
+-- before the start read from the start, and a 1 GiB fixed string is the longest.
+assert(string.packsize("j") == 4 and string.packsize("J") == 4 and string.packsize("T") == 4)
+assert(string.packsize("c1073741824") == 2 ^ 30)
+assert(string.pack("<s", "ab") == "\2\0\0\0ab" and string.pack("!4 b s2", 1, "ab") == "\1\0\2\0ab")
+assert(select("#", string.unpack("b", "xy", 0)) == 2 and string.unpack("b", "x", -5) == 120)
 
 -- Patterns: zero bytes in subjects, patterns and sets; Luau's errors; bounded recursion.
 local matches: { { any } } = {
@@ -156,3 +167,36 @@ for i, case in pattern_refusals do
 	local ok, err = pcall(case[1], table.unpack(case[2]))
 	assert(not ok and string.find(err, case[3], 1, true), `pattern {i}: {err}`)
 end
+
+-- format: numbers through the C library (ties round to even), %s of strings and numbers only,
+-- every item takes its argument before its form is read.
+assert(string.format("%.2f %.0f %.0f %.1f %.2e", 0.125, 2.5, 3.5, 0.25, 1.125) == "0.12 2 4 0.2 1.12e+00")
+assert(string.format("%5.2s|%-4d|%+d|%05d|%#x|%o|%c", "abc", 42, 5, 42, 255, 8, 65) == "   ab|42  |+5|00042|0xff|10|A")
+assert(string.format("%d %x %s %*", 2 ^ 53, -1, 1.5, { 1 } and "t") == "9007199254740992 ffffffffffffffff 1.5 t")
+local format_refusals: { { any } } = {
+	{ { "%s", {} }, "invalid argument #2 to 'format' (string expected, got table)" },
+	{ { "%s", true }, "invalid argument #2 to 'format' (string expected, got boolean)" },
+	{ { "%s", setmetatable({}, { __tostring = function() return "t" end }) }, "invalid argument #2 to 'format' (string expected, got table)" },
+	{ { "%a", 1 }, "invalid option '%a' to 'format'" },
+	{ { "%5%" }, "missing argument #2" },
+	{ { "%" }, "missing argument #2" },
+	{ { "%y", 1 }, "invalid option '%y' to 'format'" },
+}
+for i, case in format_refusals do
+	local ok, err = pcall(string.format, table.unpack(case[1]))
+	assert(not ok and err == case[2], `format {i}: {err}`)
+end
+local ok_positioned, positioned = pcall(function()
+	return string.format("%d", {})
+end)
+assert(not ok_positioned and string.find(positioned, "^string.luau:%d+: invalid argument #2 to 'format'"), positioned)
+
+-- rep takes no separator and gives nothing for counts below one.
+assert(string.rep("x", 3, "y") == "xxx" and string.rep("ab", 0) == "" and string.rep("ab", -1) == "")
+assert(string.rep("ab", 2.9) == "abab" and #string.rep("abc", 5000) == 15000)
+assert(select(2, pcall(string.rep, "x", 2 ^ 30 + 1)) == "resulting string too large")
+
+-- Counts and positions of the pattern functions are 32-bit integers as Luau reads them.
+assert(select(2, string.gsub("aaaa", "a", "b", 2.5)) == 2 and string.gsub("aaaa", "a", "b", 2.5) == "bbaa")
+assert(select(2, string.gsub("aaaa", "a", "b", 2 ^ 40)) == 0)
+assert(string.find("abcabc", "b", 2.9) == 2 and string.find("abcabc", "b", 3.9) == 5 and string.find("abcabc", "b", 2 ^ 40) == 2 and string.match("abc", "b", 2 ^ 31) == "b")

@@ -123,3 +123,40 @@ local ok_grow, err_grow = pcall(table.sort, growing, function(a, b)
 	return a < b
 end)
 assert(not ok_grow and string.find(err_grow, "table modified during sorting", 1, true), err_grow)
+
+-- move takes positions at the ends of the 32-bit range, and moves over ranges far wider than
+-- the tables walk their entries.
+local min_i, max_i = -2147483648, 2147483647
+local fringe = table.move({ [min_i] = 1, [min_i + 1] = 2, [min_i + 2] = 3 }, min_i, min_i + 2, -10, {})
+assert(fringe[-10] == 1 and fringe[-9] == 2 and fringe[-8] == 3)
+local top = table.move({ [max_i] = 100 }, max_i, max_i, min_i)
+assert(top[min_i] == 100 and top[max_i] == 100)
+local wide = table.move({ 1, 2 }, -100000000, 100000000, 0, { 7, [100000001] = 9, [5] = "x" })
+assert(wide[100000001] == 1 and wide[100000002] == 2 and wide[1] == nil and wide[5] == nil)
+local ok_move, move_error = pcall(table.move, {}, 0, max_i, 1)
+assert(not ok_move and string.find(move_error, "too many elements to move", 1, true), move_error)
+assert(select("#", table.remove({}, 5)) == 0 and select("#", table.remove({ 1 }, 0)) == 0)
+
+-- Errors of natives that the runtime's own Lua calls carry the script's position.
+local ok_create, create_error = pcall(function()
+	return table.create(-1, 0)
+end)
+assert(not ok_create and string.find(create_error, "^table.luau:%d+: invalid argument #1 to 'create' %(size out of range%)"), create_error)
+
+-- sort compares as Luau's sort does, so an order that contradicts itself fails where Luau's
+-- fails, short tables included.
+for _, n in { 4, 5, 13 } do
+	local t = {}
+	for i = 1, n do
+		t[i] = (i * 7) % 11
+	end
+	local ok, err = pcall(table.sort, t, function() return true end)
+	assert(not ok and string.find(err, "invalid order function for sorting", 1, true), n)
+end
+local compared = 0
+local ordered = { 5, 3, 9, 1, 7, 2, 8 }
+table.sort(ordered, function(a, b)
+	compared += 1
+	return a < b
+end)
+assert(compared == 14 and table.concat(ordered, ",") == "1,2,3,5,7,8,9", compared)

@@ -34,3 +34,17 @@ for _, bad in cases do
 	assert(not pcall(utf8.codepoint, bad, 1, #bad))
 end
 assert(utf8.len("\xED\x9F\xBF\xEE\x80\x80") == 2) -- U+D7FF and U+E000 stay
+
+-- charpattern is Luau's (the class starts at the zero byte), and codes refuses a character
+-- followed by a stray continuation byte.
+assert(utf8.charpattern == "[\0-\x7F\xC2-\xF4][\x80-\xBF]*")
+assert(("\0é"):match(utf8.charpattern) == "\0")
+for _, bad in { "in\x80valid", "\xbfx", "αλφ\xBFα", "ab\xff" } do
+	local ok, err = pcall(function()
+		for _ in utf8.codes(bad) do
+		end
+	end)
+	assert(not ok and string.find(err, "invalid UTF-8 code", 1, true), bad)
+end
+local step = utf8.codes("")
+assert(step("", 2) == nil and step("ab", nil) == 1)

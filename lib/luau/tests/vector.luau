@@ -31,6 +31,11 @@ local arithmetic: { { any } } = {
 	{ 6 / v, vector.create(6, 3, 2) },
 	{ v // 2, vector.create(0, 1, 1) },
 	{ -v, vector.create(-1, -2, -3) },
+	-- Strings that read as numbers scale too, on either side.
+	{ "2" * v, vector.create(2, 4, 6) },
+	{ v * "2", vector.create(2, 4, 6) },
+	{ v / "2", vector.create(0.5, 1, 1.5) },
+	{ "0x10" * v, vector.create(16, 32, 48) },
 }
 for i, case in arithmetic do
 	check(case[1], case[2], `arithmetic {i}`)
@@ -56,10 +61,17 @@ local library: { { any } } = {
 for i, case in library do
 	check(case[1], case[2], `library {i}`)
 end
-local quarter = vector.angle(vector.create(1, 0, 0), vector.create(0, 1, 0))
-assert(math.abs(quarter - math.pi / 2) < 1e-6, "angle")
-local turned = vector.angle(vector.create(1, 0, 0), vector.create(0, 1, 0), vector.create(0, 0, -1))
-assert(math.abs(turned + math.pi / 2) < 1e-6, "signed angle")
+-- The library computes in single precision, angles come out in double precision.
+check(vector.angle(vector.create(1, 0, 0), vector.create(0, 1, 0)), math.pi / 2, "angle")
+check(vector.angle(vector.create(1, 0, 0), vector.create(0, 1, 0), vector.create(0, 0, -1)), -math.pi / 2, "signed angle")
+local w = vector.create(1.1, 2.2, 3.3)
+check(vector.dot(w, vector.create(4, 5, 6)), 35.19999694824219, "a float dot product")
+check(vector.magnitude(w), 4.115822792053223, "a float magnitude")
+check(vector.normalize(w), vector.create(0.267261266708374, 0.534522533416748, 0.8017838001251221), "a float normal")
+check(vector.angle(w, vector.create(0.7, 0.1, 0.9)), 0.572358296261098, "an angle from float parts")
+check(w * 0.1, vector.create(0.11000000685453415, 0.2200000137090683, 0.33000001311302185), "a scale by a float")
+check(vector.create(1, 2), vector.create(1, 2, 0), "z is 0 when not given")
+check(vector.create("1", "2", "3"), v, "number strings")
 
 local refused: { { any } } = {
 	{ function() return v + 1 end, "attempt to perform arithmetic (add) on vector and number" },
@@ -74,17 +86,24 @@ local refused: { { any } } = {
 	{ function() return v[1] end, "attempt to index vector with number" },
 	{ function() local w = v; w.q = 1 end, "attempt to index vector with 'q'" },
 	{ function() local w = v; w.x = 1 end, "attempt to index vector with 'x'" },
-	{ function() return vector.create(1, 2) end, "missing argument #3 to 'create' (number expected)" },
+	{ function() return vector.create(1) end, "missing argument #2 to 'create' (number expected)" },
 	{ function() return vector.create(1, "y", 3) end, "invalid argument #2 to 'create' (number expected, got string)" },
 	{ function() return vector.magnitude(5) end, "invalid argument #1 to 'magnitude' (vector expected, got number)" },
 	{ function() return vector.dot(v, {}) end, "invalid argument #2 to 'dot' (vector expected, got table)" },
-	{ function() return vector.clamp(v, vector.one, vector.zero) end, "max must be greater than or equal to min" },
+	{ function() return vector.clamp(v, vector.one, vector.zero) end, "max.x must be greater than or equal to min.x" },
+	{ function() return string.format("%s", v) end, "invalid argument #2 to 'format' (string expected, got vector)" },
 	{ function() for _ in v do end end, "attempt to iterate over a vector value" },
+	{ function() return "x" * v end, "attempt to perform arithmetic (mul) on string and vector" },
+	{ function() return {} * v end, "attempt to perform arithmetic (mul) on table and vector" },
+	{ function() return 2 * {} end, "attempt to perform arithmetic (mul) on number and table" },
+	{ function() return 2 ^ v end, "attempt to perform arithmetic (pow) on number and vector" },
 }
 for i, case in refused do
 	local ok, err = pcall(case[1])
 	check(ok, false, `refused {i}`)
 	assert(string.find(err, case[2], 1, true), `refused {i}: {err}`)
+	-- Every one names the script's line.
+	assert(string.find(err, "^[^:]+:%d+: "), `refused {i} has its position: {err}`)
 end
 
 -- The library stays out of reach of changes, and LuaJIT's ffi out of reach altogether.

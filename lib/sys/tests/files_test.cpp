@@ -35,6 +35,19 @@ TEST_F(FilesTest, WriteThenReadBack) {
     EXPECT_FALSE(fs::exists(dir_ / ".a.txt.tmp"));
 }
 
+TEST_F(FilesTest, WriteThroughAGivenTemporaryFile) {
+    fs::create_directories(dir_ / "server");
+    const fs::path target = dir_ / "server" / "main.luau";
+    const fs::path temp = dir_ / ".server-main.luau.tmp";
+    ASSERT_TRUE(write_file_atomic_via(target, temp, "print(1)"));
+    EXPECT_EQ(read_file(target).value(), "print(1)");
+    EXPECT_FALSE(fs::exists(temp));
+    // A failed rename (onto a folder) leaves the target alone and removes the temporary file.
+    fs::create_directories(dir_ / "server" / "folder.luau" / "x");
+    EXPECT_FALSE(write_file_atomic_via(dir_ / "server" / "folder.luau", temp, "x"));
+    EXPECT_FALSE(fs::exists(temp));
+}
+
 TEST_F(FilesTest, ModeIsHonouredEvenOverAStaleTemporaryFile) {
     const fs::path target = dir_ / "cli.toml";
     ASSERT_TRUE(write_file_atomic(dir_ / ".cli.toml.tmp", "stale", 0666));

@@ -3,6 +3,7 @@
 #include "morva/morva-blocks/live/behaviours.h"
 
 #include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/blocks/interact/live/press_handlers.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-blocks/package_kits.h"
@@ -30,6 +31,25 @@ BlockBehaviours make_behaviours() {
         {"vehicles", bind_vehicles},
         {"stock3d", bind_stock3d},
         {"effects", bind_effects},
+        {"free_camera", bind_free_camera},
+        {"2d", bind_kit_2d},
+        {"interact", bind_interact},
+        {"doors", bind_doors},
+        {"presses", bind_presses},
+        {"puzzles", bind_puzzles},
+        {"optics", bind_optics},
+        {"inventory", bind_inventory},
+        {"currency", bind_currency},
+        {"shop", bind_shop},
+        {"dropper", bind_dropper},
+        {"commerce", bind_commerce},
+        {"crafting", bind_crafting},
+        {"loot", bind_loot},
+        {"pickups", bind_pickups},
+        {"save", bind_save},
+        {"places", bind_places},
+        {"plots", bind_plots},
+        {"build", bind_build},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
@@ -81,7 +101,10 @@ std::expected<ResolvedBlocks, dravo::package::Issues> resolve_game_blocks(
     return resolved;
 }
 
-void install_block_world(world::World& world) { world::vehicle::install_vehicle_hooks(world); }
+void install_block_world(world::World& world) {
+    world::vehicle::install_vehicle_hooks(world);
+    install_press_handlers(world);
+}
 
 std::vector<const GenreKit*> package_live_kits(const dravo::package::Package& package) {
     return package_kits(package, package_kit_folders(package), live_kits());

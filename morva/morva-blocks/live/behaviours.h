@@ -26,6 +26,25 @@ void bind_movement(BlockBinder& b);
 void bind_vehicles(BlockBinder& b);
 void bind_stock3d(BlockBinder& b);
 void bind_effects(BlockBinder& b);
+void bind_free_camera(BlockBinder& b);
+void bind_kit_2d(BlockBinder& b);
+void bind_interact(BlockBinder& b);
+void bind_doors(BlockBinder& b);
+void bind_presses(BlockBinder& b);
+void bind_puzzles(BlockBinder& b);
+void bind_optics(BlockBinder& b);
+void bind_inventory(BlockBinder& b);
+void bind_currency(BlockBinder& b);
+void bind_shop(BlockBinder& b);
+void bind_dropper(BlockBinder& b);
+void bind_commerce(BlockBinder& b);
+void bind_crafting(BlockBinder& b);
+void bind_loot(BlockBinder& b);
+void bind_pickups(BlockBinder& b);
+void bind_save(BlockBinder& b);
+void bind_places(BlockBinder& b);
+void bind_plots(BlockBinder& b);
+void bind_build(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
@@ -50,7 +69,7 @@ std::expected<ResolvedBlocks, dravo::package::Issues> resolve_game_blocks(
     std::span<const dravo::package::BlockTable> tables, std::span<const GenreKit* const> kits);
 
 /// What a new world of any side needs besides its block entries: the vehicle operations that
-/// character motion and the builders call.
+/// character motion and the builders call, and the handlers of the press table.
 void install_block_world(world::World& world);
 
 /// The kits of `live_kits()` that a package selects, in kit order.

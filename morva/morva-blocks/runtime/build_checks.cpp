@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -31,70 +32,6 @@ const ValueList* values_of(const world::World& world, ScriptId id, std::string_v
 std::int64_t int_at(const ValueList& values, std::size_t i, std::int64_t otherwise) {
     const std::int64_t* v = i < values.size() ? values[i].as_int() : nullptr;
     return v ? *v : otherwise;
-}
-
-bool in_reach(const world::World& world, ScriptId player, double range, Vec3 centre) {
-    if (world::reach_unlimited(world, player)) return true;
-    auto t = world::transform_of(world, player);
-    if (!t) return false;
-    const double dx = centre.x - t->position.x, dy = centre.y - (t->position.y + 1.5),
-                 dz = centre.z - t->position.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz) <= range;
-}
-
-// The half sides of the world-axis box around a piece of `size` turned by `q`.
-Vec3 enclosing_half(Quat q, Vec3 size) {
-    const Vec3 s{size.x / 2, size.y / 2, size.z / 2};
-    const Vec3 ax = rotation::rotate_vector(q, {1, 0, 0}),
-               ay = rotation::rotate_vector(q, {0, 1, 0}),
-               az = rotation::rotate_vector(q, {0, 0, 1});
-    return {std::abs(ax.x) * s.x + std::abs(ay.x) * s.y + std::abs(az.x) * s.z,
-            std::abs(ax.y) * s.x + std::abs(ay.y) * s.y + std::abs(az.y) * s.z,
-            std::abs(ax.z) * s.x + std::abs(ay.z) * s.y + std::abs(az.z) * s.z};
-}
-
-// The plot's build volume: its origin, rotation and size (m); none without a `Transform`
-// or a `Plot`.
-struct PlotVolume {
-    Vec3 origin;
-    Quat rotation{0, 0, 0, 1};
-    Vec3 size;
-};
-
-std::optional<PlotVolume> plot_volume(const world::World& world, ScriptId plot) {
-    auto t = world::transform_of(world, plot);
-    const ValueList* p = values_of(world, plot, "Plot");
-    if (!t || !p) return std::nullopt;
-    PlotVolume v{t->position, t->rotation, {1, 16, 1}};
-    if (auto r = rotation::rotation_from_quaternion(t->rotation.x, t->rotation.y, t->rotation.z,
-                                                    t->rotation.w)) {
-        v.rotation = *r;
-    }
-    const Vec3* size = p->size() > 1 ? (*p)[1].as_vec3() : nullptr;
-    if (size && size->x > 0 && size->y > 0 && size->z > 0) {
-        v.size = *size;
-    } else if (auto part = world::entity_by_id(world, plot)) {
-        if (const auto* shape = world.store.get<world::Part>(*part)) {
-            v.size = {shape->size.x, 16, shape->size.z};
-        }
-    }
-    return v;
-}
-
-bool fits_plot(const world::World& world, ScriptId plot, const PlaceableShape& placeable,
-               const PiecePose& pose) {
-    auto v = plot_volume(world, plot);
-    if (!v) return false;
-    const Quat inverse = rotation::rotation_inverse(v->rotation);
-    const Vec3 c = rotation::rotate_vector(
-        inverse,
-        {pose.centre.x - v->origin.x, pose.centre.y - v->origin.y, pose.centre.z - v->origin.z});
-    const Vec3 h =
-        enclosing_half(rotation::rotation_compose(inverse, pose.rotation), placeable.size);
-    constexpr float slack = 0.01f;
-    return std::abs(c.x) + h.x <= v->size.x / 2 + slack &&
-           std::abs(c.z) + h.z <= v->size.z / 2 + slack && c.y - h.y >= -slack &&
-           c.y + h.y <= v->size.y + slack;
 }
 
 // What the piece rests on or leans against: the bit of `PlaceableShape::on`; 0 for nothing.
@@ -148,39 +85,7 @@ std::size_t placed_count(const world::World& world) {
 // Whether the base holding the centre already holds the places block's `max_pieces` pieces.
 bool base_piece_cap_reached(const world::World& world, Vec3 centre) {
     if (!world::world_bases(world)) return false;
-    auto base = world::base_at_point(world, centre);
-    if (!base) return false;
-    const auto settings = world::block_settings(world, "places");
-    const std::int64_t* cap = settings.size() > 2 ? settings[2].as_int() : nullptr;
-    const std::int64_t max_pieces = cap ? *cap : 100;
-    auto placed = world::component_by_name(world.registry, "Placed");
-    if (!placed) return max_pieces <= 0;
-    const world::KindIndex kinds[] = {*placed};
-    std::int64_t inside = 0;
-    for (ScriptId id : world::query_ids(world, kinds)) {
-        auto t = world::transform_of(world, id);
-        if (!t) continue;
-        const Vec3 p = t->position;
-        if (p.x >= base->min.x && p.x <= base->max.x && p.y >= base->min.y && p.y <= base->max.y &&
-            p.z >= base->min.z && p.z <= base->max.z) {
-            ++inside;
-        }
-    }
-    return inside >= max_pieces;
-}
-
-std::int64_t item_count(const world::World& world, ScriptId player, std::string_view item) {
-    const ValueList* inventory = values_of(world, player, "Inventory");
-    if (!inventory || inventory->size() < 2) return 0;
-    const ValueList* ids = (*inventory)[0].as_list();
-    const ValueList* counts = (*inventory)[1].as_list();
-    if (!ids || !counts) return 0;
-    std::int64_t total = 0;
-    for (std::size_t i = 0; i < ids->size() && i < counts->size(); ++i) {
-        const std::string* id = (*ids)[i].as_str();
-        if (id && *id == item) total += int_at(*counts, i, 0);
-    }
-    return total;
+    return base_cap_reached(world, centre, "Placed", places_settings(world).max_pieces);
 }
 
 bool can_pay(const world::World& world, ScriptId player, const PlaceableShape& placeable) {
@@ -224,6 +129,75 @@ std::optional<RefusalReason> where_checks(const world::World& world, ScriptId pl
 }
 
 }  // namespace
+
+bool in_reach(const world::World& world, ScriptId player, double range, Vec3 centre) {
+    if (world::reach_unlimited(world, player)) return true;
+    auto t = world::transform_of(world, player);
+    if (!t) return false;
+    const double dx = centre.x - t->position.x, dy = centre.y - (t->position.y + 1.5),
+                 dz = centre.z - t->position.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) <= range;
+}
+
+Vec3 enclosing_half(Quat q, Vec3 size) {
+    const Vec3 s{size.x / 2, size.y / 2, size.z / 2};
+    const Vec3 ax = rotation::rotate_vector(q, {1, 0, 0}),
+               ay = rotation::rotate_vector(q, {0, 1, 0}),
+               az = rotation::rotate_vector(q, {0, 0, 1});
+    return {std::abs(ax.x) * s.x + std::abs(ay.x) * s.y + std::abs(az.x) * s.z,
+            std::abs(ax.y) * s.x + std::abs(ay.y) * s.y + std::abs(az.y) * s.z,
+            std::abs(ax.z) * s.x + std::abs(ay.z) * s.y + std::abs(az.z) * s.z};
+}
+
+std::optional<PlotVolume> plot_volume(const world::World& world, ScriptId plot) {
+    auto t = world::transform_of(world, plot);
+    const ValueList* p = values_of(world, plot, "Plot");
+    if (!t || !p) return std::nullopt;
+    PlotVolume v{t->position, t->rotation, {1, 16, 1}};
+    if (auto r = rotation::rotation_from_quaternion(t->rotation.x, t->rotation.y, t->rotation.z,
+                                                    t->rotation.w)) {
+        v.rotation = *r;
+    }
+    const Vec3* size = p->size() > 1 ? (*p)[1].as_vec3() : nullptr;
+    if (size && size->x > 0 && size->y > 0 && size->z > 0) {
+        v.size = *size;
+    } else if (auto part = world::entity_by_id(world, plot)) {
+        if (const auto* shape = world.store.get<world::Part>(*part)) {
+            v.size = {shape->size.x, 16, shape->size.z};
+        }
+    }
+    return v;
+}
+
+bool fits_plot(const world::World& world, ScriptId plot, const PlaceableShape& placeable,
+               const PiecePose& pose) {
+    auto v = plot_volume(world, plot);
+    if (!v) return false;
+    const Quat inverse = rotation::rotation_inverse(v->rotation);
+    const Vec3 c = rotation::rotate_vector(
+        inverse,
+        {pose.centre.x - v->origin.x, pose.centre.y - v->origin.y, pose.centre.z - v->origin.z});
+    const Vec3 h =
+        enclosing_half(rotation::rotation_compose(inverse, pose.rotation), placeable.size);
+    constexpr float slack = 0.01f;
+    return std::abs(c.x) + h.x <= v->size.x / 2 + slack &&
+           std::abs(c.z) + h.z <= v->size.z / 2 + slack && c.y - h.y >= -slack &&
+           c.y + h.y <= v->size.y + slack;
+}
+
+std::int64_t item_count(const world::World& world, ScriptId player, std::string_view item) {
+    const ValueList* inventory = values_of(world, player, "Inventory");
+    if (!inventory || inventory->size() < 2) return 0;
+    const ValueList* ids = (*inventory)[0].as_list();
+    const ValueList* counts = (*inventory)[1].as_list();
+    if (!ids || !counts) return 0;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < ids->size() && i < counts->size(); ++i) {
+        const std::string* id = (*ids)[i].as_str();
+        if (id && *id == item) total += int_at(*counts, i, 0);
+    }
+    return total;
+}
 
 std::uint8_t verdict_byte(std::optional<RefusalReason> reason) {
     return reason ? static_cast<std::uint8_t>(*reason) : no_refusal;

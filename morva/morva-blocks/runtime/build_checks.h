@@ -45,6 +45,32 @@ struct BuildLimits {
 /// The build block's settings as the checks read them.
 BuildLimits build_limits(const world::World& world);
 
+/// Whether `centre` is within `range` (m) of the player's eye point (its position raised by
+/// 1.5 m), equal counting as within; anywhere for a player a block gives unlimited reach;
+/// never without a `Transform`.
+bool in_reach(const world::World& world, ScriptId player, double range, schema::Vec3 centre);
+
+/// The half sides of the world-axis box around a piece of full size `size` turned by `q`.
+schema::Vec3 enclosing_half(schema::Quat q, schema::Vec3 size);
+
+/// A plot's build volume: its origin (the plot's position), rotation and size (m).
+struct PlotVolume {
+    schema::Vec3 origin;
+    schema::Quat rotation{0, 0, 0, 1};
+    schema::Vec3 size;
+};
+
+/// The plot's volume: the `Plot` size when all its sides are above 0, else the `Part`'s
+/// footprint 16 m high; none without a `Transform` or a `Plot`.
+std::optional<PlotVolume> plot_volume(const world::World& world, ScriptId plot);
+
+/// Whether the piece at `pose` lies inside the plot's volume, with 0.01 m of slack.
+bool fits_plot(const world::World& world, ScriptId plot, const PlaceableShape& placeable,
+               const PiecePose& pose);
+
+/// How many of the item the player's `Inventory` slots hold together; 0 without one.
+std::int64_t item_count(const world::World& world, ScriptId player, std::string_view item);
+
 /// The player's plot: the first `Plot` by ascending id whose owner is the player.
 std::optional<ScriptId> plot_of(const world::World& world, ScriptId player);
 

@@ -118,7 +118,10 @@ std::optional<PlaceableShape> placeable_shape(const world::World& world, std::st
     return std::nullopt;
 }
 
-PiecePose pose_on_surface(const PlaceableShape& p, Vec3 hit, std::uint8_t face, std::uint8_t turn) {
+namespace {
+
+// The rotation and half sides of a piece on `face` turned `turn` steps; its centre unset.
+PiecePose turned_pose(const PlaceableShape& p, std::uint8_t face, std::uint8_t turn) {
     PiecePose pose;
     const std::uint8_t steps = rotate_steps(p.rotate);
     pose.turn = static_cast<std::uint8_t>(turn % steps);
@@ -140,9 +143,26 @@ PiecePose pose_on_surface(const PlaceableShape& p, Vec3 hit, std::uint8_t face, 
     pose.half = {std::abs(ax.x) * s.x + std::abs(ay.x) * s.y + std::abs(az.x) * s.z,
                  std::abs(ax.y) * s.x + std::abs(ay.y) * s.y + std::abs(az.y) * s.z,
                  std::abs(ax.z) * s.x + std::abs(ay.z) * s.y + std::abs(az.z) * s.z};
+    return pose;
+}
+
+// Snaps the centre on the two axes across the face, the piece's lower corner on the grid.
+void snap_across(PiecePose& pose, float grid) {
+    if (!(grid > 0)) return;
+    const std::uint8_t face = pose.face;
+    Vec3& c = pose.centre;
+    const Vec3 h = pose.half;
+    if (face != 1 && face != 2) c.x = snap(c.x, h.x, grid);
+    if (face != 0) c.y = snap(c.y, h.y, grid);
+    if (face != 3 && face != 4) c.z = snap(c.z, h.z, grid);
+}
+
+}  // namespace
+
+PiecePose pose_on_surface(const PlaceableShape& p, Vec3 hit, std::uint8_t face, std::uint8_t turn) {
+    PiecePose pose = turned_pose(p, face, turn);
     Vec3 c = hit;
     const Vec3 h = pose.half;
-    const float g = p.grid;
     switch (face) {
         case 0:
             c.y += h.y;
@@ -160,19 +180,23 @@ PiecePose pose_on_surface(const PlaceableShape& p, Vec3 hit, std::uint8_t face, 
             c.z -= h.z;
             break;
     }
-    if (g > 0) {
-        if (face != 1 && face != 2) c.x = snap(c.x, h.x, g);
-        if (face != 0) c.y = snap(c.y, h.y, g);
-        if (face != 3 && face != 4) c.z = snap(c.z, h.z, g);
-    }
     pose.centre = c;
+    snap_across(pose, p.grid);
     return pose;
 }
 
-std::optional<BuildPlacement> build_ghost_for(const world::World& world, ScriptId player,
-                                              std::uint8_t turn) {
-    auto p = held_shape(world, player);
-    if (!p) return std::nullopt;
+std::optional<PiecePose> pose_of_request(const PlaceableShape& p,
+                                         std::array<std::int32_t, 3> centre_mm, std::uint8_t face,
+                                         std::uint8_t turn) {
+    if (face > 4) return std::nullopt;
+    PiecePose pose = turned_pose(p, face, turn);
+    pose.centre = {centre_mm[0] / 1000.0f, centre_mm[1] / 1000.0f, centre_mm[2] / 1000.0f};
+    snap_across(pose, p.grid);
+    return pose;
+}
+
+std::optional<PiecePose> ghost_pose(const world::World& world, ScriptId player,
+                                    const PlaceableShape& p, std::uint8_t turn) {
     auto aim = world::player_aim_ray(world, player);
     if (!aim) return std::nullopt;
     auto settings = world::block_settings(world, "build");
@@ -183,9 +207,17 @@ std::optional<BuildPlacement> build_ghost_for(const world::World& world, ScriptI
     auto n = unit(hit->normal);
     auto face = n ? face_of(*n) : std::nullopt;
     if (!face) return std::nullopt;
-    const PiecePose pose = pose_on_surface(*p, hit->position, *face, turn);
-    BuildPlacement out = placement_of(*p, pose);
-    out.verdict = verdict_byte(place_verdict(world, player, *p, pose));
+    return pose_on_surface(p, hit->position, *face, turn);
+}
+
+std::optional<BuildPlacement> build_ghost_for(const world::World& world, ScriptId player,
+                                              std::uint8_t turn) {
+    auto p = held_shape(world, player);
+    if (!p) return std::nullopt;
+    auto pose = ghost_pose(world, player, *p, turn);
+    if (!pose) return std::nullopt;
+    BuildPlacement out = placement_of(*p, *pose);
+    out.verdict = verdict_byte(place_verdict(world, player, *p, *pose));
     return out;
 }
 

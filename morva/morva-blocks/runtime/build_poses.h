@@ -66,6 +66,17 @@ std::optional<PlaceableShape> placeable_shape(const world::World& world, std::st
 PiecePose pose_on_surface(const PlaceableShape& placeable, schema::Vec3 hit, std::uint8_t face,
                           std::uint8_t turn);
 
+/// The pose a build request names: its centre (mm) snapped on the two axes across the face,
+/// without a push; none for a face above 4.
+std::optional<PiecePose> pose_of_request(const PlaceableShape& placeable,
+                                         std::array<std::int32_t, 3> centre_mm, std::uint8_t face,
+                                         std::uint8_t turn);
+
+/// Where the player's aim meets a top or a wall within the build range + 4 m (players and the
+/// player left out), the piece resting there; none without an aim, a hit or a usable face.
+std::optional<PiecePose> ghost_pose(const world::World& world, ScriptId player,
+                                    const PlaceableShape& placeable, std::uint8_t turn);
+
 /// The placement of the held piece where the player's aim meets a top or a wall within the
 /// build range + 4 m, with the verdict of placing it there; none without a held piece or such
 /// a surface.

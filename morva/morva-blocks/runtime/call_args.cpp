@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -28,10 +30,38 @@ std::expected<ScriptId, std::string> arg_player(const world::World& world,
     return *entity->id;
 }
 
+std::optional<std::int64_t> int_answer(const BlockCallResult& answer) {
+    if (!answer || !*answer) return std::nullopt;
+    const std::int64_t* n = (*answer)->as_int();
+    return n ? std::optional(*n) : std::nullopt;
+}
+
+double world_seconds(const world::World& world) {
+    return static_cast<double>(world.tick) / std::max<std::uint32_t>(world.tick_hz, 1);
+}
+
+std::string humanize_id(std::string_view id) {
+    std::string label(id);
+    std::replace(label.begin(), label.end(), '_', ' ');
+    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = char(label[0] - 'a' + 'A');
+    return label;
+}
+
 std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name) {
     auto kind = world::component_by_name(world.registry, name);
     if (!kind) return std::nullopt;
     return static_cast<std::uint16_t>(*kind);
+}
+
+bool has_named_component(const world::World& world, ScriptId entity, std::string_view name) {
+    const auto kind = world::component_by_name(world.registry, name);
+    return kind && world::has_component(world, entity, *kind);
+}
+
+std::vector<ScriptId> named_component_holders(const world::World& world, std::string_view name) {
+    const auto kind = world::component_by_name(world.registry, name);
+    if (!kind) return {};
+    return world::query_ids(world, std::span(&*kind, 1));
 }
 
 std::array<float, 3> turn_by_transform(std::span<const Value> transform,

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "morva/morva-world/world.h"
 
@@ -23,8 +24,24 @@ std::expected<ScriptId, std::string> arg_player(const world::World& world,
                                                 std::span<const Value> arguments,
                                                 std::size_t index);
 
+/// The integer a block call answered; none for an error, no answer or another kind.
+std::optional<std::int64_t> int_answer(const BlockCallResult& answer);
+
+/// The world time (s): the tick divided by the tick rate.
+double world_seconds(const world::World& world);
+
+/// A display label made from an id: underscores become spaces and a lower-case first letter
+/// is put in upper case ("stone_wall" gives "Stone wall").
+std::string humanize_id(std::string_view id);
+
 /// The registry's component kind of exactly that name, if any.
 std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name);
+
+/// Whether the kind of that name exists and the entity holds it.
+bool has_named_component(const world::World& world, ScriptId entity, std::string_view name);
+
+/// The ids of the entities holding the kind of that name, ascending; empty without the kind.
+std::vector<ScriptId> named_component_holders(const world::World& world, std::string_view name);
 
 /// The offset (m) turned by the orientation a `Transform`'s values hold: its rotation when the
 /// third value is a usable rotation, else a turn by its yaw (radians) about the vertical axis.

@@ -5,6 +5,9 @@
 
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
@@ -53,6 +56,24 @@ std::vector<LootEntry> loot_entries_of(std::span<const ValueList> rows, std::str
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+TraderRecord trader_of(const world::World& world, ScriptId player) {
+    TraderRecord record;
+    const auto kind = world::component_by_name(world.registry, "Trader");
+    const ValueList* trader = kind ? world::component_values(world, player, *kind) : nullptr;
+    if (!trader) return record;
+    record.minutes = int_of(item_at(*trader, 0), 0);
+    record.credit_coins = int_of(item_at(*trader, 1), 0);
+    return record;
+}
+
+bool set_trader(world::World& world, ScriptId player, TraderRecord record) {
+    const auto kind = world::component_by_name(world.registry, "Trader");
+    if (!kind) return false;
+    const ValueList values = {Value::integer(std::max<std::int64_t>(record.minutes, 0)),
+                              Value::integer(std::max<std::int64_t>(record.credit_coins, 0))};
+    return world::apply_world_op(world, world::op::SetComponent{player, *kind, values}).has_value();
 }
 
 }  // namespace morva::blocks

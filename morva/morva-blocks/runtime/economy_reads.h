@@ -1,6 +1,7 @@
 #pragma once
-// Reads and small operations of the economy blocks: a loot drop laid out as pickups, and a
-// loot table's entries.
+// Reads and small operations of the economy blocks: a loot drop laid out as pickups, a loot
+// table's entries, and a player's trading record (`Trader`), which the currency block's
+// transfers and the trading block both keep.
 
 #include <array>
 #include <cstdint>
@@ -38,5 +39,19 @@ struct LootEntry {
 /// The entries of the `[[loot_entries]]` rows of that table, in row order; weights and counts
 /// are at least 1 and `max` at least `min`.
 std::vector<LootEntry> loot_entries_of(std::span<const ValueList> rows, std::string_view table);
+
+/// A player's `Trader`: minutes played and the coins held that were bought with credits.
+struct TraderRecord {
+    std::int64_t minutes = 0;
+    std::int64_t credit_coins = 0;
+    bool operator==(const TraderRecord&) const = default;
+};
+
+/// The player's `Trader`, a missing or non-integer field reading 0; zeros without one.
+TraderRecord trader_of(const world::World& world, ScriptId player);
+
+/// Writes the player's `Trader` whole, each value raised to at least 0; false when the world has
+/// no `Trader` kind or the write was refused.
+bool set_trader(world::World& world, ScriptId player, TraderRecord record);
 
 }  // namespace morva::blocks

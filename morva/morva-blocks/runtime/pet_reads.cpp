@@ -21,14 +21,6 @@ const Value* list_item(std::span<const Value> values, std::size_t field, std::si
     return items ? item_at(*items, at) : nullptr;
 }
 
-// A label made from an id: "_" becomes a space and the first letter is upper-cased.
-std::string label_of_id(std::string_view id) {
-    std::string label(id);
-    std::replace(label.begin(), label.end(), '_', ' ');
-    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = char(label[0] - 'a' + 'A');
-    return label;
-}
-
 }  // namespace
 
 std::optional<HatchReveal> hatch_reveal_for(const world::World& world, ScriptId player) {
@@ -55,7 +47,7 @@ std::optional<HatchReveal> hatch_reveal_for(const world::World& world, ScriptId 
     reveal.pet = last;
     reveal.kind = pet_kind;
     reveal.name = text_of(item_at(*row, 1));
-    if (reveal.name.empty()) reveal.name = label_of_id(pet_kind);
+    if (reveal.name.empty()) reveal.name = humanize_id(pet_kind);
     reveal.icon = text_of(item_at(*row, 3));
     if (reveal.icon.empty()) {
         const std::string_view model = text_of(item_at(*row, 2));

@@ -1,5 +1,8 @@
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 
+#include "lib/base/number_text.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -11,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/base/number_text.h"
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
@@ -18,6 +22,8 @@
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-blocks/runtime/puzzle_check.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/players.h"
@@ -302,6 +308,11 @@ void check_lobby(const World& world, const BlockConfig& lobby, Findings& out) {
 
 std::expected<Issues, Issues> check_scene_blocks(const World& world) {
     Findings out;
+    if (find_config(world.blocks, "puzzles")) {
+        auto [problems, warnings] = build_puzzle_graph(world);
+        out.errors = std::move(problems);
+        out.warnings = std::move(warnings);
+    }
     if (const BlockConfig* tutorial = find_config(world.blocks, "tutorial"))
         check_tutorial_steps(world, *tutorial, out);
     if (const BlockConfig* pets = find_config(world.blocks, "pets"))

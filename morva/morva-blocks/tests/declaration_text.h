@@ -153,7 +153,7 @@ inline std::string declaration_text(const BlockDescriptor& b) {
     for (const BlockFunction& fn : b.functions) {
         out += fmt::format("  function {} -> {} native {}\n", fn.name,
                            fn.returns ? type_text(*fn.returns) : "nothing",
-                           detail::bound(bool(fn.native)));
+                           detail::bound(fn.native || fn.view));
         detail::params_text(out, fn.params, "    ");
     }
     for (const BlockSystem& s : b.systems) {

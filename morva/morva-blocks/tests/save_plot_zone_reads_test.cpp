@@ -66,14 +66,15 @@ TEST(SavePlotZoneReads, SavedEntities) {
         {{{"Mark", {}}}, std::nullopt, 9},
     };
     EXPECT_EQ(got.entities, want);
-    EXPECT_EQ(got.left_out, 0u);
+    EXPECT_TRUE(got.left_out.empty());
 
-    // 2100 entities besides two joined players: 2048 saved, 52 counted as left out.
+    // 2100 entities besides two joined players: 2048 saved, the 52 highest ids left out.
     std::vector<ScriptId> many;
     for (ScriptId id = 2102; id > 0; --id) many.push_back(id);
     const SavedEntities full = saved_entities(many, kinds, lookups);
     ASSERT_EQ(full.entities.size(), max_saved_entities);
-    EXPECT_EQ(full.left_out, 52u);
+    ASSERT_EQ(full.left_out.size(), 52u);
+    EXPECT_EQ(full.left_out.front(), 2050u);
     EXPECT_EQ(full.entities.front().id, 1u);
     for (const SavedEntity& e : full.entities) EXPECT_FALSE(players.contains(e.id)) << e.id;
 }

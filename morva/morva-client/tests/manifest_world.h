@@ -1,5 +1,6 @@
 #pragma once
-// A mirror world at 30 Hz with real physics, built from a manifest text's blocks and tables.
+// A mirror world at 30 Hz with real physics, built from a manifest text's blocks and tables and
+// installed as a client session installs it.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ inline world::World mirror_world_from(const char* manifest_text) {
                                  physics::new_physics_world());
     EXPECT_TRUE(made);
     world::insert_actions(*made, manifest->actions);
+    blocks::install_block_world(*made);
     return std::move(*made);
 }
 

@@ -70,11 +70,6 @@ std::optional<ValueList> player_sprite_2d(const World& world, std::string_view t
     return values;
 }
 
-bool free_camera_bodiless(const World& world, ScriptId player) {
-    auto kind = component_by_name(world.registry, "FreeCamera");
-    return kind && has_component(world, player, *kind);
-}
-
 bool characters_pass_in_side_view(const World& world) {
     return world_view(world) == dravo::package::ViewKind::TwoDSide;
 }
@@ -84,15 +79,6 @@ void camera_mode_default_flat(const World& world, std::span<const Value>, Camera
         c.mode == CameraModeSetting::third_person) {
         c.mode = CameraModeSetting::flat;
     }
-}
-
-void add_kit_world_hooks(std::string_view kit, blocks::KitHooks& hooks) {
-    if (kit != "2d") return;
-    if (!hooks.player_sprite) hooks.player_sprite = player_sprite_2d;
-    if (!hooks.player_bodiless) hooks.player_bodiless = free_camera_bodiless;
-    if (!hooks.characters_pass) hooks.characters_pass = characters_pass_in_side_view;
-    if (!hooks.camera_hook) hooks.camera_hook = camera_mode_default_flat;
-    if (!hooks.view_hook) hooks.view_hook = blocks::KitViewHook{6, 0, free_camera_bodiless};
 }
 
 BlockCallResult set_character(World& world, ValueList args) {

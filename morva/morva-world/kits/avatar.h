@@ -1,7 +1,6 @@
 #pragma once
 // Players drawn as character sprites in a 2D game: the 2D kit's world hooks (a player's sprite
-// from a character text, players with a free camera have no body, characters passing each
-// other in the side view, the flat camera) and the avatar block's setCharacter call.
+// from a character text, characters passing each other in the side view, the flat camera) and the avatar block's setCharacter call.
 
 #include <optional>
 #include <span>
@@ -19,19 +18,12 @@ namespace morva::world {
 /// the `Sprite` kind is not registered.
 std::optional<ValueList> player_sprite_2d(const World& world, std::string_view character);
 
-/// Whether the player holds a `FreeCamera` (false when that kind is not registered).
-bool free_camera_bodiless(const World& world, ScriptId player);
-
 /// Whether characters pass through each other: in the 2d-side view.
 bool characters_pass_in_side_view(const World& world);
 
 /// The 2D kit's camera hook: a 2D game's third_person camera mode (also an unset one) is flat.
 void camera_mode_default_flat(const World& world, std::span<const Value> settings,
                               CameraSettings& camera);
-
-/// Fills the world hooks of the built-in kit named `kit` ("2d": `player_sprite`,
-/// `player_bodiless`, `characters_pass` and the camera hook); other kits are left as they are.
-void add_kit_world_hooks(std::string_view kit, blocks::KitHooks& hooks);
 
 /// `avatar.setCharacter(player, character)`: the player's `Sprite` from the kit's
 /// `player_sprite` hook.

@@ -3,16 +3,21 @@
 #include <functional>
 
 #include "morva/morva-blocks/package_kits.h"
-#include "morva/morva-world/kits/avatar.h"
 
 namespace morva::world {
 
 std::optional<std::string> install_kit_slots(World& world, std::vector<KitEntry> kits) {
     if (auto conflict = blocks::kit_slot_conflict(kits)) return conflict;
-    for (KitEntry& kit : kits) add_kit_world_hooks(kit.first, kit.second);
     world.kits = std::move(kits);
     return std::nullopt;
 }
+
+KitValues& kit_values(World& world) {
+    if (!world.store.resource<KitValues>()) world.store.insert_resource(KitValues{});
+    return *world.store.resource_mut<KitValues>();
+}
+
+const KitValues* kit_values(const World& world) { return world.store.resource<KitValues>(); }
 
 bool has_kit(const World& world, std::string_view name) {
     for (const KitEntry& kit : world.kits) {

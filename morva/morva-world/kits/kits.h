@@ -2,6 +2,7 @@
 // The genre kits installed in a world: the exclusive-slot check that stores them, and the
 // queries other code asks of the installed list. Kits are asked in installation order.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,17 @@ namespace morva::world {
 
 using blocks::KitEntry;
 using blocks::KitPlace;
+
+/// What the installed kits keep in a world, by key (the 2d kit's "background"): a world
+/// resource, made on first use.
+struct KitValues {
+    std::map<std::string, ValueList, std::less<>> values;
+};
+
+/// The kit values of the world, made on first use.
+KitValues& kit_values(World& world);
+/// The kit values of the world; null when no kit stored any.
+const KitValues* kit_values(const World& world);
 
 /// Stores the kits, replacing the earlier list, unless two fill one slot: then the world keeps
 /// its kits and the result is "kits {} and {} both fill the {} slot".

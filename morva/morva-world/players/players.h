@@ -40,6 +40,10 @@ struct PlayerRecord {
     std::string name;
     /// Platform account ids of the player's friends.
     std::vector<std::uint64_t> friends;
+    /// The two numbers of the player's join ticket: the first for every player, the second for
+    /// account holders only.
+    std::optional<std::uint64_t> user_id;
+    std::optional<std::uint64_t> extra_id;
     /// Ticks of the taps accepted during the last second (at most 10).
     std::deque<std::uint32_t> tap_times;
     /// 1 while the connection is gone and the seat is held.

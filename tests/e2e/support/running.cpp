@@ -62,6 +62,8 @@ bool Running::wait_for(const std::string& stream, const std::string& text,
     return true;
 }
 
+void Running::signal(int signal) { ::kill(pid_, signal); }
+
 int Running::stop(int signal, std::chrono::seconds limit) {
     ::kill(pid_, signal);
     return wait(limit);

@@ -26,6 +26,8 @@ class Running {
     /// Reads until standard error holds `text` or the time is up.
     bool wait_for_err(const std::string& text,
                       std::chrono::seconds limit = std::chrono::seconds(60));
+    /// Sends `signal` and returns at once.
+    void signal(int signal);
     /// Sends `signal` and waits for the end; the exit status or 128 + signal, -1 past `limit`.
     int stop(int signal, std::chrono::seconds limit = std::chrono::seconds(60));
     /// Waits for the process to end by itself; as `stop`.

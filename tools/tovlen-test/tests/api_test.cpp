@@ -122,8 +122,16 @@ TEST(TestApi, ClientsCommandsAndScreenshots) {
             {"agent without a form", "test.client('alice'):agent({cancel = false})",
              "agent: expected {say = " + ellipsis + "}, {new_game = " + ellipsis +
                  "}, {approve = {" + ellipsis + "}} or {cancel = true}"},
-            {"edit refuses every op in this build", "test.client('alice'):edit({op = 'spawn'})",
-             "edit: not an op: studio edits are not part of this build"},
+            {"edit of a table that is no op", "test.client('alice'):edit({op = 'spawn'})",
+             "edit: not an op: unknown variant `spawn`, expected one of `add_entity`, "
+             "`remove_entity`, `set_field`, `add_component`, `remove_component`, `rename`, "
+             "`set_folder`, `set_block_setting`, `pin_block`, `unpin_block`, `set_script`, "
+             "`set_manifest`, `set_tables`, `set_map` at line 1 column 13"},
+            {"edit of an op with a stray member",
+             "test.client('alice'):edit({op = 'remove_entity', id = 'door', x = 1})",
+             "edit: not an op: unknown field `x`, expected `id`"},
+            {"an edit the client applies",
+             "test.client('alice'):edit({op = 'remove_entity', id = 'door'})", std::nullopt},
             {"edit with mixed keys", "test.client('alice'):edit({1, 2, x = 3})",
              "edit: table keys must be strings"},
             {"edit with NaN", "test.client('alice'):edit({v = 0/0})",
@@ -137,6 +145,28 @@ TEST(TestApi, ClientsCommandsAndScreenshots) {
              "local t = {} for i = 1, 200 do t = {t} end test.client('alice'):edit(t)",
              "edit: tables nested deeper than 100 levels can't be part of an op"},
         });
+}
+
+// The client receives an op in its canonical text: members in kind order, numbers as floats.
+TEST(TestApi, EditsTravelInTheirCanonicalForm) {
+    Arena arena;
+    arena.add_client("alice", [](const dravo::testctl::ClientOrder& order) {
+        namespace st = dravo::testctl::state;
+        const auto& command = std::get<dravo::testctl::order::Command>(order).command;
+        if (const auto* edit = std::get_if<dravo::testctl::cmd::Edit>(&command)) {
+            return std::vector<dravo::testctl::RequestState>{st::Started{},
+                                                             st::Failed{edit->op_json}};
+        }
+        return std::vector<dravo::testctl::RequestState>{st::Started{}, st::Done{}};
+    });
+    run_table(arena,
+              {
+                  {"a field edit",
+                   "test.client('alice'):edit({value = 5, field = 'yaw', component = 'Transform', "
+                   "id = 'door', op = 'set_field'})",
+                   "edit: {\"op\":\"set_field\",\"id\":\"door\",\"component\":\"Transform\","
+                   "\"field\":\"yaw\",\"value\":5.0}"},
+              });
 }
 
 TEST(TestApi, EventExpectationsAndTheirRecord) {

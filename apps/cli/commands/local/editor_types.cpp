@@ -30,7 +30,7 @@ std::string component_table_type(const ComponentTypes& kind) {
         std::string type = morva::schema::field_type_name(field.type);
         const auto* variants = field.type.as_enum();
         if (variants != nullptr && variants->variants.size() >= 2) type = "(" + type + ")";
-        members.push_back(field.name + ": " + type);
+        members.push_back(dravo::script::type_key(field.name) + ": " + type);
     }
     return dravo::script::format_table_type(members);
 }
@@ -81,7 +81,7 @@ std::expected<void, Issues> clean_blocks_folder(const fs::path& blocks,
     return {};
 }
 
-/// The names the fixed declaration text already gives a type or class: a component kind of the
+/// The names the fixed declaration text already gives a type or extern type: a component kind of the
 /// same name would declare it a second time, which the editors' language server refuses.
 std::vector<std::string_view> fixed_type_names(std::string_view text) {
     std::vector<std::string_view> names;
@@ -93,8 +93,8 @@ std::vector<std::string_view> fixed_type_names(std::string_view text) {
         if (line.starts_with("export ")) line.remove_prefix(7);
         if (line.starts_with("type ")) {
             line.remove_prefix(5);
-        } else if (line.starts_with("declare class ")) {
-            line.remove_prefix(14);
+        } else if (line.starts_with("declare extern type ")) {
+            line.remove_prefix(20);
         } else {
             continue;
         }

@@ -1,7 +1,12 @@
 #include "apps/cli/commands/platform/login_store.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "apps/cli/commands/platform/toml_reader.h"
@@ -39,6 +44,40 @@ base::Result<LoginStore> decode_login_store(std::string_view text) {
     return LoginStore{std::move(*platform), std::move(*token)};
 }
 
+/// Writes `text` into the file at `path` itself, through a symbolic link to its target and
+/// into the one file that every hard link names, so that dotfile managers keep working. A new
+/// file is readable by its owner only, and an existing one loses any access by others: it
+/// holds the token. A pipe, device or socket is refused before anything is written.
+base::Result<void> write_in_place(const fs::path& path, std::string_view text) {
+    // Non-blocking: opening a pipe for writing would otherwise wait for a reader.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, k_owner_only);
+    if (fd < 0) {
+        if (errno == ENXIO) return base::fail("not a regular file");
+        return base::fail(base::Error(std::strerror(errno)));
+    }
+    const auto system_error = [fd] {
+        const int error = errno;
+        ::close(fd);
+        return base::fail(base::Error(std::strerror(error)));
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return system_error();
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return base::fail("not a regular file");
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, info.st_mode & 0700) != 0) return system_error();
+    if (::ftruncate(fd, 0) != 0) return system_error();
+    if (auto written = sys::write_all(fd, text); !written) {
+        ::close(fd);
+        return base::fail(std::move(written.error()));
+    }
+    if (::fsync(fd) != 0) return system_error();
+    if (::close(fd) != 0) return base::fail(base::Error(std::strerror(errno)));
+    return {};
+}
+
 }  // namespace
 
 base::Result<fs::path> login_store_path(const std::optional<fs::path>& config) {
@@ -67,14 +106,10 @@ base::Result<fs::path> save_login_store(const std::optional<fs::path>& config,
         fs::create_directories(path->parent_path(), error);
         if (error) return base::fail(base::Error(error.message()));
     }
-    // The token is a secret: the file is replaced whole and readable by its owner only.
-    auto written = sys::write_file_atomic(*path, login_store_text(store), k_owner_only);
+    auto written = write_in_place(*path, login_store_text(store));
     if (!written) {
-        // Only the system's own text follows the path; the temporary file's name means nothing
-        // to the user.
-        const base::Error& error = written.error();
-        base::Error system(error.causes().empty() ? error.message() : error.causes().back());
-        return base::fail(std::move(system).context(fmt::format("writing {}", path->string())));
+        return base::fail(
+            std::move(written.error()).context(fmt::format("writing {}", path->string())));
     }
     return *path;
 }

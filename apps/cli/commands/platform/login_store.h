@@ -25,7 +25,8 @@ base::Result<std::filesystem::path> login_store_path(
 /// Reads the store; "not signed in; run `tovlen-cli login` first" when the file can't be read.
 base::Result<LoginStore> load_login_store(const std::optional<std::filesystem::path>& config);
 
-/// Writes the store (readable by its owner only, replaced atomically); returns the file's path.
+/// Writes the store into its file in place (through links; a new file readable by its owner
+/// only; pipes and devices refused); returns the file's path.
 base::Result<std::filesystem::path> save_login_store(
     const std::optional<std::filesystem::path>& config, const LoginStore& store);
 

@@ -28,7 +28,12 @@ http::Response accept_diagnostic(const PreviewSite& site, const http::Request& r
 http::Response serve_web_file(const PreviewSite& site, std::string_view path) {
     const auto type = web_file_type(path);
     if (!type) return http::Response::empty(http::status::not_found);
-    auto bytes = sys::read_file(site.web_folder / std::filesystem::path(path), max_web_file);
+    const std::filesystem::path file = site.web_folder / std::filesystem::path(path);
+    // A link in the web folder may point anywhere: what lies outside it is never served.
+    if (!stays_in_folder(site.web_folder, file)) {
+        return http::Response::empty(http::status::not_found);
+    }
+    auto bytes = sys::read_file(file, max_web_file);
     if (!bytes) return http::Response::empty(http::status::not_found);
     return http::Response::with_body(std::string(*type), std::move(*bytes));
 }

@@ -1,5 +1,7 @@
 #include "apps/cli/commands/preview/web_files.h"
 
+#include <system_error>
+
 namespace cli {
 
 std::filesystem::path web_folder_in(const std::filesystem::path& executable_dir) {
@@ -31,6 +33,16 @@ std::optional<std::string_view> web_file_type(std::string_view path) {
         return "application/octet-stream";
     }
     return std::nullopt;
+}
+
+bool stays_in_folder(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    std::error_code error;
+    const auto root = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    const auto target = std::filesystem::canonical(file, error);
+    if (error) return false;
+    const auto inside = target.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != "..";
 }
 
 }  // namespace cli

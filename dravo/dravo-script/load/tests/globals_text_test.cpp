@@ -40,7 +40,7 @@ std::string registered_members(bool client) {
     testing::EvalFixture fixture(testing::deterministic_config(), client);
     return fixture.eval(
         "local skip = { math = true, string = true, table = true, coroutine = true, utf8 = true,\n"
-        "  bit32 = true, os = true, buffer = true, debug = true, vector = true }\n"
+        "  bit32 = true, os = true, buffer = true, debug = true, vector = true, integer = true }\n"
         "local out = {}\n"
         "for name, value in G do\n"
         "  if type(value) == 'table' and not skip[name] and not rawequal(value, G) then\n"

@@ -18,6 +18,16 @@ TEST(BlockTypeName, SplitsAtUnderscoresAndDropsEmptyPieces) {
     }
 }
 
+TEST(TypeKey, ReservedWordsAreQuotedKeysAndUnnamedParameters) {
+    EXPECT_EQ(type_key("until"), "[\"until\"]");
+    EXPECT_EQ(type_key("end"), "[\"end\"]");
+    EXPECT_EQ(type_key("type"), "type");
+    EXPECT_EQ(type_key("speed"), "speed");
+    const morva::blocks::ParamDecl params[] = {{FieldType::number(0, 1), "until"},
+                                               {FieldType::boolean(), "on"}};
+    EXPECT_EQ(format_params(params), "number, on: boolean");
+}
+
 TEST(FormatTableType, OneMemberALine) {
     const std::vector<std::string> members = {"a: number", "b: () -> ()"};
     EXPECT_EQ(format_table_type(members), "{\n    a: number,\n    b: () -> (),\n}");

@@ -129,9 +129,14 @@ TEST(Revert, ToASessionCheckpointReplacesTheFolderAndTheGame) {
     EXPECT_EQ(player.close_reason(), "reloading");
     for (auto* editor : {&hosted.alice, &hosted.bob}) {
         const auto answers = studio_answers(editor->take());
-        ASSERT_EQ(answers.size(), 2u);
-        EXPECT_EQ(answers[0], net::StudioAnswer{answer::Reverted{saved.digest}});
-        const auto& rows = std::get<answer::Checkpoints>(answers[1]).rows;
+        ASSERT_EQ(answers.size(), 3u);
+        // The studio takes the restored folder whole.
+        const auto& granted = std::get<answer::Granted>(answers[0]);
+        EXPECT_NE(granted.doc.find("\"server/main.luau\":\"local a = 1\\n\""), std::string::npos)
+            << granted.doc;
+        EXPECT_EQ(granted.doc.find("extra"), std::string::npos);
+        EXPECT_EQ(answers[1], net::StudioAnswer{answer::Reverted{saved.digest}});
+        const auto& rows = std::get<answer::Checkpoints>(answers[2]).rows;
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].label, "Before going back");
         EXPECT_EQ(rows[1].label, "Before \u201ctry\u201d");
@@ -238,8 +243,9 @@ TEST(Revert, APlatformCheckpointIsFetchedAndChecked) {
     hosted.room.checkpoints.revert.reset();
 
     answers = revert(stored.digest);
-    ASSERT_FALSE(answers.empty());
-    EXPECT_EQ(answers.front(), net::StudioAnswer{answer::Reverted{stored.digest}});
+    ASSERT_GE(answers.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<answer::Granted>(answers[0]));
+    EXPECT_EQ(answers[1], net::StudioAnswer{answer::Reverted{stored.digest}});
     EXPECT_EQ(read_text(hosted.folder.path() / "server/main.luau"), "local v = 1\n");
     // The platform's checkpoint is fetched again next time rather than held.
     EXPECT_FALSE(hosted.room.checkpoints.bytes.contains(stored.digest));

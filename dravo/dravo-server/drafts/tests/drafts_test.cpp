@@ -226,7 +226,9 @@ TEST(DraftsOnExit, SavedUnchangedAndFailed) {
     }
     {
         HostedRoom hosted;
-        write_file(hosted.folder.path() / "scene.json", "{");
+        // The studio's save writes the scene from its document, but leaves an unchanged
+        // manifest alone: a broken one keeps the game from loading.
+        write_file(hosted.folder.path() / "tovlen.toml", "name = ");
         auto [saved, lines] = exit_save(hosted, 20s);
         EXPECT_FALSE(saved);
         EXPECT_EQ(lines, "not saving the last draft: the game doesn't load\n");
@@ -267,7 +269,7 @@ TEST(DraftsOnExit, TheClosedEventsStopReportsWhatItDidNotKeep) {
     EXPECT_EQ(closed_events_stop(hosted).second,
               "the last checkpoints weren't kept: the client connections closed\n");
     // A game that no longer loads cannot be compared: its draft counts as not kept.
-    write_file(hosted.folder.path() / "scene.json", "{");
+    write_file(hosted.folder.path() / "tovlen.toml", "name = ");
     EXPECT_TRUE(closed_events_stop(hosted).second.starts_with(
         "the last draft wasn't saved: the client connections closed\n"));
 }

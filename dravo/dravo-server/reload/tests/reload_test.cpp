@@ -10,6 +10,7 @@
 
 #include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
+#include "morva/morva-blocks/blocks/commerce/live/commerce_flows.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -223,7 +224,7 @@ TEST(ReloadGame, PlayingEditorsComeBackWhereTheyStoodUnlessReset) {
         Room room = make_room(folder);
         auto editor = connect_client(room, true);
         auto other = connect_client(room, true);
-        room.studio = StudioSession{{editor.reg.conn}};
+        room.studio = StudioSession{.editors = {editor.reg.conn}};
         const auto kind = morva::world::component_by_name(room.host.world.registry, "Transform");
         ASSERT_TRUE(kind);
         const std::uint32_t entity = room.sessions.at(editor.reg.conn).player->entity;
@@ -253,6 +254,23 @@ TEST(ReloadGame, PlayingEditorsComeBackWhereTheyStoodUnlessReset) {
         ASSERT_TRUE(position);
         EXPECT_EQ(position->x == 5 && position->y == 2 && position->z == 7, !reset);
     }
+}
+
+// A receipt honoured before a rebuild of the world is not honoured again after it.
+TEST(ReloadGame, HonouredReceiptsOutliveTheRebuild) {
+    GameFolder folder;
+    std::ofstream(folder.path() / "tovlen.toml", std::ios::app)
+        << "[blocks.commerce]\nversion = \"1\"\n[blocks.commerce.settings]\n"
+           "products = [\"gems\"]\nprices = [5]\n";
+    Room room = make_room(folder);
+    auto buyer = connect_client(room, true);
+    const std::uint32_t before = room.sessions.at(buyer.reg.conn).player->entity;
+    ASSERT_TRUE(morva::blocks::complete_purchase(room.host.world, before, "gems", "r1"));
+    reload_game(room, room.host.package, false);
+    auto again = connect_client(room, true);
+    const std::uint32_t after = room.sessions.at(again.reg.conn).player->entity;
+    EXPECT_FALSE(morva::blocks::complete_purchase(room.host.world, after, "gems", "r1"));
+    EXPECT_TRUE(morva::blocks::complete_purchase(room.host.world, after, "gems", "r2"));
 }
 
 TEST(LiveScriptErrors, ChangedScriptPaths) {

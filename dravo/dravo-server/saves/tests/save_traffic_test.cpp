@@ -41,7 +41,8 @@ struct SavingRoom {
         blocks.snapshot_player_save = [](auto&, morva::world::ScriptId) {
             return std::optional<game::PlayerSave>();
         };
-        blocks.snapshot_world_save = [](auto&) { return std::optional<game::WorldSave>(); };
+        blocks.snapshot_world_save = [](auto&) { return std::optional(game::WorldSave{}); };
+        blocks.take_save_notices = [this](auto&) { return std::exchange(notices, {}); };
     }
 
     void answer(morva::world::PlayerKey player, game::SaveKey key,
@@ -63,6 +64,7 @@ struct SavingRoom {
     TickRoom f{"saving"};
     std::vector<std::string> calls;
     std::vector<std::pair<morva::world::PlayerKey, game::PlayerSave>> leaving;
+    std::vector<std::string> notices;
 };
 
 TEST(TickSaves, FetchedSavesLoadOnlyForTheSameIdentity) {
@@ -137,63 +139,42 @@ TEST(TickSaves, AutosaveByThePeriodAndErrorLinesFirst) {
     EXPECT_TRUE(err.ends_with("\nautosaved\nautosaved\n")) << err;
 }
 
-TEST(TickSaves, MissingSaveBlockCallsAreReportedAndNoKeptSaveIsReplaced) {
+// A world save the save block holds back (its restore was incomplete) is said at every
+// autosave and at the stop, which then claims no "saved"; the players are still written.
+TEST(TickSaves, AHeldBackWorldSaveIsSaidAtEveryRound) {
     SavingRoom s;
     auto& blocks = s.f.room.host.blocks;
-    const auto final_line = [&s] {
-        ::testing::internal::CaptureStderr();
-        bool saved = true;
-        boost::asio::co_spawn(
-            s.io,
-            [&]() -> boost::asio::awaitable<void> {
-                saved = co_await game::save_all(&*s.f.room.saves, s.f.room.host, s.f.room.feed);
-                s.io.stop();
-            },
-            boost::asio::detached);
-        s.io.restart();
-        s.io.run_for(5s);
-        EXPECT_FALSE(saved);
-        return ::testing::internal::GetCapturedStderr();
+    const std::string held = "error: the world save was not written: held back";
+    blocks.snapshot_world_save = [&](auto&) {
+        s.notices.push_back(held);
+        return std::optional<game::WorldSave>();
     };
-    // A kept save that cannot be loaded: the player goes unsaved rather than saved afresh.
-    blocks.apply_player_save = nullptr;
-    s.f.room.saves->player_keys = {{1, {std::nullopt, "Ann"}}, {2, {std::nullopt, "Bo"}}};
-    s.answer(1, {std::nullopt, "Ann"}, std::string(R"({"v":1})"));
-    s.answer(2, {std::nullopt, "Bo"}, std::nullopt);  // no save yet: nothing to keep
+    auto ann = game::join_player(s.f.room.host, {"Ann", ""});
+    ASSERT_TRUE(ann);
+    s.f.room.saves->player_keys = {{ann->first, {std::nullopt, "Ann"}}};
+    blocks.snapshot_player_save = [](auto&, morva::world::ScriptId) {
+        return std::optional(game::PlayerSave{});
+    };
+    s.f.room.host.world.tick = 1000000;  // the save block's period has long passed
     ::testing::internal::CaptureStderr();
     tick_saves(s.f.room, 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "error: loading Ann's data: the save block's loading is not part of this build\n");
-    EXPECT_EQ(s.f.room.saves->player_keys.count(1), 0u);
-    EXPECT_EQ(s.f.room.saves->player_keys.count(2), 1u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), held + "\n");
 
-    struct Case {
-        std::function<void(game::BlockCalls&)> unset;
-        std::string what;
-    };
-    const std::vector<Case> cases = {
-        {[](game::BlockCalls& b) { b.snapshot_world_save = nullptr; }, "the world"},
-        {[](game::BlockCalls& b) { b.snapshot_player_save = nullptr; },
-         "the players and the world"},
-        {[](game::BlockCalls& b) {
-             b.snapshot_world_save = [](auto&) { return std::optional<game::WorldSave>(); };
-             b.take_leaving_saves = nullptr;
-         },
-         "the players"},
-    };
-    for (const Case& c : cases) {
-        c.unset(blocks);
-        const std::string tail =
-            "the save block's snapshots of " + c.what + " are not part of this build\n";
-        s.f.room.saves->last_save_tick = 0;  // the save block's period has long passed
-        s.f.room.host.world.tick = 1000000;
-        ::testing::internal::CaptureStderr();
-        tick_saves(s.f.room, 1);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "error: not autosaved: " + tail)
-            << c.what;
-        EXPECT_EQ(final_line(), "error: not saved: " + tail) << c.what;
-    }
-    EXPECT_FALSE(std::filesystem::exists(s.f.folder.path() / "saves/players/Ann.json"));
+    ::testing::internal::CaptureStderr();
+    bool saved = true;
+    boost::asio::co_spawn(
+        s.io,
+        [&]() -> boost::asio::awaitable<void> {
+            saved = co_await game::save_all(&*s.f.room.saves, s.f.room.host, s.f.room.feed);
+            s.io.stop();
+        },
+        boost::asio::detached);
+    s.io.restart();
+    s.io.run_for(5s);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), held + "\n");
+    EXPECT_TRUE(std::filesystem::exists(s.f.folder.path() / "saves/players/Ann.json"));
+    EXPECT_FALSE(std::filesystem::exists(s.f.folder.path() / "saves/world.json"));
 }
 
 TEST(TickSaves, ARebuildQueuesTheFinalSaveOfEveryPlayerItTakesOut) {

@@ -5,6 +5,8 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_future.hpp>
 #include <chrono>
 #include <csignal>
@@ -13,10 +15,10 @@
 #include "dravo/dravo-platform-api/testing/fake_platform.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/room/ops.h"
-#include "dravo/dravo-server/tick/tick.h"
 #include "dravo/dravo-server/session/server.h"
 #include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
+#include "dravo/dravo-server/tick/tick.h"
 
 namespace dravo::server {
 namespace {
@@ -74,6 +76,34 @@ TEST(MainLoop, ATickAndEventsReadyTogetherRunTickFirstThenOneEventPerIteration) 
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(room.sessions.contains(2));
     EXPECT_EQ(loop_step(room, sources, now + 40ms).stop, StopPath::ClosedEvents);
+}
+
+TEST(MainLoop, ATickNeverFollowsATickDirectlyAndMissedTicksCountFromItsEnd) {
+    GameFolder folder;
+    Room room = make_room(folder);
+    auto [sink, events] = net::make_event_channel();
+    const auto now = Clock::now();
+    LoopSources sources{TickInterval::for_rate(30, now)};
+    sources.events = std::move(events);
+    net::register_connection(sink, std::nullopt, false);
+    net::register_connection(sink, std::nullopt, false);
+
+    EXPECT_TRUE(loop_step(room, sources, now).ticked);
+    // Ten seconds later (as after a tick that took that long) the tick is due again, but the
+    // waiting event has its turn first; then the tick.
+    const auto late = now + 10s;
+    ASSERT_TRUE(sources.tick.due(late));
+    LoopStep step = loop_step(room, sources, late);
+    EXPECT_TRUE(step.handled);
+    EXPECT_FALSE(step.ticked);
+    EXPECT_EQ(room.sessions.size(), 1u);
+    EXPECT_TRUE(loop_step(room, sources, late).ticked);
+    EXPECT_EQ(room.host.world.tick, 2u);
+    // The ticks missed meanwhile are skipped: the next one falls after the tick's end.
+    EXPECT_GT(sources.tick.deadline(), late);
+    EXPECT_LE(sources.tick.deadline(), Clock::now() + 10s + sources.tick.period());
+    EXPECT_EQ(loop_step(room, sources, late).ticked, false);
+    EXPECT_EQ(room.sessions.size(), 2u);
 }
 
 TEST(MainLoop, HostControlBotCountsAndTheEndOfInput) {
@@ -180,6 +210,44 @@ bool stop(Room& room, StopPath path) {
     return done.get();
 }
 
+TEST(StopPaths, ConnectionsStillOpenAreAskedToCloseAndAwaitedUntilTheyEnd) {
+    GameFolder folder;
+    Room room = make_room(folder);
+    auto [sink, events] = net::make_event_channel();
+    const auto now = Clock::now();
+    LoopSources sources{TickInterval::for_rate(30, now)};
+    sources.tick.consume(now);
+    sources.events = std::move(events);
+    auto first = net::register_connection(sink, std::nullopt, false);
+    auto second = net::register_connection(sink, std::nullopt, false);
+    while (loop_step(room, sources, now).handled) {
+    }
+    ASSERT_EQ(room.sessions.size(), 2u);
+    // The room already let the second one go (its close asked for): it is still open.
+    room.sessions.erase(second.conn);
+
+    boost::asio::io_context io;
+    boost::asio::steady_timer timer(io);
+    sources.events.set_notify([&] { boost::asio::post(io, [&] { timer.cancel(); }); });
+    auto done =
+        boost::asio::co_spawn(io, close_connections(room, sources, timer), boost::asio::use_future);
+    io.run_for(20ms);
+    EXPECT_NE(done.wait_for(0s), std::future_status::ready);
+    EXPECT_EQ(first.close.try_take()->reason, "server stopping");
+    // One that registers now is closed at once.
+    auto late = net::register_connection(sink, std::nullopt, false);
+    io.run_for(20ms);
+    EXPECT_EQ(late.close.try_take()->reason, "server stopping");
+    ::testing::internal::CaptureStderr();
+    for (const net::ConnId conn : {first.conn, second.conn}) net::report_closed(sink, conn, "x");
+    io.run_for(20ms);
+    EXPECT_NE(done.wait_for(0s), std::future_status::ready);
+    net::report_closed(sink, late.conn, "x");
+    io.run_for(20ms);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(done.wait_for(0s), std::future_status::ready);
+}
+
 TEST(StopPaths, DraftsStepAndIdleLineByPath) {
     GameFolder folder;
     struct Case {
@@ -208,7 +276,7 @@ TEST(StopPaths, DraftsStepAndIdleLineByPath) {
         room.hosted->platform_link =
             new_hosted_studio({.platform = platform.base(),
                                .platform_token = platform.options().session_token,
-                               .game = "g"});
+                               .studio = HostedStudioOptions{.game = "g"}});
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(stop(room, c.path), c.lost);
         const std::string out = ::testing::internal::GetCapturedStdout();
@@ -258,7 +326,7 @@ void run_with_closed_stdin(const GameFolder& folder, bool draft_safe) {
     inputs.hosted->platform_link =
         new_hosted_studio({.platform = platform.base(),
                            .platform_token = platform.options().session_token,
-                           .game = "g"});
+                           .studio = HostedStudioOptions{.game = "g"}});
     run_server(std::move(inputs));
     std::_Exit(0);
 }

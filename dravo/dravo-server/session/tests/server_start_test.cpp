@@ -6,11 +6,13 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dravo/dravo-game/save_format.h"
+#include "dravo/dravo-platform-api/testing/fake_platform.h"
 #include "dravo/dravo-server/session/local_server.h"
 #include "dravo/dravo-server/session/server.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
@@ -116,8 +118,6 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
              o.mcp_addr = BindAddress{"127.0.0.1", 0};
          },
          "--mcp: the MCP endpoint is not part of this build"},
-        {"studio", [](ServerOptions& o) { o.studio_token = "s"; },
-         "--studio: the studio is not part of this build"},
         {"missing word lists", [&](ServerOptions& o) { o.word_list_folder = folder.path() / "no"; },
          "moderation lists in " + (folder.path() / "no").string() + ": no such folder"},
         {"word list folder without tier files",
@@ -150,8 +150,7 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
             EXPECT_EQ(text, c.expected) << c.name;
         }
     }
-    // Hosted servers: one without ticket decoding could admit nobody; one with the platform's
-    // address and token asks for hosted services this build does not carry.
+    // Hosted servers: one without ticket decoding could admit nobody.
     const auto decoder = [](std::span<const std::uint8_t>) {
         return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
     };
@@ -163,13 +162,6 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
     const std::vector<HostedCase> hosted_cases = {
         {"no ticket decoding", [](ServerInputs&) {},
          "--ticket-key: join tickets are not part of this build"},
-        {"platform with its token",
-         [&](ServerInputs& in) {
-             in.hosted->decode_ticket = decoder;
-             in.options.hosted->studio =
-                 HostedStudioOptions{.platform = "http://127.0.0.1:1", .platform_token = "t"};
-         },
-         "--platform: the platform's hosted services are not part of this build"},
     };
     for (const HostedCase& c : hosted_cases) {
         ServerInputs inputs = inputs_for(folder);
@@ -184,13 +176,20 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
     // Without the token (or the address) no hosted service is asked for, and the server runs.
     ServerInputs partial = inputs_for(folder);
     partial.options.hosted = HostOptions{};
-    partial.options.hosted->studio = HostedStudioOptions{.platform = "http://127.0.0.1:1"};
+    partial.options.hosted->platform = "http://127.0.0.1:1";
     partial.hosted = HostedState{};
     partial.hosted->decode_ticket = decoder;
     auto server = spawn_server(std::move(partial));
     ASSERT_TRUE(server) << server.error().to_string();
     std::raise(SIGINT);
     EXPECT_TRUE(wait_finished(server->ended));
+    // A studio token opens the studio and the server runs.
+    ServerInputs with_studio = inputs_for(folder);
+    with_studio.options.studio_token = "s";
+    auto studio_server = spawn_server(std::move(with_studio));
+    ASSERT_TRUE(studio_server) << studio_server.error().to_string();
+    std::raise(SIGINT);
+    EXPECT_TRUE(wait_finished(studio_server->ended));
 }
 
 TEST(ServerStart, WordListFolderReplacesTheBuiltInFilter) {
@@ -263,28 +262,42 @@ std::string interrupt_and_wait(LocalServer& server) {
     return ::testing::internal::GetCapturedStderr();
 }
 
-TEST(ServerSaves, ASaveFolderNeverClaimsUnmadeSavesNorReplacesAKeptWorld) {
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A kept world save is restored at start and written back at the stop, keys and saved
+// entities alike; a broken one is named by the save reader alone.
+TEST(ServerSaves, ASaveFolderKeepsTheWorldAcrossRestarts) {
     testing::GameFolder folder("saving");
     const auto saves = folder.path() / "saves";
     ServerInputs inputs = testing::inputs_for(folder);
     inputs.options.save_folder = saves;
     auto server = spawn_server(std::move(inputs));
     ASSERT_TRUE(server) << server.error().to_string();
-    // The save block's snapshots are not installed: nothing was saved, and the stop says so.
-    EXPECT_EQ(interrupt_and_wait(*server),
-              "stopping\nerror: not saved: the save block's snapshots of the world are not part "
-              "of this build\n");
-    std::filesystem::create_directories(saves);
-    std::ofstream(saves / "world.json") << game::encode_world_document(game::WorldSave{}).document;
+    EXPECT_EQ(interrupt_and_wait(*server), "stopping\nsaved\n");
+    auto fresh = game::parse_world_save(read_text(saves / "world.json"));
+    ASSERT_TRUE(fresh) << fresh.error();
+    EXPECT_EQ(*fresh, game::WorldSave{});
 
-    // A kept world save is never overwritten by a fresh world; a broken one is named by the
-    // save reader alone.
+    game::WorldSave kept;
+    kept.keys = {{"sky.day", morva::schema::Value::integer(4)}};
+    kept.entities.push_back({57, std::nullopt, {{"Saved", {}}}});
+    std::ofstream(saves / "world.json") << game::encode_world_document(kept).document;
     auto again = testing::inputs_for(folder);
     again.options.save_folder = saves;
-    auto refused = spawn_server(std::move(again));
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().to_string(),
-              "loading the world save: restoring a world save is not part of this build");
+    auto restored = spawn_server(std::move(again));
+    ASSERT_TRUE(restored) << restored.error().to_string();
+    EXPECT_EQ(interrupt_and_wait(*restored), "stopping\nsaved\n");
+    auto written = game::parse_world_save(read_text(saves / "world.json"));
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(written->keys, kept.keys);
+    ASSERT_EQ(written->entities.size(), 1u);
+    EXPECT_EQ(written->entities[0].components, kept.entities[0].components);
+
     std::ofstream(saves / "world.json") << "{";
     auto broken_inputs = testing::inputs_for(folder);
     broken_inputs.options.save_folder = saves;
@@ -292,6 +305,57 @@ TEST(ServerSaves, ASaveFolderNeverClaimsUnmadeSavesNorReplacesAKeptWorld) {
     ASSERT_FALSE(broken);
     EXPECT_FALSE(broken.error().to_string().starts_with("loading the world save"))
         << broken.error().to_string();
+}
+
+// A hosted server that names the platform and its token reads its world save there: none (204,
+// or 404 "no_world") starts a fresh world, any other error stops the start, and a kept save is
+// never replaced by a fresh world.
+TEST(ServerSaves, AHostedServerReadsItsWorldSaveFromThePlatform) {
+    testing::GameFolder folder("saving");
+    platform_api::testing::FakePlatform platform;
+    const std::string world = "/api/hosted/g/world";
+    const auto hosted_inputs = [&] {
+        ServerInputs inputs = testing::inputs_for(folder);
+        inputs.options.hosted = HostOptions{.game = "g",
+                                            .platform = platform.base(),
+                                            .platform_token = platform.options().session_token};
+        inputs.hosted = HostedState{};
+        inputs.hosted->decode_ticket = [](std::span<const std::uint8_t>) {
+            return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
+        };
+        return inputs;
+    };
+    struct Case {
+        platform_api::testing::ScriptedAnswer answer;
+        std::string refusal;  // empty: the server starts
+    };
+    const Case cases[] = {
+        {{.status = 204, .body = ""}, ""},
+        {{.status = 404, .body = R"({"error":"no_world","message":"none yet"})"}, ""},
+        {{.status = 404, .body = R"({"error":"no_game","message":"who?"})"},
+         "loading the world save: no_game (404): who?"},
+        {{.status = 503, .body = "down"}, "loading the world save: http (503): down"},
+        // A stored world save is restored into the new world.
+        {{.status = 200, .body = game::encode_world_document(game::WorldSave{}).document}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        platform.clear_requests();
+        platform.script("GET", world, c.answer);
+        auto server = spawn_server(hosted_inputs());
+        const auto got = platform.requests();
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got[0].path(), world);
+        EXPECT_EQ(got[0].header("authorization"), "Bearer " + platform.options().session_token);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(server) << server.error().to_string();
+            std::raise(SIGINT);
+            EXPECT_TRUE(wait_finished(server->ended));
+        } else {
+            ASSERT_FALSE(server);
+            EXPECT_EQ(server.error().to_string(), c.refusal);
+        }
+    }
 }
 
 TEST(ServerSaves, AGameWithoutTheSaveBlockKeepsNoSaves) {

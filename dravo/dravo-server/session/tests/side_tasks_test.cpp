@@ -167,7 +167,7 @@ TEST(McpThread, RefusalsAndAStartedThread) {
                         const std::optional<std::string>& token,
                         net::QueueSender<StudioAsk> asks) -> base::Result<void> {
         ::close(listener);
-        asks.offer(StudioAsk{*token, {}});
+        asks.offer(StudioAsk{StudioAsk::Studio{net::studio_request::Hello{*token}, {}}});
         return base::fail("done");
     };
     ::testing::internal::CaptureStderr();
@@ -176,7 +176,8 @@ TEST(McpThread, RefusalsAndAStartedThread) {
     EXPECT_NE((*started)->address.port, 0);
     auto ask = (*started)->asks.take_for(std::chrono::seconds(10));
     ASSERT_TRUE(ask);
-    EXPECT_EQ(ask->request, "tok");
+    EXPECT_EQ(std::get<net::studio_request::Hello>(std::get<StudioAsk::Studio>(ask->kind).request).token,
+              "tok");
     for (int i = 0; i < 200 && !(*started)->asks.finished(); ++i) {
         (*started)->asks.take_for(std::chrono::milliseconds(20));
     }

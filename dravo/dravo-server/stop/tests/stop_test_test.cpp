@@ -64,7 +64,7 @@ TEST(StopTest, AHostedStudioStopsAfterItsIdleLimitWithoutEditorsOrEvents) {
     HostedStudio& studio = *f.room.hosted->platform_link;
     studio.studio_idle_since = now;
     studio.studio_idle_limit = std::chrono::seconds(30);
-    f.room.studio = StudioSession{{f.connect()}};
+    f.room.studio = StudioSession{.editors = {f.connect()}};
     now += 1h;
     EXPECT_FALSE(should_stop(f.room));  // an editor is connected
     f.room.studio->editors.clear();

@@ -41,7 +41,7 @@ TEST(RoomTick, LiveScriptErrorsReachTheStudioEditorsOncePerChange) {
     TickRoom f("scripted");
     const net::ConnId editor = f.connect();
     const net::ConnId other = f.connect();
-    f.room.studio = StudioSession{{editor}};
+    f.room.studio = StudioSession{.editors = {editor}};
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) room_tick(f.room);

@@ -46,8 +46,10 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
         // The environment can be swapped: nothing is imported.
         {"local e = getfenv() return math.abs(1)", ""},
         {"setfenv(1, {}) return type(1)", ""},
-        // Names emitted code spells otherwise.
-        {"return next({}), goto, __luau_x", ""},
+        // Names emitted code spells otherwise; `next` itself is imported (its fallback reads
+        // the globals table), no field of it.
+        {"return goto, __luau_x, next.x", ""},
+        {"return next({})", "next"},
         // The most used first when there is room for only some; then in order of first use.
         {"return a.x, b.y, b.y, c.z, c.z, c.z", "b.y c.z"},
     };
@@ -71,6 +73,10 @@ TEST(Imports, UsesReadTheGlobalWhenTheImportIsNil) {
          "error: test:2: attempt to index global 'nothing' (a nil value)"},
         {"local y = 1\nreturn math.nope()",
          "error: test:2: attempt to call field 'nope' (a nil value)"},
+        // Inside a for-in loop (whose iterator is a local named next) next is the global.
+        {"local n = 0\nfor k in next, {1, 2} do for j in next, {k} do n += j end end\n"
+         "return n, next({5})",
+         "2,1,5"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(testing::run_luau(c.source), c.result) << testing::compile_text(c.source);

@@ -124,8 +124,8 @@ TEST(FastPaths, TableInsertFormsAndErrors) {
          "wrong number of arguments to 'insert'"},
         // The native path's errors name the script's line.
         {"local x = 1\nreturn tostring()",
-         "error: s:2: missing argument #1 to 'tostring' (value expected)"},
-        {"return rawget({})", "error: s:1: missing argument #2 to 'rawget' (value expected)"},
+         "error: s:2: missing argument #1"},
+        {"return rawget({})", "error: s:1: missing argument #2"},
     };
     expect_results(cases);
 }

@@ -245,3 +245,34 @@ TEST(ReadOnlyTables, NativeReadersReachTheContents) {
 }
 
 }  // namespace
+
+namespace {
+
+// Natives that the embedding program adds to the globals go by their field names once the
+// state is sealed, as the library's functions do.
+TEST(Naming, AddedNativesGoByTheirFieldNamesAfterTheSandbox) {
+    auto state = make_state();
+    auto added = luau::protected_call(*state, [](lua_State* lua) {
+        lua_newtable(lua);
+        luau::push_function(lua, [](lua_State* l) {
+            luaL_checknumber(l, 1);
+            return 0;
+        });
+        lua_setfield(lua, -2, "delay");
+        lua_setglobal(lua, "task");
+    });
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(state->sandbox());
+    auto env = state->new_env();
+    ASSERT_TRUE(env);
+    auto chunk = state->load(
+        "local ok, e = pcall(function() task.delay('x') end) return e .. '|' .. debug.info(task.delay, 'n')",
+        "t", &*env);
+    ASSERT_TRUE(chunk);
+    auto results = state->call(*chunk);
+    ASSERT_TRUE(results) << results.error().message;
+    EXPECT_EQ(std::get<std::string>((*results)[0]),
+              "t:1: invalid argument #1 to 'delay' (number expected, got string)|delay");
+}
+
+}  // namespace

@@ -186,6 +186,40 @@ TEST(State, GarbageOfEarlierCallsNeverRunsIntoTheMemoryLimit) {
     ASSERT_TRUE(churn) << churn.error().message;
 }
 
+TEST(State, MemoryLimitReachedInsideCompiledLoopsIsAnError) {
+    // Growing a table, making tables and joining strings inside loops that LuaJIT compiles: the
+    // refusal meets the running trace (and LuaJIT's error once crashed there).
+    const char* loops[] = {
+        "local t = {} for i = 1, 1e8 do t[i] = false end",
+        "local t = {} for i = 1, 1e8 do t[i] = {} end",
+        "local t = {} for i = 1, 1e8 do t[i] = 'line ' .. i end",
+        "local t = {} for i = 1, 1e8 do t[i * 2] = i end",
+    };
+    auto state = make_state(16 * 1024 * 1024);
+    for (const char* loop : loops) {
+        for (int round = 0; round < 3; ++round) {
+            auto ran = state->run(loop, "grow");
+            ASSERT_FALSE(ran) << loop;
+            EXPECT_EQ(ran.error().kind, ErrorKind::Memory) << loop;
+            EXPECT_EQ(ran.error().message, "not enough memory") << loop;
+        }
+        // Inside a function that the state calls again and again, and caught by the script.
+        auto made = state->run(std::string("return function() return pcall(function() ") + loop +
+                                   " end) end",
+                               "caught");
+        ASSERT_TRUE(made) << made.error().message;
+        for (int call = 0; call < 3; ++call) {
+            auto caught = state->call(std::get<luau::Ref>((*made)[0]));
+            ASSERT_TRUE(caught) << loop << ": " << caught.error().message;
+            EXPECT_FALSE(std::get<bool>((*caught)[0]));
+            EXPECT_EQ(std::get<std::string>((*caught)[1]), "not enough memory");
+        }
+    }
+    auto after = state->run("local t = {} for i = 1, 1000 do t[i] = i end return #t", "after");
+    ASSERT_TRUE(after) << after.error().message;
+    EXPECT_EQ(number((*after)[0]), 1000);
+}
+
 // Resident memory of this process (KiB).
 long resident_kib() {
     std::ifstream statm("/proc/self/statm");

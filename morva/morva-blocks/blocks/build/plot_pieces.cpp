@@ -26,25 +26,28 @@ std::int32_t whole(double value) {
 
 }  // namespace
 
+PieceRecord piece_record(std::string placeable, schema::Vec3 at, schema::Quat turn,
+                         schema::Vec3 origin, schema::Quat back) {
+    const schema::Vec3 local = rotation::rotate_vector(
+        back, schema::Vec3{at.x - origin.x, at.y - origin.y, at.z - origin.z});
+    const rotation::Euler angles = rotation::rotation_to_euler(rotation::rotation_compose(back, turn));
+    PieceRecord record;
+    record.placeable = std::move(placeable);
+    record.position = {whole(local.x * 1000.0), whole(local.y * 1000.0), whole(local.z * 1000.0)};
+    record.angles = {whole(angles.pitch * degrees_per_radian), whole(angles.yaw * degrees_per_radian),
+                     whole(angles.roll * degrees_per_radian)};
+    return record;
+}
+
 std::vector<PieceRecord> plot_piece_records(std::span<const PieceValues> pieces,
                                             schema::Vec3 origin, schema::Quat rotation) {
     const schema::Quat back = rotation::rotation_inverse(rotation);
     std::vector<PieceRecord> records;
     for (const PieceValues& piece : pieces) {
         if (!piece.placed || !piece.transform) continue;
-        const schema::Vec3 at = vec3_of(item_at(*piece.transform, 0));
-        const schema::Vec3 local = rotation::rotate_vector(
-            back, schema::Vec3{at.x - origin.x, at.y - origin.y, at.z - origin.z});
-        const rotation::Euler turn = rotation::rotation_to_euler(
-            rotation::rotation_compose(back, transform_rotation(*piece.transform)));
-        PieceRecord record;
-        record.placeable = text_of(item_at(*piece.placed, 0));
-        record.position = {whole(local.x * 1000.0), whole(local.y * 1000.0),
-                           whole(local.z * 1000.0)};
-        record.angles = {whole(turn.pitch * degrees_per_radian),
-                         whole(turn.yaw * degrees_per_radian),
-                         whole(turn.roll * degrees_per_radian)};
-        records.push_back(std::move(record));
+        records.push_back(piece_record(std::string(text_of(item_at(*piece.placed, 0))),
+                                       vec3_of(item_at(*piece.transform, 0)),
+                                       transform_rotation(*piece.transform), origin, back));
     }
     return records;
 }

@@ -30,6 +30,12 @@ struct PieceRecord {
     bool operator==(const PieceRecord&) const = default;
 };
 
+/// The record of a piece of `placeable` at `at` turned `turn`, relative to a plot at `origin`
+/// whose inverse rotation is `back` (values rounded half away from zero, held to the 32-bit
+/// range, a NaN recorded as 0).
+PieceRecord piece_record(std::string placeable, schema::Vec3 at, schema::Quat turn,
+                         schema::Vec3 origin, schema::Quat back);
+
 /// One record per piece that holds both `Placed` and `Transform`, in the given order, relative
 /// to the plot's origin (m) and rotation; values are rounded half away from zero, held to the
 /// 32-bit range, and a NaN records 0.

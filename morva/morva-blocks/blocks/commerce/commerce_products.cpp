@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings_rules.h"
 
 namespace morva::blocks {
 
@@ -15,8 +16,8 @@ using dravo::package::manifest_name;
 namespace {
 
 // Positions of the commerce settings read here.
-constexpr std::size_t products_at = 0, kinds_at = 3, grants_at = 4, amounts_at = 5,
-                      grants_currency_at = 6;
+constexpr std::size_t products_at = 0, names_at = 1, prices_at = 2, kinds_at = 3, grants_at = 4,
+                      amounts_at = 5, grants_currency_at = 6;
 
 const Value* list_item(std::span<const Value> settings, std::size_t list, std::size_t at) {
     const ValueList* items = list < settings.size() ? settings[list].as_list() : nullptr;
@@ -33,6 +34,32 @@ std::string declared_text(const std::vector<std::string>& declared) {
 }
 
 }  // namespace
+
+std::vector<Product> commerce_products(std::span<const Value> settings) {
+    std::vector<Product> products;
+    for (std::size_t p = 0; p < list_size(settings, products_at); ++p) {
+        const std::string_view id = text_of(list_item(settings, products_at, p));
+        if (!is_plain_id(id)) continue;
+        if (std::any_of(products.begin(), products.end(),
+                        [&](const Product& earlier) { return earlier.id == id; })) {
+            continue;
+        }
+        Product product;
+        product.id = id;
+        const std::string_view kind = text_of(list_item(settings, kinds_at, p));
+        product.kind = kind == "ad"     ? ProductClass::ad
+                       : kind == "pass" ? ProductClass::pass
+                                        : ProductClass::plain;
+        if (product.kind != ProductClass::ad) {
+            product.price = int_of(list_item(settings, prices_at, p), 0);
+            if (product.price < 1) continue;
+        }
+        const std::string_view name = text_of(list_item(settings, names_at, p));
+        product.name = name.empty() ? product.id : std::string(name);
+        products.push_back(std::move(product));
+    }
+    return products;
+}
 
 std::vector<CommerceProduct> read_commerce_products(std::span<const Value> settings) {
     std::vector<CommerceProduct> products;

@@ -30,6 +30,22 @@ struct ProductGrant {
     std::int64_t amount = 1;
 };
 
+/// One product as purchases use it.
+struct Product {
+    std::string id;
+    /// The display name: the `names` entry, else the id.
+    std::string name;
+    /// Credits; 0 for an ad.
+    std::int64_t price = 0;
+    ProductClass kind = ProductClass::plain;
+    bool operator==(const Product&) const = default;
+};
+
+/// The products a game sells, in `products` order: an entry counts when it is an id
+/// ([a-z0-9_]{1,32}) no earlier product took; `kinds` "ad" needs no price, any other kind a
+/// `prices` entry of at least 1.
+std::vector<Product> commerce_products(std::span<const Value> settings);
+
 /// The products of the commerce settings (values in declaration order), in `products` order;
 /// entries that are not a non-empty text are left out.
 std::vector<CommerceProduct> read_commerce_products(std::span<const Value> settings);

@@ -35,9 +35,9 @@ BlockDescriptor declare_dropper_block() {
     d.functions.push_back(
         function("claim", items<ParamDecl>(param("dropper", entity()), param("player", entity())),
                  std::nullopt, {}));
-    d.functions.push_back(
-        function("enable", items<ParamDecl>(param("dropper", entity()), param("on", boolean())),
-                 std::nullopt, {}));
+    d.functions.push_back(function(
+        "enable", items<ParamDecl>(param("dropper", entity()), optional_param("on", boolean())),
+        std::nullopt, {}));
     d.functions.push_back(
         function("setValue",
                  items<ParamDecl>(param("dropper", entity()), param("value", integer(0, 1000000))),

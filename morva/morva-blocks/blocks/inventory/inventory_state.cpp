@@ -28,6 +28,27 @@ InventoryState read_inventory_state(std::span<const Value> inventory) {
     return state;
 }
 
+std::int64_t add_to_slots(InventoryState& state, std::string_view item, std::int64_t count) {
+    constexpr std::int64_t stack = 999;
+    const std::int64_t want = std::max<std::int64_t>(count, 0);
+    std::int64_t left = want;
+    const std::size_t slots = std::min(state.items.size(), state.counts.size());
+    auto fill = [&](std::size_t i) {
+        const std::int64_t put = std::min(stack - state.counts[i], left);
+        if (put <= 0) return;
+        if (state.items[i].empty()) state.items[i] = item;
+        state.counts[i] += put;
+        left -= put;
+    };
+    for (std::size_t i = 0; i < slots && left > 0; ++i) {
+        if (state.items[i] == item) fill(i);
+    }
+    for (std::size_t i = 0; i < slots && left > 0; ++i) {
+        if (state.items[i].empty()) fill(i);
+    }
+    return want - left;
+}
+
 bool take_from_slots(InventoryState& state, std::string_view item, std::int64_t count) {
     if (count <= 0) return false;
     const std::size_t slots = std::min(state.items.size(), state.counts.size());

@@ -35,6 +35,11 @@ struct InventoryState {
 /// as 0, a missing `used` as -1.
 InventoryState read_inventory_state(std::span<const Value> inventory);
 
+/// Puts up to `count` of the item into the slots: first topping up the slots that hold it, then
+/// filling empty slots, each to at most 999, in slot order; gives how many it placed (0 for a
+/// count of 0 or less). An empty slot takes the item's id only when it gets at least one.
+std::int64_t add_to_slots(InventoryState& state, std::string_view item, std::int64_t count);
+
 /// Takes `count` of the item from the slots, the last slot first, emptying each slot it drains;
 /// all or nothing: false, with nothing changed, when the slots hold fewer or `count` is not
 /// above 0.

@@ -33,13 +33,15 @@ BlockDescriptor declare_loot_block() {
         table("loot", 256,
               items<FieldDef>(field("id", text(32), empty_text()),
                               field("rolls", integer(1, 32), whole(1)),
-                              field("guaranteed", list_of(text(40), 32), empty_list()))));
+                              field("guaranteed", list_of(text(40), 32), empty_list())),
+              check_loot_rows));
     d.tables.push_back(table("loot_entries", 1024,
                              items<FieldDef>(field("table", text(32), empty_text()),
                                              field("item", text(32), empty_text()),
                                              field("weight", integer(1, 1000000), whole(1)),
                                              field("min", integer(1, 999), whole(1)),
-                                             field("max", integer(1, 999), whole(1)))));
+                                             field("max", integer(1, 999), whole(1))),
+                             check_loot_entry_rows));
     return d;
 }
 

@@ -32,7 +32,7 @@ SavedEntities saved_entities(std::span<const ScriptId> saved_ids, std::span<cons
     for (const ScriptId id : ids) {
         if (lookups.is_joined_player(id)) continue;
         if (saved.entities.size() == max_saved_entities) {
-            ++saved.left_out;
+            saved.left_out.push_back(id);
             continue;
         }
         SavedEntity entity;

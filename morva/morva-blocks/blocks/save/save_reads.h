@@ -60,15 +60,15 @@ struct SaveLookups {
     std::function<std::optional<ValueList>(ScriptId, std::size_t)> component;
 };
 
-/// The world save's entities and how many were left out for want of room.
+/// The world save's entities and the ids of those left out for want of room, ascending.
 struct SavedEntities {
     std::vector<SavedEntity> entities;
-    std::size_t left_out = 0;
+    std::vector<ScriptId> left_out;
 };
 
 /// One saved entity per holder of `Saved` that is not a joined player, ascending ids, with every
 /// component it holds of `kinds` (the registry's kinds in kind order); at most
-/// `max_saved_entities`, the rest counted in `left_out`.
+/// `max_saved_entities`, the rest listed in `left_out`.
 SavedEntities saved_entities(std::span<const ScriptId> saved_ids, std::span<const SavedKind> kinds,
                              const SaveLookups& lookups);
 

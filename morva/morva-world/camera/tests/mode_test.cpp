@@ -1,3 +1,4 @@
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/camera/mode.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST(CameraModeOverride, WithoutOneTheAimRayReadsTheCameraBlocksMode) {
         if (c.kit_2d) {
             insert_view(w.world, dravo::package::ViewKind::TwoDSide);
             ASSERT_FALSE(
-                install_kit_slots(w.world, {{"2d", blocks::builtin_kits().front().hooks()}}));
+                install_kit_slots(w.world, {{"2d", blocks::live_kits().front().hooks()}}));
         }
         ScriptId p = w.join();
         auto ray = player_aim_ray(w.world, p);

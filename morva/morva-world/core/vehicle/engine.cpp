@@ -5,6 +5,8 @@
 #include "morva/morva-world/core/vehicle/drive.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/system.h"
+#include "morva/morva-world/core/vehicle/targets.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/core/vehicle_hooks.h"
 
 namespace morva::world::vehicle {
@@ -15,6 +17,7 @@ void install_vehicle_hooks(World& world) {
     hooks.place_riders = place_riders;
     hooks.build = build_vehicle;
     set_vehicle_hooks(world, hooks);
+    set_press_handler(world, blocks::press_position::vehicle_seat, vehicle_seat_label);
 }
 
 }  // namespace morva::world::vehicle

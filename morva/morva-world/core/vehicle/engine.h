@@ -7,7 +7,8 @@
 
 namespace morva::world::vehicle {
 
-/// Puts the vehicle operations into the world (`VehicleHooks`).
+/// Puts the vehicle operations into the world (`VehicleHooks`) and the vehicle seat press into
+/// the first position of its press table.
 void install_vehicle_hooks(World& world);
 
 }  // namespace morva::world::vehicle

@@ -13,6 +13,7 @@
 #include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/queries/world_walks.h"
 
 namespace morva::world::vehicle {
@@ -38,22 +39,10 @@ bool full(const SeatChoice& choice) {
 
 }  // namespace
 
-std::optional<ScriptId> aimed_entity(const World& world, ScriptId player) {
-    if (!world.physics) return std::nullopt;
-    auto ray = player_aim_ray(world, player);
-    if (!ray) return std::nullopt;
-    auto hit = world.physics->cast_ray(ray->origin, ray->direction, 5.0f,
-                                       player_body_handle(world, player));
-    if (!hit) return std::nullopt;
-    auto owner = world.body_index.find(hit->body);
-    if (owner == world.body_index.end()) return std::nullopt;
-    return owner->second;
-}
-
 VehicleTarget interact_vehicle_target(const World& world, ScriptId player) {
     if (!component_of<PlayerBody>(world, player) || is_frozen(world, player)) return NoTarget{};
     if (component_of<Seat>(world, player)) return SeatedTarget{};
-    const auto aimed = aimed_entity(world, player);
+    const auto aimed = aimed_entity(world, player, vehicle_aim_reach);
     if (aimed && component_of<Vehicle>(world, *aimed)) {
         SeatChoice choice = choose_seat(world, player, *aimed, std::nullopt);
         if (!full(choice)) return VehicleTargetOf{*aimed, choice};
@@ -79,7 +68,7 @@ VehicleTarget interact_vehicle_target(const World& world, ScriptId player) {
     return NoTarget{};
 }
 
-std::optional<std::string> vehicle_prompt(const World& world, ScriptId player) {
+std::optional<std::string> vehicle_seat_label(const World& world, ScriptId player) {
     if (std::ranges::none_of(
             world.blocks, [](const BlockConfig& c) { return c.descriptor.name == "vehicles"; })) {
         return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 // What a player's interact press would do with vehicles (get out, get into a vehicle and which
-// seat or why not, use a spawner pad), the entity a player aims at, and the prompt text.
+// seat or why not, use a spawner pad) and the label of that press.
 
 #include <cstdint>
 #include <optional>
@@ -36,15 +36,15 @@ struct SpawnerTarget {
 /// What an interact press would do.
 using VehicleTarget = std::variant<NoTarget, SeatedTarget, VehicleTargetOf, SpawnerTarget>;
 
-/// The entity whose body the player's aim ray hits within 5 m.
-std::optional<ScriptId> aimed_entity(const World& world, ScriptId player);
+/// How far a player aims at a vehicle or a spawner pad (m).
+inline constexpr float vehicle_aim_reach = 5.0f;
 
 /// What the player's interact press would do: first a seat of its own, then the aimed vehicle,
 /// vehicles within 1.8 m (nearest first), the aimed spawner, spawners within 1.8 m.
 VehicleTarget interact_vehicle_target(const World& world, ScriptId player);
 
-/// The interact prompt: "Exit", "Locked", "Drive {name}", "Ride" or "Get {name}"; none without
-/// the vehicles block or a target.
-std::optional<std::string> vehicle_prompt(const World& world, ScriptId player);
+/// The label of the vehicle seat press (the press table's first position): "Exit", "Locked",
+/// "Drive {name}", "Ride" or "Get {name}"; none without the vehicles block or a target.
+std::optional<std::string> vehicle_seat_label(const World& world, ScriptId player);
 
 }  // namespace morva::world::vehicle

@@ -1,6 +1,7 @@
 // A 2D game's character sprites: setCharacter's checks in order, the game's own character with
 // its settings, stock references completed for the view, and the client guard.
 
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/kits/avatar.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(Avatar, SetCharacterChecksThenBuildsTheSprite) {
               "avatar.setCharacter: only a 2D game's players are characters (set `view` in "
               "tovlen.toml)");
 
-    ASSERT_FALSE(install_kit_slots(world, {{"2d", blocks::KitHooks{}}}));
+    ASSERT_FALSE(install_kit_slots(world, {{"2d", blocks::live_kits().front().hooks()}}));
     insert_view(world, dravo::package::ViewKind::TwoDSide);
     ASSERT_TRUE(call_block_function(world, "avatar", "setCharacter",
                                     std::vector<Value>{Value::entity(p), S("stock:hero_mage")}));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-world/camera/camera.h"
 #include "morva/morva-world/kits/kits.h"
@@ -19,7 +20,7 @@ using testing::CharacterWorld;
 // Installs the built-in kit of that name as a package install does, with the view.
 void install_kit(World& world, std::string_view name, ViewKind view) {
     insert_view(world, view);
-    for (const blocks::GenreKit& kit : blocks::builtin_kits()) {
+    for (const blocks::GenreKit& kit : blocks::live_kits()) {
         if (kit.name == name) ASSERT_FALSE(install_kit_slots(world, {{kit.name, kit.hooks()}}));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/input/control_input.h"
 #include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/tests/world_fixture.h"
@@ -81,7 +82,7 @@ TEST(WorldKits, ViewHookByCameraMode) {
     EXPECT_EQ(kit_view_hook(world, 0, 0), nullptr);
     // The 2d kit's view is the flat camera, on while the player has a free camera.
     World two_d;
-    install_kit_slots(two_d, {{"2d", KitHooks{}}});
+    install_kit_slots(two_d, {{"2d", blocks::live_kits().front().hooks()}});
     ASSERT_NE(kit_view_hook(two_d, 6, 0), nullptr);
     EXPECT_FALSE(kit_view_hook(two_d, 6, 0)->active(two_d, 1));
 }

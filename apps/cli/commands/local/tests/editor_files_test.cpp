@@ -36,7 +36,7 @@ class GameFolder : public ::testing::Test {
 TEST_F(GameFolder, SettingsFilesAreCreatedWithTheirBytesAndNeverOverwritten) {
     ASSERT_TRUE(refresh_editor_files(dir_));
     EXPECT_EQ(read_bytes(dir_ / ".luaurc"), luaurc_text);
-    EXPECT_EQ(luaurc_text.size(), 83u);
+    EXPECT_EQ(luaurc_text.size(), 87u);
     EXPECT_EQ(read_bytes(dir_ / ".vscode/settings.json"), vscode_settings_text);
     EXPECT_EQ(vscode_settings_text.size(), 193u);
     EXPECT_EQ(read_bytes(dir_ / ".vscode/extensions.json"), vscode_extensions_text);

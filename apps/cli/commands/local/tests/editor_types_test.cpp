@@ -47,6 +47,20 @@ TEST(GlobalsTypedefs, AKindNamedLikeADeclaredTypeIsNotDeclaredTwice) {
     EXPECT_NE(text.find("type CameraMode = "), std::string::npos);
     EXPECT_EQ(text.find("\ntype Vector3 = {}"), std::string::npos);
     EXPECT_TRUE(text.ends_with("\ntype Door = {}\n"));
+    // An extern type of the fixed text (a value class) is a name taken too.
+    EXPECT_EQ(globals_typedefs(std::vector<ComponentTypes>{{"Entity", {}}, {"TestClient", {}}})
+                  .find("\ntype Entity = {}"),
+              std::string::npos);
+}
+
+TEST(GlobalsTypedefs, AFieldNamedByAReservedWordIsAQuotedKey) {
+    // A bare `until:` is no Luau type syntax: the editors' analyzer would refuse the whole file.
+    const std::vector<ComponentTypes> kinds = {
+        {"Debris", {schema::field("until", schema::FieldType::number(0, 10), {}),
+                    schema::field("type", schema::FieldType::number(0, 10), {})}},
+    };
+    EXPECT_TRUE(globals_typedefs(kinds).ends_with(
+        "\ntype Debris = {\n    [\"until\"]: number,\n    type: number,\n}\n"));
 }
 
 TEST(BlockComponentTypes, TheDeclaredComponentsOfTheBlocks) {

@@ -157,7 +157,7 @@ TEST(ScriptApiText, OpensWithTheSideNotesAndEndsWithLog) {
 
 TEST(ScriptApiText, DeclaresItsClassesTypesAndTablesInOrder) {
     const std::string_view text = script_api_declarations();
-    // "class X", "type X" and "table X", in the order the text declares them.
+    // "class X" (an extern type), "type X" and "table X", in the order the text declares them.
     std::string declared;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find("\r\n", start);
@@ -168,8 +168,8 @@ TEST(ScriptApiText, DeclaresItsClassesTypesAndTablesInOrder) {
             std::string_view rest = line.substr(prefix.size());
             return std::string(rest.substr(0, rest.find_first_of(stop)));
         };
-        if (line.starts_with("declare class ")) {
-            declared += "class " + name_after("declare class ", " ") + "\n";
+        if (line.starts_with("declare extern type ") && line.ends_with(" with")) {
+            declared += "class " + name_after("declare extern type ", " ") + "\n";
         } else if (line.starts_with("type ")) {
             declared += "type " + name_after("type ", " =") + "\n";
         } else if (line.starts_with("declare ") && line.ends_with(": {")) {
@@ -213,6 +213,10 @@ TEST(ScriptApiText, DeclaresItsClassesTypesAndTablesInOrder) {
     add("type", {"PanelPlace", "PanelElementType", "PanelElement", "PanelSpec", "PanelSignal",
                  "PanelHandle"});
     add("table", {"Panel", "Device", "task"});
+    // The test API of scripts in tests/.
+    add("type", {"TestPoint", "TestEntity", "TestFilter", "TestCommandOptions"});
+    add("class", {"TestClient"});
+    add("table", {"test"});
     EXPECT_EQ(declared, expected);
 }
 

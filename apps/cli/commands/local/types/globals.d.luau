@@ -2,7 +2,7 @@
 -- Input, Actions, Interact and Device work on the client only;
 -- Players.onAction and Ui on the server only; Panel on both.
 
-declare class Vector3
+declare extern type Vector3 with
     X: number
     Y: number
     Z: number
@@ -19,7 +19,7 @@ declare class Vector3
     function __unm(self): Vector3
 end
 
-declare class Rotation
+declare extern type Rotation with
     -- The unit quaternion.
     X: number
     Y: number
@@ -39,14 +39,14 @@ declare class Rotation
     function __mul(self, other: Vector3): Vector3
 end
 
-declare class Color
+declare extern type Color with
     -- Channels from 0 to 1; tostring gives "#rrggbb".
     R: number
     G: number
     B: number
 end
 
-declare class Entity
+declare extern type Entity with
     -- The entity's script id.
     id: number
     -- Whether this player holds the action: "primary", "interact", "jump", or on the
@@ -434,6 +434,62 @@ declare task: {
     every: (seconds: number, fn: () -> ()) -> (),
     -- Runs fn at once as its own task; nests at most 64 deep.
     spawn: (fn: (...any) -> (), ...any) -> (),
+}
+
+-- The test API: the `test` table of scripts in tests/ that `tovlen-cli test` runs.
+type TestPoint = { x: number, y: number, z: number }
+type TestEntity = {
+    netId: number,
+    sceneId: string?,
+    name: string?,
+    position: TestPoint,
+    -- Component name -> field name -> value.
+    components: { [string]: { [string]: any } },
+}
+-- {component = name} keeps entities with that component; a function keeps those it is true for.
+type TestFilter = { component: string } | (entity: TestEntity) -> any
+type TestCommandOptions = {
+    -- Seconds to wait for the client (default 30).
+    timeout: number?,
+    -- walkTo: how near counts as there (default 1.5) and whether to jump (default false).
+    within: number?,
+    jump: boolean?,
+}
+declare extern type TestClient with
+    name: string
+    netId: number?
+    components: { [string]: { [string]: any } }?
+    position: TestPoint?
+    -- A target is an entity table, a point {x, y, z}, a scene id or a client.
+    function lookAt(self, target: any, options: TestCommandOptions?): ()
+    function walkTo(self, target: any, options: TestCommandOptions?): ()
+    function press(self, button: string, options: TestCommandOptions?): ()
+    function say(self, text: string, options: TestCommandOptions?): ()
+    function stop(self, options: TestCommandOptions?): ()
+    function edit(self, op: any, options: TestCommandOptions?): ()
+    function undo(self, options: TestCommandOptions?): ()
+    function select(self, text: string, options: TestCommandOptions?): ()
+    function agent(self, request: { [string]: any }, options: TestCommandOptions?): ()
+    function key(self, key: string, options: TestCommandOptions?): ()
+    function advanced(self, on: boolean?, options: TestCommandOptions?): ()
+    -- The file name of the saved shot in the run's shots folder.
+    function screenshot(self, label: string): string
+end
+declare test: {
+    -- Waits for the client of that name to join (default 60 s).
+    client: (name: string, options: { timeout: number? }?) -> TestClient,
+    entities: (filter: TestFilter?) -> { TestEntity },
+    find: (sceneId: string) -> TestEntity?,
+    nearest: (from: TestClient | TestEntity | TestPoint, filter: TestFilter?) -> TestEntity?,
+    -- Polls the predicate until it gives neither nil nor false (default 10 s) and returns that.
+    waitUntil: (predicate: () -> any, timeout: number?) -> any,
+    -- How many server events the run has received so far.
+    eventMark: () -> number,
+    -- Waits for a server event that string.find matches (default 10 s), since a mark.
+    expectEvent: (pattern: string, timeout: number?, since: number?) -> string,
+    -- Sets the interval of the periodic screenshots (default 2 s); 0 stops them.
+    screenshotEvery: (seconds: number?) -> (),
+    log: (text: string) -> (),
 }
 
 declare function log(...: any): ()

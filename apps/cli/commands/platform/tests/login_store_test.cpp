@@ -56,6 +56,52 @@ TEST_F(LoginStoreFile, SaveThenLoadRoundTripsIntoAMissingFolder) {
     EXPECT_FALSE(fs::exists(sys::temp_path_for(path)));
 }
 
+// The store is written into the file itself: a symbolic link stays a link and its target gets
+// the new login, a hard link's other name shows it too, and an existing file loses any access
+// by others. Pipes and devices are refused without blocking.
+TEST_F(LoginStoreFile, SaveWritesThroughLinksAndRefusesSpecialFiles) {
+    const LoginStore store{"https://p.example", "new-token"};
+    const std::string text = login_store_text(store);
+
+    const fs::path target = dir_ / "dotfiles" / "cli.toml";
+    fs::create_directories(target.parent_path());
+    std::ofstream(target) << "platform = \"old\"\ntoken = \"old\"\n";
+    ::chmod(target.c_str(), 0644);
+    const fs::path linked = dir_ / "linked.toml";
+    fs::create_symlink(target, linked);
+    ASSERT_TRUE(save_login_store(linked, store));
+    EXPECT_TRUE(fs::is_symlink(linked));
+    EXPECT_EQ(*sys::read_file(target), text);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    const fs::path other_name = dir_ / "other.toml";
+    fs::create_hard_link(target, other_name);
+    ASSERT_TRUE(save_login_store(target, LoginStore{"https://q.example", "third"}));
+    EXPECT_EQ(*sys::read_file(other_name), *sys::read_file(target));
+    EXPECT_NE(sys::read_file(other_name)->find("third"), std::string::npos);
+
+    // A link to a file that does not exist yet creates the target, for its owner only.
+    const fs::path dangling = dir_ / "dangling.toml";
+    fs::create_symlink(dir_ / "dotfiles" / "fresh.toml", dangling);
+    ASSERT_TRUE(save_login_store(dangling, store));
+    ASSERT_EQ(::stat((dir_ / "dotfiles" / "fresh.toml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(fs::is_symlink(dangling));
+
+    const fs::path pipe = dir_ / "pipe.toml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path device_link = dir_ / "device.toml";
+    fs::create_symlink("/dev/null", device_link);
+    for (const fs::path& special : {pipe, device_link, fs::path("/dev/null")}) {
+        auto saved = save_login_store(special, store);
+        ASSERT_FALSE(saved) << special;
+        EXPECT_EQ(saved.error().to_string(),
+                  "writing " + special.string() + ": not a regular file");
+    }
+}
+
 TEST_F(LoginStoreFile, ClientDropsTrailingSlashesAndCarriesTheToken) {
     for (const char* address : {"https://p.example", "https://p.example/", "https://p.example//"}) {
         const fs::path path = dir_ / "cli.toml";

@@ -1,5 +1,6 @@
 // The preview's routes on the real HTTP server of 127.0.0.1: the page, the web files and their
-// types, the refusals, the diagnostic route's header check and filter, and the method answers.
+// types, the refusals (links out of the web folder among them), the Host rule, the diagnostic
+// route's header check and filter, and the method answers.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,11 @@ class PreviewServer : public ::testing::Test {
         write(web / "secret.txt", "secret");
         write(root_ / "outside.js", "outside");
         fs::create_directories(web / "folder.js");
+        // Links that stay inside the web folder and links that lead out of it.
+        fs::create_symlink(web / "app.js", web / "inner.js");
+        fs::create_symlink(root_ / "outside.js", web / "escape.js");
+        fs::create_symlink("../outside.js", web / "relative.js");
+        fs::create_directory_symlink(root_, web / "up");
 
         auto site = std::make_shared<PreviewSite>(PreviewSite{
             .page = inject_client_script("<html><head></head><body>page</body></html>",
@@ -111,6 +117,11 @@ TEST_F(PreviewServer, GetsAnswerWithTheirFilesTypesAndRefusals) {
         {"GET", "/%2e%2e/outside.js", 404, "", ""},
         {"GET", "/stock3d/%2E%2E/%2E%2E/outside.js", 404, "", ""},
         {"GET", "/a/./app.js", 404, "", ""},
+        {"GET", "/inner.js", 200, "text/javascript", "console.log(1)"},
+        {"GET", "/escape.js", 404, "", ""},
+        {"GET", "/relative.js", 404, "", ""},
+        {"GET", "/up/outside.js", 404, "", ""},
+        {"GET", "/up/web/app.js", 200, "text/javascript", "console.log(1)"},
         {"GET", "//app.js", 404, "", ""},
         {"GET", "/C:/app.js", 404, "", ""},
         {"GET", "/c%3A/app.js", 404, "", ""},
@@ -130,6 +141,22 @@ TEST_F(PreviewServer, GetsAnswerWithTheirFilesTypesAndRefusals) {
         }
     }
     EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(PreviewServer, AnswersOnlyRequestsForThisMachine) {
+    const std::string port = std::to_string(port_);
+    for (const auto& [host, status] :
+         std::vector<std::pair<std::string, unsigned>>{{"127.0.0.1:" + port, 200},
+                                                       {"localhost:" + port, 200},
+                                                       {"evil.example:" + port, 421},
+                                                       {"evil.example", 421}}) {
+        http::testing::RawClient client(port_);
+        client.send("GET / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+        const auto answer = client.read();
+        EXPECT_EQ(answer.status, status) << host;
+        // The page (and the game server's address in it) only for this machine's names.
+        EXPECT_EQ(answer.body.find("ws://127.0.0.1:9") != std::string::npos, status == 200) << host;
+    }
 }
 
 TEST_F(PreviewServer, DiagnosticsNeedTheHeaderAndArePrintedFiltered) {

@@ -2,6 +2,7 @@
 // physics: wall stops with their impacts, curbs climbed, coasting, boost, reverse, flight,
 // boats on land, the crash threshold, righting a stuck vehicle and the tick stamp.
 
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/core/vehicle/drive.h"
 
 #include <gtest/gtest.h>
@@ -305,7 +306,7 @@ TEST(DriveTick, KitRulesKeepVehiclesOnTheSideViewPlane) {
         if (kit) {
             insert_view(w.world, dravo::package::ViewKind::TwoDSide);
             ASSERT_FALSE(
-                install_kit_slots(w.world, {{"2d", blocks::builtin_kits().front().hooks()}}));
+                install_kit_slots(w.world, {{"2d", blocks::live_kits().front().hooks()}}));
         }
         // Facing +x, steering a little toward the depth.
         ScriptId kart = *spawn_vehicle(w.world, "kart", {0, 2, 0.5f}, -1.5707964f, std::nullopt);

@@ -14,6 +14,7 @@
 #include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
 #include "morva/morva-world/registry/engine_values.h"
 #include "morva/morva-world/core/vehicle_values.h"
+#include "morva/morva-world/queries/aimed.h"
 
 namespace morva::world::vehicle {
 namespace {
@@ -42,9 +43,9 @@ TEST(InteractTarget, AimedNearbyAndRefusals) {
     w.put(ghost, Seat{full, 1});
     ScriptId car = *spawn_vehicle(w.world, "police_car", {2.5f, 0.85f, 0}, 0, std::nullopt);
     aim_at(w, p, {0, 0.4f, -4});
-    EXPECT_EQ(aimed_entity(w.world, p), full);
+    EXPECT_EQ(world::aimed_entity(w.world, p, vehicle_aim_reach), full);
     EXPECT_EQ(interact_vehicle_target(w.world, p), vehicle_target(car, std::uint8_t{1}));
-    EXPECT_EQ(vehicle_prompt(w.world, p), "Drive Police Car");
+    EXPECT_EQ(vehicle_seat_label(w.world, p), "Drive Police Car");
 
     // Aiming at a locked car of somebody else: that car and the refusal.
     ScriptId owner = w.join(50, 50);
@@ -55,26 +56,26 @@ TEST(InteractTarget, AimedNearbyAndRefusals) {
     aim_at(w, p, {-1, 0.85f, -3});
     EXPECT_EQ(interact_vehicle_target(w.world, p),
               vehicle_target(locked, SeatChoice(SeatRefusal::locked)));
-    EXPECT_EQ(vehicle_prompt(w.world, p), "Locked");
+    EXPECT_EQ(vehicle_seat_label(w.world, p), "Locked");
     // The owner sees the row's own name.
     w.world.store.insert(w.entity(owner), Transform{{-1, 0.91f, -2.0f}, Quat{}});
-    EXPECT_EQ(vehicle_prompt(w.world, owner), "Drive Cab");
+    EXPECT_EQ(vehicle_seat_label(w.world, owner), "Drive Cab");
 
     // A driver already in the car: the next seat is offered ("Ride"); seated players exit.
     ScriptId driver = w.join(60, 60);
     ASSERT_TRUE(seat_player(w.world, driver, car, 1));
     aim_at(w, p, {0, 10, 0});
     EXPECT_EQ(interact_vehicle_target(w.world, p), vehicle_target(car, std::uint8_t{2}));
-    EXPECT_EQ(vehicle_prompt(w.world, p), "Ride");
+    EXPECT_EQ(vehicle_seat_label(w.world, p), "Ride");
     EXPECT_EQ(interact_vehicle_target(w.world, driver), VehicleTarget(SeatedTarget{}));
-    EXPECT_EQ(vehicle_prompt(w.world, driver), "Exit");
+    EXPECT_EQ(vehicle_seat_label(w.world, driver), "Exit");
 
     // Frozen: nothing.
     Player frozen = *w.get<Player>(p);
     frozen.frozen = true;
     w.put(p, frozen);
     EXPECT_EQ(interact_vehicle_target(w.world, p), VehicleTarget(NoTarget{}));
-    EXPECT_FALSE(vehicle_prompt(w.world, p));
+    EXPECT_FALSE(vehicle_seat_label(w.world, p));
 }
 
 TEST(InteractTarget, NearestFirstThenIdsAndInsideIsZero) {
@@ -98,10 +99,10 @@ TEST(InteractTarget, SpawnerPads) {
     ScriptId pad = w.part({1.5f, 0.1f, 0}, {2, 0.2f, 2});
     w.put(pad, VehicleSpawner{"truck", true});
     EXPECT_EQ(interact_vehicle_target(w.world, p), VehicleTarget(SpawnerTarget{pad, false}));
-    EXPECT_EQ(vehicle_prompt(w.world, p), "Locked");
+    EXPECT_EQ(vehicle_seat_label(w.world, p), "Locked");
     w.put(p, Garage{{"truck"}});
     EXPECT_EQ(interact_vehicle_target(w.world, p), VehicleTarget(SpawnerTarget{pad, true}));
-    EXPECT_EQ(vehicle_prompt(w.world, p), "Get Truck");
+    EXPECT_EQ(vehicle_seat_label(w.world, p), "Get Truck");
     w.put(pad, VehicleSpawner{"hovercraft", false});
     EXPECT_EQ(interact_vehicle_target(w.world, p), VehicleTarget(NoTarget{}));
 }

@@ -1,0 +1,285 @@
+#include "bench/server_stress/stress_clients.h"
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <regex>
+
+#include "dravo/dravo-net/codec_client.h"
+#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-server/room/join.h"
+
+namespace stress {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::vector<std::uint8_t> join_message(const std::string& name) {
+    return *dravo::net::encode_client_message({dravo::net::ClientMessage::Join{
+        dravo::server::protocol_version, name, std::nullopt, std::nullopt}});
+}
+
+// Connects `ws` to 127.0.0.1:`port` and upgrades, every read bounded by 10 s.
+std::optional<std::string> open(websocket::stream<tcp::socket>& ws, std::uint16_t port) {
+    beast::error_code ec;
+    ws.next_layer().connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+    if (ec) return "connecting: " + ec.message();
+    timeval limit{10, 0};
+    ::setsockopt(ws.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ws.handshake("127.0.0.1:" + std::to_string(port), "/", ec);
+    if (ec) return "upgrading: " + ec.message();
+    ws.binary(true);
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct Joiner::Impl {
+    asio::io_context io;
+    websocket::stream<tcp::socket> ws{io};
+    std::uint16_t port = 0;
+};
+
+Joiner::Joiner(std::uint16_t port) : impl_(std::make_unique<Impl>()) { impl_->port = port; }
+
+Joiner::~Joiner() {
+    beast::error_code ignored;
+    impl_->ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
+    if (reader_.joinable()) reader_.join();
+}
+
+std::expected<Admission, std::string> Joiner::join(const std::string& name) {
+    const auto start = Clock::now();
+    if (auto failed = open(impl_->ws, impl_->port)) return std::unexpected(*failed);
+    beast::error_code ec;
+    impl_->ws.write(asio::buffer(join_message(name)), ec);
+    if (ec) return std::unexpected("joining: " + ec.message());
+    Admission admission;
+    std::optional<std::uint32_t> bundle_len;
+    std::uint32_t bundle_got = 0;
+    beast::flat_buffer buffer;
+    while (!bundle_len || bundle_got < *bundle_len) {
+        buffer.clear();
+        impl_->ws.read(buffer, ec);
+        if (ec) return std::unexpected("reading: " + ec.message());
+        const auto data = buffer.cdata();
+        auto message = dravo::net::decode_server_message(
+            std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
+        if (!message) continue;
+        if (auto* welcome = std::get_if<dravo::net::server_dto::Welcome>(&message->kind)) {
+            admission.welcome = Clock::now() - start;
+            bundle_len = welcome->bundle_len;
+        } else if (auto* kick = std::get_if<dravo::net::server_msg::Kick>(&message->kind)) {
+            return std::unexpected("kicked: " + kick->reason);
+        } else if (auto* chunk = std::get_if<dravo::net::server_msg::BundleChunk>(&message->kind)) {
+            bundle_got += static_cast<std::uint32_t>(chunk->data.size());
+        }
+    }
+    admission.bundle = Clock::now() - start;
+    return admission;
+}
+
+void Joiner::keep_reading() {
+    reader_ = std::thread([impl = impl_.get()] {
+        beast::flat_buffer buffer;
+        beast::error_code ec;
+        while (!ec) {
+            buffer.clear();
+            impl->ws.read(buffer, ec);
+            if (ec == beast::error::timeout || ec == asio::error::would_block ||
+                ec == asio::error::try_again) {
+                ec = {};
+            }
+        }
+    });
+}
+
+// One client of the crowd.
+struct CrowdClient : std::enable_shared_from_this<CrowdClient> {
+    explicit CrowdClient(asio::io_context& io) : ws(io) {}
+
+    void read() {
+        ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return;
+            const auto data = self->buffer.cdata();
+            auto message = dravo::net::decode_server_message(
+                std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
+            if (message) {
+                if (std::holds_alternative<dravo::net::server_dto::Welcome>(message->kind)) {
+                    self->welcomed = true;
+                }
+                if (auto* snapshot =
+                        std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
+                    self->acked = snapshot->update.tick();
+                    const auto now = Clock::now();
+                    if (self->last_snapshot) {
+                        const double gap =
+                            std::chrono::duration<double, std::milli>(now - *self->last_snapshot)
+                                .count();
+                        self->longest_gap_ms = std::max(self->longest_gap_ms.load(), gap);
+                    }
+                    self->last_snapshot = now;
+                }
+            }
+            self->buffer.clear();
+            self->read();
+        });
+    }
+
+    // One input; skipped while the last one is still being written.
+    void send_input(std::uint32_t tick_hz) {
+        if (writing || !welcomed) return;
+        ++seq;
+        dravo::net::InputState input{.seq = seq, .move_x = (seq / tick_hz) % 2 ? 1.0f : -1.0f};
+        auto bytes =
+            dravo::net::encode_client_message({dravo::net::ClientMessage::Input{input, acked}});
+        if (!bytes) return;
+        out = std::move(*bytes);
+        writing = true;
+        ws.async_write(
+            asio::buffer(out),
+            [self = shared_from_this()](beast::error_code, std::size_t) { self->writing = false; });
+    }
+
+    websocket::stream<tcp::socket> ws;
+    beast::flat_buffer buffer;
+    std::vector<std::uint8_t> out;
+    std::uint32_t seq = 0;
+    bool writing = false;
+    std::optional<std::uint32_t> acked;
+    std::optional<Clock::time_point> last_snapshot;
+    std::atomic<bool> welcomed{false};
+    std::atomic<double> longest_gap_ms{0};
+};
+
+struct Crowd::Impl {
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    std::vector<std::shared_ptr<CrowdClient>> clients;
+    asio::steady_timer timer{io};
+    std::thread thread;
+};
+
+Crowd::Crowd(std::uint16_t port, int players, int spectators, std::uint32_t tick_hz)
+    : impl_(std::make_unique<Impl>()) {
+    for (int i = 0; i < players + spectators; ++i) {
+        auto client = std::make_shared<CrowdClient>(impl_->io);
+        if (auto failed = open(client->ws, port)) {
+            error_ = "client " + std::to_string(i) + ": " + *failed;
+            break;
+        }
+        const std::string name =
+            i < players ? "player" + std::to_string(i) : "watcher" + std::to_string(i - players);
+        client->ws.write(asio::buffer(join_message(name)));
+        impl_->clients.push_back(std::move(client));
+    }
+    for (auto& client : impl_->clients) client->read();
+    const auto period = std::chrono::microseconds(1'000'000 / std::max<std::uint32_t>(tick_hz, 1));
+    auto tick = std::make_shared<std::function<void()>>();
+    *tick = [this, period, tick_hz, weak = std::weak_ptr(tick)] {
+        for (auto& client : impl_->clients) client->send_input(tick_hz);
+        impl_->timer.expires_at(impl_->timer.expiry() + period);
+        impl_->timer.async_wait([weak](beast::error_code ec) {
+            if (auto next = weak.lock(); next && !ec) (*next)();
+        });
+    };
+    impl_->timer.expires_after(std::chrono::milliseconds(0));
+    asio::post(impl_->io, [tick] { (*tick)(); });
+    impl_->thread = std::thread([this, tick] { impl_->io.run(); });
+}
+
+Crowd::~Crowd() {
+    asio::post(impl_->io, [this] {
+        impl_->timer.cancel();
+        for (auto& client : impl_->clients) {
+            beast::error_code ignored;
+            client->ws.next_layer().close(ignored);
+        }
+        impl_->work.reset();
+    });
+    impl_->thread.join();
+}
+
+int Crowd::welcomed() const {
+    int count = 0;
+    for (const auto& client : impl_->clients) count += client->welcomed ? 1 : 0;
+    return count;
+}
+
+double Crowd::take_longest_gap_ms() {
+    double longest = 0;
+    for (auto& client : impl_->clients)
+        longest = std::max(longest, client->longest_gap_ms.exchange(0));
+    return longest;
+}
+
+struct MetricsLines::Impl {
+    int saved_stderr = -1;
+    int pipe_read = -1;
+    std::thread reader;
+    mutable std::mutex mutex;
+    std::vector<std::pair<double, double>> ticks;
+};
+
+MetricsLines::MetricsLines() : impl_(std::make_unique<Impl>()) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::fflush(stderr);
+    impl_->saved_stderr = ::dup(2);
+    ::dup2(fds[1], 2);
+    ::close(fds[1]);
+    impl_->pipe_read = fds[0];
+    impl_->reader = std::thread([impl = impl_.get()] {
+        static const std::regex line(R"(metrics: tick p50=(\d+)µs p99=(\d+)µs)");
+        std::string pending;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(impl->pipe_read, chunk, sizeof chunk);
+            if (n <= 0) break;
+            (void)!::write(impl->saved_stderr, chunk, static_cast<std::size_t>(n));
+            pending.append(chunk, static_cast<std::size_t>(n));
+            for (auto end = pending.find('\n'); end != std::string::npos;
+                 end = pending.find('\n')) {
+                std::smatch match;
+                const std::string text = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                if (std::regex_search(text, match, line)) {
+                    std::lock_guard lock(impl->mutex);
+                    impl->ticks.emplace_back(std::stod(match[1]), std::stod(match[2]));
+                }
+            }
+        }
+    });
+}
+
+MetricsLines::~MetricsLines() {
+    if (impl_->saved_stderr < 0) return;
+    std::fflush(stderr);
+    ::dup2(impl_->saved_stderr, 2);
+    impl_->reader.join();
+    ::close(impl_->pipe_read);
+    ::close(impl_->saved_stderr);
+}
+
+std::vector<std::pair<double, double>> MetricsLines::ticks() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->ticks;
+}
+
+}  // namespace stress

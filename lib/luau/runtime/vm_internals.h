@@ -1,0 +1,44 @@
+#pragma once
+// LuaJIT internals that the runtime reads where the public API has no answer (internal to
+// lib/luau/runtime). Each is found once per state and checked against what the API says; one
+// that does not check out stays unused.
+// - The collector's byte count and the threshold at which it is owed a step: LuaJIT steps its
+//   collector only where code makes new objects, and then by one small share of what it owes,
+//   so a loop that grows one table, or garbage left by earlier calls, could run into the memory
+//   limit with the collector idle. `keep_up` (from the budget function) does the steps it owes.
+// - The running thread and the base of the trace that runs: LuaJIT (up to its mid-2023 fix)
+//   raises an out-of-memory error met on a trace with the frame base the thread held when the
+//   trace was entered, which is stale, and crashes. `sync_trace_base` gives the thread the
+//   trace's base before the allocator refuses memory.
+
+#include <cstdint>
+
+extern "C" {
+#include <lua.h>
+}
+
+namespace luau::detail {
+
+class VmInternals {
+  public:
+    /// Finds the fields in `lua`'s global state. Runs on `lua`'s main thread, inside a call of
+    /// a native function (it resumes a coroutine of its own to tell the running thread).
+    void locate(lua_State* lua);
+    /// Past half of `limit` (0: none), steps the collector by what it is owed: by its own
+    /// counts, or without them by each sixteenth of the limit that `used` grew above its lowest
+    /// point since the last such step.
+    void keep_up(lua_State* lua, std::uint64_t used, std::uint64_t limit);
+    /// Called before the allocator refuses memory: on a trace, the running thread takes the
+    /// trace's base, as the error that follows reads it.
+    void sync_trace_base() const;
+
+    bool reads_collector() const { return collector_ != nullptr; }
+    bool reads_trace_base() const { return running_ != nullptr; }
+
+  private:
+    const unsigned char* collector_ = nullptr;  ///< the collector's total and threshold
+    const unsigned char* running_ = nullptr;    ///< the running thread, then the trace's base
+    std::uint64_t floor_ = ~std::uint64_t{0};   ///< least bytes held since the last step
+};
+
+}  // namespace luau::detail

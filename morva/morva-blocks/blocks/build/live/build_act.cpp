@@ -1,0 +1,221 @@
+#include "morva/morva-blocks/blocks/build/live/build_act.h"
+
+#include <cmath>
+
+#include "morva/morva-blocks/blocks/build/live/build_persist.h"
+#include "morva/morva-blocks/blocks/build/live/build_pieces.h"
+#include "morva/morva-blocks/blocks/build/live/build_settings.h"
+#include "morva/morva-blocks/blocks/build/live/build_state.h"
+#include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
+#include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// Whether `rotate` and `build` were held on the previous tick.
+struct BuildDown {
+    bool rotate = false;
+    bool build = false;
+};
+
+// A held `remove` on a piece: the piece, the tick the hold on it began, and whether it has
+// removed a piece already.
+struct BuildHold {
+    ScriptId target = 0;
+    std::uint32_t since = 0;
+    bool done = false;
+};
+
+std::optional<world::Press> press_of(const world::World& world, ScriptId player,
+                                     world::PressKind kind) {
+    auto input = world::control_input_of(world, player);
+    if (!input || input->press.kind != static_cast<std::int32_t>(kind)) return std::nullopt;
+    return input->press;
+}
+
+void offer_and_claim(world::World& world, const BuildSettings& settings) {
+    if (!settings.limits.plots) return;
+    for (const ScriptId player : world::joined_player_ids(world)) {
+        auto input = world::control_input_of(world, player);
+        // The plot-claim press: an interact press while a free plot is aimed at.
+        if (input && input->interact) {
+            if (auto plot = aimed_free_plot(world, player)) {
+                world::emit_place_event(world, "build", "PlotOffered",
+                                        {Value::entity(player), Value::entity(*plot)});
+            }
+        }
+        if (settings.auto_claim && !plot_of(world, player)) {
+            claim_plot(world, player, std::nullopt);
+        }
+    }
+}
+
+void presses_and_ghosts(world::World& world, const BuildSettings& settings) {
+    for (const ScriptId player : world::joined_player_ids(world)) {
+        const bool rotate = world::action_held(world, player, "rotate");
+        const bool build = world::action_held(world, player, "build");
+        bool rotate_press = false;
+        if (auto entity = world::entity_by_id(world, player)) {
+            const BuildDown before =
+                world.store.get<BuildDown>(*entity) ? *world.store.get<BuildDown>(*entity) : BuildDown{};
+            world.store.insert(*entity, BuildDown{rotate, build});
+            rotate_press = rotate && !before.rotate;
+            if (build && !before.build && settings.menu) {
+                world::emit_block_event(world, "build", "MenuOpened", {Value::entity(player)});
+            }
+        }
+        // Every builder every tick: the row's geometry only, not the whole row.
+        auto held = held_placeable(world, player);
+        auto shape = held ? placeable_shape(world, held->id) : std::nullopt;
+        if (!shape) {
+            write_building(world, player, std::nullopt);
+            continue;
+        }
+        const auto building = read_building(world, player);
+        std::uint8_t turn = building && building->placeable == shape->id ? building->turn : 0;
+        if (rotate_press) {
+            turn = static_cast<std::uint8_t>(static_cast<std::uint8_t>(turn + 1) %
+                                             rotate_steps(shape->rotate));
+        }
+        BuildingState state{shape->id, turn, {0, 0, 0}, -1};
+        if (auto ghost = ghost_pose(world, player, *shape, turn)) {
+            state.at = ghost->centre;
+            state.face = ghost->face;
+        }
+        write_building(world, player, state);
+    }
+}
+
+void move_piece(world::World& world, ScriptId player, const Placeable& row, const PiecePose& pose,
+                ScriptId piece) {
+    if (auto reason = move_verdict(world, player, row.shape, pose, piece)) {
+        emit_refused(world, player, row.shape.id, *reason);
+        return;
+    }
+    auto transform = world::component_by_name(world.registry, "Transform");
+    if (!transform) return;
+    auto moved = world::apply_world_op(
+        world, world::op::SetComponent{piece, *transform,
+                                       {Value::vec3(pose.centre),
+                                        Value::number(rotation::rotation_yaw(pose.rotation)),
+                                        Value::rotation(pose.rotation)}});
+    if (!moved) return;
+    world::emit_block_event(world, "build", "Moved",
+                            {Value::entity(player), Value::entity(piece), Value::string(row.shape.id)});
+    mark_build_changed(world, player);
+}
+
+void build_requests(world::World& world, const BuildSettings& settings) {
+    for (const ScriptId player : world::joined_player_ids(world)) {
+        auto press = press_of(world, player, world::PressKind::Build);
+        if (!press) continue;
+        auto request = world::read_place(*press);
+        auto held = held_placeable_of(world, player);
+        if (!request || !held) continue;
+        const bool moving = (request->moving & 1u) != 0;
+        const std::uint8_t index = request->orientation[0];
+        std::optional<Placeable> row;
+        if (moving) {
+            auto info = placed_of(world, request->piece);
+            if (!info) continue;
+            row = placeable_by_id(world, info->placeable);
+        } else {
+            row = held;
+        }
+        if (!row || row->shape.index != index) continue;
+        if (!admit_build_request(world, player)) continue;
+        auto pose = pose_of_request(row->shape, request->point, request->orientation[1],
+                                    request->orientation[2]);
+        if (!pose) continue;
+        if (moving) {
+            move_piece(world, player, *row, *pose, request->piece);
+            continue;
+        }
+        if (auto building = read_building(world, player)) {
+            building->turn = pose->turn;
+            write_building(world, player, building);
+        }
+        if (settings.auto_place) {
+            (void)place_piece(world, player, *row, *pose);
+        } else {
+            world::emit_block_event(world, "build", "Requested",
+                                    {Value::entity(player), Value::string(row->shape.id),
+                                     Value::vec3(pose->centre), Value::integer(pose->turn),
+                                     Value::integer(pose->face)});
+        }
+    }
+}
+
+void remove_requests(world::World& world, const BuildSettings& settings) {
+    for (const ScriptId player : world::joined_player_ids(world)) {
+        auto press = press_of(world, player, world::PressKind::BuildExtra);
+        if (!press || !held_placeable(world, player)) continue;
+        if (!admit_build_request(world, player)) continue;
+        const ScriptId piece = world::press_load<world::press_offset::remove_piece, std::uint32_t>(*press);
+        auto info = placed_of(world, piece);
+        if (!info) continue;
+        auto at = world::transform_of(world, piece);
+        if (at && in_reach(world, player, settings.limits.range, at->position)) {
+            remove_by_player(world, player, piece);
+        } else {
+            emit_refused(world, player, info->placeable, RefusalReason::range);
+        }
+    }
+}
+
+void remove_holds(world::World& world) {
+    const std::uint32_t now = world.tick;
+    const std::uint32_t hold = remove_hold_ticks(world.tick_hz);
+    for (const ScriptId player : world::joined_player_ids(world)) {
+        auto entity = world::entity_by_id(world, player);
+        if (!entity) continue;
+        const bool holding =
+            world::action_held(world, player, "remove") && held_placeable(world, player);
+        const BuildHold* old = world.store.get<BuildHold>(*entity);
+        if (!holding) {
+            if (old) world.store.remove<BuildHold>(*entity);
+            continue;
+        }
+        if (old && old->done) continue;
+        auto target = aimed_piece(world, player);
+        if (!target) {
+            if (old) world.store.remove<BuildHold>(*entity);
+            continue;
+        }
+        BuildHold next{*target, old && old->target == *target ? old->since : now, false};
+        if (static_cast<std::uint32_t>(now + 1 - next.since) >= hold) {
+            remove_by_player(world, player, *target);
+            next.done = true;
+        }
+        if (auto again = world::entity_by_id(world, player)) world.store.insert(*again, next);
+    }
+}
+
+}  // namespace
+
+std::uint32_t remove_hold_ticks(std::uint32_t tick_hz) {
+    return static_cast<std::uint32_t>(std::round(tick_hz * 0.5));
+}
+
+void build_act(world::World& world) {
+    offer_and_claim(world, build_settings(world));
+    presses_and_ghosts(world, build_settings(world));
+    build_requests(world, build_settings(world));
+    remove_requests(world, build_settings(world));
+    remove_holds(world);
+    restore_builds(world);
+    save_changed_builds(world);
+}
+
+}  // namespace morva::blocks

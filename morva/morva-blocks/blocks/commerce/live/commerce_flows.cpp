@@ -1,0 +1,115 @@
+#include "morva/morva-blocks/blocks/commerce/live/commerce_flows.h"
+
+#include <fmt/format.h>
+
+#include "morva/morva-blocks/blocks/commerce/live/commerce_state.h"
+#include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+std::optional<world::KindIndex> prompt_kind(const world::World& world) {
+    return world::component_by_name(world.registry, "PurchasePrompt");
+}
+
+}  // namespace
+
+bool commerce_on(const world::World& world) {
+    return !world::block_settings(world, "commerce").empty();
+}
+
+std::optional<Product> product_by_id(const world::World& world, std::string_view id) {
+    for (Product& product : commerce_products(world::block_settings(world, "commerce"))) {
+        if (product.id == id) return std::move(product);
+    }
+    return std::nullopt;
+}
+
+std::optional<PendingPrompt> pending_prompt(const world::World& world, ScriptId player) {
+    const auto kind = prompt_kind(world);
+    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
+    if (!values) return std::nullopt;
+    PendingPrompt prompt;
+    prompt.product = text_of(item_at(*values, 0));
+    prompt.name = text_of(item_at(*values, 1));
+    prompt.price = int_of(item_at(*values, 2), 0);
+    prompt.kind = bool_of(item_at(*values, 3))   ? ProductClass::pass
+                  : bool_of(item_at(*values, 5)) ? ProductClass::ad
+                                                 : ProductClass::plain;
+    prompt.nonce = int_of(item_at(*values, 4), 0);
+    return prompt;
+}
+
+std::expected<bool, std::string> prompt_purchase(world::World& world, ScriptId player,
+                                                 std::string_view id) {
+    const auto product = product_by_id(world, id);
+    if (!product) return false;
+    if (product->kind == ProductClass::pass && owns_product(world, player, id)) return false;
+    const auto grant = commerce_product_grant(world::block_settings(world, "commerce"), id);
+    if (grant && !can_receive_item(world, player, grant->item)) return false;
+    const auto kind = prompt_kind(world);
+    if (!kind) return false;
+    const ValueList values = {
+        Value::string(product->id),     Value::string(product->name),
+        Value::integer(product->price), Value::boolean(product->kind == ProductClass::pass),
+        Value::integer(world.tick),     Value::boolean(product->kind == ProductClass::ad)};
+    auto written = world::apply_world_op(world, world::op::SetComponent{player, *kind, values});
+    if (!written) return std::unexpected(written.error().to_string());
+    return true;
+}
+
+void remove_purchase_prompt(world::World& world, ScriptId player) {
+    const auto kind = prompt_kind(world);
+    if (!kind) return;
+    (void)world::apply_world_op(world, world::op::RemoveComponent{player, *kind});
+}
+
+void mark_owned(world::World& world, ScriptId player, std::string_view product) {
+    if (!commerce_state_mut(world).owned[player].emplace(product).second) return;
+    world::emit_block_event(world, "commerce", "Owned",
+                            {Value::entity(player), Value::string(std::string(product))});
+}
+
+bool complete_purchase(world::World& world, ScriptId player, std::string_view id,
+                       std::string_view receipt) {
+    const auto product = product_by_id(world, id);
+    if (!product || !world::is_player(world, player).first) return false;
+    if (!commerce_state_mut(world).receipts.emplace(receipt).second) return false;
+    if (const auto pending = pending_prompt(world, player); pending && pending->product == id) {
+        remove_purchase_prompt(world, player);
+    }
+    const Value who = Value::entity(player);
+    const Value what = Value::string(product->id);
+    world::emit_block_event(world, "commerce", "Purchased", {who, what});
+    if (const auto grant = commerce_product_grant(world::block_settings(world, "commerce"), id)) {
+        const std::int64_t given = give_item(world, player, grant->item, grant->amount);
+        world::emit_block_event(world, "commerce", "Granted",
+                                {who, what, Value::string(grant->item), Value::integer(given)});
+    }
+    if (product->kind == ProductClass::pass) mark_owned(world, player, id);
+    return true;
+}
+
+bool confirm_purchase(world::World& world, ScriptId player, std::string_view product) {
+    const auto pending = pending_prompt(world, player);
+    if (!pending || pending->product != product) return false;
+    return complete_purchase(world, player, product,
+                             fmt::format("dev:{}:{}", player, pending->nonce));
+}
+
+void grant_products(world::World& world, ScriptId player, std::span<const std::string> products) {
+    if (!world::is_player(world, player).first) return;
+    for (const std::string& id : products) {
+        const auto product = product_by_id(world, id);
+        if (product && product->kind == ProductClass::pass) mark_owned(world, player, id);
+    }
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,195 @@
+// The crafting block's behaviour: its script functions (`open`, `craft`, `canCraft`, `lock`,
+// `recipes`, `needs`, `ui`) and the `crafting` system, which opens the crafting menu once per
+// press of the `craft` action and ends timed crafts when they are due. A routed station press
+// runs `open_station_press`.
+
+#include <fmt/format.h>
+
+#include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
+#include "morva/morva-blocks/blocks/crafting/live/station_press.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/progression_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// The most crafts one call makes.
+constexpr std::int64_t most_crafts = 999;
+
+/// Whether the player held the `craft` action at the last crafting step; kept on the player's
+/// entity so that holding the action opens the menu once.
+struct CraftHeld {
+    bool held = false;
+};
+
+bool ui_on(const world::World& world) {
+    return bool_of(item_at(world::block_settings(world, "crafting"), 1), true);
+}
+
+std::optional<ScriptId> station_arg(std::span<const Value> args, std::size_t at) {
+    return entity_of(item_at(args, at));
+}
+
+std::string not_a_station(ScriptId id) {
+    return fmt::format("entity {} is not a CraftingStation", id);
+}
+
+bool busy(const world::World& world, ScriptId player) {
+    const auto kind = world::component_by_name(world.registry, "Crafting");
+    return kind && world::has_component(world, player, *kind);
+}
+
+BlockCallResult open(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    const auto station = station_arg(args, 1);
+    if (station && !station_kind(world, *station)) {
+        return std::unexpected(not_a_station(*station));
+    }
+    world::emit_place_event(world, "crafting", "Opened",
+                            {Value::entity(*player), Value::entity(station)});
+    return Value::boolean(true);
+}
+
+BlockCallResult craft(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    const std::string id = arg_text(args, 1);
+    const Value* asked = item_at(args, 2);
+    const std::int64_t qty =
+        asked && asked->as_int() ? std::clamp<std::int64_t>(*asked->as_int(), 1, most_crafts) : 1;
+    auto recipe = find_recipe(world, id);
+    if (!recipe) return std::unexpected(recipe.error());
+    auto refuse = [&](std::string_view reason) -> BlockCallResult {
+        refuse_craft(world, *player, id, reason);
+        return Value::integer(0);
+    };
+    if (busy(world, *player)) return refuse("busy");
+    if (unlock_refusal(world, *player, recipe->unlock)) return refuse("locked");
+    if (!near_station(world, *player, recipe->station)) return refuse("station");
+    const std::int64_t possible = possible_crafts(world, *player, *recipe);
+    if (possible == 0) return refuse("inputs");
+    const auto saved = saved_inventory(world, *player);
+    if (!saved) return std::unexpected(std::string("the player has no Inventory yet"));
+    const std::int64_t n = std::min(possible, qty);
+    for (const auto& [item, per_craft] : recipe->inputs) {
+        if (!take_items(world, *player, item, per_craft * n)) {
+            restore_inventory(world, *player, *saved);
+            return refuse("inputs");
+        }
+    }
+    const auto& [output, per_craft] = recipe->output;
+    if (give_items(world, *player, output, per_craft * n) < per_craft * n) {
+        restore_inventory(world, *player, *saved);
+        return refuse("full");
+    }
+    if (!(recipe->seconds > 0)) {
+        world::emit_block_event(world, "crafting", "Crafted",
+                                {Value::entity(*player), Value::string(id), Value::integer(n)});
+        return Value::integer(n);
+    }
+    // A timed craft: the output only had to fit; it arrives when the craft is due.
+    (void)take_items(world, *player, output, per_craft * n);
+    start_timed_craft(world, *player, *recipe, n);
+    return Value::integer(n);
+}
+
+BlockCallResult can_craft(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    auto recipe = find_recipe(world, arg_text(args, 1));
+    if (!recipe) return std::unexpected(recipe.error());
+    if (busy(world, *player) || unlock_refusal(world, *player, recipe->unlock) ||
+        !near_station(world, *player, recipe->station)) {
+        return Value::integer(0);
+    }
+    return Value::integer(possible_crafts(world, *player, *recipe));
+}
+
+BlockCallResult lock(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    auto recipe = find_recipe(world, arg_text(args, 1));
+    if (!recipe) return std::unexpected(recipe.error());
+    return Value::string(unlock_refusal(world, *player, recipe->unlock).value_or(std::string()));
+}
+
+BlockCallResult recipes(world::World& world, std::span<const Value> args) {
+    std::string kind;
+    if (const auto station = station_arg(args, 0)) {
+        auto held = station_kind(world, *station);
+        if (!held) return std::unexpected(not_a_station(*station));
+        kind = std::move(*held);
+    }
+    ValueList ids;
+    for (const ValueList& row : world::block_table(world, "crafting", "recipes")) {
+        if (text_of(item_at(row, 4)) == kind)
+            ids.push_back(Value::string(std::string(text_of(item_at(row, 0)))));
+    }
+    return Value::list(std::move(ids));
+}
+
+BlockCallResult needs(world::World& world, std::span<const Value> args) {
+    auto recipe = find_recipe(world, arg_text(args, 0));
+    if (!recipe) return std::unexpected(recipe.error());
+    ValueList texts;
+    for (const auto& [item, count] : recipe->inputs) {
+        texts.push_back(Value::string(fmt::format("{}:{}", item, count)));
+    }
+    return Value::list(std::move(texts));
+}
+
+BlockCallResult ui(world::World& world, std::span<const Value>) {
+    return Value::boolean(ui_on(world));
+}
+
+// Opens the crafting menu on the tick the `craft` action goes down.
+void open_on_craft_press(world::World& world, ScriptId player) {
+    const auto entity = world::entity_by_id(world, player);
+    if (!entity) return;
+    const bool held = world::action_held(world, player, "craft");
+    const CraftHeld* last = world.store.get<CraftHeld>(*entity);
+    if (held && !(last && last->held)) {
+        world::emit_place_event(world, "crafting", "Opened",
+                                {Value::entity(player), Value::entity(std::nullopt)});
+    }
+    if (!last || last->held != held) world.store.insert(*entity, CraftHeld{held});
+}
+
+void crafting_system(world::World& world) {
+    if (ui_on(world)) {
+        for (ScriptId player : world::joined_player_ids(world)) open_on_craft_press(world, player);
+    }
+    const auto kind = world::component_by_name(world.registry, "Crafting");
+    if (!kind) return;
+    const double now = world_seconds(world);
+    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+        const ValueList* values = world::component_values(world, id, *kind);
+        if (values && now >= float_of(item_at(*values, 2), 0)) finish_craft(world, id, false);
+    }
+}
+
+}  // namespace
+
+void bind_crafting(BlockBinder& b) {
+    b.view("open", open);
+    b.view("craft", craft);
+    b.view("canCraft", can_craft);
+    b.view("lock", lock);
+    b.view("recipes", recipes);
+    b.view("needs", needs);
+    b.view("ui", ui);
+    b.system("crafting", crafting_system);
+}
+
+}  // namespace morva::blocks

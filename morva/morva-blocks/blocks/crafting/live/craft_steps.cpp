@@ -1,0 +1,211 @@
+#include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "morva/morva-blocks/blocks/inventory/item_spec.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// One inventory call moves at most this many.
+constexpr std::int64_t chunk = 999;
+
+std::optional<std::pair<std::string, std::int64_t>> fixed_spec(std::string_view text) {
+    auto spec = parse_item_spec(text);
+    if (!spec || spec->min != spec->max) return std::nullopt;
+    return std::pair{std::move(spec->id), spec->min};
+}
+
+void write_crafting(world::World& world, world::KindIndex kind, ScriptId player,
+                    const std::string& recipe, std::int64_t qty, double done_at, bool waiting) {
+    (void)world::apply_world_op(
+        world, world::op::SetComponent{player,
+                                       kind,
+                                       {Value::string(recipe), Value::integer(qty),
+                                        Value::number(done_at), Value::boolean(waiting)}});
+}
+
+}  // namespace
+
+double station_range(const world::World& world) {
+    return float_of(item_at(world::block_settings(world, "crafting"), 0), 4);
+}
+
+std::expected<Recipe, std::string> find_recipe(const world::World& world, std::string_view id) {
+    auto missing = [&] {
+        return std::unexpected(fmt::format("no recipe \"{}\" in [[recipes]]", id));
+    };
+    for (const ValueList& row : world::block_table(world, "crafting", "recipes")) {
+        if (text_of(item_at(row, 0)) != id) continue;
+        Recipe recipe;
+        recipe.id = id;
+        for (const std::string& text : list_text_items(item_at(row, 1))) {
+            auto input = fixed_spec(text);
+            if (!input) continue;
+            auto held = std::find_if(recipe.inputs.begin(), recipe.inputs.end(),
+                                     [&](const auto& p) { return p.first == input->first; });
+            if (held != recipe.inputs.end()) {
+                held->second += input->second;
+            } else {
+                recipe.inputs.push_back(std::move(*input));
+            }
+        }
+        auto output = fixed_spec(text_of(item_at(row, 2)));
+        if (!output) return missing();
+        recipe.output = std::move(*output);
+        recipe.seconds = float_of(item_at(row, 3), 0);
+        recipe.station = text_of(item_at(row, 4));
+        recipe.unlock = text_of(item_at(row, 5));
+        return recipe;
+    }
+    return missing();
+}
+
+bool take_items(world::World& world, ScriptId player, std::string_view item, std::int64_t n) {
+    const auto take = world::find_block_function(world, "inventory", "take");
+    for (std::int64_t left = n; left > 0;) {
+        const std::int64_t k = std::min(left, chunk);
+        if (!take) return false;
+        const Value args[] = {Value::entity(player), Value::string(std::string(item)),
+                              Value::integer(k)};
+        const auto answer = world::call_block_function(world, *take, args);
+        if (!answer || !*answer || (*answer)->as_bool() == nullptr || !*(*answer)->as_bool()) {
+            return false;
+        }
+        left -= k;
+    }
+    return true;
+}
+
+std::int64_t give_items(world::World& world, ScriptId player, std::string_view item,
+                        std::int64_t n) {
+    const auto give = world::find_block_function(world, "inventory", "give");
+    std::int64_t given = 0;
+    while (give && given < n) {
+        const std::int64_t k = std::min(n - given, chunk);
+        const Value args[] = {Value::entity(player), Value::string(std::string(item)),
+                              Value::integer(k)};
+        const auto answer = int_answer(world::call_block_function(world, *give, args));
+        if (!answer) break;
+        given += *answer;
+        if (*answer < k) break;
+    }
+    return given;
+}
+
+void refuse_craft(world::World& world, ScriptId player, std::string_view recipe,
+                  std::string_view reason) {
+    world::emit_block_event(world, "crafting", "Refused",
+                            {Value::entity(player), Value::string(std::string(recipe)),
+                             Value::string(std::string(reason))});
+}
+
+std::optional<std::string> station_kind(const world::World& world, ScriptId entity) {
+    const auto kind = world::component_by_name(world.registry, "CraftingStation");
+    const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
+    if (!values) return std::nullopt;
+    return std::string(text_of(item_at(*values, 0)));
+}
+
+bool near_station(const world::World& world, ScriptId player, std::string_view kind) {
+    if (kind.empty()) return true;
+    const auto station = world::component_by_name(world.registry, "CraftingStation");
+    const auto at = world::position_of(world, player);
+    if (!station || !at) return false;
+    const auto part = world::component_by_name(world.registry, "Part");
+    const double range = station_range(world);
+    for (ScriptId id : world::query_ids(world, std::span(&*station, 1))) {
+        const ValueList* values = world::component_values(world, id, *station);
+        if (!values || text_of(item_at(*values, 0)) != kind) continue;
+        const auto where = world::position_of(world, id);
+        if (!where) continue;
+        double half = 0;
+        if (part) {
+            if (auto p = world::get_component(world, id, *part)) {
+                if (const schema::Vec3* size = item_at(*p, 1) ? (*p)[1].as_vec3() : nullptr) {
+                    half =
+                        std::max({std::fabs(size->x), std::fabs(size->y), std::fabs(size->z)}) / 2;
+                }
+            }
+        }
+        const double dx = double(where->x) - at->x, dy = double(where->y) - at->y,
+                     dz = double(where->z) - at->z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) <= range + half) return true;
+    }
+    return false;
+}
+
+void start_timed_craft(world::World& world, ScriptId player, const Recipe& recipe, std::int64_t n) {
+    const auto kind = world::component_by_name(world.registry, "Crafting");
+    if (!kind) return;
+    write_crafting(world, *kind, player, recipe.id, n,
+                   recipe.seconds * static_cast<double>(n) + world_seconds(world), false);
+    world::emit_block_event(world, "crafting", "Started",
+                            {Value::entity(player), Value::string(recipe.id), Value::integer(n)});
+}
+
+void finish_craft(world::World& world, ScriptId entity, bool leaving) {
+    const auto kind = world::component_by_name(world.registry, "Crafting");
+    const ValueList* held = kind ? world::component_values(world, entity, *kind) : nullptr;
+    if (!held) return;
+    const std::string id(text_of(item_at(*held, 0)));
+    const std::int64_t qty = int_of(item_at(*held, 1), 0);
+    const bool was_waiting = bool_of(item_at(*held, 3), false);
+    auto done = [&](std::int64_t crafts) {
+        (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *kind});
+        if (crafts >= 1) {
+            world::emit_block_event(
+                world, "crafting", "Crafted",
+                {Value::entity(entity), Value::string(id), Value::integer(crafts)});
+        }
+    };
+    const auto recipe = find_recipe(world, id);
+    if (!recipe) {
+        (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *kind});
+        return;
+    }
+    const auto& [item, per_craft] = recipe->output;
+    if (leaving) {
+        const std::int64_t given = give_items(world, entity, item, per_craft * qty);
+        done(given / std::max<std::int64_t>(per_craft, 1));
+        return;
+    }
+    const std::optional<ValueList> saved = saved_inventory(world, entity);
+    if (give_items(world, entity, item, per_craft * qty) >= per_craft * qty) {
+        done(qty);
+        return;
+    }
+    if (saved) restore_inventory(world, entity, *saved);
+    write_crafting(world, *kind, entity, id, qty, world_seconds(world) + 1, true);
+    if (!was_waiting) refuse_craft(world, entity, id, "full");
+}
+
+std::int64_t possible_crafts(world::World& world, ScriptId player, const Recipe& recipe) {
+    if (recipe.inputs.empty()) return 0;
+    const auto count = world::find_block_function(world, "inventory", "count");
+    std::int64_t fewest = chunk;
+    for (const auto& [item, per_craft] : recipe.inputs) {
+        std::int64_t crafts = 0;
+        if (count) {
+            const Value args[] = {Value::entity(player), Value::string(item)};
+            crafts = int_answer(world::call_block_function(world, *count, args)).value_or(0) /
+                     std::max<std::int64_t>(per_craft, 1);
+        }
+        fewest = std::min(fewest, crafts);
+    }
+    return std::max<std::int64_t>(fewest, 0);
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,70 @@
+#pragma once
+// The steps a craft is made of: a recipe read from `[[recipes]]`, inputs taken and outputs
+// given through the inventory block in chunks of at most 999, the station a recipe needs
+// nearby, and the start and the end of a timed craft (the replicated `Crafting` on the player).
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// One `[[recipes]]` row as crafts use it.
+struct Recipe {
+    std::string id;
+    /// (item, count) per craft; one entry per item, in order of first appearance.
+    std::vector<std::pair<std::string, std::int64_t>> inputs;
+    std::pair<std::string, std::int64_t> output;
+    /// Seconds per craft; 0 is instant.
+    double seconds = 0;
+    /// The station kind the player must be near; empty: anywhere.
+    std::string station;
+    /// The progression unlock the player must hold; empty: none.
+    std::string unlock;
+};
+
+/// The first recipe of that id; "no recipe "{}" in [[recipes]]" when none has it or its output
+/// is not a fixed count.
+std::expected<Recipe, std::string> find_recipe(const world::World& world, std::string_view id);
+
+/// Takes `n` of the item through the inventory's `take`, at most 999 a call; true when all was
+/// taken (or `n` is below 1), false at the first refusal (earlier chunks stay taken).
+bool take_items(world::World& world, ScriptId player, std::string_view item, std::int64_t n);
+
+/// Gives `n` of the item through the inventory's `give`, at most 999 a call, until a call gives
+/// short; the total given.
+std::int64_t give_items(world::World& world, ScriptId player, std::string_view item,
+                        std::int64_t n);
+
+/// Queues the crafting block's `Refused` (player, recipe, reason).
+void refuse_craft(world::World& world, ScriptId player, std::string_view recipe,
+                  std::string_view reason);
+
+/// The `kind` of the entity's `CraftingStation` (empty when it is no text); none without one.
+std::optional<std::string> station_kind(const world::World& world, ScriptId entity);
+
+/// Whether a station of the kind is within `station_range` of the player (plus half the
+/// station part's largest size); true for the empty kind.
+bool near_station(const world::World& world, ScriptId player, std::string_view kind);
+
+/// Puts `Crafting` (recipe, n, due time, not waiting) on the player and queues `Started`.
+void start_timed_craft(world::World& world, ScriptId player, const Recipe& recipe, std::int64_t n);
+
+/// Ends the entity's timed craft: gives the output, then removes `Crafting` and queues
+/// `Crafted`. Not leaving, an output that does not fit is taken back and the craft waits a
+/// second more (`Refused` "full" the first time); leaving, the player gets what fits.
+void finish_craft(world::World& world, ScriptId entity, bool leaving);
+
+/// How many crafts the player's bag holds the inputs for, at most 999 (0 without inputs).
+std::int64_t possible_crafts(world::World& world, ScriptId player, const Recipe& recipe);
+
+/// The `station_range` setting (4 when it is no number).
+double station_range(const world::World& world);
+
+}  // namespace morva::blocks

@@ -1,0 +1,10 @@
+// The free_camera block's behaviour: the system that gives players in a base its free camera.
+
+#include "morva/kit-2d/free_camera.h"
+#include "morva/morva-blocks/live/behaviours.h"
+
+namespace morva::blocks {
+
+void bind_free_camera(BlockBinder& b) { b.system("free_camera", kit2d::free_camera_system); }
+
+}  // namespace morva::blocks

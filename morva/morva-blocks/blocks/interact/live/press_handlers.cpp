@@ -1,0 +1,95 @@
+#include "morva/morva-blocks/blocks/interact/live/press_handlers.h"
+
+#include <fmt/format.h>
+
+#include "dravo/dravo-package/item_def.h"
+#include "morva/morva-blocks/blocks/doors/live/door_ops.h"
+#include "morva/morva-blocks/blocks/interact/press_table.h"
+#include "morva/morva-blocks/blocks/presses/live/press_act.h"
+#include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/queries/aimed.h"
+#include "morva/morva-world/spawning/spawn_points.h"
+
+namespace morva::blocks {
+
+using world::World;
+
+namespace {
+
+// The display name of a currency row: its `name`, else its id with blanks for underscores and
+// the first letter upper-cased (ids are [a-z0-9_]).
+std::string currency_display_name(const ValueList& row) {
+    const std::string_view name = text_of(item_at(row, 1));
+    if (!name.empty()) return std::string(name);
+    return dravo::package::item_name_from_id(text_of(item_at(row, 0)));
+}
+
+std::string currency_suffix(const World& world, std::string_view currency) {
+    if (currency.empty()) return {};
+    for (const ValueList& row : world::block_table(world, "currency", "currencies")) {
+        if (text_of(item_at(row, 0)) == currency) return fmt::format(" {}", currency_display_name(row));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> prompt_press_label(const World& world, ScriptId player) {
+    const auto aimed = world::aimed_entity(world, player, 4.0f);
+    if (!aimed) return std::nullopt;
+    for (const auto& [entity, text] : world.interaction_prompts) {
+        if (entity == *aimed) {
+            if (text.empty()) return std::nullopt;
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> shop_press_label(const World& world, ScriptId player) {
+    const std::span<const Value> settings = world::block_settings(world, "shop");
+    const double reach = float_of(item_at(settings, 0), 4.0);
+    const auto shop = world::aimed_entity_with(world, player, static_cast<float>(reach), "Shop");
+    if (!shop) return std::nullopt;
+    const auto kind = world::component_by_name(world.registry, "Shop");
+    const auto values = world::get_component(world, *shop, *kind);
+    if (!values) return std::nullopt;
+    if (const Value* automatic = item_at(settings, 1);
+        automatic && automatic->as_bool() && !*automatic->as_bool()) {
+        return "Open shop";
+    }
+    const std::string_view item = text_of(item_at(*values, 0));
+    const std::int64_t price = int_of(item_at(*values, 1), 0);
+    const std::int64_t count = int_of(item_at(*values, 2), 0);
+    const std::string suffix = currency_suffix(world, text_of(item_at(*values, 3)));
+    if (count <= 1) return fmt::format("Buy {} · {}{}", item, price, suffix);
+    return fmt::format("Buy {} {} · {}{}", count, item, price, suffix);
+}
+
+std::optional<std::string> disguise_press_label(const World& world, ScriptId player) {
+    if (!world::is_player(world, player).first) return std::nullopt;
+    const std::span<const Value> settings = world::block_settings(world, "disguise");
+    const std::string_view team = text_of(item_at(settings, 1));
+    const std::string own = world::team_of(world, player);
+    if (own.empty() || (!team.empty() && team != own)) return std::nullopt;
+    const double reach = float_of(item_at(settings, 0), 3.0);
+    if (!world::aimed_entity_with(world, player, static_cast<float>(reach), "Disguisable"))
+        return std::nullopt;
+    return "Disguise";
+}
+
+void install_press_handlers(World& world) {
+    namespace at = press_position;
+    world::set_press_handler(world, at::prompt, prompt_press_label);
+    world::set_press_handler(world, at::interaction_move, interaction_move_label);
+    world::set_press_handler(world, at::puzzle_input, puzzle_input_prompt);
+    world::set_press_handler(world, at::shop, shop_press_label);
+    world::set_press_handler(world, at::door, door_press_label);
+    world::set_press_handler(world, at::disguise, disguise_press_label);
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,193 @@
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+
+#include <algorithm>
+
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// Settings of the inventory block.
+constexpr std::size_t slots_at = 0, player_drop_at = 5;
+
+std::optional<world::KindIndex> inventory_kind(const world::World& world) {
+    return world::component_by_name(world.registry, "Inventory");
+}
+
+ValueList inventory_values(const InventoryState& state) {
+    ValueList items;
+    items.reserve(state.items.size());
+    for (const std::string& item : state.items) items.push_back(Value::string(item));
+    ValueList counts;
+    counts.reserve(state.counts.size());
+    for (std::int64_t count : state.counts) counts.push_back(Value::integer(count));
+    return {Value::list(std::move(items)), Value::list(std::move(counts)),
+            Value::integer(state.equipped), Value::integer(state.ready),
+            Value::integer(state.used)};
+}
+
+}  // namespace
+
+std::optional<InventoryState> read_inventory(const world::World& world, ScriptId player) {
+    const auto kind = inventory_kind(world);
+    if (!kind) return std::nullopt;
+    const ValueList* values = world::component_values(world, player, *kind);
+    if (!values) return std::nullopt;
+    InventoryState state = read_inventory_state(*values);
+    if (state.counts.size() < state.items.size()) state.counts.resize(state.items.size(), 0);
+    return state;
+}
+
+bool write_inventory(world::World& world, ScriptId player, const InventoryState& state) {
+    const auto kind = inventory_kind(world);
+    if (!kind) return false;
+    return world::apply_world_op(world,
+                                 world::op::SetComponent{player, *kind, inventory_values(state)})
+        .has_value();
+}
+
+namespace {
+
+// The stored slot lists when every item is a text and every count an integer, paired one to
+// one; null otherwise.
+struct StoredSlots {
+    const ValueList* items = nullptr;
+    const ValueList* counts = nullptr;
+};
+
+StoredSlots paired_slots(const ValueList& inventory) {
+    const ValueList* items = inventory.size() > 1 ? inventory[0].as_list() : nullptr;
+    const ValueList* counts = inventory.size() > 1 ? inventory[1].as_list() : nullptr;
+    if (!items || !counts || items->size() != counts->size()) return {};
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        if (!(*items)[i].as_str() || !(*counts)[i].as_int()) return {};
+    }
+    return {items, counts};
+}
+
+}  // namespace
+
+std::optional<std::int64_t> give_to_bar(world::World& world, ScriptId player, std::string_view item,
+                                        std::int64_t count) {
+    constexpr std::int64_t stack = 999;
+    const auto kind = inventory_kind(world);
+    const ValueList* stored = kind ? world::component_values(world, player, *kind) : nullptr;
+    if (!stored) return std::nullopt;
+    const StoredSlots slots = paired_slots(*stored);
+    if (!slots.items) {
+        auto state = read_inventory(world, player);
+        const InventoryState before = *state;
+        const std::int64_t given = add_to_slots(*state, item, count);
+        if (*state != before && write_inventory(world, player, *state)) {
+            world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
+        }
+        return given;
+    }
+    // What each slot takes, worked out on the stored values before anything is written.
+    const std::size_t n = slots.items->size();
+    std::vector<std::int64_t> put(n, 0);
+    const std::int64_t want = std::max<std::int64_t>(count, 0);
+    std::int64_t left = want;
+    for (const bool empty_pass : {false, true}) {
+        for (std::size_t i = 0; i < n && left > 0; ++i) {
+            const std::string& held = *(*slots.items)[i].as_str();
+            if (empty_pass ? !held.empty() : held != item) continue;
+            const std::int64_t room = stack - *(*slots.counts)[i].as_int() - put[i];
+            const std::int64_t k = std::min(room, left);
+            if (k <= 0) continue;
+            put[i] += k;
+            left -= k;
+        }
+    }
+    if (left == want) return 0;
+    ValueList& bar = *world::component_values_mut(world, player, *kind);
+    ValueList& items = *bar[0].as_list();
+    ValueList& counts = *bar[1].as_list();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (put[i] == 0) continue;
+        if (items[i].as_str()->empty()) *items[i].as_str() = item;
+        counts[i] = Value::integer(*counts[i].as_int() + put[i]);
+    }
+    world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
+    return want - left;
+}
+
+std::optional<ValueList> saved_inventory(const world::World& world, ScriptId player) {
+    const auto kind = inventory_kind(world);
+    if (!kind) return std::nullopt;
+    return world::get_component(world, player, *kind);
+}
+
+void restore_inventory(world::World& world, ScriptId player, const ValueList& saved) {
+    const auto kind = inventory_kind(world);
+    if (!kind) return;
+    (void)world::apply_world_op(world, world::op::SetComponent{player, *kind, saved});
+}
+
+std::optional<std::string> equipped_item(const world::World& world, ScriptId player) {
+    const auto state = read_inventory(world, player);
+    if (!state || state->equipped < 1) return std::nullopt;
+    const auto at = static_cast<std::size_t>(state->equipped - 1);
+    if (at >= state->items.size() || state->items[at].empty()) return std::nullopt;
+    return state->items[at];
+}
+
+std::vector<std::pair<std::string, std::int64_t>> inventory_items(const world::World& world,
+                                                                  ScriptId player) {
+    std::vector<std::pair<std::string, std::int64_t>> summed;
+    const auto state = read_inventory(world, player);
+    if (!state) return summed;
+    const std::size_t slots = std::min(state->items.size(), state->counts.size());
+    for (std::size_t i = 0; i < slots; ++i) {
+        const std::string& id = state->items[i];
+        auto held = std::find_if(summed.begin(), summed.end(),
+                                 [&](const auto& entry) { return entry.first == id; });
+        if (held != summed.end()) {
+            held->second += state->counts[i];
+        } else if (!id.empty() && state->counts[i] > 0) {
+            summed.emplace_back(id, state->counts[i]);
+        }
+    }
+    return summed;
+}
+
+bool drop_slot(world::World& world, ScriptId player, std::uint64_t slot) {
+    const bool allow =
+        bool_of(item_at(world::block_settings(world, "inventory"), player_drop_at), false);
+    auto state = read_inventory(world, player);
+    if (!state || !allow || world::is_visitor(world, player)) return false;
+    if (slot >= state->items.size() || state->items[slot].empty()) return false;
+    const std::string item = std::move(state->items[slot]);
+    state->items[slot].clear();
+    const std::int64_t count = state->counts[slot];
+    state->counts[slot] = 0;
+    if (state->equipped >= 1 && static_cast<std::uint64_t>(state->equipped) == slot + 1) {
+        state->equipped = 0;
+    }
+    if (!write_inventory(world, player, *state)) return false;
+    world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
+    world::emit_block_event(world, "inventory", "Dropped",
+                            {Value::entity(player), Value::string(item), Value::integer(count)});
+    return true;
+}
+
+std::size_t bar_slots(const world::World& world) {
+    const std::int64_t slots =
+        int_of(item_at(world::block_settings(world, "inventory"), slots_at), 5);
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(slots, 1, 40));
+}
+
+InventoryState empty_bar(std::size_t n) {
+    InventoryState state;
+    state.items.assign(n, std::string());
+    state.counts.assign(n, 0);
+    return state;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,176 @@
+#include "morva/morva-blocks/blocks/pickups/live/resource_nodes.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/pickups/live/pickup_items.h"
+#include "morva/morva-blocks/blocks/pickups/node_hits.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/queries/aimed.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/items/items.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// Fields of `ResourceNode`.
+constexpr std::uint16_t item_at_ = 0, count_at = 1, hits_at = 2, respawn_at = 3, tool_at = 4,
+                        loot_at = 5, taken_at = 6, back_at_at = 7;
+// Settings: the pickups block's `node_hits`, the inventory block's `use_range`.
+constexpr std::size_t node_hits_at = 6, use_range_at = 1;
+
+/// A broken node's `Part` values, kept on its entity until it comes back.
+struct Stump {
+    ValueList part;
+};
+
+std::int64_t hits_needed(const ValueList& node) {
+    return std::max<std::int64_t>(1, int_of(item_at(node, hits_at), 1));
+}
+
+bool broken(const ValueList& node) {
+    return int_of(item_at(node, taken_at), 0) >= hits_needed(node);
+}
+
+std::optional<world::KindIndex> node_kind(const world::World& world) {
+    return world::component_by_name(world.registry, "ResourceNode");
+}
+
+void set_node_field(world::World& world, world::KindIndex kind, ScriptId node, std::uint16_t field,
+                    Value value) {
+    (void)world::apply_world_op(world, world::op::SetField{node, kind, field, std::move(value)});
+}
+
+// Takes the `Part` off (kept aside as a `Stump`) and gives the drop point: 0.3 m above the
+// bottom of the node's shape.
+std::optional<schema::Vec3> break_apart(world::World& world, ScriptId node) {
+    const auto part_kind = world::component_by_name(world.registry, "Part");
+    std::optional<ValueList> part =
+        part_kind ? world::get_component(world, node, *part_kind) : std::nullopt;
+    const auto at = world::position_of(world, node);
+    double half = 0;
+    if (part) {
+        if (const schema::Vec3* size = item_at(*part, 1) ? (*part)[1].as_vec3() : nullptr) {
+            half = std::fabs(size->y) / 2;
+        }
+        if (const auto entity = world::entity_by_id(world, node)) {
+            world.store.insert(*entity, Stump{*part});
+        }
+        (void)world::apply_world_op(world, world::op::RemoveComponent{node, *part_kind});
+    }
+    if (!at) return std::nullopt;
+    return schema::Vec3{at->x, static_cast<float>(at->y - half + 0.3), at->z};
+}
+
+void drop_from_node(world::World& world, const ValueList& node, ScriptId player,
+                    schema::Vec3 point) {
+    const std::string_view loot = text_of(item_at(node, loot_at));
+    if (!loot.empty() && world::block_entry(world, "loot")) {
+        const Value args[] = {Value::string(std::string(loot)), Value::vec3(point),
+                              Value::entity(player)};
+        (void)world::call_block_function(world, "loot", "drop", args);
+        return;
+    }
+    const std::string_view item = text_of(item_at(node, item_at_));
+    if (item.empty()) return;
+    (void)spawn_pickup(world, std::string(item),
+                       std::max<std::int64_t>(1, int_of(item_at(node, count_at), 1)), point,
+                       player);
+}
+
+}  // namespace
+
+std::expected<std::int64_t, std::string> hit_node(world::World& world, ScriptId node,
+                                                  ScriptId player) {
+    const auto kind = node_kind(world);
+    if (!kind) return std::unexpected(std::string("no ResourceNode component"));
+    const ValueList* held = world::component_values(world, node, *kind);
+    if (!held) return std::unexpected(fmt::format("entity {} has no ResourceNode", node));
+    const ValueList values = *held;
+    if (broken(values)) return 0;
+    const std::int64_t taken = int_of(item_at(values, taken_at), 0) + 1;
+    const std::int64_t left = std::max<std::int64_t>(0, hits_needed(values) - taken);
+    set_node_field(world, *kind, node, taken_at, Value::integer(taken));
+    world::emit_block_event(world, "pickups", "NodeHit",
+                            {Value::entity(player), Value::entity(node), Value::integer(left)});
+    if (left > 0) return left;
+
+    const auto point = break_apart(world, node);
+    const double respawn = float_of(item_at(values, respawn_at), 0);
+    set_node_field(world, *kind, node, back_at_at,
+                   Value::number(respawn > 0 ? world_seconds(world) + respawn : 0.0));
+    if (point) drop_from_node(world, values, player, *point);
+    world::emit_block_event(world, "pickups", "NodeBroken",
+                            {Value::entity(player), Value::entity(node)});
+    return 0;
+}
+
+bool respawn_node(world::World& world, ScriptId node) {
+    const auto kind = node_kind(world);
+    const ValueList* held = kind ? world::component_values(world, node, *kind) : nullptr;
+    if (!held || !broken(*held)) return false;
+    if (const auto entity = world::entity_by_id(world, node)) {
+        std::optional<Stump> stump;
+        if (world.store.get<Stump>(*entity)) stump = world.store.take<Stump>(*entity);
+        const auto part_kind = world::component_by_name(world.registry, "Part");
+        if (stump && part_kind) {
+            (void)world::apply_world_op(
+                world, world::op::SetComponent{node, *part_kind, std::move(stump->part)});
+        }
+    }
+    set_node_field(world, *kind, node, taken_at, Value::integer(0));
+    set_node_field(world, *kind, node, back_at_at, Value::number(0.0));
+    world::emit_block_event(world, "pickups", "NodeRespawned", {Value::entity(node)});
+    return true;
+}
+
+void update_nodes(world::World& world) {
+    const auto kind = node_kind(world);
+    if (!kind) return;
+    if (bool_of(item_at(world::block_settings(world, "pickups"), node_hits_at), true)) {
+        // Gathered whole first, so the hits' own events are not read back.
+        const std::vector<NodeHit> hits = node_hits(world.events);
+        std::set<std::pair<ScriptId, ScriptId>> done;
+        for (const NodeHit& hit : hits) {
+            const ValueList* node = world::component_values(world, hit.node, *kind);
+            if (!node || broken(*node)) continue;
+            const std::string_view tool = text_of(item_at(*node, tool_at));
+            if (!tool.empty() && hit.tool != tool) continue;
+            if (!done.emplace(hit.player, hit.node).second) continue;
+            (void)hit_node(world, hit.node, hit.player);
+        }
+    }
+    const double now = world_seconds(world);
+    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+        const ValueList* node = world::component_values(world, id, *kind);
+        if (!node) continue;
+        const double back = float_of(item_at(*node, back_at_at), 0);
+        if (back > 0 && now >= back && broken(*node)) (void)respawn_node(world, id);
+    }
+}
+
+std::optional<std::string> node_press_hint(const world::World& world, ScriptId player) {
+    const auto reach = static_cast<float>(
+        float_of(item_at(world::block_settings(world, "inventory"), use_range_at), 5));
+    const auto node = world::aimed_entity_with(world, player, reach, "ResourceNode");
+    const auto kind = node_kind(world);
+    if (!node || !kind) return std::nullopt;
+    const ValueList* values = world::component_values(world, *node, *kind);
+    if (!values || broken(*values)) return std::nullopt;
+    const std::string_view tool = text_of(item_at(*values, tool_at));
+    if (tool.empty()) return std::nullopt;
+    if (equipped_item(world, player) == tool) return std::nullopt;
+    return fmt::format("Needs {}", world::item_info(world, tool).name);
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,176 @@
+#include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
+
+#include <cmath>
+#include <utility>
+
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/puzzle_reads.h"
+#include "morva/morva-blocks/runtime/tween_part_to.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+
+namespace morva::blocks {
+
+using world::World;
+
+namespace {
+
+// Positions of the node fields the puzzle writes.
+constexpr std::uint16_t lever_on_at = 1;
+constexpr std::uint16_t keyhole_used_at = 3;
+constexpr std::uint16_t timer_ends_at = 5;
+
+void write_node_field(World& world, PuzzleKind kind, ScriptId entity, std::uint16_t field,
+                      Value value) {
+    const auto index = world::component_by_name(world.registry, puzzle_kind_name(kind));
+    if (!index) return;
+    (void)world::apply_world_op(world,
+                                world::op::SetField{entity, *index, field, std::move(value)});
+}
+
+void clear_world_flag(World& world, const PuzzleNode& node) {
+    const Value key[] = {Value::string(puzzle_world_key(node.id))};
+    (void)world::call_block_function(world, "save", "clearWorld", key);
+}
+
+}  // namespace
+
+Board take_board(World& world) { return world.store.take_resource<Board>().value_or(Board{}); }
+
+void put_board(World& world, Board board) { world.store.insert_resource(std::move(board)); }
+
+void set_node(World& world, Board& board, const PuzzleNode& node, bool on) {
+    remember_origin(world, board, node.entity);
+    if (!on && node.saved) clear_world_flag(world, node);
+    NodeState& state = node_state(board, node.id);
+    state.latch.reset();
+    switch (node.kind) {
+        case PuzzleKind::Button:
+            state.pressed = on;
+            state.until = 0;
+            break;
+        case PuzzleKind::Lever:
+            write_node_field(world, node.kind, node.entity, lever_on_at, Value::boolean(on));
+            break;
+        case PuzzleKind::Keyhole:
+            write_node_field(world, node.kind, node.entity, keyhole_used_at, Value::boolean(on));
+            break;
+        case PuzzleKind::Plate:
+        case PuzzleKind::Timer:
+        case PuzzleKind::Gate:
+            state.latch = on;
+            break;
+        case PuzzleKind::Sequence:
+            state.done = on;
+            state.progress = 0;
+            break;
+        case PuzzleKind::Counter:
+            state.count = on && node.target > 0 ? static_cast<std::uint64_t>(node.target) : 0;
+            break;
+    }
+}
+
+void set_world_flag(World& world, Board& board, const PuzzleNode& node) {
+    NodeState& state = node_state(board, node.id);
+    state.flag_checked = true;
+    state.latch = true;
+    const Value arguments[] = {Value::string(puzzle_world_key(node.id)), Value::boolean(true)};
+    (void)world::call_block_function(world, "save", "setWorldFlag", arguments);
+}
+
+void reset_puzzles(World& world) {
+    const std::vector<PuzzleNode> nodes = read_puzzle_nodes(world);
+    Board board = take_board(world);
+    for (const PuzzleNode& node : nodes) {
+        remember_origin(world, board, node.entity);
+        const auto before = board.states.find(node.id);
+        NodeState reset =
+            reset_node_state(before == board.states.end() ? nullptr : &before->second);
+        board.states.insert_or_assign(node.id, std::move(reset));
+        if (node.kind == PuzzleKind::Lever) {
+            const auto origin = board.origins.find(node.entity);
+            const bool on = origin != board.origins.end() && origin->second.lever_on;
+            write_node_field(world, node.kind, node.entity, lever_on_at, Value::boolean(on));
+        } else if (node.kind == PuzzleKind::Keyhole) {
+            write_node_field(world, node.kind, node.entity, keyhole_used_at, Value::boolean(false));
+        } else if (node.kind == PuzzleKind::Timer) {
+            write_node_field(world, node.kind, node.entity, timer_ends_at, Value::number(0));
+        }
+        if (node.saved) clear_world_flag(world, node);
+    }
+    board.flashes.clear();
+    put_board(world, std::move(board));
+}
+
+void reset_on_round_start(World& world, std::span<const BlockEvent> events) {
+    const bool started = std::ranges::any_of(events, [](const BlockEvent& event) {
+        return event.block == "rounds" && event.event == "Started";
+    });
+    if (!started) return;
+    const std::span<const Value> settings = world::block_settings(world, "puzzles");
+    // `reset_on_round` is the second setting.
+    if (settings.size() >= 2 && settings[1].as_bool() && !*settings[1].as_bool()) return;
+    reset_puzzles(world);
+}
+
+void apply_wire(World& world, const std::map<ScriptId, PartOrigin>& origins, const Wire& wire,
+                bool on) {
+    const ScriptId part = wire.part;
+    switch (wire.action) {
+        case PuzzlesAction::enable:
+            for (const char* component : {"Dropper", "Emitter", "Spawner"})
+                set_component_field(world, part, component, "enabled", Value::boolean(on));
+            break;
+        case PuzzlesAction::light:
+            set_component_field(world, part, "Light", "enabled", Value::boolean(on));
+            break;
+        case PuzzlesAction::open: {
+            if (has_named_component(world, part, "Door")) {
+                const Value arguments[] = {Value::entity(part), Value::boolean(on)};
+                (void)world::call_block_function(world, "doors", "setOpen", arguments);
+                break;
+            }
+            const auto origin = origins.find(part);
+            if (origin == origins.end()) break;
+            schema::Vec3 offset = wire.value;
+            if (offset.x == 0 && offset.y == 0 && offset.z == 0) {
+                const auto look = part_look(world, part);
+                offset = {0, look ? std::fabs(look->first.y) : 1.0f, 0};
+            }
+            const schema::Vec3 from = origin->second.position;
+            const schema::Vec3 to =
+                on ? schema::Vec3{from.x + offset.x, from.y + offset.y, from.z + offset.z} : from;
+            tween_part_to(world, part, to, wire.seconds);
+            break;
+        }
+        case PuzzlesAction::show:
+        case PuzzlesAction::hide: {
+            const bool visible = wire.action == PuzzlesAction::show ? on : !on;
+            set_component_field(world, part, "Part", "visible", Value::boolean(visible));
+            set_component_field(world, part, "Part", "collide", Value::boolean(visible));
+            break;
+        }
+        case PuzzlesAction::event:
+            break;
+    }
+}
+
+void lock_door(World& world, ScriptId door, bool locked) {
+    const Value arguments[] = {Value::entity(door), Value::boolean(locked)};
+    (void)world::call_block_function(world, "doors", "lock", arguments);
+}
+
+void unwire_part(World& world, Board& board, const Wire& old) {
+    const auto applied = board.applied.find(old.part);
+    if (applied != board.applied.end()) {
+        const bool was_on = applied->second;
+        board.applied.erase(applied);
+        if (was_on) apply_wire(world, board.origins, old, false);
+    }
+    if (old.action == PuzzlesAction::open && has_named_component(world, old.part, "Door"))
+        lock_door(world, old.part, false);
+}
+
+}  // namespace morva::blocks

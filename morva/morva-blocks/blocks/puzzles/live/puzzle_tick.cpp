@@ -1,0 +1,338 @@
+#include "morva/morva-blocks/blocks/puzzles/live/puzzle_tick.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "morva/morva-blocks/blocks/interact/press_table.h"
+#include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzle_eval.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/puzzle_reads.h"
+#include "morva/morva-blocks/runtime/tween_part_to.h"
+#include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/queries/aimed.h"
+#include "morva/morva-world/scene/body_lookups.h"
+#include "morva/morva-world/scene/sprite_calls.h"
+
+namespace morva::blocks {
+
+using world::World;
+
+namespace {
+
+// How long a pressed Button shows lit (s).
+constexpr double press_flash_seconds = 0.3;
+// How far around a plate bodies count as standing on it (m).
+constexpr float plate_margin = 0.3f;
+// How far a lit plate sinks (m) and how long it takes (s).
+constexpr float plate_sink = 0.05f;
+constexpr float plate_sink_seconds = 0.15f;
+// The share of the way from a part's own colour to the tint that a lit input shows.
+constexpr float tint_strength = 0.65f;
+constexpr schema::Rgb plate_tint{0.1f, 0.75f, 0.2f};
+constexpr schema::Rgb input_tint{1.0f, 0.62f, 0.12f};
+// A Timer's `ends_at` is rewritten only when it moves by more than this (s).
+constexpr double ends_at_slack = 0.001;
+
+struct TickSettings {
+    std::int64_t max_nodes = 512;
+    bool automatic = true;
+    bool feedback = true;
+};
+
+TickSettings tick_settings(const World& world) {
+    const std::span<const Value> settings = world::block_settings(world, "puzzles");
+    return TickSettings{int_of(item_at(settings, 0), 512), bool_of(item_at(settings, 2), true),
+                        bool_of(item_at(settings, 3), true)};
+}
+
+std::vector<PuzzleNode> nodes_within(const World& world, std::int64_t max_nodes) {
+    std::vector<PuzzleNode> nodes = read_puzzle_nodes(world);
+    if (max_nodes < 0) {
+        nodes.clear();
+    } else if (nodes.size() > static_cast<std::uint64_t>(max_nodes)) {
+        nodes.resize(static_cast<std::size_t>(max_nodes));
+    }
+    return nodes;
+}
+
+template <class Map>
+void prune_to_live(const World& world, Map& map) {
+    std::erase_if(
+        map, [&world](const auto& entry) { return !world::entity_exists(world, entry.first); });
+}
+
+// Step 3: a new graph rebuilds the board's order and index; surviving ids keep their states.
+void rebuild_board(const World& world, Board& board, const std::vector<PuzzleNode>& nodes,
+                   const std::vector<Wire>& wires) {
+    for (const PuzzleNode& node : nodes) remember_origin(world, board, node.entity);
+    for (const Wire& wire : wires) remember_origin(world, board, wire.part);
+    NodeIndex index = index_nodes(nodes);
+    std::erase_if(board.states,
+                  [&index](const auto& entry) { return !index.contains(entry.first); });
+    prune_to_live(world, board.origins);
+    prune_to_live(world, board.applied);
+    prune_to_live(world, board.lit);
+    prune_to_live(world, board.flashes);
+    board.nodes = nodes;
+    board.wires = wires;
+    board.order = evaluation_order(nodes);
+    board.index = std::move(index);
+    resolve_positions(board, board.nodes, board.wires);
+}
+
+// Step 4: saved nodes not yet on ask the save block for their world flag; true brings them back
+// on (without a second `Solved`), an error stops the asking, anything else asks again next tick.
+bool restore_saved_nodes(World& world, Board& board, const std::vector<PuzzleNode>& nodes) {
+    bool restored = false;
+    for (const PuzzleNode& node : nodes) {
+        if (!node.saved) continue;
+        const NodeState& state = node_state(board, node.id);
+        if (state.flag_checked || state.on) continue;
+        const Value key[] = {Value::string(puzzle_world_key(node.id))};
+        const BlockCallResult answer = world::call_block_function(world, "save", "worldFlag", key);
+        if (!answer) {
+            node_state(board, node.id).flag_checked = true;
+        } else if (*answer && (*answer)->as_bool() && *(*answer)->as_bool()) {
+            set_node(world, board, node, true);
+            NodeState& now_on = node_state(board, node.id);
+            now_on.announced = true;
+            now_on.flag_checked = true;
+            now_on.latch = true;
+            restored = true;
+        }
+    }
+    return restored;
+}
+
+enum class PressResult : std::uint8_t { none, pressed, refused };
+
+PressResult press_keyhole(World& world, ScriptId player, ScriptId entity, const ValueList& values,
+                          bool automatic) {
+    if (values.size() >= 4 && values[3].as_bool()) {
+        if (*values[3].as_bool()) return PressResult::none;
+        if (!automatic) return PressResult::pressed;
+    } else if (!automatic) {
+        return PressResult::pressed;
+    }
+    const std::string item(text_of(item_at(values, 1)));
+    if (!has_item(world, player, item)) return PressResult::refused;
+    if (values.size() >= 3 && bool_of(&values[2])) {
+        const Value take[] = {Value::entity(player), Value::string(item), Value::integer(1)};
+        const BlockCallResult answer = world::call_block_function(world, "inventory", "take", take);
+        if (!answer || !*answer || !(*answer)->as_bool() || !*(*answer)->as_bool())
+            return PressResult::refused;
+    }
+    const auto kind = world::component_by_name(world.registry, "Keyhole");
+    if (!kind) return PressResult::none;
+    (void)world::apply_world_op(world, world::op::SetField{entity, *kind, 3, Value::boolean(true)});
+    return PressResult::pressed;
+}
+
+// Step 5: each joined player's routed puzzle press, ascending ids; true when an event was raised.
+bool handle_presses(World& world, Board& board, bool automatic, double now) {
+    bool any = false;
+    const float reach = puzzle_press_reach(world);
+    for (ScriptId player : world::joined_player_ids(world)) {
+        const auto claim = world::current_interaction(world, player);
+        if (!claim || claim->kind != press_kind::puzzle_input) continue;
+        const auto entity = world::aimed_entity(world, player, reach);
+        if (!entity) continue;
+        const auto input = input_component(world, *entity);
+        if (!input) continue;
+        const auto& [kind, values] = *input;
+        const std::string id(text_of(item_at(values, 0)));
+        PressResult result = PressResult::pressed;
+        if (kind == PuzzleKind::Button) {
+            if (automatic) {
+                node_state(board, id).pressed = true;
+                board.flashes[*entity] = now + press_flash_seconds;
+            }
+        } else if (kind == PuzzleKind::Lever) {
+            const auto lever = world::component_by_name(world.registry, "Lever");
+            if (automatic && lever) {
+                const Value* on = item_at(values, 1);
+                const bool flipped = on && on->as_bool() ? !*on->as_bool() : true;
+                (void)world::apply_world_op(
+                    world, world::op::SetField{*entity, *lever, 1, Value::boolean(flipped)});
+            }
+        } else {
+            result = press_keyhole(world, player, *entity, values, automatic);
+        }
+        if (result == PressResult::none) continue;
+        world::emit_place_event(world, "puzzles",
+                                result == PressResult::pressed ? "Pressed" : "Refused",
+                                {Value::entity(player), Value::string(id), Value::entity(*entity)});
+        any = true;
+    }
+    return any;
+}
+
+// How many joined players and grabbable bodies stand on each indexed Plate.
+std::vector<std::int64_t> plate_bodies(const World& world, const Board& board,
+                                       const std::vector<PuzzleNode>& nodes) {
+    std::vector<std::int64_t> counts(nodes.size(), 0);
+    const auto grabbable = world::component_by_name(world.registry, "Grabbable");
+    for (std::size_t p = 0; p < nodes.size(); ++p) {
+        if (nodes[p].kind != PuzzleKind::Plate) continue;
+        const auto indexed = board.index.find(nodes[p].id);
+        if (indexed == board.index.end() || indexed->second != p) continue;
+        for (ScriptId id : world::scene::part_overlap_ids(world, nodes[p].entity, plate_margin)) {
+            if ((grabbable && world::has_component(world, id, *grabbable)) ||
+                world::is_player(world, id).first)
+                ++counts[p];
+        }
+    }
+    return counts;
+}
+
+// The `ends_at` of each evaluated Timer that shows its time, written when it moved.
+void show_timers(World& world, const Board& board, const std::vector<PuzzleNode>& nodes,
+                 const std::vector<double>& display) {
+    const auto kind = world::component_by_name(world.registry, "Timer");
+    if (!kind) return;
+    for (std::size_t p = 0; p < nodes.size(); ++p) {
+        if (nodes[p].kind != PuzzleKind::Timer) continue;
+        const auto indexed = board.index.find(nodes[p].id);
+        if (indexed == board.index.end() || indexed->second != p) continue;
+        // Read in place: a Timer's values live in the store's pools.
+        const ValueList* values = world::component_values(world, nodes[p].entity, *kind);
+        if (!values || values->size() <= 4 || !bool_of(&(*values)[4])) continue;
+        const double shown = values->size() > 5 ? float_of(&(*values)[5], 0) : 0;
+        if (std::fabs(shown - display[p]) > ends_at_slack) {
+            (void)world::apply_world_op(
+                world, world::op::SetField{nodes[p].entity, *kind, 5, Value::number(display[p])});
+        }
+    }
+}
+
+// Step 8: `Changed` for each change; `Solved` the first time a goal turns on; saved nodes store
+// their flag whenever they turn on.
+void raise_events(World& world, Board& board, const std::vector<PuzzleNode>& nodes,
+                  const PuzzleEvaluation& eval) {
+    for (std::size_t p : eval.changed) {
+        const PuzzleNode& node = nodes[p];
+        const bool on = eval.outputs[p];
+        world::emit_block_event(world, "puzzles", "Changed",
+                                {Value::string(node.id), Value::boolean(on)});
+        if (!on) continue;
+        NodeState& state = node_state(board, node.id);
+        if (node.solved && !state.announced) {
+            state.announced = true;
+            world::emit_block_event(world, "puzzles", "Solved",
+                                    {Value::string(node.id), Value::entity(node.entity)});
+        }
+        if (node.saved) set_world_flag(world, board, node);
+    }
+}
+
+schema::Rgb tinted(schema::Rgb from, schema::Rgb tint) {
+    return {from.r + (tint.r - from.r) * tint_strength, from.g + (tint.g - from.g) * tint_strength,
+            from.b + (tint.b - from.b) * tint_strength};
+}
+
+// Step 9: inputs show their state on their parts; a plate also sinks while lit.
+void show_feedback(World& world, Board& board, const std::vector<PuzzleNode>& nodes,
+                   const PuzzleEvaluation& eval, double now) {
+    for (std::size_t p = 0; p < nodes.size(); ++p) {
+        const PuzzleNode& node = nodes[p];
+        // The state's output is its first node's: every node of an id shares one state.
+        const std::size_t first = p < board.first_of.size() ? board.first_of[p] : no_node;
+        const bool state_on = first < eval.outputs.size() && eval.outputs[first];
+        bool lit = false;
+        switch (node.kind) {
+            case PuzzleKind::Button: {
+                const auto flash = board.flashes.find(node.entity);
+                lit = state_on || (flash != board.flashes.end() && flash->second > now);
+                break;
+            }
+            case PuzzleKind::Lever:
+                lit = node.on;
+                break;
+            case PuzzleKind::Plate:
+                lit = state_on;
+                break;
+            case PuzzleKind::Keyhole:
+                lit = node.used;
+                break;
+            default:
+                continue;
+        }
+        const auto shown = board.lit.find(node.entity);
+        const bool act = shown == board.lit.end() ? lit : shown->second != lit;
+        board.lit[node.entity] = lit;
+        if (!act) continue;
+        const auto origin = board.origins.find(node.entity);
+        if (origin == board.origins.end()) continue;
+        const bool plate = node.kind == PuzzleKind::Plate;
+        const schema::Rgb color =
+            lit ? tinted(origin->second.color, plate ? plate_tint : input_tint)
+                : origin->second.color;
+        set_component_field(world, node.entity, "Part", "color", Value::color(color));
+        if (plate) {
+            schema::Vec3 at = origin->second.position;
+            if (lit) at.y -= plate_sink;
+            tween_part_to(world, node.entity, at, plate_sink_seconds);
+        }
+    }
+    std::erase_if(board.flashes, [now](const auto& entry) { return !(entry.second > now); });
+}
+
+// Step 10: each wired part follows its node; an "open" wire keeps its door locked.
+void drive_wires(World& world, Board& board, const std::vector<Wire>& wires,
+                 const PuzzleEvaluation& eval) {
+    const auto door_kind = world::component_by_name(world.registry, "Door");
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        const Wire& wire = wires[i];
+        const std::size_t input = i < board.wire_inputs.size() ? board.wire_inputs[i] : no_node;
+        const bool on = input < eval.outputs.size() && eval.outputs[input];
+        const auto previous = board.applied.find(wire.part);
+        const std::optional<bool> before =
+            previous == board.applied.end() ? std::nullopt : std::optional(previous->second);
+        board.applied[wire.part] = on;
+        const bool door = wire.action == PuzzlesAction::open && door_kind &&
+                          world::has_component(world, wire.part, *door_kind);
+        if (door) {
+            const auto locked = component_field(world, wire.part, "Door", "locked");
+            if (!locked || !locked->as_bool() || !*locked->as_bool())
+                lock_door(world, wire.part, true);
+        }
+        const bool apply =
+            before ? *before != on : on || door || wire.action != PuzzlesAction::open;
+        if (apply) apply_wire(world, board.origins, wire, on);
+    }
+}
+
+}  // namespace
+
+void puzzles_evaluate(World& world) {
+    const TickSettings settings = tick_settings(world);
+    std::vector<PuzzleNode> nodes = nodes_within(world, settings.max_nodes);
+    const std::vector<Wire> wires = read_wires(world);
+    if (nodes.empty() && wires.empty()) return;
+    const double now = world::scene::world_time(world);
+
+    Board board = take_board(world);
+    if (!graph_unchanged(board, nodes, wires)) rebuild_board(world, board, nodes, wires);
+    const bool restored = restore_saved_nodes(world, board, nodes);
+    const bool pressed = handle_presses(world, board, settings.automatic, now);
+    // Toggled levers and used keyholes show in the same tick.
+    if (restored || pressed) nodes = nodes_within(world, settings.max_nodes);
+
+    const PuzzleEvaluation eval =
+        evaluate_puzzle(board, nodes, now, plate_bodies(world, board, nodes));
+    show_timers(world, board, nodes, eval.display);
+    raise_events(world, board, nodes, eval);
+    if (settings.feedback) show_feedback(world, board, nodes, eval, now);
+    drive_wires(world, board, wires, eval);
+    put_board(world, std::move(board));
+}
+
+}  // namespace morva::blocks

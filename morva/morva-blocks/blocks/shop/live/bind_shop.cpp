@@ -1,0 +1,33 @@
+// The shop block's behaviour: `buy`, the purchase a script makes for a player at a stall. A
+// routed shop press runs `shop_press`.
+
+#include <fmt/format.h>
+
+#include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+BlockCallResult buy(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    const auto shop = entity_of(item_at(args, 1));
+    if (!shop) return std::unexpected(std::string("argument 1: expected a shop entity"));
+    const auto kind = world::component_by_name(world.registry, "Shop");
+    if (!kind || !world::has_component(world, *shop, *kind)) {
+        return std::unexpected(fmt::format("entity {} has no Shop", *shop));
+    }
+    return Value::boolean(shop_buy(world, *player, *shop));
+}
+
+}  // namespace
+
+void bind_shop(BlockBinder& b) { b.view("buy", buy); }
+
+}  // namespace morva::blocks

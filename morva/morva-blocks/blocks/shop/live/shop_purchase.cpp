@@ -1,0 +1,124 @@
+#include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
+
+#include <optional>
+#include <string>
+
+#include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/queries/aimed.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// Settings of the shop block.
+constexpr std::size_t range_at = 0, auto_at = 1;
+
+struct Stall {
+    std::string item;
+    std::int64_t price = 0;
+    std::int64_t count = 1;
+    /// Empty: coins.
+    std::string currency;
+};
+
+std::optional<Stall> read_stall(const world::World& world, ScriptId shop) {
+    const auto kind = world::component_by_name(world.registry, "Shop");
+    const ValueList* values = kind ? world::component_values(world, shop, *kind) : nullptr;
+    if (!values) return std::nullopt;
+    return Stall{std::string(text_of(item_at(*values, 0))), int_of(item_at(*values, 1), 0),
+                 int_of(item_at(*values, 2), 0), std::string(text_of(item_at(*values, 3)))};
+}
+
+// The player's amount of a named currency, through the currency block's `named`; none when
+// the game declares no such currency or the player holds none of it.
+std::optional<std::int64_t> named_amount(world::World& world, ScriptId player,
+                                         const std::string& currency) {
+    const auto named = world::find_bound_function(world, "currency", "named");
+    if (!named) return std::nullopt;
+    const Value args[] = {Value::entity(player), Value::string(currency)};
+    return int_answer(world::call_block_function(world, *named, args));
+}
+
+// Whether the buyer can pay the price now.
+bool covers(world::World& world, ScriptId player, const Stall& stall) {
+    if (stall.price < 1) return true;
+    const auto held = stall.currency.empty() ? wallet_balance(world, player)
+                                             : named_amount(world, player, stall.currency);
+    return held && *held >= stall.price;
+}
+
+// Takes the price; false when it no longer covers it.
+bool charge(world::World& world, ScriptId player, const Stall& stall) {
+    if (stall.price < 1) return true;
+    if (!covers(world, player, stall)) return false;
+    if (stall.currency.empty()) return spend_coins(world, player, stall.price);
+    const auto add_named = world::find_bound_function(world, "currency", "addNamed");
+    if (!add_named) return false;
+    const auto before = named_amount(world, player, stall.currency);
+    const Value args[] = {Value::entity(player), Value::integer(-stall.price),
+                          Value::string(stall.currency)};
+    const auto after = int_answer(world::call_block_function(world, *add_named, args));
+    return before && after && *after == *before - stall.price;
+}
+
+std::int64_t give_to_bag(world::World& world, ScriptId player, const Stall& stall) {
+    const auto give = world::find_block_function(world, "inventory", "give");
+    if (!give) return 0;
+    const Value args[] = {Value::entity(player), Value::string(stall.item),
+                          Value::integer(stall.count)};
+    return int_answer(world::call_block_function(world, *give, args)).value_or(0);
+}
+
+}  // namespace
+
+void refuse_purchase(world::World& world, ScriptId player, ScriptId shop, std::string_view reason) {
+    world::emit_block_event(
+        world, "shop", "Refused",
+        {Value::entity(player), Value::entity(shop), Value::string(std::string(reason))});
+}
+
+bool shop_buy(world::World& world, ScriptId player, ScriptId shop) {
+    const auto stall = read_stall(world, shop);
+    if (!stall) return false;
+    if (world::is_visitor(world, player)) {
+        refuse_purchase(world, player, shop, "visitor");
+        return false;
+    }
+    if (!covers(world, player, *stall)) {
+        refuse_purchase(world, player, shop, "funds");
+        return false;
+    }
+    // The bag as it was, put back whole when the purchase cannot finish.
+    const std::optional<ValueList> saved = saved_inventory(world, player);
+    auto undo = [&](std::string_view reason) {
+        if (saved) restore_inventory(world, player, *saved);
+        refuse_purchase(world, player, shop, reason);
+        return false;
+    };
+    if (give_to_bag(world, player, *stall) < stall->count) return undo("full");
+    if (!charge(world, player, *stall)) return undo("funds");
+    world::emit_place_event(world, "shop", "Bought", {Value::entity(player), Value::entity(shop)});
+    return true;
+}
+
+void shop_press(world::World& world, ScriptId player) {
+    const std::span<const Value> settings = world::block_settings(world, "shop");
+    const auto reach = static_cast<float>(float_of(item_at(settings, range_at), 4.0));
+    const auto stall = world::aimed_entity_with(world, player, reach, "Shop");
+    if (!stall) return;
+    if (bool_of(item_at(settings, auto_at), true)) {
+        (void)shop_buy(world, player, *stall);
+    } else {
+        world::emit_place_event(world, "shop", "Opened",
+                                {Value::entity(player), Value::entity(*stall)});
+    }
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,156 @@
+// The commerce block's purchases: the product list's rules, prompts, completions honoured once
+// per receipt (also across a rebuilt world), the dev store's own-prompt completion, grants and
+// passes.
+#include <gtest/gtest.h>
+
+#include "morva/morva-blocks/blocks/commerce/live/commerce_flows.h"
+#include "morva/morva-blocks/blocks/commerce/live/commerce_state.h"
+#include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-world/players/players.h"
+
+namespace morva::blocks {
+namespace {
+
+using testing::bool_result;
+using testing::EconomyWorld;
+using testing::error_of;
+
+const std::string commerce_blocks = R"(
+[blocks.inventory]
+version = "1"
+[blocks.currency]
+version = "1"
+[blocks.commerce]
+version = "1"
+[blocks.commerce.settings]
+products = ["gems", "vip", "watch", "Bad one", "gems", "cash", "free"]
+names = ["Gem pack", "", "", "", "Again", "Cash"]
+prices = [10, 50, 1, 5, 7, 20]
+kinds = ["", "pass", "ad", "", "", ""]
+grants = ["gem", "", "", "", "", "coin"]
+amounts = [3, 1, 1, 1, 1, 250]
+)";
+
+std::vector<std::string> names_of(const std::vector<BlockEvent>& events) {
+    std::vector<std::string> out;
+    for (const BlockEvent& e : events) out.push_back(e.event);
+    return out;
+}
+
+TEST(Commerce, ProductsKeepTheirPositionsAndTheFirstIdWins) {
+    EconomyWorld w(commerce_blocks);
+    const std::vector<Product> products =
+        commerce_products(world::block_settings(w.world, "commerce"));
+    // "Bad one" is no id, the second "gems" repeats, "free" has no price.
+    EXPECT_EQ(products, (std::vector<Product>{{"gems", "Gem pack", 10, ProductClass::plain},
+                                              {"vip", "vip", 50, ProductClass::pass},
+                                              {"watch", "watch", 0, ProductClass::ad},
+                                              {"cash", "Cash", 20, ProductClass::plain}}));
+    EXPECT_TRUE(commerce_on(w.world));
+    EconomyWorld bare("[blocks.inventory]\nversion = \"1\"\n");
+    EXPECT_FALSE(commerce_on(bare.world));
+}
+
+TEST(Commerce, PromptWritesThePromptOrRefuses) {
+    EconomyWorld w(commerce_blocks);
+    const ScriptId ann = w.join();
+    for (int i = 0; i < 3; ++i) w.step();
+    const Value p = Value::entity(ann);
+    EXPECT_TRUE(bool_result(w.call("commerce", "prompt", {p, Value::string("watch")})));
+    EXPECT_EQ(
+        w.values(ann, "PurchasePrompt"),
+        (ValueList{Value::string("watch"), Value::string("watch"), Value::integer(0),
+                   Value::boolean(false), Value::integer(w.world.tick), Value::boolean(true)}));
+    EXPECT_FALSE(bool_result(w.call("commerce", "prompt", {p, Value::string("nothing")})));
+    EXPECT_FALSE(bool_result(w.call("commerce", "prompt", {p, Value::string("free")})));
+
+    // A bar that cannot take one more gem refuses the gem pack.
+    InventoryState full = empty_bar(5);
+    for (std::string& item : full.items) item = "rock";
+    full.counts.assign(5, 1);
+    ASSERT_TRUE(write_inventory(w.world, ann, full));
+    EXPECT_FALSE(bool_result(w.call("commerce", "prompt", {p, Value::string("gems")})));
+
+    // An owned pass is not offered again.
+    EXPECT_TRUE(bool_result(w.call("commerce", "prompt", {p, Value::string("vip")})));
+    mark_owned(w.world, ann, "vip");
+    EXPECT_TRUE(bool_result(w.call("commerce", "owns", {p, Value::string("vip")})));
+    EXPECT_FALSE(bool_result(w.call("commerce", "prompt", {p, Value::string("vip")})));
+    EXPECT_EQ(error_of(w.call("commerce", "prompt", {Value::entity(99), Value::string("vip")})),
+              "entity 99 is not a player");
+}
+
+TEST(Commerce, TheDevStoreCompletesTheSendersOwnPromptOnce) {
+    EconomyWorld w(commerce_blocks);
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
+    w.step();
+    ASSERT_TRUE(
+        bool_result(w.call("commerce", "prompt", {Value::entity(ann), Value::string("gems")})));
+    const std::int64_t nonce = *w.values(ann, "PurchasePrompt")[4].as_int();
+    // Bob has no prompt of his own; Ann's is not his to complete.
+    EXPECT_FALSE(confirm_purchase(w.world, bob, "gems"));
+    EXPECT_FALSE(confirm_purchase(w.world, ann, "cash"));
+    w.world.events.clear();
+    EXPECT_TRUE(block_behaviours().calls.confirm_purchase(w.world, ann, "gems"));
+    EXPECT_TRUE(w.values(ann, "PurchasePrompt").empty());
+    const auto events = w.events("commerce");
+    EXPECT_EQ(names_of(events), (std::vector<std::string>{"Purchased", "Granted"}));
+    EXPECT_EQ(events[1].payload, (ValueList{Value::entity(ann), Value::string("gems"),
+                                            Value::string("gem"), Value::integer(3)}));
+    EXPECT_TRUE(commerce_state(w.world)->receipts.contains(fmt::format("dev:{}:{}", ann, nonce)));
+    // The same receipt again gives nothing.
+    w.world.events.clear();
+    EXPECT_FALSE(complete_purchase(w.world, ann, "gems", fmt::format("dev:{}:{}", ann, nonce)));
+    EXPECT_FALSE(confirm_purchase(w.world, ann, "gems"));
+    EXPECT_TRUE(w.events("commerce").empty());
+}
+
+TEST(Commerce, CompletionsGrantWhatFitsAndPasses) {
+    EconomyWorld w("[blocks.currency.settings]\nmax = 100\n" + commerce_blocks);
+    const ScriptId ann = w.join();
+    ASSERT_TRUE(
+        bool_result(w.call("commerce", "prompt", {Value::entity(ann), Value::string("gems")})));
+    w.world.events.clear();
+    // Another product completes under its own receipt and leaves the prompt.
+    EXPECT_TRUE(complete_purchase(w.world, ann, "cash", "r1"));
+    EXPECT_FALSE(w.values(ann, "PurchasePrompt").empty());
+    EXPECT_EQ(wallet_balance(w.world, ann), 100);
+    EXPECT_EQ(w.events("commerce").back().payload[3], Value::integer(100));  // what fitted
+    EXPECT_TRUE(complete_purchase(w.world, ann, "vip", "r2"));
+    EXPECT_TRUE(complete_purchase(w.world, ann, "vip", "r3"));
+    EXPECT_EQ(
+        names_of(w.events("commerce")),
+        (std::vector<std::string>{"Purchased", "Granted", "Purchased", "Owned", "Purchased"}));
+    EXPECT_FALSE(complete_purchase(w.world, ann, "nothing", "r4"));
+    EXPECT_FALSE(complete_purchase(w.world, 77, "cash", "r5"));
+    EXPECT_EQ(commerce_state(w.world)->receipts.size(), 3u);
+}
+
+TEST(Commerce, PassesGrantedOncePerStayAndDroppedOnLeaving) {
+    EconomyWorld w(commerce_blocks);
+    const ScriptId ann = w.join();
+    const std::vector<std::string> owned = {"vip", "gems", "nothing"};
+    grant_products(w.world, ann, owned);
+    grant_products(w.world, ann, owned);
+    EXPECT_EQ(names_of(w.events("commerce")), std::vector<std::string>{"Owned"});
+    world::leave_player(w.world, world::player_entry(w.world, ann)->first);
+    EXPECT_FALSE(owns_product(w.world, ann, "vip"));
+    EXPECT_TRUE(commerce_state(w.world)->owned.empty());
+}
+
+TEST(Commerce, HonouredReceiptsOutliveARebuiltWorld) {
+    EconomyWorld old(commerce_blocks);
+    const ScriptId ann = old.join();
+    ASSERT_TRUE(complete_purchase(old.world, ann, "cash", "r9"));
+    EconomyWorld rebuilt(commerce_blocks);
+    const ScriptId again = rebuilt.join();
+    block_behaviours().calls.carry_over(old.world, rebuilt.world);
+    EXPECT_FALSE(complete_purchase(rebuilt.world, again, "cash", "r9"));
+    EXPECT_TRUE(complete_purchase(rebuilt.world, again, "cash", "r10"));
+}
+
+}  // namespace
+}  // namespace morva::blocks

@@ -1,0 +1,258 @@
+// The crafting block: a craft's check order and all-or-nothing steps, merged inputs, quantity
+// limits, timed crafts and their waiting for room, the recipe lists, and the menu opened once
+// per press of the `craft` action or at an aimed station.
+#include <gtest/gtest.h>
+
+#include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
+#include "morva/morva-blocks/blocks/crafting/live/station_press.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/players/players.h"
+
+namespace morva::blocks {
+namespace {
+
+using testing::EconomyWorld;
+using testing::error_of;
+using testing::int_result;
+
+const std::string recipes = R"(
+[[recipes]]
+id = "plank"
+inputs = ["wood", "wood:2"]
+output = "plank:2"
+
+[[recipes]]
+id = "sword"
+inputs = ["plank:2", "stone"]
+output = "sword"
+station = "anvil"
+
+[[recipes]]
+id = "crown"
+inputs = ["gold"]
+output = "crown"
+unlock = "royalty"
+station = "anvil"
+
+[[recipes]]
+id = "bread"
+inputs = ["wheat"]
+output = "bread"
+seconds = 2
+)";
+
+std::string crafting_blocks(const std::string& settings = "") {
+    std::string text = "[blocks.inventory]\nversion = \"1\"\n[blocks.crafting]\nversion = \"1\"\n";
+    if (!settings.empty()) text += "[blocks.crafting.settings]\n" + settings + "\n";
+    return text + recipes;
+}
+
+struct CraftWorld : EconomyWorld {
+    explicit CraftWorld(const std::string& blocks = crafting_blocks()) : EconomyWorld(blocks) {
+        ann = join();
+    }
+    ScriptId ann = 0;
+
+    void bag(std::vector<std::pair<std::string, std::int64_t>> slots) {
+        InventoryState state = empty_bar(5);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            state.items[i] = slots[i].first;
+            state.counts[i] = slots[i].second;
+        }
+        ASSERT_TRUE(write_inventory(world, ann, state));
+    }
+    std::int64_t held(const std::string& item) {
+        std::int64_t n = 0;
+        for (const auto& [id, count] : inventory_items(world, ann)) n += id == item ? count : 0;
+        return n;
+    }
+    BlockCallResult craft(const std::string& id, std::optional<std::int64_t> qty = std::nullopt) {
+        ValueList args = {Value::entity(ann), Value::string(id)};
+        if (qty) args.push_back(Value::integer(*qty));
+        return call("crafting", "craft", args);
+    }
+    std::vector<std::string> refusals() {
+        std::vector<std::string> out;
+        for (const BlockEvent& e : events("crafting")) {
+            if (e.event == "Refused") out.push_back(*e.payload[2].as_str());
+        }
+        return out;
+    }
+    ScriptId anvil(schema::Vec3 at) {
+        return part(at, {2, 1, 1},
+                    {{"CraftingStation", {Value::string("anvil"), Value::string("")}}});
+    }
+};
+
+TEST(Crafting, QuantitiesAndMergedInputs) {
+    struct Case {
+        std::optional<std::int64_t> qty;
+        std::int64_t wood;
+        std::int64_t made;
+    };
+    for (const Case& c : {Case{std::nullopt, 9, 1}, Case{0, 9, 1}, Case{-5, 9, 1}, Case{2, 9, 2},
+                          Case{10, 9, 3}, Case{5000, 2997, 999}}) {
+        CraftWorld w;
+        w.bag({{"wood", std::min<std::int64_t>(c.wood, 999)},
+               {"wood", std::max<std::int64_t>(c.wood - 999, 0)},
+               {"wood", std::max<std::int64_t>(c.wood - 1998, 0)}});
+        EXPECT_EQ(int_result(w.craft("plank", c.qty)), c.made) << c.wood;
+        EXPECT_EQ(w.held("wood"), c.wood - 3 * c.made);
+        EXPECT_EQ(w.held("plank"), 2 * c.made);
+    }
+    CraftWorld w;
+    EXPECT_EQ(*w.call("crafting", "needs", {Value::string("plank")}),
+              Value::list({Value::string("wood:3")}));
+    EXPECT_EQ(error_of(w.call("crafting", "needs", {Value::string("cake")})),
+              "no recipe \"cake\" in [[recipes]]");
+}
+
+TEST(Crafting, CheckOrderBusyLockedStationInputs) {
+    CraftWorld w;
+    const ScriptId far = w.anvil({30, 0.5f, 0});
+    // Locked before station; station before inputs; busy before all.
+    EXPECT_EQ(int_result(w.craft("crown")), 0);
+    EXPECT_EQ(int_result(w.craft("sword")), 0);
+    EXPECT_EQ(int_result(w.craft("plank")), 0);
+    EXPECT_EQ(w.refusals(), (std::vector<std::string>{"locked", "station", "inputs"}));
+    EXPECT_EQ(*w.call("crafting", "lock", {Value::entity(w.ann), Value::string("crown")}),
+              Value::string("Locked"));
+    EXPECT_EQ(*w.call("crafting", "lock", {Value::entity(w.ann), Value::string("plank")}),
+              Value::string(""));
+    w.bag({{"wheat", 1}});
+    ASSERT_EQ(int_result(w.craft("bread")), 1);
+    w.world.events.clear();
+    EXPECT_EQ(int_result(w.craft("crown")), 0);
+    EXPECT_EQ(w.refusals(), std::vector<std::string>{"busy"});
+    EXPECT_EQ(
+        int_result(w.call("crafting", "canCraft", {Value::entity(w.ann), Value::string("plank")})),
+        0);
+    (void)far;
+}
+
+TEST(Crafting, AStationWithinRangePlusHalfItsSize) {
+    CraftWorld w;
+    const schema::Vec3 p = *world::position_of(w.world, w.ann);
+    w.bag({{"plank", 2}, {"stone", 1}});
+    w.anvil({p.x + 4.9f, p.y, p.z});  // 4 m plus half of its 2 m length
+    EXPECT_EQ(int_result(w.craft("sword")), 1);
+    EXPECT_EQ(w.held("sword"), 1);
+}
+
+TEST(Crafting, NoRoomForTheOutputTakesNothing) {
+    CraftWorld w;
+    w.bag({{"wood", 3}, {"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}});
+    // Taking the wood would free a slot, but the bar as it stands has no room for planks
+    // until then; the craft takes, gives into the freed slot, and succeeds.
+    EXPECT_EQ(int_result(w.craft("plank")), 1);
+    w.bag({{"wood", 7}, {"plank", 998}, {"b", 1}, {"c", 1}, {"d", 1}});
+    const InventoryState before = *read_inventory(w.world, w.ann);
+    w.world.events.clear();
+    EXPECT_EQ(int_result(w.craft("plank", 2)), 0);
+    EXPECT_EQ(w.refusals(), std::vector<std::string>{"full"});
+    EXPECT_EQ(*read_inventory(w.world, w.ann), before);
+    EXPECT_EQ(
+        int_result(w.call("crafting", "canCraft", {Value::entity(w.ann), Value::string("plank")})),
+        2);
+}
+
+TEST(Crafting, ATimedCraftTakesAtOnceAndGivesWhenDue) {
+    CraftWorld w;
+    w.bag({{"wheat", 3}});
+    w.world.tick = 30;  // 1 s
+    w.world.events.clear();
+    EXPECT_EQ(int_result(w.craft("bread", 3)), 3);
+    EXPECT_EQ(w.held("wheat"), 0);
+    EXPECT_EQ(w.held("bread"), 0);
+    EXPECT_EQ(w.values(w.ann, "Crafting"), (ValueList{Value::string("bread"), Value::integer(3),
+                                                      Value::number(7), Value::boolean(false)}));
+    EXPECT_EQ(w.event_names("crafting"), std::vector<std::string>{"Started"});
+    w.world.tick = 209;  // just before 7 s
+    world::run_block_systems(w.world, 0);
+    EXPECT_EQ(w.held("bread"), 0);
+    w.world.tick = 210;
+    w.world.events.clear();
+    world::run_block_systems(w.world, 0);
+    EXPECT_EQ(w.held("bread"), 3);
+    EXPECT_TRUE(w.values(w.ann, "Crafting").empty());
+    EXPECT_EQ(w.event_names("crafting"), std::vector<std::string>{"Crafted"});
+}
+
+TEST(Crafting, ADueCraftWaitsForRoomAndSaysSoOnce) {
+    CraftWorld w;
+    w.bag({{"wheat", 1}});
+    ASSERT_EQ(int_result(w.craft("bread")), 1);
+    w.bag({{"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}, {"e", 1}});
+    const InventoryState full = *read_inventory(w.world, w.ann);
+    w.world.events.clear();
+    for (std::uint32_t tick : {60u, 90u, 120u}) {
+        w.world.tick = tick;
+        world::run_block_systems(w.world, 0);
+    }
+    EXPECT_EQ(w.refusals(), std::vector<std::string>{"full"});
+    EXPECT_EQ(*read_inventory(w.world, w.ann), full);
+    EXPECT_EQ(w.values(w.ann, "Crafting")[3], Value::boolean(true));
+    w.bag({});
+    w.world.tick = 150;
+    world::run_block_systems(w.world, 0);
+    EXPECT_EQ(w.held("bread"), 1);
+    EXPECT_TRUE(w.values(w.ann, "Crafting").empty());
+}
+
+TEST(Crafting, RecipeListsAndOpen) {
+    CraftWorld w;
+    const ScriptId anvil = w.anvil({3, 0.5f, 3});
+    const ScriptId plain = w.spawn({{"Transform", {}}});
+    auto ids = [](const BlockCallResult& r) {
+        std::vector<std::string> out;
+        for (const Value& v : *(*r)->as_list()) out.push_back(*v.as_str());
+        return out;
+    };
+    EXPECT_EQ(ids(w.call("crafting", "recipes", {Value::entity(std::nullopt)})),
+              (std::vector<std::string>{"plank", "bread"}));
+    EXPECT_EQ(ids(w.call("crafting", "recipes", {Value::entity(anvil)})),
+              (std::vector<std::string>{"sword", "crown"}));
+    EXPECT_EQ(error_of(w.call("crafting", "recipes", {Value::entity(plain)})),
+              fmt::format("entity {} is not a CraftingStation", plain));
+    EXPECT_EQ(error_of(w.call("crafting", "open", {Value::entity(w.ann), Value::entity(plain)})),
+              fmt::format("entity {} is not a CraftingStation", plain));
+    w.world.events.clear();
+    EXPECT_TRUE(*(*w.call("crafting", "open", {Value::entity(w.ann)}))->as_bool());
+    EXPECT_EQ(w.events("crafting")[0].payload,
+              (ValueList{Value::entity(w.ann), Value::entity(std::nullopt)}));
+    EXPECT_EQ(error_of(w.call("crafting", "craft",
+                              {Value::entity(std::nullopt), Value::string("plank")})),
+              "argument 0: expected a player entity");
+}
+
+// Holding the `craft` action opens the menu on the tick it goes down, not every tick it is
+// held; with `ui` off it opens nothing, while an aimed station still opens.
+TEST(Crafting, TheCraftActionOpensOncePerPress) {
+    for (const bool ui : {true, false}) {
+        CraftWorld w(crafting_blocks(ui ? "" : "ui = false"));
+        world::player_record_of(w.world, w.ann)->action_ids = {"craft"};
+        const auto key = world::player_entry(w.world, w.ann)->first;
+        int opened = 0;
+        for (std::uint32_t held : {1u, 1u, 1u, 0u, 1u}) {
+            world::ControlInput input;
+            input.held_actions = held;
+            world::set_player_input(w.world, key, input);
+            for (const BlockEvent& e : w.step()) opened += e.event == "Opened" ? 1 : 0;
+        }
+        EXPECT_EQ(opened, ui ? 2 : 0);
+        EXPECT_EQ(*w.call("crafting", "ui", {}), Value::boolean(ui));
+
+        const schema::Vec3 eye = world::player_aim_ray(w.world, w.ann)->origin;
+        const ScriptId station = w.anvil({eye.x, eye.y, eye.z - 2});
+        w.world.events.clear();
+        open_station_press(w.world, w.ann);
+        ASSERT_EQ(w.events("crafting").size(), 1u);
+        EXPECT_EQ(w.events("crafting")[0].payload,
+                  (ValueList{Value::entity(w.ann), Value::entity(station)}));
+    }
+}
+
+}  // namespace
+}  // namespace morva::blocks

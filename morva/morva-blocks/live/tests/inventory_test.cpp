@@ -1,0 +1,274 @@
+// The inventory block's bar: stacking into slots, taking from the back, equipping, clearing,
+// the client's slot drop, the systems that hand out bars and pass equip presses on, and bars
+// stored with fewer counts than items.
+#include <gtest/gtest.h>
+
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-world/actions/press_layout.h"
+
+namespace morva::blocks {
+namespace {
+
+using testing::bool_result;
+using testing::EconomyWorld;
+using testing::error_of;
+using testing::int_result;
+
+const std::string inventory_blocks = "[blocks.inventory]\nversion = \"1\"\n";
+
+struct Bar {
+    std::vector<std::string> items;
+    std::vector<std::int64_t> counts;
+};
+
+void put_bar(EconomyWorld& w, ScriptId player, const Bar& bar, std::int64_t equipped = 0) {
+    InventoryState state;
+    state.items = bar.items;
+    state.counts = bar.counts;
+    state.equipped = equipped;
+    ASSERT_TRUE(write_inventory(w.world, player, state));
+}
+
+Bar bar_of(EconomyWorld& w, ScriptId player) {
+    auto state = read_inventory(w.world, player);
+    if (!state) return {};
+    return {state->items, state->counts};
+}
+
+TEST(Inventory, JoinedPlayersGetAnEmptyBarQuietly) {
+    EconomyWorld w("[blocks.inventory]\nversion = \"1\"\n[blocks.inventory.settings]\nslots = 3\n");
+    const ScriptId ann = w.join();
+    const auto state = read_inventory(w.world, ann);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(*state, empty_bar(3));
+    EXPECT_TRUE(w.events("inventory").empty());
+}
+
+TEST(Inventory, GiveStacksTopsUpThenFillsEmptySlots) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    const Value p = Value::entity(ann);
+    EXPECT_EQ(
+        int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(2500)})),
+        2500);
+    EXPECT_EQ(bar_of(w, ann).counts, (std::vector<std::int64_t>{999, 999, 502, 0, 0}));
+    EXPECT_EQ(
+        int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(1000)})),
+        1000);
+    EXPECT_EQ(bar_of(w, ann).counts, (std::vector<std::int64_t>{999, 999, 999, 503, 0}));
+    EXPECT_EQ(w.event_names("inventory"), (std::vector<std::string>{"Changed", "Changed"}));
+
+    // A full bar with no stack of the item below 999 takes nothing and says nothing.
+    put_bar(w, ann, {{"a", "b", "c", "d", "e"}, {1, 1, 1, 1, 1}});
+    w.world.events.clear();
+    EXPECT_EQ(
+        int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(5)})), 0);
+    EXPECT_TRUE(w.events("inventory").empty());
+}
+
+TEST(Inventory, TakeIsAllOrNothingFromTheBack) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    const Value p = Value::entity(ann);
+    put_bar(w, ann, {{"gem", "", "", "gem", ""}, {5, 0, 0, 5, 0}});
+    EXPECT_FALSE(
+        bool_result(w.call("inventory", "take", {p, Value::string("gem"), Value::integer(11)})));
+    EXPECT_FALSE(
+        bool_result(w.call("inventory", "take", {p, Value::string("gem"), Value::integer(0)})));
+    EXPECT_TRUE(w.events("inventory").empty());
+    EXPECT_TRUE(
+        bool_result(w.call("inventory", "take", {p, Value::string("gem"), Value::integer(7)})));
+    const Bar after = bar_of(w, ann);
+    EXPECT_EQ(after.items, (std::vector<std::string>{"gem", "", "", "", ""}));
+    EXPECT_EQ(after.counts, (std::vector<std::int64_t>{3, 0, 0, 0, 0}));
+}
+
+TEST(Inventory, CountSumsSlotsAboveTheStackLimit) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    const Value p = Value::entity(ann);
+    put_bar(w, ann, {{"gem", "gem", "gem", "x", ""}, {999, 999, 999, 1, 0}});
+    EXPECT_EQ(int_result(w.call("inventory", "count", {p, Value::string("gem")})), 2997);
+    EXPECT_EQ(int_result(w.call("inventory", "count", {p, Value::string("rock")})), 0);
+}
+
+TEST(Inventory, EquipAcceptsZeroToTheSlotCount) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    const Value p = Value::entity(ann);
+    put_bar(w, ann, {{"axe", "", "", "", ""}, {1, 0, 0, 0, 0}});
+    struct Case {
+        std::int64_t slot;
+        bool ok;
+        bool changed;
+    };
+    for (const Case& c : {Case{1, true, true}, Case{1, true, false}, Case{5, true, true},
+                          Case{6, false, false}, Case{0, true, true}}) {
+        w.world.events.clear();
+        EXPECT_EQ(bool_result(w.call("inventory", "equip", {p, Value::integer(c.slot)})), c.ok)
+            << c.slot;
+        EXPECT_EQ(w.events("inventory").size(), c.changed ? 1u : 0u) << c.slot;
+    }
+    put_bar(w, ann, {{"axe", "", "", "", ""}, {1, 0, 0, 0, 0}}, 1);
+    EXPECT_EQ(*w.call("inventory", "equipped", {p}), Value::string("axe"));
+    EXPECT_EQ(equipped_item(w.world, ann), "axe");
+    put_bar(w, ann, {{"axe", "", "", "", ""}, {1, 0, 0, 0, 0}}, 2);
+    EXPECT_EQ(*w.call("inventory", "equipped", {p}), Value::string(""));
+    EXPECT_EQ(equipped_item(w.world, ann), std::nullopt);
+}
+
+TEST(Inventory, ClearWritesOnlyWhenTheBarIsNotAlreadyEmpty) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    const Value p = Value::entity(ann);
+    ASSERT_TRUE(w.call("inventory", "clear", {p}));
+    EXPECT_TRUE(w.events("inventory").empty());
+    for (InventoryState other : {empty_bar(6), empty_bar(4)}) {
+        ASSERT_TRUE(write_inventory(w.world, ann, other));
+        w.world.events.clear();
+        ASSERT_TRUE(w.call("inventory", "clear", {p}));
+        EXPECT_EQ(*read_inventory(w.world, ann), empty_bar(5));
+        EXPECT_EQ(w.event_names("inventory"), std::vector<std::string>{"Changed"});
+    }
+    InventoryState used = empty_bar(5);
+    used.used = 40;
+    ASSERT_TRUE(write_inventory(w.world, ann, used));
+    w.world.events.clear();
+    ASSERT_TRUE(w.call("inventory", "clear", {p}));
+    EXPECT_EQ(w.event_names("inventory"), std::vector<std::string>{"Changed"});
+}
+
+TEST(Inventory, ArgumentErrors) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    const ScriptId rock = w.spawn({{"Transform", {}}});
+    const auto joined = world::join_player_entity(w.world, "bob");  // no bar yet
+    ASSERT_TRUE(joined);
+    const Value none = Value::entity(std::nullopt);
+    struct Case {
+        const char* function;
+        ValueList args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"give",
+         {none, Value::string("Wood"), Value::integer(1)},
+         "\"Wood\" is not an item name ([a-z0-9_], 1 to 32 bytes)"},
+        {"give",
+         {none, Value::string(""), Value::integer(1)},
+         "\"\" is not an item name ([a-z0-9_], 1 to 32 bytes)"},
+        {"give",
+         {none, Value::string("wood"), Value::integer(1)},
+         "argument 0: expected a player entity"},
+        {"take",
+         {Value::entity(rock), Value::string("wood"), Value::integer(1)},
+         fmt::format("entity {} is not a player", rock)},
+        {"give",
+         {Value::entity(joined->second), Value::string("wood"), Value::integer(1)},
+         "the player has no Inventory yet"},
+        {"equip",
+         {Value::entity(joined->second), Value::integer(1)},
+         "the player has no Inventory yet"},
+        {"clear", {Value::entity(joined->second)}, "the player has no Inventory yet"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(error_of(w.call("inventory", c.function, c.args)), c.error) << c.function;
+    }
+    // Without a bar, `count` and `equipped` answer quietly.
+    EXPECT_EQ(int_result(w.call("inventory", "count",
+                                {Value::entity(joined->second), Value::string("wood")})),
+              0);
+    EXPECT_EQ(*w.call("inventory", "equipped", {Value::entity(joined->second)}), Value::string(""));
+    EXPECT_TRUE(inventory_items(w.world, joined->second).empty());
+    (void)ann;
+}
+
+TEST(Inventory, ItemsSumByFirstAppearance) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    put_bar(w, ann, {{"gem", "", "wood", "gem", "x"}, {2, 0, 4, 3, 0}});
+    EXPECT_EQ(inventory_items(w.world, ann),
+              (std::vector<std::pair<std::string, std::int64_t>>{{"gem", 5}, {"wood", 4}}));
+}
+
+TEST(Inventory, MissingCountsReadAsZeroAndAreWrittenBackWhole) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    // Stored as a script or a save might: three items, one count.
+    ASSERT_TRUE(world::apply_world_op(
+        w.world, world::op::SetComponent{
+                     ann,
+                     w.kind("Inventory"),
+                     {Value::list({Value::string("gem"), Value::string("wood"), Value::string("")}),
+                      Value::list({Value::integer(4)}), Value::integer(0), Value::integer(0),
+                      Value::integer(-1)}}));
+    const Value p = Value::entity(ann);
+    EXPECT_EQ(int_result(w.call("inventory", "count", {p, Value::string("wood")})), 0);
+    EXPECT_EQ(
+        int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(3)})), 3);
+    const ValueList stored = w.values(ann, "Inventory");
+    EXPECT_EQ(stored[1], Value::list({Value::integer(4), Value::integer(3), Value::integer(0)}));
+    EXPECT_EQ(stored[0].as_list()->size(), 3u);
+}
+
+TEST(Inventory, DropSlotNeedsTheSettingAndUnequips) {
+    EconomyWorld off(inventory_blocks);
+    const ScriptId ann = off.join();
+    put_bar(off, ann, {{"axe", "", "", "", ""}, {1, 0, 0, 0, 0}}, 1);
+    off.world.events.clear();
+    EXPECT_FALSE(drop_slot(off.world, ann, 0));
+    EXPECT_TRUE(off.events("inventory").empty());
+
+    EconomyWorld on(
+        "[blocks.inventory]\nversion = \"1\"\n[blocks.inventory.settings]\nplayer_drop = true\n");
+    const ScriptId bob = on.join();
+    put_bar(on, bob, {{"axe", "gem", "", "", ""}, {1, 7, 0, 0, 0}}, 2);
+    on.world.events.clear();
+    for (std::uint64_t bad : {std::uint64_t{2}, std::uint64_t{5}, std::uint64_t{1} << 40}) {
+        EXPECT_FALSE(drop_slot(on.world, bob, bad)) << bad;
+    }
+    EXPECT_TRUE(drop_slot(on.world, bob, 1));
+    const auto state = *read_inventory(on.world, bob);
+    EXPECT_EQ(state.items[1], "");
+    EXPECT_EQ(state.counts[1], 0);
+    EXPECT_EQ(state.equipped, 0);
+    const auto events = on.events("inventory");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].event, "Changed");
+    EXPECT_EQ(events[1].event, "Dropped");
+    EXPECT_EQ(events[1].payload,
+              (ValueList{Value::entity(bob), Value::string("gem"), Value::integer(7)}));
+    // The game host's block call is the same drop.
+    block_behaviours().calls.drop_slot(on.world, bob, 0);
+    EXPECT_EQ(read_inventory(on.world, bob)->items[0], "");
+}
+
+// Equip presses go on as the block's `request` with the slot counted from 0; slot byte 0 is
+// dropped. A stand-in `request` records what it is asked.
+TEST(Inventory, EquipPressesGoToRequest) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    std::vector<std::int64_t> asked;
+    for (BlockConfig& config : w.world.blocks) {
+        if (config.descriptor.name != "inventory") continue;
+        for (BlockFunction& f : config.descriptor.functions) {
+            if (f.name != "request") continue;
+            f.native = [&](world::World&, ValueList args) -> BlockCallResult {
+                asked.push_back(*args[1].as_int());
+                return Value::boolean(true);
+            };
+        }
+    }
+    const auto key = world::player_entry(w.world, ann)->first;
+    for (std::uint8_t slot : {std::uint8_t{3}, std::uint8_t{0}, std::uint8_t{1}}) {
+        world::ControlInput input;
+        input.press = world::flag_press(world::PressKind::Equip, slot);
+        world::set_player_input(w.world, key, input);
+        w.step();
+    }
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{2, 0}));
+}
+
+}  // namespace
+}  // namespace morva::blocks

@@ -1,0 +1,268 @@
+#include "morva/morva-studio/doc_diff.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <queue>
+#include <string_view>
+#include <unordered_map>
+
+namespace morva::studio {
+namespace {
+
+namespace op = dravo::studio::op;
+using dravo::package::DataEntry;
+using dravo::package::DataList;
+using dravo::package::DataMap;
+using dravo::studio::BlockPin;
+using dravo::studio::DataValue;
+using dravo::studio::StudioDoc;
+using dravo::studio::StudioEntity;
+using dravo::studio::StudioOp;
+
+// One change of a map: the key with its new value, or with none when the key went.
+struct MapChange {
+    std::string key;
+    std::optional<DataValue> value;
+};
+
+const DataValue* entry_of(const DataMap& map, std::string_view key) {
+    for (const DataEntry& entry : map) {
+        if (entry.key == key) return &entry.value;
+    }
+    return nullptr;
+}
+
+std::vector<MapChange> map_changes(const DataValue& from, const DataValue& to) {
+    static const DataMap empty;
+    const DataMap& old_map = from.as_map() ? *from.as_map() : empty;
+    const DataMap& new_map = to.as_map() ? *to.as_map() : empty;
+    std::vector<MapChange> changes;
+    for (const DataEntry& entry : new_map) {
+        const DataValue* old_value = entry_of(old_map, entry.key);
+        if (old_value == nullptr || !raw_equal(*old_value, entry.value)) {
+            changes.push_back({entry.key, entry.value});
+        }
+    }
+    for (const DataEntry& entry : old_map) {
+        if (entry_of(new_map, entry.key) == nullptr) changes.push_back({entry.key, std::nullopt});
+    }
+    return changes;
+}
+
+using Entity = dravo::studio::Shared<StudioEntity>;
+
+// The first entity of each id, so that a diff of large documents stays linear.
+std::unordered_map<std::string_view, const Entity*> entities_by_id(const StudioDoc& doc) {
+    std::unordered_map<std::string_view, const Entity*> out;
+    out.reserve(doc.entities.size());
+    for (const Entity& entity : doc.entities) out.emplace(entity->id, &entity);
+    return out;
+}
+
+const Entity* entity_of(const std::unordered_map<std::string_view, const Entity*>& index,
+                        std::string_view id) {
+    const auto found = index.find(id);
+    return found == index.end() ? nullptr : found->second;
+}
+
+const BlockPin* pin_of(const StudioDoc& doc, std::string_view name) {
+    for (const BlockPin& pin : doc.blocks) {
+        if (pin.name == name) return &pin;
+    }
+    return nullptr;
+}
+
+const DataValue* component_of(const StudioEntity& entity, std::string_view name) {
+    for (const auto& component : entity.components) {
+        if (component.name == name) return &component.value;
+    }
+    return nullptr;
+}
+
+bool rows_equal(const DataList& a, const DataList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!raw_equal(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+void entity_changes(const StudioEntity& from, const StudioEntity& to, std::vector<StudioOp>& ops) {
+    if (from.folder != to.folder) ops.push_back(op::SetFolder{to.id, to.folder});
+    for (const auto& component : to.components) {
+        const DataValue* old_values = component_of(from, component.name);
+        if (old_values == nullptr) {
+            ops.push_back(op::AddComponent{to.id, component.name, component.value, std::nullopt});
+            continue;
+        }
+        for (MapChange& change : map_changes(*old_values, component.value)) {
+            ops.push_back(op::SetField{to.id, component.name, std::move(change.key),
+                                       std::move(change.value)});
+        }
+    }
+    for (const auto& component : from.components) {
+        if (component_of(to, component.name) == nullptr) {
+            ops.push_back(op::RemoveComponent{to.id, component.name});
+        }
+    }
+}
+
+// Every text inside a value, at any depth (map keys left out).
+void collect_texts(const DataValue& value, std::vector<std::string_view>& out) {
+    if (const std::string* text = value.as_string()) {
+        out.push_back(*text);
+    } else if (const DataList* items = value.as_list()) {
+        for (const DataValue& item : *items) collect_texts(item, out);
+    } else if (const DataMap* entries = value.as_map()) {
+        for (const DataEntry& entry : *entries) collect_texts(entry.value, out);
+    }
+}
+
+// The ids of the entities `from` has and `to` lacks, in `from`'s order, except that an entity
+// goes only after every removed entity whose components name its id: a removal is refused
+// while something still refers to the entity, so the referrers leave first. Entities that
+// refer to one another in a circle keep their order.
+std::vector<std::string> removal_order(
+    const StudioDoc& from, const std::unordered_map<std::string_view, const Entity*>& kept) {
+    std::vector<const StudioEntity*> removed;
+    std::unordered_map<std::string_view, std::size_t> position;
+    for (const Entity& entity : from.entities) {
+        if (kept.contains(entity->id) || position.contains(entity->id)) continue;
+        position.emplace(entity->id, removed.size());
+        removed.push_back(&*entity);
+    }
+    // named_by[i]: the removed entities that entity i names; waiting[i]: how many name i.
+    std::vector<std::vector<std::size_t>> named_by(removed.size());
+    std::vector<std::size_t> waiting(removed.size(), 0);
+    std::vector<std::string_view> texts;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        texts.clear();
+        for (const auto& component : removed[i]->components) collect_texts(component.value, texts);
+        std::sort(texts.begin(), texts.end());
+        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+        for (const std::string_view text : texts) {
+            const auto target = position.find(text);
+            if (target == position.end() || target->second == i) continue;
+            // Entity i must leave before the entity it names.
+            named_by[i].push_back(target->second);
+            ++waiting[target->second];
+        }
+    }
+    // Ready entities leave in document order; a circle lets its first entity go as it is.
+    std::vector<std::string> order;
+    order.reserve(removed.size());
+    std::vector<bool> done(removed.size(), false);
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        if (waiting[i] == 0) ready.push(i);
+    }
+    std::size_t next_unplaced = 0;
+    while (order.size() < removed.size()) {
+        std::size_t i = 0;
+        if (!ready.empty()) {
+            i = ready.top();
+            ready.pop();
+            if (done[i]) continue;
+        } else {
+            while (done[next_unplaced]) ++next_unplaced;
+            i = next_unplaced;
+        }
+        done[i] = true;
+        order.push_back(removed[i]->id);
+        for (const std::size_t target : named_by[i]) {
+            if (--waiting[target] == 0 && !done[target]) ready.push(target);
+        }
+    }
+    return order;
+}
+
+}  // namespace
+
+bool raw_equal(const DataValue& a, const DataValue& b) {
+    if (a.kind() != b.kind()) return false;
+    if (const double* x = a.as_number()) {
+        const double y = *b.as_number();
+        return *x == y || (std::isnan(*x) && std::isnan(y));
+    }
+    if (const DataList* items = a.as_list()) return rows_equal(*items, *b.as_list());
+    if (const DataMap* entries = a.as_map()) {
+        const DataMap& other = *b.as_map();
+        if (entries->size() != other.size()) return false;
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            if ((*entries)[i].key != other[i].key ||
+                !raw_equal((*entries)[i].value, other[i].value)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return a == b;
+}
+
+std::vector<StudioOp> diff_docs(const StudioDoc& from, const StudioDoc& to) {
+    std::vector<StudioOp> ops;
+    // 1. Pins, in the new order.
+    for (const BlockPin& pin : to.blocks) {
+        const BlockPin* old_pin = pin_of(from, pin.name);
+        if (old_pin != nullptr && old_pin->version == pin.version) {
+            for (MapChange& change : map_changes(old_pin->settings, pin.settings)) {
+                ops.push_back(
+                    op::SetBlockSetting{pin.name, std::move(change.key), std::move(change.value)});
+            }
+            continue;
+        }
+        if (old_pin != nullptr) ops.push_back(op::UnpinBlock{pin.name});
+        ops.push_back(op::PinBlock{pin, std::nullopt});
+    }
+    const auto old_entities = entities_by_id(from);
+    const auto new_entities = entities_by_id(to);
+    // 2. Added entities.
+    for (const auto& entity : to.entities) {
+        if (entity_of(old_entities, entity->id) == nullptr) {
+            ops.push_back(op::AddEntity{*entity, std::nullopt});
+        }
+    }
+    // 3. Changed entities; an entity both documents share is unchanged.
+    for (const auto& entity : to.entities) {
+        const Entity* old_entity = entity_of(old_entities, entity->id);
+        if (old_entity != nullptr && !old_entity->shares(entity)) {
+            entity_changes(**old_entity, *entity, ops);
+        }
+    }
+    // 4. Tables.
+    op::SetTables tables;
+    for (const auto& [name, rows] : to.tables) {
+        const auto old_rows = from.tables.find(name);
+        if (old_rows == from.tables.end() ||
+            (!old_rows->second.shares(rows) && !rows_equal(*old_rows->second, *rows))) {
+            tables.tables.emplace(name, *rows);
+        }
+    }
+    for (const auto& [name, rows] : from.tables) {
+        if (!to.tables.contains(name)) tables.tables.emplace(name, std::nullopt);
+    }
+    if (!tables.tables.empty()) ops.push_back(std::move(tables));
+    // 5. Removed entities.
+    for (std::string& id : removal_order(from, new_entities))
+        ops.push_back(op::RemoveEntity{std::move(id)});
+    // 6. Removed pins.
+    for (const BlockPin& pin : from.blocks) {
+        if (pin_of(to, pin.name) == nullptr) ops.push_back(op::UnpinBlock{pin.name});
+    }
+    // 7. Scripts.
+    for (const auto& [path, source] : to.scripts) {
+        const auto old_source = from.scripts.find(path);
+        if (old_source == from.scripts.end() || old_source->second != source) {
+            ops.push_back(op::SetScript{path, source});
+        }
+    }
+    for (const auto& [path, source] : from.scripts) {
+        if (!to.scripts.contains(path)) ops.push_back(op::SetScript{path, std::nullopt});
+    }
+    // 8. The name.
+    if (from.name != to.name) ops.push_back(op::SetManifest{"name", DataValue(to.name)});
+    return ops;
+}
+
+}  // namespace morva::studio
