@@ -12,6 +12,7 @@
 #include <regex>
 #include <string>
 
+#include "tests/e2e/support/entity_view.h"
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/process.h"
 #include "tests/e2e/support/running.h"
@@ -103,37 +104,6 @@ std::string server_url(e2e::Running& dev) {
     return match[1];
 }
 
-// The latest values of each component kind the client has seen on one entity.
-struct EntityView {
-    std::map<std::uint16_t, ValueList> components;
-
-    void apply(const dravo::net::DecodedWorldUpdate& update, std::uint32_t id) {
-        for (const auto& spawned : update.spawned()) {
-            if (spawned.id != id) continue;
-            components.clear();
-            for (const auto& c : spawned.components) {
-                components[c.kind].assign(c.values.begin(), c.values.end());
-            }
-        }
-        for (const auto& changed : update.changed()) {
-            if (changed.id != id) continue;
-            for (const auto& change : changed.changes) {
-                if (change.values) {
-                    components[change.kind].assign(change.values->begin(), change.values->end());
-                } else {
-                    components.erase(change.kind);
-                }
-            }
-        }
-    }
-    bool any(const std::function<bool(const ValueList&)>& test) const {
-        for (const auto& [kind, values] : components) {
-            if (test(values)) return true;
-        }
-        return false;
-    }
-};
-
 bool number_is(const Value& v, double n) {
     const double* f = v.as_float();
     return f && *f == n;
@@ -168,7 +138,7 @@ end)
     ASSERT_TRUE(joined) << joined.error() << dev.err;
     const std::uint32_t entity = joined->welcome.entity;
 
-    EntityView player;
+    e2e::EntityView player;
     bool drawn = false;
     bool freed = false;
     std::optional<std::uint32_t> acked;

@@ -17,6 +17,7 @@
 
 #include "lib/blake3/blake3.h"
 #include "lib/http/tests/raw_client.h"
+#include "tests/e2e/support/entity_view.h"
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/process.h"
 #include "tests/e2e/support/running.h"
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using dravo::net::ClientMessage;
 using dravo::net::ServerMessageDto;
+using e2e::EntityView;
 using e2e::GameClient;
 using e2e::Running;
 using e2e::TempDir;
@@ -59,50 +61,6 @@ std::string game_address_in_page(std::uint16_t preview_port) {
     }
     return match[1];
 }
-
-// The player's position from a component value list whose first value is a Vector3.
-std::optional<morva::schema::Vec3> position_in(const morva::schema::ValueList& values) {
-    if (values.empty() || !values.front().as_vec3()) return std::nullopt;
-    return *values.front().as_vec3();
-}
-
-// What the client has seen of one entity: each component kind's latest values.
-struct EntityView {
-    std::map<std::uint16_t, morva::schema::ValueList> components;
-
-    void apply(const dravo::net::DecodedWorldUpdate& update, std::uint32_t id) {
-        for (const auto& spawned : update.spawned()) {
-            if (spawned.id != id) continue;
-            components.clear();
-            for (const auto& component : spawned.components) {
-                components[component.kind].assign(component.values.begin(), component.values.end());
-            }
-        }
-        for (const auto& changed : update.changed()) {
-            if (changed.id != id) continue;
-            for (const auto& change : changed.changes) {
-                if (change.values) {
-                    components[change.kind].assign(change.values->begin(), change.values->end());
-                } else {
-                    components.erase(change.kind);
-                }
-            }
-        }
-    }
-    // The position of the first kind that holds one (the transform's).
-    std::optional<morva::schema::Vec3> position() const {
-        for (const auto& [kind, values] : components) {
-            if (auto found = position_in(values)) return found;
-        }
-        return std::nullopt;
-    }
-    bool holds(const morva::schema::ValueList& values) const {
-        for (const auto& [kind, held] : components) {
-            if (held == values) return true;
-        }
-        return false;
-    }
-};
 
 // A running `dev` on the paint game and a client connected to the address in its page.
 struct DevSession {
