@@ -51,6 +51,7 @@ BlockBehaviours make_behaviours() {
         {"plots", bind_plots},
         {"build", bind_build},
         {"progression", bind_progression},
+        {"leaderboards", bind_leaderboards},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
