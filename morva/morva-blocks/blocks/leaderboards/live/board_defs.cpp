@@ -118,7 +118,9 @@ std::string cut_text(std::string_view text, std::size_t most) {
 
 std::string board_player_name(const world::World& world, ScriptId player) {
     const auto kind = world::component_by_name(world.registry, "Player");
-    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
+    if (!kind) return {};
+    // `Player` keeps its values in its kind's own store: read them through the kind.
+    const auto values = world::get_component(world, player, *kind);
     if (!values) return {};
     return cut_text(text_of(item_at(*values, 0)), 48);
 }
