@@ -52,6 +52,8 @@ BlockBehaviours make_behaviours() {
         {"build", bind_build},
         {"progression", bind_progression},
         {"leaderboards", bind_leaderboards},
+        {"runs", bind_runs},
+        {"scoreboard", bind_scoreboard},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

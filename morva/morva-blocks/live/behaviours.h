@@ -47,6 +47,8 @@ void bind_plots(BlockBinder& b);
 void bind_build(BlockBinder& b);
 void bind_progression(BlockBinder& b);
 void bind_leaderboards(BlockBinder& b);
+void bind_runs(BlockBinder& b);
+void bind_scoreboard(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
