@@ -99,7 +99,7 @@ TEST(BoardBlock, LocalPlayAnswersInTheSamePass) {
     const std::int64_t request =
         call_int(s, "top", {Value::string("coins"), Value::string("weekly"), Value::integer(10)});
     s.pass();
-    EXPECT_EQ(take(s, "NewBest").size(), 2u);
+    EXPECT_TRUE(take(s, "NewBest").empty());  // a sum board has no personal bests
     const auto answered = take(s, "Answered");
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_EQ(answered[0].payload.at(0), Value::integer(request));

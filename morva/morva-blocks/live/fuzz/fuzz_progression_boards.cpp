@@ -28,7 +28,6 @@ namespace {
 Value S(const char* s) { return Value::string(s); }
 
 World make_world() {
-    const auto n = [](std::int64_t v) { return Value::integer(v); };
     const auto e = [](std::uint16_t v) { return Value::enumeration(v); };
     mb::testing::BlockSetup boards{
         "leaderboards",
