@@ -23,7 +23,8 @@ std::vector<BoardEntry> big_bucket() {
     std::mt19937_64 random(3);
     std::vector<BoardEntry> entries;
     for (std::int64_t i = 1; i <= 100000; ++i) {
-        entries.push_back({i, static_cast<double>(random() % 5000), static_cast<std::int64_t>(random() % 1000000)});
+        entries.push_back({i, static_cast<double>(random() % 5000),
+                           static_cast<std::int64_t>(random() % 1000000)});
     }
     return entries;
 }
@@ -57,16 +58,23 @@ void BM_RankPage(benchmark::State& state) {
         benchmark::DoNotOptimize(rank_page(entries, order_desc, scope, player, friends, 10));
     }
 }
-BENCHMARK(BM_RankPage)->Arg(scope_top)->Arg(scope_around)->Arg(scope_friends)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankPage)
+    ->Arg(scope_top)
+    ->Arg(scope_around)
+    ->Arg(scope_friends)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RecordScore(benchmark::State& state) {
     LocalBoards boards;
-    const BoardRules rules{"coins", {period_all, period_daily, period_weekly}, order_desc, keep_best};
+    const BoardRules rules{
+        "coins", {period_all, period_daily, period_weekly}, order_desc, keep_best};
     std::mt19937_64 random(5);
-    for (std::int64_t i = 1; i <= 10000; ++i) boards.record_score(rules, i, double(random() % 1000), 0);
+    for (std::int64_t i = 1; i <= 10000; ++i)
+        boards.record_score(rules, i, double(random() % 1000), 0);
     std::int64_t n = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(boards.record_score(rules, 1 + n % 10000, double(n % 1500), n / 50000));
+        benchmark::DoNotOptimize(
+            boards.record_score(rules, 1 + n % 10000, double(n % 1500), n / 50000));
         ++n;
     }
 }
@@ -78,8 +86,8 @@ void BM_DrainAndLocalSync(benchmark::State& state) {
     morva::world::World w = mb::testing::catalog_world(
         {{"leaderboards",
           {},
-          {{{morva::schema::Value::string("coins"), morva::schema::Value::string("Coins"), e(1), e(0),
-             e(0), morva::schema::Value::list({e(0), e(2)})}},
+          {{{morva::schema::Value::string("coins"), morva::schema::Value::string("Coins"), e(1),
+             e(0), e(0), morva::schema::Value::list({e(0), e(2)})}},
            {}}}},
         64);
     std::vector<morva::world::ScriptId> players;

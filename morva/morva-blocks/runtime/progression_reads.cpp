@@ -42,8 +42,8 @@ std::optional<std::string> unlock_refusal(const world::World& world, world::Scri
             if (id != unlock) continue;
             // A player already at the level who lacks the unlock (a full list) cannot reach it.
             const ValueList* progress = progress_of(world, player);
-            const std::int64_t* at = progress && !progress->empty() ? (*progress)[0].as_int()
-                                                                    : nullptr;
+            const std::int64_t* at =
+                progress && !progress->empty() ? (*progress)[0].as_int() : nullptr;
             if (at && *at >= level) return "Locked";
             return fmt::format("Reach level {}", level);
         }

@@ -14,8 +14,8 @@ namespace dravo::server {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ServicesRoom;
 using morva::schema::Value;
+using testing::ServicesRoom;
 
 constexpr const char* k_post = "/api/hosted/g/leaderboards";
 constexpr const char* k_query = "/api/hosted/g/leaderboards/query";
@@ -71,13 +71,14 @@ TEST(BoardBlock, HostedPostsAndPagesComeBackAsEvents) {
     const auto ann = s.join("Ann", 42);
     s.platform.services().set_name(42, "Ann");
     s.pass();  // the accounts map learns Ann
-    EXPECT_EQ(call_int(s, "submit", {Value::entity(ann), Value::string("coins"), Value::number(12)}), 1);
+    EXPECT_EQ(
+        call_int(s, "submit", {Value::entity(ann), Value::string("coins"), Value::number(12)}), 1);
     const std::int64_t request = call_int(
-        s, "topFor", {Value::entity(ann), Value::string("coins"), Value::string("all"), Value::integer(10)});
+        s, "topFor",
+        {Value::entity(ann), Value::string("coins"), Value::string("all"), Value::integer(10)});
     s.pass();
-    ASSERT_TRUE(s.settle([&] {
-        return s.requests_to("POST", k_post) == 1 && s.requests_to("POST", k_query) == 1;
-    }));
+    ASSERT_TRUE(s.settle(
+        [&] { return s.requests_to("POST", k_post) == 1 && s.requests_to("POST", k_query) == 1; }));
     s.idle(100ms);
     s.pass();
     const auto bests = take(s, "NewBest");
@@ -103,7 +104,8 @@ TEST(BoardBlock, LocalPlayAnswersInTheSamePass) {
     const auto answered = take(s, "Answered");
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_EQ(answered[0].payload.at(0), Value::integer(request));
-    EXPECT_EQ(page_names(s, answered[0]), (std::vector<Value>{Value::string("Bo"), Value::string("Ann")}));
+    EXPECT_EQ(page_names(s, answered[0]),
+              (std::vector<Value>{Value::string("Bo"), Value::string("Ann")}));
 }
 
 }  // namespace

@@ -36,10 +36,9 @@ World make_world() {
           {S("sum"), S(""), e(0), e(1), e(2), Value::list({e(2)})},
           {S("last"), S(""), e(1), e(2), e(1), Value::list({e(0)})}},
          {{S("win"), S(""), S(""), S("star"), Value::boolean(false)}}}};
-    mb::testing::BlockSetup progression{
-        "progression",
-        {{4, Value::list({S("str")})}, {8, Value::boolean(true)}},
-        {{{S("tough")}, {S("quick")}, {S("lucky")}}}};
+    mb::testing::BlockSetup progression{"progression",
+                                        {{4, Value::list({S("str")})}, {8, Value::boolean(true)}},
+                                        {{{S("tough")}, {S("quick")}, {S("lucky")}}}};
     return mb::testing::catalog_world({{"save", {}, {}},
                                        {"currency", {}, {}},
                                        {"scoreboard", {}, {}},
@@ -48,25 +47,26 @@ World make_world() {
                                        boards});
 }
 
-const char* texts[] = {"best", "sum", "last", "all", "daily", "weekly", "win", "str",
-                       "tough", "quick", "x", ""};
+const char* texts[] = {"best", "sum", "last",  "all",   "daily", "weekly",
+                       "win",  "str", "tough", "quick", "x",     ""};
 
 struct Call {
     const char* block;
     const char* function;
 };
 const Call calls[] = {
-    {"progression", "addXp"},   {"progression", "setLevel"}, {"progression", "addStat"},
-    {"progression", "unlock"},  {"progression", "perks"},    {"progression", "pick"},
-    {"leaderboards", "submit"}, {"leaderboards", "top"},     {"leaderboards", "topFor"},
-    {"leaderboards", "around"}, {"leaderboards", "friends"}, {"leaderboards", "award"},
+    {"progression", "addXp"},   {"progression", "setLevel"},  {"progression", "addStat"},
+    {"progression", "unlock"},  {"progression", "perks"},     {"progression", "pick"},
+    {"leaderboards", "submit"}, {"leaderboards", "top"},      {"leaderboards", "topFor"},
+    {"leaderboards", "around"}, {"leaderboards", "friends"},  {"leaderboards", "award"},
     {"leaderboards", "claim"},  {"leaderboards", "setClock"}, {"leaderboards", "format"},
-    {"runs", "start"},          {"runs", "finish"},          {"scoreboard", "record"},
+    {"runs", "start"},          {"runs", "finish"},           {"scoreboard", "record"},
 };
 constexpr std::size_t call_count = sizeof(calls) / sizeof(calls[0]);
-const char* save_keys[] = {"prog.level", "prog.xp", "prog.offer", "prog.perk.tough",
-                           "prog.unlock.a", "prog.stat.str", "badge.win", "badge.Bad",
-                           "streak.days", "streak.last_day", "streak.claimed_day"};
+const char* save_keys[] = {"prog.level",      "prog.xp",           "prog.offer",
+                           "prog.perk.tough", "prog.unlock.a",     "prog.stat.str",
+                           "badge.win",       "badge.Bad",         "streak.days",
+                           "streak.last_day", "streak.claimed_day"};
 
 }  // namespace
 
@@ -103,9 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             mb::BoardPage page;
             page.query = held[at].query;
             for (int r = in.next() % 4; r > 0; --r) {
-                page.rows.push_back({texts[in.next() % 12], fuzzing::random_value(in).as_float()
-                                                                ? 1.5
-                                                                : double(in.next()),
+                page.rows.push_back({texts[in.next() % 12],
+                                     fuzzing::random_value(in).as_float() ? 1.5 : double(in.next()),
                                      in.next32(), (in.next() & 1) != 0});
             }
             if (in.next() & 1) {

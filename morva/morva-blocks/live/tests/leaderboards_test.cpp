@@ -27,7 +27,8 @@ const std::string boards_text =
     "[[leaderboards]]\nid = \"coins\"\nname = \"Coins\"\n"
     "[[leaderboards]]\nid = \"sums\"\nkeep = \"sum\"\nperiods = [\"all\", \"weekly\"]\n"
     "[[leaderboards]]\nid = \"last\"\nkeep = \"latest\"\n"
-    "[[leaderboards]]\nid = \"laps\"\norder = \"asc\"\nformat = \"time\"\nperiods = [\"all\", \"daily\"]\n"
+    "[[leaderboards]]\nid = \"laps\"\norder = \"asc\"\nformat = \"time\"\nperiods = [\"all\", "
+    "\"daily\"]\n"
     "[[achievements]]\nid = \"finisher\"\n[[achievements]]\nid = \"speedy\"\n";
 
 struct Boards {
@@ -42,10 +43,12 @@ struct Boards {
         return w.call("leaderboards", f, std::move(args));
     }
     bool submit(ScriptId p, const char* board, double v) {
-        return bool_result(call("submit", {Value::entity(p), Value::string(board), Value::number(v)}));
+        return bool_result(
+            call("submit", {Value::entity(p), Value::string(board), Value::number(v)}));
     }
     std::int64_t top(const char* board, const char* period = "all", std::int64_t n = 10) {
-        return int_result(call("top", {Value::string(board), Value::string(period), Value::integer(n)}));
+        return int_result(
+            call("top", {Value::string(board), Value::string(period), Value::integer(n)}));
     }
     void at_seconds(double s) { w.world.tick = static_cast<std::uint32_t>(std::lround(s * 30)); }
     // The `Answered` events queued so far as (request, page) pairs; the queue is emptied.
@@ -104,11 +107,13 @@ TEST(Leaderboards, SubmitRefusalsAndErrors) {
     EXPECT_TRUE(b.names("Submitted").empty());
     EXPECT_TRUE(b.submit(b.ann, "coins", -1e15));
     EXPECT_EQ(b.names("Submitted").size(), 1u);
-    EXPECT_EQ(error_of(b.call("submit", {Value::entity(b.ann), Value::string("x"), Value::number(1)})),
-              "unknown board \"x\": add it to [[leaderboards]] in tovlen.toml");
+    EXPECT_EQ(
+        error_of(b.call("submit", {Value::entity(b.ann), Value::string("x"), Value::number(1)})),
+        "unknown board \"x\": add it to [[leaderboards]] in tovlen.toml");
     const ScriptId part = b.w.ground();
-    EXPECT_EQ(error_of(b.call("submit", {Value::entity(part), Value::string("coins"), Value::number(1)})),
-              "entity " + std::to_string(part) + " is not a player");
+    EXPECT_EQ(
+        error_of(b.call("submit", {Value::entity(part), Value::string("coins"), Value::number(1)})),
+        "entity " + std::to_string(part) + " is not a player");
 }
 
 TEST(Leaderboards, SubmissionsMergeByKeepRule) {
@@ -168,10 +173,12 @@ TEST(Leaderboards, ReturnedPostsMergeWithNewerValues) {
 
 TEST(Leaderboards, QueryArguments) {
     Boards b;
-    EXPECT_EQ(error_of(b.call("top", {Value::string("sums"), Value::string("daily"), Value::integer(5)})),
-              "board \"sums\" has no period \"daily\"; it has all, weekly");
-    EXPECT_EQ(error_of(b.call("top", {Value::string("sums"), Value::string("All"), Value::integer(5)})),
-              "board \"sums\" has no period \"All\"; it has all, weekly");
+    EXPECT_EQ(
+        error_of(b.call("top", {Value::string("sums"), Value::string("daily"), Value::integer(5)})),
+        "board \"sums\" has no period \"daily\"; it has all, weekly");
+    EXPECT_EQ(
+        error_of(b.call("top", {Value::string("sums"), Value::string("All"), Value::integer(5)})),
+        "board \"sums\" has no period \"All\"; it has all, weekly");
     b.top("coins", "all", 0);
     b.top("coins", "all", 500);
     (void)b.call("around", {Value::entity(b.ann), Value::string("coins"), Value::string("all")});
@@ -193,7 +200,8 @@ TEST(Leaderboards, PageCache) {
     ScoreRelease out = drain_score_queue(b.w.world);
     ASSERT_EQ(out.queries.size(), 1u);
     EXPECT_TRUE(b.answered().empty());
-    answer_board_query(b.w.world, out.queries[0].query, page_of(out.queries[0].query, {{"ann", 5, 1, false}}));
+    answer_board_query(b.w.world, out.queries[0].query,
+                       page_of(out.queries[0].query, {{"ann", 5, 1, false}}));
     const auto both = b.answered();
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[0].first, r1);
@@ -204,7 +212,8 @@ TEST(Leaderboards, PageCache) {
     // Fresh for 30 s: answered during the call.
     b.at_seconds(29.9);
     const std::int64_t r3 = b.top("coins");
-    EXPECT_EQ(b.answered(), (std::vector<std::pair<std::int64_t, std::optional<ScriptId>>>{{r3, page}}));
+    EXPECT_EQ(b.answered(),
+              (std::vector<std::pair<std::int64_t, std::optional<ScriptId>>>{{r3, page}}));
     b.at_seconds(30);
     b.top("coins");
     EXPECT_TRUE(b.answered().empty());
@@ -252,15 +261,20 @@ TEST(Leaderboards, FailedRefreshes) {
 
 TEST(Leaderboards, TopTenAnswersRewriteTheDisplays) {
     Boards b;
-    const ScriptId daily = b.w.spawn({{"LeaderboardBoard", {Value::string("laps"), Value::string("daily")}}});
-    const ScriptId all = b.w.spawn({{"LeaderboardBoard", {Value::string("laps"), Value::string("all")}}});
-    const ScriptId weekly = b.w.spawn({{"LeaderboardBoard", {Value::string("laps"), Value::string("weekly")}}});
+    const ScriptId daily =
+        b.w.spawn({{"LeaderboardBoard", {Value::string("laps"), Value::string("daily")}}});
+    const ScriptId all =
+        b.w.spawn({{"LeaderboardBoard", {Value::string("laps"), Value::string("all")}}});
+    const ScriptId weekly =
+        b.w.spawn({{"LeaderboardBoard", {Value::string("laps"), Value::string("weekly")}}});
     world::run_block_systems(b.w.world, 0);
     const ScoreRelease out = drain_score_queue(b.w.world);
     ASSERT_EQ(out.queries.size(), 2u);  // the weekly display asks for nothing
     std::vector<PageRow> rows;
-    for (int i = 0; i < 12; ++i) rows.push_back({"p" + std::to_string(i), 60.5 + i, std::uint32_t(i + 1), false});
-    for (const PendingQuery& q : out.queries) answer_board_query(b.w.world, q.query, page_of(q.query, rows));
+    for (int i = 0; i < 12; ++i)
+        rows.push_back({"p" + std::to_string(i), 60.5 + i, std::uint32_t(i + 1), false});
+    for (const PendingQuery& q : out.queries)
+        answer_board_query(b.w.world, q.query, page_of(q.query, rows));
     const ValueList shown = b.w.values(daily, "LeaderboardBoard");
     EXPECT_EQ(shown.at(2), Value::string("laps (today)"));
     EXPECT_EQ(shown.at(3).as_list()->size(), 10u);
@@ -272,7 +286,8 @@ TEST(Leaderboards, TopTenAnswersRewriteTheDisplays) {
 TEST(Leaderboards, ALeavingPlayersPagesAreAnsweredEmpty) {
     Boards b;
     const Value p = Value::entity(b.ann);
-    const std::int64_t mine = int_result(b.call("topFor", {p, Value::string("coins"), Value::string("all"), Value::integer(10)}));
+    const std::int64_t mine = int_result(
+        b.call("topFor", {p, Value::string("coins"), Value::string("all"), Value::integer(10)}));
     int_result(b.call("around", {p, Value::string("coins"), Value::string("all")}));
     const std::int64_t plain = b.top("coins");
     drop_player_pages(b.w.world, b.ann);
@@ -328,7 +343,8 @@ TEST(Leaderboards, Badges) {
     EXPECT_EQ(error_of(b.call("has", {p, Value::string("nope")})),
               "unknown achievement \"nope\": add it to [[achievements]] in tovlen.toml");
     PlayerSave saved;
-    saved.keys = {{"badge.finisher", Value::boolean(true)}, {"badge.gone", Value::boolean(true)},
+    saved.keys = {{"badge.finisher", Value::boolean(true)},
+                  {"badge.gone", Value::boolean(true)},
                   {"badge.off", Value::boolean(false)}};
     ASSERT_TRUE(apply_player_save(b.w.world, b.ann, saved, std::nullopt, 0));
     world::run_block_systems(b.w.world, 0);
@@ -381,7 +397,8 @@ TEST(Leaderboards, StreaksOverDays) {
     for (const Case& c : cases) {
         dravo::game::SavedKeys keys;
         if (c.last) {
-            keys = {{"streak.last_day", Value::integer(c.last)}, {"streak.days", Value::integer(c.days)},
+            keys = {{"streak.last_day", Value::integer(c.last)},
+                    {"streak.days", Value::integer(c.days)},
                     {"streak.claimed_day", Value::integer(c.claimed)}};
         }
         Boards b;
@@ -420,7 +437,8 @@ TEST(Leaderboards, ClaimPaysOnceAndFirst) {
     // A payment that fails records nothing.
     StreakGame broke({}, 100, currency);
     const auto wallet = broke.b.w.kind("Wallet");
-    ASSERT_TRUE(world::apply_world_op(broke.b.w.world, world::op::RemoveComponent{broke.b.ann, wallet}));
+    ASSERT_TRUE(
+        world::apply_world_op(broke.b.w.world, world::op::RemoveComponent{broke.b.ann, wallet}));
     EXPECT_NE(error_of(broke.b.call("claim", {Value::entity(broke.b.ann)})), "");
     EXPECT_EQ(player_key(broke.b.w.world, broke.b.ann, "streak.claimed_day"), std::nullopt);
     EXPECT_TRUE(broke.b.names("StreakClaimed").empty());

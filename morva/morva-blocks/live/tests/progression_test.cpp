@@ -27,7 +27,10 @@ const std::string three_perks =
     "[[perks]]\nid = \"tough\"\n[[perks]]\nid = \"quick\"\n[[perks]]\nid = \"lucky\"\n";
 
 struct Game {
-    explicit Game(const std::string& blocks) : w(blocks) { ann = w.join(); w.world.events.clear(); }
+    explicit Game(const std::string& blocks) : w(blocks) {
+        ann = w.join();
+        w.world.events.clear();
+    }
     EconomyWorld w;
     ScriptId ann = 0;
 
@@ -36,7 +39,8 @@ struct Game {
         return w.call("progression", function, std::move(more));
     }
     ProgressRecord record() {
-        return read_progress(w.world, ann, world_progression_settings(w.world).stats.size()).value();
+        return read_progress(w.world, ann, world_progression_settings(w.world).stats.size())
+            .value();
     }
     std::vector<std::string> events() {
         std::vector<std::string> out;
@@ -107,8 +111,8 @@ TEST(Progression, AddXpGainsLevelsAndCarriesTheRest) {
     EXPECT_EQ(g.record().xp, 99);
     EXPECT_EQ(g.record().points, 2);
     EXPECT_EQ(g.w.values(g.ann, "Progress").at(2), Value::integer(520));  // 100 x 3^1.5
-    EXPECT_EQ(g.events(), (std::vector<std::string>{"Changed", "LeveledUp 2", "Changed",
-                                                    "LeveledUp 3"}));
+    EXPECT_EQ(g.events(),
+              (std::vector<std::string>{"Changed", "LeveledUp 2", "Changed", "LeveledUp 3"}));
     EXPECT_EQ(int_result(g.call("addXp", {Value::integer(0)})), 0);
     EXPECT_TRUE(g.events().empty());
     EXPECT_EQ(error_of(g.call("addXp", {Value::integer(-5)})), "addXp: XP can't be negative (-5)");
@@ -120,9 +124,9 @@ TEST(Progression, OneGrantPassesSeveralStepsAndGrantsUnlocks) {
     EXPECT_EQ(int_result(g.call("addXp", {Value::integer(1000)})), 4);
     EXPECT_EQ(g.record().level, 5);
     EXPECT_EQ(g.record().xp, 0);
-    EXPECT_EQ(g.events(), (std::vector<std::string>{"Changed", "LeveledUp 2", "LeveledUp 3",
-                                                    "LeveledUp 4", "LeveledUp 5",
-                                                    "Unlocked double_jump"}));
+    EXPECT_EQ(g.events(),
+              (std::vector<std::string>{"Changed", "LeveledUp 2", "LeveledUp 3", "LeveledUp 4",
+                                        "LeveledUp 5", "Unlocked double_jump"}));
     EXPECT_TRUE(bool_result(g.call("setLevel", {Value::integer(10)})));
     EXPECT_EQ(g.events(), (std::vector<std::string>{"Changed", "Unlocked forest"}));
     EXPECT_TRUE(bool_result(g.call("setLevel", {Value::integer(1)})));
@@ -178,7 +182,8 @@ TEST(Progression, PlayerArgumentErrors) {
         {"xp", {Value::entity(part)}, not_player},
         {"addXp", {Value::entity(part), Value::integer(-1)}, not_player},
         {"addStat", {Value::entity(part), Value::string("luck"), Value::integer(1)}, not_player},
-        {"stat", {Value::entity(part), Value::string("luck")},
+        {"stat",
+         {Value::entity(part), Value::string("luck")},
          "no stat \"luck\"; the progression block's `stats` setting lists them ([\"strength\"])"},
         {"pick", {Value::entity(std::nullopt), Value::string("x")}, no_player},
     };
@@ -299,9 +304,9 @@ struct Restore {
 };
 
 TEST(Progression, RestoreKeepsWhatWasDoneBeforeTheLoad) {
-    Restore r("curve = \"linear\"",
-              {{"prog.level", Value::integer(5)}, {"prog.xp", Value::integer(30)},
-               {"prog.unlock.cave", Value::boolean(true)}});
+    Restore r("curve = \"linear\"", {{"prog.level", Value::integer(5)},
+                                     {"prog.xp", Value::integer(30)},
+                                     {"prog.unlock.cave", Value::boolean(true)}});
     EXPECT_EQ(int_result(r.g.call("addXp", {Value::integer(300)})), 2);
     EXPECT_TRUE(bool_result(r.g.call("unlock", {Value::string("boat")})));
     r.load();

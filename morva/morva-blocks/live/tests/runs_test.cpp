@@ -100,7 +100,8 @@ TEST(Runs, CoursesRunApart) {
     EXPECT_TRUE(bool_result(c.call("cancel", "other")));
     EXPECT_FALSE(bool_result(c.call("cancel", "other")));
     EXPECT_EQ(run_course(c.w.world, c.ann), "");
-    EXPECT_EQ(c.events(), (std::vector<std::string>{"Started", "Started", "Finished 4", "Cancelled"}));
+    EXPECT_EQ(c.events(),
+              (std::vector<std::string>{"Started", "Started", "Finished 4", "Cancelled"}));
     // A restart resets the clock and the gates.
     EXPECT_TRUE(c.cross("loop", 4));
     EXPECT_TRUE(c.cross("loop", 1));
@@ -136,7 +137,8 @@ TEST(Runs, Errors) {
 }
 
 TEST(Runs, CourseRowChecks) {
-    const std::vector<ValueList> rows{{Value::string("a")}, {Value::string("")}, {Value::string("a")}};
+    const std::vector<ValueList> rows{
+        {Value::string("a")}, {Value::string("")}, {Value::string("a")}};
     const auto issues = check_course_rows("tovlen.toml: courses", rows);
     ASSERT_EQ(issues.size(), 2u);
     EXPECT_EQ(issues[0].path, "tovlen.toml: courses[1].id");

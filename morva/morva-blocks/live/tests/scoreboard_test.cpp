@@ -25,7 +25,8 @@ struct Board {
     std::vector<std::string> events() {
         std::vector<std::string> out;
         for (const BlockEvent& e : std::exchange(w.world.events, {})) {
-            if (e.block == "scoreboard") out.push_back(e.event + " " + std::to_string(*e.payload[0].as_entity()->id));
+            if (e.block == "scoreboard")
+                out.push_back(e.event + " " + std::to_string(*e.payload[0].as_entity()->id));
         }
         return out;
     }
@@ -45,7 +46,8 @@ TEST(Scoreboard, KillsAndDeaths) {
     (void)b.w.call("scoreboard", "record", {Value::entity(a), Value::entity(v)});
     EXPECT_EQ(b.score(a), counts(1, 0, 1));
     EXPECT_EQ(b.score(v), counts(0, 1, -2));
-    EXPECT_EQ(b.events(), (std::vector<std::string>{"Changed " + std::to_string(v), "Changed " + std::to_string(a)}));
+    EXPECT_EQ(b.events(), (std::vector<std::string>{"Changed " + std::to_string(v),
+                                                    "Changed " + std::to_string(a)}));
     (void)b.w.call("scoreboard", "record", {Value::entity(a), Value::entity(a)});
     EXPECT_EQ(b.score(a), counts(1, 1, -1));
     (void)b.w.call("scoreboard", "record", {Value::entity(std::nullopt), Value::entity(v)});
@@ -62,17 +64,20 @@ TEST(Scoreboard, PointsAndTheWinEdge) {
     EXPECT_EQ(b.add(a, 9), 9);
     EXPECT_EQ(b.add(a, 1), 10);
     const std::string id = std::to_string(a);
-    EXPECT_EQ(b.events(), (std::vector<std::string>{"Changed " + id, "Changed " + id, "Won " + id}));
+    EXPECT_EQ(b.events(),
+              (std::vector<std::string>{"Changed " + id, "Changed " + id, "Won " + id}));
     EXPECT_EQ(b.add(a, 5), 15);
     EXPECT_EQ(b.add(a, 0), 15);  // nothing changed: no `Changed`
     EXPECT_EQ(b.events(), (std::vector<std::string>{"Changed " + id}));
     (void)b.w.call("scoreboard", "reset", {});
     EXPECT_EQ(b.add(a, 10), 10);
-    EXPECT_EQ(b.events(), (std::vector<std::string>{"Changed " + id, "Changed " + id, "Won " + id}));
+    EXPECT_EQ(b.events(),
+              (std::vector<std::string>{"Changed " + id, "Changed " + id, "Won " + id}));
     EXPECT_EQ(b.add(a, 2000000), 1000000);
     EXPECT_EQ(b.add(part, 3), 0);
-    EXPECT_EQ(error_of(b.w.call("scoreboard", "add", {Value::entity(std::nullopt), Value::integer(1)})),
-              "argument 0: expected a player");
+    EXPECT_EQ(
+        error_of(b.w.call("scoreboard", "add", {Value::entity(std::nullopt), Value::integer(1)})),
+        "argument 0: expected a player");
 }
 
 TEST(Scoreboard, TopAndReset) {
@@ -84,7 +89,8 @@ TEST(Scoreboard, TopAndReset) {
     b.add(p3, 7);
     b.add(p4, 2);
     (void)b.w.call("scoreboard", "record", {Value::entity(p2), Value::entity(std::nullopt)});
-    (void)b.w.call("scoreboard", "add", {Value::entity(p2), Value::integer(-1)});  // p2: 5 with 1 kill
+    (void)b.w.call("scoreboard", "add",
+                   {Value::entity(p2), Value::integer(-1)});  // p2: 5 with 1 kill
     (void)b.w.call("scoreboard", "record", {Value::entity(p1), Value::entity(std::nullopt)});
     (void)b.w.call("scoreboard", "record", {Value::entity(p1), Value::entity(std::nullopt)});
     (void)b.w.call("scoreboard", "add", {Value::entity(p1), Value::integer(-2)});  // p1: 5 with 2

@@ -86,8 +86,9 @@ WritePlan plan_score_writes(const BoardRules& rules, std::span<const PeriodSlot>
     const auto listed = [&](std::uint8_t p) {
         return std::find(rules.periods.begin(), rules.periods.end(), p) != rules.periods.end();
     };
-    const std::uint8_t primary =
-        listed(period_all) ? period_all : listed(period_weekly) ? period_weekly : period_daily;
+    const std::uint8_t primary = listed(period_all)      ? period_all
+                                 : listed(period_weekly) ? period_weekly
+                                                         : period_daily;
     for (const PeriodSlot& slot : slots) {
         if (slot.period == primary && rules.keep == keep_best) {
             plan.new_best = !slot.old || strictly_better(rules.order, fresh, *slot.old);

@@ -1,8 +1,8 @@
 #include "morva/morva-world/scene/client_ui.h"
 
-#include "morva/morva-world/actions/actions.h"
-
 #include <gtest/gtest.h>
+
+#include "morva/morva-world/actions/actions.h"
 
 namespace morva::world::scene {
 namespace {

@@ -1,8 +1,8 @@
 #include "morva/morva-blocks/blocks/leaderboards/live/board_badges.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_state.h"
@@ -22,10 +22,6 @@ namespace {
 
 constexpr std::int64_t streak_most = 100000;
 constexpr double card_delay_seconds = 2;
-
-bool holds(std::span<const std::string> ids, std::string_view id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
 std::expected<std::pair<ScriptId, std::string>, std::string> player_and_achievement(
     const world::World& world, std::span<const Value> args) {
@@ -50,8 +46,7 @@ std::int64_t save_int(const world::World& world, ScriptId player, const char* ke
     return whole_of(&*value);
 }
 
-std::optional<std::pair<std::int64_t, bool>> streak_of(const world::World& world,
-                                                       ScriptId player) {
+std::optional<std::pair<std::int64_t, bool>> streak_of(const world::World& world, ScriptId player) {
     const auto kind = world::component_by_name(world.registry, "Streak");
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values || values->size() < 2) return std::nullopt;
@@ -65,9 +60,11 @@ void set_streak(world::World& world, ScriptId player, std::int64_t days, bool cl
     const auto kind = world::component_by_name(world.registry, "Streak");
     if (!kind) return;
     (void)world::apply_world_op(
-        world, world::op::SetComponent{player, *kind,
-                                       {Value::integer(std::clamp<std::int64_t>(days, 0, streak_most)),
-                                        Value::boolean(claimed)}});
+        world,
+        world::op::SetComponent{player,
+                                *kind,
+                                {Value::integer(std::clamp<std::int64_t>(days, 0, streak_most)),
+                                 Value::boolean(claimed)}});
 }
 
 bool in_tutorial(const world::World& world, ScriptId player) {
@@ -120,7 +117,7 @@ void load_badges(world::World& world) {
             if (block_values_equal(value, yes)) merged.push_back(key.substr(6));
         }
         for (const std::string& id : player_badges(world, player)) {
-            if (holds(merged, id)) continue;
+            if (holds_text(merged, id)) continue;
             (void)set_player_key(world, player, "badge." + id, Value::boolean(true));
             merged.push_back(id);
         }
@@ -133,7 +130,7 @@ BlockCallResult award_call(world::World& world, std::span<const Value> args) {
     if (!asked) return std::unexpected(asked.error());
     const auto& [player, id] = *asked;
     std::vector<std::string> ids = player_badges(world, player);
-    if (holds(ids, id) || world::is_bot(world, player)) return Value::boolean(false);
+    if (holds_text(ids, id) || world::is_bot(world, player)) return Value::boolean(false);
     ids.push_back(id);
     set_badges(world, player, std::move(ids));
     if (leaderboards_state_mut(world).badges_loaded.contains(player)) {
@@ -148,7 +145,7 @@ BlockCallResult award_call(world::World& world, std::span<const Value> args) {
 BlockCallResult has_call(world::World& world, std::span<const Value> args) {
     auto asked = player_and_achievement(world, args);
     if (!asked) return std::unexpected(asked.error());
-    return Value::boolean(holds(player_badges(world, asked->first), asked->second));
+    return Value::boolean(holds_text(player_badges(world, asked->first), asked->second));
 }
 
 std::int64_t reward_for_day(const LeaderboardsSettings& settings, std::int64_t day) {
@@ -175,10 +172,12 @@ void evaluate_streaks(world::World& world) {
         (void)set_player_key(world, player, "streak.last_day", Value::integer(today));
         const bool claimed = save_int(world, player, "streak.claimed_day") == today;
         set_streak(world, player, n, claimed);
-        world::emit_block_event(world, "leaderboards", "StreakLoaded",
-                                {Value::entity(player), Value::integer(std::clamp<std::int64_t>(n, 0, streak_most)),
-                                 Value::boolean(claimed)});
-        if (!claimed) leaderboards_state_mut(world).streak_cards[player] = StreakCard{n, std::nullopt};
+        world::emit_block_event(
+            world, "leaderboards", "StreakLoaded",
+            {Value::entity(player), Value::integer(std::clamp<std::int64_t>(n, 0, streak_most)),
+             Value::boolean(claimed)});
+        if (!claimed)
+            leaderboards_state_mut(world).streak_cards[player] = StreakCard{n, std::nullopt};
     }
 }
 
@@ -204,8 +203,8 @@ void raise_streak_cards(world::World& world) {
         }
         if (due && streak && !streak->second) {
             world::emit_block_event(world, "leaderboards", "StreakCardDue",
-                                    {Value::entity(player),
-                                     Value::integer(std::clamp<std::int64_t>(card.days, 0, streak_most))});
+                                    {Value::entity(player), Value::integer(std::clamp<std::int64_t>(
+                                                                card.days, 0, streak_most))});
         }
     }
 }
@@ -234,10 +233,11 @@ BlockCallResult claim_call(world::World& world, std::span<const Value> args) {
     (void)set_player_key(world, *player, "streak.claimed_day",
                          Value::integer(state ? state->day : 0));
     set_streak(world, *player, streak->first, true);
-    world::emit_block_event(world, "leaderboards", "StreakClaimed",
-                            {Value::entity(*player),
-                             Value::integer(std::clamp<std::int64_t>(streak->first, 0, streak_most)),
-                             Value::integer(amount)});
+    world::emit_block_event(
+        world, "leaderboards", "StreakClaimed",
+        {Value::entity(*player),
+         Value::integer(std::clamp<std::int64_t>(streak->first, 0, streak_most)),
+         Value::integer(amount)});
     return Value::boolean(true);
 }
 

@@ -1,8 +1,8 @@
 #include "morva/morva-blocks/blocks/leaderboards/live/board_defs.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -147,7 +147,8 @@ std::string format_score(std::uint8_t format, double value) {
         if (minutes > 0) return fmt::format("{}{}:{:02}.{:02}", sign, minutes, seconds, centis);
         return fmt::format("{}{}.{:02}", sign, seconds, centis);
     }
-    if (format == format_currency) return sign + group_thousands(saturating_unsigned(std::round(a)));
+    if (format == format_currency)
+        return sign + group_thousands(saturating_unsigned(std::round(a)));
     const double whole = std::trunc(a);
     const std::uint64_t w = saturating_unsigned(whole);
     const std::uint64_t c = saturating_unsigned(std::round((a - whole) * 100));

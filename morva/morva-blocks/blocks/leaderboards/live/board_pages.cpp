@@ -1,9 +1,10 @@
 #include "morva/morva-blocks/blocks/leaderboards/live/board_pages.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_defs.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -54,9 +55,9 @@ std::uint32_t rows_arg(std::span<const Value> args, std::size_t at) {
 }
 
 void emit_answered(world::World& world, std::uint64_t request, std::optional<ScriptId> page) {
-    world::emit_block_event(world, "leaderboards", "Answered",
-                            {Value::integer(static_cast<std::int64_t>(request)),
-                             Value::entity(page)});
+    world::emit_block_event(
+        world, "leaderboards", "Answered",
+        {Value::integer(static_cast<std::int64_t>(request)), Value::entity(page)});
 }
 
 std::uint64_t ask_board(world::World& world, const BoardQuery& query, const BoardDef& board) {
@@ -86,10 +87,12 @@ BlockCallResult ask_around(world::World& world, std::span<const Value> args, std
     return ask(world, *at, scope, *player, around_rows);
 }
 
-Value text_list(std::vector<std::string> texts) {
-    ValueList items;
-    for (std::string& t : texts) items.push_back(Value::string(std::move(t)));
-    return Value::list(std::move(items));
+// The period a `LeaderboardBoard` shows: "weekly", "daily", else all time.
+std::uint8_t display_period(const Value* field) {
+    const std::string_view period = text_of(field);
+    return period == "weekly"  ? social::period_weekly
+           : period == "daily" ? social::period_daily
+                               : social::period_all;
 }
 
 std::string display_title(const std::string& name, std::uint8_t period) {
@@ -116,22 +119,22 @@ void rewrite_displays(world::World& world, const BoardQuery& query, const BoardP
     for (ScriptId id : named_component_holders(world, "LeaderboardBoard")) {
         const ValueList* values = world::component_values(world, id, *kind);
         if (!values || text_of(item_at(*values, 0)) != query.board) continue;
-        const std::string_view period = text_of(item_at(*values, 1));
-        const std::uint8_t code = period == "weekly"  ? social::period_weekly
-                                  : period == "daily" ? social::period_daily
-                                                      : social::period_all;
+        const std::uint8_t code = display_period(item_at(*values, 1));
         if (code != query.period) continue;
         ValueList written{Value::string(query.board),
                           Value::string(std::string(board_period_name(code))),
-                          Value::string(display_title(name, code)), Value::list(ranks),
-                          text_list(names), text_list(texts)};
+                          Value::string(display_title(name, code)),
+                          Value::list(ranks),
+                          Value::list(strings_to_values(names)),
+                          Value::list(strings_to_values(texts))};
         (void)world::apply_world_op(world, world::op::SetComponent{id, *kind, std::move(written)});
     }
 }
 
 // Answers every waiting request of the entry with the page (none: the empty entity).
 void release_waiting(world::World& world, PageEntry& entry, std::optional<ScriptId> page) {
-    for (std::uint64_t request : std::exchange(entry.waiting, {})) emit_answered(world, request, page);
+    for (std::uint64_t request : std::exchange(entry.waiting, {}))
+        emit_answered(world, request, page);
 }
 
 }  // namespace
@@ -196,15 +199,16 @@ std::optional<ScriptId> write_board_page(world::World& world, std::optional<Scri
                      Value::enumeration(query.scope),
                      Value::entity(query.player),
                      Value::list(std::move(ranks)),
-                     text_list(std::move(names)),
+                     Value::list(strings_to_values(std::move(names))),
                      Value::list(std::move(values)),
-                     text_list(std::move(texts)),
+                     Value::list(strings_to_values(std::move(texts))),
                      Value::integer(mine),
                      Value::integer(answer.own ? answer.own->rank : 0),
                      Value::number(answer.own ? answer.own->value : 0),
                      Value::string(answer.own ? format_score(format, answer.own->value) : "")};
     if (page && world::has_component(world, *page, *kind)) {
-        auto set = world::apply_world_op(world, world::op::SetComponent{*page, *kind, std::move(fields)});
+        auto set =
+            world::apply_world_op(world, world::op::SetComponent{*page, *kind, std::move(fields)});
         if (!set) return std::nullopt;
         return page;
     }
@@ -274,16 +278,13 @@ void refresh_board_displays(world::World& world) {
         if (!values) continue;
         const auto board = board_by_id(world, text_of(item_at(*values, 0)));
         if (!board) continue;
-        const std::string_view period = text_of(item_at(*values, 1));
-        const std::uint8_t code = period == "weekly"  ? social::period_weekly
-                                  : period == "daily" ? social::period_daily
-                                                      : social::period_all;
+        const std::uint8_t code = display_period(item_at(*values, 1));
         if (std::find(board->periods.begin(), board->periods.end(), code) == board->periods.end()) {
             continue;
         }
-        (void)refresh_page(world, BoardQuery{board->id, code, social::scope_top, std::nullopt,
-                                             display_rows},
-                           *board);
+        (void)refresh_page(
+            world, BoardQuery{board->id, code, social::scope_top, std::nullopt, display_rows},
+            *board);
     }
 }
 

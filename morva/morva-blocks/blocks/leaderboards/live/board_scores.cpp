@@ -62,11 +62,13 @@ ScoreRelease drain_score_queue(world::World& world) {
     out.queries = std::exchange(state.refreshes, {});
     out.badges = std::exchange(state.awards, {});
     if (due) state.next_flush = now + score_flush_seconds;
-    std::erase_if(state.sent, [&](const auto& pair) { return now - pair.second >= score_resend_seconds; });
+    std::erase_if(state.sent,
+                  [&](const auto& pair) { return now - pair.second >= score_resend_seconds; });
     for (auto at = state.queue.begin(); at != state.queue.end();) {
         const auto& [player, board] = at->first;
-        const bool read_now = std::any_of(out.queries.begin(), out.queries.end(),
-                                          [&](const PendingQuery& q) { return q.board.id == board; });
+        const bool read_now =
+            std::any_of(out.queries.begin(), out.queries.end(),
+                        [&](const PendingQuery& q) { return q.board.id == board; });
         if ((!due && !read_now) || state.sent.contains(at->first)) {
             ++at;
             continue;
@@ -102,9 +104,9 @@ void requeue_posts(world::World& world, std::vector<PendingScore> posts,
 
 void emit_new_best(world::World& world, ScriptId player, std::string_view board, double value) {
     if (!world::is_player(world, player).first) return;
-    world::emit_block_event(world, "leaderboards", "NewBest",
-                            {Value::entity(player), Value::string(std::string(board)),
-                             Value::number(value)});
+    world::emit_block_event(
+        world, "leaderboards", "NewBest",
+        {Value::entity(player), Value::string(std::string(board)), Value::number(value)});
 }
 
 }  // namespace morva::blocks

@@ -2,10 +2,11 @@
 // levels, unlocks, stats, perk offers and picks), the `sync_players` system, the player-left
 // hook and the "stats" action.
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/progression/live/perk_deal.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_record.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_save.h"
@@ -50,22 +51,13 @@ std::expected<std::size_t, std::string> stat_index(const ProgressionSettings& se
         "no stat \"{}\"; the progression block's `stats` setting lists them ([{}])", name, names));
 }
 
-bool holds(std::span<const std::string> ids, std::string_view id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 std::int64_t int_arg(std::span<const Value> args, std::size_t at) {
     return int_of(item_at(args, at), 0);
 }
 
-Value text_list(std::span<const std::string> ids) {
-    ValueList items;
-    for (const std::string& id : ids) items.push_back(Value::string(id));
-    return Value::list(std::move(items));
-}
-
 void emit_event(world::World& world, const char* event, ScriptId player, Value second) {
-    world::emit_block_event(world, "progression", event, {Value::entity(player), std::move(second)});
+    world::emit_block_event(world, "progression", event,
+                            {Value::entity(player), std::move(second)});
 }
 
 BlockCallResult add_xp_call(world::World& world, std::span<const Value> args) {
@@ -78,7 +70,8 @@ BlockCallResult add_xp_call(world::World& world, std::span<const Value> args) {
     ProgressRecord after = *s->record;
     const XpGain gain = add_xp(s->settings, after, n);
     (void)commit_progress(world, s->player, s->settings, *s->record, after);
-    for (std::int64_t level : gain.levels) emit_event(world, "LeveledUp", s->player, Value::integer(level));
+    for (std::int64_t level : gain.levels)
+        emit_event(world, "LeveledUp", s->player, Value::integer(level));
     emit_unlocked(world, s->player, gain.unlocks);
     refresh_offer(world, s->player);
     return Value::integer(static_cast<std::int64_t>(gain.levels.size()));
@@ -158,7 +151,7 @@ BlockCallResult set_stat_call(world::World& world, std::span<const Value> args) 
 BlockCallResult unlocked_call(world::World& world, std::span<const Value> args) {
     auto s = subject_of(world, args);
     if (!s) return std::unexpected(s.error());
-    return Value::boolean(s->record && holds(s->record->unlocked, arg_text(args, 1)));
+    return Value::boolean(s->record && holds_text(s->record->unlocked, arg_text(args, 1)));
 }
 
 BlockCallResult unlock_call(world::World& world, std::span<const Value> args) {
@@ -169,7 +162,7 @@ BlockCallResult unlock_call(world::World& world, std::span<const Value> args) {
         return std::unexpected(fmt::format("\"{}\" is not an id ([a-z0-9_], 1 to 32 bytes)", id));
     }
     if (!s->record) return Value::boolean(false);
-    if (holds(s->record->unlocked, id) || s->record->unlocked.size() >= unlock_limit) {
+    if (holds_text(s->record->unlocked, id) || s->record->unlocked.size() >= unlock_limit) {
         return Value::boolean(false);
     }
     ProgressRecord after = *s->record;
@@ -188,17 +181,18 @@ BlockCallResult perks_call(world::World& world, std::span<const Value> args) {
     }
     const std::vector<std::string> known = perk_ids(world);
     for (const std::string& id : ids) {
-        if (!holds(known, id)) return std::unexpected(fmt::format("no perk \"{}\" in [[perks]]", id));
+        if (!holds_text(known, id))
+            return std::unexpected(fmt::format("no perk \"{}\" in [[perks]]", id));
     }
     for (std::size_t i = 1; i < ids.size(); ++i) {
-        if (holds(std::span(ids).first(i), ids[i])) {
+        if (holds_text(std::span(ids).first(i), ids[i])) {
             return std::unexpected(
                 fmt::format("perk \"{}\" is offered twice (card {})", ids[i], i + 1));
         }
     }
     if (!s->record) return Value::boolean(false);
     for (const std::string& id : ids) {
-        if (holds(s->record->perks, id)) {
+        if (holds_text(s->record->perks, id)) {
             return std::unexpected(fmt::format("perk \"{}\" is picked already", id));
         }
     }
@@ -214,7 +208,7 @@ BlockCallResult choices_call(world::World& world, std::span<const Value> args) {
     if (!s->record || s->record->picks < 1 || s->record->offer.size() < 2) {
         return Value::list({});
     }
-    return text_list(s->record->offer);
+    return Value::list(strings_to_values(s->record->offer));
 }
 
 BlockCallResult pick_call(world::World& world, std::span<const Value> args) {
@@ -222,12 +216,12 @@ BlockCallResult pick_call(world::World& world, std::span<const Value> args) {
     if (!s) return std::unexpected(s.error());
     const std::string id = arg_text(args, 1);
     if (!s->record) return Value::boolean(false);
-    const bool taken = s->record->picks > 0 && holds(s->record->offer, id);
+    const bool taken = s->record->picks > 0 && holds_text(s->record->offer, id);
     if (!taken) return Value::boolean(false);
     ProgressRecord after = *s->record;
     after.picks -= 1;
     after.offer.clear();
-    if (!holds(after.perks, id)) after.perks.push_back(id);
+    if (!holds_text(after.perks, id)) after.perks.push_back(id);
     (void)commit_progress(world, s->player, s->settings, *s->record, after);
     emit_event(world, "PerkPicked", s->player, Value::string(id));
     refresh_offer(world, s->player);

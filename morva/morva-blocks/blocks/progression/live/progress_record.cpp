@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_save.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -12,21 +13,6 @@
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
-
-namespace {
-
-Value text_list(std::span<const std::string> texts) {
-    ValueList items;
-    items.reserve(texts.size());
-    for (const std::string& t : texts) items.push_back(Value::string(t));
-    return Value::list(std::move(items));
-}
-
-bool holds(std::span<const std::string> ids, std::string_view id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-}  // namespace
 
 ProgressRecord default_progress(std::size_t stat_count) {
     ProgressRecord record;
@@ -112,18 +98,22 @@ void write_progress(world::World& world, ScriptId player, const ProgressionSetti
     const auto progress_kind = world::component_by_name(world.registry, "Progress");
     const auto stats_kind = world::component_by_name(world.registry, "Stats");
     if (!progress_kind || !stats_kind) return;
-    const std::int64_t next_xp =
-        record.level > 0 && record.level < settings.max_level ? step_cost(settings, record.level)
-                                                              : 0;
-    ValueList progress{Value::integer(record.level), Value::integer(record.xp),
-                       Value::integer(next_xp),      Value::integer(record.points),
-                       text_list(record.unlocked),   Value::integer(record.picks),
-                       text_list(record.offer),      text_list(record.perks)};
-    (void)world::apply_world_op(world,
-                                world::op::SetComponent{player, *progress_kind, std::move(progress)});
+    const std::int64_t next_xp = record.level > 0 && record.level < settings.max_level
+                                     ? step_cost(settings, record.level)
+                                     : 0;
+    ValueList progress{Value::integer(record.level),
+                       Value::integer(record.xp),
+                       Value::integer(next_xp),
+                       Value::integer(record.points),
+                       Value::list(strings_to_values(record.unlocked)),
+                       Value::integer(record.picks),
+                       Value::list(strings_to_values(record.offer)),
+                       Value::list(strings_to_values(record.perks))};
+    (void)world::apply_world_op(
+        world, world::op::SetComponent{player, *progress_kind, std::move(progress)});
     ValueList values;
     for (std::int64_t v : record.stat_values) values.push_back(Value::integer(v));
-    ValueList stats{text_list(settings.stats), Value::list(std::move(values))};
+    ValueList stats{Value::list(strings_to_values(settings.stats)), Value::list(std::move(values))};
     (void)world::apply_world_op(world,
                                 world::op::SetComponent{player, *stats_kind, std::move(stats)});
     mirror_progress(world, player, settings, record);
@@ -142,7 +132,7 @@ std::vector<std::string> grant_level_unlocks(
     std::vector<std::string> added;
     for (const auto& [id, level] : unlock_pairs) {
         if (record.unlocked.size() >= unlock_limit) break;
-        if (level > record.level || holds(record.unlocked, id)) continue;
+        if (level > record.level || holds_text(record.unlocked, id)) continue;
         record.unlocked.push_back(id);
         added.push_back(id);
     }

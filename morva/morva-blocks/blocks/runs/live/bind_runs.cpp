@@ -1,9 +1,9 @@
 // The runs block's behaviour: `start`, `cross` (gates in order, laps counted at the line, a
 // rolling start at the line), `finish`, `cancel` and the four queries of a player's run.
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "morva/morva-blocks/blocks/runs/live/course_runs.h"
 #include "morva/morva-blocks/config_reads.h"

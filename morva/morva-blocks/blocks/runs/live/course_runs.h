@@ -29,7 +29,8 @@ struct Runs {
 };
 
 /// The course's (laps, gates): its first `[[courses]]` row, else (1, 0).
-std::pair<std::int64_t, std::int64_t> course_info(const world::World& world, std::string_view course);
+std::pair<std::int64_t, std::int64_t> course_info(const world::World& world,
+                                                  std::string_view course);
 
 std::optional<RunState> run_state(const world::World& world, ScriptId player,
                                   std::string_view course);

@@ -36,17 +36,19 @@ void write_score(world::World& world, ScriptId id, Counts c) {
     const auto kind = world::component_by_name(world.registry, "Score");
     if (!kind) return;
     const auto clamp = [](std::int64_t v) { return std::clamp(v, -count_bound, count_bound); };
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{id, *kind,
-                                       {Value::integer(clamp(c.kills)), Value::integer(clamp(c.deaths)),
-                                        Value::integer(clamp(c.score))}});
+    (void)world::apply_world_op(world, world::op::SetComponent{id,
+                                                               *kind,
+                                                               {Value::integer(clamp(c.kills)),
+                                                                Value::integer(clamp(c.deaths)),
+                                                                Value::integer(clamp(c.score))}});
 }
 
 std::int64_t add_clamped(std::int64_t a, std::int64_t b) {
     return std::clamp(a + b, -count_bound, count_bound);
 }
 
-void add_score(world::World& world, ScriptId id, std::int64_t dk, std::int64_t dd, std::int64_t ds) {
+void add_score(world::World& world, ScriptId id, std::int64_t dk, std::int64_t dd,
+               std::int64_t ds) {
     const auto old = read_score(world, id);
     if (!old) return;
     const Counts now{add_clamped(old->kills, dk), add_clamped(old->deaths, dd),
@@ -56,7 +58,8 @@ void add_score(world::World& world, ScriptId id, std::int64_t dk, std::int64_t d
     write_score(world, id, now);
     world::emit_block_event(world, "scoreboard", "Changed", {Value::entity(id)});
     const Value* target_setting = item_at(world::block_settings(world, "scoreboard"), 2);
-    const std::int64_t target = target_setting && target_setting->as_int() ? *target_setting->as_int() : 0;
+    const std::int64_t target =
+        target_setting && target_setting->as_int() ? *target_setting->as_int() : 0;
     if (target >= 1 && old->score < target && now.score >= target) {
         world::emit_block_event(world, "scoreboard", "Won", {Value::entity(id)});
     }

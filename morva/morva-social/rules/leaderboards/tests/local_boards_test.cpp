@@ -1,8 +1,8 @@
 // The local board store: accounts by name, buckets by period and day, write numbers that order
 // equal values (also after a submission that wrote nothing), and empty answers for the unknown.
-#include <gtest/gtest.h>
-
 #include "morva/morva-social/rules/leaderboards/local_boards.h"
+
+#include <gtest/gtest.h>
 
 namespace morva::social {
 namespace {

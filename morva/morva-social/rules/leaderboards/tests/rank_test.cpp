@@ -1,5 +1,7 @@
 // The leaderboard ranking rules: days and weeks on both sides of 1970, ids, keep rules, write
 // plans with the new-best flag, the order of entries (-0 and NaN), competition ranks and pages.
+#include "morva/morva-social/rules/leaderboards/rank.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <cmath>
 #include <limits>
 #include <random>
-
-#include "morva/morva-social/rules/leaderboards/rank.h"
 
 namespace morva::social {
 namespace {
@@ -39,7 +39,8 @@ TEST(Rank, DaysAndPeriods) {
 TEST(Rank, ValidIds) {
     EXPECT_TRUE(valid_id("a_1"));
     EXPECT_TRUE(valid_id(std::string(32, 'z')));
-    for (const char* bad : {"", "Abc", "a-b", "a b", "\xc3\xa9"}) EXPECT_FALSE(valid_id(bad)) << bad;
+    for (const char* bad : {"", "Abc", "a-b", "a b", "\xc3\xa9"})
+        EXPECT_FALSE(valid_id(bad)) << bad;
     EXPECT_FALSE(valid_id(std::string(33, 'a')));
 }
 
@@ -51,16 +52,11 @@ TEST(Rank, MergedValues) {
         double fresh, kept;
     };
     const Case cases[] = {
-        {keep_sum, order_desc, 9e14, 5e14, 1e15},
-        {keep_sum, order_desc, -9e14, -5e14, -1e15},
-        {keep_best, order_asc, 61, 60, 60},
-        {keep_best, order_asc, 60, 61, 60},
-        {keep_best, order_desc, 60, 61, 61},
-        {keep_best, order_desc, 60, nan, 60},
-        {keep_latest, order_asc, 5, 3, 3},
-        {keep_best, order_desc, std::nullopt, 4, 4},
-        {keep_sum, order_desc, std::nullopt, 4, 4},
-        {keep_latest, order_desc, std::nullopt, 4, 4},
+        {keep_sum, order_desc, 9e14, 5e14, 1e15},   {keep_sum, order_desc, -9e14, -5e14, -1e15},
+        {keep_best, order_asc, 61, 60, 60},         {keep_best, order_asc, 60, 61, 60},
+        {keep_best, order_desc, 60, 61, 61},        {keep_best, order_desc, 60, nan, 60},
+        {keep_latest, order_asc, 5, 3, 3},          {keep_best, order_desc, std::nullopt, 4, 4},
+        {keep_sum, order_desc, std::nullopt, 4, 4}, {keep_latest, order_desc, std::nullopt, 4, 4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(merged_value(c.keep, c.order, c.old, c.fresh), c.kept)
