@@ -137,6 +137,16 @@ void release_waiting(world::World& world, PageEntry& entry, std::optional<Script
         emit_answered(world, request, page);
 }
 
+// The query of a refresh in flight, no longer in flight; none for a number not in flight.
+std::optional<BoardQuery> take_flight(world::World& world, std::uint64_t refresh) {
+    LeaderboardsState& state = leaderboards_state_mut(world);
+    const auto flight = state.in_flight.find(refresh);
+    if (flight == state.in_flight.end()) return std::nullopt;
+    BoardQuery query = std::move(flight->second);
+    state.in_flight.erase(flight);
+    return query;
+}
+
 }  // namespace
 
 BlockCallResult top_call(world::World& world, std::span<const Value> args) {
@@ -221,11 +231,10 @@ std::optional<ScriptId> write_board_page(world::World& world, std::optional<Scri
 
 void answer_board_query(world::World& world, std::uint64_t refresh, const BoardPage& answer) {
     const double now = world_seconds(world);
+    const auto flown = take_flight(world, refresh);
+    if (!flown) return;
+    const BoardQuery& query = *flown;
     LeaderboardsState& state = leaderboards_state_mut(world);
-    const auto flight = state.in_flight.find(refresh);
-    if (flight == state.in_flight.end()) return;
-    const BoardQuery query = flight->second;
-    state.in_flight.erase(flight);
     const std::optional<ScriptId> old = state.pages[query].page;
     const auto written = write_board_page(world, old, query, answer);
     // `write_board_page` may have grown the world; look the entry up again.
@@ -255,11 +264,10 @@ void answer_board_query(world::World& world, std::uint64_t refresh, const BoardP
 
 void answer_query(world::World& world, std::uint64_t refresh) {
     const double now = world_seconds(world);
+    const auto flown = take_flight(world, refresh);
+    if (!flown) return;
+    const BoardQuery& query = *flown;
     LeaderboardsState& state = leaderboards_state_mut(world);
-    const auto flight = state.in_flight.find(refresh);
-    if (flight == state.in_flight.end()) return;
-    const BoardQuery query = flight->second;
-    state.in_flight.erase(flight);
     std::optional<ScriptId> page = state.pages[query].page;
     if (!page) page = write_board_page(world, std::nullopt, query, BoardPage{});
     PageEntry& entry = leaderboards_state_mut(world).pages[query];
