@@ -67,3 +67,35 @@ TEST(CliTestProgression, BoardAndLevelCallsReachTheTest) {
 }
 
 }  // namespace
+
+namespace {
+
+// `check` refuses course rows that cannot be told apart, and warns of a table curve without a
+// table.
+TEST(CliCheckProgression, CourseRowsAndProgressionSettings) {
+    e2e::TempDir home;
+    const auto game = [&](const char* name, const std::string& tail) {
+        const fs::path dir = home.path() / name;
+        EXPECT_EQ(e2e::run_cli({"init", dir.string(), "--starter", "blank"}).status, 0);
+        std::ofstream(dir / "tovlen.toml", std::ios::app) << tail;
+        return e2e::run_cli({"check", dir.string()});
+    };
+    const auto courses =
+        game("laps",
+             "\n[blocks.runs]\nversion = \"1\"\n"
+             "[[courses]]\nid = \"ring\"\ngates = 3\n[[courses]]\nid = \"ring\"\n");
+    EXPECT_EQ(courses.status, 1) << courses.out << courses.err;
+    EXPECT_NE((courses.out + courses.err).find("courses[1].id: course \"ring\" is listed twice"),
+              std::string::npos)
+        << courses.out << courses.err;
+    const auto curve = game("steps",
+                            "\n[blocks.save]\nversion = \"1\"\n[blocks.progression]\n"
+                            "version = \"1\"\n[blocks.progression.settings]\ncurve = \"table\"\n");
+    EXPECT_EQ(curve.status, 0) << curve.out << curve.err;
+    EXPECT_NE((curve.out + curve.err)
+                  .find("curve = \"table\" needs XP values in `table`; using the quadratic curve"),
+              std::string::npos)
+        << curve.out << curve.err;
+}
+
+}  // namespace
