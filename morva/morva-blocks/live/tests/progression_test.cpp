@@ -357,6 +357,15 @@ TEST(Progression, SavedValuesAreReadLeniently) {
     EXPECT_EQ(r.g.key("prog.stat.gone"), Value::integer(9));
 }
 
+TEST(Progression, ASavedOneCardOfferIsDealtAnew) {
+    Restore r("", {{"prog.level", Value::integer(2)},
+                   {"prog.picks", Value::integer(1)},
+                   {"prog.offer", Value::string("tough,Bad")}});
+    r.load();
+    EXPECT_GE(r.g.record().offer.size(), 2u);
+    EXPECT_EQ(r.g.call("choices").value()->as_list()->size(), r.g.record().offer.size());
+}
+
 TEST(Progression, ARejoiningPlayerIsRestoredAgain) {
     Restore r("", {{"prog.level", Value::integer(4)}});
     r.load();

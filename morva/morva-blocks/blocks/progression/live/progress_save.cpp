@@ -124,6 +124,8 @@ std::optional<ProgressRecord> saved_progress(const world::World& world, ScriptId
     if (const auto offer = player_key(world, player, "prog.offer")) {
         if (const std::string* text = offer->as_str()) record.offer = offer_ids(*text);
     }
+    // A single card can never be shown as a choice: the pick is dealt anew instead.
+    if (record.offer.size() < 2) record.offer.clear();
     for (const std::string& name : settings.stats) {
         record.stat_values.push_back(saved_whole(world, player, "prog.stat." + name));
     }

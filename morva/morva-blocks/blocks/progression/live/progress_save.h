@@ -44,8 +44,8 @@ void mirror_progress(world::World& world, ScriptId player, const ProgressionSett
 std::vector<std::string> saved_ids_with_prefix(const world::World& world, ScriptId player,
                                                std::string_view prefix);
 
-/// The record saved under the player's `prog.` keys, the current record as the base; none when
-/// the save holds no `prog.level`.
+/// The record saved under the player's `prog.` keys; none when the save holds no `prog.level`.
+/// A saved offer of fewer than two cards is dropped, so a waiting pick is dealt anew.
 std::optional<ProgressRecord> saved_progress(const world::World& world, ScriptId player,
                                              const ProgressionSettings& settings);
 
