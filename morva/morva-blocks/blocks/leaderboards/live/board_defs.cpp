@@ -60,8 +60,8 @@ BoardSpec board_spec(const BoardDef& board) {
     return BoardSpec{board.id, board.periods, board.order, board.keep};
 }
 
-social::BoardRules board_rules(const BoardSpec& spec) {
-    return social::BoardRules{spec.id, spec.periods, spec.order, spec.keep};
+social::BoardRules board_rules(const BoardSpec& board) {
+    return social::BoardRules{board.id, board.periods, board.order, board.keep};
 }
 
 std::string unknown_board(std::string_view id) {

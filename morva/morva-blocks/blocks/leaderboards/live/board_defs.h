@@ -32,7 +32,7 @@ std::vector<BoardDef> read_boards(const world::World& world);
 std::optional<BoardDef> board_by_id(const world::World& world, std::string_view id);
 /// The board's id, periods, order and keep rule.
 BoardSpec board_spec(const BoardDef& board);
-social::BoardRules board_rules(const BoardSpec& spec);
+social::BoardRules board_rules(const BoardSpec& board);
 
 /// "unknown board \"{}\": add it to [[leaderboards]] in tovlen.toml".
 std::string unknown_board(std::string_view id);
