@@ -50,6 +50,10 @@ BlockBehaviours make_behaviours() {
         {"places", bind_places},
         {"plots", bind_plots},
         {"build", bind_build},
+        {"progression", bind_progression},
+        {"leaderboards", bind_leaderboards},
+        {"runs", bind_runs},
+        {"scoreboard", bind_scoreboard},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

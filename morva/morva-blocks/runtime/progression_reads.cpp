@@ -14,9 +14,13 @@ namespace {
 // The `unlocked` field of the player's `Progress`.
 constexpr std::size_t unlocked_field = 4;
 
-bool has_unlocked(const world::World& world, world::ScriptId player, std::string_view unlock) {
+const ValueList* progress_of(const world::World& world, world::ScriptId player) {
     auto kind = world::component_by_name(world.registry, "Progress");
-    const ValueList* progress = kind ? world::component_values(world, player, *kind) : nullptr;
+    return kind ? world::component_values(world, player, *kind) : nullptr;
+}
+
+bool has_unlocked(const world::World& world, world::ScriptId player, std::string_view unlock) {
+    const ValueList* progress = progress_of(world, player);
     if (!progress || progress->size() <= unlocked_field) return false;
     const ValueList* ids = (*progress)[unlocked_field].as_list();
     if (!ids) return false;
@@ -35,7 +39,13 @@ std::optional<std::string> unlock_refusal(const world::World& world, world::Scri
         const ProgressionSettings settings =
             progression_settings(world::block_settings(world, "progression"));
         for (const auto& [id, level] : settings.unlock_pairs) {
-            if (id == unlock) return fmt::format("Reach level {}", level);
+            if (id != unlock) continue;
+            // A player already at the level who lacks the unlock (a full list) cannot reach it.
+            const ValueList* progress = progress_of(world, player);
+            const std::int64_t* at =
+                progress && !progress->empty() ? (*progress)[0].as_int() : nullptr;
+            if (at && *at >= level) return "Locked";
+            return fmt::format("Reach level {}", level);
         }
     }
     return "Locked";

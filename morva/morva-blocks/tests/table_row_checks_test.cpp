@@ -277,6 +277,11 @@ TEST(TableRowChecks, ManifestTables) {
              "[[perks]]\nid = \"swift\"\n[[perks]]\nid = \"swift\"\n[[perks]]\nid = \"\"\n",
          "tovlen.toml: perks[1].id: duplicate perk id \"swift\"\n"
          "tovlen.toml: perks[2].id: a perk id is [a-z0-9_]{1,32}\n"},
+        {"courses",
+         pin("runs") +
+             "[[courses]]\nid = \"ring\"\n[[courses]]\nid = \"ring\"\n[[courses]]\nlaps = 2\n",
+         "tovlen.toml: courses[1].id: course \"ring\" is listed twice\ntovlen.toml: courses[2].id: "
+         "a course needs an id\n"},
     };
     for (const Case& c : cases) {
         auto value = dravo::package::parse_toml_value("tovlen.toml", head + c.body);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lib/base/text.h"
+#include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace morva::world::scene {
@@ -79,9 +80,14 @@ std::optional<std::string> define_script_action(World& world, ActionDef action) 
 std::optional<std::string> set_action_shown(World& world, std::string_view id, bool shown) {
     ClientUi& ui = client_ui(world);
     const bool built_in = id == "jump" || id == "primary" || id == "interact";
-    const bool defined = std::any_of(ui.script_actions.begin(), ui.script_actions.end(),
-                                     [&](const ActionDef& a) { return a.id == id; });
-    if (!built_in && !defined) return fmt::format("no action \"{}\"", id);
+    const auto named = [&](const ActionDef& a) { return a.id == id; };
+    const bool defined = std::any_of(ui.script_actions.begin(), ui.script_actions.end(), named);
+    // The game's own actions count too: its [[actions]] and those its blocks add ("stats").
+    const auto listed = [&] {
+        const auto game = add_move_actions(world, game_actions(world));
+        return std::any_of(game.begin(), game.end(), named);
+    };
+    if (!built_in && !defined && !listed()) return fmt::format("no action \"{}\"", id);
     std::erase(ui.hidden_actions, id);
     if (!shown) ui.hidden_actions.emplace_back(id);
     return std::nullopt;

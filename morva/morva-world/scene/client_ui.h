@@ -126,7 +126,8 @@ bool remove_hud_element(World& world, std::string_view key);
 /// from its earlier holder (to the button slot) to the new action.
 std::optional<std::string> define_script_action(World& world, dravo::package::ActionDef action);
 
-/// Shows or hides an action: a built-in (jump, primary, interact) or a defined one.
+/// Shows or hides an action: a built-in (jump, primary, interact), a defined one or one of the
+/// game's (its declared actions and those its blocks add).
 std::optional<std::string> set_action_shown(World& world, std::string_view id, bool shown);
 
 /// Empties the interface state for a new script load, keeping the defined actions, the

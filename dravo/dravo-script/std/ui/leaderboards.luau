@@ -167,7 +167,8 @@ Boards.onAwarded(function(player, id)
 		end
 	end
 	if hasEffects then
-		Effects.sound("unlock", { player = player })
+		-- A sound the effects block cannot play yet never stops the toast.
+		pcall(Effects.sound, "unlock", { player = player })
 	end
 end)
 

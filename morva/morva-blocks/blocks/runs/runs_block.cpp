@@ -1,5 +1,10 @@
 #include "morva/morva-blocks/blocks/runs/runs_block.h"
 
+#include <set>
+
+#include <fmt/format.h>
+
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -47,8 +52,24 @@ BlockDescriptor declare_runs_block() {
     d.tables.push_back(table("courses", 64,
                              items<FieldDef>(field("id", text(32), empty_text()),
                                              field("laps", integer(1, 100), whole(1)),
-                                             field("gates", integer(0, 64), whole(0)))));
+                                             field("gates", integer(0, 64), whole(0))),
+                             check_course_rows));
     return d;
+}
+
+dravo::package::Issues check_course_rows(std::string_view prefix, std::span<const ValueList> rows) {
+    dravo::package::Issues issues;
+    std::set<std::string, std::less<>> seen;
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const std::string_view id = text_of(item_at(rows[n], 0));
+        const std::string path = fmt::format("{}[{}].id", prefix, n);
+        if (id.empty()) {
+            issues.push_back({path, "a course needs an id"});
+        } else if (!seen.emplace(id).second) {
+            issues.push_back({path, fmt::format("course \"{}\" is listed twice", id)});
+        }
+    }
+    return issues;
 }
 
 }  // namespace morva::blocks

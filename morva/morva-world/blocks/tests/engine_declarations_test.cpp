@@ -152,7 +152,6 @@ TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
         {"health", "isAlive", {player}},
         {"respawn", "checkpoint", {player}},
         {"respawn", "spectate", {player}},
-        {"leaderboards", "top", {S("fastest"), S("all"), I(10)}},
         {"quests", "day", {}},
         {"npcs", "alive", {S("zombie")}},
         {"physics_play", "drop", {player}},

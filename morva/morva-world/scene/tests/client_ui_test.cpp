@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-world/actions/actions.h"
+
 namespace morva::world::scene {
 namespace {
 
@@ -63,6 +65,14 @@ TEST(ClientUi, ScriptActionsCountTapSlotsAndHiding) {
     EXPECT_TRUE(client_ui(world).hidden_actions.empty());
     EXPECT_EQ(client_ui(world).script_actions.size(), 9u);
     EXPECT_EQ(client_ui(world).ui_loads, 1u);
+}
+
+TEST(ClientUi, TheGamesOwnActionsCanBeHidden) {
+    World world;
+    insert_actions(world, {action("stats")});
+    EXPECT_EQ(set_action_shown(world, "stats", false), std::nullopt);
+    EXPECT_EQ(client_ui(world).hidden_actions, (std::vector<std::string>{"stats"}));
+    EXPECT_EQ(set_action_shown(world, "badges", false), "no action \"badges\"");
 }
 
 }  // namespace

@@ -1,39 +1,52 @@
--- Timed runs from checkpoint 0 to 7, with 20 coins for every finish and the player's best time
--- kept beside them.
+-- Timed runs from checkpoint 0 to 7 on the runs block's "sky" course (a player who resumes a
+-- saved checkpoint is not timed until a restart): each finish goes on the fastest board, earns
+-- the Finisher badge (and Untouchable without a hazard) and pays 20 coins.
+local runs = require("@blocks/runs")
+local leaderboards = require("@blocks/leaderboards")
+local currency = require("@blocks/currency")
+
+local COURSE = "sky"
 local LAST_CHECKPOINT = 7
 local FINISH_COINS = 20
 
 World.component("StageProgress", { stage = 0 }, { replicated = true })
 World.component("RunState", { restarts = 0, hazards = 0 })
-World.component("Coins", { count = 0 }, { replicated = true })
 
--- The restart count each player's current run began at, when the run began, and the best.
+-- The restart count each player's current run began at.
 local seenRestarts: { [number]: number } = {}
-local startedAt: { [number]: number } = {}
-local bestTime: { [number]: number } = {}
 
-World.system("obby_runs", { "StageProgress", "RunState", "Coins" }, function(_dt, player: Entity, progress, run, coins)
+World.system("obby_runs", { "StageProgress", "RunState" }, function(_dt, player: Entity, progress, run)
     if run.restarts ~= seenRestarts[player.id] then
         seenRestarts[player.id] = run.restarts
-        startedAt[player.id] = if progress.stage == 0 then World.time() else nil
+        if progress.stage == 0 then
+            runs.start(player, COURSE)
+        else
+            runs.cancel(player, COURSE)
+        end
     end
-    local started = startedAt[player.id]
-    if progress.stage < LAST_CHECKPOINT or started == nil then
+    if progress.stage < LAST_CHECKPOINT or not runs.running(player, COURSE) then
         return
     end
-    startedAt[player.id] = nil
-    local seconds = World.time() - started
-    local best = math.min(bestTime[player.id] or seconds, seconds)
-    bestTime[player.id] = best
-    local total = coins.count + FINISH_COINS
-    World.set(player, "Coins", "count", total)
-    local note = if run.hazards == 0 then " without a scratch" else ""
-    Ui.banner(player, `Finished in {string.format("%.1f", seconds)} s{note}!`)
-    Ui.toast(player, `Best {string.format("%.1f", best)} s. Coins: {total}`)
+    local seconds = runs.finish(player, COURSE)
+    if seconds == nil then
+        return
+    end
+    leaderboards.submit(player, "fastest", seconds)
+    leaderboards.award(player, "finisher")
+    local note = ""
+    if run.hazards == 0 then
+        leaderboards.award(player, "no_deaths")
+        note = " without a scratch"
+    end
+    local total = currency.add(player, FINISH_COINS)
+    Ui.banner(player, `Finished in {leaderboards.format("fastest", seconds)}{note}!`)
+    Ui.toast(player, `Coins: {total}`)
+end)
+
+leaderboards.onNewBest(function(player: Entity, board: string, value: number)
+    Ui.toast(player, `New best: {leaderboards.format(board, value)}`)
 end)
 
 Players.onLeft(function(player: Entity)
     seenRestarts[player.id] = nil
-    startedAt[player.id] = nil
-    bestTime[player.id] = nil
 end)

@@ -32,7 +32,6 @@ end
 Players.onJoined(function(player: Entity)
     World.add(player, "StageProgress", { stage = 0 })
     World.add(player, "RunState", { restarts = 0, hazards = 0 })
-    World.add(player, "Coins", { count = 0 })
     setStage(player, 0)
 end)
 

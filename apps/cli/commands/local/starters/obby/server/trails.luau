@@ -1,6 +1,8 @@
 -- The trail shop: four trails (gold for 25 coins, mint for 40, violet for 60, rose for 100),
 -- picked from the Trails menu; a bought trail is worn as a small glowing orb that follows the
 -- player.
+local currency = require("@blocks/currency")
+
 local TRAILS = {
     { id = "gold", name = "Gold", price = 25, color = "#ffd54a" },
     { id = "mint", name = "Mint", price = 40, color = "#7ee8c0" },
@@ -44,13 +46,10 @@ local function pick(player: Entity, id: string)
         local mine = owned[player.id] or {}
         owned[player.id] = mine
         if not mine[trail.id] then
-            local coins = World.get(player, "Coins")
-            local count = if coins then coins.count else 0
-            if count < trail.price then
+            if not currency.spend(player, trail.price) then
                 Ui.toast(player, "Not enough coins")
                 return
             end
-            World.set(player, "Coins", "count", count - trail.price)
             mine[trail.id] = true
         end
         wear(player, index)
