@@ -51,6 +51,7 @@ BlockBehaviours make_behaviours() {
         {"plots", bind_plots},
         {"build", bind_build},
         {"health", bind_health},
+        {"weapons", bind_weapons},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
