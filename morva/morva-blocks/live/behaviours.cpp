@@ -52,6 +52,7 @@ BlockBehaviours make_behaviours() {
         {"build", bind_build},
         {"health", bind_health},
         {"weapons", bind_weapons},
+        {"abilities", bind_abilities},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

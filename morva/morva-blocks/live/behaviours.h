@@ -47,6 +47,7 @@ void bind_plots(BlockBinder& b);
 void bind_build(BlockBinder& b);
 void bind_health(BlockBinder& b);
 void bind_weapons(BlockBinder& b);
+void bind_abilities(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
