@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/blocks/abilities/live/effects_step.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
+#include "morva/morva-blocks/blocks/abilities/live/pads.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
@@ -285,6 +286,63 @@ TEST(Abilities, MovementFromStatuses) {
     clear_statuses(w.world, guard);
     ability_effects_step(w.world);
     EXPECT_EQ(w.values(guard, "SpeedScale")[0], Value::number(3));
+}
+
+TEST(Abilities, PadsBecomeModifiersAndLingeringStatuses) {
+    EconomyWorld w(blocks());
+    const ScriptId ann = w.join();
+    const ScriptId pad = w.part({0, -0.5f, 0}, {4, 1, 4}, {{"StatusPad", {s("chill"), Value::number(5)}}});
+    const ScriptId odd = w.part({9, -0.5f, 0}, {4, 1, 4}, {{"StatusPad", {s("ghost"), Value::number(5)}}});
+    sync_status_pads(w.world);
+    EXPECT_EQ(w.values(pad, "MoveModifier")[5], Value::number(0.5));
+    EXPECT_EQ(w.values(pad, "Linger"), (ValueList{Value::number(5), Value::integer(5)}));
+    EXPECT_TRUE(w.values(odd, "MoveModifier").empty());
+
+    auto lingering = [&](std::int64_t until) {
+        (void)world::apply_world_op(
+            w.world, world::op::SetComponent{ann, w.kind("Lingering"),
+                                             {Value::list({e(pad), e(odd)}),
+                                              Value::list({Value::number(0.5), Value::number(1)}),
+                                              Value::list({Value::integer(2), Value::integer(1)}),
+                                              Value::list({Value::integer(until), Value::integer(0)})}});
+    };
+    // Standing on it: the status comes with the entry's stacks, and the pad is carried.
+    lingering(0);
+    w.world.events.clear();
+    pad_step(w.world);
+    auto statuses = read_statuses(w.world, ann);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].stacks, 2u);
+    EXPECT_EQ(statuses[0].ends_at, 5);
+    EXPECT_EQ(carried_pads_of(w.world, ann), std::vector<ScriptId>{pad});
+    EXPECT_EQ(w.event_names("abilities"), std::vector<std::string>{"Applied"});
+    // Still standing at 2 s: not renewed; at 3 s (less than half left): renewed to now + 5.
+    w.world.tick = 60;
+    pad_step(w.world);
+    EXPECT_EQ(read_statuses(w.world, ann)[0].ends_at, 5);
+    w.world.tick = 90;
+    pad_step(w.world);
+    EXPECT_EQ(read_statuses(w.world, ann)[0].ends_at, 8);
+    // Left at tick 300: the status lasts to 10 s.
+    lingering(300);
+    pad_step(w.world);
+    EXPECT_EQ(read_statuses(w.world, ann)[0].ends_at, 10);
+    // A script removes it: the entry and the carried pad go; the odd pad's entry stays.
+    ASSERT_TRUE(remove_status(w.world, ann, "chill"));
+    pad_step(w.world);
+    EXPECT_TRUE(carried_pads_of(w.world, ann).empty());
+    EXPECT_EQ(lingering_of(w.world, ann).size(), 1u);
+    EXPECT_EQ(lingering_of(w.world, ann)[0].source, std::optional<ScriptId>(odd));
+}
+
+TEST(Abilities, RowsFromColumns) {
+    const ValueList lists{Value::list({Value::integer(1), Value::integer(2)}),
+                          Value::list({s("a")}),
+                          Value::list({Value::boolean(true), Value::boolean(false), Value::boolean(true)})};
+    const auto rows = rows_from_columns(lists);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (ValueList{Value::integer(2), Value::integer(0), Value::boolean(false)}));
+    EXPECT_TRUE(rows_from_columns({}).empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/blocks/abilities/ability_actions.h"
 #include "morva/morva-blocks/blocks/abilities/live/effects_step.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
+#include "morva/morva-blocks/blocks/abilities/live/pads.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -156,6 +157,7 @@ BlockCallResult clear(world::World& world, std::span<const Value> args) {
 }
 
 void act(world::World& world) {
+    sync_status_pads(world);
     const AbilitiesSettings settings = settings_of(world);
     for (ScriptId player : world::joined_player_ids(world)) {
         if (abilities_of(world, player)) continue;
@@ -181,6 +183,7 @@ void act(world::World& world) {
 
 void tick(world::World& world) {
     regenerate_abilities(world);
+    if (!named_component_holders(world, "StatusPad").empty()) pad_step(world);
     ability_effects_step(world);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "morva/morva-blocks/blocks/abilities/live/pads.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -60,22 +61,6 @@ void over_time(world::World& world, ScriptId entity, double now) {
     }
 }
 
-// The rows of a component of parallel lists; an item missing from a list reads as integer 0.
-std::vector<ValueList> rows_of(const ValueList& lists) {
-    std::vector<ValueList> rows;
-    const ValueList* first = lists.empty() ? nullptr : lists[0].as_list();
-    if (!first) return rows;
-    for (std::size_t i = 0; i < first->size(); ++i) {
-        ValueList row;
-        for (const Value& list : lists) {
-            const ValueList* items = list.as_list();
-            row.push_back(items && i < items->size() ? (*items)[i] : Value::integer(0));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 bool has_status_key(const ValueList& row, std::optional<std::size_t> keys_at) {
     const Value* key = keys_at ? item_at(row, *keys_at) : nullptr;
     const std::string* text = key ? key->as_str() : nullptr;
@@ -113,16 +98,9 @@ ValueList status_row(std::span<const FieldDef> fields, const std::string& status
 // The status names of the pads the player lingers on.
 std::vector<std::string> pad_statuses(const world::World& world, ScriptId player) {
     std::vector<std::string> names;
-    const auto lingering = world::component_by_name(world.registry, "Lingering");
-    const auto pad = world::component_by_name(world.registry, "StatusPad");
-    if (!lingering || !pad) return names;
-    const auto values = world::get_component(world, player, *lingering);
-    const Value* sources = values ? item_at(*values, 0) : nullptr;
-    if (!sources || !sources->as_list()) return names;
-    for (const Value& source : *sources->as_list()) {
-        const auto part = entity_of(&source);
-        const ValueList* pad_values = part ? world::component_values(world, *part, *pad) : nullptr;
-        if (pad_values) names.emplace_back(text_of(item_at(*pad_values, 0)));
+    for (const LingerEntry& entry : lingering_of(world, player)) {
+        const auto pad = entry.source ? status_pad_of(world, *entry.source) : std::nullopt;
+        if (pad) names.push_back(pad->first);
     }
     return names;
 }
@@ -150,7 +128,7 @@ void player_movement(world::World& world, ScriptId player, world::KindIndex kind
                                    static_cast<std::uint32_t>(until), def->stun));
     }
     const auto held = world::get_component(world, player, kind);
-    const std::vector<ValueList> current = held ? rows_of(*held) : std::vector<ValueList>{};
+    const std::vector<ValueList> current = held ? rows_from_columns(*held) : std::vector<ValueList>{};
     std::vector<ValueList> next;
     for (const ValueList& row : current) {
         if (!has_status_key(row, keys_at)) next.push_back(row);
@@ -170,18 +148,9 @@ void player_movement(world::World& world, ScriptId player, world::KindIndex kind
     (void)world::apply_world_op(world, world::op::SetComponent{player, kind, std::move(lists)});
 }
 
-double speed_scale_of(const world::World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "SpeedScale");
-    const auto values = kind ? world::get_component(world, entity, *kind) : std::nullopt;
-    return values ? float_of(item_at(*values, 0), 1) : 1;
-}
-
 // Sets `SpeedScale` and reads it back.
-double set_speed_scale(world::World& world, ScriptId entity, double scale) {
-    if (const auto kind = world::component_by_name(world.registry, "SpeedScale")) {
-        (void)world::apply_world_op(world,
-                                    world::op::SetComponent{entity, *kind, {Value::number(scale)}});
-    }
+double scale_to(world::World& world, ScriptId entity, double scale) {
+    set_speed_scale(world, entity, scale);
     return speed_scale_of(world, entity);
 }
 
@@ -201,7 +170,7 @@ void scaled_speed(world::World& world, ScriptId entity) {
         }
         const double target = std::clamp(own * speed, 0.25, 4.0);
         if (std::fabs(share->applied - target) > 1e-4 || std::fabs(share->base - own) > 1e-4) {
-            const double applied = set_speed_scale(world, entity, target);
+            const double applied = scale_to(world, entity, target);
             if (const auto again = world::entity_by_id(world, entity))
                 world.store.insert(*again, SpeedShare{own, applied});
         }
@@ -209,7 +178,7 @@ void scaled_speed(world::World& world, ScriptId entity) {
     }
     if (neutral) return;
     const double current = speed_scale_of(world, entity);
-    const double applied = set_speed_scale(world, entity, std::clamp(current * speed, 0.25, 4.0));
+    const double applied = scale_to(world, entity, std::clamp(current * speed, 0.25, 4.0));
     if (const auto again = world::entity_by_id(world, entity))
         world.store.insert(*again, SpeedShare{current, applied});
 }
@@ -233,7 +202,7 @@ void ability_effects_step(world::World& world) {
             if (seen.contains(id)) continue;
             const auto held = world::get_component(world, id, *moves);
             if (!held) continue;
-            const auto rows = rows_of(*held);
+            const auto rows = rows_from_columns(*held);
             if (std::any_of(rows.begin(), rows.end(),
                             [&](const ValueList& r) { return has_status_key(r, keys_at); })) {
                 list.push_back(id);
