@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"
 #include "morva/morva-blocks/blocks/weapons/live/projectiles.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -27,16 +28,6 @@ namespace {
 
 using schema::Vec3;
 
-std::optional<std::string> team_of(world::World& world, ScriptId entity) {
-    if (!world::is_player(world, entity).first) return std::nullopt;
-    const auto of = world::find_bound_function(world, "teams", "of");
-    if (!of) return std::nullopt;
-    const Value args[] = {Value::entity(entity)};
-    const auto answer = world::call_block_function(world, *of, args);
-    if (!answer || !*answer || !(*answer)->as_str()) return std::nullopt;
-    return *(*answer)->as_str();
-}
-
 ApplyRequest request(std::string status, double seconds, ScriptId source,
                      std::optional<double> shield = std::nullopt) {
     return ApplyRequest{std::move(status), seconds, source, shield, 1};
@@ -50,7 +41,7 @@ void area_cast(world::World& world, ScriptId caster, const AbilityRow& row) {
     const auto health = world::component_by_name(world.registry, "Health");
     if (!at || !health) return;
     const float power = static_cast<float>(ability_power(row));
-    const auto mine = team_of(world, caster);
+    const auto mine = weapons::team_text(world, caster);
     for (ScriptId id : world::query_ids(world, std::span(&*health, 1))) {
         if (dead_state(world, id)) continue;
         const auto there = world::position_of(world, id);
@@ -59,7 +50,7 @@ void area_cast(world::World& world, ScriptId caster, const AbilityRow& row) {
         if (!(std::sqrt(dx * dx + dy * dy + dz * dz) <= power)) continue;
         bool ally = id == caster;
         if (!ally && mine && !mine->empty()) {
-            const auto theirs = team_of(world, id);
+            const auto theirs = weapons::team_text(world, id);
             ally = theirs && *theirs == *mine;
         }
         if (buff == ally) (void)apply_status(world, id, request(row.effect, row.duration, caster));

@@ -56,17 +56,17 @@ std::optional<float> slab_entry(Vec3 origin, Vec3 direction, const Box& box) {
 
 float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-std::optional<std::string> team_of(world::World& world,
-                                   const std::optional<world::BlockFunctionHandle>& of,
-                                   ScriptId entity) {
-    if (!of || !world::is_player(world, entity).first) return std::nullopt;
+}  // namespace
+
+std::optional<std::string> team_text(world::World& world, ScriptId entity) {
+    if (!world::is_player(world, entity).first) return std::nullopt;
+    const auto of = world::find_bound_function(world, "teams", "of");
+    if (!of) return std::nullopt;
     const Value args[] = {Value::entity(entity)};
     const auto answer = world::call_block_function(world, *of, args);
     if (!answer || !*answer || !(*answer)->as_str()) return std::nullopt;
     return *(*answer)->as_str();
 }
-
-}  // namespace
 
 Vec3 point_along(Vec3 origin, Vec3 direction, float d) {
     return {origin.x + direction.x * d, origin.y + direction.y * d, origin.z + direction.z * d};
@@ -98,11 +98,10 @@ std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter) {
     std::vector<ScriptId> ids = rewind_candidates(world);
     std::erase(ids, shooter);
     if (!weapons_flag(world, friendly_fire_at, false)) {
-        const auto of = world::find_bound_function(world, "teams", "of");
-        const auto mine = team_of(world, of, shooter);
+        const auto mine = team_text(world, shooter);
         if (mine && !mine->empty()) {
             std::erase_if(ids, [&](ScriptId id) {
-                const auto theirs = team_of(world, of, id);
+                const auto theirs = team_text(world, id);
                 return theirs && *theirs == *mine;
             });
         }

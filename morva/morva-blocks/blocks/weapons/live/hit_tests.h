@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -109,6 +110,10 @@ void emit_hit_part(world::World& world, ScriptId player, ScriptId part, std::str
 
 /// Whether the entity carries Health and is not dead (the health block's `isAlive`).
 bool target_alive(const world::World& world, ScriptId entity);
+
+/// A player's team through the teams block's `of`; none for a non-player, without the block or
+/// without an answer.
+std::optional<std::string> team_text(world::World& world, ScriptId entity);
 
 /// origin + direction × d.
 schema::Vec3 point_along(schema::Vec3 origin, schema::Vec3 direction, float d);
