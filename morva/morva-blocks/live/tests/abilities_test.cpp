@@ -117,13 +117,15 @@ TEST(Abilities, RefusalOrder) {
             ASSERT_TRUE(cast_ability(w.world, ann, "zap"));
             ASSERT_TRUE(cast_ability(w.world, ann, "zap"));
         }
-        if (c.stunned) ASSERT_TRUE(apply_status(w.world, ann, {"daze", 10, std::nullopt, std::nullopt, 1}));
+        if (c.stunned)
+            ASSERT_TRUE(apply_status(w.world, ann, {"daze", 10, std::nullopt, std::nullopt, 1}));
         if (c.dead) kill_entity(w.world, ann, std::nullopt);
         w.world.events.clear();
         EXPECT_FALSE(cast_ability(w.world, ann, c.id)) << c.name;
         const auto events = w.events("abilities");
-        const auto refused = std::find_if(events.begin(), events.end(),
-                                          [](const BlockEvent& ev) { return ev.event == "Refused"; });
+        const auto refused = std::find_if(events.begin(), events.end(), [](const BlockEvent& ev) {
+            return ev.event == "Refused";
+        });
         ASSERT_NE(refused, events.end()) << c.name;
         EXPECT_EQ(refused->payload[2], s(c.reason)) << c.name;
     }
@@ -177,27 +179,32 @@ TEST(Abilities, LoadoutAndManaCalls) {
         {"grant", {e(rock), s("zap")}, fmt::format("entity {} is not a player", rock)},
         {"addMana", {e(fresh->second), Value::number(1)}, "the player has no Abilities yet"},
         {"has", {e(rock), s("chill")}, fmt::format("entity {} has no Health", rock)},
-        {"remove", {Value::entity(std::nullopt), s("chill")}, "argument 0: expected an entity with Health"},
-        {"apply", {p, s("ghost"), Value::number(3), Value::entity(std::nullopt)},
+        {"remove",
+         {Value::entity(std::nullopt), s("chill")},
+         "argument 0: expected an entity with Health"},
+        {"apply",
+         {p, s("ghost"), Value::number(3), Value::entity(std::nullopt)},
          "no status \"ghost\"; add a [[status]] row"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(error_of(w.call("abilities", c.function, c.args)), c.error) << c.function;
     }
-    EXPECT_TRUE(bool_result(
-        w.call("abilities", "apply", {p, s("chill"), Value::number(3), Value::entity(std::nullopt)})));
+    EXPECT_TRUE(bool_result(w.call(
+        "abilities", "apply", {p, s("chill"), Value::number(3), Value::entity(std::nullopt)})));
     EXPECT_EQ(w.call("abilities", "has", {p, s("chill")}).value(), Value::integer(1));
 }
 
 TEST(Abilities, AreaCastBuffsNoOneElseAndDebuffsOthers) {
     EconomyWorld w(blocks("loadout = [\"slow\"]"));
     const ScriptId ann = w.join({0, 0.91f, 0}, "ann");
-    const ScriptId near = w.spawn({{"Transform", {Value::vec3(5, 0.91f, 0)}},
-                                   {"Health", {Value::number(100), Value::number(100), Value::number(0)}}});
-    const ScriptId far = w.spawn({{"Transform", {Value::vec3(6, 0.91f, 0)}},
-                                  {"Health", {Value::number(100), Value::number(100), Value::number(0)}}});
+    const ScriptId near =
+        w.spawn({{"Transform", {Value::vec3(5, 0.91f, 0)}},
+                 {"Health", {Value::number(100), Value::number(100), Value::number(0)}}});
+    const ScriptId far =
+        w.spawn({{"Transform", {Value::vec3(6, 0.91f, 0)}},
+                 {"Health", {Value::number(100), Value::number(100), Value::number(0)}}});
     ASSERT_TRUE(cast_ability(w.world, ann, "slow"));
-    EXPECT_EQ(status_stacks(w.world, ann, "chill"), 0u);  // a debuff never lands on the caster
+    EXPECT_EQ(status_stacks(w.world, ann, "chill"), 0u);   // a debuff never lands on the caster
     EXPECT_EQ(status_stacks(w.world, near, "chill"), 1u);  // exactly at the edge
     EXPECT_EQ(status_stacks(w.world, far, "chill"), 0u);
 }
@@ -225,8 +232,9 @@ TEST(Abilities, StatusesClearOnDeathUnlessTurnedOff) {
 TEST(Abilities, OverTimeTicks) {
     EconomyWorld w(blocks());
     const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
-    const ScriptId guard = w.spawn({{"Transform", {Value::vec3(0, 5, 0)}},
-                                    {"Health", {Value::number(100), Value::number(100), Value::number(0)}}});
+    const ScriptId guard =
+        w.spawn({{"Transform", {Value::vec3(0, 5, 0)}},
+                 {"Health", {Value::number(100), Value::number(100), Value::number(0)}}});
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(apply_status(w.world, guard, {"poison", 5, bob, std::nullopt, 1}));
     }
@@ -268,9 +276,10 @@ TEST(Abilities, MovementFromStatuses) {
     EXPECT_TRUE(w.values(ann, "MoveEffects").empty());
 
     // A non-player's own scale comes back; a scale set meanwhile becomes its own.
-    const ScriptId guard = w.spawn({{"Transform", {Value::vec3(0, 5, 0)}},
-                                    {"Health", {Value::number(100), Value::number(100), Value::number(0)}},
-                                    {"SpeedScale", {Value::number(2)}}});
+    const ScriptId guard =
+        w.spawn({{"Transform", {Value::vec3(0, 5, 0)}},
+                 {"Health", {Value::number(100), Value::number(100), Value::number(0)}},
+                 {"SpeedScale", {Value::number(2)}}});
     ASSERT_TRUE(apply_status(w.world, guard, {"chill", 10, std::nullopt, std::nullopt, 1}));
     ability_effects_step(w.world);
     EXPECT_EQ(w.values(guard, "SpeedScale")[0], Value::number(1));
@@ -279,8 +288,8 @@ TEST(Abilities, MovementFromStatuses) {
     EXPECT_EQ(w.values(guard, "SpeedScale")[0], Value::number(2));
     ASSERT_TRUE(apply_status(w.world, guard, {"chill", 10, std::nullopt, std::nullopt, 1}));
     ability_effects_step(w.world);
-    (void)world::apply_world_op(w.world, world::op::SetComponent{guard, w.kind("SpeedScale"),
-                                                                 {Value::number(3)}});
+    (void)world::apply_world_op(
+        w.world, world::op::SetComponent{guard, w.kind("SpeedScale"), {Value::number(3)}});
     ability_effects_step(w.world);
     EXPECT_EQ(w.values(guard, "SpeedScale")[0], Value::number(1.5));
     clear_statuses(w.world, guard);
@@ -291,8 +300,10 @@ TEST(Abilities, MovementFromStatuses) {
 TEST(Abilities, PadsBecomeModifiersAndLingeringStatuses) {
     EconomyWorld w(blocks());
     const ScriptId ann = w.join();
-    const ScriptId pad = w.part({0, -0.5f, 0}, {4, 1, 4}, {{"StatusPad", {s("chill"), Value::number(5)}}});
-    const ScriptId odd = w.part({9, -0.5f, 0}, {4, 1, 4}, {{"StatusPad", {s("ghost"), Value::number(5)}}});
+    const ScriptId pad =
+        w.part({0, -0.5f, 0}, {4, 1, 4}, {{"StatusPad", {s("chill"), Value::number(5)}}});
+    const ScriptId odd =
+        w.part({9, -0.5f, 0}, {4, 1, 4}, {{"StatusPad", {s("ghost"), Value::number(5)}}});
     sync_status_pads(w.world);
     EXPECT_EQ(w.values(pad, "MoveModifier")[5], Value::number(0.5));
     EXPECT_EQ(w.values(pad, "Linger"), (ValueList{Value::number(5), Value::integer(5)}));
@@ -300,11 +311,13 @@ TEST(Abilities, PadsBecomeModifiersAndLingeringStatuses) {
 
     auto lingering = [&](std::int64_t until) {
         (void)world::apply_world_op(
-            w.world, world::op::SetComponent{ann, w.kind("Lingering"),
-                                             {Value::list({e(pad), e(odd)}),
-                                              Value::list({Value::number(0.5), Value::number(1)}),
-                                              Value::list({Value::integer(2), Value::integer(1)}),
-                                              Value::list({Value::integer(until), Value::integer(0)})}});
+            w.world,
+            world::op::SetComponent{
+                ann,
+                w.kind("Lingering"),
+                {Value::list({e(pad), e(odd)}), Value::list({Value::number(0.5), Value::number(1)}),
+                 Value::list({Value::integer(2), Value::integer(1)}),
+                 Value::list({Value::integer(until), Value::integer(0)})}});
     };
     // Standing on it: the status comes with the entry's stacks, and the pad is carried.
     lingering(0);
@@ -336,9 +349,9 @@ TEST(Abilities, PadsBecomeModifiersAndLingeringStatuses) {
 }
 
 TEST(Abilities, RowsFromColumns) {
-    const ValueList lists{Value::list({Value::integer(1), Value::integer(2)}),
-                          Value::list({s("a")}),
-                          Value::list({Value::boolean(true), Value::boolean(false), Value::boolean(true)})};
+    const ValueList lists{
+        Value::list({Value::integer(1), Value::integer(2)}), Value::list({s("a")}),
+        Value::list({Value::boolean(true), Value::boolean(false), Value::boolean(true)})};
     const auto rows = rows_from_columns(lists);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (ValueList{Value::integer(2), Value::integer(0), Value::boolean(false)}));

@@ -75,15 +75,15 @@ inline bool combat_drive(const std::uint8_t* data, std::size_t size) {
         const char* function;
     };
     static const Call calls[] = {
-        {"health", "damage"},     {"health", "heal"},        {"health", "kill"},
-        {"health", "isAlive"},    {"health", "setMax"},      {"health", "respawn"},
-        {"health", "hold"},       {"weapons", "give"},       {"weapons", "take"},
-        {"weapons", "reload"},    {"weapons", "fire"},       {"weapons", "setAmmo"},
+        {"health", "damage"},     {"health", "heal"},          {"health", "kill"},
+        {"health", "isAlive"},    {"health", "setMax"},        {"health", "respawn"},
+        {"health", "hold"},       {"weapons", "give"},         {"weapons", "take"},
+        {"weapons", "reload"},    {"weapons", "fire"},         {"weapons", "setAmmo"},
         {"abilities", "grant"},   {"abilities", "setLoadout"}, {"abilities", "cast"},
-        {"abilities", "addMana"}, {"abilities", "apply"},    {"abilities", "remove"},
+        {"abilities", "addMana"}, {"abilities", "apply"},      {"abilities", "remove"},
         {"abilities", "clear"},   {"stock3d", "hold"},
     };
-    static const char* texts[] = {"pistol", "shotgun", "rocket", "sword", "bolt", "guard",
+    static const char* texts[] = {"pistol", "shotgun", "rocket", "sword", "bolt",     "guard",
                                   "chill",  "dash",    "frost",  "daze",  "shielded", ""};
     constexpr std::size_t call_count = sizeof(calls) / sizeof(calls[0]);
     for (const ScriptId p : players) {

@@ -88,7 +88,9 @@ TEST(Health, Refusals) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"damage", {none(), n(1), none()}, "argument 0: expected a player or an entity with Health"},
+        {"damage",
+         {none(), n(1), none()},
+         "argument 0: expected a player or an entity with Health"},
         {"heal", {e(rock), n(1)}, fmt::format("entity {} is not a player and has no Health", rock)},
         {"setMax", {e(9999), n(1)}, "entity 9999 is not a player and has no Health"},
         {"respawn", {none()}, "argument 0: expected a player entity"},
@@ -123,7 +125,13 @@ TEST(Health, DamagePath) {
         {"protected", 100, 30, {{"protected", std::nullopt}}, false, false, 100, {}},
         {"spectator", 100, 30, {}, true, false, 100, {}},
         {"dead target", 0, 30, {}, false, true, 0, {}},
-        {"pool drained", 100, 30, {{"shielded", 20}}, false, false, 90,
+        {"pool drained",
+         100,
+         30,
+         {{"shielded", 20}},
+         false,
+         false,
+         90,
          {"Expired", "Absorbed", "Damaged"}},
         {"pool holds", 100, 30, {{"shielded", 50}}, false, false, 100, {"Absorbed"}},
         {"doubled weakness", 100, 30, {{"weak", std::nullopt}}, false, false, 40, {"Damaged"}},
@@ -172,8 +180,8 @@ TEST(Health, HealAndSetMax) {
         bool healed;
     };
     const std::vector<Case> cases = {
-        {"heal", 50, 30, 80, 100, true},    {"heal", 90, 30, 100, 100, true},
-        {"heal", 100, 30, 100, 100, false}, {"heal", 50, 0, 50, 100, false},
+        {"heal", 50, 30, 80, 100, true},     {"heal", 90, 30, 100, 100, true},
+        {"heal", 100, 30, 100, 100, false},  {"heal", 50, 0, 50, 100, false},
         {"setMax", 50, 200, 50, 200, false}, {"setMax", 50, 20, 20, 20, false},
         {"setMax", 50, 0, 1, 1, false},
     };
@@ -287,20 +295,27 @@ TEST(Statuses, StackRules) {
     // World time stays 0: every end is the seconds asked.
     const std::vector<Case> cases = {
         {"add to the cap",
-         {{"stack3", 5, 1, true, 1, 5}, {"stack3", 5, 1, true, 2, 5}, {"stack3", 5, 1, true, 3, 5},
-          {"stack3", 5, 1, false, 3, 5}, {"stack3", 8, 1, true, 3, 8}}},
+         {{"stack3", 5, 1, true, 1, 5},
+          {"stack3", 5, 1, true, 2, 5},
+          {"stack3", 5, 1, true, 3, 5},
+          {"stack3", 5, 1, false, 3, 5},
+          {"stack3", 8, 1, true, 3, 8}}},
         {"refresh shortens", {{"fresh", 10, 1, true, 1, 10}, {"fresh", 4, 1, true, 1, 4}}},
         {"ignore while active", {{"once", 10, 1, true, 1, 10}, {"once", 20, 1, false, 1, 10}}},
         {"strongest",
-         {{"top", 5, 2, true, 2, 5}, {"top", 50, 1, false, 2, 5}, {"top", 8, 2, true, 2, 8},
-          {"top", 3, 3, true, 3, 3}, {"top", 9, 5, true, 3, 9}, {"top", 1, 3, false, 3, 9}}},
+         {{"top", 5, 2, true, 2, 5},
+          {"top", 50, 1, false, 2, 5},
+          {"top", 8, 2, true, 2, 8},
+          {"top", 3, 3, true, 3, 3},
+          {"top", 9, 5, true, 3, 9},
+          {"top", 1, 3, false, 3, 9}}},
     };
     for (const Case& c : cases) {
         EconomyWorld w(with_abilities(status_rows));
         const ScriptId guard = npc(w);
         for (const Step& s : c.steps) {
-            EXPECT_EQ(apply_status(w.world, guard, {s.status, s.seconds, std::nullopt, std::nullopt,
-                                                     s.stacks}),
+            EXPECT_EQ(apply_status(w.world, guard,
+                                   {s.status, s.seconds, std::nullopt, std::nullopt, s.stacks}),
                       s.changed)
                 << c.name;
             const auto entries = read_statuses(w.world, guard);
@@ -384,7 +399,8 @@ TEST(Statuses, RemovalExpiryAndEvents) {
     ASSERT_TRUE(apply_status(w.world, guard, {"frail", 0.5, std::nullopt, std::nullopt, 1}));
     auto applied = w.events("abilities");
     ASSERT_EQ(applied.size(), 2u);
-    EXPECT_EQ(applied[0].payload, (ValueList{e(guard), Value::string("stack3"), Value::integer(2)}));
+    EXPECT_EQ(applied[0].payload,
+              (ValueList{e(guard), Value::string("stack3"), Value::integer(2)}));
     EXPECT_EQ(read_statuses(w.world, guard)[0].source, std::optional<ScriptId>(7));
     w.world.events.clear();
     // The abilities block's own step expires statuses: health's check leaves them.

@@ -1,8 +1,9 @@
 // Held items: the model a figure shows (pin, weapon model, item models) stamped into `Holding`,
 // equip, attack and reload motions with their times, and the `hold` call.
+#include "morva/morva-blocks/blocks/stock3d/live/held_items.h"
+
 #include <gtest/gtest.h>
 
-#include "morva/morva-blocks/blocks/stock3d/live/held_items.h"
 #include "morva/morva-blocks/blocks/weapons/live/firing.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
@@ -39,7 +40,8 @@ TEST(HeldItems, PinOutranksTheWeaponAndEquipRestarts) {
     EXPECT_EQ(held->act, 1);
     EXPECT_EQ(held->at, 1);
     EXPECT_EQ(held->n, 0u);
-    EXPECT_FALSE(bool_result(w.call("stock3d", "hold", {Value::entity(std::nullopt), Value::string("x")})));
+    EXPECT_FALSE(
+        bool_result(w.call("stock3d", "hold", {Value::entity(std::nullopt), Value::string("x")})));
 }
 
 TEST(HeldItems, ShotsAttackAndReloadsShow) {

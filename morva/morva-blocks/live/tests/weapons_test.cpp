@@ -50,7 +50,8 @@ void aim_at(world::World& world, ScriptId player, schema::Vec3 at, bool primary 
 }
 
 TEST(Weapons, ArmingAndAmmunitionCalls) {
-    EconomyWorld w(weapons_blocks("weapons = [\"pistol\", \"sword\"]\nkinds = [\"hitscan\", \"melee\"]"));
+    EconomyWorld w(
+        weapons_blocks("weapons = [\"pistol\", \"sword\"]\nkinds = [\"hitscan\", \"melee\"]"));
     const ScriptId ann = w.join();
     const ScriptId rock = w.part({0, 3, 0}, {1, 1, 1});
     const Value p = e(ann);
@@ -88,8 +89,8 @@ TEST(Weapons, FireIntervalAndMagazine) {
         auto joined = world::join_player_entity(a.world, "ann");
         const ScriptId ann = joined->second;
         world::run_block_systems(a.world, 0);
-        ASSERT_TRUE(bool_result(world::call_block_function(a.world, "weapons", "give",
-                                                           std::vector{e(ann), Value::string("pistol")})));
+        ASSERT_TRUE(bool_result(world::call_block_function(
+            a.world, "weapons", "give", std::vector{e(ann), Value::string("pistol")})));
         a.world.tick = 100;
         EXPECT_TRUE(fire_weapon(a.world, ann)) << c.rate;
         a.world.tick = 100 + c.interval - 1;
@@ -255,13 +256,14 @@ TEST(Weapons, MeleeSweepOfElevenTicks) {
 }
 
 TEST(Weapons, RocketSplashAndShelter) {
-    EconomyWorld w(weapons_blocks("weapons = [\"rocket\"]\nkinds = [\"projectile\"]\ndamage = [40]\n"
-                                  "radius = [4]\nspeed = [40]"));
+    EconomyWorld w(
+        weapons_blocks("weapons = [\"rocket\"]\nkinds = [\"projectile\"]\ndamage = [40]\n"
+                       "radius = [4]\nspeed = [40]"));
     w.ground();
     const ScriptId ann = w.join({0, 0.91f, 0}, "ann");
-    const ScriptId bob = w.join({1.4f, 0.91f, -8}, "bob");   // 1 m from the wall's face
+    const ScriptId bob = w.join({1.4f, 0.91f, -8}, "bob");    // 1 m from the wall's face
     const ScriptId cid = w.join({-2.4f, 0.91f, -12}, "cid");  // behind the wall
-    w.part({0, 2, -9}, {4, 4, 1});                              // face at z = -8.5
+    w.part({0, 2, -9}, {4, 4, 1});                            // face at z = -8.5
     WeaponDef rocket = *weapon_by_name(w.world, "rocket");
     spawn_projectile(w.world, ann, rocket, {0, 1.5f, -2}, {0, 0, -1});
     w.world.events.clear();
@@ -286,7 +288,8 @@ TEST(Weapons, RocketSplashAndShelter) {
 }
 
 TEST(Weapons, RocketRunsOutOfRange) {
-    EconomyWorld w(weapons_blocks("weapons = [\"rocket\"]\nkinds = [\"projectile\"]\nrange = [150]"));
+    EconomyWorld w(
+        weapons_blocks("weapons = [\"rocket\"]\nkinds = [\"projectile\"]\nrange = [150]"));
     const ScriptId ann = w.join({0, 0.91f, 0}, "ann");
     spawn_projectile(w.world, ann, *weapon_by_name(w.world, "rocket"), {0, 50, 0}, {1, 0, 0});
     int moves = 0;
@@ -306,8 +309,8 @@ TEST(Weapons, RewindWindow) {
     };
     // The shot is taken at tick 100: the present is 101.
     const std::vector<Case> cases = {
-        {20, 0, 101},  {20, 97, 97},  {20, 90, 97},   {30, 95, 95},   {30, 94, 95},
-        {60, 89, 89},  {60, 80, 89},  {60, 150, 101}, {30, 101, 101},
+        {20, 0, 101}, {20, 97, 97}, {20, 90, 97},   {30, 95, 95},   {30, 94, 95},
+        {60, 89, 89}, {60, 80, 89}, {60, 150, 101}, {30, 101, 101},
     };
     for (const Case& c : cases) {
         ArmedWorld a("", c.hz);

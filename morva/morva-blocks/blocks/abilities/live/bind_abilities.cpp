@@ -3,10 +3,10 @@
 // system (mana and charges, then the effects step), one game action per ability, and statuses
 // cleared on death.
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/abilities/ability_actions.h"
@@ -50,7 +50,8 @@ std::expected<ScriptId, std::string> health_entity_arg(const world::World& world
                                                        std::span<const Value> args) {
     const auto id = entity_of(item_at(args, 0));
     if (!id) return std::unexpected(std::string("argument 0: expected an entity with Health"));
-    if (!read_health(world, *id)) return std::unexpected(fmt::format("entity {} has no Health", *id));
+    if (!read_health(world, *id))
+        return std::unexpected(fmt::format("entity {} has no Health", *id));
     return *id;
 }
 
@@ -133,8 +134,9 @@ BlockCallResult apply(world::World& world, std::span<const Value> args) {
     }
     double seconds = float_of(item_at(args, 2), 0);
     if (std::isnan(seconds)) seconds = 0;
-    return Value::boolean(apply_status(
-        world, *entity, ApplyRequest{status, seconds, entity_of(item_at(args, 3)), std::nullopt, 1}));
+    return Value::boolean(
+        apply_status(world, *entity,
+                     ApplyRequest{status, seconds, entity_of(item_at(args, 3)), std::nullopt, 1}));
 }
 
 BlockCallResult remove(world::World& world, std::span<const Value> args) {
@@ -146,7 +148,8 @@ BlockCallResult remove(world::World& world, std::span<const Value> args) {
 BlockCallResult has(world::World& world, std::span<const Value> args) {
     const auto entity = health_entity_arg(world, args);
     if (!entity) return std::unexpected(entity.error());
-    return Value::integer(std::min<std::int64_t>(status_stacks(world, *entity, arg_text(args, 1)), 99));
+    return Value::integer(
+        std::min<std::int64_t>(status_stacks(world, *entity, arg_text(args, 1)), 99));
 }
 
 BlockCallResult clear(world::World& world, std::span<const Value> args) {
@@ -161,8 +164,8 @@ void act(world::World& world) {
     const AbilitiesSettings settings = settings_of(world);
     for (ScriptId player : world::joined_player_ids(world)) {
         if (abilities_of(world, player)) continue;
-        store_abilities(world, player, AbilityState{merge_loadout(world, {}, settings.loadout),
-                                                    settings.mana});
+        store_abilities(world, player,
+                        AbilityState{merge_loadout(world, {}, settings.loadout), settings.mana});
     }
     if (!settings.auto_cast) return;
     std::vector<std::string> ids;

@@ -80,17 +80,26 @@ ValueList status_row(std::span<const FieldDef> fields, const std::string& status
     ValueList row;
     for (const FieldDef& f : fields) {
         const std::string& n = f.name;
-        if (n == "keys") row.push_back(Value::string(std::string(status_prefix) + status));
-        else if (n == "speeds") row.push_back(Value::number(speed));
-        else if (n == "untils") row.push_back(Value::integer(until));
-        else if (n == "freezes") row.push_back(Value::boolean(stun));
-        else if (n == "stacks") row.push_back(Value::enumeration(0));
-        else if (n == "jumps" || n == "gravities" || n == "frictions") row.push_back(Value::number(1));
-        else if (n == "bounces") row.push_back(Value::number(0));
-        else if (n == "places") row.push_back(Value::boolean(false));
+        if (n == "keys")
+            row.push_back(Value::string(std::string(status_prefix) + status));
+        else if (n == "speeds")
+            row.push_back(Value::number(speed));
+        else if (n == "untils")
+            row.push_back(Value::integer(until));
+        else if (n == "freezes")
+            row.push_back(Value::boolean(stun));
+        else if (n == "stacks")
+            row.push_back(Value::enumeration(0));
+        else if (n == "jumps" || n == "gravities" || n == "frictions")
+            row.push_back(Value::number(1));
+        else if (n == "bounces")
+            row.push_back(Value::number(0));
+        else if (n == "places")
+            row.push_back(Value::boolean(false));
         else if (n == "tos" || n == "flows" || n == "forces" || n == "blinks")
             row.push_back(Value::vec3(0, 0, 0));
-        else row.push_back(Value::integer(0));
+        else
+            row.push_back(Value::integer(0));
     }
     return row;
 }
@@ -128,7 +137,8 @@ void player_movement(world::World& world, ScriptId player, world::KindIndex kind
                                    static_cast<std::uint32_t>(until), def->stun));
     }
     const auto held = world::get_component(world, player, kind);
-    const std::vector<ValueList> current = held ? rows_from_columns(*held) : std::vector<ValueList>{};
+    const std::vector<ValueList> current =
+        held ? rows_from_columns(*held) : std::vector<ValueList>{};
     std::vector<ValueList> next;
     for (const ValueList& row : current) {
         if (!has_status_key(row, keys_at)) next.push_back(row);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/abilities/ability_casts.h"
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
+#include "morva/morva-blocks/blocks/abilities/ability_casts.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"
@@ -87,7 +87,8 @@ void store_abilities(world::World& world, ScriptId player, const AbilityState& s
     }
     const double mana = std::isfinite(state.mana) ? std::clamp(state.mana, 0.0, 10000.0) : 0.0;
     (void)world::apply_world_op(
-        world, world::op::SetComponent{player, *kind,
+        world, world::op::SetComponent{player,
+                                       *kind,
                                        {Value::list(std::move(ids)), Value::list(std::move(ready)),
                                         Value::list(std::move(charges)), Value::number(mana)}});
 }
@@ -95,7 +96,8 @@ void store_abilities(world::World& world, ScriptId player, const AbilityState& s
 std::optional<AbilityEntry> fresh_ability_entry(const world::World& world, std::string_view id) {
     const auto row = ability_row_by_id(world, id);
     if (!row) return std::nullopt;
-    return AbilityEntry{row->id, 0, static_cast<std::uint32_t>(std::clamp<std::int64_t>(row->charges, 0, 9))};
+    return AbilityEntry{row->id, 0,
+                        static_cast<std::uint32_t>(std::clamp<std::int64_t>(row->charges, 0, 9))};
 }
 
 std::vector<AbilityEntry> merge_loadout(const world::World& world,
@@ -125,12 +127,18 @@ CasterFacts server_caster_facts(const world::World& world, ScriptId player) {
 std::optional<std::string> cast_refusal(const world::World& world, ScriptId player,
                                         const AbilityState& state, const AbilityRow& row) {
     switch (ability_castability(server_caster_facts(world, player), state, row)) {
-        case AbilityCastability::not_usable: return "locked";
-        case AbilityCastability::not_alive: return "dead";
-        case AbilityCastability::stunned: return "stunned";
-        case AbilityCastability::no_charge: return "cooldown";
-        case AbilityCastability::no_mana: return "mana";
-        case AbilityCastability::ready: return std::nullopt;
+        case AbilityCastability::not_usable:
+            return "locked";
+        case AbilityCastability::not_alive:
+            return "dead";
+        case AbilityCastability::stunned:
+            return "stunned";
+        case AbilityCastability::no_charge:
+            return "cooldown";
+        case AbilityCastability::no_mana:
+            return "mana";
+        case AbilityCastability::ready:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -144,9 +152,9 @@ bool cast_ability(world::World& world, ScriptId player, std::string_view id) {
         if (const auto own = ability_row_by_id(world, entry.id)) recharge(entry, *own, now);
     }
     if (const auto reason = cast_refusal(world, player, *state, *row)) {
-        world::emit_block_event(world, "abilities", "Refused",
-                                {Value::entity(player), Value::string(row->id),
-                                 Value::string(*reason)});
+        world::emit_block_event(
+            world, "abilities", "Refused",
+            {Value::entity(player), Value::string(row->id), Value::string(*reason)});
         return false;
     }
     const auto entry = std::find_if(state->entries.begin(), state->entries.end(),
@@ -186,14 +194,17 @@ bool cast_ability(world::World& world, ScriptId player, std::string_view id) {
             }
             break;
         }
-        case AbilityKind::area: area_cast(world, player, *row); break;
+        case AbilityKind::area:
+            area_cast(world, player, *row);
+            break;
         case AbilityKind::shield:
             (void)apply_status(world, player, request("shielded", row->duration, player, power));
             break;
         case AbilityKind::buff:
             (void)apply_status(world, player, request(row->effect, row->duration, player));
             break;
-        default: break;
+        default:
+            break;
     }
     world::emit_block_event(world, "abilities", "Cast",
                             {Value::entity(player), Value::string(row->id), Value::vec3(origin),
@@ -202,7 +213,8 @@ bool cast_ability(world::World& world, ScriptId player, std::string_view id) {
 }
 
 void regenerate_abilities(world::World& world) {
-    const AbilitiesSettings settings = abilities_settings(world::block_settings(world, "abilities"));
+    const AbilitiesSettings settings =
+        abilities_settings(world::block_settings(world, "abilities"));
     const double now = world::scene::world_time(world);
     const double step = settings.mana_regen / std::max<double>(world.tick_hz, 1);
     for (ScriptId player : world::joined_player_ids(world)) {

@@ -44,17 +44,17 @@ void write_lingering(world::World& world, ScriptId player, const std::vector<Lin
         untils.push_back(Value::integer(e.until));
     }
     (void)world::apply_world_op(
-        world, world::op::SetComponent{player, *kind,
-                                       {Value::list(std::move(sources)),
-                                        Value::list(std::move(speeds)),
-                                        Value::list(std::move(stacks)),
-                                        Value::list(std::move(untils))}});
+        world,
+        world::op::SetComponent{player,
+                                *kind,
+                                {Value::list(std::move(sources)), Value::list(std::move(speeds)),
+                                 Value::list(std::move(stacks)), Value::list(std::move(untils))}});
 }
 
 }  // namespace
 
 std::optional<std::pair<std::string, double>> status_pad_of(const world::World& world,
-                                                             ScriptId part) {
+                                                            ScriptId part) {
     std::optional<ValueList> copy;
     const ValueList* pad = values_of(world, part, "StatusPad", copy);
     if (!pad) return std::nullopt;
@@ -128,8 +128,8 @@ void sync_status_pads(world::World& world) {
         const double speed = as_float32(def->speed);
         const auto held = world::get_component(world, id, *modifier);
         const Value* now_speed = held && speed_at ? item_at(*held, *speed_at) : nullptr;
-        const bool same = now_speed && now_speed->as_float() &&
-                          std::fabs(*now_speed->as_float() - speed) <= 1e-6;
+        const bool same =
+            now_speed && now_speed->as_float() && std::fabs(*now_speed->as_float() - speed) <= 1e-6;
         if (!same && speed_at) {
             if (!held) {
                 ValueList defaults;
@@ -172,8 +172,8 @@ void pad_step(world::World& world) {
             if (!alive) continue;
             const double w = pad->second;
             const double ends = entry.until != 0 ? static_cast<double>(entry.until) / hz1 : now + w;
-            const std::uint32_t wanted = static_cast<std::uint32_t>(
-                std::min<std::int64_t>(entry.stacks, def->max_stacks));
+            const std::uint32_t wanted =
+                static_cast<std::uint32_t>(std::min<std::int64_t>(entry.stacks, def->max_stacks));
             auto active = std::find_if(statuses.begin(), statuses.end(), [&](const StatusEntry& s) {
                 return s.name == pad->first && s.ends_at > now;
             });

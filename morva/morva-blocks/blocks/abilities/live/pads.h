@@ -23,7 +23,7 @@ struct Carried {
 /// A pad's (status, seconds): the status text (empty when not text), seconds (5 when no
 /// number); none without `StatusPad`.
 std::optional<std::pair<std::string, double>> status_pad_of(const world::World& world,
-                                                             ScriptId part);
+                                                            ScriptId part);
 
 /// One entry of a player's `Lingering`.
 struct LingerEntry {

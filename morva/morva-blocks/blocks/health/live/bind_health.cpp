@@ -4,10 +4,10 @@
 // (without the abilities block), brings dead players back when their time has come and kills
 // what falls below `fall_y`.
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
@@ -35,7 +35,9 @@ constexpr double amount_cap = 10000;
 std::expected<ScriptId, std::string> health_target_arg(const world::World& world,
                                                        std::span<const Value> args) {
     const auto id = entity_of(item_at(args, 0));
-    if (!id) return std::unexpected(std::string("argument 0: expected a player or an entity with Health"));
+    if (!id)
+        return std::unexpected(
+            std::string("argument 0: expected a player or an entity with Health"));
     if (!world::is_player(world, *id).first && !read_health(world, *id)) {
         return std::unexpected(fmt::format("entity {} is not a player and has no Health", *id));
     }
@@ -67,7 +69,8 @@ BlockCallResult damage(world::World& world, std::span<const Value> args) {
     for (StatusEntry& entry : entries) {
         if (!(remaining > 0)) break;
         if (!(entry.ends_at > now) || !(entry.shield > 0)) continue;
-        const double take = std::isnan(remaining) ? entry.shield : std::min(entry.shield, remaining);
+        const double take =
+            std::isnan(remaining) ? entry.shield : std::min(entry.shield, remaining);
         entry.shield -= take;
         if (entry.shield <= 0) drained.push_back(entry.name);
         remaining -= take;
@@ -152,7 +155,8 @@ BlockCallResult is_held_call(world::World& world, std::span<const Value> args) {
 void assign_joined(world::World& world) {
     const auto kind = world::component_by_name(world.registry, "Health");
     if (!kind) return;
-    const double max = float_of(item_at(world::block_settings(world, "health"), max_setting_at), 100);
+    const double max =
+        float_of(item_at(world::block_settings(world, "health"), max_setting_at), 100);
     for (ScriptId player : world::joined_player_ids(world)) {
         if (world::has_component(world, player, *kind)) continue;
         write_health(world, player, max, max, 0);

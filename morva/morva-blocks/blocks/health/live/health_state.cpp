@@ -39,8 +39,7 @@ double health_respawn_time(const world::World& world, ScriptId id) {
     return values ? float_of(item_at(*values, respawn_at_at), 0) : 0;
 }
 
-void write_health(world::World& world, ScriptId id, double current, double max,
-                  double respawn_at) {
+void write_health(world::World& world, ScriptId id, double current, double max, double respawn_at) {
     const auto kind = world::component_by_name(world.registry, "Health");
     if (!kind) return;
     const double top = std::isfinite(max) ? std::clamp(max, 0.0, 10000.0) : 100.0;

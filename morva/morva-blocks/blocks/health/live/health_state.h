@@ -34,8 +34,7 @@ std::optional<HealthPool> read_health(const world::World& world, ScriptId id);
 double health_respawn_time(const world::World& world, ScriptId id);
 
 /// Writes the whole `Health` with `current` clamped to 0..`max`; a refused write is dropped.
-void write_health(world::World& world, ScriptId id, double current, double max,
-                  double respawn_at);
+void write_health(world::World& world, ScriptId id, double current, double max, double respawn_at);
 
 /// Whether the entity's respawn wait is over: true without the kind or the component, with no
 /// pending time (0 or less) or once the world time has reached it.

@@ -202,8 +202,7 @@ bool remove_status(world::World& world, ScriptId entity, std::string_view id) {
     if (std::erase_if(entries, [&](const StatusEntry& e) { return e.name == id; }) == 0)
         return false;
     write_statuses(world, entity, entries);
-    emit_abilities_event(world, "Expired",
-                         {Value::entity(entity), Value::string(std::string(id))});
+    emit_abilities_event(world, "Expired", {Value::entity(entity), Value::string(std::string(id))});
     return true;
 }
 

@@ -36,12 +36,13 @@ void write_holding(world::World& world, ScriptId figure, const Holding& h) {
     const auto kind = world::component_by_name(world.registry, "Holding");
     if (!kind) return;
     (void)world::apply_world_op(
-        world, world::op::SetComponent{
-                   figure, *kind,
-                   {Value::string(cut(h.model, 64)), Value::enumeration(h.act),
-                    Value::number(std::clamp(h.at, 0.0, 1000000000.0)),
-                    Value::number(std::clamp(static_cast<double>(h.span), 0.0, 60.0)),
-                    Value::integer(h.n), Value::boolean(h.aim)}});
+        world,
+        world::op::SetComponent{figure,
+                                *kind,
+                                {Value::string(cut(h.model, 64)), Value::enumeration(h.act),
+                                 Value::number(std::clamp(h.at, 0.0, 1000000000.0)),
+                                 Value::number(std::clamp(static_cast<double>(h.span), 0.0, 60.0)),
+                                 Value::integer(h.n), Value::boolean(h.aim)}});
 }
 
 // The `Holding` as stored, in its read form; none without the kind or the component.
@@ -67,7 +68,8 @@ std::string weapon_model(const world::World& world, std::string_view weapon) {
     if (!names || !names->as_list() || !models || !models->as_list()) return {};
     const ValueList& list = *names->as_list();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (text_of(&list[i]) == weapon) return std::string(text_of(item_at(*models->as_list(), i)));
+        if (text_of(&list[i]) == weapon)
+            return std::string(text_of(item_at(*models->as_list(), i)));
     }
     return {};
 }

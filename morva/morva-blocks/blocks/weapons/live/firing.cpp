@@ -42,10 +42,12 @@ void write_shot(world::World& world, ScriptId entity, std::int64_t seq, Vec3 ori
     const auto shot = world::component_by_name(world.registry, "Shot");
     if (!shot) return;
     (void)world::apply_world_op(
-        world, world::op::SetComponent{entity, *shot,
-                                       {Value::integer(std::clamp<std::int64_t>(seq, 0, 4294967295)),
-                                        Value::vec3(origin), Value::vec3(dir), Value::vec3(hit),
-                                        Value::enumeration(kind)}});
+        world,
+        world::op::SetComponent{
+            entity,
+            *shot,
+            {Value::integer(std::clamp<std::int64_t>(seq, 0, 4294967295)), Value::vec3(origin),
+             Value::vec3(dir), Value::vec3(hit), Value::enumeration(kind)}});
 }
 
 bool stunned(const world::World& world, ScriptId entity) {
@@ -103,8 +105,8 @@ void swing_step(world::World& world, ScriptId entity, const WeaponDef& def) {
         return std::find(swing.hits.begin(), swing.hits.end(), t.id) != swing.hits.end();
     });
     const float share = 0.5f - (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
-    const Vec3 dir = view_direction(
-        swing.pitch, swing.yaw + share * static_cast<float>(def.arc) * degrees);
+    const Vec3 dir =
+        view_direction(swing.pitch, swing.yaw + share * static_cast<float>(def.arc) * degrees);
     const float range = static_cast<float>(def.range);
     const auto [part, wall] = wall_hit(world, entity, origin, dir, range);
     const auto hit = nearest_hitbox(origin, dir, wall, targets, 0.3f);
@@ -116,9 +118,9 @@ void swing_step(world::World& world, ScriptId entity, const WeaponDef& def) {
     } else {
         swing.hits.push_back(hit->target);
         const double damage = def.damage * (hit->headshot ? def.headshot : 1.0);
-        const HitRecord record = apply_weapon_hit(world, entity, hit->target, def.name, damage,
-                                                  hit->headshot,
-                                                  point_along(origin, dir, hit->distance));
+        const HitRecord record =
+            apply_weapon_hit(world, entity, hit->target, def.name, damage, hit->headshot,
+                             point_along(origin, dir, hit->distance));
         if (record.outcome != HitOutcome::not_applied) write_hit_confirm(world, entity, record);
     }
     // The hit may have changed the entity's timing (a script, a death): keep what it holds.
@@ -218,7 +220,8 @@ bool fire_weapon(world::World& world, ScriptId entity) {
     if (armed->reloading) return false;
     if (timing.last_shot && now - *timing.last_shot < interval) return false;
     if (def->ammo != 0 && armed->ammo <= 0) return false;
-    if (world::phase_of(world, entity) || dead_state(world, entity) || stunned(world, entity)) {
+    if (world::in_owned_place(world, entity) || dead_state(world, entity) ||
+        stunned(world, entity)) {
         return false;
     }
     const std::int64_t ammo = def->ammo != 0 ? armed->ammo - 1 : 0;
@@ -261,8 +264,9 @@ bool fire_weapon(world::World& world, ScriptId entity) {
         if (def->kind == WeaponKind::projectile) {
             const std::int64_t pellets = std::max<std::int64_t>(def->pellets, 1);
             for (std::int64_t i = 0; i < pellets; ++i) {
-                spawn_projectile(world, entity, *def, aim->origin,
-                                 pellet_direction(dir, spread, seed, static_cast<std::uint32_t>(i)));
+                spawn_projectile(
+                    world, entity, *def, aim->origin,
+                    pellet_direction(dir, spread, seed, static_cast<std::uint32_t>(i)));
             }
             write_shot(world, entity, seq, aim->origin, dir, point_along(aim->origin, dir, range),
                        projectile_kind);

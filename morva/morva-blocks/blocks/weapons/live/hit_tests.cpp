@@ -119,7 +119,8 @@ std::optional<std::pair<float, bool>> hitbox_hit(Vec3 origin, Vec3 direction, fl
     const float x = sample.position[0], y = sample.position[1], z = sample.position[2];
     const float s = sample.size, h = margin;
     const float half = 0.4f * s + h;
-    const Box body{{x - half, y - 0.9f - h, z - half}, {x + half, y - 0.9f + 1.4f * s + h, z + half}};
+    const Box body{{x - half, y - 0.9f - h, z - half},
+                   {x + half, y - 0.9f + 1.4f * s + h, z + half}};
     const float head_half = 0.25f * s + h;
     const float head_y = y - 0.9f + 1.65f * s;
     const Box head{{x - head_half, head_y - head_half, z - head_half},
@@ -257,7 +258,8 @@ void write_hit_confirm(world::World& world, ScriptId shooter, const HitRecord& h
     const std::int64_t seq = first_int_field(world, shooter, "HitConfirm") + 1;
     (void)world::apply_world_op(
         world, world::op::SetComponent{
-                   shooter, *kind,
+                   shooter,
+                   *kind,
                    {Value::integer(std::clamp<std::int64_t>(seq, 0, 4294967295)),
                     Value::entity(hit.target), Value::number(std::clamp(hit.damage, 0.0, 10000.0)),
                     Value::boolean(hit.headshot), Value::boolean(hit.outcome == HitOutcome::kill),

@@ -103,7 +103,8 @@ void step_one(world::World& world, ScriptId id, world::KindIndex kind) {
         point = point_along(*position, direction, hit->distance);
         direct = hit->target;
         const double damage = def->damage * (hit->headshot ? def->headshot : 1.0);
-        sum.add(apply_weapon_hit(world, owner, hit->target, def->name, damage, hit->headshot, point));
+        sum.add(
+            apply_weapon_hit(world, owner, hit->target, def->name, damage, hit->headshot, point));
     } else {
         point = point_along(*position, direction, part_distance);
         emit_hit_part(world, owner, *part, def->name, point);

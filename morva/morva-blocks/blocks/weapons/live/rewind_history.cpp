@@ -22,11 +22,10 @@ void rewind_step(world::World& world) {
                                   history.samples.end() - (rewind_samples - 1));
         }
         const bool alive = target_alive(world, id);
-        history.samples.push_back(
-            RewindSample{label,
-                         {position->x, position->y, position->z},
-                         static_cast<std::uint8_t>(alive ? RewindPresence::recorded
-                                                         : RewindPresence::absent)});
+        history.samples.push_back(RewindSample{
+            label,
+            {position->x, position->y, position->z},
+            static_cast<std::uint8_t>(alive ? RewindPresence::recorded : RewindPresence::absent)});
         world.store.insert(*entity, std::move(history));
     }
 }
@@ -37,8 +36,7 @@ std::uint32_t rewind_tick(const world::World& world, ScriptId shooter) {
     if (!input || input->tick == 0) return present;
     const double w = std::clamp(std::round(0.2 * world.tick_hz), 0.0, 4294967295.0);
     const std::uint64_t window = static_cast<std::uint64_t>(w);
-    const std::uint32_t lo =
-        window >= present ? 0u : static_cast<std::uint32_t>(present - window);
+    const std::uint32_t lo = window >= present ? 0u : static_cast<std::uint32_t>(present - window);
     return std::clamp(input->tick, lo, present);
 }
 

@@ -31,10 +31,11 @@ bool set_armed(world::World& world, ScriptId entity, const ArmedState& armed) {
     const auto kind = world::component_by_name(world.registry, "Armed");
     if (!kind) return false;
     const std::int64_t ammo = std::clamp<std::int64_t>(armed.ammo, 0, 999);
-    return world::apply_world_op(world, world::op::SetComponent{entity, *kind,
-                                                                {Value::string(armed.weapon),
-                                                                 Value::integer(ammo),
-                                                                 Value::boolean(armed.reloading)}})
+    return world::apply_world_op(
+               world, world::op::SetComponent{entity,
+                                              *kind,
+                                              {Value::string(armed.weapon), Value::integer(ammo),
+                                               Value::boolean(armed.reloading)}})
         .has_value();
 }
 
