@@ -17,6 +17,7 @@
 #include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
@@ -58,7 +59,6 @@ Arena make_arena() {
     mb::testing::BlockSetup weapons{
         "weapons",
         {{0, Value::list({S("pistol"), S("shotgun"), S("rocket")})},
-         {2, Value::list({N(30), N(30), N(30)})},
          {3, Value::list({Value::integer(0), Value::integer(0), Value::integer(0)})},
          {9, Value::list({Value::enumeration(0), Value::enumeration(0), Value::enumeration(2)})},
          {10, Value::list({Value::integer(1), Value::integer(8), Value::integer(1)})},

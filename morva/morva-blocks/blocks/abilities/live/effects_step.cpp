@@ -224,9 +224,10 @@ void ability_effects_step(world::World& world) {
         const auto id = world::id_of_entity(world, e);
         if (id && seen.insert(*id).second) list.push_back(*id);
     });
+    const std::vector<ScriptId> joined = world::joined_player_ids(world);
     for (ScriptId id : list) {
         if (!world::entity_exists(world, id)) continue;
-        if (world::is_player(world, id).first) {
+        if (std::binary_search(joined.begin(), joined.end(), id)) {
             if (moves) player_movement(world, id, *moves, now);
         } else {
             scaled_speed(world, id);

@@ -168,8 +168,9 @@ std::vector<ScriptId> checked_entities(const world::World& world) {
     std::vector<ScriptId> ids = world::joined_player_ids(world);
     const auto kind = world::component_by_name(world.registry, "Health");
     if (!kind) return ids;
+    const std::size_t players = ids.size();
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
-        if (!world::is_player(world, id).first) ids.push_back(id);
+        if (!std::binary_search(ids.begin(), ids.begin() + players, id)) ids.push_back(id);
     }
     return ids;
 }

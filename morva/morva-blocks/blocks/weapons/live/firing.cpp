@@ -169,8 +169,9 @@ bool may_fire_by_hand(const world::World& world, ScriptId entity) {
 // Subjects of the system: joined players, then armed characters, ascending each.
 std::vector<ScriptId> subjects(const world::World& world) {
     std::vector<ScriptId> ids = world::joined_player_ids(world);
+    const std::size_t players = ids.size();
     for (ScriptId id : named_component_holders(world, "Armed")) {
-        if (world::is_player(world, id).first) continue;
+        if (std::binary_search(ids.begin(), ids.begin() + players, id)) continue;
         const auto e = world::entity_by_id(world, id);
         if (e && world.store.has<world::PlayerBody>(*e)) ids.push_back(id);
     }
@@ -286,9 +287,11 @@ void weapons_step(world::World& world) {
     if (!world::component_by_name(world.registry, "Armed")) return;
     const bool as_items = weapons_flag(world, as_items_at, false);
     const bool auto_reload = weapons_flag(world, auto_reload_at, true);
+    const std::vector<ScriptId> joined = world::joined_player_ids(world);
     for (ScriptId id : subjects(world)) {
         if (!world::entity_exists(world, id)) continue;
-        subject_turn(world, id, world::is_player(world, id).first, as_items, auto_reload);
+        const bool player = std::binary_search(joined.begin(), joined.end(), id);
+        subject_turn(world, id, player, as_items, auto_reload);
     }
 }
 

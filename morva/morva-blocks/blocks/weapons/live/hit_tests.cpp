@@ -58,10 +58,10 @@ float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 }  // namespace
 
-std::optional<std::string> team_text(world::World& world, ScriptId entity) {
-    if (!world::is_player(world, entity).first) return std::nullopt;
-    const auto of = world::find_bound_function(world, "teams", "of");
-    if (!of) return std::nullopt;
+std::optional<std::string> team_text(world::World& world, ScriptId entity,
+                                     std::optional<world::BlockFunctionHandle> of) {
+    if (!of) of = world::find_bound_function(world, "teams", "of");
+    if (!of || !world::is_player(world, entity).first) return std::nullopt;
     const Value args[] = {Value::entity(entity)};
     const auto answer = world::call_block_function(world, *of, args);
     if (!answer || !*answer || !(*answer)->as_str()) return std::nullopt;
@@ -83,9 +83,10 @@ std::vector<ScriptId> rewind_candidates(const world::World& world) {
     }
     const auto health = world::component_by_name(world.registry, "Health");
     if (!health) return ids;
+    const std::vector<ScriptId> joined = world::joined_player_ids(world);
     std::vector<ScriptId> characters;
     for (ScriptId id : world::query_ids(world, std::span(&*health, 1))) {
-        if (world::is_player(world, id).first) continue;
+        if (std::binary_search(joined.begin(), joined.end(), id)) continue;
         const auto e = world::entity_by_id(world, id);
         if (e && world.store.has<world::PlayerBody>(*e)) characters.push_back(id);
     }
@@ -97,11 +98,12 @@ std::vector<ScriptId> rewind_candidates(const world::World& world) {
 std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter) {
     std::vector<ScriptId> ids = rewind_candidates(world);
     std::erase(ids, shooter);
-    if (!weapons_flag(world, friendly_fire_at, false)) {
-        const auto mine = team_text(world, shooter);
+    const auto of = world::find_bound_function(world, "teams", "of");
+    if (of && !weapons_flag(world, friendly_fire_at, false)) {
+        const auto mine = team_text(world, shooter, of);
         if (mine && !mine->empty()) {
             std::erase_if(ids, [&](ScriptId id) {
-                const auto theirs = team_text(world, id);
+                const auto theirs = team_text(world, id, of);
                 return theirs && *theirs == *mine;
             });
         }

@@ -13,6 +13,7 @@
 
 #include "morva/morva-blocks/blocks/weapons/rewind.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_def.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks::weapons {
@@ -113,7 +114,8 @@ bool target_alive(const world::World& world, ScriptId entity);
 
 /// A player's team through the teams block's `of`; none for a non-player, without the block or
 /// without an answer.
-std::optional<std::string> team_text(world::World& world, ScriptId entity);
+std::optional<std::string> team_text(world::World& world, ScriptId entity,
+                                     std::optional<world::BlockFunctionHandle> of = std::nullopt);
 
 /// origin + direction × d.
 schema::Vec3 point_along(schema::Vec3 origin, schema::Vec3 direction, float d);
