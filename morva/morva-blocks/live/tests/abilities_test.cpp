@@ -3,12 +3,16 @@
 // death, and the effects step (ticks over time, player movement entries, NPC speed restored).
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
+#include "morva/morva-blocks/blocks/abilities/ability_casts.h"
 #include "morva/morva-blocks/blocks/abilities/live/effects_step.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
 #include "morva/morva-blocks/blocks/abilities/live/pads.h"
+#include "morva/morva-blocks/blocks/abilities/live/status_views.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
 namespace {
@@ -346,6 +350,50 @@ TEST(Abilities, PadsBecomeModifiersAndLingeringStatuses) {
     EXPECT_TRUE(carried_pads_of(w.world, ann).empty());
     EXPECT_EQ(lingering_of(w.world, ann).size(), 1u);
     EXPECT_EQ(lingering_of(w.world, ann)[0].source, std::optional<ScriptId>(odd));
+}
+
+TEST(Abilities, ClientPredictionMatchesTheServersCasts) {
+    EconomyWorld w(blocks("loadout = [\"zap\", \"spam\"]\nmana_regen = 0"));
+    const ScriptId ann = w.join();
+    LocalAbilities local{*abilities_of(w.world, ann), w.world.tick};
+    const auto settings = abilities_settings(world::block_settings(w.world, "abilities"));
+    const auto rows = world::block_table(w.world, "abilities", "abilities");
+    // Presses at these ticks (30 Hz): both charges, a refused one, the first back, spam.
+    const std::vector<std::pair<std::uint32_t, const char*>> presses = {
+        {10, "zap"},   {11, "zap"},   {12, "zap"}, {110, "zap"},
+        {120, "spam"}, {121, "spam"}, {300, "zap"}};
+    for (const auto& [tick, id] : presses) {
+        w.world.tick = tick;
+        const std::vector<std::string> pressed{id};
+        (void)ability_actions(local, settings, rows, CasterFacts{}, pressed, tick, 30);
+        (void)cast_ability(w.world, ann, id);
+        auto server = *abilities_of(w.world, ann);
+        for (AbilityEntry& en : server.entries) {
+            if (const auto row = ability_row_by_id(w.world, en.id)) recharge(en, *row, tick / 30.0);
+        }
+        EXPECT_EQ(local.state, server) << "tick " << tick;
+    }
+}
+
+TEST(Abilities, StatusViewsAndAuras) {
+    EconomyWorld w(blocks() +
+                   "[[abilities]]\nid = \"wall\"\nkind = \"shield\"\ncolor = \"#336699\"\n");
+    const ScriptId ann = w.join();
+    ASSERT_TRUE(apply_status(w.world, ann, {"shielded", 4, std::nullopt, 10.0, 1}));
+    ASSERT_TRUE(apply_status(w.world, ann, {"daze", 2, std::nullopt, std::nullopt, 1}));
+    ASSERT_TRUE(apply_status(w.world, ann, {"fast", 3, std::nullopt, std::nullopt, 2}));
+    const auto views = status_views_at(w.world, ann, 1);
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_EQ(views[0], (StatusView{"shielded", "Shield", "shield", 3, 1, true}));
+    EXPECT_EQ(views[2].stacks, 2u);
+    EXPECT_FALSE(views[1].buff);
+    const auto auras = status_auras_at(w.world, ann, 1);
+    ASSERT_EQ(auras.size(), 2u);  // a bubble and a bind
+    EXPECT_EQ(auras[0].aura, AuraKind::bubble);
+    EXPECT_TRUE(auras[0].has_colour);
+    EXPECT_GT(auras[0].colour[2], auras[0].colour[0]);
+    EXPECT_EQ(auras[1].aura, AuraKind::bind);
+    EXPECT_EQ(status_views_at(w.world, ann, 3.5).size(), 1u);
 }
 
 TEST(Abilities, RowsFromColumns) {

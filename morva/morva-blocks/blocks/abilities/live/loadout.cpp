@@ -97,7 +97,7 @@ std::optional<AbilityEntry> fresh_ability_entry(const world::World& world, std::
     const auto row = ability_row_by_id(world, id);
     if (!row) return std::nullopt;
     return AbilityEntry{row->id, 0,
-                        static_cast<std::uint32_t>(std::clamp<std::int64_t>(row->charges, 0, 9))};
+                        static_cast<std::uint32_t>(std::clamp<std::int64_t>(row->charges, 1, 9))};
 }
 
 std::vector<AbilityEntry> merge_loadout(const world::World& world,
@@ -159,7 +159,7 @@ bool cast_ability(world::World& world, ScriptId player, std::string_view id) {
     }
     const auto entry = std::find_if(state->entries.begin(), state->entries.end(),
                                     [&](const AbilityEntry& e) { return e.id == row->id; });
-    const auto max = static_cast<std::uint32_t>(std::clamp<std::int64_t>(row->charges, 0, 9));
+    const auto max = static_cast<std::uint32_t>(std::clamp<std::int64_t>(row->charges, 1, 9));
     if (entry->charges >= max || entry->ready_at <= 0) entry->ready_at = now + row->cooldown;
     if (entry->charges > 0) entry->charges -= 1;
     if (row->cooldown <= 0) {
