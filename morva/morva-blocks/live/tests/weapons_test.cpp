@@ -13,6 +13,7 @@
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/combat_reads.h"
 #include "morva/morva-world/players/players.h"
 
 namespace morva::blocks {
@@ -226,6 +227,22 @@ TEST(Weapons, HitscanThroughWallsAndKills) {
     EXPECT_EQ(w.values(ann, "HitConfirm")[0], Value::integer(2));
     // A dead target is no target.
     EXPECT_TRUE(shot_targets(w.world, ann).empty());
+
+    // What the client reads of the real shots.
+    const auto shots = recent_shots(w.world);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].shooter, ann);
+    EXPECT_EQ(shots[0].seq, 3);
+    EXPECT_EQ(shots[0].kind, "hitscan");
+    EXPECT_NEAR(shots[0].hit[2], -10 + 0.4f, 0.05f);  // the first pellet stopped at bob's box
+    const auto confirms = hit_confirms(w.world);
+    ASSERT_EQ(confirms.size(), 1u);
+    EXPECT_EQ(confirms[0].target, std::optional<ScriptId>(bob));
+    EXPECT_TRUE(confirms[0].kill);
+    const auto armed = equipped_weapon(w.world, ann);
+    ASSERT_TRUE(armed);
+    EXPECT_EQ(armed->ammo, 9);
+    EXPECT_DOUBLE_EQ(*held_item_view(w.world, ann), 1.0 / 30);
 }
 
 TEST(Weapons, MeleeSweepOfElevenTicks) {
