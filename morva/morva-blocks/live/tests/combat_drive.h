@@ -12,27 +12,55 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/catalog_world.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/fuzz/fuzz_values.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace morva::blocks::testing {
 
-inline const std::string combat_drive_game =
-    "[blocks.health]\nversion = \"1\"\n"
-    "[blocks.weapons]\nversion = \"1\"\n[blocks.weapons.settings]\n"
-    "weapons = [\"pistol\", \"shotgun\", \"rocket\", \"sword\"]\n"
-    "kinds = [\"hitscan\", \"hitscan\", \"projectile\", \"melee\"]\n"
-    "pellets = [1, 8, 1, 1]\nspread = [0, 8, 0, 0]\nbloom = [1, 2, 0, 0]\nradius = [0, 0, 4, 0]\n"
-    "falloff = [20, 10, 0, 0]\nrate = [10, 2, 1, 3]\n"
-    "[blocks.abilities]\nversion = \"1\"\n[blocks.abilities.settings]\n"
-    "loadout = [\"bolt\", \"guard\", \"chill\", \"dash\"]\n"
-    "[[abilities]]\nid = \"bolt\"\nkind = \"projectile\"\nweapon = \"rocket\"\ncooldown = 0\n"
-    "[[abilities]]\nid = \"guard\"\nkind = \"shield\"\ncooldown = 0\n"
-    "[[abilities]]\nid = \"chill\"\nkind = \"area\"\neffect = \"frost\"\ncooldown = 0\n"
-    "[[abilities]]\nid = \"dash\"\nkind = \"dash\"\ncooldown = 0\n"
-    "[[status]]\nid = \"frost\"\nspeed = 0.5\nstack = \"add\"\ndamage_over_time = 3\n"
-    "[[status]]\nid = \"daze\"\nstun = true\n";
+// The combat world of the drive, built straight from the bound declarations.
+inline world::World combat_drive_world() {
+    const auto S = [](const char* t) { return Value::string(t); };
+    const auto N = [](double v) { return Value::number(v); };
+    const auto I = [](std::int64_t v) { return Value::integer(v); };
+    const auto E = [](std::uint16_t v) { return Value::enumeration(v); };
+    BlockSetup weapons{"weapons",
+                       {{0, Value::list({S("pistol"), S("shotgun"), S("rocket"), S("sword")})},
+                        {2, Value::list({N(10), N(2), N(1), N(3)})},
+                        {9, Value::list({E(0), E(0), E(2), E(1)})},
+                        {10, Value::list({I(1), I(8), I(1), I(1)})},
+                        {11, Value::list({N(0), N(8), N(0), N(0)})},
+                        {12, Value::list({N(1), N(2), N(0), N(0)})},
+                        {14, Value::list({N(20), N(10), N(0), N(0)})},
+                        {17, Value::list({N(0), N(0), N(4), N(0)})}},
+                       {}};
+    // Ability rows: id, label, icon, key, kind, cooldown, cost, power, effect, duration,
+    // charges, weapon (the rest read as their defaults).
+    const auto ability = [&](const char* id, std::uint16_t kind, const char* effect,
+                             const char* weapon) {
+        return ValueList{S(id), S(""), S(""),     S(""), E(kind), N(0),
+                         N(0),  N(0),  S(effect), N(5),  I(1),    S(weapon)};
+    };
+    // Status rows: id, label, icon, kind, stack, max_stacks, speed, taken, dealt, over time,
+    // healing, stun.
+    const auto status = [&](const char* id, double speed, double dot, bool stun) {
+        return ValueList{S(id),    S(""), S(""), E(1),   E(1), I(5),
+                         N(speed), N(1),  N(1),  N(dot), N(0), Value::boolean(stun)};
+    };
+    BlockSetup abilities{"abilities",
+                         {{2, Value::list({S("bolt"), S("guard"), S("chill"), S("dash")})}},
+                         {{ability("bolt", 2, "", "rocket"), ability("guard", 4, "", ""),
+                           ability("chill", 3, "frost", ""), ability("dash", 0, "", "")},
+                          {status("frost", 0.5, 3, false), status("daze", 1, 0, true)}}};
+    return catalog_world({{"health", {}, {}}, weapons, abilities, {"stock3d", {}, {}}});
+}
 
 inline bool finite_values(const ValueList& values) {
     for (const Value& v : values) {
@@ -45,12 +73,36 @@ inline bool finite_values(const ValueList& values) {
     return true;
 }
 
-inline bool combat_sound(EconomyWorld& w, const std::vector<ScriptId>& ids) {
+inline ValueList drive_values(const world::World& w, ScriptId id, const char* name) {
+    const auto kind = world::component_by_name(w.registry, name);
+    return kind ? world::get_component(w, id, *kind).value_or(ValueList{}) : ValueList{};
+}
+
+inline ScriptId drive_spawn(world::World& w, std::vector<std::pair<const char*, ValueList>> parts) {
+    world::op::Spawn spawn;
+    for (auto& [name, values] : parts) {
+        spawn.components.emplace_back(*world::component_by_name(w.registry, name),
+                                      std::move(values));
+    }
+    const auto id = world::apply_world_op(w, std::move(spawn));
+    w.spawns_this_tick = 0;
+    return id && *id ? **id : 0;
+}
+
+inline ScriptId drive_join(world::World& w, const char* name, schema::Vec3 at) {
+    const auto joined = world::join_player_entity(w, name);
+    if (!joined) return 0;
+    world::teleport_player(w, joined->second, at);
+    world::run_block_systems(w, 0);
+    return joined->second;
+}
+
+inline bool combat_sound(const world::World& w, const std::vector<ScriptId>& ids) {
     for (ScriptId id : ids) {
         for (const char* name : {"Transform", "Shot", "Health"}) {
-            if (!finite_values(w.values(id, name))) return false;
+            if (!finite_values(drive_values(w, id, name))) return false;
         }
-        const ValueList health = w.values(id, "Health");
+        const ValueList health = drive_values(w, id, "Health");
         if (!health.empty()) {
             const double* current = health[0].as_float();
             const double* max = health.size() > 1 ? health[1].as_float() : nullptr;
@@ -62,39 +114,46 @@ inline bool combat_sound(EconomyWorld& w, const std::vector<ScriptId>& ids) {
 
 inline bool combat_drive(const std::uint8_t* data, std::size_t size) {
     world::fuzzing::Bytes in{data, size};
-    EconomyWorld w(combat_drive_game);
-    w.ground();
-    std::vector<ScriptId> ids{w.join({0, 0.91f, 0}, "ann"), w.join({0, 0.91f, -6}, "bob")};
+    world::World w = combat_drive_world();
+    const auto box = [](float sx, float sy, float sz) {
+        return ValueList{Value::enumeration(0), Value::vec3(sx, sy, sz)};
+    };
+    (void)drive_spawn(w, {{"Transform", {Value::vec3(0, -0.5f, 0)}}, {"Part", box(200, 1, 200)}});
+    std::vector<ScriptId> ids{drive_join(w, "ann", {0, 0.91f, 0}),
+                              drive_join(w, "bob", {0, 0.91f, -6})};
     const std::vector<ScriptId> players = ids;
-    ids.push_back(w.part({3, 1, -3}, {1, 2, 1}));
-    ids.push_back(w.spawn({{"Transform", {Value::vec3(2, 5, -2)}},
-                           {"Health", {Value::number(50), Value::number(100), Value::number(0)}}}));
+    ids.push_back(drive_spawn(w, {{"Transform", {Value::vec3(3, 1, -3)}}, {"Part", box(1, 2, 1)}}));
+    ids.push_back(
+        drive_spawn(w, {{"Transform", {Value::vec3(2, 5, -2)}},
+                        {"Health", {Value::number(50), Value::number(100), Value::number(0)}}}));
     ids.push_back(9999);
     struct Call {
         const char* block;
         const char* function;
+        int params;
     };
     static const Call calls[] = {
-        {"health", "damage"},     {"health", "heal"},          {"health", "kill"},
-        {"health", "isAlive"},    {"health", "setMax"},        {"health", "respawn"},
-        {"health", "hold"},       {"weapons", "give"},         {"weapons", "take"},
-        {"weapons", "reload"},    {"weapons", "fire"},         {"weapons", "setAmmo"},
-        {"abilities", "grant"},   {"abilities", "setLoadout"}, {"abilities", "cast"},
-        {"abilities", "addMana"}, {"abilities", "apply"},      {"abilities", "remove"},
-        {"abilities", "clear"},   {"stock3d", "hold"},
+        {"health", "damage", 3},     {"health", "heal", 2},          {"health", "kill", 2},
+        {"health", "isAlive", 1},    {"health", "setMax", 2},        {"health", "respawn", 1},
+        {"health", "hold", 2},       {"weapons", "give", 2},         {"weapons", "take", 1},
+        {"weapons", "reload", 1},    {"weapons", "fire", 1},         {"weapons", "setAmmo", 2},
+        {"abilities", "grant", 2},   {"abilities", "setLoadout", 2}, {"abilities", "cast", 2},
+        {"abilities", "addMana", 2}, {"abilities", "apply", 4},      {"abilities", "remove", 2},
+        {"abilities", "clear", 1},   {"stock3d", "hold", 2},
     };
     static const char* texts[] = {"pistol", "shotgun", "rocket", "sword", "bolt",     "guard",
                                   "chill",  "dash",    "frost",  "daze",  "shielded", ""};
     constexpr std::size_t call_count = sizeof(calls) / sizeof(calls[0]);
     for (const ScriptId p : players) {
-        (void)w.call("weapons", "give", {Value::entity(p), Value::string(texts[p % 3])});
+        const Value args[] = {Value::entity(p), Value::string(texts[p % 3])};
+        (void)world::call_block_function(w, "weapons", "give", args);
     }
     for (int step = 0; step < 48 && !in.empty(); ++step) {
         const std::uint8_t op = in.next();
         if (op >= 224) {
-            for (int t = op % 4; t >= 0; --t) (void)w.step();
+            for (int t = op % 4; t >= 0; --t) (void)world::step_world(w);
         } else if (op >= 192) {
-            world::PlayerRecord* record = world::player_record_of(w.world, players[op % 2]);
+            world::PlayerRecord* record = world::player_record_of(w, players[op % 2]);
             if (!record) continue;
             std::uint32_t bits = in.next32();
             std::memcpy(&record->input.yaw, &bits, sizeof bits);
@@ -104,19 +163,23 @@ inline bool combat_drive(const std::uint8_t* data, std::size_t size) {
             record->input.primary = in.next() & 1;
             record->input.flag = in.next() & 1;
         } else {
+            const Call& call = calls[op % call_count];
+            // Mostly the declared count, the first an entity, then texts, numbers or anything.
+            const int count = in.next() % 8 == 0 ? in.next() % 5 : call.params;
             ValueList args;
-            for (int n = in.next() % 5; n > 0; --n) {
+            for (int n = 0; n < count; ++n) {
                 const std::uint8_t pick = in.next();
-                if (pick % 3 == 0) {
+                if (n == 0 && pick % 4 != 0) {
                     args.push_back(Value::entity(ids[in.next() % ids.size()]));
                 } else if (pick % 3 == 1) {
                     args.push_back(Value::string(texts[in.next() % 12]));
+                } else if (pick % 3 == 2) {
+                    args.push_back(Value::number(static_cast<double>(in.next()) - 64));
                 } else {
                     args.push_back(world::fuzzing::random_value(in));
                 }
             }
-            const Call& call = calls[op % call_count];
-            (void)w.call(call.block, call.function, args);
+            (void)world::call_block_function(w, call.block, call.function, args);
         }
         if (!combat_sound(w, ids)) return false;
     }
