@@ -125,4 +125,18 @@ void BM_MovementTickWithEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_MovementTickWithEffects)->Args({100, 2000})->Unit(benchmark::kMillisecond);
 
+// A crowd joined onto one place: every player put where the others already stand, then all
+// walking as in the arena. The first ticks are the ones that spike when a full spawn area sends
+// new players onto the spawn point itself.
+void BM_MovementTickStacked(benchmark::State& state) {
+    Arena arena = make_arena(static_cast<int>(state.range(0)), 0);
+    World& w = arena.world;
+    for (ScriptId p : arena.players) teleport_player(w, p, {0.0f, 0.91f, 0.0f});
+    for (auto _ : state) run_tick(arena);
+    state.counters["per_move"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MovementTickStacked)->Arg(30)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace

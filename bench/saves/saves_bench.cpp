@@ -46,7 +46,7 @@ mw::World save_world() {
     auto world =
         mw::new_world({1, 30, 128, false}, std::move(configs), morva::physics::new_physics_world());
     mb::install_block_world(*world);
-    mw::scene::install_stock_library(*world, {});
+    mw::scene::install_stock_library(*world, mw::scene::StockLibrary{});
     return std::move(*world);
 }
 
@@ -150,7 +150,7 @@ id = "wall"
     auto world =
         mw::new_world({1, 30, 64, false}, std::move(resolved->configs), morva::physics::new_physics_world());
     mb::install_block_world(*world);
-    mw::scene::install_stock_library(*world, {});
+    mw::scene::install_stock_library(*world, mw::scene::StockLibrary{});
     const auto transform = *mw::component_by_name(world->registry, "Transform");
     const auto part = *mw::component_by_name(world->registry, "Part");
     const auto plot = *mw::component_by_name(world->registry, "Plot");

@@ -109,7 +109,7 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
             host.warnings.push_back({"assets/stock3d", library.error()});
         }
     } else {
-        scene::install_stock_library(host.world, {});
+        scene::install_stock_library(host.world, scene::StockLibrary{});
     }
 
     morva::world::set_sounds(host.world, morva::world::list_sounds(package));

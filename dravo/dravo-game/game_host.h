@@ -21,7 +21,8 @@
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-world/replica/log.h"
-#include "morva/morva-world/scene/stock_library.h"
+#include "dravo/dravo-stock3d/builtin.h"
+#include "morva/morva-world/scene/stock_resources.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::game {
@@ -52,9 +53,11 @@ struct BuildSources {
     /// The stock image library (a failure becomes a warning on "assets/stock2d").
     std::function<std::expected<std::vector<dravo::package::StockImage>, std::string>()>
         stock_images = dravo::package::load_stock_images;
-    /// The stock 3D library (a failure becomes a warning on "assets/stock3d"). The program has
-    /// no built-in 3D library yet: the default gives an empty one.
-    std::function<std::expected<morva::world::scene::StockLibrary, std::string>()> stock3d;
+    /// The stock 3D library (a failure becomes a warning on "assets/stock3d"); none gives the
+    /// world an empty library.
+    std::function<
+        std::expected<std::shared_ptr<const morva::world::scene::StockLibrary>, std::string>()>
+        stock3d = dravo::stock3d::shared_stock3d_library;
 };
 
 /// One running game.

@@ -166,7 +166,6 @@ std::pair<std::size_t, std::size_t> stop_position(std::string_view text) {
     return {line, column};
 }
 
-
 DataValue toml_to_data_value(const toml::node& node) {
     if (const auto* text = node.as_string()) return DataValue(text->get());
     if (const auto* integer = node.as_integer())

@@ -19,6 +19,9 @@ inline bool is_plain_name(std::string_view text, std::size_t min, std::size_t ma
            });
 }
 
+/// A scene entity id: 1 to 64 bytes of a-z, 0-9 and -.
+inline bool is_entity_id(std::string_view id) { return is_plain_name(id, 1, 64, true, "-"); }
+
 /// A built-in icon name: at most 32 bytes of a-z and _ (empty for none).
 inline bool is_icon_name(std::string_view icon) { return is_plain_name(icon, 0, 32, false, "_"); }
 

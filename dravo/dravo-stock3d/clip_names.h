@@ -11,9 +11,9 @@ namespace dravo::stock3d {
 
 /// A rig part of the figure that a clip key moves.
 enum class ClipPart : std::uint8_t {
-    root = 0,    ///< the whole figure, at its feet
-    body = 1,    ///< at the hips
-    head = 2,    ///< at the neck
+    root = 0,  ///< the whole figure, at its feet
+    body = 1,  ///< at the hips
+    head = 2,  ///< at the neck
     hand_r = 3,
     hand_l = 4,
     foot_r = 5,

@@ -52,20 +52,16 @@ constexpr Field<MarkDto> mark_fields[] = {
 
 template <class Record, std::size_t N>
 auto records_of(std::string_view name, const Field<Record> (&fields)[N]) {
-    return [name, &fields](const Node& node) {
-        return read_record<Record>(node, name, fields);
-    };
+    return [name, &fields](const Node& node) { return read_record<Record>(node, name, fields); };
 }
 
 constexpr Field<ModelDto> model_fields[] = {
     {"id", true, [](const Node& n, ModelDto& m) { return into(m.id, read_string(n)); }},
     {"name", true, [](const Node& n, ModelDto& m) { return into(m.name, read_string(n)); }},
-    {"category", true,
-     [](const Node& n, ModelDto& m) { return into(m.category, read_string(n)); }},
+    {"category", true, [](const Node& n, ModelDto& m) { return into(m.category, read_string(n)); }},
     {"tags", true, [](const Node& n, ModelDto& m) { return into(m.tags, strings(n)); }},
     {"size", true, [](const Node& n, ModelDto& m) { return into(m.size, vec3(n)); }},
-    {"collider", true,
-     [](const Node& n, ModelDto& m) { return into(m.collider, read_string(n)); }},
+    {"collider", true, [](const Node& n, ModelDto& m) { return into(m.collider, read_string(n)); }},
     {"collider_size", true,
      [](const Node& n, ModelDto& m) { return into(m.collider_size, vec3(n)); }},
     {"pieces", false, [](const Node& n, ModelDto& m) { return into(m.pieces, strings(n)); }},
@@ -84,8 +80,7 @@ constexpr Field<ModelDto> model_fields[] = {
      }},
     {"file", true, [](const Node& n, ModelDto& m) { return into(m.file, read_string(n)); }},
     {"bytes", true, [](const Node& n, ModelDto& m) { return into(m.bytes, read_u32(n)); }},
-    {"triangles", true,
-     [](const Node& n, ModelDto& m) { return into(m.triangles, read_u32(n)); }},
+    {"triangles", true, [](const Node& n, ModelDto& m) { return into(m.triangles, read_u32(n)); }},
 };
 
 constexpr Field<MaterialDto> material_fields[] = {
@@ -111,15 +106,16 @@ constexpr Field<ClipDto> clip_fields[] = {
 };
 
 constexpr Field<CarryDto> carry_fields[] = {
-    {"class", true,
-     [](const Node& n, CarryDto& c) { return into(c.item_class, read_string(n)); }},
+    {"class", true, [](const Node& n, CarryDto& c) { return into(c.item_class, read_string(n)); }},
     {"pos", true, [](const Node& n, CarryDto& c) { return into(c.pos, read_f32s<3>(n)); }},
     {"rot", true, [](const Node& n, CarryDto& c) { return into(c.rot, read_f32s<3>(n)); }},
 };
 
 constexpr Field<File> file_fields[] = {
     {"model", false,
-     [](const Node& n, File& f) { return into(f.model, read_sequence<ModelDto>(n, decode_model)); }},
+     [](const Node& n, File& f) {
+         return into(f.model, read_sequence<ModelDto>(n, decode_model));
+     }},
     {"material", false,
      [](const Node& n, File& f) {
          return into(f.material,

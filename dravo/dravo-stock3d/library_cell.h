@@ -18,7 +18,7 @@ using LibraryResult = std::expected<StockLibrary, std::string>;
 
 /// One library, loaded from the text `source` gives on the first `get`.
 class LibraryCell {
-public:
+  public:
     explicit LibraryCell(std::function<std::string_view()> source);
     LibraryCell(const LibraryCell&) = delete;
     LibraryCell& operator=(const LibraryCell&) = delete;
@@ -26,7 +26,7 @@ public:
     /// The loaded library or its failure; the first call loads.
     const LibraryResult& get();
 
-private:
+  private:
     std::function<std::string_view()> source_;
     std::once_flag once_;
     LibraryResult result_;

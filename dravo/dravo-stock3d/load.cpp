@@ -119,8 +119,9 @@ std::expected<StockModel, std::string> convert_model(ModelDto&& dto) {
 std::expected<StockMaterial, std::string> convert_material(MaterialDto&& dto) {
     auto colour = parse_hex_colour(dto.average);
     if (!colour) return std::unexpected(fmt::format("material {}: {}", dto.id, colour.error()));
-    return StockMaterial{std::move(dto.id), std::move(dto.name), std::move(dto.tags),
-                         dto.tile_m,        dto.tintable,        *colour,
+    return StockMaterial{std::move(dto.id),   std::move(dto.name),
+                         std::move(dto.tags), dto.tile_m,
+                         dto.tintable,        *colour,
                          std::move(dto.file), dto.bytes};
 }
 

@@ -11,9 +11,7 @@ constexpr float least = 0.001f;
 
 Vec3 times(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
-Vec3 floored(Vec3 v) {
-    return {std::max(v.x, least), std::max(v.y, least), std::max(v.z, least)};
-}
+Vec3 floored(Vec3 v) { return {std::max(v.x, least), std::max(v.y, least), std::max(v.z, least)}; }
 
 ColliderPiece scaled(const ColliderPiece& piece, Vec3 factor) {
     if (const auto* box = std::get_if<BoxPiece>(&piece)) {

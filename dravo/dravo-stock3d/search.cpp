@@ -1,6 +1,7 @@
 #include "dravo/dravo-stock3d/search.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "dravo/dravo-stock3d/text_words.h"
@@ -36,19 +37,75 @@ bool theme_matches(const Prepared& p, std::span<const std::string> tags) {
     return std::find(tags.begin(), tags.end(), *p.theme_tag) != tags.end();
 }
 
-bool words_match(const Prepared& p, TextWords& scratch, std::string_view id,
-                 std::string_view name, std::span<const std::string> tags) {
-    if (p.words.empty()) return true;
+constexpr bool ascii_alnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+constexpr char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// What a byte is to the word cutting: a cut, a letter or digit of ASCII, or part of a non-ASCII
+// character; and its ASCII lower case.
+enum ByteKind : std::uint8_t { cut = 0, word = 1, wide = 2 };
+struct ByteTable {
+    std::array<std::uint8_t, 256> kind{};
+    std::array<char, 256> lower{};
+    constexpr ByteTable() {
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            kind[b] = b >= 0x80 ? wide : ascii_alnum(c) ? word : cut;
+            lower[b] = ascii_lower(c);
+        }
+    }
+};
+constexpr ByteTable bytes;
+
+std::uint8_t kind_of(char c) { return bytes.kind[static_cast<unsigned char>(c)]; }
+
+// Whether a word of `text` begins with the lower-case `prefix`. An ASCII text is walked word by
+// word in place; a text with other characters goes through the full word cutting.
+bool has_word_beginning(std::string_view text, std::string_view prefix, TextWords& scratch) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        while (i < n && kind_of(text[i]) == cut) ++i;
+        if (i == n) return false;
+        if (kind_of(text[i]) == wide) break;
+        // At the start of a word.
+        if (n - i >= prefix.size()) {
+            std::size_t k = 0;
+            while (k < prefix.size() && kind_of(text[i + k]) == word &&
+                   bytes.lower[static_cast<unsigned char>(text[i + k])] == prefix[k]) {
+                ++k;
+            }
+            if (k == prefix.size()) return true;
+        }
+        while (i < n && kind_of(text[i]) == word) ++i;
+        if (i < n && kind_of(text[i]) == wide) break;
+    }
+    if (i >= n) return false;
     scratch.clear();
-    scratch.add(id);
-    scratch.add(name);
-    for (const std::string& tag : tags) scratch.add(tag);
-    return std::all_of(p.words.begin(), p.words.end(),
-                       [&](const std::string& w) { return scratch.any_begins_with(w); });
+    scratch.add(text);
+    return scratch.any_begins_with(prefix);
+}
+
+bool words_match(const Prepared& p, TextWords& scratch, std::string_view id, std::string_view name,
+                 std::span<const std::string> tags) {
+    for (const std::string& w : p.words) {
+        bool found = has_word_beginning(id, w, scratch) || has_word_beginning(name, w, scratch);
+        for (std::size_t t = 0; !found && t < tags.size(); ++t) {
+            found = has_word_beginning(tags[t], w, scratch);
+        }
+        if (!found) return false;
+    }
+    return true;
 }
 
 template <class Entry>
 void exact_first(std::vector<const Entry*>& kept, const Prepared& p) {
+    // No id or name is empty, so words of only white space match none exactly.
+    if (p.exact.empty()) return;
     std::stable_partition(kept.begin(), kept.end(), [&](const Entry* e) {
         return lower_text(e->id) == p.exact || lower_text(e->name) == p.exact;
     });

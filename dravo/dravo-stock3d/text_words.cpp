@@ -1,7 +1,7 @@
 #include "dravo/dravo-stock3d/text_words.h"
 
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include "lib/base/text.h"

@@ -11,7 +11,7 @@ namespace dravo::stock3d {
 
 /// The words of one or more texts, kept in one buffer.
 class TextWords {
-public:
+  public:
     /// Forgets every word.
     void clear();
     /// Adds the words of `text`.
@@ -21,7 +21,7 @@ public:
     /// The words, in order.
     std::vector<std::string_view> words() const;
 
-private:
+  private:
     void end_word(std::size_t start, bool needs_icu);
     std::string buffer_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;

@@ -15,9 +15,8 @@ namespace {
 std::string int_text(Int value) {
     if (value == 0) return "0";
     const bool negative = value < 0;
-    unsigned __int128 magnitude =
-        negative ? static_cast<unsigned __int128>(-(value + 1)) + 1
-                 : static_cast<unsigned __int128>(value);
+    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-(value + 1)) + 1
+                                           : static_cast<unsigned __int128>(value);
     std::string digits;
     while (magnitude > 0) {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
@@ -63,8 +62,7 @@ Problem invalid_type(const Node& node, std::string_view expected) {
 }
 
 Problem invalid_value(const Node& node, std::string_view expected) {
-    return at_node(node,
-                   fmt::format("invalid value: {}, expected {}", found_text(node), expected));
+    return at_node(node, fmt::format("invalid value: {}, expected {}", found_text(node), expected));
 }
 
 Problem invalid_length(const Node& node, std::size_t length, std::string_view expected) {

@@ -30,8 +30,8 @@ using Unsigned = unsigned __int128;
 constexpr Unsigned int_max = (Unsigned(1) << 127) - 1;
 
 bool is_bare_key_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -80,6 +80,9 @@ Node new_table(Position at, std::uint8_t flags) {
     return node;
 }
 
+// Room for the keys of a root table, so that filling it rarely moves its entries.
+constexpr std::size_t usual_keys = 16;
+
 // Closes an inline value and every table and array inside it to later additions.
 void freeze(Node& node) {
     node.flags |= frozen;
@@ -88,12 +91,13 @@ void freeze(Node& node) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view text) : s_(text) {}
 
     std::expected<Node, Problem> run() {
         if (!check_utf8()) return std::unexpected(std::move(*problem_));
         Node root = new_table({1, 1}, by_header);
+        root.entries.reserve(usual_keys);
         Node* current = &root;
         std::size_t current_depth = 0;
         while (!problem_) {
@@ -120,7 +124,7 @@ public:
         return root;
     }
 
-private:
+  private:
     std::string_view s_;
     std::size_t i_ = 0;
     std::uint32_t line_ = 1;
@@ -131,9 +135,7 @@ private:
     char peek(std::size_t ahead = 0) const {
         return i_ + ahead < s_.size() ? s_[i_ + ahead] : '\0';
     }
-    Position position() const {
-        return {line_, static_cast<std::uint32_t>(i_ - line_start_ + 1)};
-    }
+    Position position() const { return {line_, static_cast<std::uint32_t>(i_ - line_start_ + 1)}; }
     Position position_of(std::size_t offset) const {
         return {line_, static_cast<std::uint32_t>(offset - line_start_ + 1)};
     }
@@ -165,9 +167,8 @@ private:
             }
             std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
             if (n == 0 || i + n > s_.size() || !base::is_valid_utf8(s_.substr(i, n))) {
-                problem_ = Problem{{line, static_cast<std::uint32_t>(i - line_start + 1)},
-                                   1,
-                                   "invalid UTF-8"};
+                problem_ = Problem{
+                    {line, static_cast<std::uint32_t>(i - line_start + 1)}, 1, "invalid UTF-8"};
                 return false;
             }
             i += n;
@@ -287,7 +288,7 @@ private:
             fail(at, span, fmt::format("keys and values nest more than {} levels", max_depth));
             return nullptr;
         }
-        const std::vector<std::string> path = texts(parts);
+        auto path_to = [&](std::size_t count) { return joined(texts(parts), count); };
         Node* table = &root;
         for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
             Node* next = find_child(*table, parts[k].text);
@@ -301,7 +302,7 @@ private:
             }
             if (next->kind != Kind::table || (next->flags & frozen)) {
                 fail(parts[k].at, parts[k].span,
-                     fmt::format("`{}` is not a table that can be extended", joined(path, k + 1)));
+                     fmt::format("`{}` is not a table that can be extended", path_to(k + 1)));
                 return nullptr;
             }
             table = next;
@@ -324,9 +325,13 @@ private:
             if (existing->kind != Kind::array || !(existing->flags & tables) ||
                 (existing->flags & frozen)) {
                 fail(at, span,
-                     fmt::format("`{}` is not an array of tables", joined(path, path.size())));
+                     fmt::format("`{}` is not an array of tables", path_to(parts.size())));
                 return nullptr;
             }
+            // The elements of one array of tables are records alike: room for as many keys
+            // as the last one had.
+            element.entries.reserve(
+                existing->items.empty() ? 0 : existing->items.back().entries.size());
             existing->items.push_back(std::move(element));
             return &existing->items.back();
         }
@@ -336,7 +341,7 @@ private:
             return &added;
         }
         if (existing->kind != Kind::table || !(existing->flags & implicit)) {
-            fail(at, span, fmt::format("table `{}` is defined twice", joined(path, path.size())));
+            fail(at, span, fmt::format("table `{}` is defined twice", path_to(parts.size())));
             return nullptr;
         }
         existing->flags = by_header;
@@ -363,8 +368,7 @@ private:
                 into = &add_child(*into, parts[k].text, new_table(parts[k].at, by_dotted));
                 continue;
             }
-            if (next->kind != Kind::table || !(next->flags & by_dotted) ||
-                (next->flags & frozen)) {
+            if (next->kind != Kind::table || !(next->flags & by_dotted) || (next->flags & frozen)) {
                 return fail(parts[k].at, parts[k].span,
                             fmt::format("`{}` is not a table that dotted keys can extend",
                                         joined(texts(parts), k + 1)));
@@ -390,11 +394,11 @@ private:
         const char c = peek();
         if (c == '"') {
             out.kind = Kind::string;
-            ok = peek(1) == '"' && peek(2) == '"' ? multiline_basic(out.text)
+            ok = peek(1) == '"' && peek(2) == '"' ? multiline(out.text, '"')
                                                   : basic_string(out.text);
         } else if (c == '\'') {
             out.kind = Kind::string;
-            ok = peek(1) == '\'' && peek(2) == '\'' ? multiline_literal(out.text)
+            ok = peek(1) == '\'' && peek(2) == '\'' ? multiline(out.text, '\'')
                                                     : literal_string(out.text);
         } else if (c == '[') {
             ok = array(out, depth);
@@ -433,6 +437,7 @@ private:
                         fmt::format("keys and values nest more than {} levels", max_depth));
         }
         out.kind = Kind::array;
+        out.items.reserve(4);
         ++i_;
         while (true) {
             skip_blank_lines();
@@ -498,15 +503,17 @@ private:
         ++i_;  // the backslash
         const char c = peek();
         ++i_;
+        // The one-letter escapes and what they stand for.
+        constexpr std::pair<char, char> letters[] = {{'b', '\b'}, {'t', '\t'}, {'n', '\n'},
+                                                     {'f', '\f'}, {'r', '\r'}, {'"', '"'},
+                                                     {'\\', '\\'}};
+        for (const auto& [letter, meaning] : letters) {
+            if (c == letter) {
+                out += meaning;
+                return true;
+            }
+        }
         switch (c) {
-            case 'b': out += '\b'; return true;
-            case 't': out += '\t'; return true;
-            case 'n': out += '\n'; return true;
-            case 'f': out += '\f'; return true;
-            case 'r': out += '\r'; return true;
-            case 'e': out += '\x1b'; return true;
-            case '"': out += '"'; return true;
-            case '\\': out += '\\'; return true;
             case 'u':
             case 'U': {
                 const int digits = c == 'u' ? 4 : 8;
@@ -552,8 +559,14 @@ private:
             if (control_in_string(c)) {
                 return fail(position(), 1, "control characters must be escaped in strings");
             }
-            out += c;
-            ++i_;
+            // The run of plain characters up to the next quote, escape or control character.
+            std::size_t end = i_ + 1;
+            while (end < s_.size() && s_[end] != '"' && s_[end] != '\\' &&
+                   !control_in_string(s_[end])) {
+                ++end;
+            }
+            out.append(s_.substr(i_, end - i_));
+            i_ = end;
         }
     }
 
@@ -595,25 +608,28 @@ private:
         return true;
     }
 
-    bool multiline_basic(std::string& out) {
+    // A multi-line string: basic (`"""`, with escapes and line-ending backslashes) or literal
+    // (`'''`, taken as written). A line end right after the opening quotes is dropped.
+    bool multiline(std::string& out, char quote) {
+        const bool basic = quote == '"';
         const Position at = position();
         i_ += 3;
         newline();
         while (true) {
             if (at_end()) return fail(at, 3, "unterminated string");
             const char c = peek();
-            if (c == '"') {
+            if (c == quote) {
                 bool closed = false;
-                if (!closing_quotes('"', out, closed)) return false;
+                if (!closing_quotes(quote, out, closed)) return false;
                 if (closed) return true;
                 continue;
             }
-            if (c == '\\') {
+            if (basic && c == '\\') {
                 // A backslash at a line's end trims the line end and the blanks after it.
                 std::size_t j = i_ + 1;
                 while (j < s_.size() && (s_[j] == ' ' || s_[j] == '\t')) ++j;
-                if (j < s_.size() && (s_[j] == '\n' || (s_[j] == '\r' && j + 1 < s_.size() &&
-                                                        s_[j + 1] == '\n'))) {
+                if (j < s_.size() &&
+                    (s_[j] == '\n' || (s_[j] == '\r' && j + 1 < s_.size() && s_[j + 1] == '\n'))) {
                     i_ = j;
                     while (true) {
                         skip_blanks();
@@ -629,32 +645,9 @@ private:
                 continue;
             }
             if (control_in_string(c)) {
-                return fail(position(), 1, "control characters must be escaped in strings");
-            }
-            out += c;
-            ++i_;
-        }
-    }
-
-    bool multiline_literal(std::string& out) {
-        const Position at = position();
-        i_ += 3;
-        newline();
-        while (true) {
-            if (at_end()) return fail(at, 3, "unterminated string");
-            const char c = peek();
-            if (c == '\'') {
-                bool closed = false;
-                if (!closing_quotes('\'', out, closed)) return false;
-                if (closed) return true;
-                continue;
-            }
-            if (newline()) {
-                out += '\n';
-                continue;
-            }
-            if (control_in_string(c)) {
-                return fail(position(), 1, "control characters are not allowed in strings");
+                return fail(position(), 1,
+                            basic ? "control characters must be escaped in strings"
+                                  : "control characters are not allowed in strings");
             }
             out += c;
             ++i_;
@@ -665,9 +658,7 @@ private:
     // a date-time (a blank followed by a time joins a date to it).
     std::string_view token() const {
         std::size_t j = i_;
-        auto part = [&](char c) {
-            return is_bare_key_char(c) || c == '+' || c == '.' || c == ':';
-        };
+        auto part = [&](char c) { return is_bare_key_char(c) || c == '+' || c == '.' || c == ':'; };
         while (j < s_.size() && part(s_[j])) ++j;
         // "1979-05-27 07:32:00": a date, one blank, then a time.
         if (j - i_ == 10 && s_[i_ + 4] == '-' && j + 3 < s_.size() && s_[j] == ' ' &&
@@ -696,7 +687,49 @@ private:
         return true;
     }
 
+    // The common forms, decimal integers and floats without a plus sign or underscores, read
+    // straight from the text; false leaves every other form to `number`.
+    static bool plain_decimal(std::string_view t, Node& out) {
+        std::size_t i = t[0] == '-' ? 1 : 0;
+        const std::size_t digits = i;
+        while (i < t.size() && is_digit(t[i])) ++i;
+        if (i == digits || (t[digits] == '0' && i - digits > 1)) return false;
+        bool is_float = false;
+        if (i < t.size() && t[i] == '.') {
+            const std::size_t fraction = ++i;
+            while (i < t.size() && is_digit(t[i])) ++i;
+            if (i == fraction) return false;
+            is_float = true;
+        }
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            ++i;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+            const std::size_t exponent = i;
+            while (i < t.size() && is_digit(t[i])) ++i;
+            if (i == exponent) return false;
+            is_float = true;
+        }
+        if (i != t.size()) return false;
+        const char* first = t.data();
+        const char* last = t.data() + t.size();
+        if (!is_float) {
+            std::int64_t value = 0;
+            const auto [end, ec] = std::from_chars(first, last, value);
+            if (ec != std::errc{} || end != last) return false;
+            out.kind = Kind::integer;
+            out.integer = value;
+            return true;
+        }
+        double value = 0;
+        const auto [end, ec] = std::from_chars(first, last, value);
+        if (ec != std::errc{} || end != last) return false;
+        out.kind = Kind::floating;
+        out.floating = value;
+        return true;
+    }
+
     bool number(std::string_view t, Node& out) {
+        if (plain_decimal(t, out)) return true;
         const Position at = position();
         const std::size_t span = t.size();
         auto invalid = [&] { return fail(at, span, "invalid number"); };
@@ -715,7 +748,8 @@ private:
             if (negative) out.floating = -out.floating;
             return true;
         }
-        if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'o' || body[1] == 'b')) {
+        if (body.size() > 2 && body[0] == '0' &&
+            (body[1] == 'x' || body[1] == 'o' || body[1] == 'b')) {
             if (signed_) return invalid();
             const int base = body[1] == 'x' ? 16 : body[1] == 'o' ? 8 : 2;
             std::string digits;
@@ -828,7 +862,8 @@ private:
             }
             exponent = minus ? -parsed : parsed;
         }
-        const std::string_view mantissa(cleaned.data(), e == std::string::npos ? cleaned.size() : e);
+        const std::string_view mantissa(cleaned.data(),
+                                        e == std::string::npos ? cleaned.size() : e);
         long long first = 0;  // power of ten of the first significant digit
         const std::size_t point = mantissa.find('.');
         const std::size_t int_end = point == std::string::npos ? mantissa.size() : point;
@@ -904,8 +939,7 @@ private:
 std::expected<Node, Problem> parse(std::string_view text) { return Parser(text).run(); }
 
 std::string problem_text(std::string_view text, const Problem& problem) {
-    return toml_error_text(text, problem.at.line, problem.at.column, problem.span,
-                           problem.message);
+    return toml_error_text(text, problem.at.line, problem.at.column, problem.span, problem.message);
 }
 
 }  // namespace toml_read

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "dravo/dravo-package/sprite_animation.h"
+#include "morva/morva-world/characters/move_settings.h"
 #include "morva/morva-world/kits/kits.h"
 
 namespace morva::kit2d {
@@ -90,6 +91,51 @@ std::vector<std::string> background_images(const world::World& world) {
     std::vector<std::string> out;
     for (const BackgroundLayer& l : background_layers(world)) out.push_back(l.image);
     return out;
+}
+
+void background_draws(const world::World& world, const world::CameraView& pose,
+                      world::Viewport screen,
+                      const std::map<std::string, BackgroundImage, std::less<>>& images,
+                      std::vector<BackgroundDraw>& draws) {
+    const float h = pose.ortho_half_height;
+    const float H = screen.height;
+    if (world::world_view(world) != dravo::package::ViewKind::TwoDSide || pose.projection != 1 ||
+        !(h > 0) || !(H > 0) || !std::isfinite(h) || !std::isfinite(H)) {
+        return;
+    }
+    const float W = std::max(screen.width, 0.0f);
+    const float x = pose.position.x;
+    const float p = H / (2 * h);
+    const float left = x - W * h / H;
+    const float view_width = W / p;
+    const float bottom = pose.position.y - h;
+    auto on_grid = [p](float metres) { return std::round(metres * p) / p; };
+    const std::vector<BackgroundLayer> layers = background_layers(world);
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        auto found = images.find(layers[i].image);
+        if (found == images.end() || found->second.width == 0 || found->second.height == 0) {
+            continue;
+        }
+        const BackgroundImage& image = found->second;
+        const float k = std::max(1.0f, std::ceil(H / static_cast<float>(image.height)));
+        BackgroundDraw draw;
+        draw.width = static_cast<float>(image.width) * k / p;
+        draw.height = static_cast<float>(image.height) * k / p;
+        float centre = (1 - layers[i].factor) * x;
+        if (layers[i].repeat_x) {
+            const float c = draw.width;
+            const float first = centre - c / 2;
+            const float start = first + std::floor((left - first) / c) * c;
+            draw.copies = static_cast<std::uint32_t>(std::ceil(view_width / c)) + 1;
+            draw.width = c * static_cast<float>(draw.copies);
+            centre = start + draw.width / 2;
+            draw.uv[2] = static_cast<float>(draw.copies);
+        }
+        draw.position = {on_grid(centre), on_grid(bottom + draw.height / 2), pose.position.z - 290};
+        draw.order = -32768 + static_cast<std::int32_t>(i);
+        draw.texture = image.texture;
+        draws.push_back(draw);
+    }
 }
 
 }  // namespace morva::kit2d

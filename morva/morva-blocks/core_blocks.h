@@ -41,7 +41,7 @@ schema::Rgb default_part_color();
 FieldType part_shape_type();
 
 /// The `Avatar` component of a player's figure: fourteen fields, replicated, kept in the bag.
-BlockComponent avatar_component();
+BlockComponent avatar_component_def();
 
 /// The sixteen fields of the `Sprite` component, in order.
 std::vector<FieldDef> sprite_fields();

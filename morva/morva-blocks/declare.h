@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
@@ -27,6 +29,10 @@ inline FieldType color() { return FieldType::color(); }
 inline FieldType entity() { return FieldType::entity(); }
 inline FieldType text(std::uint64_t max_bytes) { return FieldType::string(max_bytes); }
 inline FieldType one_of(std::initializer_list<const char*> names) {
+    return FieldType::enumeration(std::vector<std::string>(names.begin(), names.end()));
+}
+/// An enum of names listed elsewhere (the clip parts, the tween eases).
+inline FieldType one_of(std::span<const std::string_view> names) {
     return FieldType::enumeration(std::vector<std::string>(names.begin(), names.end()));
 }
 inline FieldType list_of(FieldType element, std::uint64_t max_items) {

@@ -1,6 +1,7 @@
 // The avatar, bots, sprites and phases core blocks: players' figures, fill bots, sprite playback
 // and map phases. Their components live in the entity's bag.
 
+#include "morva/morva-avatar/starter/avatar_fields.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -8,24 +9,9 @@ namespace morva::blocks {
 
 using namespace declare;
 
-BlockComponent avatar_component() {
-    return component(
-        "Avatar",
-        items<FieldDef>(
-            field("body", integer(0, 31), whole(7)),
-            enum_field("eyes", one_of({"round", "sleepy", "happy", "wide", "wink", "visor"}),
-                       "round"),
-            field("hat", text(32), empty_text()), field("face", text(32), empty_text()),
-            field("back", text(32), empty_text()), field("badge", integer(0, 255), whole(0)),
-            field("feet", text(32), empty_text()), field("shirt", integer(0, 31), whole(2)),
-            field("pants", integer(0, 31), whole(15)),
-            enum_field("hair", one_of({"none", "crop", "swoop", "buns", "spiky", "ponytail"}),
-                       "swoop"),
-            field("hair_color", integer(0, 31), whole(7)),
-            enum_field("build", one_of({"classic", "chunky", "slim"}), "classic"),
-            enum_field("top", one_of({"tee", "tank", "long", "hoodie", "striped"}), "tee"),
-            enum_field("bottom", one_of({"shorts", "trousers", "overalls"}), "shorts")),
-        true, std::nullopt);
+BlockComponent avatar_component_def() {
+    return component(std::string(avatar::avatar_component_name), avatar::avatar_fields(), true,
+                     std::nullopt);
 }
 
 std::vector<FieldDef> sprite_fields() {
@@ -54,7 +40,7 @@ BlockDescriptor declare_avatar_block() {
                         field("character_animations", list_of(text(400), 32), empty_list()),
                         field("character_ppu", number(0, 4096), num(0)),
                         field("character_pivot", list_of(number(0, 1), 2), empty_list()));
-    d.components.push_back(avatar_component());
+    d.components.push_back(avatar_component_def());
     d.functions.push_back(function(
         "setCharacter", items<ParamDecl>(param("player", entity()), param("character", text(200))),
         std::nullopt, {}));

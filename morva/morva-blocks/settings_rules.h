@@ -7,6 +7,7 @@
 
 #include "dravo/dravo-package/data_value.h"
 #include "dravo/dravo-package/issue.h"
+#include "dravo/dravo-package/name_rules.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::blocks {
@@ -52,6 +53,11 @@ SettingsRules settings_rules_of(std::string_view block);
 
 /// Whether a text is an id of 1 to 32 bytes, each `a`-`z`, `0`-`9` or `_`.
 bool is_plain_id(std::string_view text);
+
+/// Whether a text is a map id: 1 to 32 bytes, each `a`-`z`, `0`-`9`, `_` or `-`.
+inline bool valid_map_id(std::string_view id) {
+    return dravo::package::is_plain_name(id, 1, 32, true, "_-");
+}
 
 /// The row check of a table whose first column is a plain id: each bad id gives "a {noun} id
 /// is [a-z0-9_]{1,32}" and each good id an earlier row had gives `duplicate {noun} id "{}"`

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_def.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -139,12 +140,12 @@ void pick_emote(ActionState& state, const World& world, ScriptId player, std::ui
     bool loop = false;
     DeclaredMove move;
     if (row == rows.end()) {
-        const auto timing = blocks::builtin_clip_timing(id);
-        if (!timing) return;
-        seconds = timing->seconds;
-        loop = timing->loop;
+        const auto clip = avatar::emote_clip(id);
+        if (!clip) return;
+        seconds = clip->seconds;
+        loop = clip->loop;
     } else {
-        const blocks::EmoteClip clip = blocks::game_emote_clip(*row, blocks::rows_at(*emotes, 1));
+        const blocks::StockClip clip = blocks::game_emote_clip(*row, blocks::rows_at(*emotes, 1));
         seconds = clip.seconds;
         loop = clip.loop;
         if (const schema::Value* declared = blocks::item_at(*row, 4))

@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/runtime/health_reads.h"
 #include "morva/morva-client/poses.h"
 #include "morva/morva-client/session_build.h"
+#include "dravo/dravo-stock3d/builtin.h"
 #include "morva/morva-world/scene/stock_install.h"
 
 namespace morva::client {
@@ -188,10 +189,15 @@ void on_closed(ClientSession& session, const message::Closed& m, std::uint64_t n
 ClientSession new_client_session(std::string name) {
     ClientSession session;
     session.name = std::move(name);
+    // The program's own library until the host sets another; a failed load leaves none.
+    if (auto library = dravo::stock3d::shared_stock3d_library()) {
+        session.stock_source = std::move(*library);
+    }
     return session;
 }
 
-void set_stock_source(ClientSession& session, world::scene::StockLibrary source) {
+void set_stock_source(ClientSession& session,
+                      std::shared_ptr<const world::scene::StockLibrary> source) {
     session.stock_source = std::move(source);
     if (session.client)
         world::scene::install_stock_library(session.client->world, session.stock_source);

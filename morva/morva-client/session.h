@@ -30,7 +30,7 @@
 #include "morva/morva-client/taps.h"
 #include "morva/morva-client/ui_inbox.h"
 #include "morva/morva-client/view_feed.h"
-#include "morva/morva-world/scene/stock_library.h"
+#include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::client {
 
@@ -260,8 +260,9 @@ struct ClientSession {
     std::optional<BundleAssembly> assembly;
     std::optional<LoadedBundle> loaded;
     std::optional<ClientWorld> client;
-    /// The stock 3D library the host gave; installed at every world build.
-    world::scene::StockLibrary stock_source;
+    /// The stock 3D library the host gave (the built-in one unless it set another); installed
+    /// at every world build.
+    std::shared_ptr<const world::scene::StockLibrary> stock_source;
     std::vector<RemoteEvent> remote_inbox;
     /// UI messages waiting for the view, oldest first.
     std::vector<dravo::net::UiMessageDto> ui_inbox;
@@ -281,7 +282,8 @@ struct ClientSession {
 ClientSession new_client_session(std::string name);
 
 /// Replaces the stock source; a running world gets the new library at once.
-void set_stock_source(ClientSession& session, world::scene::StockLibrary source);
+void set_stock_source(ClientSession& session,
+                      std::shared_ptr<const world::scene::StockLibrary> source);
 
 /// Takes one server message at host time `now` (ms).
 std::vector<ClientOutput> on_server_message(ClientSession& session, SessionMessage message,

@@ -57,8 +57,9 @@ void update_wheel_spin(WheelSpin& spin, const world::World& world, std::uint32_t
         std::array<float, wheel_slots> radius{};  // 0: not a wheel
         for (std::size_t i = 0; i < std::min(wheel_slots, model.nodes.size()); ++i) {
             const auto& node = model.nodes[i];
+            // A wheel's radius is its centre's height above the model's bottom.
             if (node.name.size() >= 6 && node.name.starts_with("wheel_")) {
-                radius[i] = std::max(node.size.y / 2 + node.pivot.y, 0.1f);
+                radius[i] = std::max(model.size.y / 2 + node.pivot.y, 0.1f);
             }
         }
         const schema::Vec3 look =

@@ -237,8 +237,40 @@ std::vector<const btCollisionObject*> touching(const btCollisionWorld& world,
 // each other, so it would miss them.
 constexpr float sweep_clearance = 5.0e-3f;
 
+// Horizontal offsets (m) below which two upright capsules count as standing on one line.
+constexpr float coaxial_offset = 1.0e-3f;
+
+// The capsule's core as a vertical segment: its centre, and its half height; none when the
+// shape is no capsule or does not stand upright.
+std::optional<std::pair<btVector3, float>> upright_core(const btCollisionShape& shape,
+                                                        const btTransform& pose) {
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return std::nullopt;
+    const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+    const btVector3 axis = pose.getBasis().getColumn(capsule.getUpAxis());
+    if (!(std::fabs(axis.y()) > 0.9999f)) return std::nullopt;
+    return std::pair{pose.getOrigin(), capsule.getHalfHeight()};
+}
+
+// Whether the cores of two upright capsules overlap on one vertical line, as when a crowd is
+// put on one place. No direction separates such cores, so Bullet's cast of one against the
+// other spends a whole penetration search to report a hit along an arbitrary normal; the mover
+// is let through instead, so that the crowd can walk apart while pushes part it.
+bool coaxial_capsules(const btCollisionShape& cast, const btTransform& from,
+                      const btCollisionObject& other) {
+    auto a = upright_core(cast, from);
+    if (!a) return false;
+    auto b = upright_core(*other.getCollisionShape(), other.getWorldTransform());
+    if (!b) return false;
+    const btVector3 d = a->first - b->first;
+    return d.x() * d.x() + d.z() * d.z() < coaxial_offset * coaxial_offset &&
+           std::fabs(d.y()) <= a->second + b->second;
+}
+
 struct NearestConvex : btCollisionWorld::ConvexResultCallback {
     const QueryFilter& filter;
+    /// The swept shape and where it starts.
+    const btConvexShape& cast;
+    const btTransform& from;
     /// The bounds the swept shape passes through, from its start to its end.
     const btVector3 swept_low;
     const btVector3 swept_high;
@@ -246,8 +278,9 @@ struct NearestConvex : btCollisionWorld::ConvexResultCallback {
     float best = 1.0f;
     btVector3 point, normal;
 
-    NearestConvex(const QueryFilter& f, const btVector3& low, const btVector3& high)
-        : filter(f), swept_low(low), swept_high(high) {
+    NearestConvex(const QueryFilter& f, const btConvexShape& shape, const btTransform& start,
+                  const btVector3& low, const btVector3& high)
+        : filter(f), cast(shape), from(start), swept_low(low), swept_high(high) {
         m_collisionFilterGroup = f.group;
         m_collisionFilterMask = f.mask;
     }
@@ -255,7 +288,8 @@ struct NearestConvex : btCollisionWorld::ConvexResultCallback {
         if (!ConvexResultCallback::needsCollision(proxy)) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return filter.passes(object) &&
-               !convex_clear_of(*object, swept_low, swept_high, sweep_clearance);
+               !convex_clear_of(*object, swept_low, swept_high, sweep_clearance) &&
+               !coaxial_capsules(cast, from, *object);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world_space) override {
         if (better(r.m_hitFraction, r.m_hitCollisionObject, best, best_object)) {
@@ -370,7 +404,7 @@ void sweep_convex(const btCollisionWorld& world, const GatheredRegion* gathered,
     shape.getAabb(to, end_low, end_high);
     low.setMin(end_low);
     high.setMax(end_high);
-    NearestConvex nearest(filter, low, high);
+    NearestConvex nearest(filter, shape, from, low, high);
     convex_sweep(world, gathered, shape, from, to, nearest);
     if (!nearest.best_object) return;
     SweepHit hit{nearest.best_object, nearest.best * distance, nearest.point, nearest.normal,

@@ -16,6 +16,7 @@
 
 #include "dravo/dravo-studio/doc/doc.h"
 #include "dravo/dravo-studio/doc/ops.h"
+#include "morva/morva-blocks/settings_rules.h"
 #include "morva/morva-studio/edit_schema.h"
 
 namespace morva::studio {
@@ -39,11 +40,12 @@ std::expected<AppliedEdit, Issue> apply_op(const StudioDoc& doc, const StudioOp&
                                            const EditSchema& schema);
 
 /// Refuses an id that is not 1 to 64 bytes or holds white space: ("{id}", "an id is 1 to 64
-/// bytes with no spaces").
+/// bytes with no spaces"); then one that the folder loader would refuse: ("{id}", "id must
+/// match [a-z0-9-]{1,64}").
 std::optional<Issue> check_entity_id(std::string_view id);
 
 /// Whether a map id is 1 to 32 bytes of a-z, 0-9, "_" and "-".
-bool valid_map_id(std::string_view id);
+using blocks::valid_map_id;
 
 /// Whether a script path is "{side}/{name}.luau" with a name that stays inside its folder.
 bool valid_script_path(std::string_view path);

@@ -60,6 +60,19 @@ std::unordered_map<std::string_view, const Entity*> entities_by_id(const StudioD
     return out;
 }
 
+// Whether both documents list the same ids in the same order. Ids are unique in a document
+// (edits and the folder loader refuse a repeated one), so each entity then pairs with the one
+// at its position.
+bool same_ids(const StudioDoc& a, const StudioDoc& b) {
+    if (a.entities.size() != b.entities.size()) return false;
+    for (std::size_t i = 0; i < a.entities.size(); ++i) {
+        if (!a.entities[i].shares(b.entities[i]) && a.entities[i]->id != b.entities[i]->id) {
+            return false;
+        }
+    }
+    return true;
+}
+
 const Entity* entity_of(const std::unordered_map<std::string_view, const Entity*>& index,
                         std::string_view id) {
     const auto found = index.find(id);
@@ -215,19 +228,28 @@ std::vector<StudioOp> diff_docs(const StudioDoc& from, const StudioDoc& to) {
         if (old_pin != nullptr) ops.push_back(op::UnpinBlock{pin.name});
         ops.push_back(op::PinBlock{pin, std::nullopt});
     }
-    const auto old_entities = entities_by_id(from);
-    const auto new_entities = entities_by_id(to);
-    // 2. Added entities.
-    for (const auto& entity : to.entities) {
-        if (entity_of(old_entities, entity->id) == nullptr) {
-            ops.push_back(op::AddEntity{*entity, std::nullopt});
+    // The old entity of each new one. When both lists hold the same ids in the same order (a
+    // hand edit that only changes values), position gives it without an index.
+    const bool aligned = same_ids(from, to);
+    std::vector<const Entity*> old_of(to.entities.size(), nullptr);
+    std::unordered_map<std::string_view, const Entity*> new_entities;
+    if (aligned) {
+        for (std::size_t i = 0; i < to.entities.size(); ++i) old_of[i] = &from.entities[i];
+    } else {
+        const auto old_entities = entities_by_id(from);
+        for (std::size_t i = 0; i < to.entities.size(); ++i) {
+            old_of[i] = entity_of(old_entities, to.entities[i]->id);
         }
+        new_entities = entities_by_id(to);
+    }
+    // 2. Added entities.
+    for (std::size_t i = 0; i < to.entities.size(); ++i) {
+        if (old_of[i] == nullptr) ops.push_back(op::AddEntity{*to.entities[i], std::nullopt});
     }
     // 3. Changed entities; an entity both documents share is unchanged.
-    for (const auto& entity : to.entities) {
-        const Entity* old_entity = entity_of(old_entities, entity->id);
-        if (old_entity != nullptr && !old_entity->shares(entity)) {
-            entity_changes(**old_entity, *entity, ops);
+    for (std::size_t i = 0; i < to.entities.size(); ++i) {
+        if (old_of[i] != nullptr && !old_of[i]->shares(to.entities[i])) {
+            entity_changes(**old_of[i], *to.entities[i], ops);
         }
     }
     // 4. Tables.
@@ -244,8 +266,10 @@ std::vector<StudioOp> diff_docs(const StudioDoc& from, const StudioDoc& to) {
     }
     if (!tables.tables.empty()) ops.push_back(std::move(tables));
     // 5. Removed entities.
-    for (std::string& id : removal_order(from, new_entities))
-        ops.push_back(op::RemoveEntity{std::move(id)});
+    if (!aligned) {
+        for (std::string& id : removal_order(from, new_entities))
+            ops.push_back(op::RemoveEntity{std::move(id)});
+    }
     // 6. Removed pins.
     for (const BlockPin& pin : from.blocks) {
         if (pin_of(to, pin.name) == nullptr) ops.push_back(op::UnpinBlock{pin.name});

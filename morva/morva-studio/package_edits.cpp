@@ -9,9 +9,11 @@
 
 #include "dravo/dravo-package/action_def.h"
 #include "dravo/dravo-package/item_def.h"
+#include "dravo/dravo-package/name_rules.h"
 #include "lib/base/text.h"
 #include "morva/morva-studio/edit_kinds.h"
 #include "morva/morva-studio/raw_values.h"
+#include "morva/morva-tilemap/read.h"
 
 namespace morva::studio {
 
@@ -184,6 +186,11 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetScript& edit, const EditSche
     }
     if (!path.ends_with(".luau")) return refuse_path("a script ends in .luau");
     if (!valid_script_path(path)) return refuse_path("a script path stays inside its folder");
+    // The folder loader reads no other name back, so no edit stores one.
+    const std::string_view name = path.substr(7, path.size() - 7 - std::string_view(".luau").size());
+    if (edit.source && !dravo::package::is_plain_name(name, 1, 64, true, "_")) {
+        return refuse_path("script names must match [a-z0-9_]{1,64}.luau");
+    }
     std::optional<std::string> former;
     if (const auto found = doc.scripts.find(edit.path); found != doc.scripts.end()) {
         former = found->second;
@@ -277,8 +284,10 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetMap& edit, const EditSchema&
     std::optional<DataValue> stored;
     if (edit.map) {
         stored = sorted_raw_copy(*edit.map);
-        // A map file is one object; the tile-map reader checks the rest when the world loads it.
-        if (!stored->as_map()) return refuse(path, "the map doesn't load");
+        if (auto read = tilemap::parse_map_file(edit.id, *stored); !read) {
+            if (read.error().empty()) return refuse(path, "the map doesn't load");
+            return std::unexpected(std::move(read.error().front()));
+        }
         if (!former && doc.maps.size() >= max_maps) {
             return refuse(path, fmt::format("a game has at most {} maps", max_maps));
         }

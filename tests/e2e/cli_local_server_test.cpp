@@ -179,6 +179,20 @@ TEST(CliTest, RunsEveryLuauFileInOrderAndCountsTheFailures) {
     EXPECT_EQ(folders, 3u);
 }
 
+// A test that never yields fails on its CPU budget, and the run goes on to the next file.
+TEST(CliTest, ATestThatNeverYieldsFailsOnItsBudgetAndTheRunGoesOn) {
+    TempDir home;
+    const fs::path dir = starter(home, "blank");
+    fs::remove(dir / "tests" / "start.luau");
+    std::ofstream(dir / "tests" / "a.luau") << "while true do end\n";
+    std::ofstream(dir / "tests" / "b.luau") << "assert(test.eventMark() >= 0)\n";
+    const auto run = run_cli({"test", dir.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("FAIL a.luau: cpu budget exceeded\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("\nPASS b.luau  "), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("error: 1 test(s) failed\n"), std::string::npos) << run.err;
+}
+
 TEST(CliTest, ServerLinesAndWorldViewsReachTheScript) {
     TempDir home;
     const fs::path dir = starter(home, "blank");

@@ -1,7 +1,7 @@
 // A player's saved value outlives the server: the game server of `dev` (its preset, with a save
 // folder, in this process) is joined over a real WebSocket, stopped with Ctrl+C, started again
 // on the same folder and joined again, and the save block hands the player back what it kept;
-// the world keys come back the same way.
+// the world keys come back the same way, and so does a saved puzzle node.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +104,45 @@ TEST(ServerSavesRestart, APlayersSavedValueOutlivesTheServer) {
     auto world = dravo::game::parse_world_save(read_text(saves / "world.json"));
     ASSERT_TRUE(world) << world.error();
     EXPECT_EQ(world->keys, (dravo::game::SavedKeys{{"starts", morva::schema::Value::number(2)}}));
+}
+
+// A saved gate solved in one run comes back solved in the next, though the lever that solved it
+// starts off there: its flag is a world key of the save block.
+TEST(ServerSavesRestart, ASavedPuzzleNodeComesBackSolved) {
+    e2e::TempDir home;
+    const fs::path game = home.path() / "game";
+    ASSERT_EQ(e2e::run_cli({"init", game.string(), "--starter", "blank"}).status, 0);
+    std::ofstream(game / "tovlen.toml", std::ios::app)
+        << "\n[blocks.save]\nversion = \"1\"\n[blocks.puzzles]\nversion = \"1\"\n";
+    auto scene = [&](bool lever_on) {
+        std::ofstream(game / "scene.json")
+            << R"({"entities": [
+ {"id": "floor", "components": {"Transform": {"position": [0, -0.5, 0]}, "Part": {"size": [40, 1, 40]}}},
+ {"id": "lever", "components": {"Transform": {"position": [0, 1, -4]}, "Part": {"size": [1, 1, 1]}, "Lever": {"id": "l", "on": )"
+            << (lever_on ? "true" : "false") << R"(}}},
+ {"id": "goal", "components": {"Gate": {"id": "goal", "op": "or", "inputs": ["l"], "saved": true}}}
+]})";
+    };
+    fs::create_directories(game / "server");
+    // The count the test reads is 1 while the gate is on.
+    std::ofstream(game / "server" / "goal.luau")
+        << "local Save = require(\"@blocks/save\")\n"
+           "local Puzzles = require(\"@blocks/puzzles\")\n"
+           "Remote.event(\"Visits\", { count = 0 })\n"
+           "Save.onLoaded(function(player: Entity)\n"
+           "    Remote.sendTo(player, \"Visits\", { count = if Puzzles.state(\"goal\") then 1 else 0 })\n"
+           "end)\n";
+    const fs::path saves = home.path() / "saves";
+    scene(true);
+    EXPECT_EQ(one_run(game, saves), 1);
+    auto world = dravo::game::parse_world_save(read_text(saves / "world.json"));
+    ASSERT_TRUE(world) << world.error();
+    EXPECT_EQ(world->keys.size(), 1u);
+    scene(false);
+    EXPECT_EQ(one_run(game, saves), 1);
+    // Without the save the same scene starts with the gate off.
+    fs::remove_all(saves);
+    EXPECT_EQ(one_run(game, saves), 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "morva/morva-world/package/validate.h"
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/process.h"
+#include "tests/e2e/support/studio_editor.h"
 
 namespace {
 
@@ -23,33 +24,7 @@ namespace request = dravo::net::studio_request;
 namespace answer = dravo::net::studio_answer;
 using namespace std::chrono_literals;
 
-// The next studio answer within `limit`, skipping other messages.
-std::expected<dravo::net::StudioAnswer, std::string> next_answer(e2e::GameClient& client,
-                                                                 std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        auto message = client.next(std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now()));
-        if (!message) return std::unexpected(message.error());
-        if (const auto* studio = std::get_if<dravo::net::server_msg::Studio>(&message->kind)) {
-            return studio->answer;
-        }
-    }
-    return std::unexpected(std::string("no studio answer"));
-}
-
-// The studio answers until one of type T, within `limit`.
-template <class T>
-std::expected<T, std::string> answer_of(e2e::GameClient& client, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        auto next = next_answer(client, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            end - std::chrono::steady_clock::now()));
-        if (!next) return std::unexpected(next.error());
-        if (const T* found = std::get_if<T>(&*next)) return *found;
-    }
-    return std::unexpected(std::string("not in time"));
-}
+using e2e::studio_answer_of;
 
 void send_studio(e2e::GameClient& client, dravo::net::StudioRequest request) {
     ASSERT_TRUE(client.send(
@@ -76,21 +51,21 @@ TEST(StudioServer, TwoEditorsOverWebSocket) {
     ASSERT_TRUE(alice && bob);
 
     send_studio(**alice, request::Hello{"wrong"});
-    EXPECT_EQ(answer_of<answer::Denied>(**alice, 5s).value().reason, "wrong studio token");
+    EXPECT_EQ(studio_answer_of<answer::Denied>(**alice, 5s).value().reason, "wrong studio token");
     for (auto* editor : {&alice, &bob}) {
         send_studio(***editor, request::Hello{"secret"});
-        auto granted = answer_of<answer::Granted>(***editor, 5s);
+        auto granted = studio_answer_of<answer::Granted>(***editor, 5s);
         ASSERT_TRUE(granted) << granted.error();
         EXPECT_TRUE(granted->doc.starts_with("{\"name\":")) << granted->doc;
     }
 
     send_studio(**alice, request::Op{7, R"({"op":"add_entity","entity":{"id":"box",)"
                                         R"("components":{"Transform":{"position":[1,2,3]}}}})"});
-    auto mine = answer_of<answer::Applied>(**alice, 5s);
+    auto mine = studio_answer_of<answer::Applied>(**alice, 5s);
     ASSERT_TRUE(mine) << mine.error();
     EXPECT_EQ(mine->seq, 7u);
     EXPECT_EQ(mine->version, 1u);
-    auto theirs = answer_of<answer::Applied>(**bob, 5s);
+    auto theirs = studio_answer_of<answer::Applied>(**bob, 5s);
     ASSERT_TRUE(theirs) << theirs.error();
     EXPECT_EQ(theirs->seq, 0u);
     EXPECT_EQ(theirs->ops, mine->ops);
@@ -98,7 +73,7 @@ TEST(StudioServer, TwoEditorsOverWebSocket) {
     // The room tick saves 300 ms after the edit and tells every editor.
     bool saved = false;
     for (int i = 0; i < 4 && !saved; ++i) {
-        auto state = answer_of<answer::Save>(**bob, 5s);
+        auto state = studio_answer_of<answer::Save>(**bob, 5s);
         ASSERT_TRUE(state) << state.error();
         saved = state->state == "saved";
     }
@@ -109,7 +84,7 @@ TEST(StudioServer, TwoEditorsOverWebSocket) {
     EXPECT_NE(text.str().find("\"id\": \"box\""), std::string::npos) << text.str();
 
     send_studio(**bob, request::Undo{2});
-    auto undone = answer_of<answer::Applied>(**bob, 5s);
+    auto undone = studio_answer_of<answer::Applied>(**bob, 5s);
     ASSERT_TRUE(undone) << undone.error();
     EXPECT_EQ(undone->seq, 2u);
 

@@ -18,7 +18,7 @@ namespace stock3d_import {
 namespace {
 
 // The parts in key order at one time, the upper four first.
-constexpr std::array<std::string_view, 7> part_order = {"hand_r", "hand_l", "body",   "head",
+constexpr std::array<std::string_view, 7> part_order = {"hand_r", "hand_l", "body",  "head",
                                                         "root",   "foot_r", "foot_l"};
 
 struct Pose {
@@ -52,9 +52,11 @@ std::expected<std::vector<OutClip>, std::string> build_clips(const Description& 
         for (const Action& a : description.actions) {
             if (a.name == clip.action) action = &a;
         }
-        if (action == nullptr) return std::unexpected(fmt::format("clip {}: no action {}", clip.id, clip.action));
+        if (action == nullptr)
+            return std::unexpected(fmt::format("clip {}: no action {}", clip.id, clip.action));
         if (action->times < 2 || action->eases.size() != action->times) {
-            return std::unexpected(fmt::format("action {}: needs an ease for each of 2 or more times", action->name));
+            return std::unexpected(
+                fmt::format("action {}: needs an ease for each of 2 or more times", action->name));
         }
         const std::string hold = clip.id.substr(0, clip.id.find('_'));
         std::vector<std::pair<std::string, Pose>> peaks;
@@ -63,7 +65,8 @@ std::expected<std::vector<OutClip>, std::string> build_clips(const Description& 
             std::string part;
             Pose p;
             in >> part >> p.pos[0] >> p.pos[1] >> p.pos[2] >> p.rot[0] >> p.rot[1] >> p.rot[2];
-            if (!in) return std::unexpected(fmt::format("action {}: bad peak {}", action->name, line));
+            if (!in)
+                return std::unexpected(fmt::format("action {}: bad peak {}", action->name, line));
             peaks.emplace_back(part, p);
         }
         const float scale = 0.8f + static_cast<float>(text_hash(clip.id) % 41) / 100.0f;
@@ -75,9 +78,11 @@ std::expected<std::vector<OutClip>, std::string> build_clips(const Description& 
         const std::uint32_t n = action->times;
         for (std::uint32_t i = 0; i < n; ++i) {
             const double phase = static_cast<double>(i) / (n - 1);
-            const float w = static_cast<float>(action->loop ? (1 - std::cos(2 * std::numbers::pi * phase)) / 2
-                                                            : std::sin(std::numbers::pi * phase));
-            const float t = rounded(action->seconds * static_cast<float>(i) / static_cast<float>(n - 1));
+            const float w =
+                static_cast<float>(action->loop ? (1 - std::cos(2 * std::numbers::pi * phase)) / 2
+                                                : std::sin(std::numbers::pi * phase));
+            const float t =
+                rounded(action->seconds * static_cast<float>(i) / static_cast<float>(n - 1));
             for (std::size_t k = 0; k < parts; ++k) {
                 const std::string_view part = part_order[k];
                 Pose pose = rest_of(part, hold);
@@ -88,8 +93,9 @@ std::expected<std::vector<OutClip>, std::string> build_clips(const Description& 
                         pose.rot[a] += peak.rot[a] * w * scale;
                     }
                 }
-                std::string key = fmt::format("{} {} {}", part, key_number(i + 1 == n ? action->seconds : t),
-                                              action->eases[i]);
+                std::string key =
+                    fmt::format("{} {} {}", part, key_number(i + 1 == n ? action->seconds : t),
+                                action->eases[i]);
                 for (float v : pose.pos) key += " " + key_number(rounded(v));
                 for (float v : pose.rot) key += " " + key_number(rounded(v));
                 key += " 1 1 1";
@@ -98,7 +104,8 @@ std::expected<std::vector<OutClip>, std::string> build_clips(const Description& 
         }
         out.push_back(std::move(c));
     }
-    std::sort(out.begin(), out.end(), [](const OutClip& a, const OutClip& b) { return a.id < b.id; });
+    std::sort(out.begin(), out.end(),
+              [](const OutClip& a, const OutClip& b) { return a.id < b.id; });
     return out;
 }
 

@@ -28,46 +28,84 @@ Mapped<std::vector<std::string>> strings(const Node& n) {
     return read_sequence<std::string>(n, read_string);
 }
 
-#define TEXT(R, f) {#f, true, [](const Node& n, R& r) { return into(r.f, read_string(n)); }}
-#define TEXT_OR(R, f) {#f, false, [](const Node& n, R& r) { return into(r.f, read_string(n)); }}
-#define TEXTS(R, f) {#f, false, [](const Node& n, R& r) { return into(r.f, strings(n)); }}
-#define NUMBER(R, f) {#f, false, [](const Node& n, R& r) { return into(r.f, read_f32(n)); }}
-#define COUNT(R, f) {#f, false, [](const Node& n, R& r) { return into(r.f, read_u32(n)); }}
-#define FLAG(R, f) {#f, false, [](const Node& n, R& r) { return into(r.f, read_bool(n)); }}
-#define THREE(R, f) {#f, true, [](const Node& n, R& r) { return into(r.f, read_f32s<3>(n)); }}
-#define THREE_OR(R, f) {#f, false, [](const Node& n, R& r) { return into(r.f, read_f32s<3>(n)); }}
+#define TEXT(R, f)                                                              \
+    {                                                                           \
+#f, true, [](const Node& n, R& r) { return into(r.f, read_string(n)); } \
+    }
+#define TEXT_OR(R, f)                                                            \
+    {                                                                            \
+#f, false, [](const Node& n, R& r) { return into(r.f, read_string(n)); } \
+    }
+#define TEXTS(R, f)                                                          \
+    {                                                                        \
+#f, false, [](const Node& n, R& r) { return into(r.f, strings(n)); } \
+    }
+#define NUMBER(R, f)                                                          \
+    {                                                                         \
+#f, false, [](const Node& n, R& r) { return into(r.f, read_f32(n)); } \
+    }
+#define COUNT(R, f)                                                           \
+    {                                                                         \
+#f, false, [](const Node& n, R& r) { return into(r.f, read_u32(n)); } \
+    }
+#define FLAG(R, f)                                                             \
+    {                                                                          \
+#f, false, [](const Node& n, R& r) { return into(r.f, read_bool(n)); } \
+    }
+#define THREE(R, f)                                                              \
+    {                                                                            \
+#f, true, [](const Node& n, R& r) { return into(r.f, read_f32s<3>(n)); } \
+    }
+#define THREE_OR(R, f)                                                            \
+    {                                                                             \
+#f, false, [](const Node& n, R& r) { return into(r.f, read_f32s<3>(n)); } \
+    }
 
 constexpr Field<Theme> theme_fields[] = {TEXT(Theme, name), TEXT(Theme, word), TEXT(Theme, label),
                                          NUMBER(Theme, hue)};
 constexpr Field<Shape> shape_fields[] = {TEXT(Shape, name), FLAG(Shape, cylinder),
                                          TEXTS(Shape, pieces)};
-constexpr Field<Family> family_fields[] = {
-    TEXT(Family, object),     TEXT(Family, label),    TEXT(Family, category),
-    TEXT(Family, collider),   TEXT(Family, shape),    THREE(Family, size),
-    THREE_OR(Family, collider_scale), TEXTS(Family, zones), TEXTS(Family, nodes),
-    TEXTS(Family, marks),     TEXTS(Family, tags),    TEXTS(Family, themes),
-    TEXTS(Family, styles),    COUNT(Family, variants), FLAG(Family, core),
-    FLAG(Family, convex)};
-constexpr Field<ExplicitModel> model_fields[] = {
-    TEXT(ExplicitModel, id),        TEXT(ExplicitModel, name),
-    TEXT(ExplicitModel, category),  TEXTS(ExplicitModel, tags),
-    THREE(ExplicitModel, size),     TEXT(ExplicitModel, collider),
-    THREE(ExplicitModel, collider_size), TEXTS(ExplicitModel, pieces),
-    FLAG(ExplicitModel, convex),    TEXTS(ExplicitModel, zones),
-    TEXTS(ExplicitModel, nodes),    TEXTS(ExplicitModel, marks),
-    TEXT_OR(ExplicitModel, shape)};
-constexpr Field<Material> material_fields[] = {
-    TEXT(Material, id),        TEXT(Material, name),    TEXTS(Material, tags),
-    NUMBER(Material, tile_m),  FLAG(Material, tintable), TEXT(Material, average),
-    TEXT(Material, pattern)};
+constexpr Field<Family> family_fields[] = {TEXT(Family, object),
+                                           TEXT(Family, label),
+                                           TEXT(Family, category),
+                                           TEXT(Family, collider),
+                                           TEXT(Family, shape),
+                                           THREE(Family, size),
+                                           THREE_OR(Family, collider_scale),
+                                           TEXTS(Family, zones),
+                                           TEXTS(Family, nodes),
+                                           TEXTS(Family, marks),
+                                           TEXTS(Family, tags),
+                                           TEXTS(Family, themes),
+                                           TEXTS(Family, styles),
+                                           COUNT(Family, variants),
+                                           FLAG(Family, core),
+                                           FLAG(Family, convex)};
+constexpr Field<ExplicitModel> model_fields[] = {TEXT(ExplicitModel, id),
+                                                 TEXT(ExplicitModel, name),
+                                                 TEXT(ExplicitModel, category),
+                                                 TEXTS(ExplicitModel, tags),
+                                                 THREE(ExplicitModel, size),
+                                                 TEXT(ExplicitModel, collider),
+                                                 THREE(ExplicitModel, collider_size),
+                                                 TEXTS(ExplicitModel, pieces),
+                                                 FLAG(ExplicitModel, convex),
+                                                 TEXTS(ExplicitModel, zones),
+                                                 TEXTS(ExplicitModel, nodes),
+                                                 TEXTS(ExplicitModel, marks),
+                                                 TEXT_OR(ExplicitModel, shape)};
+constexpr Field<Material> material_fields[] = {TEXT(Material, id),       TEXT(Material, name),
+                                               TEXTS(Material, tags),    NUMBER(Material, tile_m),
+                                               FLAG(Material, tintable), TEXT(Material, average),
+                                               TEXT(Material, pattern)};
 constexpr Field<Carry> carry_fields[] = {
     {"class", true, [](const Node& n, Carry& c) { return into(c.item_class, read_string(n)); }},
-    THREE(Carry, pos), THREE(Carry, rot)};
-constexpr Field<Action> action_fields[] = {
-    TEXT(Action, name), NUMBER(Action, seconds), FLAG(Action, loop), COUNT(Action, times),
-    TEXTS(Action, eases), TEXTS(Action, peaks)};
-constexpr Field<Clip> clip_fields[] = {TEXT(Clip, id), TEXT(Clip, action),
-                                       FLAG(Clip, whole_body)};
+    THREE(Carry, pos),
+    THREE(Carry, rot)};
+constexpr Field<Action> action_fields[] = {TEXT(Action, name),   NUMBER(Action, seconds),
+                                           FLAG(Action, loop),   COUNT(Action, times),
+                                           TEXTS(Action, eases), TEXTS(Action, peaks)};
+constexpr Field<Clip> clip_fields[] = {TEXT(Clip, id), TEXT(Clip, action), FLAG(Clip, whole_body)};
 
 #undef TEXT
 #undef TEXT_OR

@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
             fs::remove(entry.path(), ec);
         }
     }
-    const std::string stamp = fmt::format("// Written by stock3d-import with catalogue.toml.\n"
-                                          "#define TOVLEN_STOCK3D_STAMP \"{}\"\n",
-                                          blake3::to_hex(blake3::hash(text)));
+    const std::string stamp = fmt::format(
+        "// Written by stock3d-import with catalogue.toml.\n"
+        "#define TOVLEN_STOCK3D_STAMP \"{}\"\n",
+        blake3::to_hex(blake3::hash(text)));
     if (!write_file(folder / "catalogue.toml", text, true) || !write_file(argv[3], stamp, true)) {
         std::fprintf(stderr, "stock3d-import: cannot write the library\n");
         return 1;

@@ -15,8 +15,14 @@ std::expected<std::vector<OutMaterial>, std::string> build_materials(
     for (const Material& m : description.materials) {
         auto png = texture_png(m.pattern, m.average);
         if (!png) return std::unexpected(fmt::format("material {}: {}", m.id, png.error()));
-        OutMaterial material{m.id, m.name, m.tags, m.tile_m, m.tintable, m.average,
-                             file_name(m.id, *png, "png"), static_cast<std::uint32_t>(png->size())};
+        OutMaterial material{m.id,
+                             m.name,
+                             m.tags,
+                             m.tile_m,
+                             m.tintable,
+                             m.average,
+                             file_name(m.id, *png, "png"),
+                             static_cast<std::uint32_t>(png->size())};
         files[material.file] = std::move(*png);
         out.push_back(std::move(material));
     }

@@ -91,9 +91,8 @@ void add_hull(Mesh& mesh, const std::vector<Point>& points, std::uint8_t zone) {
         std::vector<std::size_t> on;
         for (std::size_t i = 0; i < n; ++i) {
             if (std::fabs(dot(plane.normal, wide(points[i])) - plane.offset) <= 1e-7) {
-                const bool duplicate = std::any_of(on.begin(), on.end(), [&](std::size_t m) {
-                    return points[m] == points[i];
-                });
+                const bool duplicate = std::any_of(
+                    on.begin(), on.end(), [&](std::size_t m) { return points[m] == points[i]; });
                 if (!duplicate) on.push_back(i);
             }
         }

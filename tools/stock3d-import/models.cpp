@@ -45,7 +45,8 @@ bool valid_id(std::string_view id) {
 }
 
 std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 32);
     return text;
 }
 
@@ -58,7 +59,8 @@ std::string turned(std::string_view hex, float degrees) {
     const double a = degrees * 3.14159265358979323846 / 180.0;
     const double c = std::cos(a), s = std::sin(a), k = 1.0 / 3.0, q = std::sqrt(k);
     auto mix = [&](double x, double y, double z) {
-        const double v = x * (c + (1 - c) * k) + y * (k * (1 - c) - q * s) + z * (k * (1 - c) + q * s);
+        const double v =
+            x * (c + (1 - c) * k) + y * (k * (1 - c) - q * s) + z * (k * (1 - c) + q * s);
         return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0)));
     };
     return fmt::format("#{:02x}{:02x}{:02x}", mix(r, g, b), mix(g, b, r), mix(b, r, g));
@@ -102,7 +104,8 @@ Mesh model_mesh(const Shape* shape, const std::vector<Piece>& pieces, const Vec&
     if (shape != nullptr && shape->cylinder) {
         add_cylinder(mesh, size, 0);
         // A cylinder's second zone, when it has one, paints a band about its middle.
-        if (zones > 1) add_box(mesh, {0, 0, 0}, {size[0] * 0.36f, size[1] * 0.05f, size[2] * 0.36f}, 1);
+        if (zones > 1)
+            add_box(mesh, {0, 0, 0}, {size[0] * 0.36f, size[1] * 0.05f, size[2] * 0.36f}, 1);
         return mesh;
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -113,11 +116,13 @@ Mesh model_mesh(const Shape* shape, const std::vector<Piece>& pieces, const Vec&
                     zone_of(i));
         } else {
             std::vector<Point> points;
-            for (std::size_t k = 0; k + 2 < v.size(); k += 3) points.push_back({v[k], v[k + 1], v[k + 2]});
+            for (std::size_t k = 0; k + 2 < v.size(); k += 3)
+                points.push_back({v[k], v[k + 1], v[k + 2]});
             add_hull(mesh, points, zone_of(i));
         }
     }
-    if (mesh.triangles.empty()) add_box(mesh, {0, 0, 0}, {size[0] / 2, size[1] / 2, size[2] / 2}, 0);
+    if (mesh.triangles.empty())
+        add_box(mesh, {0, 0, 0}, {size[0] / 2, size[1] / 2, size[2] / 2}, 0);
     return mesh;
 }
 
@@ -138,12 +143,42 @@ struct Context {
     }
 };
 
+using Point3 = std::expected<std::pair<std::string, Vec>, std::string>;
+
+// The zones ("name #rrggbb") of a model, each colour turned by `hue` degrees.
+std::expected<void, std::string> add_zones(OutModel& m, const std::vector<Line>& zones, float hue) {
+    for (const std::string& zone : zones) {
+        const auto w = words_of(zone);
+        if (w.size() != 2) return std::unexpected(fmt::format("model {}: bad zone {}", m.id, zone));
+        m.zones.emplace_back(w[0], hue == 0 ? w[1] : turned(w[1], hue));
+    }
+    return {};
+}
+
+// The body node and the given nodes and marks ("name x y z"), placed by `point`.
+template <class Place>
+std::expected<void, std::string> add_nodes_and_marks(OutModel& m, const std::vector<Line>& nodes,
+                                                     const std::vector<Line>& marks, Place point) {
+    m.nodes.push_back(OutNode{"body", {0, 0, 0}});
+    for (const std::string& line : nodes) {
+        Point3 p = point(line);
+        if (!p) return std::unexpected(p.error());
+        m.nodes.push_back(OutNode{p->first, p->second});
+    }
+    for (const std::string& line : marks) {
+        Point3 p = point(line);
+        if (!p) return std::unexpected(p.error());
+        m.marks.push_back(OutMark{p->first, p->second, half_turn});
+    }
+    return {};
+}
+
 std::expected<void, std::string> finish(Context& cx, OutModel& model, const Shape* shape,
                                         std::vector<Piece> pieces) {
     if (!valid_id(model.id)) return std::unexpected("bad model id " + model.id);
     if (model.name.size() < 7 || model.name.size() > 40) {
-        return std::unexpected(fmt::format("model {}: name \"{}\" is not 7 to 40 bytes", model.id,
-                                           model.name));
+        return std::unexpected(
+            fmt::format("model {}: name \"{}\" is not 7 to 40 bytes", model.id, model.name));
     }
     std::sort(model.nodes.begin(), model.nodes.end(),
               [](const OutNode& a, const OutNode& b) { return a.name < b.name; });
@@ -160,7 +195,8 @@ std::expected<void, std::string> finish(Context& cx, OutModel& model, const Shap
 
 std::expected<std::vector<OutModel>, std::string> expand_family(Context& cx, const Family& f) {
     const Shape* shape = cx.shape(f.shape);
-    if (shape == nullptr) return std::unexpected(fmt::format("family {}: no shape {}", f.object, f.shape));
+    if (shape == nullptr)
+        return std::unexpected(fmt::format("family {}: no shape {}", f.object, f.shape));
     std::vector<OutModel> out;
     for (std::size_t ti = 0; ti < f.themes.size(); ++ti) {
         std::string_view entry = f.themes[ti];
@@ -170,7 +206,8 @@ std::expected<std::vector<OutModel>, std::string> expand_family(Context& cx, con
             entry = entry.substr(0, star);
         }
         if (per_theme == 0 || per_theme - 1 > f.styles.size()) {
-            return std::unexpected(fmt::format("family {}: too few styles for {}", f.object, f.themes[ti]));
+            return std::unexpected(
+                fmt::format("family {}: too few styles for {}", f.object, f.themes[ti]));
         }
         std::vector<const Theme*> themes;
         if (entry != "-") {
@@ -179,7 +216,8 @@ std::expected<std::vector<OutModel>, std::string> expand_family(Context& cx, con
                 const auto plus = rest.find('+');
                 const Theme* t = cx.theme(rest.substr(0, plus));
                 if (t == nullptr) {
-                    return std::unexpected(fmt::format("family {}: no theme {}", f.object, rest.substr(0, plus)));
+                    return std::unexpected(
+                        fmt::format("family {}: no theme {}", f.object, rest.substr(0, plus)));
                 }
                 themes.push_back(t);
                 rest = plus == std::string_view::npos ? std::string_view() : rest.substr(plus + 1);
@@ -206,7 +244,9 @@ std::expected<std::vector<OutModel>, std::string> expand_family(Context& cx, con
                 for (int a = 0; a < 3; ++a) {
                     // An upright cylinder keeps its round footprint: z varies as x does.
                     const int axis = f.collider == "cylinder" && a == 2 ? 0 : a;
-                    const float j = 1.0f + static_cast<float>(static_cast<int>((h >> (8 * axis)) % 21) - 10) / 100.0f;
+                    const float j =
+                        1.0f +
+                        static_cast<float>(static_cast<int>((h >> (8 * axis)) % 21) - 10) / 100.0f;
                     size_mm[a] = std::max(8.0f, std::round(f.size[a] * j));
                 }
             }
@@ -215,41 +255,35 @@ std::expected<std::vector<OutModel>, std::string> expand_family(Context& cx, con
             m.convex = f.convex;
             m.collider_size = m.size;
             if (f.collider == "box" || f.collider == "cylinder") {
-                for (int a = 0; a < 3; ++a) m.collider_size[a] = m.size[a] * (f.collider_scale[a] / 1000.0f);
+                for (int a = 0; a < 3; ++a)
+                    m.collider_size[a] = m.size[a] * (f.collider_scale[a] / 1000.0f);
                 if (f.collider == "cylinder") m.collider_size[2] = m.collider_size[0];
             }
             std::vector<Piece> pieces;
             for (const std::string& text : shape->pieces) {
                 auto piece = scaled_piece(text, size_mm);
-                if (!piece) return std::unexpected(fmt::format("shape {}: {}", shape->name, piece.error()));
+                if (!piece)
+                    return std::unexpected(fmt::format("shape {}: {}", shape->name, piece.error()));
                 if (f.collider == "pieces") m.pieces.push_back(piece->first);
                 pieces.push_back(std::move(piece->second));
             }
-            const float hue = (themes.empty() ? 0.0f : themes[0]->hue) + static_cast<float>(k) * 23.0f;
-            for (const std::string& zone : f.zones) {
-                const auto w = words_of(zone);
-                if (w.size() != 2) return std::unexpected(fmt::format("family {}: bad zone {}", f.object, zone));
-                m.zones.emplace_back(w[0], hue == 0 ? w[1] : turned(w[1], hue));
-            }
-            m.nodes.push_back(OutNode{"body", {0, 0, 0}});
-            auto scaled_point = [&](const std::string& line) -> std::expected<std::pair<std::string, Vec>, std::string> {
+            const float hue =
+                (themes.empty() ? 0.0f : themes[0]->hue) + static_cast<float>(k) * 23.0f;
+            if (auto zones = add_zones(m, f.zones, hue); !zones)
+                return std::unexpected(zones.error());
+            // Family points are thousandths of the size, kept to whole millimetres.
+            auto scaled_point = [&](const std::string& line) -> Point3 {
                 const auto w = words_of(line);
-                if (w.size() != 4) return std::unexpected(fmt::format("family {}: bad point {}", f.object, line));
+                if (w.size() != 4)
+                    return std::unexpected(fmt::format("family {}: bad point {}", f.object, line));
                 Vec at{};
                 for (int a = 0; a < 3; ++a) {
                     at[a] = std::round(std::stof(w[1 + a]) * size_mm[a] / 1000.0f) / 1000.0f;
                 }
                 return std::pair{w[0], at};
             };
-            for (const std::string& line : f.nodes) {
-                auto p = scaled_point(line);
-                if (!p) return std::unexpected(p.error());
-                m.nodes.push_back(OutNode{p->first, p->second});
-            }
-            for (const std::string& line : f.marks) {
-                auto p = scaled_point(line);
-                if (!p) return std::unexpected(p.error());
-                m.marks.push_back(OutMark{p->first, p->second, half_turn});
+            if (auto placed = add_nodes_and_marks(m, f.nodes, f.marks, scaled_point); !placed) {
+                return std::unexpected(placed.error());
             }
             if (auto done = finish(cx, m, shape, std::move(pieces)); !done) {
                 return std::unexpected(done.error());
@@ -271,29 +305,19 @@ std::expected<OutModel, std::string> explicit_model(Context& cx, const ExplicitM
     m.collider_size = e.collider_size;
     m.pieces = e.pieces;
     m.convex = e.convex;
-    for (const std::string& zone : e.zones) {
-        const auto w = words_of(zone);
-        if (w.size() != 2) return std::unexpected(fmt::format("model {}: bad zone {}", e.id, zone));
-        m.zones.emplace_back(w[0], w[1]);
-    }
-    auto point = [&](const std::string& line) -> std::expected<std::pair<std::string, Vec>, std::string> {
+    if (auto zones = add_zones(m, e.zones, 0); !zones) return std::unexpected(zones.error());
+    auto point = [&](const std::string& line) -> Point3 {
         const auto w = words_of(line);
-        if (w.size() != 4) return std::unexpected(fmt::format("model {}: bad point {}", e.id, line));
+        if (w.size() != 4)
+            return std::unexpected(fmt::format("model {}: bad point {}", e.id, line));
         return std::pair{w[0], Vec{std::stof(w[1]), std::stof(w[2]), std::stof(w[3])}};
     };
-    m.nodes.push_back(OutNode{"body", {0, 0, 0}});
-    for (const std::string& line : e.nodes) {
-        auto p = point(line);
-        if (!p) return std::unexpected(p.error());
-        m.nodes.push_back(OutNode{p->first, p->second});
-    }
-    for (const std::string& line : e.marks) {
-        auto p = point(line);
-        if (!p) return std::unexpected(p.error());
-        m.marks.push_back(OutMark{p->first, p->second, half_turn});
+    if (auto placed = add_nodes_and_marks(m, e.nodes, e.marks, point); !placed) {
+        return std::unexpected(placed.error());
     }
     const Shape* shape = e.shape.empty() ? nullptr : cx.shape(e.shape);
-    if (!e.shape.empty() && shape == nullptr) return std::unexpected(fmt::format("model {}: no shape {}", e.id, e.shape));
+    if (!e.shape.empty() && shape == nullptr)
+        return std::unexpected(fmt::format("model {}: no shape {}", e.id, e.shape));
     std::vector<Piece> pieces;
     const Vec size_mm{e.size[0] * 1000, e.size[1] * 1000, e.size[2] * 1000};
     const std::vector<std::string>& source = shape ? shape->pieces : e.pieces;
@@ -311,7 +335,8 @@ std::expected<OutModel, std::string> explicit_model(Context& cx, const ExplicitM
             pieces.push_back(std::move(piece->second));
         }
     }
-    if (auto done = finish(cx, m, shape, std::move(pieces)); !done) return std::unexpected(done.error());
+    if (auto done = finish(cx, m, shape, std::move(pieces)); !done)
+        return std::unexpected(done.error());
     return m;
 }
 
@@ -344,7 +369,8 @@ std::expected<std::vector<OutModel>, std::string> build_models(
     });
     std::set<std::string> seen;
     for (const OutModel& m : models) {
-        if (!seen.insert(m.id).second) return std::unexpected("model id " + m.id + " is used twice");
+        if (!seen.insert(m.id).second)
+            return std::unexpected("model id " + m.id + " is used twice");
     }
     return models;
 }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace stock3d_import {
 
 namespace {
@@ -18,8 +17,8 @@ constexpr int side = 64;
 // A light offset (-1..1) of the pattern at a pixel; every pattern averages to about 0.
 float pattern_at(std::string_view pattern, int x, int y) {
     const auto grain = [](int a, int b) {
-        std::uint32_t h = static_cast<std::uint32_t>(a) * 73856093u ^
-                          static_cast<std::uint32_t>(b) * 19349663u;
+        std::uint32_t h =
+            static_cast<std::uint32_t>(a) * 73856093u ^ static_cast<std::uint32_t>(b) * 19349663u;
         h ^= h >> 13;
         h *= 0x5bd1e995u;
         h ^= h >> 15;
@@ -64,7 +63,9 @@ std::expected<std::string, std::string> texture_png(std::string_view pattern,
         int value = 0;
         for (std::size_t k = 0; k < 2; ++k) {
             const char d = average[1 + 2 * c + k];
-            const int digit = d >= '0' && d <= '9' ? d - '0' : d >= 'a' && d <= 'f' ? d - 'a' + 10 : -1;
+            const int digit = d >= '0' && d <= '9'   ? d - '0'
+                              : d >= 'a' && d <= 'f' ? d - 'a' + 10
+                                                     : -1;
             if (digit < 0) return std::unexpected("bad average colour " + std::string(average));
             value = value * 16 + digit;
         }

@@ -17,7 +17,8 @@ std::string toml_string(std::string_view text) {
 
 std::string strings(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) out += std::string(i ? ", " : "") + toml_string(items[i]);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += std::string(i ? ", " : "") + toml_string(items[i]);
     return out + "]";
 }
 
@@ -29,7 +30,7 @@ std::string floats(const std::array<float, N>& items) {
 }
 
 class Text {
-public:
+  public:
     void line(std::string_view text) {
         out_ += text;
         out_ += "\r\n";
@@ -43,7 +44,7 @@ public:
     }
     std::string take() { return std::move(out_); }
 
-private:
+  private:
     std::string out_;
 };
 

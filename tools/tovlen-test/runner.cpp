@@ -51,11 +51,17 @@ std::string write_whole(const fs::path& path, std::string_view text) {
     return {};
 }
 
-// The script part: a fresh state, the `test` table and the extra globals, then the chunk.
+// What a test script never gets: the loaders, files, the debug library and environments.
+constexpr const char* removed_globals[] = {"load", "loadstring", "loadfile", "dofile",
+                                           "io",   "debug",      "getfenv",  "setfenv"};
+
+// The script part: a fresh state under the limits, the `test` table and the extra globals,
+// the sandbox, then the chunk.
 std::optional<luau::RunError> run_script(
     std::string_view source, std::string_view file_name, const RunHandle& handle,
-    const std::vector<std::pair<std::string, std::string>>& extra_globals) {
-    auto state = luau::State::create();
+    const std::vector<std::pair<std::string, std::string>>& extra_globals,
+    const ScriptLimits& limits) {
+    auto state = luau::State::create({.memory_limit = limits.memory_bytes});
     if (!state)
         return state.error().to_string().empty()
                    ? luau::RunError{luau::ErrorKind::Memory, "out of memory", {}}
@@ -67,8 +73,14 @@ std::optional<luau::RunError> run_script(
             lua_pushlstring(lua, text.data(), text.size());
             lua_setglobal(lua, name.c_str());
         }
+        for (const char* name : removed_globals) {
+            lua_pushnil(lua);
+            lua_setglobal(lua, name);
+        }
     });
     if (!installed) return installed.error();
+    if (auto sealed = (*state)->sandbox(); !sealed) return sealed.error();
+    (*state)->set_deadline((*state)->cpu_time() + limits.cpu);
     auto ran = (*state)->run(source, file_name);
     if (!ran) return ran.error();
     return std::nullopt;
@@ -103,7 +115,8 @@ std::string run_slug(std::string_view file_name) {
 std::expected<RunOutcome, RunError> run_test_file(
     std::string_view source, std::string_view file_name, const std::string& hub_url,
     const fs::path& runs_dir,
-    const std::vector<std::pair<std::string, std::string>>& extra_globals) {
+    const std::vector<std::pair<std::string, std::string>>& extra_globals,
+    const ScriptLimits& limits) {
     // 1-2. Connect and wait for the hub's first message.
     testctl::TestctlConn conn = testctl::open_testctl(hub_url);
     conn.send(testctl::encode_first_request(testctl::req::Hello{}));
@@ -143,7 +156,7 @@ std::expected<RunOutcome, RunError> run_test_file(
 
     // 8-10. The script; its state goes before the driver takes the run again.
     const std::optional<luau::RunError> script_error =
-        run_script(source, file_name, handle, extra_globals);
+        run_script(source, file_name, handle, extra_globals, limits);
     TestRun& run = *handle->run;
 
     // 11-12. Pass or fail.

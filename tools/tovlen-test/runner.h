@@ -4,6 +4,7 @@
 // leave events.jsonl, shots/ and report.html behind.
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -28,11 +29,21 @@ struct RunError {
     std::string display() const;
 };
 
-/// Runs one script; blocks until it and its run folder are done.
+/// What a test script may use: the memory of its state and its CPU time (waiting inside the
+/// test API costs none). Past either the script fails with Luau's error at the line it was
+/// stopped at, and the run goes on.
+struct ScriptLimits {
+    std::uint64_t memory_bytes = 64ull << 20;
+    std::chrono::nanoseconds cpu = std::chrono::seconds(10);
+};
+
+/// Runs one script in a sandboxed state (no loaders, `io`, `debug` or environments, sealed
+/// globals) under its limits; blocks until it and its run folder are done.
 std::expected<RunOutcome, RunError> run_test_file(
     std::string_view source, std::string_view file_name, const std::string& hub_url,
     const std::filesystem::path& runs_dir,
-    const std::vector<std::pair<std::string, std::string>>& extra_globals);
+    const std::vector<std::pair<std::string, std::string>>& extra_globals,
+    const ScriptLimits& limits = {});
 
 /// "YYYYMMDD-HHMMSS" of a UTC time (a time before 1970 counts as 1970-01-01 00:00:00).
 std::string run_stamp(std::chrono::system_clock::time_point now);

@@ -90,8 +90,8 @@ TEST(BuildGameHost, BrokenLibrariesAreWarningsInBuildOrder) {
                                                                                    "images broken");
     };
     sources.stock3d = [] {
-        return std::expected<morva::world::scene::StockLibrary, std::string>(std::unexpect,
-                                                                             "models broken");
+        return std::expected<std::shared_ptr<const morva::world::scene::StockLibrary>, std::string>(
+            std::unexpect, "models broken");
     };
     Package package = small_package();
     GameHost host = build_ok(std::move(package), sources);

@@ -20,9 +20,11 @@ constexpr std::string_view k_blocks_prefix = "@blocks/";
 constexpr std::string_view k_std_prefix = "@std/";
 constexpr std::string_view k_shared_prefix = "shared/";
 
-// Runs or returns the module under `key`; leaves one value on the stack or raises.
+// Runs or returns the module under `key`; leaves one value on the stack or raises. A
+// `shared_by_all` module (the engine's own) is frozen when it is a table, since every script
+// of the side gets the same one.
 int require_module(lua_State* lua, ScriptState& state, const std::string& name,
-                   std::string_view key) {
+                   std::string_view key, bool shared_by_all = false) {
     auto found = state.modules.find(key);
     if (found == state.modules.end()) {
         raise_error(lua, "require(\"{}\"): no such module", name);
@@ -44,6 +46,7 @@ int require_module(lua_State* lua, ScriptState& state, const std::string& name,
         state.modules.insert_or_assign(slot_key, ModulePending{std::move(chunk)});
         return lua_error(lua);  // the chunk's error, unchanged
     }
+    if (shared_by_all && lua_type(lua, -1) == LUA_TTABLE) luau::freeze_table(lua, -1);
     state.modules.insert_or_assign(slot_key, ModuleLoaded{luau::to_value(lua, -1)});
     return 1;
 }
@@ -85,7 +88,7 @@ int script_require(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     if (view.starts_with(k_blocks_prefix)) {
         return require_block(lua, shared, view.substr(k_blocks_prefix.size()));
     }
-    if (view.starts_with(k_std_prefix)) return require_module(lua, state, name, view);
+    if (view.starts_with(k_std_prefix)) return require_module(lua, state, name, view, true);
     if (view.starts_with(k_shared_prefix)) {
         return require_module(lua, state, name, view.substr(k_shared_prefix.size()));
     }

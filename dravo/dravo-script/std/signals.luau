@@ -3,6 +3,8 @@ local Signals = {}
 
 local Signal = {}
 Signal.__index = Signal
+-- Every script of the side shares these methods: nobody may change them for the others.
+Signal.__metatable = "locked"
 
 local function checkHandler(fn)
 	if type(fn) ~= "function" then

@@ -52,12 +52,19 @@ void register_interact_device(lua_State* lua, std::shared_ptr<ScriptState> state
     lua_createtable(lua, 0, 1);
     luau::push_function(lua, [state](lua_State* l) { return interact_prompt(l, *state); });
     lua_setfield(lua, -2, "prompt");
+    luau::freeze_table(lua, -1);
     lua_setglobal(lua, "Interact");
+    // Every script shares Device: its metatable is locked and both are read-only, so no script
+    // can change what another reads from it.
     lua_newtable(lua);
-    lua_createtable(lua, 0, 1);
+    lua_createtable(lua, 0, 2);
     luau::push_function(lua, [state](lua_State* l) { return device_index(l, *state); });
     lua_setfield(lua, -2, "__index");
+    lua_pushliteral(lua, "locked");
+    lua_setfield(lua, -2, "__metatable");
+    luau::freeze_table(lua, -1);
     lua_setmetatable(lua, -2);
+    luau::freeze_table(lua, -1);
     lua_setglobal(lua, "Device");
 }
 

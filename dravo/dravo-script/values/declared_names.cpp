@@ -53,7 +53,8 @@ std::vector<std::string> declared_type_names(std::string_view type_text) {
         type_text = end == std::string_view::npos ? std::string_view() : type_text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         for (std::string_view prefix :
-             {std::string_view("type "), std::string_view("declare class ")}) {
+             {std::string_view("type "), std::string_view("declare class "),
+              std::string_view("declare extern type ")}) {
             if (!line.starts_with(prefix)) continue;
             std::string_view rest = line.substr(prefix.size());
             std::size_t length = 0;

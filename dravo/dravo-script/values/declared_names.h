@@ -17,7 +17,8 @@ std::string quote_name(std::string_view name);
 /// with a digit" or "invalid name <quoted>: it is a Luau keyword".
 std::optional<std::string> check_name(std::string_view name);
 
-/// The names declared by the "type " and "declare class " lines of a type text (the longest
+/// The names declared by the "type ", "declare class " and "declare extern type " lines of a
+/// type text (the longest
 /// run of ASCII letters, digits and "_" after the prefix; a trailing CR ignored).
 std::vector<std::string> declared_type_names(std::string_view type_text);
 

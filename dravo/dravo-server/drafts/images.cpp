@@ -9,10 +9,10 @@
 #include "dravo/dravo-platform-api/calls.h"
 #include "dravo/dravo-platform-api/request.h"
 #include "dravo/dravo-platform-api/strict_json.h"
+#include "morva/morva-catalog/domains/art/art_path.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/jobs/jobs_spawn.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
-#include "dravo/dravo-server/studio/art_path.h"
 #include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-studio/session/requests/requests.h"
 #include "lib/json/writer.h"
@@ -269,7 +269,7 @@ void rename_image(Room& room, net::ConnId editor, const std::string& path,
     if (std::find(listed.begin(), listed.end(), path) == listed.end()) {
         return refuse(fmt::format("there is no image {}", path));
     }
-    const std::string renamed = unique_art_path(name, listed);
+    const std::string renamed = morva::catalog::unique_art_path(name, listed);
     const fs::path target = room.game_folder / renamed;
     std::error_code error;
     fs::create_directories(target.parent_path(), error);

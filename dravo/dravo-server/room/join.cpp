@@ -8,6 +8,7 @@
 #include "dravo/dravo-server/commerce/commerce_link.h"
 #include "dravo/dravo-server/lines/hosted_players.h"
 #include "dravo/dravo-server/room/fill_bots.h"
+#include "dravo/dravo-server/room/give_avatar.h"
 #include "dravo/dravo-server/room/leave.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/room/sessions.h"
@@ -308,18 +309,6 @@ void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
     print_line(room, fmt::format("player {} ({}) joined as {} (connection {})", player_id,
                                  *admitted.display_name, role_text(admitted.role), conn));
     hosted_tick(room);
-}
-
-void give_avatar(Room& room, std::uint32_t entity, const Outfit& outfit, std::uint8_t badge) {
-    morva::world::World& world = room.host.world;
-    const auto avatar = morva::world::component_by_name(world.registry, "Avatar");
-    if (!avatar) return;
-    auto applied = morva::world::apply_world_op(
-        world, morva::world::op::SetComponent{entity, *avatar, avatar_values(outfit, badge)});
-    if (!applied) {
-        print_line(room, fmt::format("warning: the outfit of player {}: {}", entity,
-                                     applied.error().to_string()));
-    }
 }
 
 void send_script_errors(Room& room, net::ConnId conn) {

@@ -42,10 +42,6 @@ void join(Room& room, net::ConnId conn, const net::ClientMessage::Join& message)
 void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
                   const std::optional<net::Digest>& client_digest);
 
-/// Puts the outfit on the character as its `Avatar` (nothing in a game without the kind); a
-/// world that refuses it gives "warning: the outfit of player {}: {}".
-void give_avatar(Room& room, std::uint32_t entity, const Outfit& outfit, std::uint8_t badge);
-
 /// Sends the room's live script errors to an editor's connection.
 void send_script_errors(Room& room, net::ConnId conn);
 

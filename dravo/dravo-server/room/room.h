@@ -29,10 +29,10 @@
 #include "dravo/dravo-server/lines/live_script_errors.h"
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/reload/reload_state.h"
-#include "dravo/dravo-server/room/join_outfit.h"
 #include "dravo/dravo-studio/session/session.h"
 #include "dravo/dravo-server/tick/metrics.h"
 #include "dravo/dravo-testctl/hub.h"
+#include "morva/morva-avatar/starter/avatar_look.h"
 #include "morva/morva-moderation/voice.h"
 #include "morva/morva-moderation/word_filter.h"
 
@@ -58,7 +58,7 @@ struct JoinProfile {
     /// The platform handle; none on a local server.
     std::optional<std::string> handle;
     /// The ticket's outfit; none on a local server.
-    std::optional<Outfit> outfit;
+    std::optional<morva::avatar::AvatarLook> outfit;
     /// Accounts whose chat lines the player does not get.
     std::set<std::int64_t> blocked;
     /// Every ticket but an adult one: the restricted form of chat.
@@ -86,7 +86,7 @@ struct JoinTicket {
     std::optional<std::uint64_t> user_id;
     std::optional<std::uint64_t> extra_id;
     /// The outfit the platform signed with the ticket.
-    std::optional<Outfit> outfit;
+    std::optional<morva::avatar::AvatarLook> outfit;
 };
 
 /// Why a ticket was refused: its bytes form no ticket, or the signature does not verify.

@@ -7,7 +7,9 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/room/fill_bots.h"
+#include "dravo/dravo-server/room/give_avatar.h"
 #include "dravo/dravo-server/room/join.h"
+#include "morva/morva-avatar/starter/starter_draw.h"
 #include "morva/morva-moderation/fill_seats.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/players/joins.h"
@@ -46,6 +48,9 @@ void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
     }
     const auto [player, entity] = *joined;
     game::set_player_key_names(room.host, player, game_action_ids(room));
+    // Each bot wears the room's own draw: seeded by its serial, the room seed and one.
+    const std::uint64_t seed = std::uint64_t{n} + room.seed + 1;
+    give_avatar(room, entity, morva::avatar::random_starter_avatar(seed), 0);
     // A bot has no save to fetch: it starts as a new player, so blocks that wait for a loaded
     // save work for it too.
     if (room.host.blocks.load_as_new_player) {

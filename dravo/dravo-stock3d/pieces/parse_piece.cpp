@@ -64,9 +64,9 @@ std::expected<ColliderPiece, std::string> parse_piece(std::string_view text,
         }
         return hull;
     }
-    return std::unexpected(fmt::format(
-        "model {}: piece {} is neither `b` and 6 lengths nor `h` and 4 or more points", model_id,
-        text));
+    return std::unexpected(
+        fmt::format("model {}: piece {} is neither `b` and 6 lengths nor `h` and 4 or more points",
+                    model_id, text));
 }
 
 }  // namespace dravo::stock3d

@@ -24,7 +24,8 @@ TEST(StockBuiltin, TextLayout) {
         "[[model]]\r\n"));
     EXPECT_TRUE(text.ends_with("\r\n"));
     EXPECT_EQ(text.find('\t'), std::string_view::npos);
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1)) {
         ASSERT_EQ(text[at - 1], '\r') << "a line without CR at byte " << at;
     }
     EXPECT_EQ(&stock3d_library(), &stock3d_library());
@@ -94,8 +95,10 @@ TEST(StockBuiltin, HeldModelsHaveTheirClipsAndCarries) {
         ++held;
         EXPECT_TRUE(classes.contains(cls)) << m.id;
         EXPECT_TRUE(model_mark(m, "grip_main")) << m.id;
-        const std::string prefix =
-            (hold == "one_hand" ? "one_" : hold == "two_hand" ? "two_" : "thrown_") + cls + "_";
+        const std::string prefix = (hold == "one_hand"   ? "one_"
+                                    : hold == "two_hand" ? "two_"
+                                                         : "thrown_") +
+                                   cls + "_";
         EXPECT_TRUE(std::any_of(library.clips.begin(), library.clips.end(),
                                 [&](const StockClip& c) { return c.id.starts_with(prefix); }))
             << m.id;
@@ -152,7 +155,8 @@ TEST(StockBuiltin, SearchesAndThemes) {
     EXPECT_EQ(models["fantasy"], 274u);
     EXPECT_EQ(models["nautical"], 161u);
     EXPECT_EQ(models["neutral"], 240u);
-    for (const StockModel* m : search_stock_models(library, {})) EXPECT_FALSE(m->id.starts_with("lab_"));
+    for (const StockModel* m : search_stock_models(library, {}))
+        EXPECT_FALSE(m->id.starts_with("lab_"));
 }
 
 }  // namespace

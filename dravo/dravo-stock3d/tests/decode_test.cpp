@@ -24,11 +24,11 @@ TEST(StockDecode, ListsDefaultToEmptyAndKeepDocumentOrder) {
     EXPECT_TRUE(empty->model.empty() && empty->material.empty() && empty->clip.empty() &&
                 empty->first_person_carries.empty());
 
-    const auto models = decode_stock_file(
-        model_text() + model_text({{"id", "\"second\""}}) +
-        table("[other]", {{"anything", "[1, {a = 2}]"}}) +
-        table("[[clip]]", with(good_clip(), {{"undeclared", "\"x\""}})) +
-        table("[[first_person_carries]]", good_carry()));
+    const auto models =
+        decode_stock_file(model_text() + model_text({{"id", "\"second\""}}) +
+                          table("[other]", {{"anything", "[1, {a = 2}]"}}) +
+                          table("[[clip]]", with(good_clip(), {{"undeclared", "\"x\""}})) +
+                          table("[[first_person_carries]]", good_carry()));
     ASSERT_TRUE(models) << models.error();
     ASSERT_EQ(models->model.size(), 2u);
     EXPECT_EQ(models->model[1].id, "second");
@@ -97,10 +97,10 @@ TEST(StockDecode, RefusedRecordsNameTheFieldOrTheExpectation) {
          "invalid value: integer `-1`, expected u32"},
         {"float bytes", table("[[material]]", with(good_material(), {{"bytes", "6258.0"}})),
          "invalid type: floating point `6258.0`, expected u32"},
-        {"two-number pos", table("[[first_person_carries]]", with(good_carry(), {{"pos", "[1, 2]"}})),
+        {"two-number pos",
+         table("[[first_person_carries]]", with(good_carry(), {{"pos", "[1, 2]"}})),
          "invalid length 2, expected an array of length 3"},
-        {"one clip table", table("[clip]", good_clip()),
-         "invalid type: map, expected a sequence"},
+        {"one clip table", table("[clip]", good_clip()), "invalid type: map, expected a sequence"},
         {"short clip array", "clip = [[\"c\", 1, false]]\n",
          "invalid length 3, expected struct ClipDto with 4 elements"},
         {"model without zones",
@@ -118,13 +118,15 @@ TEST(StockDecode, RefusedRecordsNameTheFieldOrTheExpectation) {
          "invalid type: floating point `920.0`, expected u32"},
         {"convex as a string", model_text({{"convex", "\"false\""}}),
          "invalid type: string \"false\", expected a boolean"},
-        {"string in size", model_text({{"size", "[1, \"2\", 3]"}}), "invalid type: string \"2\", expected f32"},
+        {"string in size", model_text({{"size", "[1, \"2\", 3]"}}),
+         "invalid type: string \"2\", expected f32"},
         {"tags not a list", model_text({{"tags", "\"park\""}}),
          "invalid type: string \"park\", expected a sequence"},
         {"a zone of the wrong type",
          table("[[model]]", with(good_model(), {{"zones", "[5]"}, {"nodes", "[]"}})),
          "invalid type: integer `5`, expected struct ZoneDto"},
-        {"a model of the wrong type", "model = [5]\n", "invalid type: integer `5`, expected struct ModelDto"},
+        {"a model of the wrong type", "model = [5]\n",
+         "invalid type: integer `5`, expected struct ModelDto"},
         {"a node of the wrong type",
          table("[[model]]", with(good_model(), {{"zones", "[]"}, {"nodes", "[\"body\"]"}})),
          "invalid type: string \"body\", expected struct NodeDto"},
@@ -154,11 +156,13 @@ TEST(StockDecode, FailuresPointAtTheirValue) {
               "invalid value: integer `-1`, expected u32");
     const auto missing = decode_stock_file("\n[[model]]\nid = \"x\"\n");
     ASSERT_FALSE(missing);
-    EXPECT_TRUE(missing.error().starts_with("TOML parse error at line 2, column 1\n")) << missing.error();
+    EXPECT_TRUE(missing.error().starts_with("TOML parse error at line 2, column 1\n"))
+        << missing.error();
 }
 
 TEST(StockDecode, KeyTextsAreKeptForTheLoader) {
-    const auto file = decode_stock_file(table("[[clip]]", with(good_clip(), {{"keys", "[\"hand_r 0\"]"}})));
+    const auto file =
+        decode_stock_file(table("[[clip]]", with(good_clip(), {{"keys", "[\"hand_r 0\"]"}})));
     ASSERT_TRUE(file) << file.error();
     EXPECT_EQ(file->clip[0].keys[0], "hand_r 0");
 }

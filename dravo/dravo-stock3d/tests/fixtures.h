@@ -11,7 +11,6 @@ namespace dravo::stock3d::testing {
 /// "key = value" lines of a record, in declaration order.
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-
 inline Fields with(Fields fields, const std::map<std::string, std::string>& changes) {
     Fields out;
     for (auto& [key, value] : fields) {
@@ -51,18 +50,23 @@ inline Fields good_model() {
 }
 
 inline Fields good_material() {
-    return {{"id", "\"lab_checker\""},   {"name", "\"Lab checker\""},
-            {"tags", "[\"test\"]"},       {"tile_m", "2.0"},
-            {"tintable", "true"},          {"average", "\"#808080\""},
-            {"file", "\"lab_checker-0123456789abcdef.png\""}, {"bytes", "6258"}};
+    return {{"id", "\"lab_checker\""},
+            {"name", "\"Lab checker\""},
+            {"tags", "[\"test\"]"},
+            {"tile_m", "2.0"},
+            {"tintable", "true"},
+            {"average", "\"#808080\""},
+            {"file", "\"lab_checker-0123456789abcdef.png\""},
+            {"bytes", "6258"}};
 }
 
 inline Fields good_clip() {
     return {{"id", "\"one_blade_idle\""},
             {"seconds", "1.5"},
             {"loop", "true"},
-            {"keys", "[\"hand_r 0 in_out 0.08681 0.14953 -0.12481 -39.78346 -18.19965 -33.60146 "
-                     "1 1 1\"]"}};
+            {"keys",
+             "[\"hand_r 0 in_out 0.08681 0.14953 -0.12481 -39.78346 -18.19965 -33.60146 "
+             "1 1 1\"]"}};
 }
 
 inline Fields good_carry() {

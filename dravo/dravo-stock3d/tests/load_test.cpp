@@ -22,7 +22,8 @@ using testing::with;
 std::string zones(int count, const std::string& colour = "\"#c5905d\"") {
     std::string out;
     for (int i = 0; i < count; ++i) {
-        out += table("[[model.zones]]", {{"name", "\"z" + std::to_string(i) + "\""}, {"color", colour}});
+        out += table("[[model.zones]]",
+                     {{"name", "\"z" + std::to_string(i) + "\""}, {"color", colour}});
     }
     return out;
 }
@@ -36,9 +37,12 @@ std::string model_with_zones(const std::map<std::string, std::string>& changes, 
 TEST(StockLoad, ConvertsEveryRecord) {
     const auto library = load_stock3d_library(
         model_text({{"collider", "\"pieces\""},
-                    {"pieces", "[\"b 0 102 0 1350 16 495\", \"h 1110 -103 -220 1070 -103 -260 "
-                               "1070 87 -260 1110 87 -220\"]"}}) +
-        model_text({{"id", "\"lamp\""}, {"category", "\"furniture\""}, {"collider", "\"cylinder\""},
+                    {"pieces",
+                     "[\"b 0 102 0 1350 16 495\", \"h 1110 -103 -220 1070 -103 -260 "
+                     "1070 87 -260 1110 87 -220\"]"}}) +
+        model_text({{"id", "\"lamp\""},
+                    {"category", "\"furniture\""},
+                    {"collider", "\"cylinder\""},
                     {"pieces", "[\"not a piece\"]"}}) +
         model_text({{"id", "\"empty\""}, {"collider", "\"pieces\""}}) +
         table("[[material]]", good_material()) + table("[[clip]]", good_clip()) +
@@ -72,8 +76,7 @@ TEST(StockLoad, FirstFailureIsTheWholeResult) {
         std::string text;
         std::string message;
     };
-    const std::string bad_clip =
-        table("[[clip]]", with(good_clip(), {{"keys", "[\"hand_r 0\"]"}}));
+    const std::string bad_clip = table("[[clip]]", with(good_clip(), {{"keys", "[\"hand_r 0\"]"}}));
     const Case cases[] = {
         {"capital category", model_text({{"category", "\"Buildings\""}}),
          "model park_bench: no such category"},
@@ -88,8 +91,7 @@ TEST(StockLoad, FirstFailureIsTheWholeResult) {
          "model park_bench: #c5905 is not a #rrggbb colour"},
         {"past f", model_with_zones({}, 1, "\"#c5905g\""),
          "model park_bench: #c5905g is not a #rrggbb colour"},
-        {"a bad piece",
-         model_text({{"collider", "\"pieces\""}, {"pieces", "[\"b 0 0 0 1 1\"]"}}),
+        {"a bad piece", model_text({{"collider", "\"pieces\""}, {"pieces", "[\"b 0 0 0 1 1\"]"}}),
          "model park_bench: piece b 0 0 0 1 1 is neither `b` and 6 lengths nor `h` and 4 or "
          "more points"},
         {"a material after good models",
@@ -164,9 +166,9 @@ TEST(StockLoad, PieceTexts) {
 }
 
 TEST(StockLoad, KeyTexts) {
-    const auto good =
-        parse_clip_key("hand_r 0.15 in_out 0.08953 0.11437 -0.06739 -54.50959 -12.74459 "
-                       "-35.49041 1 1 1");
+    const auto good = parse_clip_key(
+        "hand_r 0.15 in_out 0.08953 0.11437 -0.06739 -54.50959 -12.74459 "
+        "-35.49041 1 1 1");
     ASSERT_TRUE(good) << good.error();
     EXPECT_EQ(good->t, 0.15f);
     EXPECT_EQ(good->pos[1], 0.11437f);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include "dravo/dravo-stock3d/builtin.h"
+#include "dravo/dravo-stock3d/lookups.h"
 #include "dravo/dravo-studio/doc/op_json.h"
 #include "dravo/dravo-studio/layouts/layout_request.h"
 #include "dravo/dravo-studio/layouts/placement.h"
@@ -108,6 +110,17 @@ TEST(StockLayouts, TheNineLayouts) {
          {"bale", "brow", "cradle", "stowed-bale"}},
     };
     ASSERT_EQ(stock_layout_ids().size(), std::size(rows));
+    const auto& library = stock3d::stock3d_library();
+    ASSERT_TRUE(library) << library.error();
+    // Every model and material a layout names is in the built-in stock library.
+    const auto stock_name = [&](const StudioEntity& entity, std::string_view kind) -> std::string {
+        for (const auto& c : entity.components) {
+            if (c.name != kind) continue;
+            const auto* name = c.value.find("name");
+            return name && name->as_string() ? *name->as_string() : "(no name)";
+        }
+        return {};
+    };
     for (const Row& row : rows) {
         const auto text = stock_layout_text(row.id);
         ASSERT_TRUE(text) << row.id;
@@ -126,6 +139,11 @@ TEST(StockLayouts, TheNineLayouts) {
                                                [](const auto& c) { return c.name == "Transform"; });
             EXPECT_TRUE(transform) << entity.id;
             marks += entity.components.size() == 1;
+            if (const std::string model = stock_name(entity, "Model"); !model.empty())
+                EXPECT_TRUE(stock3d::stock_model_by_id(*library, model)) << row.id << " " << model;
+            if (const std::string material = stock_name(entity, "Material"); !material.empty())
+                EXPECT_TRUE(stock3d::stock_material_by_id(*library, material))
+                    << row.id << " " << material;
         }
         EXPECT_EQ(marks, row.marks) << row.id;
         for (const char* piece : row.pieces)

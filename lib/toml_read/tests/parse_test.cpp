@@ -125,18 +125,26 @@ TEST(TomlParse, RefusedTexts) {
         {"duplicate key", "a = 1\na = 2\n", "duplicate key `a`", {2, 1}},
         {"table twice", "[a]\n[a]\n", "table `a` is defined twice", {2, 1}},
         {"dotted then header", "a.b = 1\n[a]\n", "table `a` is defined twice", {2, 1}},
-        {"header then dotted", "[a.b]\n[a]\nb.c = 1\n",
-         "`b` is not a table that dotted keys can extend", {3, 1}},
-        {"inline extended", "a = {x = 1}\n[a.b]\n", "`a` is not a table that can be extended",
+        {"header then dotted",
+         "[a.b]\n[a]\nb.c = 1\n",
+         "`b` is not a table that dotted keys can extend",
+         {3, 1}},
+        {"inline extended",
+         "a = {x = 1}\n[a.b]\n",
+         "`a` is not a table that can be extended",
          {2, 2}},
         {"static array appended", "a = []\n[[a]]\n", "`a` is not an array of tables", {2, 1}},
         {"table as array", "[a]\n[[a]]\n", "`a` is not an array of tables", {2, 1}},
         {"value then table", "a = 1\n[a.b]\n", "`a` is not a table that can be extended", {2, 2}},
         {"float overflow", "x = 1e400\n", "floating-point number overflowed", {1, 5}},
-        {"float overflow in array", "x = [[1.8e308]]\n", "floating-point number overflowed",
+        {"float overflow in array",
+         "x = [[1.8e308]]\n",
+         "floating-point number overflowed",
          {1, 7}},
-        {"integer overflow", "x = -170141183460469231731687303715884105729\n",
-         "integer number overflowed", {1, 5}},
+        {"integer overflow",
+         "x = -170141183460469231731687303715884105729\n",
+         "integer number overflowed",
+         {1, 5}},
         {"leading zero", "x = 012\n", "leading zeros are not allowed", {1, 5}},
         {"bad underscore", "x = 1__0\n", "invalid number", {1, 5}},
         {"signed hex", "x = +0x1\n", "invalid number", {1, 5}},
@@ -144,8 +152,7 @@ TEST(TomlParse, RefusedTexts) {
         {"no value", "x =\n", "expected a value", {1, 4}},
         {"bad escape", "x = \"\\q\"\n", "invalid escape sequence", {1, 6}},
         {"open string", "x = \"abc\n", "unterminated string", {1, 5}},
-        {"raw control", "x = \"a\x01\"\n", "control characters must be escaped in strings",
-         {1, 7}},
+        {"raw control", "x = \"a\x01\"\n", "control characters must be escaped in strings", {1, 7}},
         {"bad date", "x = 1979-13-01\n", "invalid date-time", {1, 5}},
         {"inline trailing comma", "x = {a = 1,}\n", "trailing `,` in an inline table", {1, 12}},
         {"inline newline", "x = {a = 1,\nb = 2}\n", "expected a key", {1, 12}},
@@ -156,8 +163,8 @@ TEST(TomlParse, RefusedTexts) {
         const auto doc = parse(c.text);
         ASSERT_FALSE(doc) << c.name;
         EXPECT_EQ(doc.error().message, c.message) << c.name;
-        EXPECT_EQ(doc.error().at, c.at) << c.name << " at " << doc.error().at.line << ":"
-                                        << doc.error().at.column;
+        EXPECT_EQ(doc.error().at, c.at)
+            << c.name << " at " << doc.error().at.line << ":" << doc.error().at.column;
     }
 }
 
@@ -176,7 +183,8 @@ TEST(TomlParse, DeepNestingIsRefusedNotOverflowed) {
 
 TEST(TomlParse, LargeTablesStayFast) {
     std::string text;
-    for (int i = 0; i < 50000; ++i) text += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    for (int i = 0; i < 50000; ++i)
+        text += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
     text += "k777 = 1\n";
     const auto doc = parse(text);
     ASSERT_FALSE(doc);

@@ -281,9 +281,9 @@ TEST(BlockReads, AnimationKeysOf) {
         {S("spin"), E(1), F(0.1)},
         {S("hop"), E(2), I(1)},
     };
-    const std::vector<EmoteKey> keys = animation_keys_of(rows, "hop");
+    const std::vector<ClipKey> keys = animation_keys_of(rows, "hop");
     ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0].part, 6);  // past the seven parts
+    EXPECT_EQ(keys[0].part, dravo::stock3d::ClipPart::foot_l);  // past the seven parts
     EXPECT_EQ(keys[0].t, 0.5f);
     EXPECT_EQ(keys[0].ease, 3);
     EXPECT_EQ(keys[0].scale, (std::array<float, 3>{2, 2, 2}));

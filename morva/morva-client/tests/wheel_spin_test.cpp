@@ -23,10 +23,11 @@ struct Wheels {
     Wheels() {
         world::scene::StockModel kart;
         kart.id = "kart";
-        kart.nodes = {{"wheel_fl", {0, 0.2f, 0}, {0.3f, 0.6f, 0.3f}},  // radius 0.5
-                      {"body", {}, {1, 1, 1}},
-                      {"wheel", {}, {1, 1, 1}},                      // too short a name
-                      {"wheel_r", {0, -1, 0}, {0.1f, 0.1f, 0.1f}}};  // radius at least 0.1
+        kart.size = {1, 0.6f, 1};
+        kart.nodes = {{"wheel_fl", {0, 0.2f, 0}},  // radius 0.3 + 0.2
+                      {"body", {}},
+                      {"wheel", {}},             // too short a name
+                      {"wheel_r", {0, -1, 0}}};  // radius at least 0.1
         world::scene::StockLibrary lib;
         lib.models.push_back(kart);
         world::scene::insert_stock_library(v.w(), lib);

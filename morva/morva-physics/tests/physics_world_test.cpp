@@ -646,6 +646,34 @@ TEST(CharacterMove, TwoCharactersMeetingInOneTickDoNotOverlap) {
     EXPECT_GE(mb.position.x - ma.position.x, 0.8f);
 }
 
+// A crowd put on one place walks apart: characters standing on one line block none of the
+// moves out of the crowd, whichever way each leaves; once apart they block one another again.
+TEST(CharacterMove, CharactersPutOnOnePlaceWalkApart) {
+    Fixture f;
+    std::vector<BodyHandle> crowd;
+    for (int i = 0; i < 3; ++i) crowd.push_back(f.w->add_character(capsule, {0, 0.91f, 0}));
+    const Vec3 ways[] = {{4, 0, 0}, {-2, 0, 3.46f}, {-2, 0, -3.46f}};
+    std::vector<MoveOutcome> outs(3);
+    float fall = -0.05f;
+    for (int tick = 0; tick < 10; ++tick) {
+        for (int i = 0; i < 3; ++i) {
+            outs[i] = f.w->move_character_body(
+                crowd[i], {ways[i].x * 0.05f, fall, ways[i].z * 0.05f}, 0.05f);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        float travelled = std::hypot(outs[i].position.x, outs[i].position.z);
+        EXPECT_GT(travelled, 1.8f) << i;
+        EXPECT_TRUE(outs[i].on_ground) << i;
+    }
+    // One leaving a pair on one place still stops at a third character.
+    Fixture g;
+    BodyHandle a = g.w->add_character(capsule, {0, 0.91f, 0});
+    g.w->add_character(capsule, {0, 0.91f, 0});
+    g.w->add_character(capsule, {2, 0.91f, 0});
+    EXPECT_NEAR(walk(*g.w, a, {4, 0, 0}, 20).position.x, 2 - 0.8f - 0.01f, 0.02f);
+}
+
 TEST(CharacterMove, ObstaclesBlockAndSupportButAreNeverGroundOrQueried) {
     auto w = new_physics_world();
     BodyHandle c = w->add_character(capsule, {0, 0.91f, 0});

@@ -35,6 +35,12 @@ TEST(ApplyOp, Refusals) {
          {"a\xe3\x80\x80"
           "b",
           "an id is 1 to 64 bytes with no spaces"}},
+        {"a capital letter",
+         op::AddEntity{{"Door", std::nullopt, {}}, std::nullopt},
+         {"Door", "id must match [a-z0-9-]{1,64}"}},
+        {"an underscore in a new id",
+         op::Rename{"a", "a_b"},
+         {"a_b", "id must match [a-z0-9-]{1,64}"}},
         {"taken id",
          op::AddEntity{{"a", std::nullopt, {}}, std::nullopt},
          {"a", "id \"a\" is taken"}},
@@ -128,6 +134,12 @@ TEST(ApplyOp, Refusals) {
         {"script with a colon",
          op::SetScript{"client/a:b.luau", "x"},
          {"path", "client/a:b.luau: a script path stays inside its folder"}},
+        {"a capital in a script name",
+         op::SetScript{"server/Main.luau", "x"},
+         {"path", "server/Main.luau: script names must match [a-z0-9_]{1,64}.luau"}},
+        {"a dash in a script name",
+         op::SetScript{"shared/my-lib.luau", "x"},
+         {"path", "shared/my-lib.luau: script names must match [a-z0-9_]{1,64}.luau"}},
         {"delete a missing script",
          op::SetScript{"server/other.luau", std::nullopt},
          {"path", "no script server/other.luau"}},
@@ -158,7 +170,10 @@ TEST(ApplyOp, Refusals) {
          {"maps/Bad.id.json", "a map id is 1 to 32 of a-z, 0-9, _ and -"}},
         {"a map that is no object",
          op::SetMap{"m2", DataValue(1.0)},
-         {"maps/m2.json", "the map doesn't load"}},
+         {"maps/m2.json: ", "a map file is a JSON object"}},
+        {"a map that does not read",
+         op::SetMap{"m2", map({{"size", list({0.0, 2.0})}})},
+         {"maps/m2.json: size", "each side is a whole number from 1 to 128"}},
         {"delete a missing map",
          op::SetMap{"m2", std::nullopt},
          {"maps/m2.json", "no map has this id"}},
@@ -253,8 +268,9 @@ TEST(ApplyOp, AcceptedKindsAndInverses) {
          op::SetTables{{{"quest_list", DataList{map({{"reward", 2.0}})}}, {"items", DataList{}}}},
          R"({"op":"set_tables","tables":{"items":null,"quest_list":[{"reward":2.0}]}})",
          R"({"op":"set_tables","tables":{"items":null,"quest_list":[{"id":"q1","reward":5.0}]}})"},
-        {"set_map sorts", op::SetMap{"n", map({{"z", 1.0}, {"a", map({{"y", 1.0}, {"b", 2.0}})}})},
-         R"({"op":"set_map","id":"n","map":{"a":{"b":2.0,"y":1.0},"z":1.0}})",
+        {"set_map sorts",
+         op::SetMap{"n", map({{"size", list({2.0, 1.0})}, {"name", DataValue("N")}})},
+         R"({"op":"set_map","id":"n","map":{"name":"N","size":[2.0,1.0]}})",
          R"({"op":"set_map","id":"n"})"},
         {"set_map deletes", op::SetMap{"m", std::nullopt}, R"({"op":"set_map","id":"m"})",
          R"({"op":"set_map","id":"m","map":{"size":[2.0,2.0]}})"},
@@ -334,14 +350,52 @@ TEST(ApplyOp, RenameRewritesReferencesAtAnyDepth) {
     EXPECT_EQ(removed.error(), (Issue{"d.Link.targets", "refers to \"c\""}));
 }
 
+TEST(ApplyOp, IdsInsideRecords) {
+    EditSchema schema = small_schema();
+    const FieldType stop =
+        FieldType::record({schema::field("at", FieldType::entity(), Value::entity(std::nullopt)),
+                           schema::field("wait", FieldType::number(), Value::number(0))});
+    schema.kinds["Route"] = {
+        schema::field("first", stop, Value::list({})),
+        schema::field("stops", FieldType::list(stop, 8), Value::list({})),
+    };
+    StudioDoc doc = small_doc();
+    auto added = apply_op(
+        doc,
+        op::AddEntity{{"bus",
+                       std::nullopt,
+                       {{"Route", map({{"first", map({{"wait", 1.0}, {"at", DataValue("c")}})},
+                                       {"stops", list({map({{"at", DataValue("b")}}),
+                                                       map({{"at", DataValue("c")}})})}})}}},
+                      std::nullopt},
+        schema);
+    ASSERT_TRUE(added) << issue_text(added.error());
+    doc = added->doc;
+
+    auto removed = apply_op(doc, op::RemoveEntity{"c"}, schema);
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error(), (Issue{"bus.Route.first", "refers to \"c\""}));
+    auto stop_removed = apply_op(doc, op::RemoveEntity{"b"}, schema);
+    ASSERT_FALSE(stop_removed);
+    EXPECT_EQ(stop_removed.error(), (Issue{"bus.Route.stops", "refers to \"b\""}));
+
+    auto renamed = apply_op(doc, op::Rename{"c", "depot"}, schema);
+    ASSERT_TRUE(renamed) << issue_text(renamed.error());
+    const DataValue& route = renamed->doc.entities.back()->components[0].value;
+    EXPECT_EQ(*route.find("first"), map({{"wait", 1.0}, {"at", DataValue("depot")}}));
+    EXPECT_EQ(*route.find("stops"),
+              list({map({{"at", DataValue("b")}}), map({{"at", DataValue("depot")}})}));
+}
+
 TEST(ApplyOp, MapLimit) {
     const EditSchema schema = small_schema();
     StudioDoc doc = small_doc();
-    for (int i = 0; doc.maps.size() < max_maps; ++i) doc.maps["x" + std::to_string(i)] = map({});
-    auto extra = apply_op(doc, op::SetMap{"new", map({})}, schema);
+    const DataValue small = map({{"size", list({1.0, 1.0})}});
+    for (int i = 0; doc.maps.size() < max_maps; ++i) doc.maps["x" + std::to_string(i)] = small;
+    auto extra = apply_op(doc, op::SetMap{"new", small}, schema);
     ASSERT_FALSE(extra);
     EXPECT_EQ(extra.error(), (Issue{"maps/new.json", "a game has at most 64 maps"}));
-    EXPECT_TRUE(apply_op(doc, op::SetMap{"m", map({})}, schema));
+    EXPECT_TRUE(apply_op(doc, op::SetMap{"m", small}, schema));
 }
 
 }  // namespace

@@ -151,8 +151,9 @@ TEST(DocDiff, Cases) {
                                op::RemoveComponent{"b", "Link"}}));
 }
 
-// Random edits of the small document: a refused edit changes nothing, an accepted one is
-// undone by its inverse, and the diff of two documents replays one into the other.
+// Random edits of every kind on the small document: a refused edit changes nothing, an
+// accepted one is undone by its inverse, and the diff of two documents replays one into the
+// other.
 TEST(DocDiff, GeneratedEdits) {
     const EditSchema schema = small_schema();
     std::mt19937 random(5);
@@ -161,11 +162,13 @@ TEST(DocDiff, GeneratedEdits) {
         return doc.entities.empty() || pick(8) == 0 ? std::string("zz")
                                                     : doc.entities[pick(doc.entities.size())]->id;
     };
-    // The diff appends the entities it adds and leaves maps out.
+    // The diff appends the entities and pins it adds and leaves maps out.
     const auto comparable = [](StudioDoc doc) {
         doc.maps.clear();
         std::stable_sort(doc.entities.begin(), doc.entities.end(),
                          [](const auto& x, const auto& y) { return x->id < y->id; });
+        std::stable_sort(doc.blocks.begin(), doc.blocks.end(),
+                         [](const auto& x, const auto& y) { return x.name < y.name; });
         return doc_text(doc);
     };
     for (int round = 0; round < 60; ++round) {
@@ -173,7 +176,7 @@ TEST(DocDiff, GeneratedEdits) {
         StudioDoc doc = start;
         for (int step = 0; step < 12; ++step) {
             StudioOp edit = op::SetFolder{"zz", std::nullopt};
-            switch (pick(9)) {
+            switch (pick(14)) {
                 case 0:
                     edit =
                         op::SetField{any_id(doc), "Health", "level", DataValue(double(pick(12)))};
@@ -211,6 +214,30 @@ TEST(DocDiff, GeneratedEdits) {
                     edit =
                         op::SetScript{"client/s" + std::to_string(pick(3)) + ".luau",
                                       pick(3) ? std::optional<std::string>("--x") : std::nullopt};
+                    break;
+                case 9:
+                    edit = op::RemoveComponent{any_id(doc), pick(2) ? "Health" : "Link"};
+                    break;
+                case 10:
+                    edit = op::SetTables{
+                        {{"quest_list", pick(3) ? std::optional<DataList>(DataList{
+                                                      map({{"reward", double(pick(2000))}})})
+                                                : std::nullopt}}};
+                    break;
+                case 11:
+                    // "lobby" needs "zone": a document that pins it without "zone" could not be
+                    // reached by the diff, which pins first and unpins last.
+                    edit = pick(2) ? StudioOp(op::PinBlock{{"lobby", DataValue(), 1}, pick(3)})
+                                   : StudioOp(op::UnpinBlock{"lobby"});
+                    break;
+                case 12:
+                    edit = op::SetManifest{"name", DataValue(pick(2) ? " Other " : "")};
+                    break;
+                case 13:
+                    edit = op::SetMap{"m" + std::to_string(pick(2)),
+                                      pick(2) ? std::optional<DataValue>(map(
+                                                    {{"size", list({1.0, double(1 + pick(3))})}}))
+                                              : std::nullopt};
                     break;
                 default:
                     edit = op::SetBlockSetting{"zone", "radius", DataValue(double(pick(60)))};

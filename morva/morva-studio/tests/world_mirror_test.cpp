@@ -7,7 +7,9 @@
 #include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-studio/doc/doc_from_package.h"
+#include "dravo/dravo-studio/doc/op_json.h"
 #include "morva/morva-studio/apply_op.h"
+#include "morva/morva-world/entities/destroy.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/package/validate.h"
 #include "morva/morva-world/world.h"
@@ -133,6 +135,40 @@ TEST_F(MirrorTest, RefusalsSpawnNothing) {
     }
     EXPECT_TRUE(apply_op_to_world(world(), op::SetScript{"server/x.luau", "--"}, index_));
     EXPECT_TRUE(apply_op_to_world(world(), op::SetFolder{"start-pad", "f"}, index_));
+}
+
+// An entity the game destroyed: edits of it change nothing and succeed; its removal drops it
+// from the index. Components come and go on a live entity.
+TEST_F(MirrorTest, ComponentsAndDeadEntities) {
+    ASSERT_TRUE(apply_op_to_world(
+        world(), op::AddEntity{{"box", std::nullopt, {{"Transform", DataValue(DataMap{})}}}, 0},
+        index_));
+    const world::ScriptId id = index_.at("box");
+    const DataValue part(DataMap{{"size", DataValue(DataList{2.0, 2.0, 2.0})}});
+    ASSERT_TRUE(apply_op_to_world(world(), op::AddComponent{"box", "Part", part, 5}, index_));
+    EXPECT_TRUE(component(id, "Part"));
+    auto unknown = apply_op_to_world(world(), op::RemoveComponent{"box", "Nope"}, index_);
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), "unknown component \"Nope\"");
+    ASSERT_TRUE(apply_op_to_world(world(), op::RemoveComponent{"box", "Part"}, index_));
+    EXPECT_FALSE(component(id, "Part"));
+
+    ASSERT_TRUE(world::destroy_entity(world(), id));
+    const StudioOp on_dead[] = {
+        op::SetField{"box", "Transform", "position", DataValue(DataList{1.0, 1.0, 1.0})},
+        op::AddComponent{"box", "Part", part, std::nullopt},
+        op::RemoveComponent{"box", "Transform"},
+    };
+    for (const StudioOp& edit : on_dead) {
+        auto result = apply_op_to_world(world(), edit, index_);
+        EXPECT_TRUE(result) << dravo::studio::op_to_json(edit) << ": " << result.error();
+    }
+    EXPECT_TRUE(index_.contains("box"));
+    ASSERT_TRUE(apply_op_to_world(world(), op::RemoveEntity{"box"}, index_));
+    EXPECT_FALSE(index_.contains("box"));
+    // A rename of an id the index lacks adds nothing.
+    ASSERT_TRUE(apply_op_to_world(world(), op::Rename{"box", "crate"}, index_));
+    EXPECT_FALSE(index_.contains("crate"));
 }
 
 TEST(LivePatch, OnlyAWrittenMap) {

@@ -192,7 +192,7 @@ void check_entity_ids(const Package& package, Issues& issues) {
     for (std::size_t i = 0; i < package.entities.size(); ++i) {
         const std::string& id = package.entities[i].id;
         const std::string path = fmt::format("scene.json: entities[{}] (\"{}\").id", i, id);
-        if (!is_plain_name(id, 1, 64, true, "-")) {
+        if (!dravo::package::is_entity_id(id)) {
             issues.push_back({path, "id must match [a-z0-9-]{1,64}"});
             continue;
         }

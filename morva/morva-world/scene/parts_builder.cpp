@@ -48,9 +48,10 @@ void fit_stock_compound(World& world, ScriptId id, const Part& part) {
     if (fitted_shape_cached(world, model_ref->name, size)) return;
     const StockModel* model = stock_model_by_id(stock_library(world), model_ref->name);
     if (model == nullptr) return;
-    FittedCollider collider = fit_collider_to_size(*model, size);
-    if (auto* pieces = std::get_if<std::vector<physics::CompoundPiece>>(&collider)) {
-        record_fitted_shape(world, model_ref->name, size, world.physics->add_compound(*pieces));
+    StockCollider collider = fit_collider_to_size(*model, size);
+    if (auto* pieces = std::get_if<PiecesCollider>(&collider)) {
+        record_fitted_shape(world, model_ref->name, size,
+                            world.physics->add_compound(pieces->pieces));
     }
 }
 

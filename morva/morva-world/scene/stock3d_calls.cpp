@@ -3,11 +3,14 @@
 #include <fmt/format.h>
 
 #include "morva/morva-world/scene/stock_resources.h"
-#include "morva/morva-world/scene/stock_search.h"
+#include "dravo/dravo-stock3d/load.h"
+#include "dravo/dravo-stock3d/search.h"
 
 namespace morva::world::scene {
 
 namespace {
+
+using dravo::stock3d::StockQuery;
 
 constexpr std::size_t result_limit = 50;
 
@@ -49,10 +52,10 @@ std::string quoted(std::string_view text) {
 }  // namespace
 
 blocks::BlockCallResult stock3d_models(World& world, ValueList args) {
-    StockQuery query{text_at(args, 0), std::nullopt, theme_at(args, 2), false};
+    StockQuery query{text_at(args, 0), theme_at(args, 2), std::nullopt};
     std::string category = text_at(args, 1);
     if (!category.empty()) {
-        query.category = stock_category_from_name(category);
+        query.category = dravo::stock3d::stock_category_from_name(category);
         if (!query.category) {
             return std::unexpected(fmt::format(
                 "stock3d.models: category {} is not furniture, vehicles, buildings, nature or "
@@ -60,19 +63,19 @@ blocks::BlockCallResult stock3d_models(World& world, ValueList args) {
                 quoted(category)));
         }
     }
-    return id_list(search_stock_models(stock_library(world), query));
+    return id_list(dravo::stock3d::search_stock_models(stock_library(world), query));
 }
 
 blocks::BlockCallResult stock3d_materials(World& world, ValueList args) {
-    StockQuery query{text_at(args, 0), std::nullopt, theme_at(args, 1), false};
-    return id_list(search_stock_materials(stock_library(world), query));
+    StockQuery query{text_at(args, 0), theme_at(args, 1), std::nullopt};
+    return id_list(dravo::stock3d::search_stock_materials(stock_library(world), query));
 }
 
 blocks::BlockCallResult stock3d_themes(World& world, ValueList) {
     ValueList out;
-    for (const auto& [theme, count] : stock_theme_counts(stock_library(world))) {
+    for (const auto& count : dravo::stock3d::stock_theme_counts(stock_library(world))) {
         if (out.size() == result_limit) break;
-        out.push_back(Value::string(theme));
+        out.push_back(Value::string(count.theme));
     }
     return Value::list(std::move(out));
 }

@@ -25,6 +25,10 @@ std::string entity_label(const World& world, ScriptId id) {
 }  // namespace
 
 void install_stock_library(World& world, StockLibrary library) {
+    install_stock_library(world, std::make_shared<const StockLibrary>(std::move(library)));
+}
+
+void install_stock_library(World& world, std::shared_ptr<const StockLibrary> library) {
     world.parts_builder = build_parts;
     insert_stock_library(world, std::move(library));
     for (const ScriptId id : ids_with_part_model(world)) build_parts(world, id);

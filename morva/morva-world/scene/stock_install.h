@@ -3,16 +3,20 @@
 // the scene's use of it: references the library lacks and scenes that show more stock models than a
 // phone draws smoothly.
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "morva/morva-world/scene/stock_library.h"
+#include "morva/morva-world/scene/stock_resources.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::scene {
 
 /// Inserts the library and rebuilds the body of every part that shows a stock model; installs
-/// the parts builder that the world's edits and spawns run.
+/// the parts builder that the world's edits and spawns run. Worlds share the library.
+void install_stock_library(World& world, std::shared_ptr<const StockLibrary> library);
+
+/// The same with a library of the world's own.
 void install_stock_library(World& world, StockLibrary library);
 
 /// The scene's stock warnings: missing models, missing materials, then the model counts.

@@ -11,6 +11,11 @@ namespace morva::world::scene {
 
 namespace {
 
+/// The world resource that holds the installed library.
+struct StockSource {
+    std::shared_ptr<const StockLibrary> library;
+};
+
 Fitted::Key fitted_key(std::string_view model, Vec3 size) {
     return {std::string(model), std::bit_cast<std::uint32_t>(std::fabs(size.x)),
             std::bit_cast<std::uint32_t>(std::fabs(size.y)),
@@ -58,12 +63,16 @@ QueryShape primitive_shape(std::uint16_t shape, Vec3 s) {
 
 const StockLibrary& stock_library(const World& world) {
     static const StockLibrary empty;
-    const StockLibrary* library = world.store.resource<StockLibrary>();
-    return library == nullptr ? empty : *library;
+    const StockSource* source = world.store.resource<StockSource>();
+    return source == nullptr || source->library == nullptr ? empty : *source->library;
+}
+
+void insert_stock_library(World& world, std::shared_ptr<const StockLibrary> library) {
+    world.store.insert_resource(StockSource{std::move(library)});
 }
 
 void insert_stock_library(World& world, StockLibrary library) {
-    world.store.insert_resource(std::move(library));
+    insert_stock_library(world, std::make_shared<const StockLibrary>(std::move(library)));
 }
 
 void insert_sprite_sheets(World& world, std::vector<dravo::package::StockImage> sheets) {
@@ -124,18 +133,18 @@ QueryShape part_query_shape(const World& world, ScriptId id, const Part& part) {
     if (model_ref == nullptr) return primitive;
     const StockModel* model = stock_model_by_id(stock_library(world), model_ref->name);
     if (model == nullptr) return primitive;
-    if (model->collider == ColliderKind::Pieces) {
+    if (std::holds_alternative<PiecesCollider>(model->collider)) {
         const Vec3 half{size.x / 2, size.y / 2, size.z / 2};
         if (auto fitted = fitted_shape_cached(world, model->id, size)) {
             return CompoundQuery{*fitted, half, 0.0f};
         }
         return physics::BoxShape{half};
     }
-    const FittedCollider collider = fit_collider_to_size(*model, size);
-    if (const auto* box = std::get_if<FittedBox>(&collider)) {
+    const StockCollider collider = fit_collider_to_size(*model, size);
+    if (const auto* box = std::get_if<BoxCollider>(&collider)) {
         return physics::BoxShape{{box->size.x / 2, box->size.y / 2, box->size.z / 2}};
     }
-    if (const auto* cylinder = std::get_if<FittedCylinder>(&collider)) {
+    if (const auto* cylinder = std::get_if<CylinderCollider>(&collider)) {
         const Vec3 c = cylinder->size;
         const float radius = std::isnan(c.z) ? c.x / 2 : std::max(c.x, c.z) / 2;
         return physics::CylinderShape{c.y / 2, radius};

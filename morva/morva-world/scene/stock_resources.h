@@ -1,9 +1,11 @@
 #pragma once
-// The world's stock resources and what parts read of them: the installed stock library, the
-// package's sprite sheets, the cache of stock shapes registered as compounds, a part's model
-// and material, and the simple shape by which queries and bodies treat a part.
+// The world's stock resources and what parts read of them: the installed stock library (shared
+// and read-only), the package's sprite sheets, the cache of stock shapes registered as
+// compounds, a part's model and material, and the simple shape by which queries and bodies
+// treat a part.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,12 +14,27 @@
 #include <vector>
 
 #include "dravo/dravo-package/stock_images.h"
+#include "dravo/dravo-stock3d/lookups.h"
+#include "dravo/dravo-stock3d/stock_library.h"
 #include "morva/morva-physics/physics_types.h"
 #include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/scene/stock_library.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::scene {
+
+using dravo::stock3d::BoxCollider;
+using dravo::stock3d::CylinderCollider;
+using dravo::stock3d::fit_collider_to_size;
+using dravo::stock3d::model_mark;
+using dravo::stock3d::NoCollider;
+using dravo::stock3d::PiecesCollider;
+using dravo::stock3d::stock_material_by_id;
+using dravo::stock3d::stock_model_by_id;
+using dravo::stock3d::StockCollider;
+using dravo::stock3d::StockLibrary;
+using dravo::stock3d::StockMaterial;
+using dravo::stock3d::StockModel;
+using physics::Vec3;
 
 /// The package's sprite sheets, in package order (a world resource).
 struct SpriteSheets {
@@ -38,7 +55,10 @@ struct Fitted {
 /// The installed library, or an empty one.
 const StockLibrary& stock_library(const World& world);
 
-/// Installs the library, replacing any earlier one.
+/// Installs the library, replacing any earlier one; worlds share one library read-only.
+void insert_stock_library(World& world, std::shared_ptr<const StockLibrary> library);
+
+/// The same with a library of the world's own.
 void insert_stock_library(World& world, StockLibrary library);
 
 /// Installs the sprite sheets, replacing any earlier ones.

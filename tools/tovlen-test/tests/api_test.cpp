@@ -188,10 +188,10 @@ TEST(TestApi, EventExpectationsAndTheirRecord) {
             pcall(test.expectEvent, "first", 0)
             pcall(test.expectEvent, "second", 0))",
                    "no server event matching 'first' within 0 s"},
-                  {"re-entry from a replaced string.find", R"(
+                  {"the sealed string library: no replaced string.find re-enters", R"(
             string.find = function() test.log("inside") end
             test.expectEvent("x", 0))",
-                   "expectEvent: bad pattern 'x': test API called re-entrantly"},
+                   "snippet.luau:2: attempt to modify a readonly table"},
                   {"a plain error cuts its traceback", "error('boom')", "snippet.luau:1: boom"},
                   {"a syntax error", "local = 1",
                    "snippet.luau:1: Expected identifier when parsing variable name, got '='"},

@@ -134,5 +134,32 @@ TEST(Runner, APassingRunAndItsNeighbourShareNoState) {
     EXPECT_EQ(third->failure, std::nullopt);
 }
 
+// A script that never yields, or that grows without end, fails with a clear error and leaves its
+// report, as any other failure; the sandbox leaves out loaders and environments and seals the
+// libraries.
+TEST(Runner, ScriptsRunSandboxedUnderACpuBudgetAndAMemoryLimit) {
+    Arena arena;
+    const ScriptLimits tight{.memory_bytes = 8ull << 20, .cpu = std::chrono::milliseconds(200)};
+    struct Case {
+        const char* source;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"local n = 0\nwhile true do n += 1 end", "cpu budget exceeded"},
+        {"local t = {}\nwhile true do table.insert(t, string.rep('x', 1000) .. #t) end",
+         "not enough memory"},
+        {"assert(loadstring == nil and getfenv == nil and debug == nil and io == nil)\n"
+         "math.pi = 3",
+         "spin.luau:2: attempt to modify a readonly table"},
+    };
+    for (const Case& c : cases) {
+        auto run = run_test_file(c.source, "spin.luau", arena.url(), arena.runs, {}, tight);
+        ASSERT_TRUE(run) << run.error().display();
+        ASSERT_TRUE(run->failure) << c.source;
+        EXPECT_EQ(run->failure->substr(0, std::string(c.failure).size()), c.failure) << c.source;
+        EXPECT_TRUE(fs::exists(run->run_dir / "report.html"));
+    }
+}
+
 }  // namespace
 }  // namespace tovlen_test

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dravo/dravo-script/load/load.h"
+#include "dravo/dravo-stock3d/builtin.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
@@ -29,7 +30,13 @@ std::expected<World, Issues> build_check_world(const PackageForCheck& loaded,
     morva::blocks::install_block_world(*world);
     (void)morva::blocks::install_package(*world, loaded.package, loaded.kits,
                                          morva::world::world_install());
-    morva::world::scene::install_stock_library(*world, {});
+    // The built-in stock library, as the game host installs it; a failed load leaves the check
+    // world without stock data (the game host reports it).
+    if (auto library = dravo::stock3d::shared_stock3d_library()) {
+        morva::world::scene::install_stock_library(*world, std::move(*library));
+    } else {
+        morva::world::scene::install_stock_library(*world, morva::world::scene::StockLibrary{});
+    }
     if (client) {
         auto actions = morva::world::add_move_actions(*world, manifest.actions);
         morva::world::insert_actions(*world, std::move(actions));

@@ -195,8 +195,9 @@ TEST(FieldInference, TypesDefaultsAndTexts) {
 
 TEST(DeclaredNames, TypeTextScan) {
     EXPECT_EQ(declared_type_names("type A = number\r\ndeclare class B_2\r\ndeclare World: {\r\n"
-                                  "  type C = 1\r\ntype\r\ntype D<T> = T"),
-              (std::vector<std::string>{"A", "B_2", "D"}));
+                                  "  type C = 1\r\ntype\r\ntype D<T> = T\n"
+                                  "declare extern type E with\n  x: number\nend"),
+              (std::vector<std::string>{"A", "B_2", "D", "E"}));
     EXPECT_FALSE(check_type_conflict("Entities"));
     EXPECT_TRUE(check_type_conflict("Vector3"));
     EXPECT_TRUE(check_type_conflict("unknown"));

@@ -140,11 +140,14 @@ TEST(StdSignals, EmitRunsEveryHandlerAndRaisesTheFirstError) {
         local s = Signals.new()
         s:on(function(v) log("own", v) end)
         s:emit("x")
+        -- The module and the signals' shared methods are out of any script's reach.
+        log(getmetatable(s), pcall(function() Signals.emit = print end))
     )"}});
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
     EXPECT_EQ(f.take_log(), (std::vector<std::string>{
                                 "main: second 1", "main: once 1", "main: false first 1",
-                                "main: signals: the name must be a string", "main: own x"}));
+                                "main: signals: the name must be a string", "main: own x",
+                                "main: locked false main:18: attempt to modify a readonly table"}));
 }
 
 TEST(StdModules, TheLibraryModulesCompileAndKeepCrLf) {

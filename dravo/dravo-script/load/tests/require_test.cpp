@@ -47,17 +47,27 @@ TEST(Require, NamesThatResolveAndNamesThatDoNot) {
     EXPECT_EQ(f.host.state->modules.size(), 2u);
 }
 
+// A module runs once and every script gets the same value; the engine's own modules are frozen,
+// so no script can change them for the others, while a game's shared modules stay its own.
 TEST(Require, ModulesRunOnceAndAreShared) {
     HostFixture f;
     f.add_module_source("@std/signals", "@std/signals", "log('ran') return {count = 0}");
+    f.add_module_source("counter", "shared/counter", "return {count = 0}");
     f.add_module_source("none", "shared/none", "log('none ran')");
-    auto errors = f.load({{"a", "local s = require('@std/signals') s.count += 1"}, {"b", R"(
+    auto errors = f.load({{"a", R"(
+                              local s = require('@std/signals')
+                              log(pcall(function() s.count += 1 end))
+                              require('shared/counter').count += 1
+                          )"},
+                          {"b", R"(
                               log(require('@std/signals').count, require('@std/signals') == require('@std/signals'))
+                              log(require('shared/counter').count)
                               log(require('shared/none'), require('shared/none'))
                           )"}});
     EXPECT_THAT(errors, ElementsAre());
-    EXPECT_THAT(f.take_log(), ElementsAre("@std/signals: ran", "b: 1 true", "shared/none: none ran",
-                                          "b: nil nil"));
+    EXPECT_THAT(f.take_log(),
+                ElementsAre("@std/signals: ran", "a: false a:3: attempt to modify a readonly table",
+                            "b: 0 true", "b: 1", "shared/none: none ran", "b: nil nil"));
 }
 
 TEST(Require, FailedModulesRunAgainAndCyclesAreRefused) {

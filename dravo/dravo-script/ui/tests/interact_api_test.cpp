@@ -31,6 +31,18 @@ TEST(InteractDevice, PromptsAndDeviceTexts) {
               "error: the world is only available while the host runs");
 }
 
+// Device and Interact are shared by every script: their tables and Device's metatable are
+// out of any script's reach.
+TEST(InteractDevice, NoScriptCanChangeThemForAnother) {
+    WorldFixture f(true, true);
+    EXPECT_EQ(f.run("return getmetatable(Device)"), "locked");
+    EXPECT_EQ(f.run("return pcall(setmetatable, Device, {})"),
+              "false | cannot change a protected metatable");
+    EXPECT_EQ(f.run("Device.kind = 'hacked'"), "error: snippet:1: attempt to modify a readonly table");
+    EXPECT_EQ(f.run("Interact.prompt = print"), "error: snippet:1: attempt to modify a readonly table");
+    EXPECT_EQ(f.run("return Device.kind"), "desktop");
+}
+
 TEST(InteractDevice, ClientOnly) {
     WorldFixture f;
     EXPECT_EQ(f.run("Interact.prompt(E1, 'a')"),

@@ -54,8 +54,17 @@ void accept_tickets(Room& room) {
         ticket->user_id = 5;
         ticket->extra_id = 6;
         if (ticket->account == 7) {
-            ticket->outfit =
-                Outfit{"cap", std::nullopt, "wings", std::nullopt, {3, 2, 4, 5, 1, 6, 2, 3, 1}};
+            ticket->outfit = morva::avatar::AvatarLook{.hat = "cap",
+                                                       .back = "wings",
+                                                       .build = 2,
+                                                       .bottom = 1,
+                                                       .top = 3,
+                                                       .eyes = 2,
+                                                       .hair = 1,
+                                                       .body = 3,
+                                                       .shirt = 4,
+                                                       .pants = 5,
+                                                       .hair_color = 6};
             ticket->outfit_flag = true;
         }
         return ticket;

@@ -8,7 +8,9 @@
 
 #include "dravo/dravo-server/tick/tick.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
+#include "morva/morva-avatar/starter/starter_draw.h"
 #include "morva/morva-moderation/fill_seats.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 
 namespace dravo::server {
@@ -76,6 +78,11 @@ TEST(FillBots, FillUpEveryFourSecondsThenLeaveWithTheLastHuman) {
     EXPECT_TRUE(record->bot);
     EXPECT_NE(std::find(record->action_ids.begin(), record->action_ids.end(), "wave"),
               record->action_ids.end());
+    // It wears the room's draw for it: serial 0 plus the room seed (1) plus one.
+    const auto avatar = morva::world::component_by_name(room.host.world.registry, "Avatar");
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(morva::world::get_component(room.host.world, room.fill_bots[0].entity, *avatar),
+              morva::avatar::avatar_values(morva::avatar::random_starter_avatar(2), 0));
     ASSERT_EQ(room.host.world.tick_hz, 20u);
     for (int i = 0; i < 79; ++i) room_tick(room);
     EXPECT_EQ(room.fill_bots.size(), 1u);

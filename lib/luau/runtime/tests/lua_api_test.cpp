@@ -85,10 +85,13 @@ TEST(Userdata, ObjectsWithDestructorsLiveInStorageTheStateOwnsUntilCollected) {
     const std::size_t base = luau::owned_object_count(lua);
     define_counter(*state, &destroyed);  // newCounter carries its C++ body
     EXPECT_EQ(luau::owned_object_count(lua), base + 1);
+    // Live sizes after full collections: the collector may also run during the chunk.
+    state->collect_garbage();
     const std::uint64_t used = state->memory_used();
     EXPECT_EQ(run_text(*state, "keep = {newCounter(), newCounter(), newCounter()} return 1"),
               "1.000000");
     EXPECT_EQ(luau::owned_object_count(lua), base + 4);
+    state->collect_garbage();
     EXPECT_GE(state->memory_used(), used + 3 * sizeof(Counter));
     EXPECT_EQ(run_text(*state, "keep = nil return 1"), "1.000000");
     state->collect_garbage();

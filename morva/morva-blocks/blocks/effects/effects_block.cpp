@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/effects/effects_block.h"
 
+#include "dravo/dravo-stock3d/clip_names.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -25,9 +26,7 @@ BlockDescriptor declare_effects_block() {
     const double f1 = static_cast<double>(0.1f);
     const double f02 = static_cast<double>(0.02f);
     const Value identity = Value::rotation({0, 0, 0, 1});
-    auto eases = [] {
-        return one_of({"linear", "in", "out", "in_out", "back", "bounce", "elastic"});
-    };
+    auto eases = [] { return one_of(dravo::stock3d::ease_names); };
     d.components.push_back(component(
         "Tween",
         items<FieldDef>(field("from_position", vector3(), zero3()),

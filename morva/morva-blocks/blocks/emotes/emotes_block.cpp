@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/emotes/emotes_block.h"
 
+#include "dravo/dravo-stock3d/clip_names.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/declared_move.h"
 
@@ -58,18 +59,14 @@ BlockDescriptor declare_emotes_block() {
         items<FieldDef>(field("id", text(32), empty_text()), field("name", text(24), empty_text()),
                         field("seconds", number(0, 10), num(1)), field("loop", boolean(), no()),
                         field("move", declared_move_type(), declared_move_default()))));
-    d.tables.push_back(table(
-        "animation_keys", 1024,
-        items<FieldDef>(
-            field("animation", text(32), empty_text()),
-            enum_field("part",
-                       one_of({"root", "body", "head", "hand_r", "hand_l", "foot_r", "foot_l"}),
-                       "root"),
-            field("t", number(0, 10), num(0)), field("pos", vector3(), zero3()),
-            field("rot", vector3(), zero3()), field("scale", vector3(), Value::vec3(1, 1, 1)),
-            enum_field("ease",
-                       one_of({"linear", "in", "out", "in_out", "back", "bounce", "elastic"}),
-                       "in_out"))));
+    d.tables.push_back(
+        table("animation_keys", 1024,
+              items<FieldDef>(field("animation", text(32), empty_text()),
+                              enum_field("part", one_of(dravo::stock3d::clip_part_names), "root"),
+                              field("t", number(0, 10), num(0)), field("pos", vector3(), zero3()),
+                              field("rot", vector3(), zero3()),
+                              field("scale", vector3(), Value::vec3(1, 1, 1)),
+                              enum_field("ease", one_of(dravo::stock3d::ease_names), "in_out"))));
     return d;
 }
 

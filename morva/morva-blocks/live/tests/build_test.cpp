@@ -18,6 +18,7 @@
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/spectating.h"
@@ -224,6 +225,36 @@ TEST(BuildPieces, RemovingRefundsAndItsRefusals) {
     EXPECT_EQ(f.coins(bo), 0);
 }
 
+// Paying, consuming and refunding through the inventory and currency blocks themselves.
+TEST(BuildPieces, PaymentsAndRefundsGoThroughTheRealEconomyBlocks) {
+    BuildWorld f("remove_refund = 1", testing::placeable_rows, testing::build_scene, true);
+    const ScriptId ann = f.player("Ann", {-10, 0, -3});
+    claim_plot(f.world, ann, f.plot_a);
+    auto call = [&](const char* block, const char* fn, ValueList args) {
+        auto answer = world::call_block_function(f.world, block, fn, std::move(args));
+        EXPECT_TRUE(answer) << block << "." << fn << ": " << (answer ? "" : answer.error());
+        return answer && *answer ? **answer : Value::integer(-1);
+    };
+    auto balance = [&] { return *call("currency", "balance", {E(ann)}).as_int(); };
+    call("currency", "add", {E(ann), I(7)});
+    const Placeable wall = *placeable_by_id(f.world, "wall"), brick = *placeable_by_id(f.world, "brick");
+    auto piece = place_piece(f.world, ann, wall, ground_pose(wall, -10, 0));
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(balance(), 2);
+    EXPECT_EQ(place_piece(f.world, ann, wall, ground_pose(wall, -12, 0)).error(), RefusalReason::funds);
+    EXPECT_EQ(balance(), 2);
+    remove_by_player(f.world, ann, *piece);
+    EXPECT_EQ(balance(), 7);
+    // A consumed placeable takes its item from the bag, and removing gives it back.
+    EXPECT_EQ(place_piece(f.world, ann, brick, ground_pose(brick, -12, 0)).error(), RefusalReason::funds);
+    call("inventory", "give", {E(ann), S("brick"), I(1)});
+    auto laid = place_piece(f.world, ann, brick, ground_pose(brick, -12, 0));
+    ASSERT_TRUE(laid);
+    EXPECT_EQ(*call("inventory", "count", {E(ann), S("brick")}).as_int(), 0);
+    remove_by_player(f.world, ann, *laid);
+    EXPECT_EQ(*call("inventory", "count", {E(ann), S("brick")}).as_int(), 1);
+}
+
 TEST(BuildPieces, TheRequestGateAdmitsTenASecond) {
     BuildWorld f;
     f.world.tick_hz = 30;
@@ -286,6 +317,36 @@ rotate = 0
     input(f.world, ann, {});
     build_act(f.world);
     EXPECT_EQ(read_building(f.world, ann), std::nullopt);
+}
+
+// The plot-claim press goes through the press routing: the build block's handler labels it
+// "Claim plot" while a free plot is aimed at, and `act` offers that plot on the press's tick only.
+TEST(BuildAct, APressRoutedToThePlotHandlerOffersTheAimedPlot) {
+    // Plot A's sign: a board standing 3 m ahead of a player at z = 8 who looks along -z.
+    std::string scene = testing::build_scene;
+    const std::string plot = "{\"Plot\": {\"size\": [8, 8, 8]}";
+    scene.replace(scene.find(plot), plot.size(),
+                  "{\"Plot\": {\"size\": [8, 8, 8], \"sign\": \"sign\"}");
+    scene.replace(scene.rfind("]}"), 2,
+                  ", {\"id\": \"sign\", \"components\": {\"Part\": {\"size\": [2, 3, 0.2]}, "
+                  "\"Transform\": {\"position\": [-10, 1.5, 5]}}}]}");
+    BuildWorld f("auto_claim = false", testing::placeable_rows, scene);
+    const ScriptId ann = f.player("Ann", {-10, 0, 8});
+    world::PlayerRecord* record = world::player_record_of(f.world, ann);
+    record->input = {};
+    EXPECT_EQ(world::first_press_claim(f.world, ann), "Claim plot");
+    f.take_events("build");
+    std::vector<std::string> offered;
+    for (int tick = 0; tick < 3; ++tick) {
+        record->input.interact = 1;  // held: one press, routed on its first tick
+        build_act(f.world);
+        for (const auto& e : f.take_events("build")) offered.push_back(e);
+        ++f.world.tick;
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"PlotOffered " + id(ann) + " " + id(f.plot_a)}));
+    // A player who has a plot is offered none, and the handler claims nothing for it.
+    ASSERT_TRUE(claim_plot(f.world, ann, f.plot_a));
+    EXPECT_EQ(world::first_press_claim(f.world, ann), std::nullopt);
 }
 
 TEST(BuildAct, RequestsPlaceMoveAndRemove) {

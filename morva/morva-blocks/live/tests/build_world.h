@@ -12,6 +12,7 @@
 
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
@@ -64,13 +65,17 @@ inline const std::string build_scene = R"({"entities": [
 
 /// The build world with its stand-ins.
 struct BuildWorld {
-    explicit BuildWorld(const std::string& build_settings = "", const std::string& rows = placeable_rows)
+    /// With `real_economy` the inventory and currency blocks answer with their own behaviour.
+    explicit BuildWorld(const std::string& build_settings = "", const std::string& rows = placeable_rows,
+                        const std::string& scene = build_scene, bool real_economy = false)
         : world(save_world(build_blocks +
                                (build_settings.empty() ? "" : "[blocks.build.settings]\n" + build_settings + "\n") +
                                rows,
-                           build_scene)) {
+                           scene)),
+          real(real_economy) {
         plot_a = *world::entity_by_name(world, "plot-a");
         plot_b = *world::entity_by_name(world, "plot-b");
+        if (real) return;
         stand_in("inventory", "take", [this](world::World& w, ValueList args) -> BlockCallResult {
             calls.push_back("take " + *args[1].as_str());
             return std::optional(Value::boolean(change_items(w, *args[0].as_entity()->id, *args[1].as_str(),
@@ -117,11 +122,17 @@ struct BuildWorld {
 
     world::KindIndex kind(const char* name) const { return *world::component_by_name(world.registry, name); }
 
-    /// A joined player standing at `at` with a loaded save and an empty bag of 5 slots.
+    /// A joined player standing at `at` with a loaded save and (with the stand-ins) an empty bag of
+    /// 5 slots.
     ScriptId player(const char* name, schema::Vec3 at = {0, 0, 0}) {
         const ScriptId id = join(world, name);
         place(id, at);
         load_as_new_player(world, id);
+        if (real) {
+            // The economy blocks' systems give the new player its wallet and bag.
+            for (std::uint8_t phase = 0; phase < 3; ++phase) world::run_block_systems(world, phase);
+            return id;
+        }
         world::set_component(world, id, kind("Inventory"),
                              {Value::list({}), Value::list({}), Value::integer(0), Value::integer(0),
                               Value::integer(-1)});
@@ -195,6 +206,7 @@ struct BuildWorld {
     ScriptId plot_a = 0, plot_b = 0;
     std::vector<std::string> calls;
     bool bag_full = false;
+    bool real = false;
 };
 
 }  // namespace morva::blocks::testing

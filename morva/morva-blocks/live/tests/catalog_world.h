@@ -42,7 +42,7 @@ inline world::World catalog_world(const std::vector<BlockSetup>& setups,
     if (!made) std::abort();
     world::World w = std::move(*made);
     install_block_world(w);
-    world::scene::install_stock_library(w, {});
+    world::scene::install_stock_library(w, world::scene::StockLibrary{});
     return w;
 }
 

@@ -224,5 +224,22 @@ TEST(Doors, BuyingTakesTheCoinsOnceAndLeavingFreesTheDoors) {
     EXPECT_EQ(entity_of(item_at(s.w.get(s.door, "Door"), 0)), poor);
 }
 
+// Without a stand-in the currency block's own `spend` takes the price.
+TEST(Doors, BuyingPaysThroughTheCurrencyBlocksOwnSpend) {
+    DoorScene s;
+    const ScriptId door = s.w.part({-6, 1.5f, -2}, {2, 3, 0.2f});
+    s.w.put(door, "Door", door_values(std::nullopt, false, 50, false));
+    const ScriptId poor = s.w.join(3, 0);
+    s.w.put(s.player, "Wallet", {Value::integer(80)});
+    s.w.put(poor, "Wallet", {Value::integer(10)});
+    EXPECT_EQ(call(s.w.world, "doors", "buy", {Value::entity(poor), Value::entity(door)}),
+              BlockCallResult(Value::boolean(false)));
+    EXPECT_EQ(int_of(item_at(s.w.get(poor, "Wallet"), 0)), 10);
+    EXPECT_EQ(call(s.w.world, "doors", "buy", {Value::entity(s.player), Value::entity(door)}),
+              BlockCallResult(Value::boolean(true)));
+    EXPECT_EQ(int_of(item_at(s.w.get(s.player, "Wallet"), 0)), 30);
+    EXPECT_EQ(entity_of(item_at(s.w.get(door, "Door"), 0)), s.player);
+}
+
 }  // namespace
 }  // namespace morva::blocks

@@ -50,7 +50,7 @@ inline world::World manifest_world(const std::string& blocks, std::uint64_t seed
     if (!world) std::abort();
     install_block_world(*world);
     world::set_items(*world, manifest->items);
-    world::scene::install_stock_library(*world, {});
+    world::scene::install_stock_library(*world, world::scene::StockLibrary{});
     return std::move(*world);
 }
 

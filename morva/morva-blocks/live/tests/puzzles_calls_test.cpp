@@ -83,6 +83,28 @@ TEST(PuzzleCalls, ResetPutsEveryNodeBack) {
     EXPECT_TRUE(store->flags.empty());
 }
 
+// A saved node's flag goes into the save block's own store under its run-time key, which the
+// store's key rule takes; a reset clears it there.
+TEST(PuzzleCalls, SavedNodesKeepTheirFlagInTheSaveBlocksOwnStore) {
+    const std::string blocks = "[blocks.save]\nversion = \"1\"\n";
+    PuzzleScene s(blocks);
+    s.logic("Lever", lever_values("l", true));
+    s.logic("Gate", gate_values("goal", "or", {"l"}, true, true));
+    const ValueList key = {text(puzzle_world_key("goal"))};
+    auto show = [](const BlockCallResult& r) {
+        if (!r) return "error: " + r.error();
+        if (!*r) return std::string("nothing");
+        const bool* b = (*r)->as_bool();
+        return b ? std::string(*b ? "true" : "false") : std::string("another value");
+    };
+    EXPECT_EQ(show(call(s.w.world, "save", "worldFlag", key)), "nothing");
+    s.w.step(3);
+    EXPECT_EQ(show(call(s.w.world, "save", "worldFlag", key)), "true");
+    EXPECT_EQ(call(s.w.world, "save", "worldFlag", key), BlockCallResult(flag(true)));
+    EXPECT_EQ(call(s.w.world, "puzzles", "reset", {}), BlockCallResult(std::nullopt));
+    EXPECT_EQ(show(call(s.w.world, "save", "worldFlag", key)), "nothing");
+}
+
 TEST(PuzzleCalls, WireRefusalsChangeNothing) {
     PuzzleScene s;
     s.logic("Lever", lever_values("l"));

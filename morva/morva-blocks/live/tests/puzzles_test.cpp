@@ -104,6 +104,26 @@ TEST(PuzzleTick, KeyholesNeedTheirKey) {
     }
 }
 
+// Without a stand-in the inventory block's own `take` spends the key from the bag.
+TEST(PuzzleTick, AConsumedKeyLeavesTheInventoryBlocksOwnBag) {
+    PuzzleScene s("[blocks.inventory]\nversion = \"1\"\n[[items]]\nid = \"gold_key\"\n");
+    const ScriptId hole = s.input(0, "Keyhole", keyhole_values("k", "gold_key", true, false));
+    s.w.step();
+    auto count = [&] {
+        auto n = call(s.w.world, "inventory", "count",
+                      {Value::entity(s.player), Value::string("gold_key")});
+        return n && *n && (*n)->as_int() ? *(*n)->as_int() : -1;
+    };
+    ASSERT_TRUE(call(s.w.world, "inventory", "give",
+                     {Value::entity(s.player), Value::string("gold_key"), Value::integer(1)}));
+    EXPECT_EQ(count(), 1);
+    s.heard();
+    s.press(0);
+    EXPECT_EQ(s.heard(), (std::vector<std::string>{"Pressed k", "Changed k on"}));
+    EXPECT_TRUE(bool_of(item_at(s.w.get(hole, "Keyhole"), 3)));
+    EXPECT_EQ(count(), 0);
+}
+
 TEST(PuzzleTick, WithAutoOffPressesOnlyReport) {
     PuzzleScene s("[blocks.inventory]\nversion = \"1\"\n[blocks.puzzles.settings]\nauto = false\n");
     const ScriptId lever = s.input(-0.6f, "Lever", lever_values("l"));

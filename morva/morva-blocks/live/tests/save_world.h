@@ -79,7 +79,7 @@ inline world::World save_world(const std::string& blocks, const std::string& sce
         world::new_world({1, 20, 8, false}, std::move(resolved->configs), physics::new_physics_world());
     if (!made) std::abort();
     install_block_world(*made);
-    world::scene::install_stock_library(*made, {});
+    world::scene::install_stock_library(*made, world::scene::StockLibrary{});
     if (!scene.empty()) {
         auto parsed = dravo::package::parse_json_value("scene.json", scene);
         if (!parsed) std::abort();

@@ -26,10 +26,9 @@ physics::ShapeDesc body_shape(World& world, const BodyFit& fit) {
     const scene::StockLibrary& library = scene::stock_library(world);
     if (fit.model_index >= library.models.size()) return box;
     const scene::StockModel& model = library.models[fit.model_index];
-    if (model.collider != scene::ColliderKind::Box &&
-        model.collider != scene::ColliderKind::Pieces) {
-        return box;
-    }
+    const auto* box_collider = std::get_if<scene::BoxCollider>(&model.collider);
+    const auto* pieces_collider = std::get_if<scene::PiecesCollider>(&model.collider);
+    if (box_collider == nullptr && pieces_collider == nullptr) return box;
     Built& built = world.store.resource_or_insert<Built>();
     const auto key =
         std::make_pair(fit.model_index, std::bit_cast<std::uint32_t>(fit.model_offset));
@@ -38,11 +37,11 @@ physics::ShapeDesc body_shape(World& world, const BodyFit& fit) {
     }
     std::vector<physics::CompoundPiece> pieces;
     const float lift = fit.model_offset;
-    if (model.collider == scene::ColliderKind::Box) {
-        const Vec3 s = model.collider_size;
+    if (box_collider != nullptr) {
+        const Vec3 s = box_collider->size;
         pieces.push_back(physics::BoxPiece{{0, lift, 0}, {s.x / 2, s.y / 2, s.z / 2}});
     } else {
-        for (physics::CompoundPiece piece : model.pieces) {
+        for (physics::CompoundPiece piece : pieces_collider->pieces) {
             if (auto* b = std::get_if<physics::BoxPiece>(&piece)) {
                 b->centre.y += lift;
             } else if (auto* h = std::get_if<physics::HullPiece>(&piece)) {

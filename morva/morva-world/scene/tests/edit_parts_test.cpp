@@ -43,7 +43,7 @@ struct EditWorld {
 
 TEST(EditParts, EditsAndSpawnsRebuildTheBody) {
     EditWorld w;
-    install_stock_library(w.world, {});
+    install_stock_library(w.world, StockLibrary{});
     ScriptId id = w.spawn_part({0, 5, 0});
     ASSERT_NE(w.body(id), nullptr);
     EXPECT_EQ(w.world.body_index.at(w.body(id)->body), id);

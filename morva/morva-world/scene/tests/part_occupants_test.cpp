@@ -7,6 +7,7 @@
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-world/scene/tests/stock_models.h"
 
 namespace morva::world::scene {
 namespace {
@@ -16,7 +17,7 @@ struct ZoneWorld {
     ZoneWorld() {
         world.physics = physics::new_physics_world();
         StockLibrary library;
-        library.models.push_back({"mist", {1, 1, 1}, ColliderKind::None, {1, 1, 1}, {}, {}});
+        library.models.push_back(testing::stock_model("mist", {1, 1, 1}, NoCollider{}));
         insert_stock_library(world, library);
     }
 

@@ -11,6 +11,7 @@
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-world/scene/tests/stock_models.h"
 #include "morva/morva-world/scene/tests/counting_physics.h"
 
 namespace morva::world::scene {
@@ -27,13 +28,9 @@ struct Fixture {
         physics = counting.get();
         world.physics = std::move(counting);
         StockLibrary library;
-        library.models.push_back({"arch",
-                                  {2, 1, 3},
-                                  ColliderKind::Pieces,
-                                  {2, 1, 3},
-                                  {physics::BoxPiece{{0, 0, 0}, {1, 0.5f, 1.5f}}},
-                                  {}});
-        library.models.push_back({"flower", {1, 1, 1}, ColliderKind::None, {1, 1, 1}, {}, {}});
+        library.models.push_back(testing::stock_model(
+            "arch", {2, 1, 3}, PiecesCollider{{physics::BoxPiece{{0, 0, 0}, {1, 0.5f, 1.5f}}}}));
+        library.models.push_back(testing::stock_model("flower", {1, 1, 1}, NoCollider{}));
         insert_stock_library(world, library);
     }
 

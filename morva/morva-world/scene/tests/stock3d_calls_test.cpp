@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-world/scene/stock_resources.h"
-#include "morva/morva-world/scene/stock_search.h"
+#include "dravo/dravo-stock3d/load.h"
+#include "dravo/dravo-stock3d/search.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace morva::world::scene {
@@ -14,12 +15,14 @@ namespace {
 
 using namespace world::testing;
 
+using dravo::stock3d::StockCategory;
+
 StockModel model(std::string id, std::string name, std::uint8_t category,
                  std::vector<std::string> tags = {}) {
     StockModel m;
     m.id = std::move(id);
     m.name = std::move(name);
-    m.category = category;
+    m.category = static_cast<StockCategory>(category);
     m.tags = std::move(tags);
     m.size = {1, 2, 3};
     return m;
@@ -65,9 +68,8 @@ TEST(Stock3dCalls, SearchByWordCategoryThemeAndLab) {
     EXPECT_EQ(texts(stock3d_materials(world, {I(3), I(4)})),
               (std::vector<std::string>{"brick_wall"}));  // unusable arguments count as empty
     EXPECT_EQ(texts(stock3d_themes(world, {})), (std::vector<std::string>{"cabin", "city"}));
-    EXPECT_EQ(stock_theme_counts(library),
-              (std::vector<std::pair<std::string, std::uint32_t>>{{"cabin", 2}, {"city", 2}}));
-    EXPECT_EQ(search_stock_models(library, StockQuery{"chair", 0, std::nullopt, true}).size(), 2u);
+    EXPECT_EQ(dravo::stock3d::stock_theme_counts(library),
+              (std::vector<dravo::stock3d::StockThemeCount>{{"cabin", 2, 0}, {"city", 1, 1}}));
 
     EXPECT_EQ(*stock3d_size(world, {S("race_car")}), V(1, 2, 3));
     EXPECT_EQ(*stock3d_size(world, {S("nothing")}), V(0, 0, 0));
@@ -83,8 +85,8 @@ TEST(Stock3dCalls, SearchByWordCategoryThemeAndLab) {
     auto themes = texts(stock3d_themes(world, {}));
     ASSERT_EQ(themes.size(), 50u);
     EXPECT_EQ(themes.back(), "t49");
-    EXPECT_EQ(stock_category_from_name("nature"), 3);
-    EXPECT_FALSE(stock_category_from_name("Nature"));
+    EXPECT_EQ(dravo::stock3d::stock_category_from_name("nature"), StockCategory::nature);
+    EXPECT_FALSE(dravo::stock3d::stock_category_from_name("Nature"));
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/scene/body_lookups.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-world/scene/tests/stock_models.h"
 
 namespace morva::world::scene {
 namespace {
@@ -37,7 +38,7 @@ TEST(StockInstall, RefitsStockPartsAndWarnsOfMissingReferences) {
     ASSERT_NE(f.world.store.get<PartBody>(crate), nullptr) << "no library yet: its own box";
 
     StockLibrary library;
-    library.models.push_back({"flower", {1, 1, 1}, ColliderKind::None, {1, 1, 1}, {}, {}});
+    library.models.push_back(testing::stock_model("flower", {1, 1, 1}, NoCollider{}));
     install_stock_library(f.world, library);
     EXPECT_EQ(f.world.store.get<PartBody>(crate), nullptr) << "a model without collider";
     EXPECT_EQ(check_stock_usage(f.world),
@@ -47,12 +48,54 @@ TEST(StockInstall, RefitsStockPartsAndWarnsOfMissingReferences) {
               }));
 }
 
+TEST(StockInstall, PartsFlatOnAnAxisStillGetBodies) {
+    // A hull fitted to a zero axis collapses onto a plane; the part's compound keeps its box
+    // pieces (raised to a sliver) and the world goes on stepping.
+    PhysicsWorldFixture f;
+    StockLibrary library;
+    library.models.push_back(testing::stock_model(
+        "ramp", {2, 1, 4},
+        PiecesCollider{{dravo::stock3d::BoxPiece{{0, -0.45f, 0}, {1, 0.05f, 2}},
+                        dravo::stock3d::HullPiece{{{-1, -0.5f, -2},
+                                                   {1, -0.5f, -2},
+                                                   {-1, -0.5f, 2},
+                                                   {1, -0.5f, 2},
+                                                   {-1, 0.5f, 2},
+                                                   {1, 0.5f, 2}}}}}));
+    library.models.push_back(testing::stock_model(
+        "wedge", {2, 1, 4},
+        PiecesCollider{{dravo::stock3d::HullPiece{
+            {{-1, -0.5f, -2}, {1, -0.5f, -2}, {-1, -0.5f, 2}, {1, 0.5f, 2}}}}}));
+    install_stock_library(f.world, library);
+    const struct {
+        const char* model;
+        Vec3 size;
+    } cases[] = {{"ramp", {2, 0, 4}}, {"ramp", {0, 1, 0}}, {"wedge", {2, 0, 4}}};
+    ScriptId id = 10;
+    for (const auto& c : cases) {
+        Part part;
+        part.size = c.size;
+        const ecs::Entity entity = f.part_at(++id, {0, 5, 0}, part);
+        f.world.store.insert(entity, PartModel{c.model, {}});
+        build_parts(f.world, id);
+        const PartBody* body = f.world.store.get<PartBody>(entity);
+        ASSERT_NE(body, nullptr) << c.model;
+        const physics::Bounds bounds = f.world.physics->body_bounds(body->body);
+        for (float v :
+             {bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y, bounds.max.z}) {
+            EXPECT_TRUE(std::isfinite(v)) << c.model;
+        }
+        EXPECT_LE(bounds.max.y - bounds.min.y, 0.01f + c.size.y) << c.model;
+    }
+    f.world.physics->step_physics(1.0f / 30);
+}
+
 TEST(StockInstall, CountsShownModels) {
     World world;
     StockLibrary library;
     for (int i = 0; i < 151; ++i) {
         library.models.push_back(
-            {"m" + std::to_string(i), {1, 1, 1}, ColliderKind::Box, {1, 1, 1}, {}, {}});
+            testing::stock_model("m" + std::to_string(i), {1, 1, 1}, BoxCollider{{1, 1, 1}}));
     }
     insert_stock_library(world, library);
     for (ScriptId id = 1; id <= 801; ++id) {

@@ -1,4 +1,5 @@
 #include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-world/scene/tests/stock_models.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,15 @@ using physics::HullPiece;
 /// Box, cylinder, pieces and no-collider models of a small fixture library.
 StockLibrary fixture_library() {
     StockLibrary library;
-    library.models.push_back({"crate", {2, 2, 2}, ColliderKind::Box, {2, 1, 2}, {}, {}});
-    library.models.push_back({"barrel", {1, 2, 1}, ColliderKind::Cylinder, {1, 2, 1}, {}, {}});
+    library.models.push_back(testing::stock_model("crate", {2, 2, 2}, BoxCollider{{2, 1, 2}}));
     library.models.push_back(
-        {"arch",
-         {4, 4, 1},
-         ColliderKind::Pieces,
-         {4, 4, 1},
-         {BoxPiece{{1, 0, 0}, {0.5f, 2, 0.5f}}, HullPiece{{{0, 0, 0}, {2, 4, 1}}}},
-         {{"top", {0, 4, 0}}, {"top", {9, 9, 9}}}});
-    library.models.push_back({"flower", {1, 1, 1}, ColliderKind::None, {1, 1, 1}, {}, {}});
-    library.models.push_back({"crate", {9, 9, 9}, ColliderKind::None, {1, 1, 1}, {}, {}});
+        testing::stock_model("barrel", {1, 2, 1}, CylinderCollider{{1, 2, 1}}));
+    library.models.push_back(testing::stock_model(
+        "arch", {4, 4, 1},
+        PiecesCollider{{BoxPiece{{1, 0, 0}, {0.5f, 2, 0.5f}}, HullPiece{{{0, 0, 0}, {2, 4, 1}}}}},
+        {{"top", {0, 4, 0}, {}}, {"top", {9, 9, 9}, {}}}));
+    library.models.push_back(testing::stock_model("flower", {1, 1, 1}, NoCollider{}));
+    library.models.push_back(testing::stock_model("crate", {9, 9, 9}, NoCollider{}));
     library.materials.push_back({"oak"});
     return library;
 }
@@ -62,9 +61,10 @@ TEST(StockLibrary, LookupsTakeTheFirstExactId) {
 TEST(StockLibrary, CollidersFitThePartsAbsoluteSize) {
     const StockLibrary library = fixture_library();
     auto box = fit_collider_to_size(*stock_model_by_id(library, "crate"), {-4, 2, 1});
-    EXPECT_EQ(std::get<FittedBox>(box).size, (Vec3{4, 1, 1}));
-    auto pieces = std::get<std::vector<physics::CompoundPiece>>(
-        fit_collider_to_size(*stock_model_by_id(library, "arch"), {8, 2, 1}));
+    EXPECT_EQ(std::get<BoxCollider>(box).size, (Vec3{4, 1, 1}));
+    auto pieces = std::get<PiecesCollider>(
+                      fit_collider_to_size(*stock_model_by_id(library, "arch"), {8, 2, 1}))
+                      .pieces;
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(std::get<BoxPiece>(pieces[0]).centre, (Vec3{2, 0, 0}));
     EXPECT_EQ(std::get<BoxPiece>(pieces[0]).half_extents, (Vec3{1, 1, 0.5f}));
@@ -72,7 +72,7 @@ TEST(StockLibrary, CollidersFitThePartsAbsoluteSize) {
     StockModel flat = *stock_model_by_id(library, "crate");
     flat.size = {0, 2, 2};
     // A flat model counts as 0.001 m thick.
-    EXPECT_FLOAT_EQ(std::get<FittedBox>(fit_collider_to_size(flat, {1, 2, 2})).size.x, 2000);
+    EXPECT_FLOAT_EQ(std::get<BoxCollider>(fit_collider_to_size(flat, {1, 2, 2})).size.x, 2000);
     EXPECT_TRUE(std::holds_alternative<NoCollider>(
         fit_collider_to_size(*stock_model_by_id(library, "flower"), {1, 1, 1})));
 }

@@ -6,9 +6,11 @@
 #include "morva/morva-blocks/blocks/build/live/build_pieces.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
+#include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -47,9 +49,10 @@ std::optional<world::Press> press_of(const world::World& world, ScriptId player,
 void offer_and_claim(world::World& world, const BuildSettings& settings) {
     if (!settings.limits.plots) return;
     for (const ScriptId player : world::joined_player_ids(world)) {
-        auto input = world::control_input_of(world, player);
-        // The plot-claim press: an interact press while a free plot is aimed at.
-        if (input && input->interact) {
+        // The plot-claim press: the press the routing gave the build block's handler, while a
+        // free plot is still aimed at.
+        const auto claim = world::current_interaction(world, player);
+        if (claim && claim->kind == press_kind::plot) {
             if (auto plot = aimed_free_plot(world, player)) {
                 world::emit_place_event(world, "build", "PlotOffered",
                                         {Value::entity(player), Value::entity(*plot)});

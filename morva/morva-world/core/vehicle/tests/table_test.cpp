@@ -141,7 +141,7 @@ TEST(VehicleTable, LookupsByIdAndKind) {
 
 TEST(VehicleTable, StockCheckNamesMissingBodies) {
     VehicleWorld w;
-    scene::install_stock_library(w.world, {});
+    scene::install_stock_library(w.world, scene::StockLibrary{});
     auto texts = scene::check_stock_usage(w.world);
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "vehicles marked_car: body stock_car isn't in the stock library",

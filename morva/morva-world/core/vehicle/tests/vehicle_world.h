@@ -80,22 +80,19 @@ inline scene::StockLibrary fixture_library() {
     scene::StockModel car;
     car.id = "stock_car";
     car.size = {2, 1.2f, 4};
-    car.collider = scene::ColliderKind::Box;
-    car.collider_size = {2, 1.2f, 4};
+    car.collider = scene::BoxCollider{{2, 1.2f, 4}};
     car.marks = {{"seat_driver", {-0.4f, 0.1f, -0.3f}}, {"seat_passenger", {0.4f, 0.1f, -0.3f}}};
     library.models.push_back(car);
     scene::StockModel bus;
     bus.id = "stock_bus";
     bus.size = {2.4f, 2.6f, 9};
-    bus.collider = scene::ColliderKind::Pieces;
-    bus.pieces = {physics::BoxPiece{{0, -0.3f, 0}, {1.2f, 1.0f, 4.5f}},
-                  physics::BoxPiece{{0, 0.9f, 0.5f}, {1.1f, 0.3f, 3.5f}}};
+    bus.collider = scene::PiecesCollider{{physics::BoxPiece{{0, -0.3f, 0}, {1.2f, 1.0f, 4.5f}},
+                                          physics::BoxPiece{{0, 0.9f, 0.5f}, {1.1f, 0.3f, 3.5f}}}};
     library.models.push_back(bus);
     scene::StockModel boat;
     boat.id = "stock_boat";
     boat.size = {2, 2, 5};
-    boat.collider = scene::ColliderKind::Box;
-    boat.collider_size = {2, 2, 5};
+    boat.collider = scene::BoxCollider{{2, 2, 5}};
     boat.marks = {{"waterline", {0, -0.4f, 0}}};
     library.models.push_back(boat);
     return library;

@@ -1,8 +1,8 @@
-#include "dravo/dravo-server/studio/art_path.h"
+#include "morva/morva-catalog/domains/art/art_path.h"
 
 #include <gtest/gtest.h>
 
-namespace dravo::server {
+namespace morva::catalog {
 namespace {
 
 TEST(ArtPath, NamesBecomeCleanUniqueImagePaths) {
@@ -33,4 +33,4 @@ TEST(ArtPath, NamesBecomeCleanUniqueImagePaths) {
 }
 
 }  // namespace
-}  // namespace dravo::server
+}  // namespace morva::catalog

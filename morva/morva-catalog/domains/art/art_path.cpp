@@ -1,13 +1,14 @@
-#include "dravo/dravo-server/studio/art_path.h"
+#include "morva/morva-catalog/domains/art/art_path.h"
 
 #include <fmt/format.h>
+#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 
 #include "lib/base/text.h"
 
-namespace dravo::server {
+namespace morva::catalog {
 namespace {
 
 constexpr std::size_t max_piece_bytes = 64;
@@ -17,11 +18,12 @@ bool is_art_char(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-// The text lower-cased by Unicode's rules; invalid UTF-8 becomes U+FFFD on the way.
+// The text lower-cased by Unicode's rules, the same in every locale; invalid UTF-8 becomes
+// U+FFFD on the way.
 std::string lower_case(std::string_view text) {
     std::string out;
     icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-        .toLower()
+        .toLower(icu::Locale::getRoot())
         .toUTF8String(out);
     return out;
 }
@@ -77,8 +79,8 @@ std::string unique_art_path(std::string_view name, const std::vector<std::string
     std::vector<std::string> pieces;
     for (std::size_t start = 0;;) {
         const auto slash = text.find('/', start);
-        const std::string_view piece =
-            std::string_view(text).substr(start, slash == std::string::npos ? slash : slash - start);
+        const std::string_view piece = std::string_view(text).substr(
+            start, slash == std::string::npos ? slash : slash - start);
         if (auto cleaned = clean_art_part(piece)) pieces.push_back(std::move(*cleaned));
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -98,4 +100,4 @@ std::string unique_art_path(std::string_view name, const std::vector<std::string
     return path;
 }
 
-}  // namespace dravo::server
+}  // namespace morva::catalog

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dravo::server {
+namespace morva::catalog {
 
 /// One cleaned path piece: a-z, 0-9, _ and - kept, every other run of characters one "-", no
 /// "-" at either end, at most 64 characters; none when nothing is left.
@@ -20,4 +20,4 @@ std::string art_png_path(const std::vector<std::string>& folders, std::string_vi
 /// unique among `existing` with a counter ("-2", "-3", ...). Never fails.
 std::string unique_art_path(std::string_view name, const std::vector<std::string>& existing);
 
-}  // namespace dravo::server
+}  // namespace morva::catalog
