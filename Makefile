@@ -38,6 +38,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_wt_frames fuzz_wt_qpack fuzz_wt_capsules fuzz_update_checks fuzz_map_file fuzz_map_edits fuzz_sprite fuzz_economy_calls fuzz_offer_and_specs fuzz_puzzle_eval fuzz_puzzle_world
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_studio_ops
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_progression_boards
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_combat_calls
 
 lint:
 	@git diff --name-only HEAD -- '*.cpp' | xargs -r clang-tidy -p build/test

@@ -54,6 +54,9 @@ BlockBehaviours make_behaviours() {
         {"leaderboards", bind_leaderboards},
         {"runs", bind_runs},
         {"scoreboard", bind_scoreboard},
+        {"health", bind_health},
+        {"weapons", bind_weapons},
+        {"abilities", bind_abilities},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

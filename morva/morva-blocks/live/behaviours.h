@@ -49,6 +49,9 @@ void bind_progression(BlockBinder& b);
 void bind_leaderboards(BlockBinder& b);
 void bind_runs(BlockBinder& b);
 void bind_scoreboard(BlockBinder& b);
+void bind_health(BlockBinder& b);
+void bind_weapons(BlockBinder& b);
+void bind_abilities(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
