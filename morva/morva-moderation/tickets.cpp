@@ -102,6 +102,17 @@ std::array<std::uint8_t, 9> ticket_look_bytes(
     return l;
 }
 
+std::optional<TicketClaims> decode_ticket_claims(std::span<const std::uint8_t> payload) {
+    for (int fields = newest_layout; fields >= oldest_layout; --fields) {
+        auto claims = decode_layout(payload, fields);
+        if (!claims) continue;
+        claims->look.bytes =
+            ticket_look_bytes(claims->look.palette_a, claims->look.style_b, claims->packed_look);
+        return claims;
+    }
+    return std::nullopt;
+}
+
 std::expected<TicketClaims, TicketError> decode_join_ticket(const TicketKey& key,
                                                             std::span<const std::uint8_t> ticket) {
     binser::Reader r(ticket);
@@ -111,14 +122,9 @@ std::expected<TicketClaims, TicketError> decode_join_ticket(const TicketKey& key
         return std::unexpected(TicketError::Malformed);
     }
     if (!verify_ed25519(key, payload, signature)) return std::unexpected(TicketError::NotSigned);
-    for (int fields = newest_layout; fields >= oldest_layout; --fields) {
-        auto claims = decode_layout(payload, fields);
-        if (!claims) continue;
-        claims->look.bytes =
-            ticket_look_bytes(claims->look.palette_a, claims->look.style_b, claims->packed_look);
-        return std::move(*claims);
-    }
-    return std::unexpected(TicketError::Malformed);
+    auto claims = decode_ticket_claims(payload);
+    if (!claims) return std::unexpected(TicketError::Malformed);
+    return std::move(*claims);
 }
 
 }  // namespace morva::moderation

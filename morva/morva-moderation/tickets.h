@@ -60,6 +60,10 @@ enum class TicketError : std::uint8_t { Malformed, NotSigned };
 std::array<std::uint8_t, 9> ticket_look_bytes(std::uint8_t palette_a, std::uint8_t style_b,
                                               const std::optional<std::array<std::uint8_t, 7>>& packed);
 
+/// The claims of a payload: the first of the layouts from 17 fields down to 11 that decodes
+/// (bytes after its last field ignored), with a known role word; none otherwise.
+std::optional<TicketClaims> decode_ticket_claims(std::span<const std::uint8_t> payload);
+
 /// The ticket's claims when its signature verifies with the key and its payload decodes.
 std::expected<TicketClaims, TicketError> decode_join_ticket(const TicketKey& key,
                                                             std::span<const std::uint8_t> ticket);
