@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "lib/base/hex.h"
 #include "lib/base/text.h"
 
 namespace morva::moderation {
@@ -20,13 +21,6 @@ struct CtxFree {
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
 Bn bn() { return Bn(BN_new()); }
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -74,15 +68,8 @@ bool is_ed25519_point(std::span<const std::uint8_t, 32> bytes) {
 
 std::optional<TicketKey> parse_ticket_key(std::string_view text) {
     const std::string_view hex = base::trim_white_space(text);
-    if (hex.size() != 64) return std::nullopt;
     TicketKey key;
-    for (std::size_t i = 0; i < key.bytes.size(); ++i) {
-        const int hi = hex_digit(hex[2 * i]);
-        const int lo = hex_digit(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        key.bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    if (!is_ed25519_point(key.bytes)) return std::nullopt;
+    if (!base::bytes_from_hex(hex, key.bytes) || !is_ed25519_point(key.bytes)) return std::nullopt;
     return key;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/hex.h"
 #include "lib/binser/writer.h"
 #include "morva/morva-moderation/ticket_key.h"
 #include "morva/morva-moderation/tickets.h"
@@ -115,15 +116,7 @@ class TicketIssuer {
     const TicketKey& public_key() const { return public_; }
 
     /// The public key as the `--ticket-key` text.
-    std::string key_hex() const {
-        static const char digits[] = "0123456789abcdef";
-        std::string out;
-        for (std::uint8_t b : public_.bytes) {
-            out += digits[b >> 4];
-            out += digits[b & 15];
-        }
-        return out;
-    }
+    std::string key_hex() const { return base::hex_string(public_.bytes); }
 
     std::vector<std::uint8_t> sign(const std::vector<std::uint8_t>& message) const {
         std::vector<std::uint8_t> signature(64);

@@ -14,10 +14,8 @@ using testing::ticket_bytes;
 using testing::TicketIssuer;
 
 std::vector<std::uint8_t> from_hex(std::string_view hex) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    }
+    std::vector<std::uint8_t> out(hex.size() / 2);
+    if (!base::bytes_from_hex(hex, out)) ADD_FAILURE() << "no hex: " << hex;
     return out;
 }
 
