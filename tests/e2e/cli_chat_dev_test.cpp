@@ -1,12 +1,12 @@
 // Chat through `dev` on the real binary: two test clients join a blank game that delivers chat
 // through @std/chat and send `ChatSay` over real WebSockets on 127.0.0.1. Lines reach the other
 // player, a fourth line in one burst is refused by the chat block's rate, a "/me" action comes
-// with an empty name, and a player who muted the speaker gets none of its lines until unmuted.
+// with an empty name, and the chat block refuses a muted player's lines until the game unmutes
+// the player.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +29,21 @@ using dravo::net::ClientMessage;
 using e2e::GameClient;
 using e2e::game_address_in_page;
 using Line = std::pair<std::string, std::string>;
+
+// Chat through the engine's module; a player who says "mute me" is muted by the chat block
+// until it sends the remote event "Unmute".
+const char* chat_script = R"(require("@std/chat")
+local Chat = require("@blocks/chat")
+Remote.event("Unmute", {})
+Chat.onMessage(function(player, text)
+    if text == "mute me" then
+        Chat.mute(player, true)
+    end
+end)
+Remote.on("Unmute", function(player)
+    Chat.mute(player, false)
+end)
+)";
 
 struct Player {
     std::unique_ptr<GameClient> client;
@@ -62,7 +77,7 @@ TEST(CliChatDev, RateActionsAndMutesBetweenTwoPlayers) {
     e2e::TempDir home;
     const fs::path dir = home.path() / "talk";
     ASSERT_EQ(e2e::run_cli({"init", dir.string(), "--starter", "blank"}).status, 0);
-    std::ofstream(dir / "server" / "chat.luau") << "require(\"@std/chat\")\n";
+    std::ofstream(dir / "server" / "chat.luau") << chat_script;
     e2e::Running dev{{"dev", dir.string()}};
     ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n")) << dev.err;
     std::smatch match;
@@ -91,28 +106,23 @@ TEST(CliChatDev, RateActionsAndMutesBetweenTwoPlayers) {
     ASSERT_TRUE(ann.say("/me waves"));
     EXPECT_EQ(bob.lines_until("ann waves"), (std::vector<Line>{{"", "ann waves"}}));
 
-    // Bob mutes Ann: neither her lines nor her actions reach him until he unmutes her.
-    ASSERT_TRUE(bob.say("/mute ann"));
-    std::this_thread::sleep_for(500ms);
+    // Ann asks to be muted: the chat block refuses her lines and actions, for everyone, until
+    // the game unmutes her.
+    std::this_thread::sleep_for(1100ms);
+    ASSERT_TRUE(ann.say("mute me"));
     std::this_thread::sleep_for(1100ms);
     ASSERT_TRUE(ann.say("unheard"));
     std::this_thread::sleep_for(1100ms);
     ASSERT_TRUE(ann.say("/me hides"));
     std::this_thread::sleep_for(1100ms);
-    ASSERT_TRUE(bob.say("/unmute ann"));
+    ASSERT_TRUE(ann.client->send({ClientMessage::Remote{"Unmute", {}}}));
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(ann.say("heard again"));
-    const auto after = bob.lines_until("heard again");
-    ASSERT_FALSE(after.empty()) << dev.out << dev.err;
-    EXPECT_EQ(after.back(), (Line{"ann", "heard again"}));
-    for (const Line& line : after) {
-        EXPECT_NE(line.second, "unheard");
-        EXPECT_NE(line.second, "ann hides");
-    }
-    // Ann saw all of her own lines.
+    const std::vector<Line> muted_spell = {{"ann", "mute me"}, {"ann", "heard again"}};
+    EXPECT_EQ(bob.lines_until("heard again"), muted_spell) << dev.out << dev.err;
     const auto own = ann.lines_until("heard again");
-    EXPECT_NE(std::find(own.begin(), own.end(), Line{"ann", "unheard"}), own.end());
-    EXPECT_NE(std::find(own.begin(), own.end(), Line{"", "ann hides"}), own.end());
+    ASSERT_GE(own.size(), 2u);
+    EXPECT_EQ(std::vector<Line>(own.end() - 2, own.end()), muted_spell);
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
 }
 

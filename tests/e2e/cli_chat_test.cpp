@@ -34,14 +34,14 @@ end)
 )";
 
 const char* test_script = R"(-- Every line the server logged since it started counts (mark 0).
-assert(test.expectEvent("chat: * the round begins", 10, 0))
-local long = test.expectEvent("chat: * xxx", 5, 0)
-assert(#long == #"chat: * " + 120, long)
-local none = test.expectEvent("say without arguments ", 5, 0)
-assert(none:find("chat.say takes 2 arguments, got 0", 1, true), none)
-local text = test.expectEvent("mute of a text ", 5, 0)
-assert(text:find("chat.mute", 1, true) and text:find("player", 1, true), text)
-local stone = test.expectEvent("say by a stone ", 5, 0)
+assert(test.expectEvent("the round begins", 10, 0))
+local long = test.expectEvent("xxxxxxxxxx", 5, 0)
+assert(long:find(string.rep("x", 120), 1, true) and not long:find(string.rep("x", 121), 1, true), long)
+local none = test.expectEvent("say without arguments", 5, 0)
+assert(none:find("chat.say: argument text: expected string, got nil", 1, true), none)
+local text = test.expectEvent("mute of a text", 5, 0)
+assert(text:find("chat.mute: argument player", 1, true), text)
+local stone = test.expectEvent("say by a stone", 5, 0)
 assert(stone:find("is not a player", 1, true), stone)
 assert(test.expectEvent("posted", 5, 0))
 )";
