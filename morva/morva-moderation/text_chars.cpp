@@ -1,5 +1,7 @@
 #include "morva/morva-moderation/text_chars.h"
 
+#include <unicode/uchar.h>
+
 #include <cstdint>
 
 namespace morva::moderation {
@@ -54,6 +56,23 @@ std::vector<TextChar> split_chars(std::string_view text) {
         pos += len;
     }
     return chars;
+}
+
+}  // namespace morva::moderation
+
+namespace morva::moderation {
+
+bool is_alphanumeric(char32_t c) {
+    if (c < 0x80) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+    const auto cp = static_cast<UChar32>(c);
+    if (c >= 0xAA && u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
+    if (c >= 0xB2) {
+        const auto type = u_charType(cp);
+        return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+    }
+    return false;
 }
 
 }  // namespace morva::moderation

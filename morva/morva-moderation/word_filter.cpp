@@ -18,19 +18,6 @@ bool is_dropped(char32_t c) {
            (c >= 0x0300 && c <= 0x036F);
 }
 
-bool is_alphanumeric(char32_t c) {
-    if (c < 0x80) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    }
-    const auto cp = static_cast<UChar32>(c);
-    if (c >= 0xAA && u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
-    if (c >= 0xB2) {
-        const auto type = u_charType(cp);
-        return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-    }
-    return false;
-}
-
 // Accented Latin letters and the base letter each folds to.
 struct Fold {
     char base;

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "lib/blake3/blake3.h"
-#include "lib/http/tests/raw_client.h"
 #include "tests/e2e/support/entity_view.h"
 #include "tests/e2e/support/game_client.h"
+#include "tests/e2e/support/page_address.h"
 #include "tests/e2e/support/process.h"
 #include "tests/e2e/support/running.h"
 
@@ -30,6 +30,7 @@ using dravo::net::ClientMessage;
 using dravo::net::ServerMessageDto;
 using e2e::EntityView;
 using e2e::GameClient;
+using e2e::game_address_in_page;
 using e2e::Running;
 using e2e::TempDir;
 
@@ -48,18 +49,6 @@ fs::path game_with_paint(const TempDir& home) {
            "    World.add(player, \"Paint\", { shade = values.shade })\n"
            "end)\n";
     return dir;
-}
-
-// The game address that the page's client script carries.
-std::string game_address_in_page(std::uint16_t preview_port) {
-    const auto page = http::testing::exchange(preview_port, "GET", "/");
-    std::smatch match;
-    if (page.status != 200 ||
-        !std::regex_search(page.body, match,
-                           std::regex(R"re(searchParams\.set\("ws", "(ws://[0-9.]+:\d+)"\))re"))) {
-        return "";
-    }
-    return match[1];
 }
 
 // A running `dev` on the paint game and a client connected to the address in its page.

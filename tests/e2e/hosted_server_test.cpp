@@ -38,18 +38,18 @@ void write_game(const std::filesystem::path& folder) {
 /// Tickets are the account in decimal, for server "s1".
 server::TicketDecoder test_tickets() {
     return [](std::span<const std::uint8_t> bytes)
-               -> std::expected<server::JoinTicket, server::TicketError> {
+               -> std::expected<server::TicketClaims, server::TicketError> {
         const std::string text(bytes.begin(), bytes.end());
-        server::JoinTicket ticket;
+        server::TicketClaims ticket;
         try {
-            ticket.account = std::stoll(text);
+            ticket.account_id = std::stoll(text);
         } catch (const std::exception&) {
             return std::unexpected(server::TicketError::Malformed);
         }
-        ticket.server = "s1";
-        ticket.display_name = "Player " + text;
+        ticket.server_id = "s1";
+        ticket.shown_name = "Player " + text;
         ticket.handle = "p" + text;
-        ticket.age = "adult";
+        ticket.age_band = "adult";
         ticket.expires = std::numeric_limits<std::int64_t>::max();
         return ticket;
     };

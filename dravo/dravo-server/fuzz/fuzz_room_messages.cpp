@@ -56,16 +56,16 @@ server::Room& room_for(bool hosted) {
         room.hosted = server::HostedState{};
         room.hosted->server_id = "s";
         room.hosted->decode_ticket = [](std::span<const std::uint8_t> bytes)
-            -> std::expected<server::JoinTicket, server::TicketError> {
+            -> std::expected<server::TicketClaims, server::TicketError> {
             if (bytes.size() < 2) return std::unexpected(server::TicketError::Malformed);
-            server::JoinTicket ticket;
-            ticket.account = bytes[0] % 8;
-            ticket.server = bytes[1] % 2 ? "s" : "t";
+            server::TicketClaims ticket;
+            ticket.account_id = bytes[0] % 8;
+            ticket.server_id = bytes[1] % 2 ? "s" : "t";
             ticket.expires = bytes[1] % 3 ? 4'000'000'000 : 0;
-            ticket.display_name = std::string(bytes.begin() + 2, bytes.end());
+            ticket.shown_name = std::string(bytes.begin() + 2, bytes.end());
             ticket.handle = "h";
-            ticket.age = bytes[0] & 8 ? "guest" : "adult";
-            ticket.role = static_cast<server::Role>(bytes[0] / 16 % 3);
+            ticket.age_band = bytes[0] & 8 ? "guest" : "adult";
+            ticket.role = static_cast<std::uint8_t>(bytes[0] / 16 % 3);
             return ticket;
         };
         server::build_spectator_names(room, {"eye"});

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "dravo/dravo-game/player_calls.h"
@@ -43,7 +45,7 @@ void report(Room& room, net::ConnId conn, const morva::moderation::ReportCommand
         {"text", command.text}};
     write_host_line(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     game::feed_print(room.feed, room.host.world.tick,
-                     fmt::format("report by account {} on {}", *account, command.name));
+                     fmt::format("{}{} on {}", report_line_start, *account, command.name));
     send_chat_line(room, conn, "thanks: your report went to the moderators");
 }
 
@@ -78,25 +80,56 @@ bool handle_chat_say(Room& room, net::ConnId conn, std::string_view text) {
     return handle_chat_command(room, conn, text);
 }
 
-std::optional<net::ServerMessage::Remote> relay_remote(
-    Room& room, net::ConnId receiver, net::ServerMessage::Remote remote,
-    std::optional<std::int64_t> speaker_account) {
+std::optional<std::string_view> me_action(std::string_view typed) {
+    constexpr std::string_view me = "/me";
+    if (!typed.starts_with(me)) return std::nullopt;
+    std::size_t at = me.size();
+    const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (at >= typed.size() || !is_space(typed[at])) return std::nullopt;
+    while (at < typed.size() && is_space(typed[at])) ++at;
+    if (at == typed.size()) return std::nullopt;
+    return typed.substr(at);
+}
+
+LineSpeaker line_speaker(const SessionPlayer* player, std::optional<std::string> typed_action) {
+    if (player == nullptr) return {};
+    return {player->player_id, player->account(), player->display_name.value_or(""),
+            std::move(typed_action)};
+}
+
+std::string speaker_text(const Room& room, const LineSpeaker& speaker, const std::string& text,
+                         bool restricted) {
+    if (!speaker.player_id) return text;
+    if (!speaker.typed_action) {
+        return game::player_text_for_viewer(room.host, *speaker.player_id, text, restricted);
+    }
+    const std::string form = game::player_text_for_viewer(room.host, *speaker.player_id,
+                                                          *speaker.typed_action, restricted);
+    const auto action = me_action(form);
+    if (!action) return text;
+    return speaker.name + " " + std::string(*action);
+}
+
+std::optional<net::ServerMessage::Remote> relay_remote(Room& room, net::ConnId receiver,
+                                                       net::ServerMessage::Remote remote,
+                                                       const LineSpeaker& speaker) {
     if (remote.name != "ChatLine" || remote.values.size() < 2 || !remote.values[0].as_str() ||
         !remote.values[1].as_str()) {
         return remote;
     }
     bool restricted = false;
     if (const Session* session = find_session(room, receiver); session && session->player) {
-        if (speaker_account && session->player->blocked.contains(*speaker_account)) {
+        const SessionPlayer& viewer = *session->player;
+        if (speaker.account && viewer.blocked.contains(*speaker.account)) return std::nullopt;
+        const auto& muted = viewer.voice.muted;
+        if (speaker.player_id &&
+            std::find(muted.begin(), muted.end(), *speaker.player_id) != muted.end()) {
             return std::nullopt;
         }
-        restricted = session->player->restricted;
+        restricted = viewer.restricted;
     }
-    const std::string& speaker = *remote.values[0].as_str();
-    if (const SessionPlayer* from = session_by_name(room, speaker)) {
-        remote.values[1] = Value::string(game::player_text_for_viewer(
-            room.host, from->player_id, *remote.values[1].as_str(), restricted));
-    }
+    remote.values[1] =
+        Value::string(speaker_text(room, speaker, *remote.values[1].as_str(), restricted));
     return remote;
 }
 

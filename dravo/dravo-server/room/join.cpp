@@ -12,6 +12,7 @@
 #include "dravo/dravo-server/room/leave.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/room/sessions.h"
+#include "dravo/dravo-server/tick/host_persona.h"
 #include "morva/morva-moderation/fill_seats.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/players/joins.h"
@@ -74,10 +75,10 @@ void join_as_spectator(Room& room, net::ConnId conn, const std::string& shown,
 }
 
 // The shown name of a ticket's player: its display name, else with the handle, else numbered.
-std::string ticket_name(const Room& room, const JoinTicket& ticket) {
-    std::string candidate = shown_name(room, ticket.display_name);
+std::string ticket_name(const Room& room, const TicketClaims& ticket) {
+    std::string candidate = shown_name(room, ticket.shown_name);
     if (!name_in_use(room, candidate)) return candidate;
-    const std::string both = ticket.display_name + " (" + ticket.handle + ")";
+    const std::string both = ticket.shown_name + " (" + ticket.handle + ")";
     candidate = shown_name(room, both);
     // Every joined player holds one name, so one of the first few numbers is free unless the
     // name check turns them all into the same text.
@@ -88,20 +89,41 @@ std::string ticket_name(const Room& room, const JoinTicket& ticket) {
     return candidate;
 }
 
-JoinProfile ticket_profile(const JoinTicket& ticket, std::string name) {
+// The look a ticket signs: its four accessory texts (hat, face, back, feet), then its nine
+// bytes in the `Avatar`'s order (body, eyes, shirt, pants, hair, hair colour, build, top,
+// bottom), over the default look.
+morva::avatar::AvatarLook ticket_look(const morva::moderation::TicketLook& t) {
+    morva::avatar::AvatarLook look = morva::avatar::default_avatar_look();
+    look.hat = t.look_text1;
+    look.face = t.look_text2;
+    look.back = t.look_text3;
+    look.feet = t.look_text4;
+    look.body = t.bytes[0];
+    look.eyes = t.bytes[1];
+    look.shirt = t.bytes[2];
+    look.pants = t.bytes[3];
+    look.hair = t.bytes[4];
+    look.hair_color = t.bytes[5];
+    look.build = t.bytes[6];
+    look.top = t.bytes[7];
+    look.bottom = t.bytes[8];
+    return look;
+}
+
+JoinProfile ticket_profile(const TicketClaims& ticket, std::string name) {
     JoinProfile profile;
-    profile.account = ticket.account;
+    profile.account = ticket.account_id;
     profile.user_id = ticket.user_id;
-    profile.extra_id = ticket.extra_id;
+    profile.extra_value = ticket.extra_value;
     profile.name = std::move(name);
     profile.friends = ticket.friends;
     profile.handle = ticket.handle;
     profile.blocked = std::set<std::int64_t>(ticket.blocked.begin(), ticket.blocked.end());
-    profile.restricted = ticket.age != "adult";
-    profile.guest = ticket.age == "guest";
-    profile.role = ticket.role;
-    profile.outfit_flag = ticket.outfit_flag;
-    profile.outfit = ticket.outfit;
+    profile.restricted = ticket.age_band != "adult";
+    profile.guest = ticket.age_band == "guest";
+    profile.role = static_cast<Role>(ticket.role);
+    profile.avatar_byte = ticket.avatar_byte;
+    profile.outfit = ticket_look(ticket.look);
     return profile;
 }
 
@@ -122,7 +144,7 @@ std::optional<JoinProfile> hosted_profile(Room& room, net::ConnId conn,
                                                               : "malformed ticket");
         return std::nullopt;
     }
-    if (ticket->server != hosted.server_id) {
+    if (ticket->server_id != hosted.server_id) {
         kick_session(room, conn, "ticket is for another server");
         return std::nullopt;
     }
@@ -130,11 +152,11 @@ std::optional<JoinProfile> hosted_profile(Room& room, net::ConnId conn,
         kick_session(room, conn, "ticket expired");
         return std::nullopt;
     }
-    if (room.banned_accounts.contains(ticket->account)) {
+    if (room.banned_accounts.contains(ticket->account_id)) {
         kick_session(room, conn, "banned from this game");
         return std::nullopt;
     }
-    displace_first(room, [&](const SessionPlayer& p) { return p.account() == ticket->account; });
+    displace_first(room, [&](const SessionPlayer& p) { return p.account() == ticket->account_id; });
     return ticket_profile(*ticket, ticket_name(room, *ticket));
 }
 
@@ -173,7 +195,7 @@ void fill_player_record(Room& room, std::uint32_t player_id, const JoinProfile& 
     for (const std::int64_t friend_id : profile.friends) {
         record->friends.push_back(static_cast<std::uint64_t>(friend_id));
     }
-    if (profile.extra_id) record->extra_id = profile.extra_id;
+    if (profile.extra_value) record->extra_value = profile.extra_value;
 }
 
 // The hosted services' part of a join: the account's passes, and the player as a trader.
@@ -275,7 +297,7 @@ void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
         return;
     }
     const auto [player_id, entity] = *joined;
-    if (profile.outfit) give_avatar(room, entity, *profile.outfit, profile.outfit_flag ? 1 : 0);
+    if (profile.outfit) give_avatar(room, entity, *profile.outfit, profile.avatar_byte);
     fill_player_record(room, player_id, profile);
     start_save(room, player_id, entity, profile);
     start_hosted_steps(room, entity, profile);
@@ -339,6 +361,7 @@ void remove_session(Room& room, net::ConnId conn, Session session) {
     }
     if (session.player) {
         leave_game(room.host, session.player->player_id, session.player->entity);
+        if (session.player->display_name) forget_host_player(room, *session.player->display_name);
         print_line(room,
                    fmt::format("player {} left (connection {})", session.player->player_id, conn));
         hosted_tick(room);

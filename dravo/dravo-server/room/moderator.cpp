@@ -128,8 +128,11 @@ void run_moderator_command(Room& room, net::ConnId sender, Role role, const ModC
             set_player_role(room, sender, role, command.name, command.kind == ModCommandKind::Mod);
             return;
         case ModCommandKind::Logs: {
+            // Reports stay between the reporter and the platform's moderators.
             const auto lines = room.feed.ring;
-            for (const std::string& text : lines) send_chat_line(room, sender, text);
+            for (const std::string& text : lines) {
+                if (!text.starts_with(report_line_start)) send_chat_line(room, sender, text);
+            }
             return;
         }
     }

@@ -19,6 +19,9 @@ namespace dravo::server {
 std::optional<std::pair<net::ConnId, Session*>> find_player_by_name(Room& room,
                                                                     std::string_view name);
 
+/// How the server line of a player report begins; `/logs` leaves these lines out.
+inline constexpr std::string_view report_line_start = "report by account ";
+
 /// Sends a session the chat line `text` with an empty sender name.
 void send_chat_line(Room& room, net::ConnId key, const std::string& text);
 

@@ -1,7 +1,5 @@
 #include "dravo/dravo-server/room/room.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -13,28 +11,6 @@
 
 namespace dravo::server {
 namespace {
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool is_ed25519_public_key(const std::string& hex) {
-    if (hex.size() != 64) return false;
-    unsigned char bytes[32];
-    for (std::size_t i = 0; i < 32; ++i) {
-        const int hi = hex_digit(hex[2 * i]);
-        const int lo = hex_digit(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
-    }
-    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes, sizeof bytes);
-    if (key == nullptr) return false;
-    EVP_PKEY_free(key);
-    return true;
-}
 
 // The room's filter as the script state masks with it: level 1 every tier, level 0 Strong and
 // Severe only.
@@ -70,15 +46,12 @@ std::string_view role_text(Role role) {
 base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& options) {
     if (!options.hosted) return std::optional<HostedState>{};
     const HostOptions& host = *options.hosted;
-    const std::string_view key = host.ticket_key;
-    const auto first = key.find_first_not_of(" \t\r\n\f\v");
-    const auto last = key.find_last_not_of(" \t\r\n\f\v");
-    const std::string trimmed(
-        first == std::string_view::npos ? std::string_view() : key.substr(first, last - first + 1));
-    if (!is_ed25519_public_key(trimmed)) {
-        return base::fail("--ticket-key is not an ed25519 public key in hex");
-    }
+    const auto key = morva::moderation::parse_ticket_key(host.ticket_key);
+    if (!key) return base::fail("--ticket-key is not an ed25519 public key in hex");
     HostedState state;
+    state.decode_ticket = [key = *key](std::span<const std::uint8_t> ticket) {
+        return morva::moderation::decode_join_ticket(key, ticket);
+    };
     state.idle_stop_secs = host.idle_stop_secs;
     state.server_id = host.server_id;
     if (host.studio) state.platform_link = new_hosted_studio(host);

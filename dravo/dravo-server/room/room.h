@@ -33,8 +33,10 @@
 #include "dravo/dravo-server/tick/metrics.h"
 #include "dravo/dravo-testctl/hub.h"
 #include "morva/morva-avatar/starter/avatar_look.h"
+#include "morva/morva-moderation/tickets.h"
 #include "morva/morva-moderation/voice.h"
 #include "morva/morva-moderation/word_filter.h"
+#include "morva/morva-zib/host.h"
 
 namespace dravo::server {
 
@@ -51,7 +53,7 @@ struct JoinProfile {
     /// Platform account number; none on a local server.
     std::optional<std::int64_t> account;
     std::optional<std::uint64_t> user_id;
-    std::optional<std::uint64_t> extra_id;
+    std::optional<std::int64_t> extra_value;
     /// The shown name, masked.
     std::string name;
     std::vector<std::int64_t> friends;
@@ -65,36 +67,16 @@ struct JoinProfile {
     bool restricted = false;
     bool guest = false;
     Role role = Role::Player;
-    bool outfit_flag = false;
+    /// Handed with the outfit to the `Avatar` values.
+    std::uint8_t avatar_byte = 0;
 };
 
-/// A join ticket's fields that the room reads, as the platform signed them.
-struct JoinTicket {
-    std::int64_t account = 0;
-    /// The id of the server the ticket was issued for.
-    std::string server;
-    /// Seconds since the Unix epoch.
-    std::int64_t expires = 0;
-    std::string display_name;
-    std::string handle;
-    /// "adult", "guest" or another word.
-    std::string age;
-    std::vector<std::int64_t> friends;
-    std::vector<std::int64_t> blocked;
-    Role role = Role::Player;
-    bool outfit_flag = false;
-    std::optional<std::uint64_t> user_id;
-    std::optional<std::uint64_t> extra_id;
-    /// The outfit the platform signed with the ticket.
-    std::optional<morva::avatar::AvatarLook> outfit;
-};
-
-/// Why a ticket was refused: its bytes form no ticket, or the signature does not verify.
-enum class TicketError : std::uint8_t { Malformed, NotSigned };
+using morva::moderation::TicketClaims;
+using morva::moderation::TicketError;
 
 /// Decodes a ticket and checks the platform's signature.
 using TicketDecoder =
-    std::function<std::expected<JoinTicket, TicketError>(std::span<const std::uint8_t>)>;
+    std::function<std::expected<TicketClaims, TicketError>(std::span<const std::uint8_t>)>;
 
 /// The joined part of a session.
 struct SessionPlayer {
@@ -215,7 +197,12 @@ struct Room {
     std::uint32_t bot_serial = 0;
     /// Tick of the last fill-bot join.
     std::optional<std::uint32_t> last_bot_join;
+    /// The host persona switch; nothing in the program turns it on.
     bool host_bot = false;
+    /// The persona's fill bot player id while the persona is in the game.
+    std::optional<std::uint32_t> persona_player;
+    /// The host bot, made on the persona's first arrival and kept for the room's life.
+    std::optional<morva::zib::HostBot> zib;
     bool guest_account = false;
     /// One entry per open connection, in ascending connection order.
     std::map<net::ConnId, Session> sessions;

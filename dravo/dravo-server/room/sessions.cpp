@@ -8,15 +8,17 @@
 namespace dravo::server {
 namespace {
 
+// Connections whose peer address is unknown share one budget.
+constexpr std::string_view unknown_source = "unknown";
+
 // Charges the source of a new connection; false (after the kick) when it is over budget.
-bool charge_connection(Room& room, net::ConnId conn, const net::IpAddress& peer) {
+bool charge_connection(Room& room, net::ConnId conn, const std::string& source) {
     const std::uint64_t now = room_clock_ms(room);
     const std::uint32_t before = room.connect_count++;
     if ((before & 0x3FF) == 0x3FF) {
         std::erase_if(room.connect_budget,
                       [now](const auto& entry) { return entry.second <= now; });
     }
-    const std::string source = connect_source_text(peer);
     for (const ConnectRule& rule : connect_rules) {
         const auto found = room.connect_budget.find(source);
         const std::uint64_t used =
@@ -59,8 +61,10 @@ void open_session(Room& room, net::NetEvent::Connected connected) {
     // names no foreign origin is trusted as this machine's own.
     session.loopback = is_loopback_peer(connected.peer_ip) && !connected.foreign_origin;
     room.sessions.insert_or_assign(connected.conn, std::move(session));
-    if (!connected.peer_ip || !room.hosted) return;
-    charge_connection(room, connected.conn, *connected.peer_ip);
+    if (!room.hosted) return;
+    charge_connection(room, connected.conn,
+                      connected.peer_ip ? connect_source_text(*connected.peer_ip)
+                                        : std::string(unknown_source));
 }
 
 Session* find_session(Room& room, net::ConnId conn) {

@@ -147,11 +147,6 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     // 5. Hosted state; the hosted studio's jobs run on this runtime.
     room.hosted = std::move(in.hosted);
     if (room.hosted && room.hosted->platform_link) room.hosted->platform_link->runtime = &io;
-    if (room.hosted && !room.hosted->decode_ticket) {
-        // Without ticket decoding a hosted server could admit nobody.
-        fail(base::Error("--ticket-key: join tickets are not part of this build"));
-        co_return;
-    }
     // 6. Names and the platform's checkpoints.
     build_spectator_names(room, options.room_names);
     if (options.platform_checkpoints) {

@@ -130,7 +130,7 @@ class RoomTest : public ::testing::Test {
         room_.hosted = HostedState{};
         room_.hosted->server_id = "s1";
         room_.hosted->decode_ticket =
-            [this](std::span<const std::uint8_t> bytes) -> std::expected<JoinTicket, TicketError> {
+            [this](std::span<const std::uint8_t> bytes) -> std::expected<TicketClaims, TicketError> {
             const std::string text(bytes.begin(), bytes.end());
             if (text == "unsigned") return std::unexpected(TicketError::NotSigned);
             if (!text.starts_with("ok:")) return std::unexpected(TicketError::Malformed);
@@ -141,12 +141,12 @@ class RoomTest : public ::testing::Test {
                 if (colon == std::string::npos) break;
                 start = colon + 1;
             }
-            JoinTicket ticket;
-            ticket.account = std::stoll(parts.at(0));
-            ticket.display_name = parts.at(1);
+            TicketClaims ticket;
+            ticket.account_id = std::stoll(parts.at(0));
+            ticket.shown_name = parts.at(1);
             ticket.handle = parts.at(2);
-            ticket.server = parts.size() > 3 ? parts[3] : "s1";
-            ticket.age = parts.size() > 4 ? parts[4] : "adult";
+            ticket.server_id = parts.size() > 3 ? parts[3] : "s1";
+            ticket.age_band = parts.size() > 4 ? parts[4] : "adult";
             ticket.expires = expires_;
             return ticket;
         };

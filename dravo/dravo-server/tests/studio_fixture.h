@@ -58,14 +58,14 @@ inline TestClient connect_client(Room& room, bool join) {
 inline void accept_test_tickets(HostedState& hosted) {
     hosted.server_id = "s1";
     hosted.decode_ticket =
-        [](std::span<const std::uint8_t> bytes) -> std::expected<JoinTicket, TicketError> {
+        [](std::span<const std::uint8_t> bytes) -> std::expected<TicketClaims, TicketError> {
         const std::string text(bytes.begin(), bytes.end());
-        JoinTicket ticket;
-        ticket.account = std::stoll(text);
-        ticket.display_name = "player" + text;
+        TicketClaims ticket;
+        ticket.account_id = std::stoll(text);
+        ticket.shown_name = "player" + text;
         ticket.handle = "p" + text;
-        ticket.server = "s1";
-        ticket.age = "adult";
+        ticket.server_id = "s1";
+        ticket.age_band = "adult";
         ticket.expires = std::numeric_limits<std::int64_t>::max();
         return ticket;
     };

@@ -10,6 +10,7 @@
 #include "dravo/dravo-server/room/give_avatar.h"
 #include "dravo/dravo-server/room/join.h"
 #include "morva/morva-avatar/starter/starter_draw.h"
+#include "dravo/dravo-server/tick/host_persona.h"
 #include "morva/morva-moderation/fill_seats.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/players/joins.h"
@@ -39,7 +40,9 @@ std::vector<std::string> game_action_ids(Room& room) {
 void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
     const std::uint32_t n = room.bot_serial;
     room.last_bot_join = now;
-    auto joined = morva::world::join_fill_bot(room.host.world, n);
+    const bool persona = persona_joins_next(room);
+    auto joined = persona ? morva::world::join_bot(room.host.world, morva::zib::bot_display_name())
+                          : morva::world::join_fill_bot(room.host.world, n);
     if (!joined) {
         game::feed_print(
             room.feed, now,
@@ -58,12 +61,14 @@ void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
     }
     room.fill_bots.push_back(FillBot{player, entity, 0});
     room.bot_serial = n + 1;
+    if (persona) persona_joined(room, n, player, now);
     game::feed_print(room.feed, now, fmt::format("bot {} joined (real {})", n, people));
 }
 
 }  // namespace
 
 void fill_bots_step(Room& room) {
+    check_persona_present(room);
     const std::uint32_t now = room.host.world.tick + 1;
     const PlayCounts people = count_humans(room);
     const PlayCounts bots = count_fill_bots(room);
@@ -82,6 +87,7 @@ void fill_bots_step(Room& room) {
 void forget_fill_bots(Room& room) {
     room.fill_bots.clear();
     room.last_bot_join.reset();
+    room.persona_player.reset();
 }
 
 }  // namespace dravo::server

@@ -31,30 +31,69 @@ void send_remote(Room& room, net::ConnId conn, RemoteMessage remote) {
     send_to_session(room, conn, net::ServerMessage{std::move(remote)}, true);
 }
 
+// A "/me" line of this tick: the speaker and what it typed, and the text its `ChatLine`
+// shows; each pairs with one nameless line.
+struct ActionLine {
+    LineSpeaker speaker;
+    std::string shown;
+    bool paired = false;
+};
+
+std::vector<ActionLine> action_lines(Room& room, const game::TickOutput& out) {
+    std::vector<ActionLine> lines;
+    for (const morva::blocks::BlockEvent& e : out.events) {
+        if (e.block != "chat" || e.event != "Message" || e.payload.size() < 2) continue;
+        const auto* entity = e.payload[0].as_entity();
+        const std::string* typed = e.payload[1].as_str();
+        if (entity == nullptr || !entity->id || typed == nullptr) continue;
+        const auto action = me_action(*typed);
+        const auto conn = session_of_entity(room, *entity->id);
+        if (!action || !conn) continue;
+        const SessionPlayer* player = &*find_session(room, *conn)->player;
+        if (!player->display_name) continue;
+        lines.push_back({line_speaker(player, *typed),
+                         *player->display_name + " " + std::string(*action)});
+    }
+    return lines;
+}
+
+// The line's speaker: by its name, or for a nameless line the "/me" line it shows.
+LineSpeaker speaker_of(Room& room, const RemoteMessage& line, std::vector<ActionLine>& actions) {
+    const std::string& name = *line.values[0].as_str();
+    if (!name.empty()) return line_speaker(session_by_name(room, name));
+    const std::string& text = *line.values[1].as_str();
+    for (ActionLine& action : actions) {
+        if (action.paired || action.shown != text) continue;
+        action.paired = true;
+        return action.speaker;
+    }
+    return {};
+}
+
 // A chat line goes into the history once and to every joined session in the form its relay
 // gives that receiver; spectators do not get chat.
-void relay_chat_line(Room& room, const RemoteMessage& line) {
-    const std::string& speaker = *line.values[0].as_str();
-    const std::string& text = *line.values[1].as_str();
-    std::optional<std::int64_t> speaker_account;
-    std::string shown = text;
-    if (const SessionPlayer* from = session_by_name(room, speaker)) {
-        speaker_account = from->account();
-        shown = game::player_text_for_viewer(room.host, from->player_id, text, false);
-    }
-    push_chat_history(room, speaker.empty() ? "* " + shown : fmt::format("{}: {}", speaker, shown));
+void relay_chat_line(Room& room, const RemoteMessage& line, std::vector<ActionLine>& actions) {
+    const LineSpeaker speaker = speaker_of(room, line, actions);
+    const std::string& name = *line.values[0].as_str();
+    const std::string shown = speaker_text(room, speaker, *line.values[1].as_str(), false);
+    push_chat_history(room, name.empty() ? "* " + shown : fmt::format("{}: {}", name, shown));
     for (const net::ConnId conn : list_joined_sessions(room)) {
-        if (auto version = relay_remote(room, conn, line, speaker_account)) {
+        if (auto version = relay_remote(room, conn, line, speaker)) {
             send_remote(room, conn, std::move(*version));
         }
     }
 }
 
-void route_remote(Room& room, const script::ScriptOutput& output) {
+void route_remote(Room& room, const script::ScriptOutput& output,
+                  std::vector<ActionLine>& actions) {
     if (const auto* to_player = std::get_if<script::RemoteToPlayer>(&output)) {
         const auto conn = session_of_entity(room, to_player->player);
         if (!conn) return;
-        if (auto version = relay_remote(room, *conn, remote_of(to_player->message), {})) {
+        RemoteMessage remote = remote_of(to_player->message);
+        const LineSpeaker speaker =
+            is_chat_line(remote) ? line_speaker(session_by_name(room, *remote.values[0].as_str()))
+                                 : LineSpeaker{};
+        if (auto version = relay_remote(room, *conn, std::move(remote), speaker)) {
             send_remote(room, *conn, std::move(*version));
         }
         return;
@@ -63,7 +102,7 @@ void route_remote(Room& room, const script::ScriptOutput& output) {
     if (to_all == nullptr) return;  // meant for the server
     RemoteMessage remote = remote_of(to_all->message);
     if (is_chat_line(remote)) {
-        relay_chat_line(room, remote);
+        relay_chat_line(room, remote, actions);
         return;
     }
     const net::ServerMessage message{std::move(remote)};
@@ -93,7 +132,8 @@ void route_ui(Room& room, const game::PlayerUi& output) {
 }  // namespace
 
 void route_outputs(Room& room, const game::TickOutput& out) {
-    for (const script::ScriptOutput& output : out.outbox) route_remote(room, output);
+    std::vector<ActionLine> actions = action_lines(room, out);
+    for (const script::ScriptOutput& output : out.outbox) route_remote(room, output, actions);
     for (const game::PlayerUi& output : out.ui) route_ui(room, output);
 }
 

@@ -10,6 +10,7 @@
 #include "dravo/dravo-server/commerce/platform_requests.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/tick/fill_bots.h"
+#include "dravo/dravo-server/tick/host_persona.h"
 #include "dravo/dravo-server/lines/host_lines.h"
 #include "dravo/dravo-server/test_feed/hub_view.h"
 #include "dravo/dravo-server/room/room.h"
@@ -78,6 +79,7 @@ void room_tick(Room& room) {
     room.tick_times.step.push_back(micros(room.clocks.monotonic() - start));
     room.tick_times.script.push_back(micros(out.script_time));
     report_tick_lines(room, out);
+    host_persona_step(room, out);
     tick_saves(room, static_cast<std::uint64_t>(now_unix));
     serve_platform_requests(room, room.host.world.tick);
     route_outputs(room, out);

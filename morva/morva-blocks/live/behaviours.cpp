@@ -57,6 +57,7 @@ BlockBehaviours make_behaviours() {
         {"health", bind_health},
         {"weapons", bind_weapons},
         {"abilities", bind_abilities},
+        {"chat", bind_chat},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -43,7 +43,7 @@ struct PlayerRecord {
     /// The two numbers of the player's join ticket: the first for every player, the second for
     /// account holders only.
     std::optional<std::uint64_t> user_id;
-    std::optional<std::uint64_t> extra_id;
+    std::optional<std::int64_t> extra_value;
     /// Ticks of the taps accepted during the last second (at most 10).
     std::deque<std::uint32_t> tap_times;
     /// 1 while the connection is gone and the seat is held.

@@ -41,31 +41,23 @@ void accept_tickets(Room& room) {
     testing::accept_test_tickets(*room.hosted);
     room.hosted->decode_ticket =
         [plain = room.hosted->decode_ticket](
-            std::span<const std::uint8_t> bytes) -> std::expected<JoinTicket, TicketError> {
+            std::span<const std::uint8_t> bytes) -> std::expected<TicketClaims, TicketError> {
         std::string text(bytes.begin(), bytes.end());
         const bool mod = text.ends_with(":mod");
         if (mod) text.resize(text.size() - 4);
         auto ticket =
             plain(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         if (!ticket) return ticket;
-        ticket->display_name = "p" + text;
-        if (mod) ticket->role = Role::Mod;
+        ticket->shown_name = "p" + text;
+        if (mod) ticket->role = 1;
         ticket->friends = {1, 2};
         ticket->user_id = 5;
-        ticket->extra_id = 6;
-        if (ticket->account == 7) {
-            ticket->outfit = morva::avatar::AvatarLook{.hat = "cap",
-                                                       .back = "wings",
-                                                       .build = 2,
-                                                       .bottom = 1,
-                                                       .top = 3,
-                                                       .eyes = 2,
-                                                       .hair = 1,
-                                                       .body = 3,
-                                                       .shirt = 4,
-                                                       .pants = 5,
-                                                       .hair_color = 6};
-            ticket->outfit_flag = true;
+        ticket->extra_value = 6;
+        if (ticket->account_id == 7) {
+            ticket->look.look_text1 = "cap";
+            ticket->look.look_text3 = "wings";
+            ticket->look.bytes = {3, 2, 4, 5, 1, 6, 2, 3, 1};
+            ticket->avatar_byte = 1;
         }
         return ticket;
     };
@@ -134,7 +126,7 @@ TEST(Admission, AHostedJoinTakesItsIdentityFromTheTicketOnly) {
     const auto* record = morva::world::player_record(s.room.host.world, player.player_id);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->user_id, 5u);
-    EXPECT_EQ(record->extra_id, 6u);
+    EXPECT_EQ(record->extra_value, 6);
     EXPECT_EQ(record->friends, (std::vector<std::uint64_t>{1, 2}));
     // The outfit, with the ticket's byte as the badge.
     const auto avatar = morva::world::component_by_name(s.room.host.world.registry, "Avatar");
@@ -160,13 +152,13 @@ TEST(Admission, AHostedJoinTakesItsIdentityFromTheTicketOnly) {
 TEST(Admission, ALocalJoinHasNoHostedStepsNoFriendsNoSecondNumberAndNoOutfit) {
     ServicesRoom s(false);
     const net::ConnId conn = s.connect();
-    JoinProfile profile{.user_id = 5, .extra_id = 6, .name = "Ann", .friends = {1}};
+    JoinProfile profile{.user_id = 5, .extra_value = 6, .name = "Ann", .friends = {1}};
     admit_player(s.room, conn, profile, std::nullopt);
     const SessionPlayer& player = *s.room.sessions.at(conn).player;
     const auto* record = morva::world::player_record(s.room.host.world, player.player_id);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->user_id, 5u);
-    EXPECT_EQ(record->extra_id, std::nullopt);
+    EXPECT_EQ(record->extra_value, std::nullopt);
     EXPECT_TRUE(record->friends.empty());
     EXPECT_TRUE(s.fakes->traders.empty());
     const auto avatar = morva::world::component_by_name(s.room.host.world.registry, "Avatar");

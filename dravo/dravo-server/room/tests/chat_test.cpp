@@ -86,25 +86,62 @@ TEST_F(Chat, ReportsOnAHostedServer) {
               std::vector<std::string>{"reports go through the platform"});
 }
 
-TEST_F(Chat, RelayWithholdsBlockedSpeakersAndKeepsOtherRemotes) {
+TEST_F(Chat, RelayWithholdsBlockedAndMutedSpeakersAndKeepsOtherRemotes) {
     const net::ConnId ann = connect();
     join_as(ann, "Ann");
     const net::ConnId bob = connect();
     join_as(bob, "Bob");
+    const net::ConnId cid = connect();
+    join_as(cid, "Cid");
     player(bob).blocked = {7};
     const auto line = make_chat_line("Ann", "hi");
     EXPECT_EQ(line,
               (net::ServerMessage::Remote{
                   "ChatLine", {Value::string("Ann"), Value::string("hi"), Value::integer(0)}}));
-    EXPECT_FALSE(relay_remote(room_, bob, line, 7));
-    EXPECT_EQ(relay_remote(room_, ann, line, 7), line);
-    EXPECT_EQ(relay_remote(room_, bob, line, std::nullopt), line);
+    const LineSpeaker from_ann{player(ann).player_id, 7, "Ann", std::nullopt};
+    EXPECT_FALSE(relay_remote(room_, bob, line, from_ann));
+    EXPECT_EQ(relay_remote(room_, ann, line, from_ann), line);
+    EXPECT_EQ(relay_remote(room_, cid, line, from_ann), line);
+    EXPECT_EQ(relay_remote(room_, bob, line, LineSpeaker{}), line);
+    // A viewer who muted the speaker gets none of its lines, accounts or not.
+    player(cid).voice.muted = {player(ann).player_id};
+    EXPECT_FALSE(relay_remote(room_, cid, line, from_ann));
+    EXPECT_FALSE(
+        relay_remote(room_, cid, line, LineSpeaker{player(ann).player_id, {}, "Ann", {}}));
+    EXPECT_EQ(relay_remote(room_, cid, line, LineSpeaker{}), line);
     const auto stranger = make_chat_line("Nobody", "text stays");
-    EXPECT_EQ(relay_remote(room_, bob, stranger, std::nullopt), stranger);
+    EXPECT_EQ(relay_remote(room_, bob, stranger, LineSpeaker{}), stranger);
     const net::ServerMessage::Remote other{"ChatLine", {Value::integer(1), Value::string("x")}};
-    EXPECT_EQ(relay_remote(room_, bob, other, 7), other);
+    EXPECT_EQ(relay_remote(room_, bob, other, from_ann), other);
     const net::ServerMessage::Remote score{"Score", {Value::integer(3)}};
-    EXPECT_EQ(relay_remote(room_, bob, score, 7), score);
+    EXPECT_EQ(relay_remote(room_, bob, score, from_ann), score);
+}
+
+TEST(ChatActions, MeAction) {
+    struct Case {
+        const char* typed;
+        std::optional<std::string_view> action;
+    };
+    const Case cases[] = {
+        {"/me waves", "waves"},     {"/me \t  waves hi", "waves hi"}, {"/me", std::nullopt},
+        {"/me   ", std::nullopt},   {"/mewaves", std::nullopt},        {"hi /me x", std::nullopt},
+        {"/ME waves", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(me_action(c.typed), c.action) << c.typed;
+}
+
+TEST_F(Chat, AnActionRelaysAsItsSpeakers) {
+    const net::ConnId ann = connect();
+    join_as(ann, "Ann");
+    const net::ConnId bob = connect();
+    join_as(bob, "Bob");
+    player(bob).blocked = {7};
+    const auto action = make_chat_line("", "Ann waves");
+    const LineSpeaker from_ann{player(ann).player_id, 7, "Ann", std::string("/me waves")};
+    EXPECT_FALSE(relay_remote(room_, bob, action, from_ann));
+    // The name stays empty for the viewer; the text is the speaker's name and the action.
+    EXPECT_EQ(relay_remote(room_, ann, action, from_ann), action);
+    EXPECT_EQ(speaker_text(room_, from_ann, "Ann waves", false), "Ann waves");
 }
 
 }  // namespace

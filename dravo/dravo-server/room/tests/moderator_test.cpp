@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,13 @@ TEST_F(Moderation, LogsSendsTheRingOldestFirst) {
     ASSERT_EQ(replies.size(), 50u);
     EXPECT_EQ(replies.front(), "line 11");
     EXPECT_EQ(replies.back(), "line 60");
+    // Report lines stay out of what moderators read back.
+    game::feed_push(room_.feed, 0, "report by account 7 on Bob");
+    game::feed_push(room_.feed, 0, "line 61");
+    const auto [after, none] = say(2, "/logs");
+    ASSERT_EQ(after.size(), 49u);
+    EXPECT_EQ(after.back(), "line 61");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "report by account 7 on Bob"), 0);
 }
 
 TEST(ChatCommands, ParseTable) {

@@ -84,6 +84,20 @@ TEST_F(Sessions, HostedBudgetSharedByIpv6NetworkAndMappedAddress) {
     EXPECT_FALSE(room_.sessions.contains(connect(ipv6({0, 0, 0, 0, 0, 0xFFFF, 0x0A00, 9}))));
 }
 
+TEST_F(Sessions, HostedConnectionsWithoutAnAddressShareOneBudget) {
+    room_.hosted = HostedState{};
+    for (int i = 0; i < 39; ++i) connect(std::nullopt);
+    // A burst past the budget: the 40th address-less connection still gets in, the 41st not,
+    // while a connection with an address keeps its own budget.
+    EXPECT_TRUE(room_.sessions.contains(connect(std::nullopt)));
+    const net::ConnId refused = connect(std::nullopt);
+    EXPECT_FALSE(room_.sessions.contains(refused));
+    EXPECT_EQ(kicks(client(refused).take()),
+              std::vector<std::string>{"too many requests: try again in 2 s"});
+    EXPECT_TRUE(room_.sessions.contains(connect(ipv4(10, 0, 0, 1))));
+    EXPECT_EQ(room_.connect_budget.count("unknown"), 1u);
+}
+
 TEST_F(Sessions, EveryThousandTwentyFourthConnectionDropsSpentBudgets) {
     room_.hosted = HostedState{};
     for (int i = 0; i < 1023; ++i) {

@@ -321,7 +321,7 @@ void run_with_closed_stdin(const GameFolder& folder, bool draft_safe) {
     inputs.options.hosted->host_control = true;
     inputs.hosted = HostedState{};
     inputs.hosted->decode_ticket = [](std::span<const std::uint8_t>) {
-        return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
+        return std::expected<TicketClaims, TicketError>(std::unexpected(TicketError::Malformed));
     };
     inputs.hosted->platform_link =
         new_hosted_studio({.platform = platform.base(),

@@ -150,29 +150,9 @@ TEST(ServerStart, FailuresSendOneErrorEach) {
             EXPECT_EQ(text, c.expected) << c.name;
         }
     }
-    // Hosted servers: one without ticket decoding could admit nobody.
     const auto decoder = [](std::span<const std::uint8_t>) {
-        return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
+        return std::expected<TicketClaims, TicketError>(std::unexpected(TicketError::Malformed));
     };
-    struct HostedCase {
-        const char* name;
-        std::function<void(ServerInputs&)> set;
-        std::string expected;
-    };
-    const std::vector<HostedCase> hosted_cases = {
-        {"no ticket decoding", [](ServerInputs&) {},
-         "--ticket-key: join tickets are not part of this build"},
-    };
-    for (const HostedCase& c : hosted_cases) {
-        ServerInputs inputs = inputs_for(folder);
-        inputs.options.hosted = HostOptions{};
-        inputs.hosted = HostedState{};
-        c.set(inputs);
-        const auto notices = run_to_end(std::move(inputs));
-        ASSERT_EQ(notices.size(), 1u) << c.name;
-        ASSERT_FALSE(notices[0]) << c.name;
-        EXPECT_EQ(notices[0].error().to_string(), c.expected) << c.name;
-    }
     // Without the token (or the address) no hosted service is asked for, and the server runs.
     ServerInputs partial = inputs_for(folder);
     partial.options.hosted = HostOptions{};
@@ -321,7 +301,7 @@ TEST(ServerSaves, AHostedServerReadsItsWorldSaveFromThePlatform) {
                                             .platform_token = platform.options().session_token};
         inputs.hosted = HostedState{};
         inputs.hosted->decode_ticket = [](std::span<const std::uint8_t>) {
-            return std::expected<JoinTicket, TicketError>(std::unexpected(TicketError::Malformed));
+            return std::expected<TicketClaims, TicketError>(std::unexpected(TicketError::Malformed));
         };
         return inputs;
     };

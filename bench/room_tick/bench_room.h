@@ -1,0 +1,74 @@
+#pragma once
+// A room of benchmarks: a game folder of its own (64 players at 30 Hz on a floor) and joined
+// players on real connection handles whose queues the benchmark drains.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-server/room/room.h"
+#include "morva/morva-world/package/validate.h"
+
+namespace bench {
+
+using namespace dravo;
+
+// A game folder of its own under the temporary folder: 64 players at 30 Hz on a floor.
+inline std::filesystem::path bench_folder(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "tovlen.toml")
+        << "name = \"bench\"\nengine_api = 1\ntick_hz = 30\nmax_players = 64\n";
+    std::ofstream(dir / "scene.json") << R"({ "entities": [ { "id": "floor", "components": {
+        "Part": { "size": [200, 1, 200] }, "Transform": { "position": [0, -1, 0] } } } ] })";
+    return dir;
+}
+
+struct BenchRoom {
+    explicit BenchRoom(int players, const std::string& folder_name = "tovlen-bench-room-tick") {
+        const auto folder = bench_folder(folder_name);
+        auto loaded =
+            package::load_package_folder(folder, morva::world::package::package_load_options());
+        if (!loaded) std::abort();
+        auto built = server::room_new(std::move(loaded->package), folder, 1, std::nullopt);
+        if (!built) std::abort();
+        room = std::move(*built);
+        for (int i = 0; i < players; ++i) {
+            auto registration = net::register_connection(sink, std::nullopt, false);
+            auto event = events.try_take();
+            auto& connected = std::get<net::NetEvent::Connected>(event->kind);
+            auto joined = game::join_player(room.host, {"p" + std::to_string(i), ""});
+            if (!joined) std::abort();
+            server::Session session;
+            session.handle = std::move(connected.handle);
+            server::SessionPlayer player;
+            player.player_id = joined->first;
+            player.entity = joined->second;
+            session.player = player;
+            room.sessions[registration.conn] = std::move(session);
+            outs[registration.conn] = std::move(registration.out);
+        }
+    }
+
+    // What the clients do between two ticks: take their messages and acknowledge.
+    void clients() {
+        for (auto& [conn, out] : outs) {
+            while (out.try_take()) {
+            }
+            auto& player = *room.sessions[conn].player;
+            player.acked = player.last_unacked;
+        }
+    }
+
+    std::pair<net::EventSink, net::EventReceiver> channel = net::make_event_channel();
+    net::EventSink& sink = channel.first;
+    net::EventReceiver& events = channel.second;
+    server::Room room;
+    std::map<net::ConnId, net::QueueReceiver<net::Outbound>> outs;
+};
+
+}  // namespace bench
