@@ -89,24 +89,24 @@ std::string ticket_name(const Room& room, const TicketClaims& ticket) {
     return candidate;
 }
 
-// The look a ticket signs: its four accessory texts (hat, face, back, feet), then its nine
-// bytes in the `Avatar`'s order (body, eyes, shirt, pants, hair, hair colour, build, top,
-// bottom), over the default look.
+// The look a ticket signs: its four accessory texts (hat, face, back, feet) and its nine look
+// bytes in order: build, bottom, top, eyes, hair, body, shirt, pants, hair colour (the default
+// look's bytes are 0, 0, 0, 0, 2, 7, 2, 15, 7).
 morva::avatar::AvatarLook ticket_look(const morva::moderation::TicketLook& t) {
-    morva::avatar::AvatarLook look = morva::avatar::default_avatar_look();
+    morva::avatar::AvatarLook look;
     look.hat = t.look_text1;
     look.face = t.look_text2;
     look.back = t.look_text3;
     look.feet = t.look_text4;
-    look.body = t.bytes[0];
-    look.eyes = t.bytes[1];
-    look.shirt = t.bytes[2];
-    look.pants = t.bytes[3];
+    look.build = t.bytes[0];
+    look.bottom = t.bytes[1];
+    look.top = t.bytes[2];
+    look.eyes = t.bytes[3];
     look.hair = t.bytes[4];
-    look.hair_color = t.bytes[5];
-    look.build = t.bytes[6];
-    look.top = t.bytes[7];
-    look.bottom = t.bytes[8];
+    look.body = t.bytes[5];
+    look.shirt = t.bytes[6];
+    look.pants = t.bytes[7];
+    look.hair_color = t.bytes[8];
     return look;
 }
 

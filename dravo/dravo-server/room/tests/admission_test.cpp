@@ -56,7 +56,7 @@ void accept_tickets(Room& room) {
         if (ticket->account_id == 7) {
             ticket->look.look_text1 = "cap";
             ticket->look.look_text3 = "wings";
-            ticket->look.bytes = {3, 2, 4, 5, 1, 6, 2, 3, 1};
+            ticket->look.bytes = {2, 1, 3, 2, 1, 3, 4, 5, 6};  // build … hair colour
             ticket->avatar_byte = 1;
         }
         return ticket;
@@ -133,7 +133,7 @@ TEST(Admission, AHostedJoinTakesItsIdentityFromTheTicketOnly) {
     ASSERT_TRUE(avatar);
     const auto values = morva::world::get_component(s.room.host.world, player.entity, *avatar);
     ASSERT_TRUE(values);
-    EXPECT_EQ(*values->at(0).as_int(), 3);
+    EXPECT_EQ(*values->at(0).as_int(), 3);  // body: the sixth look byte
     EXPECT_EQ(*values->at(2).as_str(), "cap");
     EXPECT_EQ(*values->at(3).as_str(), "");
     EXPECT_EQ(*values->at(4).as_str(), "wings");

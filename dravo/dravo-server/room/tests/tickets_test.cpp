@@ -98,8 +98,7 @@ TEST_F(SignedTickets, RefusalsInOrderThenAdmission) {
     EXPECT_EQ(player.blocked, (std::set<std::int64_t>{-3, 7}));
     // The default look of the old layout, no texts, avatar byte 0.
     ASSERT_TRUE(player.profile.outfit);
-    EXPECT_EQ(player.profile.outfit->looks, (std::array<std::uint8_t, 9>{0, 0, 0, 0, 2, 7, 2, 15, 7}));
-    EXPECT_EQ(player.profile.outfit->hat, std::nullopt);
+    EXPECT_EQ(*player.profile.outfit, morva::avatar::default_avatar_look());
     EXPECT_EQ(player.profile.avatar_byte, 0);
 
     // The same account again: the older session is replaced.
