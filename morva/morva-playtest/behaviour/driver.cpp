@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "morva/morva-playtest/behaviour/actions.h"
 #include "morva/morva-playtest/behaviour/behaviours.h"
@@ -111,8 +112,33 @@ world::ControlInput goal_walk(BotState& bot, const BotView& view, const TickActi
     return in;
 }
 
+// How near a walk to a thing goes: moving while farther than `move_beyond`, far beyond `far`,
+// pressing interact (toggled) while within `press_within` and facing it (m, horizontal).
+struct Approach {
+    float move_beyond = 0.0f;
+    float far = 0.0f;
+    float press_within = 0.0f;
+};
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+// Walks to a prop to take its shape, or a vehicle to board it, pressing interact at it.
+world::ControlInput approach(BotState& bot, const BotView& view, Vec3 point, Approach how,
+                             std::uint8_t& toggle_byte, std::uint32_t sequence) {
+    const Turn turn = turn_toward(view.position, view.yaw, point, rate_of(view.tick_hz));
+    const float d = horizontal_distance(point, view.position);
+    const bool moving = d > how.move_beyond;
+    world::ControlInput in = bot_input(sequence);
+    in.yaw = turn.yaw;
+    in.stick.y = moving ? -1.0f : 0.0f;
+    in.jump = moving && bot.stuck ? 1 : 0;
+    in.held_actions = action_buttons(view, moving, d > how.far, false);
+    in.interact = toggle(toggle_byte, d <= how.press_within && turn.facing) ? 1 : 0;
+    in.pitch = pitch_toward(view.position, point);
+    return in;
+}
+
 world::ControlInput on_foot(BotState& bot, const BotView& view, std::uint32_t sequence) {
-    const std::uint32_t rate = rate_of(view.tick_hz);
     const std::uint32_t now = view.tick;
     bot.vehicle_exit_at.reset();
     const bool stuck = bot.stuck;
@@ -122,16 +148,7 @@ world::ControlInput on_foot(BotState& bot, const BotView& view, std::uint32_t se
     }
     // 2. A prop to disguise as.
     if (const auto prop = nearest(view.disguise_props, view.position, 15.0f)) {
-        const Turn turn = turn_toward(view.position, view.yaw, *prop, rate);
-        const float d = horizontal_distance(*prop, view.position);
-        world::ControlInput in = bot_input(sequence);
-        in.yaw = turn.yaw;
-        in.stick.y = d > 1.8f ? -1.0f : 0.0f;
-        in.jump = d > 1.8f && stuck ? 1 : 0;
-        in.held_actions = action_buttons(view, d > 1.8f, d > 8.0f, false);
-        in.interact = toggle(bot.tag_toggle, d <= 2.5f && turn.facing) ? 1 : 0;
-        in.pitch = pitch_toward(view.position, *prop);
-        return in;
+        return approach(bot, view, *prop, {1.8f, 8.0f, 2.5f}, bot.tag_toggle, sequence);
     }
     // 3. A vehicle to board.
     std::optional<Vec3> vehicle;
@@ -141,16 +158,7 @@ world::ControlInput on_foot(BotState& bot, const BotView& view, std::uint32_t se
         vehicle = nearest(view.free_vehicles, view.position, 30.0f);
     }
     if (vehicle) {
-        const Turn turn = turn_toward(view.position, view.yaw, *vehicle, rate);
-        const float d = horizontal_distance(*vehicle, view.position);
-        world::ControlInput in = bot_input(sequence);
-        in.yaw = turn.yaw;
-        in.stick.y = d > 2.0f ? -1.0f : 0.0f;
-        in.jump = d > 2.0f && stuck ? 1 : 0;
-        in.held_actions = action_buttons(view, d > 2.0f, false, false);
-        in.interact = toggle(bot.vehicle_toggle, d <= 4.0f && turn.facing) ? 1 : 0;
-        in.pitch = pitch_toward(view.position, *vehicle);
-        return in;
+        return approach(bot, view, *vehicle, {2.0f, inf, 4.0f}, bot.vehicle_toggle, sequence);
     }
     // 4. A fight.
     if (nearest_opponent(view, fight_range)) {

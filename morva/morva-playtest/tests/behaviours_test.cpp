@@ -5,24 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-playtest/tests/hand_views.h"
 #include "morva/morva-world/actions/press_layout.h"
 
 namespace morva::playtest {
 namespace {
 
-BotView standing(std::uint32_t tick, Vec3 at = {0, 1, 0}) {
-    BotView v;
-    v.position = at;
-    v.tick = tick;
-    v.tick_hz = 20;
-    FootView foot;
-    foot.feet = {at.x, at.y - 0.9f, at.z};
-    foot.ground_below = at.y - 0.9f;
-    foot.ground_ahead = at.y - 0.9f;
-    foot.step_safe = true;
-    v.on_foot = foot;
-    return v;
-}
+using testing::view_on_ground;
+
+BotView standing(std::uint32_t tick, Vec3 at = {0, 1, 0}) { return view_on_ground(tick, at); }
 
 TEST(Behaviours, AVanishedGoalIsWalkedToForFourSeconds) {
     BotState bot;

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-playtest/behaviour/actions.h"
+#include "morva/morva-playtest/tests/hand_views.h"
 
 namespace morva::playtest {
 namespace {
+
+using testing::view_on_ground;
 
 BotState still_bot(std::uint64_t seed = 5) {
     BotState bot = new_bot_state(seed);
@@ -17,17 +20,8 @@ BotState still_bot(std::uint64_t seed = 5) {
 }
 
 BotView ground_view(std::uint32_t tick, Vec3 at = {0, 1, 0}) {
-    BotView v;
-    v.position = at;
-    v.tick = tick;
-    v.tick_hz = 20;
-    FootView foot;
-    foot.feet = {at.x, at.y - 0.9f, at.z};
-    foot.ground_below = at.y - 0.9f;
-    foot.ground_ahead = at.y - 0.9f;
-    foot.step_safe = true;
-    foot.ground_points = {{at.x + 3, at.y - 0.9f, at.z}, {at.x, at.y - 0.9f, at.z - 4}};
-    v.on_foot = foot;
+    BotView v =
+        view_on_ground(tick, at, {{at.x + 3, at.y - 0.9f, at.z}, {at.x, at.y - 0.9f, at.z - 4}});
     v.clearance.assign(8, 20.0f);
     return v;
 }

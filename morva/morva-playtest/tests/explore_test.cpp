@@ -7,22 +7,15 @@
 
 #include <cmath>
 
+#include "morva/morva-playtest/tests/hand_views.h"
+
 namespace morva::playtest {
 namespace {
 
+using testing::view_on_ground;
+
 BotView on_ground(std::uint32_t tick, Vec3 at, std::vector<Vec3> ground) {
-    BotView v;
-    v.position = at;
-    v.tick = tick;
-    v.tick_hz = 20;
-    FootView foot;
-    foot.feet = {at.x, at.y - 0.9f, at.z};
-    foot.ground_below = at.y - 0.9f;
-    foot.ground_ahead = at.y - 0.9f;
-    foot.step_safe = true;
-    foot.ground_points = std::move(ground);
-    v.on_foot = foot;
-    return v;
+    return view_on_ground(tick, at, std::move(ground));
 }
 
 TEST(Explore, NoDecisionWithoutGroundUnderAGroundState) {

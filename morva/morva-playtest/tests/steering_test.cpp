@@ -7,23 +7,18 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-playtest/tests/hand_views.h"
+
 namespace morva::playtest {
 namespace {
+
+using testing::view_on_ground;
 
 constexpr float inf = std::numeric_limits<float>::infinity();
 
 BotView walker(Vec3 at = {0, 1, 0}) {
-    BotView v;
-    v.position = at;
-    v.tick_hz = 20;
-    v.tick = 100;
+    BotView v = view_on_ground(100, at);
     v.actions = {"sprint"};
-    FootView foot;
-    foot.feet = {at.x, at.y - 0.9f, at.z};
-    foot.ground_below = at.y - 0.9f;
-    foot.ground_ahead = at.y - 0.9f;
-    foot.step_safe = true;
-    v.on_foot = foot;
     return v;
 }
 
