@@ -55,15 +55,6 @@ struct TradeOffer {
     bool operator==(const TradeOffer&) const = default;
 };
 
-/// One slot of a player's item bar.
-struct ItemSlot {
-    std::string item;
-    std::int64_t count = 0;
-    /// Use cooldown left (ticks).
-    std::uint32_t cooldown = 0;
-    bool operator==(const ItemSlot&) const = default;
-};
-
 /// A grabbable nobody carries.
 struct LyingGrabbable {
     ScriptId id = 0;
@@ -85,13 +76,8 @@ using EmoteQuery =
     std::function<std::vector<std::pair<std::string, std::string>>(const world::World&, ScriptId)>;
 /// "trading" / "trade_for_bot".
 using TradeQuery = std::function<std::optional<TradeOffer>(const world::World&, ScriptId)>;
-/// "inventory" / "inventory_slots".
-using InventorySlotsQuery = std::function<std::optional<std::vector<ItemSlot>>(
-    const world::World&, ScriptId, std::uint32_t)>;
 /// "physics_play" / "grabbables_lying".
 using GrabbablesQuery = std::function<std::vector<LyingGrabbable>(const world::World&)>;
-/// "physics_play" / "is_carried".
-using CarriedQuery = std::function<bool(const world::World&, ScriptId)>;
 /// "pets" / "affordable_egg_stands".
 using EggStandsQuery = std::function<std::vector<Vec3>(const world::World&, ScriptId)>;
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
@@ -361,9 +362,8 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
             keep_reachable(view.grabbables, target.has_value(), view.position, cast);
         }
     }
-    if (const auto* q = find_bot_query<CarriedQuery>("physics_play", "is_carried"); q && *q) {
-        view.carried = (*q)(world, bot);
-    }
+    if (const auto carried = kind_of(world, "Carried"))
+        view.carried = world::has_component(world, bot, *carried);
 
     // 19. The clearance ring.
     if (ring) {
@@ -399,14 +399,13 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
         return std::ranges::any_of(item.extra, [](const auto& e) { return e.key == "move"; });
     };
     if (std::ranges::any_of(world.items, declares_move)) {
-        if (const auto* q = find_bot_query<InventorySlotsQuery>("inventory", "inventory_slots");
-            q && *q) {
-            if (const auto slots = (*q)(world, bot, tick)) {
-                for (std::size_t i = 0; i < slots->size() && i < 256; ++i) {
-                    const ItemSlot& slot = (*slots)[i];
-                    if (slot.count > 0 && declares_move(world::item_info(world, slot.item))) {
-                        view.move_item_slots.push_back(static_cast<std::uint8_t>(i));
-                    }
+        if (const auto bar = blocks::read_inventory(world, bot)) {
+            const std::size_t n =
+                std::min<std::size_t>({bar->items.size(), bar->counts.size(), 256});
+            for (std::size_t i = 0; i < n; ++i) {
+                if (bar->counts[i] > 0 && !bar->items[i].empty() &&
+                    declares_move(world::item_info(world, bar->items[i]))) {
+                    view.move_item_slots.push_back(static_cast<std::uint8_t>(i));
                 }
             }
         }
