@@ -57,6 +57,10 @@ struct ProbeReport {
     std::uint32_t breaks = 0;
     std::uint32_t explosions = 0;
     std::uint32_t max_awake_bodies = 0;
+    /// Every script path that timed out with its first timeout line, and every pause's path, of
+    /// the whole run (the cost check of a timed run reads these, not the 20 kept lines).
+    std::vector<std::pair<std::string, std::string>> timed_out;
+    std::vector<std::string> paused;
 };
 
 /// A failed report holding one error finding with the text, and nothing else.

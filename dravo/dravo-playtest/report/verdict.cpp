@@ -113,6 +113,8 @@ ProbeReport assemble_probe_report(ProbeTally&& tally, const RunFacts& facts) {
                                                   static_cast<double>(tally.drive_speed_samples))
                              : 0.0f;
     r.max_awake_bodies = tally.max_awake_bodies;
+    r.timed_out = std::move(tally.timed_out);
+    r.paused = std::move(tally.paused);
     return r;
 }
 

@@ -161,6 +161,16 @@ void tally_probe_tick(ProbeTally& tally, std::chrono::nanoseconds step_time,
     // 2. Script errors.
     for (const auto& failure : output.script_errors) {
         ++tally.script_error_count;
+        // Timeouts and pauses are kept whole for the timed run's cost check.
+        if (failure.kind == script::ScriptErrorKind::Timeout &&
+            std::ranges::find(tally.timed_out, failure.script,
+                              &std::pair<std::string, std::string>::first) ==
+                tally.timed_out.end()) {
+            tally.timed_out.emplace_back(
+                failure.script, base::escape_controls(fmt::format("{}: Timeout: {}", failure.script,
+                                                                  failure.message)));
+        }
+        if (failure.kind == script::ScriptErrorKind::Paused) tally.paused.push_back(failure.script);
         if (tally.script_errors.size() >= kept_script_errors) continue;
         add_distinct(tally.script_errors, base::escape_controls(fmt::format(
                                               "{}: {}: {}", failure.script,

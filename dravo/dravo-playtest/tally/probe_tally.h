@@ -39,6 +39,10 @@ struct ProbeTally {
     morva::playtest::CourseTally course_tally;
     morva::playtest::TutorialTally sight_tally;
     std::optional<morva::playtest::PredictionTally> prediction;
+    /// Every script path that timed out, with its first timeout line, in order (not capped).
+    std::vector<std::pair<std::string, std::string>> timed_out;
+    /// The path of every pause, repeats kept (not capped).
+    std::vector<std::string> paused;
     std::uint64_t script_error_count = 0;
     std::uint64_t hits_without_firing = 0;
     std::uint64_t npc_stuck = 0;
