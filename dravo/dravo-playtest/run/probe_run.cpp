@@ -10,6 +10,7 @@
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-playtest/report/verdict.h"
+#include "dravo/dravo-playtest/run/observations.h"
 #include "dravo/dravo-playtest/tally/probe_tally.h"
 #include "lib/base/text.h"
 #include "morva/morva-playtest/bots.h"
@@ -23,32 +24,6 @@ namespace bots = morva::playtest;
 
 std::string joined(const std::vector<std::string>& parts) {
     return fmt::format("{}", fmt::join(parts, "; "));
-}
-
-std::optional<morva::schema::Vec3> entity_position(const game::GameHost& host,
-                                                   std::uint32_t entity) {
-    const auto& world = host.world;
-    const auto kind = morva::world::component_by_name(world.registry, "Transform");
-    if (!kind) return std::nullopt;
-    const auto values = morva::world::get_component(world, entity, *kind);
-    if (!values || values->empty()) return std::nullopt;
-    const morva::schema::Vec3* p = values->front().as_vec3();
-    return p ? std::optional(*p) : std::nullopt;
-}
-
-// The bots' copies of their UI, and the menus the game opened for them.
-void apply_bot_ui(ProbeTally& tally, std::vector<bots::PlaytestBot>& list,
-                  const game::TickOutput& out) {
-    for (const auto& [player, message] : out.ui) {
-        for (auto& bot : list) {
-            if (bot.player_id != player) continue;
-            if (const auto* open = std::get_if<net::ui::kind::Open>(&message)) {
-                tally.menus_opened.push_back(base::escape_controls(fmt::format(
-                    "{} \"{}\"", game::menu_kind_name(open->menu.body), open->menu.title)));
-            }
-            morva::gameui::client_apply_ui_message(bot.menus, message);
-        }
-    }
 }
 
 }  // namespace
@@ -147,6 +122,7 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
         for (const auto& bot : list)
             positions.push_back({bot.script_id, entity_position(host, bot.script_id)});
         apply_bot_ui(tally, list, out);
+        observe_tick(tally, host, list, out);
         bots::tally_course_tick(tally.course_tally, positions, host.world.tick, out.events);
         tally_probe_tick(tally, std::chrono::duration_cast<std::chrono::nanoseconds>(step),
                          std::move(out));
