@@ -1,12 +1,14 @@
 // One playtest bot's tick: `see_world` with every switch on (ground fan, wall rays, clearance
 // ring, full sight) followed by `drive_bot`, in a 60 m yard with walls, crates and 8 other
 // players; the goal is at most 0.1 ms per bot. Sight's casts are counted in the first run.
+// And one probe run of 6 bots for 60 game seconds at 30 Hz; the goal is at most 5 s.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "dravo/dravo-playtest/run/probe_run.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-playtest/behaviour/driver.h"
 #include "morva/morva-playtest/bots.h"
@@ -78,5 +80,22 @@ void BM_SeeAndDriveOneBot(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SeeAndDriveOneBot)->Unit(benchmark::kMicrosecond);
+
+void BM_ProbeRunOfSixBotsForAMinute(benchmark::State& state) {
+    dravo::playtest::ProbeOptions options;
+    options.players = 6;
+    options.seconds = 60;
+    options.wall_cap = std::chrono::seconds(120);
+    const std::string folder = std::string(TOVLEN_SOURCE_DIR) + "/bench/playtest/fixture";
+    for (auto _ : state) {
+        const auto report = dravo::playtest::run_probe(folder, options);
+        if (report.ticks != 1800) {
+            state.SkipWithError(dravo::playtest::format_probe_report(report).c_str());
+            break;
+        }
+        state.counters["step_p50_us"] = static_cast<double>(report.step_p50_us);
+    }
+}
+BENCHMARK(BM_ProbeRunOfSixBotsForAMinute)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
