@@ -37,6 +37,8 @@
 #include "morva/morva-moderation/voice.h"
 #include "morva/morva-moderation/word_filter.h"
 #include "morva/morva-zib/host.h"
+#include "morva/morva-gameui/client_ui.h"
+#include "morva/morva-playtest/state/bot_state.h"
 
 namespace dravo::server {
 
@@ -158,6 +160,10 @@ struct FillBot {
     std::uint32_t entity = 0;
     /// Facing of the bot's last input (rad).
     float last_facing = 0;
+    /// The bot's memory and personality.
+    morva::playtest::BotState state;
+    /// The bot's copy of the menus the game holds open for it.
+    morva::gameui::ClientUi menus;
 };
 
 /// The room's clocks, replaceable in tests.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/room/fill_bots.h"
 #include "dravo/dravo-server/room/give_avatar.h"
@@ -15,6 +16,7 @@
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-playtest/bots.h"
 
 namespace dravo::server {
 namespace {
@@ -29,12 +31,7 @@ std::uint32_t people_of(const PlayCounts& counts) {
 // actions and the blocks' own, as the action bar lists them.
 std::vector<std::string> game_action_ids(Room& room) {
     morva::world::World& world = room.host.world;
-    std::vector<std::string> ids;
-    for (const auto& action :
-         morva::world::add_move_actions(world, morva::world::game_actions(world))) {
-        ids.push_back(action.id);
-    }
-    return ids;
+    return morva::playtest::bot_action_ids(world, morva::world::game_actions(world));
 }
 
 void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
@@ -59,7 +56,7 @@ void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
     if (room.host.blocks.load_as_new_player) {
         room.host.blocks.load_as_new_player(room.host.world, player);
     }
-    room.fill_bots.push_back(FillBot{player, entity, 0});
+    room.fill_bots.push_back(FillBot{player, entity, 0, morva::playtest::new_fill_bot_state(n), {}});
     room.bot_serial = n + 1;
     if (persona) persona_joined(room, n, player, now);
     game::feed_print(room.feed, now, fmt::format("bot {} joined (real {})", n, people));
@@ -81,6 +78,37 @@ void fill_bots_step(Room& room) {
         remove_fill_bots(room, remove->count.playing, remove->count.spectating);
     } else if (std::holds_alternative<morva::moderation::fill::Join>(decision)) {
         join_one_bot(room, now, people_of(people));
+    }
+}
+
+void drive_fill_bots(Room& room) {
+    if (room.fill_bots.empty()) return;
+    morva::world::World& world = room.host.world;
+    const std::vector<std::string> ids = game_action_ids(room);
+    const std::uint32_t tick = world.tick + 1;
+    for (FillBot& bot : room.fill_bots) {
+        const morva::playtest::BotView view = morva::playtest::build_bot_view(
+            bot.state, world, bot.entity, bot.last_facing, tick, ids);
+        const morva::world::ControlInput input = morva::playtest::drive_bot(bot.state, view, tick);
+        bot.last_facing = input.yaw;
+        game::set_player_input(room.host, bot.player_id, input);
+        if (auto skip = morva::playtest::take_tutorial_skip(bot.state)) {
+            game::handle_ui_reply(room.host, bot.player_id, std::move(*skip));
+        }
+        if (auto answer = morva::playtest::answer_menu(
+                bot.state, morva::playtest::newest_menu(bot.menus), tick, world.tick_hz)) {
+            morva::playtest::apply_own_reply(bot.menus, *answer);
+            game::handle_ui_reply(room.host, bot.player_id, std::move(*answer));
+        }
+    }
+}
+
+void keep_fill_bot_ui(Room& room, const game::TickOutput& out) {
+    if (room.fill_bots.empty()) return;
+    for (const auto& [player, message] : out.ui) {
+        for (FillBot& bot : room.fill_bots) {
+            if (bot.player_id == player) morva::gameui::client_apply_ui_message(bot.menus, message);
+        }
     }
 }
 

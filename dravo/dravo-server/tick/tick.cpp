@@ -73,9 +73,9 @@ void room_tick(Room& room) {
     const std::int64_t now_unix = room_wall_secs(room);
     set_block_clocks(room, now_unix);
     fill_bots_step(room);
+    drive_fill_bots(room);
     game::TickOutput out = game::host_tick(room.host);
-    // Fill bots keep no UI of their own until bot drivers exist: the routing drops what the
-    // game sends them, as for every entity without a session.
+    keep_fill_bot_ui(room, out);
     room.tick_times.step.push_back(micros(room.clocks.monotonic() - start));
     room.tick_times.script.push_back(micros(out.script_time));
     report_tick_lines(room, out);

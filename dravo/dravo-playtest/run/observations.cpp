@@ -1,0 +1,109 @@
+#include "dravo/dravo-playtest/run/observations.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "lib/base/text.h"
+#include "morva/morva-effects/effect_selection.h"
+#include "morva/morva-world/core/vehicle/status.h"
+#include "morva/morva-world/entities/entities.h"
+
+namespace dravo::playtest {
+namespace {
+
+using morva::schema::Value;
+
+// A weather value as a name: a text as it is, a choice by the name the lighting block declares
+// for it (its index when out of range), anything else as text.
+std::string weather_name(const morva::world::World& world, const Value& v) {
+    if (const std::string* s = v.as_str()) return *s;
+    if (const auto* e = v.as_enum()) {
+        for (const auto& event : morva::world::block_events(world.registry, "lighting")) {
+            if (event.name != "WeatherChanged" || event.payload.empty()) continue;
+            if (const auto* names = event.payload.front().type.as_enum()) {
+                if (e->index < names->variants.size()) return names->variants[e->index];
+            }
+            break;
+        }
+        return fmt::format("{}", e->index);
+    }
+    if (const double* d = v.as_float()) return fmt::format("{}", *d);
+    if (const std::int64_t* i = v.as_int()) return fmt::format("{}", *i);
+    if (const bool* b = v.as_bool()) return *b ? "true" : "false";
+    return "?";
+}
+
+}  // namespace
+
+std::optional<morva::schema::Vec3> entity_position(const game::GameHost& host,
+                                                   std::uint32_t entity) {
+    const auto& world = host.world;
+    const auto kind = morva::world::component_by_name(world.registry, "Transform");
+    if (!kind) return std::nullopt;
+    const auto values = morva::world::get_component(world, entity, *kind);
+    if (!values || values->empty()) return std::nullopt;
+    const morva::schema::Vec3* p = values->front().as_vec3();
+    return p ? std::optional(*p) : std::nullopt;
+}
+
+void apply_bot_ui(ProbeTally& tally, std::vector<morva::playtest::PlaytestBot>& bots,
+                  const game::TickOutput& out) {
+    for (const auto& [player, message] : out.ui) {
+        for (auto& bot : bots) {
+            if (bot.player_id != player) continue;
+            if (const auto* open = std::get_if<net::ui::kind::Open>(&message)) {
+                tally.menus_opened.push_back(base::escape_controls(fmt::format(
+                    "{} \"{}\"", game::menu_kind_name(open->menu.body), open->menu.title)));
+            }
+            morva::gameui::client_apply_ui_message(bot.menus, message);
+        }
+    }
+}
+
+void observe_tick(ProbeTally& tally, const game::GameHost& host,
+                  const std::vector<morva::playtest::PlaytestBot>& bots,
+                  const game::TickOutput& out) {
+    const auto& world = host.world;
+    // Tweens and effect events.
+    if (const auto tween = morva::world::component_by_name(world.registry, "Tween")) {
+        const morva::world::KindIndex kinds[] = {*tween};
+        tally.max_tweens =
+            std::max<std::uint64_t>(tally.max_tweens, morva::world::query_ids(world, kinds).size());
+    }
+    tally.max_effect_events = std::max<std::uint64_t>(tally.max_effect_events, out.effects.size());
+    if (!out.effects.empty()) {
+        for (const auto& bot : bots) {
+            const auto selection = morva::effects::select_effects_for(
+                out.effects, {bot.script_id, entity_position(host, bot.script_id)});
+            tally.dropped_effect_events += selection.dropped;
+        }
+    }
+    // The sky.
+    for (const auto& e : out.events) {
+        if (e.block != "lighting") continue;
+        std::optional<std::string> text;
+        if (e.event == "WeatherChanged" && e.payload.size() == 2) {
+            text = fmt::format("weather {} to {}", weather_name(world, e.payload[0]),
+                               weather_name(world, e.payload[1]));
+        } else if (e.event == "Dawn") {
+            text = "dawn";
+        } else if (e.event == "Dusk") {
+            text = "dusk";
+        }
+        if (text && tally.sky.size() < kept_sky_events)
+            tally.sky.push_back(base::escape_controls(*text));
+    }
+    // Driven vehicles.
+    if (const auto vehicle = morva::world::component_by_name(world.registry, "Vehicle")) {
+        const morva::world::KindIndex kinds[] = {*vehicle};
+        for (const auto id : morva::world::query_ids(world, kinds)) {
+            const auto status = morva::world::vehicle::vehicle_status(world, id);
+            if (!status || !status->driver) continue;
+            tally.drive_speed_sum += std::fabs(status->speed);
+            ++tally.drive_speed_samples;
+        }
+    }
+}
+
+}  // namespace dravo::playtest

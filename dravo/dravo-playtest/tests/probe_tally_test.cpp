@@ -1,0 +1,115 @@
+// The per-tick probe tally: step times, script errors, the action lines of block events, the
+// counters, dropped replies and log actions.
+
+#include "dravo/dravo-playtest/tally/probe_tally.h"
+
+#include <gtest/gtest.h>
+
+namespace dravo::playtest {
+namespace {
+
+using morva::schema::Value;
+using Lines = std::vector<std::string>;
+
+game::TickOutput with_events(std::vector<morva::blocks::BlockEvent> events) {
+    game::TickOutput out;
+    out.events = std::move(events);
+    return out;
+}
+
+Value S(const char* s) { return Value::string(s); }
+Value E(std::uint32_t id) { return Value::entity(id); }
+
+TEST(ProbeTally, StepTimesAndScriptErrors) {
+    ProbeTally t;
+    game::TickOutput out;
+    out.script_errors = {{"server/main", "boom\nerror: forged", script::ScriptErrorKind::Runtime}};
+    tally_probe_tick(t, std::chrono::seconds(2) + std::chrono::nanoseconds(500000), out);
+    tally_probe_tick(t, std::chrono::nanoseconds(1999), out);
+    EXPECT_EQ(t.step_times_us, (std::vector<std::uint64_t>{2000500, 1}));
+    EXPECT_EQ(t.script_errors, (Lines{"server/main: Runtime: boom\\nerror: forged"}));
+    EXPECT_EQ(t.script_error_count, 2u);
+    for (int i = 0; i < 25; ++i) {
+        game::TickOutput many;
+        many.script_errors = {{"s" + std::to_string(i), "x", script::ScriptErrorKind::Timeout}};
+        tally_probe_tick(t, {}, many);
+    }
+    EXPECT_EQ(t.script_errors.size(), 20u);
+    EXPECT_EQ(t.script_error_count, 27u);
+}
+
+TEST(ProbeTally, ActionLinesOfBlockEvents) {
+    struct Case {
+        morva::blocks::BlockEvent event;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {{"shop", "Bought", {}}, {"shop Bought"}},
+        {{"lobby", "Voted", {E(1), Value::integer(0)}}, {}},
+        {{"lobby", "Voted", {E(1), Value::integer(2)}}, {"lobby Voted"}},
+        {{"lobby", "Readied", {E(1), Value::boolean(true)}}, {"lobby Readied"}},
+        {{"lobby", "TeamsBalanced", {E(1), Value::list({S("red"), S("blue"), S("red"), S("")})}},
+         {"lobby TeamsBalanced blue 1 red 2"}},
+        {{"lobby", "TeamsBalanced", {E(1), Value::list({})}}, {}},
+        {{"lobby", "MapChosen", {S("forest"), Value::integer(3), S("castle")}},
+         {"lobby MapChosen forest/castle"}},
+        {{"emotes", "Emoted", {E(1), S("wave")}}, {"emotes Emoted wave"}},
+        {{"emotes", "Refused", {E(1), S("wave"), S("seated")}}, {"emotes Refused seated"}},
+        {{"puzzles", "Changed", {S("lever"), Value::boolean(true)}}, {"puzzles Changed lever"}},
+        {{"puzzles", "Changed", {S("lever"), Value::boolean(false)}}, {}},
+        {{"abilities", "Cast", {E(1), S("dash")}}, {"abilities Cast dash"}},
+        {{"build", "Placed", {E(1), E(2), S("wall")}}, {"build Placed wall"}},
+        {{"trading", "Cancelled", {E(1), E(2), S("timeout")}}, {"trading Cancelled timeout"}},
+        {{"leaderboards", "Awarded", {E(1), S("wins")}}, {"leaderboards Awarded wins"}},
+        {{"tutorial", "Finished", {E(1), S("intro")}}, {"tutorial Finished"}},
+        {{"vehicles", "Entered", {E(1)}}, {}},
+        {{"mystery", "Bought", {}}, {}},
+    };
+    for (const auto& c : cases) {
+        ProbeTally t;
+        tally_probe_tick(t, {}, with_events({c.event}));
+        EXPECT_EQ(t.actions, c.lines) << c.event.block << " " << c.event.event;
+    }
+}
+
+TEST(ProbeTally, HitsWithoutFiringHeadshotsCountersAndPhases) {
+    ProbeTally t;
+    tally_probe_tick(
+        t, {},
+        with_events(
+            {{"weapons", "Fired", {E(1)}},
+             {"abilities", "Cast", {E(2), S("zap")}},
+             {"weapons", "Hit", {E(1), E(3), Value::number(5), S("x"), Value::boolean(true)}},
+             {"weapons", "Hit", {E(2), E(3)}},
+             {"weapons", "Hit", {E(4), E(3)}},
+             {"weapons", "Hit", {}},
+             {"npcs", "Stuck", {}},
+             {"vehicles", "Crashed", {}},
+             {"physics_play", "Thrown", {}},
+             {"rounds", "Phase", {S("lobby")}},
+             {"rounds", "Phase", {S("playing")}},
+             {"tutorial", "StepStarted", {E(1), S("intro"), Value::integer(1)}}}));
+    EXPECT_EQ(t.hits_without_firing, 1u);
+    EXPECT_EQ(t.actions, (Lines{"weapons Fired", "abilities Cast zap", "weapons Hit",
+                                "weapons Headshot", "weapons Hit", "weapons Hit", "weapons Hit"}));
+    EXPECT_EQ(t.npc_stuck, 1u);
+    EXPECT_EQ(t.vehicle_crashes, 1u);
+    EXPECT_EQ(t.throws, 1u);
+    EXPECT_EQ(t.phases, (Lines{"lobby", "playing"}));
+    ASSERT_EQ(t.sight_tally.steps.size(), 1u);
+    EXPECT_EQ(t.sight_tally.steps[0].reached, 1u);
+}
+
+TEST(ProbeTally, DroppedRepliesAndLogActions) {
+    ProbeTally t;
+    game::TickOutput out;
+    out.lines = {"ui reply dropped: entity 12: too many picks",
+                 "ui reply dropped: entity 12: too many picks", "ui reply dropped: entity 9",
+                 "bot did action: wave", "nothing here"};
+    tally_probe_tick(t, {}, out);
+    EXPECT_EQ(t.dropped_replies, (Lines{"too many picks"}));
+    EXPECT_EQ(t.actions, (Lines{"bot did action: wave"}));
+}
+
+}  // namespace
+}  // namespace dravo::playtest

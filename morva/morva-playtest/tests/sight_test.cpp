@@ -1,0 +1,130 @@
+// Bot sight on small worlds built in code on real physics: a floor, a wall, a gap, other
+// players; the view's fields and how many casts each switch costs.
+
+#include <gtest/gtest.h>
+
+#include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-playtest/sight/view.h"
+#include "morva/morva-world/players/player_mode.h"
+
+namespace morva::playtest {
+namespace {
+
+using blocks::testing::MechanismWorld;
+
+struct SightWorld : MechanismWorld {
+    SightWorld() : MechanismWorld("") {}
+    BotView see(ScriptId bot, std::uint32_t switches, CastCounts* counts = nullptr, float yaw = 0) {
+        return see_world(world, bot, yaw, 5, {"ready", "sprint"}, switches, counts);
+    }
+};
+
+TEST(BotSight, FlatFloorWithoutSwitchesCastsTheTwoDownRaysOnly) {
+    SightWorld w;
+    w.ground();
+    const ScriptId bot = w.join(0, 0);
+    CastCounts counts;
+    const BotView view = w.see(bot, 0, &counts);
+    EXPECT_EQ(counts, (CastCounts{2, 0}));
+    ASSERT_TRUE(view.on_foot);
+    EXPECT_NEAR(view.position.y, 0.91f, 0.05f);
+    EXPECT_NEAR(view.on_foot->feet.y, view.position.y - 0.9f, 1e-5f);
+    ASSERT_TRUE(view.on_foot->ground_below);
+    EXPECT_NEAR(*view.on_foot->ground_below, 0.0f, 0.01f);
+    ASSERT_TRUE(view.on_foot->ground_ahead);
+    EXPECT_TRUE(view.on_foot->step_safe);
+    EXPECT_EQ(view.on_foot->state, "walk");
+    EXPECT_TRUE(view.on_foot->ground_points.empty());
+    EXPECT_TRUE(view.on_foot->wall_points.empty());
+    EXPECT_TRUE(view.clearance.empty());
+    EXPECT_EQ(view.actions, (std::vector<std::string>{"ready", "sprint"}));
+    EXPECT_EQ(view.tick, 5u);
+    EXPECT_EQ(view.tick_hz, 20u);
+    EXPECT_FALSE(view.spectating);
+    EXPECT_FALSE(view.combat);
+    EXPECT_FALSE(view.ready_wanted);
+    EXPECT_TRUE(view.others.empty());
+}
+
+TEST(BotSight, FanWallsAndRingOnAFloorWithAWall) {
+    SightWorld w;
+    w.ground();
+    // A wall 2 m ahead (toward −Z), 1 m thick, 6 m wide.
+    w.part({0, 1.5f, -2.5f}, {6, 3, 1});
+    const ScriptId bot = w.join(0, 0);
+    CastCounts counts;
+    const BotView view =
+        w.see(bot, sight::look_ahead | sight::probe_walls | sight::want_clearance, &counts);
+    EXPECT_EQ(counts, (CastCounts{2 + 56 + 8, 8}));
+    ASSERT_TRUE(view.on_foot);
+    // Straight ahead the fan lands on the wall's top; every sample is walkable.
+    EXPECT_EQ(view.on_foot->ground_points.size(), 56u);
+    ASSERT_EQ(view.on_foot->wall_points.size(), 1u);
+    EXPECT_NEAR(view.on_foot->wall_points[0].z, -2.0f, 0.05f);
+    ASSERT_EQ(view.clearance.size(), 8u);
+    EXPECT_NEAR(view.clearance[0], 2.0f - 0.35f, 0.1f);
+    for (int k = 2; k <= 6; ++k) EXPECT_EQ(view.clearance[k], 20.0f) << k;
+}
+
+TEST(BotSight, GapAheadIsNotStepSafeAndFanSkipsIt) {
+    SightWorld w;
+    // Floor around the bot ends 0.5 m ahead; beyond it nothing.
+    w.part({0, -0.5f, 5}, {10, 1, 11});
+    const ScriptId bot = w.join(0, 0);
+    CastCounts counts;
+    const BotView view = w.see(bot, sight::look_ahead, &counts);
+    ASSERT_TRUE(view.on_foot);
+    EXPECT_TRUE(view.on_foot->ground_below);
+    EXPECT_FALSE(view.on_foot->ground_ahead);
+    EXPECT_FALSE(view.on_foot->step_safe);
+    // The fan looks ahead (−Z) over the gap: only the wide headings' near samples find floor.
+    EXPECT_EQ(counts.rays, 2u + 56u);
+    for (const Vec3& p : view.on_foot->ground_points) EXPECT_GE(p.z, -0.6f);
+    // A bot over nothing on a ground state wants the clearance ring.
+    SightWorld air;
+    const ScriptId floating = air.join(0, 0);
+    const BotView falling = air.see(floating, 0);
+    ASSERT_TRUE(falling.on_foot);
+    EXPECT_FALSE(falling.on_foot->ground_below);
+    EXPECT_EQ(falling.clearance.size(), 8u);
+}
+
+TEST(BotSight, OthersSkipSpectatorsAndNearOnesCastTheWallRays) {
+    SightWorld w;
+    w.ground();
+    const ScriptId bot = w.join(0, 0);
+    const ScriptId near = w.join(5, 0);
+    const ScriptId watcher = w.join(0, 5);
+    world::set_player_mode(w.world, watcher, true);
+    CastCounts counts;
+    const BotView view = w.see(bot, 0, &counts);
+    ASSERT_EQ(view.others.size(), 1u);
+    EXPECT_NEAR(view.others[0].position.x, 5.0f, 0.01f);
+    EXPECT_EQ(counts.rays, 2u + 8u);  // someone within 12 m
+    const BotView spectator = w.see(watcher, 0);
+    EXPECT_TRUE(spectator.spectating);
+    EXPECT_FALSE(spectator.on_foot);
+    EXPECT_EQ(spectator.others.size(), 2u);
+    (void)near;
+}
+
+TEST(BotSight, EntityWithoutTransformLooksFromTheOrigin) {
+    SightWorld w;
+    w.ground();
+    const ScriptId bare = w.spawn_bare();
+    const BotView view = w.see(bare, 0);
+    EXPECT_EQ(view.position, (Vec3{0, 0, 0}));
+    ASSERT_TRUE(view.on_foot);
+    EXPECT_EQ(view.on_foot->feet, (Vec3{0, -0.9f, 0}));
+}
+
+TEST(BotSight, CloneIsIndependent) {
+    BotView view;
+    view.emotes = {"wave"};
+    BotView copy = clone_bot_view(view);
+    copy.emotes[0] = "dance";
+    EXPECT_EQ(view.emotes[0], "wave");
+}
+
+}  // namespace
+}  // namespace morva::playtest
