@@ -51,6 +51,7 @@ BlockBehaviours make_behaviours() {
         {"plots", bind_plots},
         {"build", bind_build},
         {"teams", bind_teams},
+        {"rounds", bind_rounds},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
