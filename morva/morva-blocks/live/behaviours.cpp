@@ -52,6 +52,7 @@ BlockBehaviours make_behaviours() {
         {"build", bind_build},
         {"teams", bind_teams},
         {"rounds", bind_rounds},
+        {"matchmaking", bind_matchmaking},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
