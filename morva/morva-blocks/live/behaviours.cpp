@@ -53,6 +53,7 @@ BlockBehaviours make_behaviours() {
         {"teams", bind_teams},
         {"rounds", bind_rounds},
         {"matchmaking", bind_matchmaking},
+        {"tagger", bind_tagger},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -48,6 +48,7 @@ void bind_build(BlockBinder& b);
 void bind_teams(BlockBinder& b);
 void bind_rounds(BlockBinder& b);
 void bind_matchmaking(BlockBinder& b);
+void bind_tagger(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
