@@ -50,10 +50,11 @@ BlockBehaviours make_behaviours() {
         {"places", bind_places},
         {"plots", bind_plots},
         {"build", bind_build},
+        {"zone", bind_zone},
         {"teams", bind_teams},
+        {"tagger", bind_tagger},
         {"rounds", bind_rounds},
         {"matchmaking", bind_matchmaking},
-        {"tagger", bind_tagger},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -45,10 +45,11 @@ void bind_save(BlockBinder& b);
 void bind_places(BlockBinder& b);
 void bind_plots(BlockBinder& b);
 void bind_build(BlockBinder& b);
+void bind_zone(BlockBinder& b);
 void bind_teams(BlockBinder& b);
+void bind_tagger(BlockBinder& b);
 void bind_rounds(BlockBinder& b);
 void bind_matchmaking(BlockBinder& b);
-void bind_tagger(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
