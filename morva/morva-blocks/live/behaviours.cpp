@@ -55,6 +55,7 @@ BlockBehaviours make_behaviours() {
         {"tagger", bind_tagger},
         {"rounds", bind_rounds},
         {"matchmaking", bind_matchmaking},
+        {"lobby", bind_lobby},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

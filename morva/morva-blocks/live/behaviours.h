@@ -50,6 +50,7 @@ void bind_teams(BlockBinder& b);
 void bind_tagger(BlockBinder& b);
 void bind_rounds(BlockBinder& b);
 void bind_matchmaking(BlockBinder& b);
+void bind_lobby(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
