@@ -56,6 +56,9 @@ BlockBehaviours make_behaviours() {
         {"rounds", bind_rounds},
         {"matchmaking", bind_matchmaking},
         {"lobby", bind_lobby},
+        {"health", bind_health},
+        {"weapons", bind_weapons},
+        {"abilities", bind_abilities},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -51,6 +51,9 @@ void bind_tagger(BlockBinder& b);
 void bind_rounds(BlockBinder& b);
 void bind_matchmaking(BlockBinder& b);
 void bind_lobby(BlockBinder& b);
+void bind_health(BlockBinder& b);
+void bind_weapons(BlockBinder& b);
+void bind_abilities(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

@@ -105,6 +105,10 @@ std::optional<double> held_item_view(const world::World& world, world::ScriptId 
     }
     const std::string item = equipped_item(world, player);
     if (item.empty()) return std::nullopt;
+    return item_use_interval(world, item);
+}
+
+double item_use_interval(const world::World& world, std::string_view item) {
     double seconds = 0.25;
     if (auto own = world::item_info(world, item).cooldown) {
         seconds = *own / 1000.0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
@@ -55,5 +56,9 @@ std::optional<Holding> holding_now(const world::World& world, world::ScriptId en
 /// else the use cooldown of its equipped item (its own, else the inventory setting, else
 /// 0.25 s, rounded to whole ticks); none when it holds neither.
 std::optional<double> held_item_view(const world::World& world, world::ScriptId player);
+
+/// The seconds between two uses of an item: its own cooldown, else the inventory setting, else
+/// 0.25 s, rounded to whole ticks.
+double item_use_interval(const world::World& world, std::string_view item);
 
 }  // namespace morva::blocks

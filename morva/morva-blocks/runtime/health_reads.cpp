@@ -16,4 +16,9 @@ std::optional<double> health_now(const world::World& world, ScriptId id) {
     return 0.0;
 }
 
+bool health_depleted(const world::World& world, ScriptId id) {
+    const auto now = health_now(world, id);
+    return now && *now <= 0;
+}
+
 }  // namespace morva::blocks

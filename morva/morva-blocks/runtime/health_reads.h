@@ -11,4 +11,7 @@ namespace morva::blocks {
 /// as 0); none without the kind or the component.
 std::optional<double> health_now(const world::World& world, ScriptId id);
 
+/// Whether the entity carries `Health` and its `current` is 0 or less.
+bool health_depleted(const world::World& world, ScriptId id);
+
 }  // namespace morva::blocks

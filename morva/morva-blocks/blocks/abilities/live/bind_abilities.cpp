@@ -1,0 +1,225 @@
+// The abilities block's behaviour: the loadout, cast and mana calls and the status calls scripts
+// make, the `act` system (loadouts for new players, casts from action presses) and the `tick`
+// system (mana and charges, then the effects step), one game action per ability, and statuses
+// cleared on death.
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
+#include "morva/morva-blocks/blocks/abilities/ability_actions.h"
+#include "morva/morva-blocks/blocks/abilities/live/effects_step.h"
+#include "morva/morva-blocks/blocks/abilities/live/loadout.h"
+#include "morva/morva-blocks/blocks/abilities/live/pads.h"
+#include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+AbilitiesSettings settings_of(const world::World& world) {
+    return abilities_settings(world::block_settings(world, "abilities"));
+}
+
+struct Loadout {
+    ScriptId player = 0;
+    AbilityState state;
+};
+
+// The player check, then "the player has no Abilities yet".
+std::expected<Loadout, std::string> loadout_arg(const world::World& world,
+                                                std::span<const Value> args) {
+    const auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    auto state = abilities_of(world, *player);
+    if (!state) return std::unexpected(std::string("the player has no Abilities yet"));
+    return Loadout{*player, std::move(*state)};
+}
+
+// The health check of the status calls.
+std::expected<ScriptId, std::string> health_entity_arg(const world::World& world,
+                                                       std::span<const Value> args) {
+    const auto id = entity_of(item_at(args, 0));
+    if (!id) return std::unexpected(std::string("argument 0: expected an entity with Health"));
+    if (!read_health(world, *id)) return std::unexpected(fmt::format("entity {} has no Health", *id));
+    return *id;
+}
+
+BlockCallResult grant(world::World& world, std::span<const Value> args) {
+    auto loadout = loadout_arg(world, args);
+    if (!loadout) return std::unexpected(loadout.error());
+    const std::string id = arg_text(args, 1);
+    auto& entries = loadout->state.entries;
+    if (entries.size() >= 4 ||
+        std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.id == id; })) {
+        return Value::boolean(false);
+    }
+    auto fresh = fresh_ability_entry(world, id);
+    if (!fresh) return Value::boolean(false);
+    entries.push_back(std::move(*fresh));
+    store_abilities(world, loadout->player, loadout->state);
+    return Value::boolean(true);
+}
+
+BlockCallResult revoke(world::World& world, std::span<const Value> args) {
+    auto loadout = loadout_arg(world, args);
+    if (!loadout) return std::unexpected(loadout.error());
+    const std::string id = arg_text(args, 1);
+    const bool removed =
+        std::erase_if(loadout->state.entries, [&](const auto& e) { return e.id == id; }) > 0;
+    store_abilities(world, loadout->player, loadout->state);
+    return Value::boolean(removed);
+}
+
+BlockCallResult set_loadout(world::World& world, std::span<const Value> args) {
+    auto loadout = loadout_arg(world, args);
+    if (!loadout) return std::unexpected(loadout.error());
+    std::vector<std::string> ids;
+    if (const Value* list = item_at(args, 1); list && list->as_list()) {
+        for (const Value& item : *list->as_list()) ids.emplace_back(text_of(&item));
+    }
+    loadout->state.entries = merge_loadout(world, loadout->state.entries, ids);
+    store_abilities(world, loadout->player, loadout->state);
+    return std::nullopt;
+}
+
+BlockCallResult cast(world::World& world, std::span<const Value> args) {
+    const auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    return Value::boolean(cast_ability(world, *player, arg_text(args, 1)));
+}
+
+BlockCallResult reset_cooldown(world::World& world, std::span<const Value> args) {
+    auto loadout = loadout_arg(world, args);
+    if (!loadout) return std::unexpected(loadout.error());
+    const std::string id = arg_text(args, 1);
+    auto& entries = loadout->state.entries;
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == id; });
+    const auto fresh = fresh_ability_entry(world, id);
+    if (entry != entries.end() && fresh) {
+        *entry = *fresh;
+        store_abilities(world, loadout->player, loadout->state);
+    }
+    return std::nullopt;
+}
+
+BlockCallResult add_mana(world::World& world, std::span<const Value> args) {
+    auto loadout = loadout_arg(world, args);
+    if (!loadout) return std::unexpected(loadout.error());
+    double amount = float_of(item_at(args, 1), 0);
+    if (!std::isfinite(amount)) amount = 0;
+    const double top = std::min(settings_of(world).mana, 10000.0);
+    loadout->state.mana = std::clamp(loadout->state.mana + amount, 0.0, std::max(top, 0.0));
+    store_abilities(world, loadout->player, loadout->state);
+    return Value::number(loadout->state.mana);
+}
+
+BlockCallResult apply(world::World& world, std::span<const Value> args) {
+    const auto entity = health_entity_arg(world, args);
+    if (!entity) return std::unexpected(entity.error());
+    const std::string status = arg_text(args, 1);
+    if (!world_status_def(world, status)) {
+        return std::unexpected(fmt::format("no status \"{}\"; add a [[status]] row", status));
+    }
+    double seconds = float_of(item_at(args, 2), 0);
+    if (std::isnan(seconds)) seconds = 0;
+    return Value::boolean(apply_status(
+        world, *entity, ApplyRequest{status, seconds, entity_of(item_at(args, 3)), std::nullopt, 1}));
+}
+
+BlockCallResult remove(world::World& world, std::span<const Value> args) {
+    const auto entity = health_entity_arg(world, args);
+    if (!entity) return std::unexpected(entity.error());
+    return Value::boolean(remove_status(world, *entity, arg_text(args, 1)));
+}
+
+BlockCallResult has(world::World& world, std::span<const Value> args) {
+    const auto entity = health_entity_arg(world, args);
+    if (!entity) return std::unexpected(entity.error());
+    return Value::integer(std::min<std::int64_t>(status_stacks(world, *entity, arg_text(args, 1)), 99));
+}
+
+BlockCallResult clear(world::World& world, std::span<const Value> args) {
+    const auto entity = health_entity_arg(world, args);
+    if (!entity) return std::unexpected(entity.error());
+    clear_statuses(world, *entity);
+    return std::nullopt;
+}
+
+void act(world::World& world) {
+    sync_status_pads(world);
+    const AbilitiesSettings settings = settings_of(world);
+    for (ScriptId player : world::joined_player_ids(world)) {
+        if (abilities_of(world, player)) continue;
+        store_abilities(world, player, AbilityState{merge_loadout(world, {}, settings.loadout),
+                                                    settings.mana});
+    }
+    if (!settings.auto_cast) return;
+    std::vector<std::string> ids;
+    for (const ValueList& row : world::block_table(world, "abilities", "abilities")) {
+        ids.emplace_back(text_of(item_at(row, 0)));
+    }
+    std::vector<std::pair<ScriptId, std::string>> requests;
+    for (const BlockEvent& event : world.events) {
+        if (event.block != "actions") continue;
+        if (std::find(ids.begin(), ids.end(), event.event) == ids.end()) continue;
+        const auto who = entity_of(item_at(event.payload, 0));
+        if (who) requests.emplace_back(*who, event.event);
+    }
+    for (const auto& [player, id] : requests) {
+        if (world::is_player(world, player).first) (void)cast_ability(world, player, id);
+    }
+}
+
+void tick(world::World& world) {
+    regenerate_abilities(world);
+    if (!named_component_holders(world, "StatusPad").empty()) pad_step(world);
+    ability_effects_step(world);
+}
+
+void add_ability_actions(world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+    for (auto& action : ability_action_defs(world::block_table(world, "abilities", "abilities"))) {
+        const bool taken = std::any_of(actions.begin(), actions.end(),
+                                       [&](const auto& a) { return a.id == action.id; });
+        if (!taken) actions.push_back(std::move(action));
+    }
+}
+
+void clear_statuses_on_death(world::World& world, std::span<const BlockEvent> events) {
+    if (!settings_of(world).clear_on_death) return;
+    for (const BlockEvent& event : events) {
+        if (event.block != "health" || event.event != "Died") continue;
+        if (const auto who = entity_of(item_at(event.payload, 0))) clear_statuses(world, *who);
+    }
+}
+
+}  // namespace
+
+void bind_abilities(BlockBinder& b) {
+    b.view("grant", grant);
+    b.view("revoke", revoke);
+    b.view("setLoadout", set_loadout);
+    b.view("cast", cast);
+    b.view("resetCooldown", reset_cooldown);
+    b.view("addMana", add_mana);
+    b.view("apply", apply);
+    b.view("remove", remove);
+    b.view("has", has);
+    b.view("clear", clear);
+    b.system("act", act);
+    b.system("tick", tick);
+    b.hook(Hook::add_actions, add_ability_actions);
+    b.hook(Hook::events, clear_statuses_on_death);
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,59 @@
+#include "morva/morva-blocks/blocks/weapons/live/rewind_history.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/players/joins.h"
+
+namespace morva::blocks::weapons {
+
+void rewind_step(world::World& world) {
+    const std::uint32_t label = world.tick + 1;
+    for (ScriptId id : rewind_candidates(world)) {
+        const auto entity = world::entity_by_id(world, id);
+        const auto position = world::position_of(world, id);
+        if (!entity || !position) continue;
+        Rewind history;
+        if (const Rewind* held = world.store.get<Rewind>(*entity)) history = *held;
+        if (history.samples.size() >= rewind_samples) {
+            history.samples.erase(history.samples.begin(),
+                                  history.samples.end() - (rewind_samples - 1));
+        }
+        const bool alive = target_alive(world, id);
+        history.samples.push_back(
+            RewindSample{label,
+                         {position->x, position->y, position->z},
+                         static_cast<std::uint8_t>(alive ? RewindPresence::recorded
+                                                         : RewindPresence::absent)});
+        world.store.insert(*entity, std::move(history));
+    }
+}
+
+std::uint32_t rewind_tick(const world::World& world, ScriptId shooter) {
+    const std::uint32_t present = world.tick + 1;
+    const auto input = world::control_input_of(world, shooter);
+    if (!input || input->tick == 0) return present;
+    const double w = std::clamp(std::round(0.2 * world.tick_hz), 0.0, 4294967295.0);
+    const std::uint64_t window = static_cast<std::uint64_t>(w);
+    const std::uint32_t lo =
+        window >= present ? 0u : static_cast<std::uint32_t>(present - window);
+    return std::clamp(input->tick, lo, present);
+}
+
+std::vector<TargetSample> rewound_targets(world::World& world, ScriptId shooter) {
+    const std::vector<ScriptId> ids = shot_targets(world, shooter);
+    RewindLookups lookups;
+    lookups.position = [&](ScriptId id) { return world::position_of(world, id); };
+    lookups.history = [&](ScriptId id) -> std::span<const RewindSample> {
+        const auto entity = world::entity_by_id(world, id);
+        const Rewind* held = entity ? world.store.get<Rewind>(*entity) : nullptr;
+        return held ? std::span<const RewindSample>(held->samples)
+                    : std::span<const RewindSample>();
+    };
+    lookups.size_factor = [&](ScriptId id) { return hitbox_scale(world, id); };
+    return blocks::rewound_targets(ids, rewind_tick(world, shooter), lookups);
+}
+
+}  // namespace morva::blocks::weapons

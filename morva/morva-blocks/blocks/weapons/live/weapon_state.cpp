@@ -1,0 +1,71 @@
+#include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks::weapons {
+
+std::optional<WeaponDef> weapon_by_name(const world::World& world, std::string_view name) {
+    return weapon_def(world::block_settings(world, "weapons"), name);
+}
+
+bool weapons_flag(const world::World& world, std::size_t at, bool fallback) {
+    return bool_of(item_at(world::block_settings(world, "weapons"), at), fallback);
+}
+
+std::optional<ArmedState> armed_of(const world::World& world, ScriptId entity) {
+    const auto kind = world::component_by_name(world.registry, "Armed");
+    const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
+    if (!values) return std::nullopt;
+    return ArmedState{std::string(text_of(item_at(*values, 0))), int_of(item_at(*values, 1), 0),
+                      bool_of(item_at(*values, 2))};
+}
+
+bool set_armed(world::World& world, ScriptId entity, const ArmedState& armed) {
+    const auto kind = world::component_by_name(world.registry, "Armed");
+    if (!kind) return false;
+    const std::int64_t ammo = std::clamp<std::int64_t>(armed.ammo, 0, 999);
+    return world::apply_world_op(world, world::op::SetComponent{entity, *kind,
+                                                                {Value::string(armed.weapon),
+                                                                 Value::integer(ammo),
+                                                                 Value::boolean(armed.reloading)}})
+        .has_value();
+}
+
+Timing read_timing(const world::World& world, ScriptId entity) {
+    const auto e = world::entity_by_id(world, entity);
+    const Timing* timing = e ? world.store.get<Timing>(*e) : nullptr;
+    return timing ? *timing : Timing{};
+}
+
+void write_timing(world::World& world, ScriptId entity, Timing timing) {
+    const auto e = world::entity_by_id(world, entity);
+    if (e) world.store.write_if_different(*e, std::move(timing));
+}
+
+std::int64_t first_int_field(const world::World& world, ScriptId entity, std::string_view name) {
+    const auto kind = world::component_by_name(world.registry, name);
+    const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
+    return values ? int_of(item_at(*values, 0), 0) : 0;
+}
+
+std::uint32_t seconds_to_ticks(const world::World& world, double seconds) {
+    const double ticks = std::round(static_cast<double>(world.tick_hz) * seconds);
+    if (!(ticks >= 1)) return 1;
+    return static_cast<std::uint32_t>(std::min(ticks, 4294967295.0));
+}
+
+void start_reload(world::World& world, ScriptId entity, const WeaponDef& def, Timing timing,
+                  std::int64_t ammo) {
+    timing.reload_end = world.tick + seconds_to_ticks(world, def.reload);
+    write_timing(world, entity, std::move(timing));
+    (void)set_armed(world, entity, {def.name, ammo, true});
+}
+
+}  // namespace morva::blocks::weapons
