@@ -56,6 +56,7 @@ BlockBehaviours make_behaviours() {
         {"rounds", bind_rounds},
         {"matchmaking", bind_matchmaking},
         {"lobby", bind_lobby},
+        {"respawn", bind_respawn},
         {"health", bind_health},
         {"weapons", bind_weapons},
         {"abilities", bind_abilities},

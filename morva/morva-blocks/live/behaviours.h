@@ -51,6 +51,7 @@ void bind_tagger(BlockBinder& b);
 void bind_rounds(BlockBinder& b);
 void bind_matchmaking(BlockBinder& b);
 void bind_lobby(BlockBinder& b);
+void bind_respawn(BlockBinder& b);
 void bind_health(BlockBinder& b);
 void bind_weapons(BlockBinder& b);
 void bind_abilities(BlockBinder& b);
