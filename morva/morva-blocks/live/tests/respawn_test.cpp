@@ -5,9 +5,12 @@
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/player_mode.h"
 
@@ -154,6 +157,75 @@ TEST(Respawn, CheckpointsByTouchAndCall) {
     w.world.events.clear();
     set = w.call("respawn", "setCheckpoint", {p, Value::integer(0)});
     EXPECT_TRUE(w.names("respawn").empty());
+}
+
+TEST(Respawn, SavedCheckpointsComeBackWithinTheCourse) {
+    struct Case {
+        const char* name;
+        Value saved;
+        std::vector<std::int64_t> course;
+        std::int64_t want;
+        Value stored;
+    };
+    const Case cases[] = {
+        {"above the course", Value::integer(7), {1, 2, 5}, 5, Value::integer(5)},
+        {"between checkpoints", Value::integer(3), {1, 2, 5}, 2, Value::integer(2)},
+        {"a number is cut", Value::number(5.9), {1, 2, 5}, 5, Value::integer(5)},
+        {"no checkpoints: the save waits", Value::integer(7), {}, 0, Value::integer(7)},
+        {"nothing saved", Value::string("x"), {1}, 0, Value::integer(0)},
+    };
+    for (const Case& c : cases) {
+        RespawnWorld w("");
+        const ScriptId a = w.join();
+        for (std::size_t i = 0; i < c.course.size(); ++i) {
+            w.part({20.0f + 5 * i, 0.25f, 0}, {2, 0.5f, 2}, {{"Checkpoint", {Value::integer(c.course[i])}}});
+        }
+        ASSERT_TRUE(write_store_key(save_store_mut(w.world).players[a], "respawn.checkpoint", c.saved, 65536));
+        w.steps(2);
+        EXPECT_EQ(respawn_of(w.world, a)->checkpoint, c.want) << c.name;
+        EXPECT_EQ(player_key(w.world, a, "respawn.checkpoint"), c.stored) << c.name;
+    }
+    // The restore waits for checkpoints, then a reset keeps the save.
+    RespawnWorld w("");
+    const ScriptId a = w.join();
+    ASSERT_TRUE(write_store_key(save_store_mut(w.world).players[a], "respawn.checkpoint", Value::integer(4), 65536));
+    w.steps(2);
+    w.part({20, 0.25f, 0}, {2, 0.5f, 2}, {{"Checkpoint", {Value::integer(4)}}});
+    w.steps(1);
+    EXPECT_EQ(respawn_of(w.world, a)->checkpoint, 4);
+    ASSERT_TRUE(w.call("respawn", "reset", {Value::entity(a)}));
+    EXPECT_EQ(respawn_of(w.world, a)->checkpoint, 0);
+    EXPECT_EQ(player_key(w.world, a, "respawn.checkpoint"), Value::integer(4));
+}
+
+TEST(Respawn, DeathScreenForms) {
+    RespawnWorld w("mode = \"button\"\ndeath_title = \"  Downed  \"\n");
+    const ScriptId a = w.join(), b = w.join({3, 0.91f, 0}, "bob");
+    const auto fresh = world::join_player_entity(w.world, "cid");  // before the first sync
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(death_screen_view_of(w.world, fresh->second, 0)));
+    w.steps(1);
+    ASSERT_TRUE(w.call("respawn", "protect", {Value::entity(a), Value::number(90)}));
+    const double until = respawn_of(w.world, a)->protected_until;
+    const auto alive = death_screen_view_of(w.world, a, until - 0.5);
+    ASSERT_TRUE(std::holds_alternative<AliveView>(alive));
+    EXPECT_TRUE(std::get<AliveView>(alive).is_protected);
+    EXPECT_FALSE(std::get<AliveView>(death_screen_view_of(w.world, a, until)).is_protected);
+
+    world::emit_block_event(w.world, "health", "Died", {Value::entity(a), Value::entity(b)});
+    auto done = w.call("health", "kill", {Value::entity(a), Value::entity(b)});
+    ASSERT_TRUE(done);
+    w.steps(1);
+    const auto dead = death_screen_view_of(w.world, a, world_seconds(w.world));
+    ASSERT_TRUE(std::holds_alternative<DeadView>(dead));
+    const DeadView& d = std::get<DeadView>(dead);
+    EXPECT_EQ(d.title, "Downed");
+    EXPECT_EQ(d.waiting_text, std::nullopt);
+    EXPECT_EQ(d.killer, b);
+    EXPECT_EQ(d.killer_name, "bob");
+    EXPECT_TRUE(d.button);
+    EXPECT_GT(d.seconds_left, 0);
+    EXPECT_FALSE(d.ready);
+    EXPECT_TRUE(std::get<DeadView>(death_screen_view_of(w.world, a, 1e6)).ready);
 }
 
 TEST(Respawn, SpectateTargetsAndSteps) {

@@ -23,8 +23,6 @@ namespace morva::blocks {
 
 namespace {
 
-bool bool_answer(const BlockCallResult& r) { return r && *r && (*r)->as_bool() && *(*r)->as_bool(); }
-
 std::optional<std::size_t> team_index(const std::vector<std::string>& teams,
                                       const std::optional<std::string>& team) {
     if (!team || team->empty()) return std::nullopt;

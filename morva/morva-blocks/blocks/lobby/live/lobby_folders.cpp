@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/lobby/live/lobby_folders.h"
 
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
+#include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/players/spectating.h"
@@ -14,8 +15,8 @@ BlockCallResult call(world::World& world, std::string_view block, std::string_vi
     return world::call_block_function(world, block, fn, args);
 }
 
-bool answered(const BlockCallResult& r, bool value) {
-    return r && *r && (*r)->as_bool() && *(*r)->as_bool() == value;
+bool answered_false(const BlockCallResult& r) {
+    return r && *r && (*r)->as_bool() && !*(*r)->as_bool();
 }
 
 }  // namespace
@@ -40,8 +41,8 @@ void send_to_folder(world::World& world, ScriptId player, std::string_view folde
     (void)call(world, "spawning", "setFolder", {p, Value::string(std::string(folder))});
     bool placed = false;
     if (world::block_entry(world, "health") &&
-        answered(call(world, "health", "isAlive", {p}), false)) {
-        placed = answered(call(world, "health", "respawn", {p}), true);
+        answered_false(call(world, "health", "isAlive", {p}))) {
+        placed = bool_answer(call(world, "health", "respawn", {p}));
     }
     if (!placed) (void)call(world, "spawning", "respawn", {p});
     if (world::block_entry(world, "respawn")) {

@@ -43,14 +43,6 @@ bool in_play(const world::World& world, ScriptId id) {
     return world::is_player(world, id).first && !world::is_spectator(world, id);
 }
 
-// The countdown's ticks: may be 0, unlike the other timers.
-std::uint32_t match_ticks(const world::World& world, double seconds) {
-    const double ticks = std::round(seconds * static_cast<double>(world.tick_hz));
-    if (!(ticks > 0)) return 0;
-    return ticks >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max()
-                                 : static_cast<std::uint32_t>(ticks);
-}
-
 BlockCallResult join_call(world::World& world, std::span<const Value> args) {
     MatchQueue q = read_match_queue(world);
     const auto player = entity_of(item_at(args, 0));
@@ -99,7 +91,7 @@ void matchmaker(world::World& world) {
         if (q.countdown) {
             q.countdown = *q.countdown > 0 ? *q.countdown - 1 : 0;
         } else {
-            q.countdown = match_ticks(world,
+            q.countdown = whole_ticks(world,
                                       number_of(item_at(settings, countdown_at)).value_or(5));
             world::emit_block_event(
                 world, "matchmaking", "Countdown",

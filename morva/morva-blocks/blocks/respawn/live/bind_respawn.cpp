@@ -7,7 +7,9 @@
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/respawn/live/checkpoint_save.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -46,8 +48,6 @@ bool holds(const world::World& world, ScriptId id) {
 BlockCallResult call(world::World& world, std::string_view block, std::string_view fn, ValueList args) {
     return world::call_block_function(world, block, fn, args);
 }
-
-bool bool_answer(const BlockCallResult& r) { return r && *r && (*r)->as_bool() && *(*r)->as_bool(); }
 
 bool in_round(world::World& world) { return bool_answer(call(world, "rounds", "inRound", {})); }
 
@@ -139,6 +139,7 @@ bool set_checkpoint(world::World& world, ScriptId player, std::int64_t order, bo
     if (counted) r.reached = std::min(r.reached + 1, reached_limit);
     write_respawn(world, player, r);
     apply_checkpoint_spawn(world, player, entry);
+    persist_checkpoint(world, player, order);
     if (counted) {
         world::emit_block_event(world, "respawn", "CheckpointReached",
                                 {Value::entity(player), Value::integer(order)});
@@ -182,6 +183,36 @@ std::optional<ScriptId> next_spectate_target(const world::World& world, ScriptId
 
 // ---- systems ----
 
+// Gives each player, once after joining, the checkpoint the save holds, kept within the course.
+// With no checkpoint in the world the saved order is left alone and the restore waits.
+void restore_checkpoints(world::World& world) {
+    if (!save_store(world)) return;
+    const auto entries = checkpoint_entries(world);
+    for (ScriptId p : world::joined_player_ids(world)) {
+        if (holds<CheckpointsRestored>(world, p) || !is_save_loaded(world, p)) continue;
+        const auto saved = saved_checkpoint(world, p);
+        if (saved && *saved > 0 && entries.empty()) continue;
+        ids_of<CheckpointsRestored>(world).insert(p);
+        const auto r = respawn_of(world, p);
+        const std::int64_t current = r ? r->checkpoint : 0;
+        if (!saved || *saved <= 0) {
+            persist_checkpoint(world, p, current);
+            continue;
+        }
+        std::int64_t highest = 0;
+        for (const CheckpointEntry& e : entries) highest = std::max(highest, e.order);
+        const std::int64_t limit = std::min(*saved, highest);
+        std::int64_t target = 0;
+        for (const CheckpointEntry& e : entries) {
+            if (e.order <= limit) target = std::max(target, e.order);
+        }
+        if (current < target && set_checkpoint(world, p, target, false) && !dead(world, p)) {
+            (void)call(world, "spawning", "respawn", {Value::entity(p)});
+        }
+        store_checkpoint(world, p, std::max(target, current));
+    }
+}
+
 void sync(world::World& world) {
     const auto kind = world::component_by_name(world.registry, "Respawn");
     if (!kind) return;
@@ -190,6 +221,7 @@ void sync(world::World& world) {
         if (!world::has_component(world, p, *kind)) write_respawn(world, p, RespawnRecord{});
     }
     const auto settings = read_respawn_settings(world);
+    if (settings.save_checkpoints) restore_checkpoints(world);
     const bool hold_now = settings.mode == mode_button || (settings.mode == mode_round && in_round(world));
     for (ScriptId p : players) {
         const bool held = bool_answer(call(world, "health", "isHeld", {Value::entity(p)}));
@@ -228,6 +260,7 @@ void touch(world::World& world) {
             r->reached = std::min(r->reached + 1, reached_limit);
             write_respawn(world, p, *r);
             apply_checkpoint_spawn(world, p, &entries[i]);
+            persist_checkpoint(world, p, o);
             world::emit_block_event(world, "respawn", "CheckpointReached",
                                     {Value::entity(p), Value::integer(o)});
         }
@@ -366,6 +399,7 @@ BlockCallResult protect_call(world::World& world, std::span<const Value> args) {
 }
 
 void player_left(world::World& world, ScriptId player) {
+    if (holds<CheckpointsRestored>(world, player)) ids_of<CheckpointsRestored>(world).erase(player);
     ids_of<RespawnHolds>(world).erase(player);
     ids_of<ScriptSpectators>(world).erase(player);
     ids_of<ReturnsHandled>(world).erase(player);

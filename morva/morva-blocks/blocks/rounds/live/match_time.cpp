@@ -9,12 +9,18 @@
 namespace morva::blocks {
 
 std::uint32_t countdown_ticks(const world::World& world, double seconds) {
+    return std::max<std::uint32_t>(whole_ticks(world, seconds), 1);
+}
+
+std::uint32_t whole_ticks(const world::World& world, double seconds) {
     const double ticks = std::round(seconds * static_cast<double>(world.tick_hz));
-    if (!(ticks >= 1)) return 1;
-    if (ticks >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
-        return std::numeric_limits<std::uint32_t>::max();
-    }
-    return static_cast<std::uint32_t>(ticks);
+    if (!(ticks > 0)) return 0;
+    return ticks >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max()
+                                 : static_cast<std::uint32_t>(ticks);
+}
+
+bool bool_answer(const BlockCallResult& answer) {
+    return answer && *answer && (*answer)->as_bool() && *(*answer)->as_bool();
 }
 
 std::int64_t seconds_shown(const world::World& world, std::uint64_t ticks) {

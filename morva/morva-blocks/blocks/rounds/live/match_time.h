@@ -14,6 +14,12 @@ namespace morva::blocks {
 /// `seconds` at the world's tick rate, rounded, within 1 .. 4294967295.
 std::uint32_t countdown_ticks(const world::World& world, double seconds);
 
+/// `seconds` at the world's tick rate, rounded, within 0 .. 4294967295 (a wait that may be none).
+std::uint32_t whole_ticks(const world::World& world, double seconds);
+
+/// Whether another block's answer is the bool true; errors and other answers count as false.
+bool bool_answer(const BlockCallResult& answer);
+
 /// The whole seconds `ticks` last at the world's tick rate (0 taken as 1), rounded up.
 std::int64_t seconds_shown(const world::World& world, std::uint64_t ticks);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -36,13 +37,6 @@ std::string text_setting(std::span<const Value> settings, std::size_t at) {
     return v && v->as_str() ? *v->as_str() : std::string();
 }
 
-std::uint32_t cooldown_ticks(const world::World& world, double seconds) {
-    const double ticks = std::round(seconds * static_cast<double>(world.tick_hz));
-    if (!(ticks > 0)) return 0;
-    return ticks >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max()
-                                 : static_cast<std::uint32_t>(ticks);
-}
-
 // The player the aim of `player` meets first within `range`, when it may be tagged.
 std::optional<ScriptId> aimed_target(const world::World& world, ScriptId player, float range,
                                      const std::string& to_team) {
@@ -62,7 +56,7 @@ void tag(world::World& world) {
     const auto settings = world::block_settings(world, "tagger");
     const auto range = static_cast<float>(number_of(item_at(settings, range_at)).value_or(50));
     const std::uint32_t cooldown =
-        cooldown_ticks(world, number_of(item_at(settings, cooldown_at)).value_or(0.5));
+        whole_ticks(world, number_of(item_at(settings, cooldown_at)).value_or(0.5));
     const std::string from_team = text_setting(settings, from_team_at);
     const std::string to_team = text_setting(settings, to_team_at);
     const std::uint32_t now = world.tick;
