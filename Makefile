@@ -35,6 +35,7 @@ fuzz: deps
 	@cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 "-DCMAKE_CXX_FLAGS=-D__cpp_concepts=202002L -Wno-macro-redefined" -DTOVLEN_TESTS=OFF -DTOVLEN_FUZZ=ON >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_bundle_reader fuzz_sanitize_input fuzz_world_op fuzz_decode_client_message fuzz_read_stream_frames fuzz_values_from_wire fuzz_decode_world_update fuzz_records fuzz_error_answer fuzz_service_records fuzz_lint fuzz_validate_package fuzz_physics_ops fuzz_rotation_builders fuzz_player_move fuzz_effect_calls fuzz_scene fuzz_save_readers fuzz_script_load fuzz_inbound_events fuzz_script_api fuzz_client_session fuzz_block_settings fuzz_saved_texts fuzz_host_line fuzz_vehicle_calls fuzz_web_path fuzz_ui_books fuzz_room_messages fuzz_hub_decoders fuzz_hub_message fuzz_op_json fuzz_layout_reading fuzz_studio_requests
 	@echo "run: build/fuzz/dravo/dravo-package/bundle/fuzz/fuzz_bundle_reader -max_total_time=60"
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_match_calls
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_wt_frames fuzz_wt_qpack fuzz_wt_capsules fuzz_update_checks fuzz_map_file fuzz_map_edits fuzz_sprite
 
 lint:

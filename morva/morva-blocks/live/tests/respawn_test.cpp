@@ -7,6 +7,8 @@
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/respawn/live/spectate_fallback.h"
+#include "morva/morva-world/players/spectating.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
@@ -256,6 +258,31 @@ TEST(Respawn, SpectateTargetsAndSteps) {
         EXPECT_EQ(error_of(w.call("respawn", fn, {Value::entity(std::nullopt)})),
                   "argument 0: expected a player entity");
     }
+}
+
+TEST(Respawn, ClientFallbackSpectateSkipsTheDead) {
+    EconomyWorld w("[blocks.health]\nversion = \"1\"\n");
+    const ScriptId s = w.join({0, 0.91f, 0}, "s");
+    const ScriptId a = w.join({3, 0.91f, 0}, "a"), b = w.join({6, 0.91f, 0}, "b"),
+                   c = w.join({9, 0.91f, 0}, "c");
+    EXPECT_EQ(fallback_spectate_target(w.world, s, std::nullopt, 1), std::nullopt);  // playing
+    ASSERT_TRUE(world::set_spectating(w.world, s, true));
+    ASSERT_TRUE(w.call("health", "kill", {Value::entity(b), Value::entity(std::nullopt)}));
+    struct Case {
+        std::optional<ScriptId> current;
+        int step;
+        std::optional<ScriptId> want;
+    };
+    const Case cases[] = {{std::nullopt, 1, a}, {a, 1, c}, {c, 1, a}, {a, -1, c}, {b, 1, a}, {c, 0, c}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(fallback_spectate_target(w.world, s, k.current, k.step), k.want)
+            << (k.current ? *k.current : 0) << " " << k.step;
+    }
+    // With the respawn block the server decides.
+    RespawnWorld r("");
+    const ScriptId t = r.join();
+    ASSERT_TRUE(world::set_spectating(r.world, t, true));
+    EXPECT_EQ(fallback_spectate_target(r.world, t, std::nullopt, 1), std::nullopt);
 }
 
 }  // namespace
