@@ -6,6 +6,9 @@
 #include "morva/morva-blocks/blocks/zone/live/zone_track.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-world/folders/folders.h"
+#include "morva/morva-world/core/vehicle/life.h"
+#include "morva/morva-world/core/vehicle/queries.h"
+#include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/players/joins.h"
 
 namespace morva::blocks {
@@ -14,7 +17,10 @@ namespace {
 using testing::MechanismWorld;
 
 struct ZoneWorld : MechanismWorld {
-    ZoneWorld() : MechanismWorld("[blocks.zone]\nversion = \"1\"\n") { ground(); }
+    explicit ZoneWorld(const std::string& more = "")
+        : MechanismWorld("[blocks.zone]\nversion = \"1\"\n" + more) {
+        ground();
+    }
     // A zone part that players pass through.
     ScriptId zone(Vec3 at, Vec3 size = {4, 4, 4}) {
         const ScriptId id = spawn_bare();
@@ -140,6 +146,29 @@ TEST(Zone, LeavingTheGameAndDestroyedZones) {
     const ScriptId wall = w.part({30, 1, 0}, {1, 1, 1});
     ASSERT_TRUE(world::apply_world_op(w.world, world::op::Destroy{wall}));
     EXPECT_TRUE(w.world.events.empty() || w.world.events.back().block != "zone");
+}
+
+TEST(Zone, RidersEnterAndLeaveWithTheirCar) {
+    ZoneWorld w("[blocks.vehicles]\nversion = \"1\"\n[[vehicles]]\nid = \"car\"\nseats = 4\n");
+    const auto car = world::vehicle::spawn_vehicle(w.world, "car", {0, 0.85f, 0}, 0, std::nullopt);
+    ASSERT_TRUE(car);
+    const ScriptId a = w.join(5, 5), b = w.join(7, 5);
+    ASSERT_TRUE(world::vehicle::seat_player(w.world, a, *car, std::nullopt));
+    ASSERT_TRUE(world::vehicle::seat_player(w.world, b, *car, std::nullopt));
+    // A thin zone that only the car's box reaches, well away from the riders' seats.
+    const auto box = world::vehicle::vehicle_bounds(w.world, *car, 0);
+    ASSERT_TRUE(box);
+    const float reach = std::max(box->half_extents.x, box->half_extents.z);
+    const bool along_x = box->half_extents.x >= box->half_extents.z;
+    const Vec3 at = along_x ? Vec3{box->centre.x + reach + 0.24f, box->centre.y, box->centre.z}
+                            : Vec3{box->centre.x, box->centre.y, box->centre.z + reach + 0.24f};
+    const ScriptId z = w.part(at, along_x ? Vec3{0.5f, 2, 6} : Vec3{6, 2, 0.5f});
+    w.put(z, "Zone", {Value::list({})});
+    w.step();
+    EXPECT_EQ(w.take(), (Texts{w.ev("Enter", z, a), w.ev("Enter", z, b)}));
+    w.put(z, "Transform", {Value::vec3(0, 0.5f, 60)});
+    w.step();
+    EXPECT_EQ(w.take(), (Texts{w.ev("Leave", z, a), w.ev("Leave", z, b)}));
 }
 
 }  // namespace
