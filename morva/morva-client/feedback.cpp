@@ -260,6 +260,7 @@ void round_feedback(ClientWorld& cw, double ts, std::uint64_t now) {
     if (!status) return;
     if (status->shown && !f.round_shown) f.round_shown_at = now;
     f.round_shown = status->shown;
+    f.death_screen = blocks::death_screen_view_of(cw.world, cw.local_player, ts);
     const std::int64_t c = status->checkpoint;
     if (f.checkpoint_seen && *f.checkpoint_seen < c && status->announce) {
         world::scene::push_toast(cw.world, fmt::format("Checkpoint {}", c), "star", ts);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
 #include "morva/morva-blocks/runtime/navigation_reads.h"
 #include "morva/morva-blocks/runtime/pet_reads.h"
 #include "morva/morva-world/world.h"
@@ -117,6 +118,8 @@ struct Feedback {
     bool round_shown = false;
     std::optional<std::uint64_t> round_shown_at;
     std::optional<std::int64_t> checkpoint_seen;
+    /// The respawn block's view of the own player this frame (death screen or alive form).
+    blocks::DeathScreenView death_screen;
 };
 
 /// The entity's shown name: the first field of its `Player` when it is text; none otherwise.

@@ -6,6 +6,9 @@
 
 #include "morva/morva-client/client_build.h"
 #include "morva/morva-client/taps.h"
+#include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/respawn/live/spectate_fallback.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/characters/body.h"
@@ -181,21 +184,22 @@ void spectate_step(ClientWorld& cw, const ControlInput& input, const ControlInpu
     const world::World& w = cw.world;
     std::vector<ScriptId> candidates;
     if (cw.local_player != 0) {
-        // A game with the respawn block decides whom a dead player watches; a player who is
-        // not spectating follows nobody.
-        const bool respawn = std::any_of(w.blocks.begin(), w.blocks.end(), [](const auto& c) {
-            return c.descriptor.name == "respawn";
-        });
-        if (respawn || !world::is_spectator(w, cw.local_player)) {
-            cw.following = false;
+        // A game with the respawn block decides on the server whom the player watches; without
+        // it the client steps through the living players who play.
+        if (world::block_entry(w, "respawn")) {
+            const auto respawn = blocks::respawn_of(w, cw.local_player);
+            cw.following = respawn && respawn->spectating;
+            if (cw.following) cw.follow_target = *respawn->spectating;
             return;
         }
-        for (ScriptId id : world::active_player_ids(w)) {
-            if (id != cw.local_player) candidates.push_back(id);
-        }
-    } else {
-        candidates = world::active_player_ids(w);
+        const auto target = blocks::fallback_spectate_target(
+            w, cw.local_player,
+            cw.following ? std::optional<ScriptId>(cw.follow_target) : std::nullopt, d);
+        cw.following = target.has_value();
+        if (target) cw.follow_target = *target;
+        return;
     }
+    candidates = world::active_player_ids(w);
     if (candidates.empty()) {
         cw.following = false;
         return;

@@ -6,6 +6,7 @@ local TAUNT_COOLDOWN = 10
 
 local rounds = require("@blocks/rounds")
 local tagger = require("@blocks/tagger")
+local teams = require("@blocks/teams")
 local controller = require("@blocks/player_controller")
 
 local function announce(text: string)
@@ -19,21 +20,15 @@ local tagged: { [number]: boolean } = {}
 local seekersWon = false
 
 local function teamOf(player: Entity): string
-    local member = World.get(player, "Team")
-    return if member then member.name else ""
+    return teams.of(player)
 end
 
 local function assignTeams()
-    local players = Players.all()
-    local seekers = math.max(1, math.floor(#players / SEEKERS_PER_PLAYERS))
-    -- Shuffle so that a different player seeks each round.
-    for i = #players, 2, -1 do
-        local j = math.random(1, i)
-        players[i], players[j] = players[j], players[i]
-    end
-    for index, player in players do
-        World.add(player, "Team", { name = if index <= seekers then "seekers" else "hiders" })
-    end
+    -- The split shuffles with the world's seed, so a different player seeks each round.
+    teams.split(Players.all(), {
+        { team = "seekers", per = SEEKERS_PER_PLAYERS, min = 1 },
+        { team = "hiders" },
+    })
 end
 
 local function freezeSeekers(frozen: boolean)

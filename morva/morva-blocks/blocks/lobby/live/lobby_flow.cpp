@@ -1,0 +1,319 @@
+#include "morva/morva-blocks/blocks/lobby/live/lobby_flow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/lobby/live/lobby_folders.h"
+#include "morva/morva-blocks/blocks/lobby/live/lobby_rotation.h"
+#include "morva/morva-blocks/blocks/lobby/lobby_reads.h"
+#include "morva/morva-blocks/blocks/rounds/live/contest.h"
+#include "morva/morva-blocks/blocks/rounds/live/match_time.h"
+#include "morva/morva-blocks/blocks/rounds/live/round_state.h"
+#include "morva/morva-blocks/blocks/teams/live/parties.h"
+#include "morva/morva-blocks/blocks/teams/live/team_ops.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/match_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/spectating.h"
+
+namespace morva::blocks {
+
+namespace {
+
+std::optional<std::size_t> team_index(const std::vector<std::string>& teams,
+                                      const std::optional<std::string>& team) {
+    if (!team || team->empty()) return std::nullopt;
+    const auto it = std::find(teams.begin(), teams.end(), *team);
+    if (it == teams.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - teams.begin());
+}
+
+void join_team(world::World& world, const LobbyState& state, ScriptId joiner) {
+    const auto teams = mode_teams(world, state.mode);
+    if (teams.empty() || !world::block_entry(world, "teams")) return;
+    std::vector<ScriptId> others;
+    for (const auto& [id, e] : state.entries) {
+        if (e.in_round && id != joiner) others.push_back(id);
+    }
+    std::vector<std::size_t> sizes(teams.size(), 0);
+    for (ScriptId id : others) {
+        if (auto at = team_index(teams, player_team(world, id))) ++sizes[*at];
+    }
+    const auto smallest =
+        static_cast<std::size_t>(std::min_element(sizes.begin(), sizes.end()) - sizes.begin());
+    std::vector<std::size_t> mates;
+    for (ScriptId mate : party_mates(world, joiner, others)) {
+        if (auto at = team_index(teams, player_team(world, mate))) mates.push_back(*at);
+    }
+    (void)set_team(world, joiner, teams[pick_join_team(sizes, mates, smallest)]);
+}
+
+void join_player(world::World& world, LobbyState& state, ScriptId player,
+                 const LobbySettings& settings) {
+    LobbyEntry entry;
+    entry.position = entry_position(world, player);
+    entry.last_active = world.tick;
+    JoinMidRound choice = settings.join_mid_round;
+    if (choice == JoinMidRound::automatic) {
+        choice = mode_teams(world, state.mode).empty() ? JoinMidRound::play : JoinMidRound::wait;
+    }
+    if (choice == JoinMidRound::play && state.phase == LobbyPhase::playing) {
+        entry.in_round = true;
+        state.entries[player] = entry;
+        join_team(world, state, player);
+        send_to_folder(world, player, map_folder(world, state.map));
+        if (read_round_state(world).stage == RoundStage::started) {
+            set_contestant(world, player, false);
+            mark_seen_alive(world, player, is_alive(world, player));
+        }
+        return;
+    }
+    entry.watching = state.phase == LobbyPhase::playing && choice == JoinMidRound::spectate;
+    state.entries[player] = entry;
+    send_to_folder(world, player, settings.lobby_folder);
+}
+
+float distance(schema::Vec3 a, schema::Vec3 b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                     (a.z - b.z) * (a.z - b.z));
+}
+
+void idle_check(world::World& world, LobbyState& state, std::span<const ScriptId> named,
+                const LobbySettings& settings) {
+    const double threshold_ticks =
+        std::clamp(static_cast<double>(world.tick_hz) * settings.afk_seconds, 0.0, 4294967295.0);
+    const auto threshold = static_cast<std::uint32_t>(threshold_ticks);
+    std::vector<std::pair<ScriptId, bool>> noted;
+    for (auto& [id, e] : state.entries) {
+        const auto now_at = entry_position(world, id);
+        const bool by_event = std::find(named.begin(), named.end(), id) != named.end();
+        if (world::player_mode(world, id) == world::PlayerMode::Spectating && !by_event) {
+            e.last_active = world.tick;
+            e.position = now_at;
+            continue;
+        }
+        const bool moved = e.position && now_at && distance(*e.position, *now_at) > 0.5f;
+        if (moved || by_event) {
+            e.last_active = world.tick;
+            e.position = now_at;
+            if (e.out && !e.held_out) {
+                e.out = false;
+                noted.emplace_back(id, false);
+            }
+            continue;
+        }
+        const std::uint32_t idle = world.tick >= e.last_active ? world.tick - e.last_active : 0;
+        if (settings.afk_seconds > 0 && !e.out && idle >= threshold) {
+            e.ready = false;
+            e.out = true;
+            e.vote = 0;
+            noted.emplace_back(id, true);
+        }
+    }
+    for (const auto& [id, out] : noted) {
+        world::emit_block_event(world, "lobby", "SatOut", {Value::entity(id), Value::boolean(out)});
+    }
+}
+
+void ready_presses(world::World& world, LobbyState& state, std::span<const BlockEvent> events) {
+    for (const BlockEvent& e : events) {
+        if (e.block != "actions" || e.event != "ready") continue;
+        const auto id = entity_of(item_at(e.payload, 0));
+        if (!id) continue;
+        const auto it = state.entries.find(*id);
+        if (it == state.entries.end() || it->second.out) continue;
+        it->second.ready = !it->second.ready;
+        world::emit_block_event(world, "lobby", "Readied",
+                                {Value::entity(*id), Value::boolean(it->second.ready)});
+    }
+}
+
+void load_map(world::World& world, LobbyState& state) {
+    switch_map_folders(world, std::string_view(state.map));
+    const auto present = present_players(state);
+    for (auto& [id, e] : state.entries) e.in_round = !e.out;
+    deal_teams(world, state, present, false);
+    const std::string folder = map_folder(world, state.map);
+    for (ScriptId id : present) send_to_folder(world, id, folder);
+    (void)start_round(world, present);
+    state.phase = LobbyPhase::playing;
+    state.countdown = 1;
+    state.since = world_seconds(world);
+    refresh_positions(world, state);
+}
+
+void end_lobby_round(world::World& world, LobbyState& state) {
+    std::vector<ScriptId> in_round;
+    for (const auto& [id, e] : state.entries) {
+        if (e.in_round) in_round.push_back(id);
+    }
+    std::vector<LobbyStanding> standings;
+    for (const RoundScore& s : round_scores(world, in_round)) {
+        standings.push_back({s.score, s.kills, s.player});
+    }
+    std::stable_sort(standings.begin(), standings.end(), [](const auto& a, const auto& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.kills != b.kills) return a.kills > b.kills;
+        return a.player < b.player;
+    });
+    ValueList players, scores, kills;
+    for (const LobbyStanding& s : standings) {
+        auto& list = state.score_history[s.player];
+        list.push_back(s.score);
+        if (list.size() > 3) list.erase(list.begin());
+        players.push_back(Value::entity(s.player));
+        scores.push_back(Value::integer(std::clamp<std::int64_t>(s.score, -1000000, 1000000)));
+        kills.push_back(Value::integer(std::clamp<std::int64_t>(s.kills, -1000000, 1000000)));
+    }
+    state.standings = std::move(standings);
+    state.history.emplace_back(state.map, state.mode);
+    if (state.history.size() > 16) state.history.erase(state.history.begin());
+    enter_lobby_phase(world, state, LobbyPhase::results, read_lobby_settings(world).results_seconds);
+    world::emit_block_event(world, "lobby", "Results",
+                            {Value::list(std::move(players)), Value::list(std::move(scores)),
+                             Value::list(std::move(kills))});
+}
+
+void back_to_lobby(world::World& world, LobbyState& state, const LobbySettings& settings) {
+    for (auto& [id, e] : state.entries) {
+        e.in_round = e.watching = e.ready = false;
+        e.vote = 0;
+    }
+    for (const auto& [id, e] : state.entries) send_to_folder(world, id, settings.lobby_folder);
+    switch_map_folders(world, std::nullopt);
+    state.standings.clear();
+    enter_lobby_phase(world, state, LobbyPhase::waiting, settings.lobby_seconds);
+    refresh_positions(world, state);
+    world::emit_block_event(world, "lobby", "BackToLobby", {});
+}
+
+void phase_step(world::World& world, LobbyState& state, const LobbySettings& settings,
+                std::uint32_t old) {
+    const auto present = present_players(state);
+    const bool enough = static_cast<std::int64_t>(present.size()) >= needed_players(world);
+    switch (state.phase) {
+        case LobbyPhase::waiting: {
+            if (!settings.automatic) return;
+            if (!enough) {
+                state.countdown = countdown_ticks(world, settings.lobby_seconds);
+                return;
+            }
+            const bool all_ready =
+                std::all_of(present.begin(), present.end(),
+                            [&](ScriptId id) { return state.entries[id].ready; });
+            if ((settings.ready && all_ready) || state.countdown == 0) open_vote(world, state);
+            return;
+        }
+        case LobbyPhase::voting: {
+            if (!enough && settings.automatic) {
+                state.cards.clear();
+                enter_lobby_phase(world, state, LobbyPhase::waiting, settings.lobby_seconds);
+                world::emit_block_event(world, "lobby", "VoteCancelled", {});
+                return;
+            }
+            const bool all_voted =
+                !present.empty() && std::all_of(present.begin(), present.end(), [&](ScriptId id) {
+                    return state.entries[id].vote != 0;
+                });
+            if (all_voted || state.countdown == 0) close_vote(world, state);
+            return;
+        }
+        case LobbyPhase::starting: {
+            if (old > 1) return;
+            const auto answer = world::call_block_function(world, "rounds", "state", {});
+            if (answer && *answer && (*answer)->as_str() && *(*answer)->as_str() == "waiting") {
+                load_map(world, state);
+            }
+            return;
+        }
+        case LobbyPhase::playing:
+            if (!bool_answer(world::call_block_function(world, "rounds", "inRound", {}))) {
+                end_lobby_round(world, state);
+            }
+            return;
+        case LobbyPhase::results:
+            if (old <= 1) back_to_lobby(world, state, settings);
+            return;
+    }
+}
+
+void lobby_claims(world::World& world, const LobbyState& state) {
+    for (const auto& [id, e] : state.entries) {
+        std::optional<world::PlayerMode> mode = world::PlayerMode::Waiting;
+        if (state.phase == LobbyPhase::playing) {
+            if (e.in_round) {
+                mode.reset();
+            } else if (e.watching) {
+                mode = world::PlayerMode::Spectating;
+            }
+        }
+        set_mode_claim(world, id, "lobby", mode);
+    }
+}
+
+}  // namespace
+
+void deal_teams(world::World& world, const LobbyState& state, std::span<const ScriptId> players,
+                bool forced) {
+    if (!world::block_entry(world, "teams")) return;
+    const auto teams = mode_teams(world, state.mode);
+    const LobbyBalance balance = read_lobby_settings(world).balance;
+    const std::size_t k = teams.size();
+    if (balance == LobbyBalance::off && !forced && k > 0) return;
+    std::vector<ScriptId> order(players.begin(), players.end());
+    std::vector<std::size_t> assignment(order.size(), 0);
+    if (k > 0) {
+        if (balance == LobbyBalance::score) {
+            const auto sum = [&](ScriptId id) {
+                std::uint64_t total = 0;
+                if (auto it = state.score_history.find(id); it != state.score_history.end()) {
+                    for (std::int64_t s : it->second) total += static_cast<std::uint64_t>(s);
+                }
+                return static_cast<std::int64_t>(total);
+            };
+            std::stable_sort(order.begin(), order.end(), [&](ScriptId a, ScriptId b) {
+                const auto sa = sum(a), sb = sum(b);
+                return sa != sb ? sa > sb : a < b;
+            });
+        }
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::size_t r = i / k, c = i % k;
+            assignment[i] = balance == LobbyBalance::score && r % 2 == 1 ? k - 1 - c : c;
+        }
+        if (k >= 2) keep_parties_together(party_ids_of(world, order), assignment, k);
+    }
+    ValueList dealt, names;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        (void)set_team(world, order[i], k > 0 ? teams[assignment[i]] : "");
+        dealt.push_back(Value::entity(order[i]));
+        names.push_back(Value::string(player_team(world, order[i]).value_or("")));
+    }
+    world::emit_block_event(world, "lobby", "TeamsBalanced",
+                            {Value::list(std::move(dealt)), Value::list(std::move(names))});
+}
+
+void lobby_loop(world::World& world) {
+    LobbyState state = load_lobby_state(world);
+    const std::vector<BlockEvent> events = world.events;
+    const LobbySettings settings = read_lobby_settings(world);
+    initialise_lobby(world, state);
+    const auto in_play = world::active_player_ids(world);
+    std::erase_if(state.entries, [&](const auto& entry) {
+        return !std::binary_search(in_play.begin(), in_play.end(), entry.first);
+    });
+    for (ScriptId id : in_play) {
+        if (!state.entries.contains(id)) join_player(world, state, id, settings);
+    }
+    idle_check(world, state, lobby_activity_ids(events), settings);
+    if (settings.ready && state.phase == LobbyPhase::waiting) ready_presses(world, state, events);
+    const std::uint32_t old = state.countdown;
+    state.countdown = old > 0 ? old - 1 : 0;
+    phase_step(world, state, settings, old);
+    lobby_claims(world, state);
+    store_lobby_state(world, std::move(state));
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,155 @@
+#include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
+
+#include <algorithm>
+
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/lobby/live/lobby_folders.h"
+#include "morva/morva-blocks/blocks/rounds/live/match_time.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+ValueList lobby_values(const world::World& world, const LobbyState& s) {
+    ValueList maps, modes, votes, standings, scores, kills;
+    for (const auto& [map, mode] : s.cards) {
+        maps.push_back(Value::string(map));
+        modes.push_back(Value::string(mode));
+    }
+    for (std::int64_t n : vote_counts(s)) votes.push_back(Value::integer(n));
+    for (std::size_t i = 0; i < s.standings.size() && i < 16; ++i) {
+        standings.push_back(Value::entity(s.standings[i].player));
+        scores.push_back(Value::integer(std::clamp<std::int64_t>(s.standings[i].score, -1000000, 1000000)));
+        kills.push_back(Value::integer(std::clamp<std::int64_t>(s.standings[i].kills, 0, 1000000)));
+    }
+    std::int64_t ready = 0;
+    for (const auto& [id, e] : s.entries) ready += e.ready && !e.out;
+    return {Value::string(std::string(lobby_phase_name(s.phase))),
+            Value::string(s.map),
+            Value::string(s.mode),
+            Value::integer(std::min<std::int64_t>(seconds_shown(world, s.countdown), 3600)),
+            Value::number(std::clamp(s.since, 0.0, 1e9)),
+            Value::list(std::move(maps)),
+            Value::list(std::move(modes)),
+            Value::list(std::move(votes)),
+            Value::integer(static_cast<std::int64_t>(present_players(s).size())),
+            Value::integer(std::min<std::int64_t>(needed_players(world), 128)),
+            Value::integer(ready),
+            Value::list(std::move(standings)),
+            Value::list(std::move(scores)),
+            Value::list(std::move(kills))};
+}
+
+bool same_values(const std::optional<ValueList>& held, const ValueList& values) {
+    return held && held->size() == values.size() &&
+           std::equal(values.begin(), values.end(), held->begin(), block_values_equal);
+}
+
+}  // namespace
+
+LobbySettings read_lobby_settings(const world::World& world) {
+    return lobby_settings(world::block_settings(world, "lobby"));
+}
+
+std::vector<LobbyMap> read_lobby_maps(const world::World& world) {
+    return lobby_map_rows(world::block_table(world, "lobby", "maps"));
+}
+
+std::vector<LobbyMode> read_lobby_modes(const world::World& world) {
+    return lobby_mode_rows(world::block_table(world, "lobby", "modes"));
+}
+
+LobbyState load_lobby_state(const world::World& world) {
+    const LobbyState* s = world.store.resource<LobbyState>();
+    return s ? *s : LobbyState{};
+}
+
+void store_lobby_state(world::World& world, LobbyState state) {
+    const auto lobby = world::component_by_name(world.registry, "Lobby");
+    const auto player = world::component_by_name(world.registry, "LobbyPlayer");
+    if (lobby && player) {
+        if (!state.lobby_entity || !world::entity_exists(world, *state.lobby_entity)) {
+            world::op::Spawn spawn;
+            spawn.components.emplace_back(*lobby, lobby_values(world, state));
+            const auto id = world::apply_world_op(world, std::move(spawn));
+            state.lobby_entity = id && *id ? std::optional<ScriptId>(**id) : std::nullopt;
+        }
+        if (state.lobby_entity) {
+            ValueList values = lobby_values(world, state);
+            if (!same_values(world::get_component(world, *state.lobby_entity, *lobby), values)) {
+                (void)world::apply_world_op(
+                    world, world::op::SetComponent{*state.lobby_entity, *lobby, std::move(values)});
+            }
+        }
+        for (const auto& [id, e] : state.entries) {
+            if (!world::entity_exists(world, id)) continue;
+            ValueList values = {Value::integer(e.vote), Value::boolean(e.ready),
+                                Value::boolean(e.out)};
+            if (same_values(world::get_component(world, id, *player), values)) continue;
+            (void)world::apply_world_op(world,
+                                        world::op::SetComponent{id, *player, std::move(values)});
+        }
+    }
+    world.store.insert_resource(std::move(state));
+}
+
+void enter_lobby_phase(world::World& world, LobbyState& state, LobbyPhase phase, double seconds) {
+    state.phase = phase;
+    state.countdown = countdown_ticks(world, seconds);
+    state.since = world_seconds(world);
+}
+
+void initialise_lobby(world::World& world, LobbyState& state) {
+    if (state.initialised) return;
+    switch_map_folders(world, std::nullopt);
+    enter_lobby_phase(world, state, LobbyPhase::waiting, read_lobby_settings(world).lobby_seconds);
+    state.initialised = true;
+}
+
+std::string_view lobby_phase_name(LobbyPhase phase) {
+    switch (phase) {
+        case LobbyPhase::waiting: return "waiting";
+        case LobbyPhase::voting: return "voting";
+        case LobbyPhase::starting: return "starting";
+        case LobbyPhase::playing: return "playing";
+        case LobbyPhase::results: return "results";
+    }
+    return "waiting";
+}
+
+std::vector<ScriptId> present_players(const LobbyState& state) {
+    std::vector<ScriptId> ids;
+    for (const auto& [id, e] : state.entries) {
+        if (!e.out) ids.push_back(id);
+    }
+    return ids;
+}
+
+std::int64_t needed_players(const world::World& world) {
+    const Value* v = item_at(world::block_settings(world, "rounds"), 0);
+    return v && v->as_int() ? std::max<std::int64_t>(*v->as_int(), 1) : 2;
+}
+
+std::vector<std::int64_t> vote_counts(const LobbyState& state) {
+    std::vector<std::int64_t> counts(state.cards.size(), 0);
+    for (const auto& [id, e] : state.entries) {
+        if (e.vote >= 1 && e.vote <= static_cast<std::int64_t>(counts.size())) ++counts[e.vote - 1];
+    }
+    return counts;
+}
+
+std::vector<std::string> mode_teams(const world::World& world, std::string_view mode) {
+    if (mode.empty()) return {};
+    for (const LobbyMode& row : read_lobby_modes(world)) {
+        if (row.id == mode) return row.teams;
+    }
+    return {};
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,127 @@
+// The matchmaking block's behaviour: a queue of players who asked to play, and the
+// `matchmaker` system that counts down once `size` are queued and forms a match dealt onto the
+// configured teams with parties kept together, announced as `Match`.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "morva/morva-blocks/blocks/rounds/live/match_time.h"
+#include "morva/morva-blocks/blocks/teams/live/parties.h"
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/player_mode.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// Settings of the matchmaking block.
+constexpr std::size_t size_at = 0;
+constexpr std::size_t teams_at = 1;
+constexpr std::size_t countdown_at = 2;
+
+// The block's world resource.
+struct MatchQueue {
+    std::vector<ScriptId> queue;
+    std::optional<std::uint32_t> countdown;
+};
+
+MatchQueue read_match_queue(const world::World& world) {
+    const MatchQueue* q = world.store.resource<MatchQueue>();
+    return q ? *q : MatchQueue{};
+}
+
+void write_match_queue(world::World& world, MatchQueue queue) {
+    world.store.insert_resource(std::move(queue));
+}
+
+bool in_play(const world::World& world, ScriptId id) {
+    return world::is_player(world, id).first && !world::is_spectator(world, id);
+}
+
+BlockCallResult join_call(world::World& world, std::span<const Value> args) {
+    MatchQueue q = read_match_queue(world);
+    const auto player = entity_of(item_at(args, 0));
+    const bool add = player && in_play(world, *player) &&
+                     std::find(q.queue.begin(), q.queue.end(), *player) == q.queue.end();
+    if (add) q.queue.push_back(*player);
+    write_match_queue(world, std::move(q));
+    return Value::boolean(add);
+}
+
+BlockCallResult leave_call(world::World& world, std::span<const Value> args) {
+    MatchQueue q = read_match_queue(world);
+    const auto player = entity_of(item_at(args, 0));
+    const bool removed = player && std::erase(q.queue, *player) > 0;
+    write_match_queue(world, std::move(q));
+    return Value::boolean(removed);
+}
+
+BlockCallResult queued_call(world::World& world, std::span<const Value>) {
+    return Value::list(entities_to_values(read_match_queue(world).queue));
+}
+
+BlockCallResult seconds_left_call(world::World& world, std::span<const Value>) {
+    const auto countdown = read_match_queue(world).countdown;
+    return Value::integer(countdown ? seconds_shown(world, *countdown) : 0);
+}
+
+std::vector<std::string> deal_match(const world::World& world, std::span<const ScriptId> players,
+                                    std::span<const std::string> names) {
+    std::vector<std::string> teams(players.size());
+    if (names.empty()) return teams;
+    std::vector<std::size_t> assignment(players.size());
+    for (std::size_t i = 0; i < players.size(); ++i) assignment[i] = i % names.size();
+    keep_parties_together(party_ids_of(world, players), assignment, names.size());
+    for (std::size_t i = 0; i < players.size(); ++i) teams[i] = names[assignment[i]];
+    return teams;
+}
+
+void matchmaker(world::World& world) {
+    const auto settings = world::block_settings(world, "matchmaking");
+    const auto size =
+        static_cast<std::size_t>(std::max<std::int64_t>(int_of(item_at(settings, size_at), 2), 1));
+    MatchQueue q = read_match_queue(world);
+    std::erase_if(q.queue, [&](ScriptId id) { return !in_play(world, id); });
+    if (q.queue.size() >= size) {
+        if (q.countdown) {
+            q.countdown = *q.countdown > 0 ? *q.countdown - 1 : 0;
+        } else {
+            q.countdown = whole_ticks(world,
+                                      number_of(item_at(settings, countdown_at)).value_or(5));
+            world::emit_block_event(
+                world, "matchmaking", "Countdown",
+                {Value::integer(std::min<std::int64_t>(seconds_shown(world, *q.countdown), 60))});
+        }
+        if (*q.countdown == 0) {
+            std::vector<ScriptId> players(q.queue.begin(),
+                                          q.queue.begin() + static_cast<std::ptrdiff_t>(size));
+            q.queue.erase(q.queue.begin(), q.queue.begin() + static_cast<std::ptrdiff_t>(size));
+            const auto names = list_texts(item_at(settings, teams_at));
+            world::emit_block_event(world, "matchmaking", "Match",
+                                    {Value::list(entities_to_values(players)),
+                                     Value::list(strings_to_values(deal_match(world, players, names)))});
+            q.countdown.reset();
+        }
+    } else if (q.countdown) {
+        q.countdown.reset();
+        world::emit_block_event(world, "matchmaking", "Cancelled", {});
+    }
+    write_match_queue(world, std::move(q));
+}
+
+}  // namespace
+
+void bind_matchmaking(BlockBinder& b) {
+    b.view("join", join_call);
+    b.view("leave", leave_call);
+    b.view("queued", queued_call);
+    b.view("secondsLeft", seconds_left_call);
+    b.system("matchmaker", matchmaker);
+}
+
+}  // namespace morva::blocks

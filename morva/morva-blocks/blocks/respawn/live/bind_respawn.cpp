@@ -1,0 +1,423 @@
+// The respawn block's behaviour: when the dead come back (auto, button, round), spawn
+// protection after every return, checkpoints reached by touch or set by scripts, and whom a
+// spectator watches. Death itself is the health block's; this block steers it by hold and
+// respawn calls.
+
+#include <algorithm>
+
+#include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/respawn/live/checkpoint_save.h"
+#include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/save/live/save_store.h"
+#include "morva/morva-blocks/blocks/rounds/live/match_time.h"
+#include "morva/morva-blocks/blocks/teams/live/team_ops.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/folders/folders.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/scene/part_occupants.h"
+
+namespace morva::blocks {
+
+namespace {
+
+constexpr std::uint8_t mode_button = 1;
+constexpr std::uint8_t mode_round = 2;
+constexpr std::uint8_t spectate_all = 1;
+constexpr std::uint8_t spectate_none = 2;
+constexpr std::int64_t reached_limit = 4294967295;
+
+template <class Set>
+std::set<ScriptId>& ids_of(world::World& world) {
+    return world.store.resource_or_insert<Set>().ids;
+}
+
+template <class Set>
+bool holds(const world::World& world, ScriptId id) {
+    const Set* s = world.store.resource<Set>();
+    return s && s->ids.contains(id);
+}
+
+BlockCallResult call(world::World& world, std::string_view block, std::string_view fn, ValueList args) {
+    return world::call_block_function(world, block, fn, args);
+}
+
+bool in_round(world::World& world) { return bool_answer(call(world, "rounds", "inRound", {})); }
+
+bool dead(const world::World& world, ScriptId id) { return dead_state(world, id).has_value(); }
+
+void set_spectating(world::World& world, ScriptId player, bool on, std::optional<ScriptId> target) {
+    const auto held = respawn_of(world, player);
+    if (!held && !on) return;
+    RespawnRecord r = held.value_or(RespawnRecord{});
+    const std::optional<ScriptId> next = on ? target : std::nullopt;
+    if (r.spectating == next) return;
+    r.spectating = next;
+    write_respawn(world, player, r);
+    world::emit_block_event(world, "respawn", "Spectating", {Value::entity(player), Value::entity(next)});
+}
+
+void protect_player(world::World& world, ScriptId player, double seconds) {
+    seconds = std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, 60.0);
+    RespawnRecord r = respawn_of(world, player).value_or(RespawnRecord{});
+    if (seconds > 0) {
+        ApplyRequest request;
+        request.status = "protected";
+        request.seconds = seconds;
+        (void)apply_status(world, player, request);
+        r.protected_until = world_seconds(world) + seconds;
+    } else {
+        (void)remove_status(world, player, "protected");
+        r.protected_until = 0;
+    }
+    write_respawn(world, player, r);
+    world::emit_block_event(world, "respawn", "Protected", {Value::entity(player), Value::number(seconds)});
+}
+
+void after_respawn(world::World& world, ScriptId player) {
+    set_mode_claim(world, player, "respawn", std::nullopt);
+    ids_of<ScriptSpectators>(world).erase(player);
+    set_spectating(world, player, false, std::nullopt);
+    const double seconds = read_respawn_settings(world).invulnerable_seconds;
+    if (seconds > 0) protect_player(world, player, seconds);
+}
+
+// Brings a dead player back through the health block; its `Respawned` that follows is then
+// already answered, so the return gets one follow-up.
+void respawn_through_health(world::World& world, ScriptId player) {
+    if (!bool_answer(call(world, "health", "respawn", {Value::entity(player)}))) return;
+    ids_of<ReturnsHandled>(world).insert(player);
+    after_respawn(world, player);
+}
+
+void respawn_now(world::World& world, ScriptId player) {
+    if (dead(world, player)) {
+        respawn_through_health(world, player);
+    } else {
+        (void)call(world, "spawning", "respawn", {Value::entity(player)});
+    }
+}
+
+void apply_checkpoint_spawn(world::World& world, ScriptId player, const CheckpointEntry* entry) {
+    if (!entry) {
+        (void)call(world, "spawning", "clearSpawn", {Value::entity(player)});
+        return;
+    }
+    schema::Vec3 at{0, 0, 0};
+    if (const auto t = world::transform_of(world, entry->entity)) at = t->position;
+    float height = 0;
+    if (const auto part = world::component_by_name(world.registry, "Part")) {
+        if (const auto values = world::get_component(world, entry->entity, *part)) {
+            height = vec3_of(item_at(*values, 1)).y;
+        }
+    }
+    const schema::Vec3 point{at.x + entry->spawn[0], at.y + height / 2 + entry->spawn[1],
+                             at.z + entry->spawn[2]};
+    (void)call(world, "spawning", "setSpawn", {Value::entity(player), Value::vec3(point)});
+}
+
+bool set_checkpoint(world::World& world, ScriptId player, std::int64_t order, bool announce) {
+    const auto entries = checkpoint_entries(world);
+    const CheckpointEntry* entry = nullptr;
+    if (order != 0) {
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const CheckpointEntry& e) { return e.order == order; });
+        if (it == entries.end()) return false;
+        entry = &*it;
+    }
+    const auto held = respawn_of(world, player);
+    RespawnRecord r = held.value_or(RespawnRecord{});
+    const bool counted = announce && (!held || held->checkpoint != order);
+    r.checkpoint = order;
+    if (counted) r.reached = std::min(r.reached + 1, reached_limit);
+    write_respawn(world, player, r);
+    apply_checkpoint_spawn(world, player, entry);
+    persist_checkpoint(world, player, order);
+    if (counted) {
+        world::emit_block_event(world, "respawn", "CheckpointReached",
+                                {Value::entity(player), Value::integer(order)});
+    }
+    return true;
+}
+
+std::vector<ScriptId> spectate_candidates(const world::World& world, ScriptId spectator) {
+    const auto settings = read_respawn_settings(world);
+    std::vector<ScriptId> out;
+    if (settings.spectate == spectate_none) return out;
+    const std::string team = player_team(world, spectator).value_or("");
+    for (ScriptId id : world::joined_player_ids(world)) {
+        if (id == spectator || dead(world, id) ||
+            world::player_mode(world, id) == world::PlayerMode::Spectating) {
+            continue;
+        }
+        if (settings.spectate != spectate_all && !team.empty() &&
+            player_team(world, id).value_or("") != team) {
+            continue;
+        }
+        out.push_back(id);
+    }
+    return out;
+}
+
+std::optional<ScriptId> next_spectate_target(const world::World& world, ScriptId spectator,
+                                             std::optional<ScriptId> current, int step) {
+    const auto c = spectate_candidates(world, spectator);
+    if (c.empty()) return std::nullopt;
+    if (current) {
+        const auto it = std::find(c.begin(), c.end(), *current);
+        if (it != c.end()) {
+            const auto n = static_cast<std::ptrdiff_t>(c.size());
+            const auto i = ((it - c.begin()) + step % n + n) % n;
+            return c[static_cast<std::size_t>(i)];
+        }
+    }
+    return c.front();
+}
+
+// ---- systems ----
+
+// Gives each player, once after joining, the checkpoint the save holds, kept within the course.
+// With no checkpoint in the world the saved order is left alone and the restore waits.
+void restore_checkpoints(world::World& world) {
+    if (!save_store(world)) return;
+    const auto entries = checkpoint_entries(world);
+    for (ScriptId p : world::joined_player_ids(world)) {
+        if (holds<CheckpointsRestored>(world, p) || !is_save_loaded(world, p)) continue;
+        const auto saved = saved_checkpoint(world, p);
+        if (saved && *saved > 0 && entries.empty()) continue;
+        ids_of<CheckpointsRestored>(world).insert(p);
+        const auto r = respawn_of(world, p);
+        const std::int64_t current = r ? r->checkpoint : 0;
+        if (!saved || *saved <= 0) {
+            persist_checkpoint(world, p, current);
+            continue;
+        }
+        std::int64_t highest = 0;
+        for (const CheckpointEntry& e : entries) highest = std::max(highest, e.order);
+        const std::int64_t limit = std::min(*saved, highest);
+        std::int64_t target = 0;
+        for (const CheckpointEntry& e : entries) {
+            if (e.order <= limit) target = std::max(target, e.order);
+        }
+        if (current < target && set_checkpoint(world, p, target, false) && !dead(world, p)) {
+            (void)call(world, "spawning", "respawn", {Value::entity(p)});
+        }
+        store_checkpoint(world, p, std::max(target, current));
+    }
+}
+
+void sync(world::World& world) {
+    const auto kind = world::component_by_name(world.registry, "Respawn");
+    if (!kind) return;
+    const auto players = world::joined_player_ids(world);
+    for (ScriptId p : players) {
+        if (!world::has_component(world, p, *kind)) write_respawn(world, p, RespawnRecord{});
+    }
+    const auto settings = read_respawn_settings(world);
+    if (settings.save_checkpoints) restore_checkpoints(world);
+    const bool hold_now = settings.mode == mode_button || (settings.mode == mode_round && in_round(world));
+    for (ScriptId p : players) {
+        const bool held = bool_answer(call(world, "health", "isHeld", {Value::entity(p)}));
+        auto& mine = ids_of<RespawnHolds>(world);
+        if (mine.contains(p)) {
+            if (hold_now && !held) {
+                (void)call(world, "health", "hold", {Value::entity(p), Value::boolean(true)});
+            } else if (!hold_now) {
+                if (held) (void)call(world, "health", "hold", {Value::entity(p), Value::boolean(false)});
+                ids_of<RespawnHolds>(world).erase(p);
+            }
+        } else if (!held && hold_now) {
+            (void)call(world, "health", "hold", {Value::entity(p), Value::boolean(true)});
+            ids_of<RespawnHolds>(world).insert(p);
+        }
+    }
+}
+
+void touch(world::World& world) {
+    const auto settings = read_respawn_settings(world);
+    if (!settings.checkpoints_touch) return;
+    auto entries = checkpoint_entries(world);
+    std::erase_if(entries, [&](const CheckpointEntry& e) { return world::is_disabled(world, e.entity); });
+    if (entries.empty()) return;
+    std::vector<ScriptId> parts;
+    for (const CheckpointEntry& e : entries) parts.push_back(e.entity);
+    const auto touchers = world::scene::part_occupants(world, parts, 0.05f);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (ScriptId p : touchers[i]) {
+            if (!world::is_player(world, p).first || dead(world, p)) continue;
+            auto r = respawn_of(world, p);
+            if (!r) continue;
+            const std::int64_t o = entries[i].order;
+            if (settings.strict ? o != r->checkpoint + 1 : o <= r->checkpoint) continue;
+            r->checkpoint = o;
+            r->reached = std::min(r->reached + 1, reached_limit);
+            write_respawn(world, p, *r);
+            apply_checkpoint_spawn(world, p, &entries[i]);
+            persist_checkpoint(world, p, o);
+            world::emit_block_event(world, "respawn", "CheckpointReached",
+                                    {Value::entity(p), Value::integer(o)});
+        }
+    }
+}
+
+void react_event(world::World& world, const BlockEvent& e, const RespawnSettings& settings) {
+    const auto first = entity_of(item_at(e.payload, 0));
+    if (!first) {
+        if (e.block == "rounds" && e.event == "Started" && settings.mode == mode_round) {
+            for (ScriptId p : world::joined_player_ids(world)) respawn_through_health(world, p);
+        }
+        return;
+    }
+    const ScriptId p = *first;
+    if (!world::is_player(world, p).first) return;
+    if (e.block == "health" && e.event == "Died") {
+        const auto killer = entity_of(item_at(e.payload, 1));
+        RespawnRecord r = respawn_of(world, p).value_or(RespawnRecord{});
+        r.killer = killer && *killer != p ? killer : std::nullopt;
+        write_respawn(world, p, r);
+    } else if (e.block == "health" && e.event == "Respawned") {
+        if (ids_of<ReturnsHandled>(world).erase(p) == 0) after_respawn(world, p);
+    } else if (e.block == "actions" && e.event == "jump") {
+        if (settings.mode == mode_button && dead(world, p) && health_respawn_at(world, p)) {
+            world::emit_block_event(world, "respawn", "RespawnRequested", {Value::entity(p)});
+            respawn_through_health(world, p);
+        }
+    } else if (e.block == "actions" && e.event == "primary") {
+        if (!dead(world, p) && status_stacks(world, p, "protected") > 0) protect_player(world, p, 0);
+    } else if (e.block == "player_controller" && e.event == "SpectateStep") {
+        const Value* step_value = item_at(e.payload, 1);
+        const int step = step_value && step_value->as_int() && *step_value->as_int() == -1 ? -1 : 1;
+        const auto r = respawn_of(world, p);
+        if (!r || !r->spectating || settings.spectate == spectate_none) return;
+        if (auto next = next_spectate_target(world, p, r->spectating, step)) {
+            set_spectating(world, p, true, next);
+        }
+    }
+}
+
+void spectate_upkeep(world::World& world, ScriptId e, const RespawnSettings& settings) {
+    const bool spectating = world::player_mode(world, e) == world::PlayerMode::Spectating;
+    const auto r = respawn_of(world, e);
+    if (r && r->spectating) {
+        const ScriptId t = *r->spectating;
+        const bool valid = world::entity_exists(world, t) && world::is_player(world, t).first &&
+                           !dead(world, t) &&
+                           world::player_mode(world, t) != world::PlayerMode::Spectating;
+        if (!valid) {
+            const auto next = next_spectate_target(world, e, t, 1);
+            set_spectating(world, e, next.has_value(), next);
+        } else if (!spectating) {
+            set_spectating(world, e, false, std::nullopt);
+        }
+        return;
+    }
+    if (spectating && settings.spectate != spectate_none) {
+        if (auto next = next_spectate_target(world, e, std::nullopt, 1)) set_spectating(world, e, true, next);
+    }
+}
+
+void react(world::World& world) {
+    const auto settings = read_respawn_settings(world);
+    const std::size_t queued = world.events.size();
+    for (std::size_t i = 0; i < queued && i < world.events.size(); ++i) {
+        const BlockEvent event = world.events[i];
+        react_event(world, event, settings);
+    }
+    const bool round_on = in_round(world);
+    for (ScriptId p : world::joined_player_ids(world)) {
+        std::optional<world::PlayerMode> claim;
+        if ((settings.mode == mode_round && round_on && dead(world, p) && health_respawn_at(world, p)) ||
+            holds<ScriptSpectators>(world, p)) {
+            claim = world::PlayerMode::Spectating;
+        }
+        set_mode_claim(world, p, "respawn", claim);
+        spectate_upkeep(world, p, settings);
+    }
+}
+
+// ---- calls ----
+
+BlockCallResult set_checkpoint_call(world::World& world, std::span<const Value> args) {
+    const auto p = arg_player(world, args, 0);
+    if (!p) return std::unexpected(p.error());
+    return Value::boolean(set_checkpoint(world, *p, int_of(item_at(args, 1), 0), true));
+}
+
+BlockCallResult checkpoint_call(world::World& world, std::span<const Value> args) {
+    const auto p = arg_player(world, args, 0);
+    if (!p) return std::unexpected(p.error());
+    const auto r = respawn_of(world, *p);
+    return Value::integer(r ? r->checkpoint : 0);
+}
+
+BlockCallResult reset_call(world::World& world, std::span<const Value> args) {
+    const auto p = arg_player(world, args, 0);
+    if (!p) return std::unexpected(p.error());
+    (void)set_checkpoint(world, *p, 0, false);
+    respawn_now(world, *p);
+    return std::optional<Value>{};
+}
+
+BlockCallResult respawn_call(world::World& world, std::span<const Value> args) {
+    const auto p = arg_player(world, args, 0);
+    if (!p) return std::unexpected(p.error());
+    respawn_now(world, *p);
+    return std::optional<Value>{};
+}
+
+BlockCallResult spectate_call(world::World& world, std::span<const Value> args) {
+    const auto p = arg_player(world, args, 0);
+    if (!p) return std::unexpected(p.error());
+    const auto target = entity_of(item_at(args, 1));
+    if (target && !world::is_player(world, *target).first) {
+        return std::unexpected("entity " + std::to_string(*target) + " is not a player");
+    }
+    const bool on = target && *target != *p;
+    if (on) {
+        ids_of<ScriptSpectators>(world).insert(*p);
+    } else {
+        ids_of<ScriptSpectators>(world).erase(*p);
+    }
+    set_mode_claim(world, *p, "respawn",
+                   on ? std::optional<world::PlayerMode>(world::PlayerMode::Spectating) : std::nullopt);
+    set_spectating(world, *p, on, target);
+    return std::optional<Value>{};
+}
+
+BlockCallResult protect_call(world::World& world, std::span<const Value> args) {
+    const auto p = arg_player(world, args, 0);
+    if (!p) return std::unexpected(p.error());
+    protect_player(world, *p, number_of(item_at(args, 1)).value_or(0));
+    return std::optional<Value>{};
+}
+
+void player_left(world::World& world, ScriptId player) {
+    if (holds<CheckpointsRestored>(world, player)) ids_of<CheckpointsRestored>(world).erase(player);
+    ids_of<RespawnHolds>(world).erase(player);
+    ids_of<ScriptSpectators>(world).erase(player);
+    ids_of<ReturnsHandled>(world).erase(player);
+}
+
+}  // namespace
+
+void bind_respawn(BlockBinder& b) {
+    b.view("setCheckpoint", set_checkpoint_call);
+    b.view("checkpoint", checkpoint_call);
+    b.view("reset", reset_call);
+    b.view("respawn", respawn_call);
+    b.view("spectate", spectate_call);
+    b.view("protect", protect_call);
+    b.system("sync", sync);
+    b.system("touch", touch);
+    b.system("react", react);
+    b.hook(Hook::player_left, player_left);
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,61 @@
+#include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+
+#include <algorithm>
+
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+RespawnSettings read_respawn_settings(const world::World& world) {
+    return respawn_settings(world::block_settings(world, "respawn"));
+}
+
+std::optional<RespawnRecord> respawn_of(const world::World& world, ScriptId player) {
+    const auto kind = world::component_by_name(world.registry, "Respawn");
+    if (!kind) return std::nullopt;
+    const auto values = world::get_component(world, player, *kind);
+    if (!values) return std::nullopt;
+    RespawnRecord r;
+    r.checkpoint = int_of(item_at(*values, 0));
+    r.spectating = entity_of(item_at(*values, 1));
+    r.protected_until = number_of(item_at(*values, 2)).value_or(0);
+    r.killer = entity_of(item_at(*values, 3));
+    r.reached = int_of(item_at(*values, 4));
+    return r;
+}
+
+void write_respawn(world::World& world, ScriptId player, const RespawnRecord& record) {
+    const auto kind = world::component_by_name(world.registry, "Respawn");
+    if (!kind) return;
+    if (respawn_of(world, player) == record) return;
+    (void)world::apply_world_op(
+        world, world::op::SetComponent{player,
+                                       *kind,
+                                       {Value::integer(record.checkpoint),
+                                        Value::entity(record.spectating),
+                                        Value::number(record.protected_until),
+                                        Value::entity(record.killer),
+                                        Value::integer(record.reached)}});
+}
+
+std::vector<CheckpointEntry> checkpoint_entries(const world::World& world) {
+    const auto kind = world::component_by_name(world.registry, "Checkpoint");
+    std::vector<CheckpointEntry> out;
+    if (!kind) return out;
+    for (ScriptId id : world::query_ids(world, {&*kind, 1})) {
+        if (auto entry = checkpoint_entry(world::get_component(world, id, *kind), id)) {
+            out.push_back(*entry);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.order != b.order ? a.order < b.order : a.entity < b.entity;
+    });
+    return out;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,138 @@
+#include "morva/morva-blocks/blocks/rounds/live/contest.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "morva/morva-blocks/blocks/rounds/live/round_state.h"
+#include "morva/morva-blocks/blocks/teams/live/team_ops.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// The marker of a contestant seen alive this round; the entity store's own, never scripts'.
+struct SeenAlive {};
+
+// The health block's `isAlive`, found once per world (none when no native answers it).
+struct AliveCall {
+    std::optional<world::BlockFunctionHandle> handle;
+};
+
+}  // namespace
+
+void set_contestant(world::World& world, ScriptId player, bool out) {
+    const auto kind = world::component_by_name(world.registry, "Contestant");
+    if (!kind) return;
+    (void)world::apply_world_op(world,
+                                world::op::SetComponent{player, *kind, {Value::boolean(out)}});
+}
+
+ContestStatus contestant_status(const world::World& world, ScriptId player) {
+    const auto kind = world::component_by_name(world.registry, "Contestant");
+    if (!kind) return ContestStatus::none;
+    const auto values = world::get_component(world, player, *kind);
+    if (!values) return ContestStatus::none;
+    return bool_of(item_at(*values, 0)) ? ContestStatus::out : ContestStatus::in;
+}
+
+void mark_seen_alive(world::World& world, ScriptId player, bool on) {
+    const auto entity = world::entity_by_id(world, player);
+    if (!entity) return;
+    if (on) {
+        (void)world.store.insert(*entity, SeenAlive{});
+    } else {
+        (void)world.store.remove<SeenAlive>(*entity);
+    }
+}
+
+bool is_alive(world::World& world, ScriptId player) {
+    const AliveCall* call = world.store.resource<AliveCall>();
+    if (!call) {
+        world.store.insert_resource(AliveCall{world::find_bound_function(world, "health", "isAlive")});
+        call = world.store.resource<AliveCall>();
+    }
+    if (!call->handle) return true;
+    const Value arg = Value::entity(player);
+    const auto answer = world::call_block_function(world, *call->handle, {&arg, 1});
+    if (!answer || !*answer || !(*answer)->as_bool()) return true;
+    return *(*answer)->as_bool();
+}
+
+std::vector<ScriptId> remaining_contestants(const world::World& world) {
+    std::vector<ScriptId> in;
+    for (ScriptId id : world::active_player_ids(world)) {
+        if (contestant_status(world, id) == ContestStatus::in) in.push_back(id);
+    }
+    return in;
+}
+
+std::size_t distinct_team_count(const world::World& world, std::span<const ScriptId> players) {
+    std::set<std::string> teams;
+    for (ScriptId id : players) {
+        const auto team = player_team(world, id);
+        if (team && !team->empty()) teams.insert(*team);
+    }
+    return teams.size();
+}
+
+void knock_out_dead(world::World& world) {
+    for (ScriptId player : remaining_contestants(world)) {
+        if (is_alive(world, player)) {
+            mark_seen_alive(world, player, true);
+            continue;
+        }
+        const auto entity = world::entity_by_id(world, player);
+        if (!entity || !world.store.has<SeenAlive>(*entity)) continue;
+        set_contestant(world, player, true);
+        world::emit_block_event(world, "rounds", "Eliminated", {Value::entity(player)});
+    }
+}
+
+bool check_round_end(world::World& world) {
+    RoundState state = read_round_state(world);
+    if (state.stage != RoundStage::started) return false;
+    const auto remaining = remaining_contestants(world);
+    switch (read_rounds_settings(world).end_when) {
+        case EndWhen::time:
+            return false;
+        case EndWhen::last_player:
+            if (remaining.size() <= 1 && remaining.size() < state.contestants_at_start) {
+                end_round(world, state, "last_player");
+                return true;
+            }
+            return false;
+        case EndWhen::last_team: {
+            std::vector<ScriptId> contestants;
+            for (ScriptId id : world::active_player_ids(world)) {
+                if (contestant_status(world, id) != ContestStatus::none) contestants.push_back(id);
+            }
+            state.most_teams_seen =
+                std::max<std::uint64_t>(state.most_teams_seen, distinct_team_count(world, contestants));
+            write_round_state(world, state);
+            if (state.most_teams_seen > 1 && distinct_team_count(world, remaining) < 2) {
+                end_round(world, state, "last_team");
+                return true;
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
+void clear_contestants(world::World& world) {
+    for (ScriptId id : named_component_holders(world, "Contestant")) {
+        const auto kind = world::component_by_name(world.registry, "Contestant");
+        (void)world::apply_world_op(world, world::op::RemoveComponent{id, *kind});
+        mark_seen_alive(world, id, false);
+    }
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,121 @@
+// The teams block's behaviour: the script calls (`set`, `of`, `players`, `balance`, `names`,
+// `split`) and the `assign_joined` system that gives each joining player a `Team` and, with
+// `assign = "balance"`, deals it onto the smallest team near its party.
+
+#include <algorithm>
+
+#include "morva/morva-blocks/blocks/teams/live/parties.h"
+#include "morva/morva-blocks/blocks/teams/live/team_ops.h"
+#include "morva/morva-blocks/blocks/teams/live/team_split.h"
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// Settings of the teams block.
+constexpr std::size_t assign_at = 2;
+constexpr std::uint16_t assign_balance = 1;
+
+BlockCallResult set_call(world::World& world, std::span<const Value> args) {
+    const auto player = entity_of(item_at(args, 0));
+    if (!player) return Value::boolean(false);
+    return Value::boolean(set_team(world, *player, arg_text(args, 1)));
+}
+
+BlockCallResult of_call(world::World& world, std::span<const Value> args) {
+    const auto player = entity_of(item_at(args, 0));
+    return Value::string(player ? player_team(world, *player).value_or("") : "");
+}
+
+BlockCallResult players_call(world::World& world, std::span<const Value> args) {
+    const std::string team = arg_text(args, 0);
+    std::vector<ScriptId> listed;
+    for (ScriptId id : world::active_player_ids(world)) {
+        if (player_team(world, id) == team) listed.push_back(id);
+    }
+    return Value::list(entities_to_values(std::move(listed)));
+}
+
+BlockCallResult balance_call(world::World& world, std::span<const Value>) {
+    balance_teams(world);
+    return std::optional<Value>{};
+}
+
+BlockCallResult names_call(world::World& world, std::span<const Value>) {
+    return Value::list(strings_to_values(team_names(world)));
+}
+
+bool serves_team(const world::World& world, std::string_view team) {
+    for (ScriptId id : named_component_holders(world, "SpawnPoint")) {
+        const auto kind = world::component_by_name(world.registry, "SpawnPoint");
+        const auto values = world::get_component(world, id, *kind);
+        if (values && text_of(item_at(*values, 0)) == team) return true;
+    }
+    return false;
+}
+
+// The team for a player joining with `assign = "balance"`: the smallest team, or its party's.
+std::optional<std::string> balanced_team(const world::World& world, ScriptId player) {
+    const auto names = team_names(world);
+    if (names.empty()) return std::nullopt;
+    std::vector<ScriptId> others = world::active_player_ids(world);
+    std::erase(others, player);
+    const auto index_of = [&](ScriptId id) -> std::optional<std::size_t> {
+        const auto team = player_team(world, id);
+        const auto it = team ? std::find(names.begin(), names.end(), *team) : names.end();
+        if (!team || team->empty() || it == names.end()) return std::nullopt;
+        return static_cast<std::size_t>(it - names.begin());
+    };
+    std::vector<std::size_t> counts(names.size(), 0);
+    for (ScriptId id : others) {
+        if (auto at = index_of(id)) ++counts[*at];
+    }
+    const auto smallest =
+        static_cast<std::size_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
+    std::vector<std::size_t> mate_teams;
+    for (ScriptId mate : party_mates(world, player, others)) {
+        if (auto at = index_of(mate)) mate_teams.push_back(*at);
+    }
+    return names[pick_join_team(counts, mate_teams, smallest)];
+}
+
+void assign_joined(world::World& world) {
+    const auto kind = world::component_by_name(world.registry, "Team");
+    if (!kind) return;
+    const bool balance =
+        enum_of(item_at(world::block_settings(world, "teams"), assign_at)) == assign_balance;
+    for (ScriptId player : world::joined_player_ids(world)) {
+        if (world::has_component(world, player, *kind)) continue;
+        (void)write_team(world, player, "");
+        if (!balance) continue;
+        const auto team = balanced_team(world, player);
+        if (!team || !set_team(world, player, *team)) continue;
+        if (serves_team(world, *team)) {
+            const Value arg = Value::entity(player);
+            (void)world::call_block_function(world, "spawning", "respawn", {&arg, 1});
+        }
+    }
+}
+
+}  // namespace
+
+void bind_teams(BlockBinder& b) {
+    b.view("set", set_call);
+    b.view("of", of_call);
+    b.view("players", players_call);
+    b.view("balance", balance_call);
+    b.view("names", names_call);
+    b.view("split", split_call);
+    b.system("assign_joined", assign_joined);
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,122 @@
+#include "morva/morva-blocks/blocks/zone/live/zone_track.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/zone/occupants.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/core/vehicle/queries.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/folders/folders.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/scene/body_lookups.h"
+#include "morva/morva-world/scene/part_occupants.h"
+
+namespace morva::blocks {
+
+namespace {
+
+constexpr float touch_margin = 0.05f;
+
+// The zone colliders each vehicle with riders meets, gathered once per run.
+std::vector<std::pair<std::vector<physics::BodyHandle>, std::vector<ScriptId>>> ridden_boxes(
+    const world::World& world) {
+    std::vector<std::pair<std::vector<physics::BodyHandle>, std::vector<ScriptId>>> out;
+    if (!world.physics) return out;
+    for (const auto& [vehicle, riders] : world::vehicle::riders_by_vehicle(world)) {
+        if (riders.empty()) continue;
+        const auto box = world::vehicle::vehicle_bounds(world, vehicle, touch_margin);
+        if (!box) continue;
+        out.emplace_back(world.physics->bodies_in_shape(physics::BoxShape{box->half_extents},
+                                                        box->centre, box->rotation),
+                         riders);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<ScriptId> occupants_of(const world::World& world, ScriptId zone) {
+    const auto entity = world::entity_by_id(world, zone);
+    if (!entity) return {};
+    const Occupants* held = world.store.get<Occupants>(*entity);
+    return held ? held->ids : std::vector<ScriptId>{};
+}
+
+void set_occupants(world::World& world, ScriptId zone, std::vector<ScriptId> ids) {
+    const auto entity = world::entity_by_id(world, zone);
+    if (!entity) return;
+    (void)world.store.insert(*entity, Occupants{std::move(ids)});
+}
+
+void write_zone_players(world::World& world, ScriptId zone, const std::vector<ScriptId>& ids) {
+    const auto kind = world::component_by_name(world.registry, "Zone");
+    if (!kind || !world::has_component(world, zone, *kind)) return;
+    Value list = Value::list(entities_to_values(ids));
+    const auto held = world::get_component(world, zone, *kind);
+    if (held && held->size() == 1 && block_values_equal((*held)[0], list)) return;
+    (void)world::apply_world_op(world, world::op::SetComponent{zone, *kind, {std::move(list)}});
+}
+
+std::vector<std::pair<ScriptId, std::vector<ScriptId>>> zone_touches(const world::World& world) {
+    const auto kind = world::component_by_name(world.registry, "Zone");
+    std::set<ScriptId> candidates;
+    if (kind) {
+        for (ScriptId id : world::query_ids(world, {&*kind, 1})) candidates.insert(id);
+    }
+    if (const auto* pool = world.store.pool<Occupants>()) {
+        for (ecs::Entity e : pool->entities()) {
+            if (auto id = world::id_of_entity(world, e)) candidates.insert(*id);
+        }
+    }
+    std::vector<ScriptId> zones;
+    for (ScriptId id : candidates) {
+        if (kind && world::has_component(world, id, *kind) && !world::is_disabled(world, id)) {
+            zones.push_back(id);
+        }
+    }
+    const auto on_foot = world::scene::part_occupants(world, zones, touch_margin);
+    const auto ridden = zones.empty() ? decltype(ridden_boxes(world)){} : ridden_boxes(world);
+    std::map<ScriptId, std::vector<ScriptId>> touched;
+    for (std::size_t i = 0; i < zones.size(); ++i) {
+        std::vector<ScriptId> now = on_foot[i];
+        if (const auto body = world::scene::part_body_handle(world, zones[i])) {
+            for (const auto& [bodies, riders] : ridden) {
+                if (std::find(bodies.begin(), bodies.end(), body->first) == bodies.end()) continue;
+                now.insert(now.end(), riders.begin(), riders.end());
+            }
+        }
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+        touched[zones[i]] = std::move(now);
+    }
+    std::vector<std::pair<ScriptId, std::vector<ScriptId>>> out;
+    for (ScriptId id : candidates) out.emplace_back(id, std::move(touched[id]));
+    return out;
+}
+
+void track_zones(world::World& world) {
+    std::vector<std::pair<ScriptId, ScriptId>> leaves, enters;
+    for (auto& [zone, now] : zone_touches(world)) {
+        const auto before = occupants_of(world, zone);
+        for (ScriptId id : before) {
+            if (!std::binary_search(now.begin(), now.end(), id)) leaves.emplace_back(zone, id);
+        }
+        for (ScriptId id : now) {
+            if (!std::binary_search(before.begin(), before.end(), id)) enters.emplace_back(zone, id);
+        }
+        write_zone_players(world, zone, now);
+        set_occupants(world, zone, std::move(now));
+    }
+    for (const auto& [zone, player] : leaves) {
+        world::emit_block_event(world, "zone", "Leave", {Value::entity(zone), Value::entity(player)});
+    }
+    for (const auto& [zone, player] : enters) {
+        world::emit_block_event(world, "zone", "Enter", {Value::entity(zone), Value::entity(player)});
+    }
+}
+
+}  // namespace morva::blocks

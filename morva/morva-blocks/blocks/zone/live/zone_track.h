@@ -1,0 +1,28 @@
+#pragma once
+// Who is inside each zone: the shared operations on a zone's `Occupants` and its script-visible
+// `players`, and the per-tick tracking that turns changes into `Leave` and `Enter` events.
+
+#include <vector>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// A copy of the zone's occupants; empty for an id without a live entity or `Occupants`.
+std::vector<ScriptId> occupants_of(const world::World& world, ScriptId zone);
+
+/// Replaces the zone's `Occupants` whole; nothing for an id without an entity.
+void set_occupants(world::World& world, ScriptId zone, std::vector<ScriptId> ids);
+
+/// Keeps `Zone.players` equal to the ids, writing only when it differs.
+void write_zone_players(world::World& world, ScriptId zone, const std::vector<ScriptId>& ids);
+
+/// Per zone (ascending ids), the players touching it now: on foot within the margin, or
+/// riding a vehicle whose box meets the zone's collider. A zone in a switched-off folder is
+/// out of play and touched by nobody.
+std::vector<std::pair<ScriptId, std::vector<ScriptId>>> zone_touches(const world::World& world);
+
+/// One run of the tracking: every `Leave` of this tick, then every `Enter`.
+void track_zones(world::World& world);
+
+}  // namespace morva::blocks
