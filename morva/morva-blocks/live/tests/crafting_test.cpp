@@ -7,6 +7,8 @@
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/players.h"
 
@@ -251,6 +253,85 @@ TEST(Crafting, TheCraftActionOpensOncePerPress) {
         ASSERT_EQ(w.events("crafting").size(), 1u);
         EXPECT_EQ(w.events("crafting")[0].payload,
                   (ValueList{Value::entity(w.ann), Value::entity(station)}));
+    }
+}
+
+// Real interact presses: the label a station shows (title, readable kind, or plain "Craft"), a
+// routed press that opens the aimed station once per press, and a shop stall in front of a
+// station taking the press first (the shop entry comes earlier in the table).
+TEST(Crafting, RoutedPressesOpenTheAimedStation) {
+    struct Case {
+        const char* kind;
+        const char* title;
+        const char* label;
+    };
+    for (const Case& c : {Case{"work_bench", "", "Craft at Work bench"},
+                          Case{"anvil", "Old anvil", "Craft at Old anvil"},
+                          Case{"", "", "Craft"}}) {
+        testing::MechanismWorld w(crafting_blocks() +
+                                  "[blocks.currency]\nversion = \"1\"\n"
+                                  "[blocks.shop]\nversion = \"1\"\n");
+        w.ground();
+        const ScriptId ann = w.join();
+        const schema::Vec3 at{0, 1.5f, -2.5f};
+        const ScriptId station = w.part(at, {1, 1, 1});
+        w.put(station, "CraftingStation", {Value::string(c.kind), Value::string(c.title)});
+        w.aim(ann, at);
+        w.step();
+        EXPECT_EQ(world::first_press_claim(w.world, ann), std::optional<std::string>(c.label));
+        w.events.clear();
+        w.press(ann, at);
+        w.step(2);
+        w.aim(ann, at);
+        w.step();
+        w.press(ann, at);
+        w.step();
+        const auto opened = w.payloads("crafting", "Opened");
+        ASSERT_EQ(opened.size(), 2u) << c.kind;
+        EXPECT_EQ(opened[0], (ValueList{Value::entity(ann), Value::entity(station)}));
+
+        const ScriptId stall = w.part({0, 1.5f, -1.5f}, {0.5f, 0.5f, 0.5f});
+        w.put(stall, "Shop",
+              {Value::string("gem"), Value::integer(0), Value::integer(1), Value::string("")});
+        w.aim(ann, {0, 1.5f, -1.5f});
+        w.step();
+        w.events.clear();
+        w.press(ann, {0, 1.5f, -1.5f});
+        w.step();
+        EXPECT_EQ(w.take_events("crafting"), std::vector<std::string>{}) << c.kind;
+    }
+}
+
+// The `craft` action joins a game with a recipe that crafts anywhere, unless `ui` is off or the
+// game declares its own.
+TEST(Crafting, TheCraftActionIsAddedOnlyWhenARecipeNeedsNoStation) {
+    const std::string station_only = "[blocks.inventory]\nversion = \"1\"\n"
+                                     "[blocks.crafting]\nversion = \"1\"\n[[recipes]]\n"
+                                     "id = \"sword\"\ninputs = [\"stone\"]\noutput = "
+                                     "\"sword\"\nstation = \"anvil\"\n";
+    struct Case {
+        std::string blocks;
+        std::vector<dravo::package::ActionDef> declared;
+        bool added;
+    };
+    dravo::package::ActionDef own = dravo::package::new_action("craft");
+    own.label = "Make";
+    const std::vector<Case> cases = {{crafting_blocks(), {}, true},
+                                     {crafting_blocks("ui = false"), {}, false},
+                                     {station_only, {}, false},
+                                     {crafting_blocks(), {own}, false}};
+    for (const Case& c : cases) {
+        EconomyWorld w(c.blocks);
+        std::vector<dravo::package::ActionDef> actions = c.declared;
+        add_craft_action(w.world, actions);
+        ASSERT_EQ(actions.size(), c.declared.size() + (c.added ? 1 : 0));
+        if (c.added) {
+            EXPECT_EQ(actions.back().label, "Craft");
+            EXPECT_EQ(actions.back().icon, "hammer");
+            EXPECT_EQ(actions.back().key, std::optional<char32_t>(U'c'));
+        } else if (!c.declared.empty()) {
+            EXPECT_EQ(actions.front().label, "Make");
+        }
     }
 }
 

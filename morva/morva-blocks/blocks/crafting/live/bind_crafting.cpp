@@ -1,7 +1,7 @@
 // The crafting block's behaviour: its script functions (`open`, `craft`, `canCraft`, `lock`,
-// `recipes`, `needs`, `ui`) and the `crafting` system, which opens the crafting menu once per
-// press of the `craft` action and ends timed crafts when they are due. A routed station press
-// runs `open_station_press`.
+// `recipes`, `needs`, `ui`), the `craft` action it adds, and the `crafting` system, which opens
+// the crafting menu once per press of the `craft` action or at a station the player's routed
+// interact press claimed, and ends timed crafts when they are due.
 
 #include <fmt/format.h>
 
@@ -12,6 +12,8 @@
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
+#include "morva/morva-blocks/blocks/interact/press_table.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -167,8 +169,11 @@ void open_on_craft_press(world::World& world, ScriptId player) {
 }
 
 void crafting_system(world::World& world) {
-    if (ui_on(world)) {
-        for (ScriptId player : world::joined_player_ids(world)) open_on_craft_press(world, player);
+    const bool ui = ui_on(world);
+    for (ScriptId player : world::joined_player_ids(world)) {
+        if (ui) open_on_craft_press(world, player);
+        const auto claim = world::current_interaction(world, player);
+        if (claim && claim->kind == press_kind::crafting) open_station_press(world, player);
     }
     const auto kind = world::component_by_name(world.registry, "Crafting");
     if (!kind) return;
@@ -190,6 +195,10 @@ void bind_crafting(BlockBinder& b) {
     b.view("needs", needs);
     b.view("ui", ui);
     b.system("crafting", crafting_system);
+    b.hook(Hook::add_actions,
+           [](world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+               add_craft_action(world, actions);
+           });
 }
 
 }  // namespace morva::blocks

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "dravo/dravo-package/item_def.h"
+#include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/doors/live/door_ops.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/presses/live/press_act.h"
@@ -90,6 +91,7 @@ void install_press_handlers(World& world) {
     world::set_press_handler(world, at::shop, shop_press_label);
     world::set_press_handler(world, at::door, door_press_label);
     world::set_press_handler(world, at::disguise, disguise_press_label);
+    world::set_press_handler(world, at::crafting, station_press_label);
 }
 
 }  // namespace morva::blocks
