@@ -50,6 +50,7 @@ BlockBehaviours make_behaviours() {
         {"places", bind_places},
         {"plots", bind_plots},
         {"build", bind_build},
+        {"trading", bind_trading},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

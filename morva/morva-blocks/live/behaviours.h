@@ -45,6 +45,7 @@ void bind_save(BlockBinder& b);
 void bind_places(BlockBinder& b);
 void bind_plots(BlockBinder& b);
 void bind_build(BlockBinder& b);
+void bind_trading(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

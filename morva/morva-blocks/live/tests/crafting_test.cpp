@@ -3,7 +3,9 @@
 // per press of the `craft` action or at an aimed station.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/crafting/live/craft_job.h"
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
+#include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
@@ -333,6 +335,55 @@ TEST(Crafting, TheCraftActionIsAddedOnlyWhenARecipeNeedsNoStation) {
             EXPECT_EQ(actions.front().label, "Make");
         }
     }
+}
+
+// A timed craft's inputs are taken at its start, so the job is kept in the loaded save while it
+// runs: a leave with room for part of the output gives what fits and keeps the rest, which the
+// next load resumes and delivers; a completed job clears its keys.
+TEST(Crafting, ATimedCraftOutlivesALeaveInTheSave) {
+    const std::string blocks = crafting_blocks() + "[blocks.save]\nversion = \"1\"\n";
+    CraftWorld w(blocks);
+    ASSERT_TRUE(load_as_new_player(w.world, w.ann));
+    w.bag({{"wheat", 3}, {"rock", 1}, {"rock", 1}, {"rock", 1}, {"rock", 1}});
+    EXPECT_EQ(int_result(w.craft("bread", 3)), 3);
+    auto kept = kept_craft_job(w.world, w.ann);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->recipe, "bread");
+    EXPECT_EQ(kept->owed, 3);
+    EXPECT_DOUBLE_EQ(kept->left, 6);
+    // Busy while it runs, and a second craft cannot overwrite the kept job.
+    w.bag({{"wheat", 1}, {"rock", 1}, {"rock", 1}, {"rock", 1}, {"", 0}});
+    EXPECT_EQ(int_result(w.craft("bread")), 0);
+    EXPECT_EQ(w.refusals(), std::vector<std::string>{"busy"});
+
+    // Leaving with one free slot of room for 999 breads gives all: nothing is kept.
+    finish_craft(w.world, w.ann, true);
+    EXPECT_EQ(w.held("bread"), 3);
+    EXPECT_FALSE(kept_craft_job(w.world, w.ann));
+
+    // A job that cannot be delivered on leaving stays in the save and resumes after the load.
+    w.bag({{"wheat", 2}, {"", 0}, {"rock", 1}, {"rock", 1}, {"rock", 1}});
+    EXPECT_EQ(int_result(w.craft("bread", 2)), 2);
+    w.bag({{"rock", 1}, {"rock", 1}, {"rock", 1}, {"rock", 1}, {"rock", 1}});
+    w.world.events.clear();
+    finish_craft(w.world, w.ann, true);
+    EXPECT_TRUE(w.events("crafting").empty());
+    kept = kept_craft_job(w.world, w.ann);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->owed, 2);
+    EXPECT_DOUBLE_EQ(kept->left, 0);
+    const PlayerSave save = *snapshot_player_save(w.world, w.ann);
+
+    CraftWorld again(blocks);
+    ASSERT_TRUE(apply_player_save(again.world, again.ann, save, std::nullopt, 0));
+    std::vector<std::string> crafted;
+    for (const BlockEvent& e : again.step()) {
+        if (e.block == "crafting") crafted.push_back(e.event);
+    }
+    EXPECT_EQ(again.held("bread"), 2);
+    EXPECT_EQ(crafted, std::vector<std::string>{"Crafted"});
+    EXPECT_FALSE(kept_craft_job(again.world, again.ann));
+    EXPECT_TRUE(again.values(again.ann, "Crafting").empty());
 }
 
 }  // namespace
