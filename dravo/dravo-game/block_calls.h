@@ -105,8 +105,6 @@ struct BlockCalls {
     /// Takes at most that many records from the front of the trade queue (none: all of them).
     std::function<std::vector<morva::blocks::PendingTrade>(World&, std::optional<std::size_t>)>
         trade_requests_taken;
-    /// The number of trade records the full queue pushed out since the last call.
-    std::function<std::size_t(World&)> trade_records_dropped;
 
     // Leaderboards (unset: there is no board to post to or answer from).
     /// The whole exchange with the local board store the block was bound with (local play).

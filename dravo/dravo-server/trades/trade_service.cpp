@@ -173,14 +173,6 @@ api::TradeLog trade_log(const blocks::PendingTrade& trade, std::int64_t a, std::
 void trades_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t tick,
                  std::chrono::steady_clock::time_point now) {
     if (!room.trading) return;
-    const game::BlockCalls& calls = room.host.blocks;
-    if (const std::size_t dropped =
-            calls.trade_records_dropped ? calls.trade_records_dropped(room.host.world) : 0) {
-        game::feed_print(room.feed, tick,
-                         fmt::format("warning: the trade log queue was full: {} trade records "
-                                     "were dropped",
-                                     dropped));
-    }
     if (room.services.trades) {
         hosted_step(room, *room.services.trades, pairs, tick, now);
     } else {

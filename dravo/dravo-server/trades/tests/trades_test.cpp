@@ -175,7 +175,7 @@ TEST(Trades, ALocalServerPrintsEachTrade) {
 }
 
 // The trading block's own queue behind the step: a local server prints what the block queued
-// (the newest 4096 of 4100) and says once how many the full queue pushed out; a hosted one
+// (the newest 4096 of 4100), the block says once how many the full queue pushed out; a hosted one
 // sends the block's records in batches and an admitted account reaches the block.
 TEST(Trades, TheBlocksQueueDrainsThroughTheStep) {
     const auto& real = morva::blocks::block_behaviours().calls;
@@ -189,15 +189,18 @@ TEST(Trades, TheBlocksQueueDrainsThroughTheStep) {
         const auto taken = morva::blocks::take_trade_requests(s.room.host.world, 4094);
         ASSERT_EQ(taken.size(), 4094u);
         EXPECT_EQ(taken.front().a, 4u);
+        ::testing::internal::CaptureStderr();
         s.pass();
-        const std::string feed = s.feed_text();
-        EXPECT_NE(feed.find("warning: the trade log queue was full: 4 trade records were "
-                            "dropped\ntrade: player 4098 gave 2 sword; player 4099 gave nothing\n"
-                            "trade: player 4099 gave"),
+        s.pass();
+        const std::string warned = ::testing::internal::GetCapturedStderr();
+        const std::string warning =
+            "warning: the trade log queue was full: 4 trade records were dropped\n";
+        EXPECT_NE(warned.find(warning), std::string::npos) << warned;
+        EXPECT_EQ(warned.find(warning), warned.rfind(warning));
+        EXPECT_NE(s.feed_text().find("trade: player 4098 gave 2 sword; player 4099 gave nothing\n"
+                                     "trade: player 4099 gave"),
                   std::string::npos)
-            << feed;
-        s.pass();
-        EXPECT_EQ(s.feed_text().find("dropped"), s.feed_text().rfind("dropped"));
+            << s.feed_text();
     }
     ServicesRoom s;
     s.room.host.blocks.trade_requests_taken = real.trade_requests_taken;
