@@ -1,12 +1,19 @@
 // The trading block's state: open trades read from and written to `Trade` (lines that do not
 // read are skipped, an absent `since` is none), the two sides of a trade, pet ids in offer
-// texts, the accounts of admitted players, and the trade log queue with its limit, requeues and
-// the count of records it pushed out.
+// texts, the accounts of admitted players, the trade log queue with its limit, requeues and
+// the count of records it pushed out, and tradability with the credit goods' bookkeeping.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/save/live/player_saves.h"
+#include "morva/morva-blocks/blocks/save/live/save_store.h"
+#include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
+#include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/runtime/economy_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -102,7 +109,9 @@ TEST(Trading, AdmittedAccountsAndTheirFriends) {
     EXPECT_EQ(state->accounts.at(77), (AccountInfo{std::nullopt, {3, 9}}));
 }
 
-PendingTrade record(std::uint32_t a) { return {{{"wood", 3, TradeGoodKind::Item}}, {}, a, a + 1, 0, TradeKind::Gift}; }
+PendingTrade record(std::uint32_t a) {
+    return {{{"wood", 3, TradeGoodKind::Item}}, {}, a, a + 1, 0, TradeKind::Gift};
+}
 
 TEST(Trading, TheTradeLogQueueKeepsTheNewest4096) {
     EconomyWorld w(trading_blocks);
@@ -126,6 +135,142 @@ TEST(Trading, TheTradeLogQueueKeepsTheNewest4096) {
     EXPECT_TRUE(take_trade_requests(w.world, std::nullopt).empty());
     for (std::uint32_t i = 0; i < 10; ++i) queue_trade_log(w.world, record(i));
     EXPECT_EQ(take_trade_requests(w.world, 256).size(), 10u);
+}
+
+const std::string credit_game = R"(
+[blocks.currency]
+version = "1"
+[blocks.shop]
+version = "1"
+[blocks.save]
+version = "1"
+[blocks.commerce]
+version = "1"
+[blocks.commerce.settings]
+products = ["gem_pack", "gold_pack"]
+prices = [10, 20]
+grants = ["gem", ""]
+grants_currency = ["", "gold"]
+[blocks.trading.settings]
+locked = ["rock"]
+
+[[currencies]]
+id = "gold"
+
+[[currencies]]
+id = "wood_chips"
+
+[[currencies]]
+id = "shells"
+tradeable = true
+)";
+
+TEST(Trading, OfferNamesAndWhatIsEverTradable) {
+    EconomyWorld w(trading_blocks + credit_game);
+    using K = TradeGoodKind;
+    const std::vector<std::tuple<std::string, K, std::string>> names = {
+        {"pet:12", K::Pet, "12"}, {"pet:", K::Pet, ""}, {"currency:gold", K::Currency, "gold"},
+        {"coin", K::Coins, ""},   {"", K::Item, ""},    {"wood", K::Item, "wood"}};
+    for (const auto& [name, kind, id] : names) {
+        EXPECT_EQ(parse_offer_name(w.world, name), (std::pair{kind, id})) << name;
+    }
+    EconomyWorld plain(trading_blocks);
+    EXPECT_EQ(parse_offer_name(plain.world, "coin"), (std::pair{K::Item, std::string("coin")}));
+    EXPECT_FALSE(coins_tradable(plain.world));
+    EXPECT_TRUE(coins_tradable(w.world));
+
+    const std::vector<std::pair<std::string, std::optional<std::string_view>>> items = {
+        {"wood", std::nullopt}, {"gem", "credit"},       {"gem_pack", "credit"},
+        {"rock", "untradable"}, {"coin", "untradable"},  {"Wood", "untradable"},
+        {"", "untradable"},     {std::string(33, 'a'), "untradable"}};
+    for (const auto& [id, reason] : items) EXPECT_EQ(item_refusal(w.world, id), reason) << id;
+    EXPECT_EQ(item_refusal(plain.world, "coin"), std::nullopt);
+    EXPECT_EQ(currency_refusal(w.world, "gold"), "credit");  // a product grants it
+    EXPECT_EQ(currency_refusal(w.world, "wood_chips"), "untradable");
+    EXPECT_EQ(currency_refusal(w.world, "shells"), std::nullopt);
+    EXPECT_EQ(currency_refusal(w.world, "pearls"), "untradable");
+    EconomyWorld both(trading_blocks +
+                      "[blocks.trading.settings]\ntradable = [\"wood\"]\nlocked = [\"wood\"]\n");
+    EXPECT_EQ(item_refusal(both.world, "wood"), "untradable");
+    EXPECT_EQ(item_refusal(both.world, "stone"), "untradable");  // not in `tradable`
+    EXPECT_EQ(currency_entry(w.world, "wood_chips"),
+              (CurrencyEntry{"currency:wood_chips", "Wood chips", "coin"}));
+    EXPECT_EQ(currency_entry(w.world, "pearls"), (CurrencyEntry{"currency:pearls", "pearls", "coin"}));
+}
+
+// Credit copies and bought coins are never offered; the credit count of an item is capped by
+// what the player still holds; a purchase that grants bought coins makes every coin count as
+// bought for the rest of the tick.
+TEST(Trading, CreditGoodsStayWithTheirBuyer) {
+    EconomyWorld w(trading_blocks + credit_game);
+    const ScriptId ann = w.join();
+    InventoryState bar = empty_bar(5);
+    bar.items[0] = "wood";
+    bar.counts[0] = 5;
+    ASSERT_TRUE(write_inventory(w.world, ann, bar));
+    add_credit_goods(w.world, ann, "wood", 3);
+    using K = TradeGoodKind;
+    struct Case {
+        K kind;
+        std::string id;
+        std::int64_t count;
+        std::optional<std::string_view> reason;
+    };
+    auto check = [&](const std::vector<Case>& cases, const char* when) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(line_refusal(w.world, ann, c.kind, c.id, c.count), c.reason)
+                << when << " " << c.id << " " << c.count;
+        }
+    };
+    set_wallet_balance(w.world, ann, 100);
+    add_credit_goods(w.world, ann, "coin", 30);
+    EXPECT_EQ(trader_of(w.world, ann).credit_coins, 30);
+    check({{K::Item, "wood", 2, std::nullopt},
+           {K::Item, "wood", 3, "credit"},
+           {K::Item, "wood", 6, "missing"},
+           {K::Item, "stone", 1, "missing"},
+           {K::Coins, "", 70, std::nullopt},
+           {K::Coins, "", 71, "credit_coins"},
+           {K::Coins, "", 101, "missing"},
+           {K::Currency, "shells", 0, std::nullopt},
+           {K::Currency, "shells", 1, "missing"},
+           {K::Currency, "wood_chips", 0, "untradable"},
+           {K::Pet, "12", 1, "untradable"}},
+          "held");
+    EXPECT_FALSE(pays_with_credit(w.world, ann, 70));
+    EXPECT_TRUE(pays_with_credit(w.world, ann, 71));
+    EXPECT_FALSE(pays_with_credit(w.world, ann, 0));
+    // Using four of the five leaves one, and that one is a credit copy.
+    bar.counts[0] = 1;
+    ASSERT_TRUE(write_inventory(w.world, ann, bar));
+    EXPECT_EQ(credit_item_count(w.world, ann, "wood"), 1);
+    check({{K::Item, "wood", 1, "credit"}}, "used");
+    trading_state_mut(w.world).granted_coins.insert(ann);
+    check({{K::Coins, "", 1, "credit_coins"}, {K::Coins, "", 101, "missing"}}, "granted");
+    EXPECT_TRUE(pays_with_credit(w.world, ann, 1));
+}
+
+// The shop marks what bought coins paid for; the credits reach the save only once the player's
+// saved credits were read back.
+TEST(Trading, BoughtCoinsBuyCreditItemsAndTheSaveKeepsThem) {
+    EconomyWorld w(trading_blocks + credit_game);
+    const ScriptId ann = w.join();
+    ASSERT_TRUE(load_as_new_player(w.world, ann));
+    set_wallet_balance(w.world, ann, 10);
+    add_credit_goods(w.world, ann, "coin", 8);
+    EXPECT_FALSE(player_key(w.world, ann, "trade.credit_items"));  // not read back yet
+    trading_state_mut(w.world).restored.insert(ann);
+    const ScriptId stall = w.part({0, 1.5f, -2}, {1, 1, 1},
+                                  {{"Shop", {Value::string("axe"), Value::integer(5),
+                                             Value::integer(2), Value::string("")}}});
+    ASSERT_TRUE(shop_buy(w.world, ann, stall));  // 2 free coins do not cover 5
+    EXPECT_EQ(credit_item_count(w.world, ann, "axe"), 2);
+    EXPECT_EQ(player_key(w.world, ann, "trade.credit_items"),
+              Value::list({Value::string("axe"), Value::integer(2)}));
+    EXPECT_EQ(player_key(w.world, ann, "trade.credit_pets"), Value::list({}));
+    set_wallet_balance(w.world, ann, 100);
+    ASSERT_TRUE(shop_buy(w.world, ann, stall));  // free coins pay: nothing more is marked
+    EXPECT_EQ(credit_item_count(w.world, ann, "axe"), 2);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The trading block's record in a world: the platform accounts and friends of the admitted
-// players, whether the world runs on a hosted server, and the queue of finished trades and
-// gifts waiting for the platform's trade log (at most 4096, the oldest pushed out and counted).
+// players, whether the world runs on a hosted server, the goods each player bought with
+// platform credits, and the queue of finished trades and gifts waiting for the platform's trade
+// log (at most 4096, the oldest pushed out and counted).
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -34,6 +36,14 @@ struct TradingState {
     /// Records pushed out of the full queue since the last drain.
     std::size_t dropped = 0;
     bool hosted = false;
+    /// Players whose saved credits were read back; only theirs are saved.
+    std::set<ScriptId> restored;
+    /// Players granted bought coins in the current tick: all their coins count as bought.
+    std::set<ScriptId> granted_coins;
+    /// Per player, per item id, the copies bought with credits.
+    std::map<ScriptId, std::map<std::string, std::int64_t, std::less<>>> credit_items;
+    /// Per player, the pets bought with credits.
+    std::map<ScriptId, std::set<std::int64_t>> credit_pets;
 };
 
 /// The world's trading record; none before the first write.
