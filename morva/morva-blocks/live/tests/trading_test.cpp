@@ -11,6 +11,7 @@
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/runtime/economy_reads.h"
@@ -97,7 +98,7 @@ TEST(Trading, PetIdsInOfferTexts) {
 TEST(Trading, AdmittedAccountsAndTheirFriends) {
     EconomyWorld w(trading_blocks);
     const ScriptId ann = w.join();
-    EXPECT_FALSE(trading_state(w.world));
+    EXPECT_FALSE(trading_state(w.world) && trading_state(w.world)->hosted);
     const std::int64_t friends[] = {9, 3, 9};
     note_player_account(w.world, ann, 7, friends);
     note_player_account(w.world, ann, 8, {});  // a second admission replaces the first
@@ -271,6 +272,120 @@ TEST(Trading, BoughtCoinsBuyCreditItemsAndTheSaveKeepsThem) {
     set_wallet_balance(w.world, ann, 100);
     ASSERT_TRUE(shop_buy(w.world, ann, stall));  // free coins pay: nothing more is marked
     EXPECT_EQ(credit_item_count(w.world, ann, "axe"), 2);
+}
+
+// Ticks of the real world step: a request whose target leaves ends "left" with the target as
+// by, one that reaches its end "expired"; a trade ends "far" past `range` and "left" when the
+// partner's side is gone.
+TEST(Trading, TheSystemEndsRequestsAndTrades) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nrange = 5\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
+    const ScriptId cy = w.join({-3, 0.91f, 0}, "cy");
+    auto cancelled = [&](std::vector<BlockEvent> events) {
+        std::vector<ValueList> out;
+        for (BlockEvent& e : events) {
+            if (e.block == "trading" && e.event == "Cancelled") out.push_back(std::move(e.payload));
+        }
+        return out;
+    };
+    auto cancel = [](ScriptId by, ScriptId other, const char* reason) {
+        return ValueList{Value::entity(by), Value::entity(other), Value::string(reason)};
+    };
+    const auto request = w.kind("TradeRequest");
+    ASSERT_TRUE(world::apply_world_op(
+        w.world, world::op::SetComponent{ann, request, {Value::entity(cy), Value::integer(w.world.tick + 1)}}));
+    EXPECT_TRUE(cancelled(w.step()).empty());
+    EXPECT_EQ(cancelled(w.step()), std::vector<ValueList>{cancel(cy, ann, "expired")});
+    EXPECT_TRUE(w.values(ann, "TradeRequest").empty());
+
+    ASSERT_TRUE(write_trade(w.world, ann, {bob, {}, false, false, 1, std::nullopt}));
+    ASSERT_TRUE(write_trade(w.world, bob, {ann, {}, false, false, 1, std::nullopt}));
+    EXPECT_TRUE(cancelled(w.step()).empty());  // 3 m apart
+    world::teleport_player(w.world, bob, {5.2f, 0.91f, 0});
+    EXPECT_EQ(cancelled(w.step()), std::vector<ValueList>{cancel(bob, ann, "far")});
+    EXPECT_TRUE(w.values(ann, "Trade").empty());
+    EXPECT_TRUE(w.values(bob, "Trade").empty());
+
+    // A side whose partner's trade is with someone else ends "left".
+    ASSERT_TRUE(write_trade(w.world, ann, {cy, {}, false, false, 1, std::nullopt}));
+    EXPECT_EQ(cancelled(w.step()), std::vector<ValueList>{cancel(cy, ann, "left")});
+    EXPECT_FALSE(cancel_trade(w.world, ann, ann, "cancelled"));
+}
+
+// Minutes and credits counted before the save loads are added to the saved ones once it has;
+// malformed saved entries are skipped; leaving drops the player's entries.
+TEST(Trading, SavedTradingKeysAreReadBackOnce) {
+    EconomyWorld w(trading_blocks + "[blocks.currency]\nversion = \"1\"\n[blocks.save]\nversion = \"1\"\n");
+    const ScriptId ann = w.join();
+    w.step();
+    EXPECT_EQ(w.values(ann, "Trader"), (ValueList{Value::integer(0), Value::integer(0)}));
+    ASSERT_TRUE(set_trader(w.world, ann, {2, 1}));
+    PlayerSave save;
+    save.keys = {{"trade.credit_coins", Value::number(4.9)},
+                 {"trade.credit_items",
+                  Value::list({Value::string("wood"), Value::integer(3), Value::string("stone")})},
+                 {"trade.credit_pets", Value::list({Value::integer(12), Value::string("x")})},
+                 {"trade.minutes", Value::integer(7)}};
+    ASSERT_TRUE(apply_player_save(w.world, ann, save, std::nullopt, 0));
+    w.step();
+    EXPECT_EQ(trader_of(w.world, ann), (TraderRecord{9, 5}));
+    const TradingState* state = trading_state(w.world);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->restored.contains(ann));
+    EXPECT_EQ(state->credit_items.at(ann).at("wood"), 3);
+    EXPECT_FALSE(state->credit_items.at(ann).contains("stone"));
+    // A minute later the minute is counted and both keys saved.
+    for (int i = 0; i < 30 * 60; ++i) w.step();
+    EXPECT_EQ(trader_of(w.world, ann).minutes, 10);
+    EXPECT_EQ(player_key(w.world, ann, "trade.minutes"), Value::integer(10));
+    EXPECT_EQ(player_key(w.world, ann, "trade.credit_coins"), Value::integer(5));
+    // Spending below the bought coins lowers them; the bag losing credit copies caps them.
+    set_wallet_balance(w.world, ann, 3);
+    InventoryState bar = empty_bar(5);
+    bar.items[0] = "wood";
+    bar.counts[0] = 2;
+    ASSERT_TRUE(write_inventory(w.world, ann, bar));
+    world::emit_block_event(w.world, "inventory", "Changed", {Value::entity(ann)});
+    w.step();
+    EXPECT_EQ(trader_of(w.world, ann).credit_coins, 3);
+    EXPECT_EQ(trading_state(w.world)->credit_items.at(ann).at("wood"), 2);
+    EXPECT_EQ(player_key(w.world, ann, "trade.credit_items"),
+              Value::list({Value::string("wood"), Value::integer(2)}));
+    trading_player_left(w.world, ann);
+    EXPECT_FALSE(trading_state(w.world)->restored.contains(ann));
+    EXPECT_FALSE(trading_state(w.world)->credit_items.contains(ann));
+}
+
+TEST(Trading, TheTradeActionTakesTheFirstFreeKey) {
+    struct Case {
+        std::string settings;
+        std::vector<char32_t> taken;
+        std::optional<std::string> label;
+        std::optional<char32_t> key;
+    };
+    const std::vector<Case> cases = {{"", {}, "Trade", U't'},
+                                     {"", {U't', U'y'}, "Trade", U'u'},
+                                     {"", {U't', U'y', U'u', U'j'}, "Trade", std::nullopt},
+                                     {"trade = false", {}, "Gift", U't'},
+                                     {"trade = false\ngift = false", {}, std::nullopt, std::nullopt},
+                                     {"ui = false", {}, std::nullopt, std::nullopt}};
+    for (const Case& c : cases) {
+        EconomyWorld w(trading_blocks + "[blocks.trading.settings]\n" + c.settings + "\n");
+        std::vector<dravo::package::ActionDef> actions;
+        for (char32_t key : c.taken) {
+            actions.push_back(dravo::package::new_action(std::string("a") + char('a' + actions.size())));
+            actions.back().key = key;
+        }
+        add_trade_action(w.world, actions);
+        ASSERT_EQ(actions.size(), c.taken.size() + (c.label ? 1 : 0)) << c.settings;
+        if (!c.label) continue;
+        EXPECT_EQ(actions.back().label, *c.label);
+        EXPECT_EQ(actions.back().key, c.key);
+        EXPECT_EQ(actions.back().priority, 8);
+        add_trade_action(w.world, actions);  // one is enough
+        EXPECT_EQ(actions.size(), c.taken.size() + 1);
+    }
 }
 
 }  // namespace

@@ -1,21 +1,17 @@
-// The trading block's behaviour so far: the accounts of admitted players, the trade log queue
-// the server's platform pass drains (and the count of records the full queue pushed out), and
-// a leaving player's account entry dropped.
+// The trading block's behaviour so far: the `trading` system and its hooks (leaves, the
+// end-of-step credit bookkeeping, the `trade` action), the accounts of admitted players, and the
+// trade log queue the server's platform pass drains (reporting the records the full queue
+// pushed out).
 
 #include <cstdio>
 
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {
 
 namespace {
-
-void trading_player_left(world::World& world, ScriptId player) {
-    if (TradingState* state = world.store.resource_mut<TradingState>()) {
-        state->accounts.erase(player);
-    }
-}
 
 // The platform pass's drain of the trade log queue; records the full queue pushed out since the
 // last drain are reported on the console first.
@@ -32,7 +28,13 @@ std::vector<PendingTrade> drain_trade_log(world::World& world, std::optional<std
 }  // namespace
 
 void bind_trading(BlockBinder& b) {
+    b.system("trading", trading_system);
     b.hook(Hook::player_left, trading_player_left);
+    b.hook(Hook::events, trading_events);
+    b.hook(Hook::add_actions,
+           [](world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+               add_trade_action(world, actions);
+           });
     b.calls().register_trader = note_player_account;
     b.calls().trade_requests_taken = drain_trade_log;
 }

@@ -38,6 +38,8 @@ struct TradingState {
     bool hosted = false;
     /// Players whose saved credits were read back; only theirs are saved.
     std::set<ScriptId> restored;
+    /// Per player, the tick the last played minute was counted at.
+    std::map<ScriptId, std::uint32_t> minute_clock;
     /// Players granted bought coins in the current tick: all their coins count as bought.
     std::set<ScriptId> granted_coins;
     /// Per player, per item id, the copies bought with credits.
