@@ -113,6 +113,8 @@ void use_item(world::World& world, ScriptId player, InventoryState state, const 
 }  // namespace
 
 void use_items(world::World& world) {
+    // A client predicts its own uses (held_use); the mirror's bar follows the server's.
+    if (world.mirror) return;
     const auto range = static_cast<float>(
         number_of(item_at(world::block_settings(world, "inventory"), 1)).value_or(5.0));
     for (ScriptId player : world::joined_player_ids(world)) {

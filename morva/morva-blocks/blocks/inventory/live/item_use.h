@@ -9,7 +9,8 @@
 
 namespace morva::blocks {
 
-/// The inventory block's `use_items` system: every joined player once, ascending ids.
+/// The inventory block's `use_items` system: every joined player once, ascending ids; nothing on
+/// a mirror world.
 void use_items(world::World& world);
 
 }  // namespace morva::blocks
