@@ -13,6 +13,7 @@
 #include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"

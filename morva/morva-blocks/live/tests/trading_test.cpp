@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
+#include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
@@ -386,6 +387,63 @@ TEST(Trading, TheTradeActionTakesTheFirstFreeKey) {
         add_trade_action(w.world, actions);  // one is enough
         EXPECT_EQ(actions.size(), c.taken.size() + 1);
     }
+}
+
+// Every code has words; the subject reads its own, others read them with the subject's name;
+// the fillers come from the settings and the subject's minutes.
+TEST(Trading, ReasonWordsForEveryCode) {
+    EconomyWorld w(trading_blocks +
+                   "[blocks.trading.settings]\ncurrency = \"\u00dfilver\"\nmax_offer = 6\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
+    ASSERT_EQ(trade_reason_codes().size(), 34u);
+    for (std::string_view code : trade_reason_codes()) {
+        const auto own = reason_words(w.world, ann, code, ann);
+        ASSERT_TRUE(own) << code;
+        EXPECT_FALSE(own->empty()) << code;
+        EXPECT_EQ(own->find('{'), std::string::npos) << code;
+    }
+    struct Case {
+        ScriptId viewer;
+        const char* code;
+        std::int64_t minutes;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {ann, "far", 0, "You're too far apart"},
+        {bob, "far", 0, "ann is too far away"},
+        {bob, "left", 0, "ann left"},
+        {ann, "new", 9, "Play 1 more minute before trading"},
+        {ann, "new", 8, "Play 2 more minutes before trading"},
+        {ann, "new", 12, "Play 0 more minutes before trading"},
+        {bob, "new", 9, "ann can't trade yet"},
+        {ann, "credit_coins", 0, "SSilver bought with credits can't be traded"},
+        {ann, "no_coins", 0, "SSilver can't be traded in this game"},
+        {ann, "pet_coins", 0, "Pets can't be traded for \u00dfilver"},
+        {ann, "too_many", 0, "You can offer 6 things at most"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(set_trader(w.world, ann, {c.minutes, 0}));
+        EXPECT_EQ(reason_words(w.world, c.viewer, c.code, ann), c.words) << c.code;
+    }
+    EXPECT_EQ(reason_words(w.world, ann, "nope", ann), std::nullopt);
+    EXPECT_EQ(capitalized_currency(""), "Coins");
+    EXPECT_EQ(capitalized_currency("gems"), "Gems");
+    EXPECT_EQ(capitalized_currency("\u00e9cus"), "\u00c9cus");
+
+    const Value a = Value::entity(ann), b = Value::entity(bob), none = Value::entity(std::nullopt);
+    auto text = [&](const char* fn, ValueList args) {
+        const auto answer = w.call("trading", fn, std::move(args));
+        return answer && *answer ? std::string(*(*answer)->as_str()) : std::string("<error>");
+    };
+    EXPECT_EQ(text("words", {a, Value::string("busy"), none}), "Finish your trade first");
+    EXPECT_EQ(text("words", {a, Value::string("busy"), b}), "bob is busy trading");
+    EXPECT_EQ(text("words", {a, Value::string("Busy"), b}), "");
+    EXPECT_EQ(text("ended", {a, none, Value::string("cancelled")}), "");
+    EXPECT_EQ(text("ended", {a, b, Value::string("cancelled")}), "bob cancelled the trade");
+    EXPECT_EQ(text("ended", {a, a, Value::string("far")}), "You're too far apart");
+    EXPECT_EQ(testing::error_of(w.call("trading", "words", {none, Value::string("busy"), a})),
+              "argument 0: expected a player entity");
 }
 
 }  // namespace
