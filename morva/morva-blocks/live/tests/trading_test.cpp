@@ -10,12 +10,17 @@
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
+#include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/runtime/economy_reads.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
 namespace {
@@ -444,6 +449,137 @@ TEST(Trading, ReasonWordsForEveryCode) {
     EXPECT_EQ(text("ended", {a, a, Value::string("far")}), "You're too far apart");
     EXPECT_EQ(testing::error_of(w.call("trading", "words", {none, Value::string("busy"), a})),
               "argument 0: expected a player entity");
+}
+
+// The refusal order of one player, each step alone, and then the steps that come first.
+TEST(Trading, TradeRefusalOrder) {
+    const std::string game = trading_blocks + "[blocks.save]\nversion = \"1\"\n"
+                             "[blocks.places]\nversion = \"1\"\n";
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::function<ScriptId(EconomyWorld&, ScriptId)> set_up;
+        bool gifting;
+        std::optional<std::string_view> reason;
+    };
+    auto same = [](EconomyWorld&, ScriptId p) { return p; };
+    const std::vector<Case> cases = {
+        {"may", "min_minutes = 0", same, false, std::nullopt},
+        {"left", "min_minutes = 0", [](EconomyWorld&, ScriptId) { return ScriptId{9999}; }, false,
+         "left"},
+        {"bot", "trade = false",
+         [](EconomyWorld& w, ScriptId) { return world::join_bot(w.world, "bot")->second; }, false,
+         "bot"},
+        {"visitor", "trade = false",
+         [](EconomyWorld& w, ScriptId p) {
+             const ScriptId host = w.join({6, 0.91f, 0}, "host");
+             const auto key = world::player_entry(w.world, host)->first;
+             world::set_phase(w.world, p, "main", key, 0);
+             return p;
+         },
+         false, "visitor"},
+        {"gift off", "gift = false\nmin_minutes = 0", same, true, "gift_off"},
+        {"gift off, trading on", "gift = false\nmin_minutes = 0", same, false, std::nullopt},
+        {"off", "trade = false", same, false, "off"},
+        {"spectating before guest", "",
+         [](EconomyWorld& w, ScriptId p) {
+             EXPECT_TRUE(world::set_spectating(w.world, p, true));
+             note_player_account(w.world, p, std::nullopt, {});
+             return p;
+         },
+         false, "spectating"},
+        {"guest", "",
+         [](EconomyWorld& w, ScriptId p) {
+             note_player_account(w.world, p, std::nullopt, {});
+             return p;
+         },
+         false, "guest"},
+        {"loading", "",
+         [](EconomyWorld& w, ScriptId p) {
+             set_save_pending(w.world, p, true);
+             return p;
+         },
+         false, "loading"},
+        {"new", "min_minutes = 10",
+         [](EconomyWorld& w, ScriptId p) {
+             EXPECT_TRUE(set_trader(w.world, p, {9, 0}));
+             return p;
+         },
+         false, "new"},
+        {"ten minutes played", "min_minutes = 10",
+         [](EconomyWorld& w, ScriptId p) {
+             EXPECT_TRUE(set_trader(w.world, p, {10, 0}));
+             return p;
+         },
+         false, std::nullopt},
+        {"limit", "min_minutes = 0",
+         [](EconomyWorld& w, ScriptId p) {
+             for (int i = 0; i < 20; ++i) record_recent(w.world, std::span(&p, 1));
+             return p;
+         },
+         false, "limit"},
+    };
+    for (const Case& c : cases) {
+        EconomyWorld w(game + "[blocks.trading.settings]\n" + c.settings + "\n");
+        const ScriptId p = c.set_up(w, w.join());
+        EXPECT_EQ(trade_refusal(w.world, p, c.gifting), c.reason) << c.name;
+    }
+}
+
+TEST(Trading, TheHourlyLimitCountsTheLastHourPerPerson) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\n");
+    const ScriptId ann = w.join();
+    note_player_account(w.world, ann, 7, {});
+    for (int i = 0; i < 19; ++i) record_recent(w.world, std::span(&ann, 1));
+    EXPECT_FALSE(over_hourly_limit(w.world, ann));
+    w.world.tick += 10;
+    record_recent(w.world, std::span(&ann, 1));
+    EXPECT_TRUE(over_hourly_limit(w.world, ann));
+    // An hour after the first 19 only the 20th counts; the count is kept under the account.
+    w.world.tick += 30 * 3600 - 10;
+    EXPECT_FALSE(over_hourly_limit(w.world, ann));
+    EXPECT_EQ(trader_key(w.world, ann), (TraderKey{0, 7}));
+    trading_player_left(w.world, ann);
+    EXPECT_EQ(trading_state(w.world)->recent.at(TraderKey{0, 7}).size(), 20u);
+    EXPECT_EQ(trader_key(w.world, ann), (TraderKey{1, ann}));
+}
+
+TEST(Trading, PairsFriendsAndRange) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\nrange = 5\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({5, 0.91f, 0}, "bob");
+    const ScriptId cy = w.join({5.01f, 0.91f, 0.1f}, "cy");
+    using R = std::optional<std::pair<std::string_view, ScriptId>>;
+    EXPECT_EQ(pair_refusal(w.world, ann, ann, false), (R{{"self", ann}}));
+    EXPECT_EQ(pair_refusal(w.world, ann, bob, true), R{});  // not hosted: everyone is a friend
+    EXPECT_EQ(pair_refusal(w.world, ann, cy, false), (R{{"far", cy}}));
+    EXPECT_EQ(pair_refusal(w.world, ann, 9999, false), (R{{"left", 9999}}));
+    note_player_account(w.world, ann, 1, {});
+    const std::int64_t anns[] = {1};
+    note_player_account(w.world, bob, 2, anns);
+    note_player_account(w.world, cy, std::nullopt, {});
+    EXPECT_TRUE(trade_friends(w.world, ann, bob));  // one direction is enough
+    EXPECT_TRUE(trade_friends(w.world, bob, ann));
+    EXPECT_FALSE(trade_friends(w.world, ann, cy));  // a guest is nobody's friend
+    EXPECT_FALSE(trade_friends(w.world, cy, ann));
+    EXPECT_FALSE(trade_friends(w.world, ann, 9999));
+}
+
+TEST(Trading, TheFacedPlayerIsTheNearestStraightAhead) {
+    EconomyWorld w(trading_blocks);
+    const ScriptId ann = w.join();
+    const ScriptId on_top = w.join({0, 0.91f, 0}, "top");
+    const ScriptId far_ahead = w.join({0, 0.91f, -4.1f}, "far");
+    const ScriptId ahead = w.join({0, 0.91f, -4}, "ahead");
+    const ScriptId aside = w.join({3, 0.91f, -1}, "aside");
+    world::set_player_input(w.world, world::player_entry(w.world, ann)->first, world::ControlInput{});
+    EXPECT_EQ(faced_player(w.world, ann), ahead);
+    const ScriptId near = w.join({0.1f, 0.91f, -2}, "near");
+    EXPECT_EQ(faced_player(w.world, ann), near);
+    (void)on_top;
+    (void)far_ahead;
+    (void)aside;
+    EXPECT_EQ(faced_player(w.world, 9999), std::nullopt);
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ struct AccountInfo {
     bool operator==(const AccountInfo&) const = default;
 };
 
+/// The person a limit belongs to: an account (kept across visits) before a bare script id.
+struct TraderKey {
+    /// 0: an account id; 1: a player's script id.
+    int kind = 1;
+    std::int64_t id = 0;
+    auto operator<=>(const TraderKey&) const = default;
+};
+
 /// The trading block's world resource.
 struct TradingState {
     std::deque<PendingTrade> requests;
@@ -40,6 +48,8 @@ struct TradingState {
     std::set<ScriptId> restored;
     /// Per player, the tick the last played minute was counted at.
     std::map<ScriptId, std::uint32_t> minute_clock;
+    /// Per person, the ticks of their trades and gifts (the hourly limit).
+    std::map<TraderKey, std::vector<std::uint32_t>> recent;
     /// Players granted bought coins in the current tick: all their coins count as bought.
     std::set<ScriptId> granted_coins;
     /// Per player, per item id, the copies bought with credits.

@@ -204,6 +204,7 @@ void trading_player_left(world::World& world, ScriptId player) {
     TradingState* state = world.store.resource_mut<TradingState>();
     if (!state) return;
     state->accounts.erase(player);
+    state->recent.erase(TraderKey{1, player});
     state->minute_clock.erase(player);
     state->restored.erase(player);
     state->granted_coins.erase(player);
