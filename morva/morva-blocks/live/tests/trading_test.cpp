@@ -13,6 +13,9 @@
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
+#include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
@@ -580,6 +583,60 @@ TEST(Trading, TheFacedPlayerIsTheNearestStraightAhead) {
     (void)far_ahead;
     (void)aside;
     EXPECT_EQ(faced_player(w.world, 9999), std::nullopt);
+}
+
+// Asking: the checks in order, a second ask inside 10 s refused `rate`, and a request sent back
+// starting the trade at once.
+TEST(Trading, RequestsAndTheirRefusals) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    const ScriptId cy = w.join({-2, 0.91f, 0}, "cy");
+    auto refused = [&] {
+        std::vector<std::string> out;
+        for (const BlockEvent& e : w.events("trading")) {
+            if (e.event == "Refused") out.push_back(*e.payload[1].as_str());
+        }
+        w.world.events.clear();
+        return out;
+    };
+    EXPECT_FALSE(request_trade(w.world, ann, ann));
+    EXPECT_EQ(refused(), std::vector<std::string>{"self"});
+    EXPECT_TRUE(request_trade(w.world, ann, bob));
+    EXPECT_EQ(w.values(ann, "TradeRequest"),
+              (ValueList{Value::entity(bob), Value::integer(w.world.tick + 600)}));
+    EXPECT_TRUE(refused().empty());
+    EXPECT_FALSE(request_trade(w.world, ann, cy));
+    EXPECT_EQ(refused(), std::vector<std::string>{"rate"});
+    EXPECT_TRUE(request_trade(w.world, bob, ann));  // asked back: the trade starts
+    EXPECT_EQ(w.event_names("trading"), std::vector<std::string>{"Started"});
+    EXPECT_TRUE(w.values(ann, "TradeRequest").empty());
+    ASSERT_TRUE(trade_pair(w.world, ann));
+    EXPECT_EQ(read_trade(w.world, bob)->version, 1);
+    w.world.events.clear();
+    w.world.tick += 300;
+    EXPECT_FALSE(request_trade(w.world, cy, ann));
+    EXPECT_EQ(refused(), std::vector<std::string>{"busy"});
+}
+
+// Real presses: the prompt names the player faced; a press asks, the other's press answers.
+TEST(Trading, InteractPressesAskAndAnswer) {
+    testing::MechanismWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\n");
+    w.ground();
+    const ScriptId ann = w.join(0, 0);
+    const ScriptId bob = w.join(0, -3);
+    w.aim(ann, {0, 1.5f, -3});
+    w.aim(bob, {0, 1.5f, 0});
+    w.step();
+    EXPECT_EQ(world::first_press_claim(w.world, ann), std::optional<std::string>("Trade with ann"));
+    w.events.clear();
+    w.press(ann, {0, 1.5f, -3});
+    w.step();
+    EXPECT_EQ(w.take_events("trading"), std::vector<std::string>{"trading.Requested"});
+    w.press(bob, {0, 1.5f, 0});
+    w.step();
+    EXPECT_EQ(w.take_events("trading"), std::vector<std::string>{"trading.Started"});
+    EXPECT_TRUE(trade_pair(w.world, bob));
 }
 
 }  // namespace

@@ -110,6 +110,12 @@ bool over_hourly_limit(const world::World& world, ScriptId player) {
 void record_recent(world::World& world, std::span<const ScriptId> players) {
     std::vector<TraderKey> keys;
     for (ScriptId player : players) keys.push_back(trader_key(world, player));
+    prune_recent(world);
+    TradingState& state = trading_state_mut(world);
+    for (const TraderKey& key : keys) state.recent[key].push_back(world.tick);
+}
+
+void prune_recent(world::World& world) {
     TradingState& state = trading_state_mut(world);
     const std::uint32_t window = hour_ticks(world);
     for (auto entry = state.recent.begin(); entry != state.recent.end();) {
@@ -117,7 +123,6 @@ void record_recent(world::World& world, std::span<const ScriptId> players) {
                       [&](std::uint32_t t) { return elapsed(world.tick, t) >= window; });
         entry = entry->second.empty() ? state.recent.erase(entry) : std::next(entry);
     }
-    for (const TraderKey& key : keys) state.recent[key].push_back(world.tick);
 }
 
 bool trade_friends(const world::World& world, ScriptId a, ScriptId b) {

@@ -39,6 +39,9 @@ bool over_hourly_limit(const world::World& world, ScriptId player);
 /// Records one trade or gift now for each listed player (pruning ticks older than an hour).
 void record_recent(world::World& world, std::span<const ScriptId> players);
 
+/// Drops the ticks an hour or more old, and the people left with none.
+void prune_recent(world::World& world);
+
 /// Whether the two count as friends: always on a server that is not hosted; otherwise when
 /// either one's friends hold the other's account (a guest is nobody's friend).
 bool trade_friends(const world::World& world, ScriptId a, ScriptId b);

@@ -48,6 +48,8 @@ struct TradingState {
     std::set<ScriptId> restored;
     /// Per player, the tick the last played minute was counted at.
     std::map<ScriptId, std::uint32_t> minute_clock;
+    /// Per person, the tick of their last trade request.
+    std::map<TraderKey, std::uint32_t> last_ask;
     /// Per person, the ticks of their trades and gifts (the hourly limit).
     std::map<TraderKey, std::vector<std::uint32_t>> recent;
     /// Players granted bought coins in the current tick: all their coins count as bought.

@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -193,6 +194,7 @@ void save_trader_keys(world::World& world, ScriptId player) {
 void trading_system(world::World& world) {
     if (world.mirror) return;
     for (ScriptId p : world::joined_player_ids(world)) visit_player(world, p);
+    trade_presses(world);
 }
 
 void trading_player_left(world::World& world, ScriptId player) {
@@ -205,6 +207,7 @@ void trading_player_left(world::World& world, ScriptId player) {
     if (!state) return;
     state->accounts.erase(player);
     state->recent.erase(TraderKey{1, player});
+    state->last_ask.erase(TraderKey{1, player});
     state->minute_clock.erase(player);
     state->restored.erase(player);
     state->granted_coins.erase(player);
