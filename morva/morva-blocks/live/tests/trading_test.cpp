@@ -639,5 +639,47 @@ TEST(Trading, InteractPressesAskAndAnswer) {
     EXPECT_TRUE(trade_pair(w.world, bob));
 }
 
+// The calls that ask, answer and query, through the block's functions.
+TEST(Trading, AskAnswerAndQueryCalls) {
+    EconomyWorld w(trading_blocks + "[blocks.currency]\nversion = \"1\"\n"
+                   "[blocks.trading.settings]\nmin_minutes = 0\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    const Value a = Value::entity(ann), b = Value::entity(bob);
+    auto call = [&](const char* fn, ValueList args) {
+        auto answer = w.call("trading", fn, std::move(args));
+        return answer && *answer ? **answer : Value::string("<error>");
+    };
+    EXPECT_EQ(call("allowed", {a}), Value::string(""));
+    EXPECT_EQ(call("accept", {b, a}), Value::boolean(false));  // nothing was asked
+    EXPECT_EQ(w.events("trading").back().payload,
+              (ValueList{b, Value::string("expired"), a}));
+    EXPECT_EQ(call("request", {a, b}), Value::boolean(true));
+    EXPECT_EQ(call("decline", {b, a}), Value::boolean(true));
+    EXPECT_EQ(w.events("trading").back().payload, (ValueList{b, a, Value::string("declined")}));
+    EXPECT_EQ(call("decline", {b, a}), Value::boolean(false));
+    w.world.tick += 400;  // past the ask gap
+    EXPECT_EQ(call("request", {a, b}), Value::boolean(true));
+    EXPECT_EQ(call("accept", {b, a}), Value::boolean(true));
+    EXPECT_EQ(w.events("trading").back().payload, (ValueList{a, b}));  // Started (from, player)
+    EXPECT_EQ(call("partner", {a}), b);
+    EXPECT_EQ(call("allowed", {a}), Value::string("busy"));
+    EXPECT_EQ(call("cancel", {b}), Value::boolean(true));
+    EXPECT_EQ(w.events("trading").back().payload, (ValueList{b, a, Value::string("cancelled")}));
+    EXPECT_EQ(call("partner", {a}), Value::entity(std::nullopt));
+    EXPECT_EQ(call("cancel", {b}), Value::boolean(false));
+    EXPECT_EQ(call("friends", {a, b}), Value::boolean(true));
+    EXPECT_EQ(call("tradable", {Value::string("wood")}), Value::boolean(true));
+    EXPECT_EQ(call("tradable", {Value::string("coin")}), Value::boolean(true));
+    EXPECT_EQ(call("tradable", {Value::string("currency:gold")}), Value::boolean(false));
+    EXPECT_EQ(call("tradable", {Value::string("pet:3")}), Value::boolean(false));
+    set_wallet_balance(w.world, ann, 50);
+    ASSERT_TRUE(set_trader(w.world, ann, {0, 20}));
+    EXPECT_EQ(call("freeCoins", {a}), Value::integer(30));
+    EXPECT_EQ(call("ui", {}), Value::boolean(true));
+    EXPECT_EQ(testing::error_of(w.call("trading", "accept", {a, Value::entity(9999)})),
+              "entity 9999 is not a player");
+}
+
 }  // namespace
 }  // namespace morva::blocks

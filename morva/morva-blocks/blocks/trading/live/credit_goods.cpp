@@ -34,12 +34,6 @@ bool credit_bought(const world::World& world, std::string_view name) {
     return std::ranges::find(goods, name) != goods.end();
 }
 
-// The player's coins not bought with credits.
-std::int64_t free_coins(const world::World& world, ScriptId player) {
-    const std::int64_t balance = wallet_balance(world, player).value_or(0);
-    return std::max<std::int64_t>(balance - trader_of(world, player).credit_coins, 0);
-}
-
 bool coins_granted_now(const world::World& world, ScriptId player) {
     const TradingState* state = trading_state(world);
     return state && state->granted_coins.contains(player);
@@ -60,6 +54,11 @@ std::set<std::int64_t> owned_pet_ids(const world::World& world, ScriptId player)
 }
 
 }  // namespace
+
+std::int64_t free_coins(const world::World& world, ScriptId player) {
+    const std::int64_t balance = wallet_balance(world, player).value_or(0);
+    return std::max<std::int64_t>(balance - trader_of(world, player).credit_coins, 0);
+}
 
 std::pair<TradeGoodKind, std::string> parse_offer_name(const world::World& world,
                                                        std::string_view name) {

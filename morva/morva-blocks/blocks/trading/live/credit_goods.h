@@ -48,6 +48,9 @@ std::int64_t credit_item_count(const world::World& world, ScriptId player, std::
 void add_credit_goods(world::World& world, ScriptId player, std::string_view name,
                       std::int64_t count);
 
+/// The player's coins not bought with credits.
+std::int64_t free_coins(const world::World& world, ScriptId player);
+
 /// Whether paying `amount` coins would use coins bought with credits.
 bool pays_with_credit(const world::World& world, ScriptId player, std::int64_t amount);
 
