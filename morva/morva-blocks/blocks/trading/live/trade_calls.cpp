@@ -28,14 +28,6 @@ Players player_pair(const world::World& world, std::span<const Value> args) {
     return std::pair{*a, *b};
 }
 
-// Whether `from` holds a request to the player that has not run out.
-bool valid_request(const world::World& world, ScriptId from, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "TradeRequest");
-    const ValueList* values = kind ? world::component_values(world, from, *kind) : nullptr;
-    return values && entity_of(item_at(*values, 0)) == player &&
-           int_of(item_at(*values, 1), 0) > static_cast<std::int64_t>(world.tick);
-}
-
 BlockCallResult request(world::World& world, std::span<const Value> args) {
     auto pair = player_pair(world, args);
     if (!pair) return std::unexpected(pair.error());
@@ -50,7 +42,7 @@ BlockCallResult accept(world::World& world, std::span<const Value> args) {
         emit_refused(world, player, reason, subject);
         return Value::boolean(false);
     };
-    if (!valid_request(world, from, player)) return refuse("expired", from);
+    if (!live_request(world, from, player)) return refuse("expired", from);
     if (player == from) return refuse("self", player);
     if (const auto reason = trade_refusal(world, player, false)) return refuse(*reason, player);
     if (const auto reason = trade_refusal(world, from, false)) return refuse(*reason, from);
@@ -65,7 +57,7 @@ BlockCallResult decline(world::World& world, std::span<const Value> args) {
     auto pair = player_pair(world, args);
     if (!pair) return std::unexpected(pair.error());
     const auto [player, from] = *pair;
-    if (!valid_request(world, from, player)) return Value::boolean(false);
+    if (!live_request(world, from, player)) return Value::boolean(false);
     const auto kind = world::component_by_name(world.registry, "TradeRequest");
     (void)world::apply_world_op(world, world::op::RemoveComponent{from, *kind});
     world::emit_block_event(world, "trading", "Cancelled",

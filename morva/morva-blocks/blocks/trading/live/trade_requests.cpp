@@ -38,15 +38,14 @@ void remove_request(world::World& world, ScriptId player) {
     }
 }
 
-// Whether `asker` holds a live request to `to`.
-bool asked_by(const world::World& world, ScriptId asker, ScriptId to) {
+}  // namespace
+
+bool live_request(const world::World& world, ScriptId asker, ScriptId to) {
     const auto kind = world::component_by_name(world.registry, "TradeRequest");
     const ValueList* values = kind ? world::component_values(world, asker, *kind) : nullptr;
     return values && entity_of(item_at(*values, 0)) == to &&
            int_of(item_at(*values, 1), 0) > static_cast<std::int64_t>(world.tick);
 }
-
-}  // namespace
 
 void emit_refused(world::World& world, ScriptId player, std::string_view reason, ScriptId subject) {
     world::emit_block_event(world, "trading", "Refused",
@@ -65,7 +64,7 @@ bool request_trade(world::World& world, ScriptId from, ScriptId to) {
     if (!in_trade_range(world, from, to)) return refuse("far", to);
     if (read_trade(world, from)) return refuse("busy", from);
     if (read_trade(world, to)) return refuse("busy", to);
-    if (asked_by(world, to, from)) {
+    if (live_request(world, to, from)) {
         start_trade(world, to, from);
         return true;
     }

@@ -12,6 +12,9 @@
 
 namespace morva::blocks {
 
+/// Whether `asker` holds a request to `to` that has not run out.
+bool live_request(const world::World& world, ScriptId asker, ScriptId to);
+
 /// Queues `Refused` (player, reason, subject).
 void emit_refused(world::World& world, ScriptId player, std::string_view reason, ScriptId subject);
 
