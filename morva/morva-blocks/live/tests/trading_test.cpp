@@ -681,5 +681,58 @@ TEST(Trading, AskAnswerAndQueryCalls) {
               "entity 9999 is not a player");
 }
 
+// Offer lines through `offer` and `adjust`: refusals, `max_offer`, the version both sides move
+// to on a real change; `ready` and the tick both became ready.
+TEST(Trading, OffersAdjustsAndReady) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\nmax_offer = 1\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    InventoryState bar = empty_bar(5);
+    bar.items[0] = "wood";
+    bar.counts[0] = 5;
+    bar.items[1] = "gem";
+    bar.counts[1] = 1;
+    ASSERT_TRUE(write_inventory(w.world, ann, bar));
+    const Value a = Value::entity(ann), b = Value::entity(bob);
+    auto call = [&](const char* fn, ValueList args) {
+        auto answer = w.call("trading", fn, std::move(args));
+        return answer && *answer ? **answer : Value::string("<error>");
+    };
+    auto last = [&] { return w.world.events.empty() ? BlockEvent{} : w.world.events.back(); };
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("no_trade"), a}));
+    start_trade(w.world, ann, bob);
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}), Value::boolean(true));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::integer(2)}));
+    EXPECT_EQ(read_trade(w.world, bob)->version, 2);
+    w.world.events.clear();
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}), Value::boolean(true));
+    EXPECT_TRUE(w.world.events.empty());  // nothing changed
+    EXPECT_EQ(call("offer", {a, Value::string("gem"), Value::integer(1)}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("too_many"), a}));
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(9)}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("missing"), a}));
+    EXPECT_EQ(call("adjust", {a, Value::string("wood"), Value::integer(10)}), Value::boolean(true));
+    EXPECT_EQ(read_trade(w.world, ann)->lines.at(0).count, 5);
+    EXPECT_EQ(call("adjust", {a, Value::string("wood"), Value::integer(-2)}), Value::boolean(true));
+    EXPECT_EQ(read_trade(w.world, ann)->lines.at(0).count, 3);
+
+    const std::int64_t version = read_trade(w.world, ann)->version;
+    auto v = [](std::int64_t n) { return Value::list({Value::integer(n)}); };
+    EXPECT_EQ(call("ready", {a, Value::boolean(true), v(version + 1)}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("changed"), a}));
+    EXPECT_EQ(call("ready", {a, Value::boolean(true), v(version)}), Value::boolean(true));
+    EXPECT_EQ(read_trade(w.world, ann)->since, std::nullopt);
+    EXPECT_EQ(call("ready", {b, Value::boolean(true), Value::list({})}), Value::boolean(true));
+    EXPECT_EQ(read_trade(w.world, ann)->since, w.world.tick);
+    EXPECT_EQ(read_trade(w.world, bob)->since, w.world.tick);
+    // A change clears both sides' marks.
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(0)}), Value::boolean(true));
+    EXPECT_FALSE(read_trade(w.world, bob)->ready);
+    EXPECT_EQ(read_trade(w.world, bob)->since, std::nullopt);
+    EXPECT_EQ(call("ready", {a, Value::boolean(true), Value::list({})}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("empty"), a}));
+}
+
 }  // namespace
 }  // namespace morva::blocks

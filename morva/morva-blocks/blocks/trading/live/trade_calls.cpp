@@ -1,11 +1,14 @@
 #include "morva/morva-blocks/blocks/trading/live/trade_calls.h"
 
+#include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
+#include "morva/morva-blocks/blocks/trading/live/offer_lines.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
+#include "morva/morva-blocks/blocks/trading/offer_list.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -69,6 +72,90 @@ BlockCallResult cancel(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
     return Value::boolean(cancel_trade(world, *player, *player, "cancelled"));
+}
+
+BlockCallResult offer(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    const auto [kind, id] = parse_offer_name(world, text_of(item_at(args, 1)));
+    return Value::boolean(set_offer_line(world, *player, kind, id, int_of(item_at(args, 2), 0)));
+}
+
+// One tap of the trade window: a step added, capped by what the player may offer, or taken back.
+BlockCallResult adjust(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    const auto [kind, id] = parse_offer_name(world, text_of(item_at(args, 1)));
+    const std::int64_t by = int_of(item_at(args, 2), 0);
+    std::int64_t current = 0;
+    if (const auto trade = read_trade(world, *player)) {
+        const std::string kind_name(offer_kind_name(static_cast<OfferKind>(kind)));
+        for (const OfferedEntry& line : trade->lines) {
+            if (line.kind == kind_name && line.id == id) current = line.count;
+        }
+    }
+    if (by <= 0) {
+        return Value::boolean(set_offer_line(world, *player, kind, id,
+                                             std::max<std::int64_t>(saturating_sum(current, by), 0)));
+    }
+    if (const auto reason = line_refusal(world, *player, kind, id, saturating_sum(current, 1))) {
+        emit_refused(world, *player, *reason, *player);
+        return Value::boolean(false);
+    }
+    std::int64_t most = 0;
+    switch (kind) {
+        case TradeGoodKind::Coins: most = free_coins(world, *player); break;
+        case TradeGoodKind::Pet: most = 1; break;
+        case TradeGoodKind::Currency: most = named_balance(world, *player, id).value_or(0); break;
+        case TradeGoodKind::Item:
+            most = std::max<std::int64_t>(
+                held_item_count(world, *player, id) - credit_item_count(world, *player, id), 0);
+            break;
+    }
+    return Value::boolean(
+        set_offer_line(world, *player, kind, id, std::min(most, saturating_sum(current, by))));
+}
+
+// The version argument: the first item of a list when it is an integer.
+std::optional<std::int64_t> version_arg(const Value* value) {
+    const ValueList* list = value ? value->as_list() : nullptr;
+    if (!list || list->empty()) return std::nullopt;
+    const std::int64_t* n = (*list)[0].as_int();
+    return n ? std::optional(*n) : std::nullopt;
+}
+
+BlockCallResult ready(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    const bool on = bool_of(item_at(args, 1), true);
+    auto refuse = [&](std::string_view reason) -> BlockCallResult {
+        emit_refused(world, *player, reason, *player);
+        return Value::boolean(false);
+    };
+    auto pair = trade_pair(world, *player);
+    if (!pair) return refuse("cancelled");
+    auto& [mine, theirs] = *pair;
+    if (const auto version = version_arg(item_at(args, 2)); version && *version != mine.version)
+        return refuse("changed");
+    if (!on) {
+        mine.ready = false;
+        mine.confirmed = false;
+        theirs.confirmed = false;
+        mine.since.reset();
+        theirs.since.reset();
+    } else {
+        if (mine.lines.empty() && theirs.lines.empty()) return refuse("empty");
+        mine.ready = true;
+        const std::optional<std::uint32_t> since =
+            theirs.ready ? std::optional(world.tick) : std::nullopt;
+        mine.since = since;
+        theirs.since = since;
+    }
+    (void)write_trade(world, *player, mine);
+    (void)write_trade(world, mine.partner, theirs);
+    world::emit_block_event(world, "trading", "Ready",
+                            {Value::entity(*player), Value::boolean(on)});
+    return Value::boolean(true);
 }
 
 BlockCallResult allowed(world::World& world, std::span<const Value> args) {
@@ -148,6 +235,9 @@ void bind_trade_calls(BlockBinder& b) {
     b.view("accept", accept);
     b.view("decline", decline);
     b.view("cancel", cancel);
+    b.view("offer", offer);
+    b.view("adjust", adjust);
+    b.view("ready", ready);
     b.view("allowed", allowed);
     b.view("partner", partner);
     b.view("friends", friends);

@@ -77,15 +77,6 @@ std::int64_t saved_whole(const std::optional<Value>& value) {
     return static_cast<std::int64_t>(std::trunc(*number));
 }
 
-std::int64_t saturating_sum(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b > 0 ? std::numeric_limits<std::int64_t>::max()
-                     : std::numeric_limits<std::int64_t>::min();
-    }
-    return sum;
-}
-
 void restore_trading_keys(world::World& world, ScriptId player) {
     const TraderRecord now = trader_of(world, player);
     write_trader(world, player,
@@ -156,6 +147,15 @@ void visit_player(world::World& world, ScriptId p) {
 }
 
 }  // namespace
+
+std::int64_t saturating_sum(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    }
+    return sum;
+}
 
 bool cancel_trade(world::World& world, ScriptId player, ScriptId by, std::string_view reason) {
     const auto trade = read_trade(world, player);

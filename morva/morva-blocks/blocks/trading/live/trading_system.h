@@ -5,6 +5,8 @@
 // are counted and saved, the record of credit goods follows purchases, coin spending and bag
 // changes, a leaving player's entries go, and the `trade` action joins the game's controls.
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,9 @@ namespace morva::blocks {
 /// other side as other) or, without one, the player's pending request (`Cancelled` with the
 /// player as by and the asked player as other); false when there was neither.
 bool cancel_trade(world::World& world, ScriptId player, ScriptId by, std::string_view reason);
+
+/// a + b held to the 64-bit range.
+std::int64_t saturating_sum(std::int64_t a, std::int64_t b);
 
 /// Whether the two players stand within the `range` setting (always, for a range of 0 or less).
 bool in_trade_range(const world::World& world, ScriptId a, ScriptId b);
