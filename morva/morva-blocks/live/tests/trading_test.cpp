@@ -734,5 +734,71 @@ TEST(Trading, OffersAdjustsAndReady) {
     EXPECT_EQ(last().payload, (ValueList{a, Value::string("empty"), a}));
 }
 
+// The swap: wood for coins completes and is logged; a swap that cannot finish (a full bag)
+// leaves both players exactly as they were, ends the trade for both and answers false; a gift.
+TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
+    const std::string game = trading_blocks + "[blocks.currency]\nversion = \"1\"\n"
+                             "[blocks.trading.settings]\nmin_minutes = 0\n";
+    for (const bool bob_full : {false, true}) {
+        EconomyWorld w(game);
+        const ScriptId ann = w.join();
+        const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+        InventoryState bar = empty_bar(2);
+        bar.items[0] = "wood";
+        bar.counts[0] = 5;
+        ASSERT_TRUE(write_inventory(w.world, ann, bar));
+        InventoryState bobs = empty_bar(2);
+        if (bob_full) bobs.items = {"rock", "stone"}, bobs.counts = {1, 1};
+        ASSERT_TRUE(write_inventory(w.world, bob, bobs));
+        set_wallet_balance(w.world, bob, 40);
+        const Value a = Value::entity(ann), b = Value::entity(bob), none = Value::list({});
+        auto call = [&](const char* fn, ValueList args) {
+            auto answer = w.call("trading", fn, std::move(args));
+            return answer && *answer ? **answer : Value::string("<error>");
+        };
+        start_trade(w.world, ann, bob);
+        ASSERT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}), Value::boolean(true));
+        ASSERT_EQ(call("offer", {b, Value::string("coin"), Value::integer(25)}), Value::boolean(true));
+        ASSERT_EQ(call("ready", {a, Value::boolean(true), none}), Value::boolean(true));
+        ASSERT_EQ(call("ready", {b, Value::boolean(true), none}), Value::boolean(true));
+        EXPECT_EQ(call("confirm", {a, none}), Value::boolean(false));  // the wait
+        w.world.tick += 90;
+        const ValueList ann_bar = w.values(ann, "Inventory"), bob_bar = w.values(bob, "Inventory");
+        EXPECT_EQ(call("confirm", {a, none}), Value::boolean(true));
+        w.world.events.clear();
+        EXPECT_EQ(call("confirm", {b, none}), Value::boolean(!bob_full)) << bob_full;
+        EXPECT_TRUE(w.values(ann, "Trade").empty());
+        EXPECT_TRUE(w.values(bob, "Trade").empty());
+        if (bob_full) {
+            EXPECT_EQ(w.values(ann, "Inventory"), ann_bar);
+            EXPECT_EQ(w.values(bob, "Inventory"), bob_bar);
+            EXPECT_EQ(wallet_balance(w.world, bob), 40);
+            EXPECT_EQ(w.events("trading").back().payload,
+                      (ValueList{b, a, Value::string("full")}));
+            EXPECT_TRUE(take_trade_requests(w.world, std::nullopt).empty());
+            continue;
+        }
+        EXPECT_EQ(held_item_count(w.world, bob, "wood"), 3);
+        EXPECT_EQ(held_item_count(w.world, ann, "wood"), 2);
+        EXPECT_EQ(wallet_balance(w.world, ann), 25);
+        EXPECT_EQ(wallet_balance(w.world, bob), 15);
+        EXPECT_EQ(w.events("trading").back().event, "Completed");
+        const auto logged = take_trade_requests(w.world, std::nullopt);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].a, ann);  // the partner of the last to confirm comes first
+        EXPECT_EQ(logged[0].a_gives, (std::vector<TradeGood>{{"wood", 3, TradeGoodKind::Item}}));
+        EXPECT_EQ(logged[0].b_gives, (std::vector<TradeGood>{{"", 25, TradeGoodKind::Coins}}));
+
+        // A gift of two wood; a pet gift is refused.
+        EXPECT_EQ(call("gift", {a, b, Value::string("wood"), Value::integer(2)}), Value::boolean(true));
+        EXPECT_EQ(held_item_count(w.world, bob, "wood"), 5);
+        EXPECT_EQ(w.events("trading").back().payload,
+                  (ValueList{a, b, Value::string("item"), Value::string("wood"), Value::integer(2)}));
+        EXPECT_EQ(call("gift", {a, b, Value::string("pet:3"), Value::integer(1)}), Value::boolean(false));
+        EXPECT_EQ(call("gift", {a, b, Value::string("wood"), Value::integer(1)}), Value::boolean(false));
+        EXPECT_EQ(w.events("trading").back().payload, (ValueList{a, Value::string("missing"), a}));
+    }
+}
+
 }  // namespace
 }  // namespace morva::blocks

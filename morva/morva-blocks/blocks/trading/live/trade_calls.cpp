@@ -1,10 +1,14 @@
 #include "morva/morva-blocks/blocks/trading/live/trade_calls.h"
 
+#include <cmath>
+
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/offer_lines.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
+#include "morva/morva-blocks/blocks/trading/live/settlement.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
@@ -158,6 +162,108 @@ BlockCallResult ready(world::World& world, std::span<const Value> args) {
     return Value::boolean(true);
 }
 
+// The trade log's lines of one side: a line's id as its label (coins have none), its count and
+// kind.
+std::vector<TradeGood> log_lines(const std::vector<OfferedEntry>& lines) {
+    std::vector<TradeGood> out;
+    for (const OfferedEntry& line : lines) {
+        TradeGoodKind kind = TradeGoodKind::Item;
+        if (line.kind == "coins") kind = TradeGoodKind::Coins;
+        if (line.kind == "pet") kind = TradeGoodKind::Pet;
+        if (line.kind == "currency") kind = TradeGoodKind::Currency;
+        out.push_back({line.id, line.count, kind});
+    }
+    return out;
+}
+
+ValueList side_lists(const std::vector<OfferedEntry>& lines) {
+    ValueList kinds, ids, counts;
+    for (const OfferedEntry& line : lines) {
+        kinds.push_back(Value::string(line.kind));
+        ids.push_back(Value::string(line.id));
+        counts.push_back(Value::integer(line.count));
+    }
+    return {Value::list(std::move(kinds)), Value::list(std::move(ids)),
+            Value::list(std::move(counts))};
+}
+
+std::uint32_t confirm_wait(const world::World& world) {
+    const double seconds = trading_settings(world::block_settings(world, "trading")).confirm_seconds;
+    return static_cast<std::uint32_t>(std::lround(seconds * static_cast<double>(world.tick_hz)));
+}
+
+// Confirm: after both confirmed the swap runs; a swap that fails ends the trade for both and
+// answers false.
+BlockCallResult confirm(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    auto refuse = [&](std::string_view reason) -> BlockCallResult {
+        emit_refused(world, *player, reason, *player);
+        return Value::boolean(false);
+    };
+    auto pair = trade_pair(world, *player);
+    if (!pair) return refuse("cancelled");
+    auto& [mine, theirs] = *pair;
+    if (const auto version = version_arg(item_at(args, 1)); version && *version != mine.version)
+        return refuse("changed");
+    if (!mine.ready || !theirs.ready) return refuse("not_ready");
+    if (!mine.since || std::uint64_t{world.tick} < std::uint64_t{*mine.since} + confirm_wait(world))
+        return refuse("wait");
+    mine.confirmed = true;
+    (void)write_trade(world, *player, mine);
+    world::emit_block_event(world, "trading", "Confirmed", {Value::entity(*player)});
+    if (!theirs.confirmed) return Value::boolean(true);
+    const ScriptId a = mine.partner, b = *player;
+    const std::vector<OfferedEntry>& a_gives = theirs.lines;
+    const std::vector<OfferedEntry>& b_gives = mine.lines;
+    if (const auto refused = settle_trade(world, a, b, a_gives, b_gives)) {
+        (void)cancel_trade(world, a, refused->second, refused->first);
+        return Value::boolean(false);
+    }
+    const ValueList a_lists = side_lists(a_gives), b_lists = side_lists(b_gives);
+    queue_trade_log(world, PendingTrade{log_lines(a_gives), log_lines(b_gives), a, b, 0,
+                                        TradeKind::Trade});
+    const auto kind = world::component_by_name(world.registry, "Trade");
+    for (const ScriptId side : {a, b}) {
+        if (kind && world::has_component(world, side, *kind))
+            (void)world::apply_world_op(world, world::op::RemoveComponent{side, *kind});
+    }
+    const ScriptId both[] = {a, b};
+    record_recent(world, both);
+    ValueList payload{Value::entity(a), Value::entity(b)};
+    payload.insert(payload.end(), a_lists.begin(), a_lists.end());
+    payload.insert(payload.end(), b_lists.begin(), b_lists.end());
+    world::emit_block_event(world, "trading", "Completed", std::move(payload));
+    return Value::boolean(true);
+}
+
+BlockCallResult gift(world::World& world, std::span<const Value> args) {
+    auto pair = player_pair(world, args);
+    if (!pair) return std::unexpected(pair.error());
+    const auto [from, to] = *pair;
+    auto refuse = [&](std::string_view reason, ScriptId subject) -> BlockCallResult {
+        emit_refused(world, from, reason, subject);
+        return Value::boolean(false);
+    };
+    const auto [kind, id] = parse_offer_name(world, text_of(item_at(args, 2)));
+    const std::int64_t count = int_of(item_at(args, 3), 0);
+    if (kind == TradeGoodKind::Pet) return refuse("pet_gift", from);
+    if (const auto refused = pair_refusal(world, from, to, true))
+        return refuse(refused->first, refused->second);
+    if (read_trade(world, from)) return refuse("busy", from);
+    if (count <= 0) return refuse("empty", from);
+    const std::vector<OfferedEntry> given{
+        {id, count, world.tick, std::string(offer_kind_name(static_cast<OfferKind>(kind)))}};
+    if (const auto refused = settle_trade(world, from, to, given, {}))
+        return refuse(refused->first, refused->second);
+    queue_trade_log(world, PendingTrade{log_lines(given), {}, from, to, 0, TradeKind::Gift});
+    record_recent(world, std::span(&from, 1));
+    world::emit_block_event(world, "trading", "Gifted",
+                            {Value::entity(from), Value::entity(to), Value::string(given[0].kind),
+                             Value::string(id), Value::integer(count)});
+    return Value::boolean(true);
+}
+
 BlockCallResult allowed(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
@@ -238,6 +344,8 @@ void bind_trade_calls(BlockBinder& b) {
     b.view("offer", offer);
     b.view("adjust", adjust);
     b.view("ready", ready);
+    b.view("confirm", confirm);
+    b.view("gift", gift);
     b.view("allowed", allowed);
     b.view("partner", partner);
     b.view("friends", friends);

@@ -1,7 +1,7 @@
 #pragma once
 // The trading block's script calls that ask, answer, offer and query: `request`, `accept`,
-// `decline`, `cancel`, `offer`, `adjust`, `ready`, `allowed`, `partner`, `friends`, `tradable`,
-// `freeCoins`, `ui`, `words` and `ended`.
+// `decline`, `cancel`, `offer`, `adjust`, `ready`, `confirm` (which runs the swap), `gift`,
+// `allowed`, `partner`, `friends`, `tradable`, `freeCoins`, `ui`, `words` and `ended`.
 // Player arguments must name joined players ("argument {n}: expected a player entity", "entity
 // {id} is not a player"); other arguments read leniently.
 
