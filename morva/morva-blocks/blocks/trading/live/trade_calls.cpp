@@ -128,6 +128,23 @@ std::optional<std::int64_t> version_arg(const Value* value) {
     return n ? std::optional(*n) : std::nullopt;
 }
 
+// The player's open trade for `ready` and `confirm`: "cancelled" without one, "changed" when a
+// version is given and is not the trade's (each queued as `Refused`).
+std::optional<std::pair<TradeRecord, TradeRecord>> versioned_pair(world::World& world,
+                                                                  ScriptId player,
+                                                                  const Value* version) {
+    auto pair = trade_pair(world, player);
+    if (!pair) {
+        emit_refused(world, player, "cancelled", player);
+        return std::nullopt;
+    }
+    if (const auto asked = version_arg(version); asked && *asked != pair->first.version) {
+        emit_refused(world, player, "changed", player);
+        return std::nullopt;
+    }
+    return pair;
+}
+
 BlockCallResult ready(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
@@ -136,11 +153,9 @@ BlockCallResult ready(world::World& world, std::span<const Value> args) {
         emit_refused(world, *player, reason, *player);
         return Value::boolean(false);
     };
-    auto pair = trade_pair(world, *player);
-    if (!pair) return refuse("cancelled");
+    auto pair = versioned_pair(world, *player, item_at(args, 2));
+    if (!pair) return Value::boolean(false);
     auto& [mine, theirs] = *pair;
-    if (const auto version = version_arg(item_at(args, 2)); version && *version != mine.version)
-        return refuse("changed");
     if (!on) {
         mine.ready = false;
         mine.confirmed = false;
@@ -201,11 +216,9 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
         emit_refused(world, *player, reason, *player);
         return Value::boolean(false);
     };
-    auto pair = trade_pair(world, *player);
-    if (!pair) return refuse("cancelled");
+    auto pair = versioned_pair(world, *player, item_at(args, 1));
+    if (!pair) return Value::boolean(false);
     auto& [mine, theirs] = *pair;
-    if (const auto version = version_arg(item_at(args, 1)); version && *version != mine.version)
-        return refuse("changed");
     if (!mine.ready || !theirs.ready) return refuse("not_ready");
     if (!mine.since || std::uint64_t{world.tick} < std::uint64_t{*mine.since} + confirm_wait(world))
         return refuse("wait");
