@@ -68,6 +68,9 @@ struct FakeBlocks {
                                           std::span<const std::string> ids) {
                 owned.emplace_back(entity, std::vector<std::string>(ids.begin(), ids.end()));
             };
+        } else {
+            calls.complete_purchase = nullptr;
+            calls.grant_products = nullptr;
         }
         calls.register_trader = [this](morva::world::World&, std::uint32_t entity,
                                        std::optional<std::int64_t> account,

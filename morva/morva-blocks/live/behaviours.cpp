@@ -65,6 +65,7 @@ BlockBehaviours make_behaviours() {
         {"weapons", bind_weapons},
         {"abilities", bind_abilities},
         {"chat", bind_chat},
+        {"trading", bind_trading},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-server/tests/services_fixture.h"
+#include "morva/morva-blocks/blocks/commerce/live/commerce_state.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace dravo::server {
 namespace {
@@ -168,6 +172,44 @@ TEST(Commerce, PassesOfAJoiningAccountAreGranted) {
                   "warning: passes of account 8: http (500): {}"),
               std::string::npos);
     EXPECT_TRUE(link.passes.empty());
+}
+
+// The commerce block itself behind the poll: a receipt grants the product's goods into the
+// buyer's bag and is acknowledged, a receipt the block honoured already is acknowledged without
+// a second grant, an unknown product waits; passes of the account become owned.
+TEST(Commerce, TheBlocksCompletionGrantsOnceAndAcknowledges) {
+    ServicesRoom s;
+    const auto& real = morva::blocks::block_behaviours().calls;
+    s.room.host.blocks.complete_purchase = real.complete_purchase;
+    s.room.host.blocks.grant_products = real.grant_products;
+    auto& world = s.room.host.world;
+    const std::uint32_t ann = s.join("Ann", 7);
+    (void)morva::world::step_world(world);  // the bag of a joined player
+    ASSERT_EQ(real.complete_purchase(world, ann, "gem_pack", "r5"),
+              morva::blocks::PurchaseOutcome::Granted);
+    auto& platform = s.platform.services();
+    platform.offer_receipt(1, 7, "gem_pack");
+    platform.offer_receipt(5, 7, "gem_pack");
+    platform.offer_receipt(6, 7, "unknown_thing");
+    s.pass();
+    take_poll(s);
+    ASSERT_TRUE(s.settle([&] { return platform.acknowledged().size() == 2; }));
+    s.idle();
+    const auto acknowledged = platform.acknowledged();
+    EXPECT_EQ(std::set<std::int64_t>(acknowledged.begin(), acknowledged.end()),
+              (std::set<std::int64_t>{1, 5}));
+    const morva::world::Value args[] = {morva::world::Value::entity(ann), morva::world::Value::string("gem")};
+    EXPECT_EQ(morva::world::call_block_function(world, "inventory", "count", args),
+              morva::blocks::BlockCallResult(morva::world::Value::integer(20)));
+    const std::string feed = s.feed_text();
+    ASSERT_NE(feed.find("granted gem_pack to account 7"), std::string::npos);
+    EXPECT_EQ(feed.find("granted gem_pack to account 7"), feed.rfind("granted gem_pack"));
+    EXPECT_NE(feed.find("receipt 6: the game has no product unknown_thing"), std::string::npos);
+
+    const std::vector<std::string> passes = {"vip", "gem_pack"};
+    real.grant_products(world, ann, passes);
+    EXPECT_TRUE(morva::blocks::owns_product(world, ann, "vip"));
+    EXPECT_FALSE(morva::blocks::owns_product(world, ann, "gem_pack"));
 }
 
 TEST(Commerce, NoLinkWithoutAPlatformOrWithoutTheBlock) {

@@ -265,12 +265,16 @@ TEST(ReloadGame, HonouredReceiptsOutliveTheRebuild) {
     Room room = make_room(folder);
     auto buyer = connect_client(room, true);
     const std::uint32_t before = room.sessions.at(buyer.reg.conn).player->entity;
-    ASSERT_TRUE(morva::blocks::complete_purchase(room.host.world, before, "gems", "r1"));
+    using morva::blocks::PurchaseOutcome;
+    ASSERT_EQ(morva::blocks::complete_purchase(room.host.world, before, "gems", "r1"),
+              PurchaseOutcome::Granted);
     reload_game(room, room.host.package, false);
     auto again = connect_client(room, true);
     const std::uint32_t after = room.sessions.at(again.reg.conn).player->entity;
-    EXPECT_FALSE(morva::blocks::complete_purchase(room.host.world, after, "gems", "r1"));
-    EXPECT_TRUE(morva::blocks::complete_purchase(room.host.world, after, "gems", "r2"));
+    EXPECT_EQ(morva::blocks::complete_purchase(room.host.world, after, "gems", "r1"),
+              PurchaseOutcome::AlreadyHeld);
+    EXPECT_EQ(morva::blocks::complete_purchase(room.host.world, after, "gems", "r2"),
+              PurchaseOutcome::Granted);
 }
 
 TEST(LiveScriptErrors, ChangedScriptPaths) {

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "dravo/dravo-server/tests/services_fixture.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_state.h"
+#include "morva/morva-blocks/live/behaviours.h"
 
 namespace dravo::server {
 namespace {
@@ -170,6 +172,51 @@ TEST(Trades, ALocalServerPrintsEachTrade) {
     EXPECT_TRUE(s.fakes->trades.empty());
     s.idle();
     EXPECT_TRUE(s.platform.requests().empty());
+}
+
+// The trading block's own queue behind the step: a local server prints what the block queued
+// (the newest 4096 of 4100), the block says once how many the full queue pushed out; a hosted one
+// sends the block's records in batches and an admitted account reaches the block.
+TEST(Trades, TheBlocksQueueDrainsThroughTheStep) {
+    const auto& real = morva::blocks::block_behaviours().calls;
+    {
+        ServicesRoom s(false);
+        s.room.host.blocks.trade_requests_taken = real.trade_requests_taken;
+        for (std::uint32_t i = 0; i < 4100; ++i) {
+            morva::blocks::queue_trade_log(s.room.host.world, trade(i, i + 1));
+        }
+        // The line feed keeps 50 lines: take all but the last two directly.
+        const auto taken = morva::blocks::take_trade_requests(s.room.host.world, 4094);
+        ASSERT_EQ(taken.size(), 4094u);
+        EXPECT_EQ(taken.front().a, 4u);
+        ::testing::internal::CaptureStderr();
+        s.pass();
+        s.pass();
+        const std::string warned = ::testing::internal::GetCapturedStderr();
+        const std::string warning =
+            "warning: the trade log queue was full: 4 trade records were dropped\n";
+        EXPECT_NE(warned.find(warning), std::string::npos) << warned;
+        EXPECT_EQ(warned.find(warning), warned.rfind(warning));
+        EXPECT_NE(s.feed_text().find("trade: player 4098 gave 2 sword; player 4099 gave nothing\n"
+                                     "trade: player 4099 gave"),
+                  std::string::npos)
+            << s.feed_text();
+    }
+    ServicesRoom s;
+    s.room.host.blocks.trade_requests_taken = real.trade_requests_taken;
+    s.room.host.blocks.register_trader = real.register_trader;
+    const auto ann = s.join("Ann", 7);
+    const auto bo = s.join("Bo", 8);
+    const std::int64_t friends[] = {8, 8, 9};
+    s.room.host.blocks.register_trader(s.room.host.world, ann, 7, friends);
+    const auto* state = morva::blocks::trading_state(s.room.host.world);
+    ASSERT_TRUE(state && state->hosted);
+    EXPECT_EQ(state->accounts.at(ann).friends, (std::set<std::int64_t>{8, 9}));
+    for (int i = 0; i < 300; ++i) morva::blocks::queue_trade_log(s.room.host.world, trade(ann, bo));
+    s.pass();
+    ASSERT_TRUE(s.settle([&] { return s.platform.services().trades().size() == 300; }));
+    EXPECT_EQ(s.requests_of("POST", k_trades).size(), 2u);
+    EXPECT_TRUE(morva::blocks::take_trade_requests(s.room.host.world, {}).empty());
 }
 
 TEST(Trades, AGameWithoutTradingKeepsNoTradeService) {

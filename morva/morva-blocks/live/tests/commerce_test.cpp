@@ -103,7 +103,8 @@ TEST(Commerce, TheDevStoreCompletesTheSendersOwnPromptOnce) {
     EXPECT_TRUE(commerce_state(w.world)->receipts.contains(fmt::format("dev:{}:{}", ann, nonce)));
     // The same receipt again gives nothing.
     w.world.events.clear();
-    EXPECT_FALSE(complete_purchase(w.world, ann, "gems", fmt::format("dev:{}:{}", ann, nonce)));
+    EXPECT_EQ(complete_purchase(w.world, ann, "gems", fmt::format("dev:{}:{}", ann, nonce)),
+              PurchaseOutcome::AlreadyHeld);
     EXPECT_FALSE(confirm_purchase(w.world, ann, "gems"));
     EXPECT_TRUE(w.events("commerce").empty());
 }
@@ -115,17 +116,33 @@ TEST(Commerce, CompletionsGrantWhatFitsAndPasses) {
         bool_result(w.call("commerce", "prompt", {Value::entity(ann), Value::string("gems")})));
     w.world.events.clear();
     // Another product completes under its own receipt and leaves the prompt.
-    EXPECT_TRUE(complete_purchase(w.world, ann, "cash", "r1"));
+    EXPECT_EQ(complete_purchase(w.world, ann, "cash", "r1"), PurchaseOutcome::Granted);
     EXPECT_FALSE(w.values(ann, "PurchasePrompt").empty());
     EXPECT_EQ(wallet_balance(w.world, ann), 100);
     EXPECT_EQ(w.events("commerce").back().payload[3], Value::integer(100));  // what fitted
-    EXPECT_TRUE(complete_purchase(w.world, ann, "vip", "r2"));
-    EXPECT_TRUE(complete_purchase(w.world, ann, "vip", "r3"));
+    EXPECT_EQ(complete_purchase(w.world, ann, "vip", "r2"), PurchaseOutcome::Granted);
+    EXPECT_EQ(complete_purchase(w.world, ann, "vip", "r3"), PurchaseOutcome::Granted);
     EXPECT_EQ(
         names_of(w.events("commerce")),
         (std::vector<std::string>{"Purchased", "Granted", "Purchased", "Owned", "Purchased"}));
-    EXPECT_FALSE(complete_purchase(w.world, ann, "nothing", "r4"));
-    EXPECT_FALSE(complete_purchase(w.world, 77, "cash", "r5"));
+    // Each refusal says which it was and records nothing; the block call is the same function.
+    struct Case {
+        ScriptId player;
+        const char* product;
+        const char* receipt;
+        PurchaseOutcome outcome;
+    };
+    for (const Case& c : {Case{ann, "nothing", "r4", PurchaseOutcome::UnknownProduct},
+                          Case{77, "cash", "r5", PurchaseOutcome::NotAPlayer},
+                          Case{77, "nothing", "r5", PurchaseOutcome::UnknownProduct},
+                          Case{ann, "cash", "r2", PurchaseOutcome::AlreadyHeld}}) {
+        w.world.events.clear();
+        EXPECT_EQ(block_behaviours().calls.complete_purchase(w.world, c.player, c.product,
+                                                             c.receipt),
+                  c.outcome)
+            << c.product << " " << c.receipt;
+        EXPECT_TRUE(w.events("commerce").empty()) << c.product;
+    }
     EXPECT_EQ(commerce_state(w.world)->receipts.size(), 3u);
 }
 
@@ -144,12 +161,12 @@ TEST(Commerce, PassesGrantedOncePerStayAndDroppedOnLeaving) {
 TEST(Commerce, HonouredReceiptsOutliveARebuiltWorld) {
     EconomyWorld old(commerce_blocks);
     const ScriptId ann = old.join();
-    ASSERT_TRUE(complete_purchase(old.world, ann, "cash", "r9"));
+    ASSERT_EQ(complete_purchase(old.world, ann, "cash", "r9"), PurchaseOutcome::Granted);
     EconomyWorld rebuilt(commerce_blocks);
     const ScriptId again = rebuilt.join();
     block_behaviours().calls.carry_over(old.world, rebuilt.world);
-    EXPECT_FALSE(complete_purchase(rebuilt.world, again, "cash", "r9"));
-    EXPECT_TRUE(complete_purchase(rebuilt.world, again, "cash", "r10"));
+    EXPECT_EQ(complete_purchase(rebuilt.world, again, "cash", "r9"), PurchaseOutcome::AlreadyHeld);
+    EXPECT_EQ(complete_purchase(rebuilt.world, again, "cash", "r10"), PurchaseOutcome::Granted);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // per press of the `craft` action or at an aimed station.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/crafting/live/craft_job.h"
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
+#include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/players.h"
 
@@ -252,6 +256,134 @@ TEST(Crafting, TheCraftActionOpensOncePerPress) {
         EXPECT_EQ(w.events("crafting")[0].payload,
                   (ValueList{Value::entity(w.ann), Value::entity(station)}));
     }
+}
+
+// Real interact presses: the label a station shows (title, readable kind, or plain "Craft"), a
+// routed press that opens the aimed station once per press, and a shop stall in front of a
+// station taking the press first (the shop entry comes earlier in the table).
+TEST(Crafting, RoutedPressesOpenTheAimedStation) {
+    struct Case {
+        const char* kind;
+        const char* title;
+        const char* label;
+    };
+    for (const Case& c : {Case{"work_bench", "", "Craft at Work bench"},
+                          Case{"anvil", "Old anvil", "Craft at Old anvil"},
+                          Case{"", "", "Craft"}}) {
+        testing::MechanismWorld w(crafting_blocks() +
+                                  "[blocks.currency]\nversion = \"1\"\n"
+                                  "[blocks.shop]\nversion = \"1\"\n");
+        w.ground();
+        const ScriptId ann = w.join();
+        const schema::Vec3 at{0, 1.5f, -2.5f};
+        const ScriptId station = w.part(at, {1, 1, 1});
+        w.put(station, "CraftingStation", {Value::string(c.kind), Value::string(c.title)});
+        w.aim(ann, at);
+        w.step();
+        EXPECT_EQ(world::first_press_claim(w.world, ann), std::optional<std::string>(c.label));
+        w.events.clear();
+        w.press(ann, at);
+        w.step(2);
+        w.aim(ann, at);
+        w.step();
+        w.press(ann, at);
+        w.step();
+        const auto opened = w.payloads("crafting", "Opened");
+        ASSERT_EQ(opened.size(), 2u) << c.kind;
+        EXPECT_EQ(opened[0], (ValueList{Value::entity(ann), Value::entity(station)}));
+
+        const ScriptId stall = w.part({0, 1.5f, -1.5f}, {0.5f, 0.5f, 0.5f});
+        w.put(stall, "Shop",
+              {Value::string("gem"), Value::integer(0), Value::integer(1), Value::string("")});
+        w.aim(ann, {0, 1.5f, -1.5f});
+        w.step();
+        w.events.clear();
+        w.press(ann, {0, 1.5f, -1.5f});
+        w.step();
+        EXPECT_EQ(w.take_events("crafting"), std::vector<std::string>{}) << c.kind;
+    }
+}
+
+// The `craft` action joins a game with a recipe that crafts anywhere, unless `ui` is off or the
+// game declares its own.
+TEST(Crafting, TheCraftActionIsAddedOnlyWhenARecipeNeedsNoStation) {
+    const std::string station_only = "[blocks.inventory]\nversion = \"1\"\n"
+                                     "[blocks.crafting]\nversion = \"1\"\n[[recipes]]\n"
+                                     "id = \"sword\"\ninputs = [\"stone\"]\noutput = "
+                                     "\"sword\"\nstation = \"anvil\"\n";
+    struct Case {
+        std::string blocks;
+        std::vector<dravo::package::ActionDef> declared;
+        bool added;
+    };
+    dravo::package::ActionDef own = dravo::package::new_action("craft");
+    own.label = "Make";
+    const std::vector<Case> cases = {{crafting_blocks(), {}, true},
+                                     {crafting_blocks("ui = false"), {}, false},
+                                     {station_only, {}, false},
+                                     {crafting_blocks(), {own}, false}};
+    for (const Case& c : cases) {
+        EconomyWorld w(c.blocks);
+        std::vector<dravo::package::ActionDef> actions = c.declared;
+        add_craft_action(w.world, actions);
+        ASSERT_EQ(actions.size(), c.declared.size() + (c.added ? 1 : 0));
+        if (c.added) {
+            EXPECT_EQ(actions.back().label, "Craft");
+            EXPECT_EQ(actions.back().icon, "hammer");
+            EXPECT_EQ(actions.back().key, std::optional<char32_t>(U'c'));
+        } else if (!c.declared.empty()) {
+            EXPECT_EQ(actions.front().label, "Make");
+        }
+    }
+}
+
+// A timed craft's inputs are taken at its start, so the job is kept in the loaded save while it
+// runs: a leave with room for part of the output gives what fits and keeps the rest, which the
+// next load resumes and delivers; a completed job clears its keys.
+TEST(Crafting, ATimedCraftOutlivesALeaveInTheSave) {
+    const std::string blocks = crafting_blocks() + "[blocks.save]\nversion = \"1\"\n";
+    CraftWorld w(blocks);
+    ASSERT_TRUE(load_as_new_player(w.world, w.ann));
+    w.bag({{"wheat", 3}, {"rock", 1}, {"rock", 1}, {"rock", 1}, {"rock", 1}});
+    EXPECT_EQ(int_result(w.craft("bread", 3)), 3);
+    auto kept = kept_craft_job(w.world, w.ann);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->recipe, "bread");
+    EXPECT_EQ(kept->owed, 3);
+    EXPECT_DOUBLE_EQ(kept->left, 6);
+    // Busy while it runs, and a second craft cannot overwrite the kept job.
+    w.bag({{"wheat", 1}, {"rock", 1}, {"rock", 1}, {"rock", 1}, {"", 0}});
+    EXPECT_EQ(int_result(w.craft("bread")), 0);
+    EXPECT_EQ(w.refusals(), std::vector<std::string>{"busy"});
+
+    // Leaving with one free slot of room for 999 breads gives all: nothing is kept.
+    finish_craft(w.world, w.ann, true);
+    EXPECT_EQ(w.held("bread"), 3);
+    EXPECT_FALSE(kept_craft_job(w.world, w.ann));
+
+    // A job that cannot be delivered on leaving stays in the save and resumes after the load.
+    w.bag({{"wheat", 2}, {"", 0}, {"rock", 1}, {"rock", 1}, {"rock", 1}});
+    EXPECT_EQ(int_result(w.craft("bread", 2)), 2);
+    w.bag({{"rock", 1}, {"rock", 1}, {"rock", 1}, {"rock", 1}, {"rock", 1}});
+    w.world.events.clear();
+    finish_craft(w.world, w.ann, true);
+    EXPECT_TRUE(w.events("crafting").empty());
+    kept = kept_craft_job(w.world, w.ann);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->owed, 2);
+    EXPECT_DOUBLE_EQ(kept->left, 0);
+    const PlayerSave save = *snapshot_player_save(w.world, w.ann);
+
+    CraftWorld again(blocks);
+    ASSERT_TRUE(apply_player_save(again.world, again.ann, save, std::nullopt, 0));
+    std::vector<std::string> crafted;
+    for (const BlockEvent& e : again.step()) {
+        if (e.block == "crafting") crafted.push_back(e.event);
+    }
+    EXPECT_EQ(again.held("bread"), 2);
+    EXPECT_EQ(crafted, std::vector<std::string>{"Crafted"});
+    EXPECT_FALSE(kept_craft_job(again.world, again.ann));
+    EXPECT_TRUE(again.values(again.ann, "Crafting").empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // texts through which every block gives.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
@@ -175,6 +176,105 @@ TEST(Currency, CoinIsAnItemWithoutTheCurrencyBlock) {
     EXPECT_EQ(give_item(w.world, ann, "coin", 3), 3);
     EXPECT_EQ(read_inventory(w.world, ann)->items[0], "coin");
     EXPECT_EQ(wallet_balance(w.world, ann), std::nullopt);
+}
+
+const std::string wood_and_gems = R"(
+[[currencies]]
+id = "wood"
+start = 3
+max = 10
+
+[[currencies]]
+id = "gems"
+name = "Shiny gems"
+)";
+
+ValueList resources(std::vector<std::string> ids, std::vector<std::int64_t> amounts) {
+    ValueList i, a;
+    for (auto& id : ids) i.push_back(Value::string(id));
+    for (auto n : amounts) a.push_back(Value::integer(n));
+    return {Value::list(std::move(i)), Value::list(std::move(a))};
+}
+
+// Joined players hold every declared currency at its start; `addNamed` stops at the bounds and
+// announces only moves; `spendNamed` is all or nothing.
+TEST(Currency, NamedCurrenciesStartBoundAndAnnounce) {
+    EconomyWorld w(currency_blocks() + wood_and_gems);
+    const ScriptId ann = w.join();
+    EXPECT_EQ(w.values(ann, "Resources"), resources({"wood", "gems"}, {3, 0}));
+    const Value p = Value::entity(ann);
+    auto add = [&](std::int64_t n) {
+        return int_result(w.call("currency", "addNamed", {p, Value::integer(n), Value::string("wood")}));
+    };
+    auto spend = [&](std::int64_t n) {
+        return bool_result(
+            w.call("currency", "spendNamed", {p, Value::integer(n), Value::string("wood")}));
+    };
+    w.world.events.clear();
+    EXPECT_EQ(add(5), 8);
+    EXPECT_EQ(add(5), 10);
+    EXPECT_EQ(add(5), 10);
+    const auto events = w.events("currency");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].event, "ResourceChanged");
+    EXPECT_EQ(events[1].payload,
+              (ValueList{p, Value::string("wood"), Value::integer(8), Value::integer(10)}));
+    w.world.events.clear();
+    EXPECT_TRUE(spend(0));
+    EXPECT_FALSE(spend(11));
+    EXPECT_TRUE(w.events("currency").empty());
+    EXPECT_TRUE(spend(4));
+    EXPECT_EQ(int_result(w.call("currency", "named", {p, Value::string("wood")})), 6);
+    EXPECT_EQ(add(-100), 0);
+    EXPECT_EQ(find_currency(w.world, "gems")->name, "Shiny gems");
+    EXPECT_EQ(find_currency(w.world, "wood")->name, "Wood");
+}
+
+// Stored amounts that are missing, stale, mistyped or above a lowered max read sensibly, and
+// the next write stores every declared currency in row order.
+TEST(Currency, StoredAmountsAreReadTolerantlyAndRewrittenWhole) {
+    EconomyWorld w(currency_blocks() + wood_and_gems);
+    const ScriptId ann = w.join();
+    ValueList stored{Value::list({Value::string("old"), Value::string("wood"), Value::string("gems")}),
+                     Value::list({Value::integer(7), Value::integer(50)})};
+    ASSERT_TRUE(world::apply_world_op(
+        w.world, world::op::SetComponent{ann, w.kind("Resources"), stored}));
+    EXPECT_EQ(named_balance(w.world, ann, "wood"), 10);  // above max 10
+    EXPECT_EQ(named_balance(w.world, ann, "gems"), 0);   // no amount stored: its start
+    EXPECT_EQ(named_balance(w.world, ann, "old"), std::nullopt);
+    EXPECT_EQ(set_named_balance(w.world, ann, "gems", 4), 4);
+    EXPECT_EQ(w.values(ann, "Resources"), resources({"wood", "gems"}, {10, 4}));
+    EXPECT_EQ(set_named_balance(w.world, ann, "old", 4), 0);
+    EXPECT_EQ(set_named_balance(w.world, 9999, "gems", 4), 0);
+}
+
+TEST(Currency, NamedCallErrors) {
+    struct Case {
+        std::string blocks;
+        std::string id;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {currency_blocks() + wood_and_gems, "iron",
+         "no currency \"iron\": the game declares wood, gems"},
+        {currency_blocks(), "iron", "no currency \"iron\": the game declares no [[currencies]]"},
+    };
+    for (const Case& c : cases) {
+        EconomyWorld w(c.blocks);
+        const ScriptId ann = w.join();
+        EXPECT_EQ(error_of(w.call("currency", "named", {Value::entity(ann), Value::string(c.id)})),
+                  c.error);
+        EXPECT_EQ(error_of(w.call("currency", "addNamed",
+                                  {Value::entity(ann), Value::integer(1), Value::string(c.id)})),
+                  c.error);
+    }
+    EconomyWorld w(currency_blocks() + wood_and_gems);
+    const ScriptId ann = w.join();
+    EXPECT_EQ(error_of(w.call("currency", "named", {Value::entity(std::nullopt), Value::string("wood")})),
+              "argument 0: expected a player entity");
+    ASSERT_TRUE(world::apply_world_op(w.world, world::op::RemoveComponent{ann, w.kind("Resources")}));
+    EXPECT_EQ(error_of(w.call("currency", "named", {Value::entity(ann), Value::string("wood")})),
+              "the player has no Resources yet");
 }
 
 }  // namespace

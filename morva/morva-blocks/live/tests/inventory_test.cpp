@@ -3,7 +3,9 @@
 // stored with fewer counts than items.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/inventory/live/equip_clock.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-world/characters/body.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-world/actions/press_layout.h"
 
@@ -254,6 +256,7 @@ TEST(Inventory, EquipPressesGoToRequest) {
         if (config.descriptor.name != "inventory") continue;
         for (BlockFunction& f : config.descriptor.functions) {
             if (f.name != "request") continue;
+            f.view = nullptr;
             f.native = [&](world::World&, ValueList args) -> BlockCallResult {
                 asked.push_back(*args[1].as_int());
                 return Value::boolean(true);
@@ -268,6 +271,153 @@ TEST(Inventory, EquipPressesGoToRequest) {
         w.step();
     }
     EXPECT_EQ(asked, (std::vector<std::int64_t>{2, 0}));
+}
+
+const std::string used_items = R"(
+[[items]]
+id = "potion"
+cooldown = 0.0
+consume = true
+
+[[items]]
+id = "wand"
+cooldown = 1.0
+)";
+
+// A player's own equips at 30 ticks a second and two a second: one every 15 ticks, never the
+// slot already equipped, never past the last slot; `equip` ignores the clock.
+TEST(Inventory, RequestedEquipsArePacedAndChecked) {
+    EconomyWorld w(inventory_blocks);
+    const ScriptId ann = w.join();
+    auto request = [&](std::int64_t slot) {
+        return bool_result(w.call("inventory", "request", {Value::entity(ann), Value::integer(slot)}));
+    };
+    const std::uint32_t start = w.world.tick;
+    w.world.events.clear();
+    EXPECT_TRUE(request(1));
+    EXPECT_EQ(w.event_names("inventory"), std::vector<std::string>{"Changed"});
+    EXPECT_EQ(w.values(ann, "EquipClock"), (ValueList{Value::integer(start + 15)}));
+    w.world.tick = start + 14;
+    EXPECT_FALSE(request(2));
+    w.world.tick = start + 15;
+    EXPECT_FALSE(request(1));  // already equipped
+    EXPECT_FALSE(request(6));  // past the fifth slot
+    EXPECT_FALSE(request_equip(w.world, ann, -1));
+    w.world.events.clear();
+    EXPECT_TRUE(request(5));
+    w.world.tick = start + 30;
+    EXPECT_TRUE(request(0));
+    EXPECT_EQ(w.event_names("inventory"), (std::vector<std::string>{"Changed", "Changed"}));
+    EXPECT_EQ(read_inventory(w.world, ann)->equipped, 0);
+    EXPECT_EQ(error_of(w.call("inventory", "request", {Value::entity(std::nullopt), Value::integer(1)})),
+              "argument 0: expected a player entity");
+
+    for (const char* off : {"equip_rate = 0", "player_equip = false"}) {
+        EconomyWorld o(inventory_blocks + "[blocks.inventory.settings]\n" + off + "\n");
+        const ScriptId bo = o.join();
+        EXPECT_FALSE(
+            bool_result(o.call("inventory", "request", {Value::entity(bo), Value::integer(1)})))
+            << off;
+        EXPECT_TRUE(bool_result(o.call("inventory", "equip", {Value::entity(bo), Value::integer(1)})))
+            << off;
+        const auto bar = inventory_slots(o.world, bo, o.world.tick);
+        ASSERT_TRUE(bar);
+        EXPECT_FALSE(bar->can_equip) << off;
+    }
+}
+
+// The bar others read: each slot's cooldown left from the last use (an item's own cooldown
+// first, the block's 0.25 s otherwise; nothing left before any use or for an empty slot).
+TEST(Inventory, TheItemBarCountsCooldownsDown) {
+    EconomyWorld w(inventory_blocks + "[blocks.inventory.settings]\nplayer_drop = true\n" +
+                   used_items);
+    const ScriptId ann = w.join();
+    InventoryState state = empty_bar(4);
+    state.items = {"wand", "potion", "rock", ""};
+    state.counts = {1, 2, 3};
+    state.equipped = 2;
+    ASSERT_TRUE(write_inventory(w.world, ann, state));
+    auto bar = inventory_slots(w.world, ann, 100);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->has_equipped);
+    EXPECT_EQ(bar->equipped_index, 1);
+    EXPECT_EQ(bar->slots.back(), (std::pair<std::string, std::int64_t>{"", 0}));
+    using Cooldowns = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    EXPECT_EQ(bar->cooldowns, (Cooldowns{{0, 30}, {0, 0}, {0, 8}, {0, 8}}));
+    EXPECT_TRUE(bar->can_equip);
+    EXPECT_EQ(bar->equip_interval, 15u);
+    EXPECT_TRUE(bar->can_drop);
+    state.used = 90;
+    ASSERT_TRUE(write_inventory(w.world, ann, state));
+    EXPECT_EQ(inventory_slots(w.world, ann, 100)->cooldowns, (Cooldowns{{20, 30}, {0, 0}, {0, 8}, {0, 8}}));
+    EXPECT_EQ(inventory_slots(w.world, ann, 80)->cooldowns[0].first, 30u);  // now before the use
+    EXPECT_FALSE(inventory_slots(w.world, 9999, 0));
+}
+
+// The primary press uses the equipped item once per press and no faster than its cooldown; a
+// press inside the cooldown is lost even when the button stays down past it. A consumed item
+// leaves an empty slot and `Used` still names it; a ray that hits nothing ends `use_range` along
+// the aim.
+TEST(Inventory, ThePrimaryPressUsesTheEquippedItemOncePerPress) {
+    EconomyWorld w(inventory_blocks + used_items);
+    const ScriptId ann = w.join();
+    InventoryState state = empty_bar(5);
+    state.items[0] = "wand";
+    state.counts[0] = 1;
+    state.items[1] = "potion";
+    state.counts[1] = 1;
+    state.equipped = 1;
+    ASSERT_TRUE(write_inventory(w.world, ann, state));
+    const auto key = world::player_entry(w.world, ann)->first;
+    int used = 0;
+    std::vector<BlockEvent> uses;
+    auto tick = [&](bool down) {
+        world::ControlInput input;
+        input.primary = down ? 1 : 0;
+        world::set_player_input(w.world, key, input);
+        for (BlockEvent& e : w.step()) {
+            if (e.block == "inventory" && e.event == "Used") {
+                ++used;
+                uses.push_back(std::move(e));
+            }
+        }
+    };
+    // Held for three ticks: one use.
+    for (bool down : {true, true, true, false}) tick(down);
+    EXPECT_EQ(used, 1);
+    // Pressed again inside the 30-tick cooldown and held past it: nothing.
+    for (int i = 0; i < 40; ++i) tick(true);
+    EXPECT_EQ(used, 1);
+    tick(false);
+    tick(true);
+    EXPECT_EQ(used, 2);
+    ASSERT_FALSE(uses.empty());
+    const ValueList& payload = uses[0].payload;
+    EXPECT_EQ(payload[0], Value::entity(ann));
+    EXPECT_EQ(payload[1], Value::string("wand"));
+    EXPECT_EQ(payload[2], Value::entity(std::nullopt));
+    const auto ray = world::player_aim_ray(w.world, ann);
+    ASSERT_TRUE(ray);
+    const schema::Vec3 end = *payload[3].as_vec3();
+    EXPECT_NEAR(end.x, ray->origin.x + ray->direction.x * 5, 1e-3);
+    EXPECT_NEAR(end.z, ray->origin.z + ray->direction.z * 5, 1e-3);
+    const auto stamped = read_inventory(w.world, ann);
+    EXPECT_GE(stamped->used, 0);
+    EXPECT_EQ(stamped->ready, stamped->used + 30);
+
+    // The potion has no cooldown: press, release, press uses it every other tick, and the last
+    // one empties its slot.
+    ASSERT_TRUE(bool_result(w.call("inventory", "equip", {Value::entity(ann), Value::integer(2)})));
+    tick(false);
+    tick(true);
+    EXPECT_EQ(used, 3);
+    EXPECT_EQ(uses.back().payload[1], Value::string("potion"));
+    const auto after = read_inventory(w.world, ann);
+    EXPECT_EQ(after->items[1], "");
+    EXPECT_EQ(after->counts[1], 0);
+    tick(false);
+    tick(true);
+    EXPECT_EQ(used, 3);  // nothing left in the equipped slot
 }
 
 }  // namespace

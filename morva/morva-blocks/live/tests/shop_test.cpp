@@ -7,6 +7,8 @@
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"
 
@@ -194,6 +196,42 @@ TEST(Shop, APressBuysOrOpensTheAimedStall) {
         shop_press(w.world, ann);  // the other stall is 5 m away, past the 4 m range
         EXPECT_TRUE(w.events("shop").empty());
     }
+}
+
+// Real interact presses through the world step: the press that goes down buys once, holding it
+// buys nothing more, a second press buys again; a spectator-free press at empty air claims
+// nothing; the label shown before the press names the stall.
+TEST(Shop, RoutedPressesBuyOncePerPress) {
+    testing::MechanismWorld w(shop_blocks());
+    w.ground();
+    const ScriptId ann = w.join();
+    const schema::Vec3 at{0, 1.5f, -2.5f};
+    const ScriptId stall = w.part(at, {1, 1, 1});
+    w.put(stall, "Shop",
+          {Value::string("gem"), Value::integer(3), Value::integer(2), Value::string("")});
+    w.step();
+    set_wallet_balance(w.world, ann, 10);
+    w.aim(ann, at);
+    w.step();
+    EXPECT_EQ(world::first_press_claim(w.world, ann), std::optional<std::string>("Buy 2 gem · 3"));
+    w.events.clear();
+    auto bought = [&] { return w.payloads("shop", "Bought").size(); };
+    w.press(ann, at);
+    w.step(3);  // held for three ticks
+    EXPECT_EQ(bought(), 1u);
+    w.aim(ann, at);
+    w.step();
+    w.press(ann, at);
+    w.step();
+    EXPECT_EQ(bought(), 2u);
+    EXPECT_EQ(wallet_balance(w.world, ann), 4);
+    EXPECT_EQ(w.payloads("shop", "Bought")[0][1], Value::entity(stall));
+    // A press at nothing buys nothing.
+    w.aim(ann, {0, 5, 5});
+    w.step();
+    w.press(ann, {0, 5, 5});
+    w.step();
+    EXPECT_EQ(bought(), 2u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The commerce block's behaviour: `prompt` and `owns` for scripts, the owned passes a leaving
-// player drops, the dev store's completion for the room, and the honoured receipts a rebuilt
+// player drops, the dev store's completion for the room, the completion of platform receipts
+// and the passes a joining account owns, and the honoured receipts a rebuilt
 // world keeps.
 
 #include "morva/morva-blocks/blocks/commerce/live/commerce_flows.h"
@@ -39,6 +40,8 @@ void bind_commerce(BlockBinder& b) {
     b.hook(Hook::player_left, commerce_player_left);
     b.calls().confirm_purchase = confirm_purchase;
     b.calls().carry_over = carry_receipts;
+    b.calls().complete_purchase = complete_purchase;
+    b.calls().grant_products = grant_products;
 }
 
 }  // namespace morva::blocks

@@ -77,11 +77,14 @@ void mark_owned(world::World& world, ScriptId player, std::string_view product) 
                             {Value::entity(player), Value::string(std::string(product))});
 }
 
-bool complete_purchase(world::World& world, ScriptId player, std::string_view id,
-                       std::string_view receipt) {
+PurchaseOutcome complete_purchase(world::World& world, ScriptId player, std::string_view id,
+                                  std::string_view receipt) {
     const auto product = product_by_id(world, id);
-    if (!product || !world::is_player(world, player).first) return false;
-    if (!commerce_state_mut(world).receipts.emplace(receipt).second) return false;
+    if (!product) return PurchaseOutcome::UnknownProduct;
+    if (!world::is_player(world, player).first) return PurchaseOutcome::NotAPlayer;
+    if (!commerce_state_mut(world).receipts.emplace(receipt).second) {
+        return PurchaseOutcome::AlreadyHeld;
+    }
     if (const auto pending = pending_prompt(world, player); pending && pending->product == id) {
         remove_purchase_prompt(world, player);
     }
@@ -94,14 +97,15 @@ bool complete_purchase(world::World& world, ScriptId player, std::string_view id
                                 {who, what, Value::string(grant->item), Value::integer(given)});
     }
     if (product->kind == ProductClass::pass) mark_owned(world, player, id);
-    return true;
+    return PurchaseOutcome::Granted;
 }
 
 bool confirm_purchase(world::World& world, ScriptId player, std::string_view product) {
     const auto pending = pending_prompt(world, player);
     if (!pending || pending->product != product) return false;
     return complete_purchase(world, player, product,
-                             fmt::format("dev:{}:{}", player, pending->nonce));
+                             fmt::format("dev:{}:{}", player, pending->nonce)) ==
+           PurchaseOutcome::Granted;
 }
 
 void grant_products(world::World& world, ScriptId player, std::span<const std::string> products) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "morva/morva-blocks/blocks/commerce/commerce_products.h"
+#include "morva/morva-blocks/blocks/commerce/purchase_outcome.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -39,10 +40,11 @@ std::expected<bool, std::string> prompt_purchase(world::World& world, ScriptId p
                                                  std::string_view product);
 
 /// Applies a paid purchase once per receipt id: `Purchased`, the product's goods with
-/// `Granted` (what was actually given), a pass recorded with `Owned` the first time. False for
-/// an unknown product, a player who is not joined, or a receipt already honoured.
-bool complete_purchase(world::World& world, ScriptId player, std::string_view product,
-                       std::string_view receipt);
+/// `Granted` (what was actually given), a pass recorded with `Owned` the first time. An
+/// unknown product (or the block not running), a player who is not joined, and a receipt
+/// already honoured change nothing and say which it was.
+PurchaseOutcome complete_purchase(world::World& world, ScriptId player, std::string_view product,
+                                  std::string_view receipt);
 
 /// The dev store: completes the player's own pending prompt when it is for that product, under
 /// the receipt "dev:{player}:{nonce}".

@@ -1,10 +1,12 @@
 // The crafting block's behaviour: its script functions (`open`, `craft`, `canCraft`, `lock`,
-// `recipes`, `needs`, `ui`) and the `crafting` system, which opens the crafting menu once per
-// press of the `craft` action and ends timed crafts when they are due. A routed station press
-// runs `open_station_press`.
+// `recipes`, `needs`, `ui`), the `craft` action it adds, and the `crafting` system, which opens
+// the crafting menu once per press of the `craft` action or at a station the player's routed
+// interact press claimed, resumes timed crafts kept in a loaded save and ends them when they
+// are due, and ends a leaving player's craft.
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/crafting/live/craft_job.h"
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
@@ -12,6 +14,8 @@
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
+#include "morva/morva-blocks/blocks/interact/press_table.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -44,9 +48,11 @@ std::string not_a_station(ScriptId id) {
     return fmt::format("entity {} is not a CraftingStation", id);
 }
 
+// A craft under way, or one kept in the save that has not resumed yet.
 bool busy(const world::World& world, ScriptId player) {
     const auto kind = world::component_by_name(world.registry, "Crafting");
-    return kind && world::has_component(world, player, *kind);
+    return (kind && world::has_component(world, player, *kind)) ||
+           kept_craft_job(world, player).has_value();
 }
 
 BlockCallResult open(world::World& world, std::span<const Value> args) {
@@ -166,9 +172,16 @@ void open_on_craft_press(world::World& world, ScriptId player) {
     if (!last || last->held != held) world.store.insert(*entity, CraftHeld{held});
 }
 
+// A leaving player's timed craft ends at once with what fits; the save keeps the rest.
+void crafting_player_left(world::World& world, ScriptId player) { finish_craft(world, player, true); }
+
 void crafting_system(world::World& world) {
-    if (ui_on(world)) {
-        for (ScriptId player : world::joined_player_ids(world)) open_on_craft_press(world, player);
+    const bool ui = ui_on(world);
+    for (ScriptId player : world::joined_player_ids(world)) {
+        if (ui) open_on_craft_press(world, player);
+        (void)resume_craft_job(world, player);
+        const auto claim = world::current_interaction(world, player);
+        if (claim && claim->kind == press_kind::crafting) open_station_press(world, player);
     }
     const auto kind = world::component_by_name(world.registry, "Crafting");
     if (!kind) return;
@@ -190,6 +203,11 @@ void bind_crafting(BlockBinder& b) {
     b.view("needs", needs);
     b.view("ui", ui);
     b.system("crafting", crafting_system);
+    b.hook(Hook::player_left, crafting_player_left);
+    b.hook(Hook::add_actions,
+           [](world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+               add_craft_action(world, actions);
+           });
 }
 
 }  // namespace morva::blocks

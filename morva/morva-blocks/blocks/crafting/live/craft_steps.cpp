@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/crafting/live/craft_job.h"
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -150,8 +151,9 @@ bool near_station(const world::World& world, ScriptId player, std::string_view k
 void start_timed_craft(world::World& world, ScriptId player, const Recipe& recipe, std::int64_t n) {
     const auto kind = world::component_by_name(world.registry, "Crafting");
     if (!kind) return;
-    write_crafting(world, *kind, player, recipe.id, n,
-                   recipe.seconds * static_cast<double>(n) + world_seconds(world), false);
+    const double seconds = recipe.seconds * static_cast<double>(n);
+    write_crafting(world, *kind, player, recipe.id, n, seconds + world_seconds(world), false);
+    keep_craft_job(world, player, recipe.id, recipe.output.second * n, seconds);
     world::emit_block_event(world, "crafting", "Started",
                             {Value::entity(player), Value::string(recipe.id), Value::integer(n)});
 }
@@ -174,22 +176,51 @@ void finish_craft(world::World& world, ScriptId entity, bool leaving) {
     const auto recipe = find_recipe(world, id);
     if (!recipe) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *kind});
+        drop_craft_job(world, entity);
         return;
     }
     const auto& [item, per_craft] = recipe->output;
+    // A job resumed from the save owes what it kept; a fresh one its whole output.
+    const auto kept = kept_craft_job(world, entity);
+    const std::int64_t total = kept && kept->recipe == id ? kept->owed : per_craft * qty;
     if (leaving) {
-        const std::int64_t given = give_items(world, entity, item, per_craft * qty);
+        const std::int64_t given = give_items(world, entity, item, total);
+        if (given < total) {
+            keep_craft_job(world, entity, id, total - given, 0);
+        } else {
+            drop_craft_job(world, entity);
+        }
         done(given / std::max<std::int64_t>(per_craft, 1));
         return;
     }
     const std::optional<ValueList> saved = saved_inventory(world, entity);
-    if (give_items(world, entity, item, per_craft * qty) >= per_craft * qty) {
+    if (give_items(world, entity, item, total) >= total) {
+        drop_craft_job(world, entity);
         done(qty);
         return;
     }
     if (saved) restore_inventory(world, entity, *saved);
     write_crafting(world, *kind, entity, id, qty, world_seconds(world) + 1, true);
-    if (!was_waiting) refuse_craft(world, entity, id, "full");
+    if (was_waiting) return;
+    keep_craft_job(world, entity, id, total, 0);  // due: after a load it only waits for room
+    refuse_craft(world, entity, id, "full");
+}
+
+bool resume_craft_job(world::World& world, ScriptId player) {
+    const auto kind = world::component_by_name(world.registry, "Crafting");
+    if (!kind || world::has_component(world, player, *kind)) return false;
+    const auto kept = kept_craft_job(world, player);
+    if (!kept) return false;
+    const auto recipe = find_recipe(world, kept->recipe);
+    if (!recipe || kept->owed < 1) {
+        drop_craft_job(world, player);
+        return false;
+    }
+    const std::int64_t per_craft = std::max<std::int64_t>(recipe->output.second, 1);
+    const std::int64_t qty = std::clamp<std::int64_t>((kept->owed + per_craft - 1) / per_craft, 1,
+                                                      chunk);
+    write_crafting(world, *kind, player, recipe->id, qty, world_seconds(world) + kept->left, false);
+    return true;
 }
 
 std::int64_t possible_crafts(world::World& world, ScriptId player, const Recipe& recipe) {

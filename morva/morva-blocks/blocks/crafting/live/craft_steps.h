@@ -53,13 +53,19 @@ std::optional<std::string> station_kind(const world::World& world, ScriptId enti
 /// station part's largest size); true for the empty kind.
 bool near_station(const world::World& world, ScriptId player, std::string_view kind);
 
-/// Puts `Crafting` (recipe, n, due time, not waiting) on the player and queues `Started`.
+/// Puts `Crafting` (recipe, n, due time, not waiting) on the player, keeps the job in the
+/// player's save and queues `Started`.
 void start_timed_craft(world::World& world, ScriptId player, const Recipe& recipe, std::int64_t n);
 
-/// Ends the entity's timed craft: gives the output, then removes `Crafting` and queues
-/// `Crafted`. Not leaving, an output that does not fit is taken back and the craft waits a
-/// second more (`Refused` "full" the first time); leaving, the player gets what fits.
+/// Ends the entity's timed craft: gives the output (what a job resumed from the save still
+/// owes), then removes `Crafting`, clears the kept job and queues `Crafted`. Not leaving, an
+/// output that does not fit is taken back and the craft waits a second more (`Refused` "full"
+/// the first time); leaving, the player gets what fits and the save keeps the rest.
 void finish_craft(world::World& world, ScriptId entity, bool leaving);
+
+/// Puts a job kept in the player's save back under way (`Crafting` due after the seconds it
+/// had left); true when it did. A job of a recipe the game no longer has is cleared.
+bool resume_craft_job(world::World& world, ScriptId player);
 
 /// How many crafts the player's bag holds the inputs for, at most 999 (0 without inputs).
 std::int64_t possible_crafts(world::World& world, ScriptId player, const Recipe& recipe);

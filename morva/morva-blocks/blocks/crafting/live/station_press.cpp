@@ -1,17 +1,61 @@
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
-#include "morva/morva-world/queries/aimed.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/queries/aimed.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
+namespace {
+
+std::optional<ScriptId> aimed_station(const world::World& world, ScriptId player) {
+    return world::aimed_entity_with(world, player, static_cast<float>(station_range(world)),
+                                    "CraftingStation");
+}
+
+}  // namespace
+
+std::optional<std::string> station_press_label(const world::World& world, ScriptId player) {
+    const auto station = aimed_station(world, player);
+    if (!station) return std::nullopt;
+    const auto kind = world::component_by_name(world.registry, "CraftingStation");
+    const ValueList* values = kind ? world::component_values(world, *station, *kind) : nullptr;
+    if (!values) return std::nullopt;
+    std::string text(text_of(item_at(*values, 1)));
+    if (text.empty()) text = humanize_id(text_of(item_at(*values, 0)));
+    if (text.empty()) return std::string("Craft");
+    return fmt::format("Craft at {}", text);
+}
+
 void open_station_press(world::World& world, ScriptId player) {
-    const auto station = world::aimed_entity_with(world, player, static_cast<float>(station_range(world)),
-                                           "CraftingStation");
+    const auto station = aimed_station(world, player);
     if (!station) return;
     world::emit_place_event(world, "crafting", "Opened",
                             {Value::entity(player), Value::entity(*station)});
+}
+
+void add_craft_action(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+    const Value* ui = item_at(world::block_settings(world, "crafting"), 1);
+    if (ui && ui->as_bool() && !*ui->as_bool()) return;
+    const auto& rows = world::block_table(world, "crafting", "recipes");
+    const bool anywhere = std::ranges::any_of(
+        rows, [](const ValueList& row) { return text_of(item_at(row, 4)).empty(); });
+    if (!anywhere) return;
+    if (std::ranges::any_of(actions, [](const auto& a) { return a.id == "craft"; })) return;
+    dravo::package::ActionDef craft = dravo::package::new_action("craft");
+    craft.label = "Craft";
+    craft.icon = "hammer";
+    craft.key = U'c';
+    actions.push_back(std::move(craft));
 }
 
 }  // namespace morva::blocks

@@ -1,8 +1,10 @@
 // The currency block's behaviour: the coin functions scripts and blocks call (`balance`, `add`,
-// `spend`, `transfer`) and the system that gives every joined player a `Wallet`.
+// `spend`, `transfer`), the named-currency functions (`named`, `addNamed`, `spendNamed`) and the
+// system that gives every joined player a `Wallet` and `Resources`.
 
 #include <limits>
 
+#include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -100,9 +102,37 @@ BlockCallResult transfer(world::World& world, std::span<const Value> args) {
     return Value::boolean(true);
 }
 
-// Every joined player without a `Wallet` gets one holding the smaller of `start` and `max`,
-// with no `Changed`.
+BlockCallResult named(world::World& world, std::span<const Value> args) {
+    auto held = named_currency_args(world, args, 1);
+    if (!held) return std::unexpected(held.error());
+    return Value::integer(held->amount);
+}
+
+BlockCallResult add_named(world::World& world, std::span<const Value> args) {
+    auto held = named_currency_args(world, args, 2);
+    if (!held) return std::unexpected(held.error());
+    const std::int64_t* n = item_at(args, 1) ? item_at(args, 1)->as_int() : nullptr;
+    const std::int64_t total = n ? saturating_add(held->amount, *n) : held->amount;
+    return Value::integer(set_named_balance(world, held->player, held->id, total));
+}
+
+BlockCallResult spend_named(world::World& world, std::span<const Value> args) {
+    auto held = named_currency_args(world, args, 2);
+    if (!held) return std::unexpected(held.error());
+    const std::int64_t n = amount_arg(args, 1);
+    if (n < 0 || held->amount < n) return Value::boolean(false);
+    (void)set_named_balance(world, held->player, held->id, held->amount - n);
+    return Value::boolean(true);
+}
+
+// Every joined player without `Resources` gets every declared currency at its `start`, and one
+// without a `Wallet` a wallet holding the smaller of `start` and `max`, with no `Changed`.
 void assign_joined(world::World& world) {
+    if (const auto resources = world::component_by_name(world.registry, "Resources")) {
+        for (ScriptId player : world::joined_player_ids(world)) {
+            if (!world::has_component(world, player, *resources)) write_resources(world, player, "", 0);
+        }
+    }
     const auto kind = world::component_by_name(world.registry, "Wallet");
     if (!kind) return;
     const std::int64_t start = std::min(
@@ -121,6 +151,9 @@ void bind_currency(BlockBinder& b) {
     b.view("add", add);
     b.view("spend", spend);
     b.view("transfer", transfer);
+    b.view("named", named);
+    b.view("addNamed", add_named);
+    b.view("spendNamed", spend_named);
     b.system("assign_joined", assign_joined);
 }
 

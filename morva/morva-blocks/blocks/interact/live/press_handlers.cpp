@@ -4,10 +4,12 @@
 
 #include "dravo/dravo-package/item_def.h"
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
+#include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/doors/live/door_ops.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/presses/live/press_act.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -92,6 +94,8 @@ void install_press_handlers(World& world) {
     world::set_press_handler(world, at::door, door_press_label);
     world::set_press_handler(world, at::disguise, disguise_press_label);
     world::set_press_handler(world, at::plot, claim_plot_label);
+    world::set_press_handler(world, at::crafting, station_press_label);
+    world::set_press_handler(world, at::trade, trade_press_label);
 }
 
 }  // namespace morva::blocks

@@ -1,9 +1,12 @@
 // The inventory block's behaviour: its script functions over the player's bar, the systems that
-// give joined players a bar and hand their equip presses on, and the client's slot drop.
+// give joined players a bar, hand their equip presses on and use the equipped item, and the
+// client's slot drop.
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/inventory/live/equip_clock.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/inventory/live/item_use.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -94,6 +97,12 @@ BlockCallResult equip(world::World& world, std::span<const Value> args) {
     return Value::boolean(ok);
 }
 
+BlockCallResult request(world::World& world, std::span<const Value> args) {
+    auto player = arg_player(world, args, 0);
+    if (!player) return std::unexpected(player.error());
+    return Value::boolean(request_equip(world, *player, int_arg(args, 1)));
+}
+
 BlockCallResult equipped(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
@@ -144,10 +153,12 @@ void bind_inventory(BlockBinder& b) {
     b.view("take", take);
     b.view("count", count);
     b.view("equip", equip);
+    b.view("request", request);
     b.view("equipped", equipped);
     b.view("clear", clear);
     b.system("assign_joined", assign_joined);
     b.system("equip_requests", equip_requests);
+    b.system("use_items", use_items);
     b.calls().drop_slot = [](world::World& world, ScriptId player, std::uint64_t slot) {
         (void)drop_slot(world, player, slot);
     };

@@ -1,13 +1,17 @@
-// The shop block's behaviour: `buy`, the purchase a script makes for a player at a stall. A
-// routed shop press runs `shop_press`.
+// The shop block's behaviour: `buy`, the purchase a script makes for a player at a stall, and
+// the `shop` system, which runs `shop_press` for every player whose routed interact press the
+// shop entry claimed.
 
 #include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
+#include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -26,8 +30,18 @@ BlockCallResult buy(world::World& world, std::span<const Value> args) {
     return Value::boolean(shop_buy(world, *player, *shop));
 }
 
+void shop_system(world::World& world) {
+    for (ScriptId player : world::joined_player_ids(world)) {
+        const auto claim = world::current_interaction(world, player);
+        if (claim && claim->kind == press_kind::shop) shop_press(world, player);
+    }
+}
+
 }  // namespace
 
-void bind_shop(BlockBinder& b) { b.view("buy", buy); }
+void bind_shop(BlockBinder& b) {
+    b.view("buy", buy);
+    b.system("shop", shop_system);
+}
 
 }  // namespace morva::blocks

@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -58,7 +59,13 @@ bool covers(world::World& world, ScriptId player, const Stall& stall) {
 bool charge(world::World& world, ScriptId player, const Stall& stall) {
     if (stall.price < 1) return true;
     if (!covers(world, player, stall)) return false;
-    if (stall.currency.empty()) return spend_coins(world, player, stall.price);
+    if (stall.currency.empty()) {
+        // What coins bought with credits pay for counts as bought with credits too.
+        const bool credit = pays_with_credit(world, player, stall.price);
+        if (!spend_coins(world, player, stall.price)) return false;
+        if (credit) add_credit_goods(world, player, stall.item, stall.count);
+        return true;
+    }
     const auto add_named = world::find_bound_function(world, "currency", "addNamed");
     if (!add_named) return false;
     const auto before = named_amount(world, player, stall.currency);

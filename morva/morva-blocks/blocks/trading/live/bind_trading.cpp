@@ -1,0 +1,44 @@
+// The trading block's behaviour so far: its script calls that ask, answer and query, the
+// `trading` system and its hooks (leaves, the end-of-step credit bookkeeping, the `trade`
+// action), the accounts of admitted players, and the trade log queue the server's platform pass
+// drains (reporting the records the full queue pushed out).
+
+#include <cstdio>
+
+#include "morva/morva-blocks/blocks/trading/live/trade_calls.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_state.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_system.h"
+#include "morva/morva-blocks/live/behaviours.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// The platform pass's drain of the trade log queue; records the full queue pushed out since the
+// last drain are reported on the console first.
+std::vector<PendingTrade> drain_trade_log(world::World& world, std::optional<std::size_t> n) {
+    if (const std::size_t dropped = take_dropped_trade_records(world)) {
+        std::fprintf(stderr,
+                     "warning: the trade log queue was full: %zu trade records were dropped\n",
+                     dropped);
+        std::fflush(stderr);
+    }
+    return take_trade_requests(world, n);
+}
+
+}  // namespace
+
+void bind_trading(BlockBinder& b) {
+    bind_trade_calls(b);
+    b.system("trading", trading_system);
+    b.hook(Hook::player_left, trading_player_left);
+    b.hook(Hook::events, trading_events);
+    b.hook(Hook::add_actions,
+           [](world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+               add_trade_action(world, actions);
+           });
+    b.calls().register_trader = note_player_account;
+    b.calls().trade_requests_taken = drain_trade_log;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,48 @@
+#pragma once
+// A player's open trade as the trading block works with it: the `Trade` component read into a
+// record (its partner, offer lines, ready and confirmed marks, version and the tick both sides
+// became ready) and written back whole, the two sides of a trade read together, and pet ids
+// read from offer-line texts.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "morva/morva-blocks/blocks/trading/offer_reads.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// One side of an open trade.
+struct TradeRecord {
+    ScriptId partner = 0;
+    std::vector<OfferedEntry> lines;
+    bool ready = false;
+    bool confirmed = false;
+    std::int64_t version = 0;
+    /// The tick both sides became ready; none while they are not (a missing, negative or
+    /// non-integer value reads as none).
+    std::optional<std::uint32_t> since;
+    bool operator==(const TradeRecord&) const = default;
+};
+
+/// The player's trade; none without a `Trade` or without a partner in it.
+std::optional<TradeRecord> read_trade(const world::World& world, ScriptId player);
+
+/// Writes all nine `Trade` fields (`since` -1 when absent); false without the kind or when the
+/// edit was refused.
+bool write_trade(world::World& world, ScriptId player, const TradeRecord& record);
+
+/// The player's trade and the partner's, only when the partner's trade is with the player.
+std::optional<std::pair<TradeRecord, TradeRecord>> trade_pair(const world::World& world,
+                                                              ScriptId player);
+
+/// A pet id from an offer line's text: a decimal integer, optionally signed, above 0.
+std::optional<std::int64_t> parse_pet_id(std::string_view text);
+
+/// Whether pets take part in trades: the `pets` setting is on and the game uses the pets block.
+bool pets_in_trades(const world::World& world);
+
+}  // namespace morva::blocks

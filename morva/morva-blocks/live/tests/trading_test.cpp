@@ -1,0 +1,804 @@
+// The trading block's state: open trades read from and written to `Trade` (lines that do not
+// read are skipped, an absent `since` is none), the two sides of a trade, pet ids in offer
+// texts, the accounts of admitted players, the trade log queue with its limit, requeues and
+// the count of records it pushed out, and tradability with the credit goods' bookkeeping.
+#include <gtest/gtest.h>
+
+#include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/save/live/player_saves.h"
+#include "morva/morva-blocks/blocks/save/live/save_store.h"
+#include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
+#include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
+#include "morva/morva-blocks/blocks/trading/live/eligibility.h"
+#include "morva/morva-blocks/blocks/trading/live/reason_words.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
+#include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_system.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_state.h"
+#include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/runtime/economy_reads.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
+
+namespace morva::blocks {
+namespace {
+
+using testing::EconomyWorld;
+
+const std::string trading_blocks =
+    "[blocks.inventory]\nversion = \"1\"\n[blocks.trading]\nversion = \"1\"\n";
+
+ValueList texts(std::vector<std::string> items) {
+    ValueList out;
+    for (auto& item : items) out.push_back(Value::string(std::move(item)));
+    return out;
+}
+
+ValueList ints(std::vector<std::int64_t> items) {
+    ValueList out;
+    for (auto n : items) out.push_back(Value::integer(n));
+    return out;
+}
+
+TEST(Trading, TradeRecordsReadOnlyTheLinesThatRead) {
+    EconomyWorld w(trading_blocks);
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
+    ASSERT_TRUE(world::apply_world_op(
+        w.world,
+        world::op::SetComponent{
+            ann, w.kind("Trade"),
+            {Value::entity(bob), Value::list(texts({"item", "gem", "item", "coins", "pet"})),
+             Value::list(texts({"wood", "x", "stone", "", "12"})), Value::list(ints({3, 1, 0, 5})),
+             Value::list(ints({7})), Value::boolean(true), Value::boolean(false),
+             Value::integer(4), Value::integer(-1)}}));
+    const auto read = read_trade(w.world, ann);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->partner, bob);
+    // "gem" is no kind, stone's count is 0, the pet line has no count: wood and the coins stay.
+    EXPECT_EQ(read->lines, (std::vector<OfferedEntry>{{"wood", 3, 7, "item"}, {"", 5, 0, "coins"}}));
+    EXPECT_TRUE(read->ready);
+    EXPECT_FALSE(read->confirmed);
+    EXPECT_EQ(read->version, 4);
+    EXPECT_EQ(read->since, std::nullopt);
+    EXPECT_FALSE(trade_pair(w.world, ann));  // bob has no trade with ann yet
+
+    // A fresh trade: version 1, no lines, not ready, no `since`; written whole and read back.
+    TradeRecord fresh{ann, {}, false, false, 1, std::nullopt};
+    ASSERT_TRUE(write_trade(w.world, bob, fresh));
+    EXPECT_EQ(read_trade(w.world, bob), fresh);
+    EXPECT_EQ(w.values(bob, "Trade")[8], Value::integer(-1));
+    TradeRecord ready = *read;
+    ready.since = 90;
+    ASSERT_TRUE(write_trade(w.world, ann, ready));
+    EXPECT_EQ(read_trade(w.world, ann), ready);
+    const auto pair = trade_pair(w.world, ann);
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->second, fresh);
+
+    // A trade without a partner counts as none.
+    ASSERT_TRUE(world::apply_world_op(
+        w.world, world::op::SetComponent{bob, w.kind("Trade"), {Value::entity(std::nullopt)}}));
+    EXPECT_FALSE(read_trade(w.world, bob));
+    EXPECT_FALSE(trade_pair(w.world, ann));
+}
+
+TEST(Trading, WithoutTheBlockNothingReadsOrWrites) {
+    EconomyWorld w("[blocks.inventory]\nversion = \"1\"\n");
+    const ScriptId ann = w.join();
+    EXPECT_FALSE(write_trade(w.world, ann, TradeRecord{ann, {}, false, false, 1, std::nullopt}));
+    EXPECT_FALSE(read_trade(w.world, ann));
+    EXPECT_FALSE(pets_in_trades(w.world));
+}
+
+TEST(Trading, PetIdsInOfferTexts) {
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
+        {"12", 12}, {"+12", 12}, {"0", std::nullopt}, {"-3", std::nullopt},
+        {"", std::nullopt}, {"12a", std::nullopt}, {" 1", std::nullopt},
+        {"99999999999999999999", std::nullopt}, {"+-1", std::nullopt}};
+    for (const auto& [text, id] : cases) EXPECT_EQ(parse_pet_id(text), id) << text;
+}
+
+TEST(Trading, AdmittedAccountsAndTheirFriends) {
+    EconomyWorld w(trading_blocks);
+    const ScriptId ann = w.join();
+    EXPECT_FALSE(trading_state(w.world) && trading_state(w.world)->hosted);
+    const std::int64_t friends[] = {9, 3, 9};
+    note_player_account(w.world, ann, 7, friends);
+    note_player_account(w.world, ann, 8, {});  // a second admission replaces the first
+    note_player_account(w.world, 77, std::nullopt, friends);
+    const TradingState* state = trading_state(w.world);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->hosted);
+    EXPECT_EQ(state->accounts.at(ann), (AccountInfo{8, {}}));
+    EXPECT_EQ(state->accounts.at(77), (AccountInfo{std::nullopt, {3, 9}}));
+}
+
+PendingTrade record(std::uint32_t a) {
+    return {{{"wood", 3, TradeGoodKind::Item}}, {}, a, a + 1, 0, TradeKind::Gift};
+}
+
+TEST(Trading, TheTradeLogQueueKeepsTheNewest4096) {
+    EconomyWorld w(trading_blocks);
+    EXPECT_TRUE(take_trade_requests(w.world, 5).empty());
+    w.world.tick = 12;
+    for (std::uint32_t i = 0; i < 4100; ++i) queue_trade_log(w.world, record(i));
+    EXPECT_EQ(take_dropped_trade_records(w.world), 4u);
+    EXPECT_EQ(take_dropped_trade_records(w.world), 0u);
+    auto batch = take_trade_requests(w.world, 256);
+    ASSERT_EQ(batch.size(), 256u);
+    EXPECT_EQ(batch.front().a, 4u);
+    EXPECT_EQ(batch.front().tick, 12u);
+    // A failed batch goes back ahead of what was queued meanwhile.
+    for (std::uint32_t i = 0; i < 10; ++i) queue_trade_log(w.world, record(10000 + i));
+    requeue_trade_requests(w.world, batch);
+    EXPECT_EQ(take_dropped_trade_records(w.world), 10u);  // 4096 + 10 held: the oldest 10 go
+    auto all = take_trade_requests(w.world, std::nullopt);
+    ASSERT_EQ(all.size(), 4096u);
+    EXPECT_EQ(all.front().a, 14u);
+    EXPECT_EQ(all.back().a, 10009u);
+    EXPECT_TRUE(take_trade_requests(w.world, std::nullopt).empty());
+    for (std::uint32_t i = 0; i < 10; ++i) queue_trade_log(w.world, record(i));
+    EXPECT_EQ(take_trade_requests(w.world, 256).size(), 10u);
+}
+
+const std::string credit_game = R"(
+[blocks.currency]
+version = "1"
+[blocks.shop]
+version = "1"
+[blocks.save]
+version = "1"
+[blocks.commerce]
+version = "1"
+[blocks.commerce.settings]
+products = ["gem_pack", "gold_pack"]
+prices = [10, 20]
+grants = ["gem", ""]
+grants_currency = ["", "gold"]
+[blocks.trading.settings]
+locked = ["rock"]
+
+[[currencies]]
+id = "gold"
+
+[[currencies]]
+id = "wood_chips"
+
+[[currencies]]
+id = "shells"
+tradeable = true
+)";
+
+TEST(Trading, OfferNamesAndWhatIsEverTradable) {
+    EconomyWorld w(trading_blocks + credit_game);
+    using K = TradeGoodKind;
+    const std::vector<std::tuple<std::string, K, std::string>> names = {
+        {"pet:12", K::Pet, "12"}, {"pet:", K::Pet, ""}, {"currency:gold", K::Currency, "gold"},
+        {"coin", K::Coins, ""},   {"", K::Item, ""},    {"wood", K::Item, "wood"}};
+    for (const auto& [name, kind, id] : names) {
+        EXPECT_EQ(parse_offer_name(w.world, name), (std::pair{kind, id})) << name;
+    }
+    EconomyWorld plain(trading_blocks);
+    EXPECT_EQ(parse_offer_name(plain.world, "coin"), (std::pair{K::Item, std::string("coin")}));
+    EXPECT_FALSE(coins_tradable(plain.world));
+    EXPECT_TRUE(coins_tradable(w.world));
+
+    const std::vector<std::pair<std::string, std::optional<std::string_view>>> items = {
+        {"wood", std::nullopt}, {"gem", "credit"},       {"gem_pack", "credit"},
+        {"rock", "untradable"}, {"coin", "untradable"},  {"Wood", "untradable"},
+        {"", "untradable"},     {std::string(33, 'a'), "untradable"}};
+    for (const auto& [id, reason] : items) EXPECT_EQ(item_refusal(w.world, id), reason) << id;
+    EXPECT_EQ(item_refusal(plain.world, "coin"), std::nullopt);
+    EXPECT_EQ(currency_refusal(w.world, "gold"), "credit");  // a product grants it
+    EXPECT_EQ(currency_refusal(w.world, "wood_chips"), "untradable");
+    EXPECT_EQ(currency_refusal(w.world, "shells"), std::nullopt);
+    EXPECT_EQ(currency_refusal(w.world, "pearls"), "untradable");
+    EconomyWorld both(trading_blocks +
+                      "[blocks.trading.settings]\ntradable = [\"wood\"]\nlocked = [\"wood\"]\n");
+    EXPECT_EQ(item_refusal(both.world, "wood"), "untradable");
+    EXPECT_EQ(item_refusal(both.world, "stone"), "untradable");  // not in `tradable`
+    EXPECT_EQ(currency_entry(w.world, "wood_chips"),
+              (CurrencyEntry{"currency:wood_chips", "Wood chips", "coin"}));
+    EXPECT_EQ(currency_entry(w.world, "pearls"), (CurrencyEntry{"currency:pearls", "pearls", "coin"}));
+}
+
+// Credit copies and bought coins are never offered; the credit count of an item is capped by
+// what the player still holds; a purchase that grants bought coins makes every coin count as
+// bought for the rest of the tick.
+TEST(Trading, CreditGoodsStayWithTheirBuyer) {
+    EconomyWorld w(trading_blocks + credit_game);
+    const ScriptId ann = w.join();
+    InventoryState bar = empty_bar(5);
+    bar.items[0] = "wood";
+    bar.counts[0] = 5;
+    ASSERT_TRUE(write_inventory(w.world, ann, bar));
+    add_credit_goods(w.world, ann, "wood", 3);
+    using K = TradeGoodKind;
+    struct Case {
+        K kind;
+        std::string id;
+        std::int64_t count;
+        std::optional<std::string_view> reason;
+    };
+    auto check = [&](const std::vector<Case>& cases, const char* when) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(line_refusal(w.world, ann, c.kind, c.id, c.count), c.reason)
+                << when << " " << c.id << " " << c.count;
+        }
+    };
+    set_wallet_balance(w.world, ann, 100);
+    add_credit_goods(w.world, ann, "coin", 30);
+    EXPECT_EQ(trader_of(w.world, ann).credit_coins, 30);
+    check({{K::Item, "wood", 2, std::nullopt},
+           {K::Item, "wood", 3, "credit"},
+           {K::Item, "wood", 6, "missing"},
+           {K::Item, "stone", 1, "missing"},
+           {K::Coins, "", 70, std::nullopt},
+           {K::Coins, "", 71, "credit_coins"},
+           {K::Coins, "", 101, "missing"},
+           {K::Currency, "shells", 0, std::nullopt},
+           {K::Currency, "shells", 1, "missing"},
+           {K::Currency, "wood_chips", 0, "untradable"},
+           {K::Pet, "12", 1, "untradable"}},
+          "held");
+    EXPECT_FALSE(pays_with_credit(w.world, ann, 70));
+    EXPECT_TRUE(pays_with_credit(w.world, ann, 71));
+    EXPECT_FALSE(pays_with_credit(w.world, ann, 0));
+    // Using four of the five leaves one, and that one is a credit copy.
+    bar.counts[0] = 1;
+    ASSERT_TRUE(write_inventory(w.world, ann, bar));
+    EXPECT_EQ(credit_item_count(w.world, ann, "wood"), 1);
+    check({{K::Item, "wood", 1, "credit"}}, "used");
+    trading_state_mut(w.world).granted_coins.insert(ann);
+    check({{K::Coins, "", 1, "credit_coins"}, {K::Coins, "", 101, "missing"}}, "granted");
+    EXPECT_TRUE(pays_with_credit(w.world, ann, 1));
+}
+
+// The shop marks what bought coins paid for; the credits reach the save only once the player's
+// saved credits were read back.
+TEST(Trading, BoughtCoinsBuyCreditItemsAndTheSaveKeepsThem) {
+    EconomyWorld w(trading_blocks + credit_game);
+    const ScriptId ann = w.join();
+    ASSERT_TRUE(load_as_new_player(w.world, ann));
+    set_wallet_balance(w.world, ann, 10);
+    add_credit_goods(w.world, ann, "coin", 8);
+    EXPECT_FALSE(player_key(w.world, ann, "trade.credit_items"));  // not read back yet
+    trading_state_mut(w.world).restored.insert(ann);
+    const ScriptId stall = w.part({0, 1.5f, -2}, {1, 1, 1},
+                                  {{"Shop", {Value::string("axe"), Value::integer(5),
+                                             Value::integer(2), Value::string("")}}});
+    ASSERT_TRUE(shop_buy(w.world, ann, stall));  // 2 free coins do not cover 5
+    EXPECT_EQ(credit_item_count(w.world, ann, "axe"), 2);
+    EXPECT_EQ(player_key(w.world, ann, "trade.credit_items"),
+              Value::list({Value::string("axe"), Value::integer(2)}));
+    EXPECT_EQ(player_key(w.world, ann, "trade.credit_pets"), Value::list({}));
+    set_wallet_balance(w.world, ann, 100);
+    ASSERT_TRUE(shop_buy(w.world, ann, stall));  // free coins pay: nothing more is marked
+    EXPECT_EQ(credit_item_count(w.world, ann, "axe"), 2);
+}
+
+// Ticks of the real world step: a request whose target leaves ends "left" with the target as
+// by, one that reaches its end "expired"; a trade ends "far" past `range` and "left" when the
+// partner's side is gone.
+TEST(Trading, TheSystemEndsRequestsAndTrades) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nrange = 5\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
+    const ScriptId cy = w.join({-3, 0.91f, 0}, "cy");
+    auto cancelled = [&](std::vector<BlockEvent> events) {
+        std::vector<ValueList> out;
+        for (BlockEvent& e : events) {
+            if (e.block == "trading" && e.event == "Cancelled") out.push_back(std::move(e.payload));
+        }
+        return out;
+    };
+    auto cancel = [](ScriptId by, ScriptId other, const char* reason) {
+        return ValueList{Value::entity(by), Value::entity(other), Value::string(reason)};
+    };
+    const auto request = w.kind("TradeRequest");
+    ASSERT_TRUE(world::apply_world_op(
+        w.world, world::op::SetComponent{ann, request, {Value::entity(cy), Value::integer(w.world.tick + 1)}}));
+    EXPECT_TRUE(cancelled(w.step()).empty());
+    EXPECT_EQ(cancelled(w.step()), std::vector<ValueList>{cancel(cy, ann, "expired")});
+    EXPECT_TRUE(w.values(ann, "TradeRequest").empty());
+
+    ASSERT_TRUE(write_trade(w.world, ann, {bob, {}, false, false, 1, std::nullopt}));
+    ASSERT_TRUE(write_trade(w.world, bob, {ann, {}, false, false, 1, std::nullopt}));
+    EXPECT_TRUE(cancelled(w.step()).empty());  // 3 m apart
+    world::teleport_player(w.world, bob, {5.2f, 0.91f, 0});
+    EXPECT_EQ(cancelled(w.step()), std::vector<ValueList>{cancel(bob, ann, "far")});
+    EXPECT_TRUE(w.values(ann, "Trade").empty());
+    EXPECT_TRUE(w.values(bob, "Trade").empty());
+
+    // A side whose partner's trade is with someone else ends "left".
+    ASSERT_TRUE(write_trade(w.world, ann, {cy, {}, false, false, 1, std::nullopt}));
+    EXPECT_EQ(cancelled(w.step()), std::vector<ValueList>{cancel(cy, ann, "left")});
+    EXPECT_FALSE(cancel_trade(w.world, ann, ann, "cancelled"));
+}
+
+// Minutes and credits counted before the save loads are added to the saved ones once it has;
+// malformed saved entries are skipped; leaving drops the player's entries.
+TEST(Trading, SavedTradingKeysAreReadBackOnce) {
+    EconomyWorld w(trading_blocks + "[blocks.currency]\nversion = \"1\"\n[blocks.save]\nversion = \"1\"\n");
+    const ScriptId ann = w.join();
+    w.step();
+    EXPECT_EQ(w.values(ann, "Trader"), (ValueList{Value::integer(0), Value::integer(0)}));
+    ASSERT_TRUE(set_trader(w.world, ann, {2, 1}));
+    PlayerSave save;
+    save.keys = {{"trade.credit_coins", Value::number(4.9)},
+                 {"trade.credit_items",
+                  Value::list({Value::string("wood"), Value::integer(3), Value::string("stone")})},
+                 {"trade.credit_pets", Value::list({Value::integer(12), Value::string("x")})},
+                 {"trade.minutes", Value::integer(7)}};
+    ASSERT_TRUE(apply_player_save(w.world, ann, save, std::nullopt, 0));
+    w.step();
+    EXPECT_EQ(trader_of(w.world, ann), (TraderRecord{9, 5}));
+    const TradingState* state = trading_state(w.world);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->restored.contains(ann));
+    EXPECT_EQ(state->credit_items.at(ann).at("wood"), 3);
+    EXPECT_FALSE(state->credit_items.at(ann).contains("stone"));
+    // A minute later the minute is counted and both keys saved.
+    for (int i = 0; i < 30 * 60; ++i) w.step();
+    EXPECT_EQ(trader_of(w.world, ann).minutes, 10);
+    EXPECT_EQ(player_key(w.world, ann, "trade.minutes"), Value::integer(10));
+    EXPECT_EQ(player_key(w.world, ann, "trade.credit_coins"), Value::integer(5));
+    // Spending below the bought coins lowers them; the bag losing credit copies caps them.
+    set_wallet_balance(w.world, ann, 3);
+    InventoryState bar = empty_bar(5);
+    bar.items[0] = "wood";
+    bar.counts[0] = 2;
+    ASSERT_TRUE(write_inventory(w.world, ann, bar));
+    world::emit_block_event(w.world, "inventory", "Changed", {Value::entity(ann)});
+    w.step();
+    EXPECT_EQ(trader_of(w.world, ann).credit_coins, 3);
+    EXPECT_EQ(trading_state(w.world)->credit_items.at(ann).at("wood"), 2);
+    EXPECT_EQ(player_key(w.world, ann, "trade.credit_items"),
+              Value::list({Value::string("wood"), Value::integer(2)}));
+    trading_player_left(w.world, ann);
+    EXPECT_FALSE(trading_state(w.world)->restored.contains(ann));
+    EXPECT_FALSE(trading_state(w.world)->credit_items.contains(ann));
+}
+
+TEST(Trading, TheTradeActionTakesTheFirstFreeKey) {
+    struct Case {
+        std::string settings;
+        std::vector<char32_t> taken;
+        std::optional<std::string> label;
+        std::optional<char32_t> key;
+    };
+    const std::vector<Case> cases = {{"", {}, "Trade", U't'},
+                                     {"", {U't', U'y'}, "Trade", U'u'},
+                                     {"", {U't', U'y', U'u', U'j'}, "Trade", std::nullopt},
+                                     {"trade = false", {}, "Gift", U't'},
+                                     {"trade = false\ngift = false", {}, std::nullopt, std::nullopt},
+                                     {"ui = false", {}, std::nullopt, std::nullopt}};
+    for (const Case& c : cases) {
+        EconomyWorld w(trading_blocks + "[blocks.trading.settings]\n" + c.settings + "\n");
+        std::vector<dravo::package::ActionDef> actions;
+        for (char32_t key : c.taken) {
+            actions.push_back(dravo::package::new_action(std::string("a") + char('a' + actions.size())));
+            actions.back().key = key;
+        }
+        add_trade_action(w.world, actions);
+        ASSERT_EQ(actions.size(), c.taken.size() + (c.label ? 1 : 0)) << c.settings;
+        if (!c.label) continue;
+        EXPECT_EQ(actions.back().label, *c.label);
+        EXPECT_EQ(actions.back().key, c.key);
+        EXPECT_EQ(actions.back().priority, 8);
+        add_trade_action(w.world, actions);  // one is enough
+        EXPECT_EQ(actions.size(), c.taken.size() + 1);
+    }
+}
+
+// Every code has words; the subject reads its own, others read them with the subject's name;
+// the fillers come from the settings and the subject's minutes.
+TEST(Trading, ReasonWordsForEveryCode) {
+    EconomyWorld w(trading_blocks +
+                   "[blocks.trading.settings]\ncurrency = \"\u00dfilver\"\nmax_offer = 6\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
+    ASSERT_EQ(trade_reason_codes().size(), 34u);
+    for (std::string_view code : trade_reason_codes()) {
+        const auto own = reason_words(w.world, ann, code, ann);
+        ASSERT_TRUE(own) << code;
+        EXPECT_FALSE(own->empty()) << code;
+        EXPECT_EQ(own->find('{'), std::string::npos) << code;
+    }
+    struct Case {
+        ScriptId viewer;
+        const char* code;
+        std::int64_t minutes;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {ann, "far", 0, "You're too far apart"},
+        {bob, "far", 0, "ann is too far away"},
+        {bob, "left", 0, "ann left"},
+        {ann, "new", 9, "Play 1 more minute before trading"},
+        {ann, "new", 8, "Play 2 more minutes before trading"},
+        {ann, "new", 12, "Play 0 more minutes before trading"},
+        {bob, "new", 9, "ann can't trade yet"},
+        {ann, "credit_coins", 0, "SSilver bought with credits can't be traded"},
+        {ann, "no_coins", 0, "SSilver can't be traded in this game"},
+        {ann, "pet_coins", 0, "Pets can't be traded for \u00dfilver"},
+        {ann, "too_many", 0, "You can offer 6 things at most"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(set_trader(w.world, ann, {c.minutes, 0}));
+        EXPECT_EQ(reason_words(w.world, c.viewer, c.code, ann), c.words) << c.code;
+    }
+    EXPECT_EQ(reason_words(w.world, ann, "nope", ann), std::nullopt);
+    EXPECT_EQ(capitalized_currency(""), "Coins");
+    EXPECT_EQ(capitalized_currency("gems"), "Gems");
+    EXPECT_EQ(capitalized_currency("\u00e9cus"), "\u00c9cus");
+
+    const Value a = Value::entity(ann), b = Value::entity(bob), none = Value::entity(std::nullopt);
+    auto text = [&](const char* fn, ValueList args) {
+        const auto answer = w.call("trading", fn, std::move(args));
+        return answer && *answer ? std::string(*(*answer)->as_str()) : std::string("<error>");
+    };
+    EXPECT_EQ(text("words", {a, Value::string("busy"), none}), "Finish your trade first");
+    EXPECT_EQ(text("words", {a, Value::string("busy"), b}), "bob is busy trading");
+    EXPECT_EQ(text("words", {a, Value::string("Busy"), b}), "");
+    EXPECT_EQ(text("ended", {a, none, Value::string("cancelled")}), "");
+    EXPECT_EQ(text("ended", {a, b, Value::string("cancelled")}), "bob cancelled the trade");
+    EXPECT_EQ(text("ended", {a, a, Value::string("far")}), "You're too far apart");
+    EXPECT_EQ(testing::error_of(w.call("trading", "words", {none, Value::string("busy"), a})),
+              "argument 0: expected a player entity");
+}
+
+// The refusal order of one player, each step alone, and then the steps that come first.
+TEST(Trading, TradeRefusalOrder) {
+    const std::string game = trading_blocks + "[blocks.save]\nversion = \"1\"\n"
+                             "[blocks.places]\nversion = \"1\"\n";
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::function<ScriptId(EconomyWorld&, ScriptId)> set_up;
+        bool gifting;
+        std::optional<std::string_view> reason;
+    };
+    auto same = [](EconomyWorld&, ScriptId p) { return p; };
+    const std::vector<Case> cases = {
+        {"may", "min_minutes = 0", same, false, std::nullopt},
+        {"left", "min_minutes = 0", [](EconomyWorld&, ScriptId) { return ScriptId{9999}; }, false,
+         "left"},
+        {"bot", "trade = false",
+         [](EconomyWorld& w, ScriptId) { return world::join_bot(w.world, "bot")->second; }, false,
+         "bot"},
+        {"visitor", "trade = false",
+         [](EconomyWorld& w, ScriptId p) {
+             const ScriptId host = w.join({6, 0.91f, 0}, "host");
+             const auto key = world::player_entry(w.world, host)->first;
+             world::set_phase(w.world, p, "main", key, 0);
+             return p;
+         },
+         false, "visitor"},
+        {"gift off", "gift = false\nmin_minutes = 0", same, true, "gift_off"},
+        {"gift off, trading on", "gift = false\nmin_minutes = 0", same, false, std::nullopt},
+        {"off", "trade = false", same, false, "off"},
+        {"spectating before guest", "",
+         [](EconomyWorld& w, ScriptId p) {
+             EXPECT_TRUE(world::set_spectating(w.world, p, true));
+             note_player_account(w.world, p, std::nullopt, {});
+             return p;
+         },
+         false, "spectating"},
+        {"guest", "",
+         [](EconomyWorld& w, ScriptId p) {
+             note_player_account(w.world, p, std::nullopt, {});
+             return p;
+         },
+         false, "guest"},
+        {"loading", "",
+         [](EconomyWorld& w, ScriptId p) {
+             set_save_pending(w.world, p, true);
+             return p;
+         },
+         false, "loading"},
+        {"new", "min_minutes = 10",
+         [](EconomyWorld& w, ScriptId p) {
+             EXPECT_TRUE(set_trader(w.world, p, {9, 0}));
+             return p;
+         },
+         false, "new"},
+        {"ten minutes played", "min_minutes = 10",
+         [](EconomyWorld& w, ScriptId p) {
+             EXPECT_TRUE(set_trader(w.world, p, {10, 0}));
+             return p;
+         },
+         false, std::nullopt},
+        {"limit", "min_minutes = 0",
+         [](EconomyWorld& w, ScriptId p) {
+             for (int i = 0; i < 20; ++i) record_recent(w.world, std::span(&p, 1));
+             return p;
+         },
+         false, "limit"},
+    };
+    for (const Case& c : cases) {
+        EconomyWorld w(game + "[blocks.trading.settings]\n" + c.settings + "\n");
+        const ScriptId p = c.set_up(w, w.join());
+        EXPECT_EQ(trade_refusal(w.world, p, c.gifting), c.reason) << c.name;
+    }
+}
+
+TEST(Trading, TheHourlyLimitCountsTheLastHourPerPerson) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\n");
+    const ScriptId ann = w.join();
+    note_player_account(w.world, ann, 7, {});
+    for (int i = 0; i < 19; ++i) record_recent(w.world, std::span(&ann, 1));
+    EXPECT_FALSE(over_hourly_limit(w.world, ann));
+    w.world.tick += 10;
+    record_recent(w.world, std::span(&ann, 1));
+    EXPECT_TRUE(over_hourly_limit(w.world, ann));
+    // An hour after the first 19 only the 20th counts; the count is kept under the account.
+    w.world.tick += 30 * 3600 - 10;
+    EXPECT_FALSE(over_hourly_limit(w.world, ann));
+    EXPECT_EQ(trader_key(w.world, ann), (TraderKey{0, 7}));
+    trading_player_left(w.world, ann);
+    EXPECT_EQ(trading_state(w.world)->recent.at(TraderKey{0, 7}).size(), 20u);
+    EXPECT_EQ(trader_key(w.world, ann), (TraderKey{1, ann}));
+}
+
+TEST(Trading, PairsFriendsAndRange) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\nrange = 5\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({5, 0.91f, 0}, "bob");
+    const ScriptId cy = w.join({5.01f, 0.91f, 0.1f}, "cy");
+    using R = std::optional<std::pair<std::string_view, ScriptId>>;
+    EXPECT_EQ(pair_refusal(w.world, ann, ann, false), (R{{"self", ann}}));
+    EXPECT_EQ(pair_refusal(w.world, ann, bob, true), R{});  // not hosted: everyone is a friend
+    EXPECT_EQ(pair_refusal(w.world, ann, cy, false), (R{{"far", cy}}));
+    EXPECT_EQ(pair_refusal(w.world, ann, 9999, false), (R{{"left", 9999}}));
+    note_player_account(w.world, ann, 1, {});
+    const std::int64_t anns[] = {1};
+    note_player_account(w.world, bob, 2, anns);
+    note_player_account(w.world, cy, std::nullopt, {});
+    EXPECT_TRUE(trade_friends(w.world, ann, bob));  // one direction is enough
+    EXPECT_TRUE(trade_friends(w.world, bob, ann));
+    EXPECT_FALSE(trade_friends(w.world, ann, cy));  // a guest is nobody's friend
+    EXPECT_FALSE(trade_friends(w.world, cy, ann));
+    EXPECT_FALSE(trade_friends(w.world, ann, 9999));
+}
+
+TEST(Trading, TheFacedPlayerIsTheNearestStraightAhead) {
+    EconomyWorld w(trading_blocks);
+    const ScriptId ann = w.join();
+    const ScriptId on_top = w.join({0, 0.91f, 0}, "top");
+    const ScriptId far_ahead = w.join({0, 0.91f, -4.1f}, "far");
+    const ScriptId ahead = w.join({0, 0.91f, -4}, "ahead");
+    const ScriptId aside = w.join({3, 0.91f, -1}, "aside");
+    world::set_player_input(w.world, world::player_entry(w.world, ann)->first, world::ControlInput{});
+    EXPECT_EQ(faced_player(w.world, ann), ahead);
+    const ScriptId near = w.join({0.1f, 0.91f, -2}, "near");
+    EXPECT_EQ(faced_player(w.world, ann), near);
+    (void)on_top;
+    (void)far_ahead;
+    (void)aside;
+    EXPECT_EQ(faced_player(w.world, 9999), std::nullopt);
+}
+
+// Asking: the checks in order, a second ask inside 10 s refused `rate`, and a request sent back
+// starting the trade at once.
+TEST(Trading, RequestsAndTheirRefusals) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    const ScriptId cy = w.join({-2, 0.91f, 0}, "cy");
+    auto refused = [&] {
+        std::vector<std::string> out;
+        for (const BlockEvent& e : w.events("trading")) {
+            if (e.event == "Refused") out.push_back(*e.payload[1].as_str());
+        }
+        w.world.events.clear();
+        return out;
+    };
+    EXPECT_FALSE(request_trade(w.world, ann, ann));
+    EXPECT_EQ(refused(), std::vector<std::string>{"self"});
+    EXPECT_TRUE(request_trade(w.world, ann, bob));
+    EXPECT_EQ(w.values(ann, "TradeRequest"),
+              (ValueList{Value::entity(bob), Value::integer(w.world.tick + 600)}));
+    EXPECT_TRUE(refused().empty());
+    EXPECT_FALSE(request_trade(w.world, ann, cy));
+    EXPECT_EQ(refused(), std::vector<std::string>{"rate"});
+    EXPECT_TRUE(request_trade(w.world, bob, ann));  // asked back: the trade starts
+    EXPECT_EQ(w.event_names("trading"), std::vector<std::string>{"Started"});
+    EXPECT_TRUE(w.values(ann, "TradeRequest").empty());
+    ASSERT_TRUE(trade_pair(w.world, ann));
+    EXPECT_EQ(read_trade(w.world, bob)->version, 1);
+    w.world.events.clear();
+    w.world.tick += 300;
+    EXPECT_FALSE(request_trade(w.world, cy, ann));
+    EXPECT_EQ(refused(), std::vector<std::string>{"busy"});
+}
+
+// Real presses: the prompt names the player faced; a press asks, the other's press answers.
+TEST(Trading, InteractPressesAskAndAnswer) {
+    testing::MechanismWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\n");
+    w.ground();
+    const ScriptId ann = w.join(0, 0);
+    const ScriptId bob = w.join(0, -3);
+    w.aim(ann, {0, 1.5f, -3});
+    w.aim(bob, {0, 1.5f, 0});
+    w.step();
+    EXPECT_EQ(world::first_press_claim(w.world, ann), std::optional<std::string>("Trade with ann"));
+    w.events.clear();
+    w.press(ann, {0, 1.5f, -3});
+    w.step();
+    EXPECT_EQ(w.take_events("trading"), std::vector<std::string>{"trading.Requested"});
+    w.press(bob, {0, 1.5f, 0});
+    w.step();
+    EXPECT_EQ(w.take_events("trading"), std::vector<std::string>{"trading.Started"});
+    EXPECT_TRUE(trade_pair(w.world, bob));
+}
+
+// The calls that ask, answer and query, through the block's functions.
+TEST(Trading, AskAnswerAndQueryCalls) {
+    EconomyWorld w(trading_blocks + "[blocks.currency]\nversion = \"1\"\n"
+                   "[blocks.trading.settings]\nmin_minutes = 0\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    const Value a = Value::entity(ann), b = Value::entity(bob);
+    auto call = [&](const char* fn, ValueList args) {
+        auto answer = w.call("trading", fn, std::move(args));
+        return answer && *answer ? **answer : Value::string("<error>");
+    };
+    EXPECT_EQ(call("allowed", {a}), Value::string(""));
+    EXPECT_EQ(call("accept", {b, a}), Value::boolean(false));  // nothing was asked
+    EXPECT_EQ(w.events("trading").back().payload,
+              (ValueList{b, Value::string("expired"), a}));
+    EXPECT_EQ(call("request", {a, b}), Value::boolean(true));
+    EXPECT_EQ(call("decline", {b, a}), Value::boolean(true));
+    EXPECT_EQ(w.events("trading").back().payload, (ValueList{b, a, Value::string("declined")}));
+    EXPECT_EQ(call("decline", {b, a}), Value::boolean(false));
+    w.world.tick += 400;  // past the ask gap
+    EXPECT_EQ(call("request", {a, b}), Value::boolean(true));
+    EXPECT_EQ(call("accept", {b, a}), Value::boolean(true));
+    EXPECT_EQ(w.events("trading").back().payload, (ValueList{a, b}));  // Started (from, player)
+    EXPECT_EQ(call("partner", {a}), b);
+    EXPECT_EQ(call("allowed", {a}), Value::string("busy"));
+    EXPECT_EQ(call("cancel", {b}), Value::boolean(true));
+    EXPECT_EQ(w.events("trading").back().payload, (ValueList{b, a, Value::string("cancelled")}));
+    EXPECT_EQ(call("partner", {a}), Value::entity(std::nullopt));
+    EXPECT_EQ(call("cancel", {b}), Value::boolean(false));
+    EXPECT_EQ(call("friends", {a, b}), Value::boolean(true));
+    EXPECT_EQ(call("tradable", {Value::string("wood")}), Value::boolean(true));
+    EXPECT_EQ(call("tradable", {Value::string("coin")}), Value::boolean(true));
+    EXPECT_EQ(call("tradable", {Value::string("currency:gold")}), Value::boolean(false));
+    EXPECT_EQ(call("tradable", {Value::string("pet:3")}), Value::boolean(false));
+    set_wallet_balance(w.world, ann, 50);
+    ASSERT_TRUE(set_trader(w.world, ann, {0, 20}));
+    EXPECT_EQ(call("freeCoins", {a}), Value::integer(30));
+    EXPECT_EQ(call("ui", {}), Value::boolean(true));
+    EXPECT_EQ(testing::error_of(w.call("trading", "accept", {a, Value::entity(9999)})),
+              "entity 9999 is not a player");
+}
+
+// Offer lines through `offer` and `adjust`: refusals, `max_offer`, the version both sides move
+// to on a real change; `ready` and the tick both became ready.
+TEST(Trading, OffersAdjustsAndReady) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\nmax_offer = 1\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    InventoryState bar = empty_bar(5);
+    bar.items[0] = "wood";
+    bar.counts[0] = 5;
+    bar.items[1] = "gem";
+    bar.counts[1] = 1;
+    ASSERT_TRUE(write_inventory(w.world, ann, bar));
+    const Value a = Value::entity(ann), b = Value::entity(bob);
+    auto call = [&](const char* fn, ValueList args) {
+        auto answer = w.call("trading", fn, std::move(args));
+        return answer && *answer ? **answer : Value::string("<error>");
+    };
+    auto last = [&] { return w.world.events.empty() ? BlockEvent{} : w.world.events.back(); };
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("no_trade"), a}));
+    start_trade(w.world, ann, bob);
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}), Value::boolean(true));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::integer(2)}));
+    EXPECT_EQ(read_trade(w.world, bob)->version, 2);
+    w.world.events.clear();
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}), Value::boolean(true));
+    EXPECT_TRUE(w.world.events.empty());  // nothing changed
+    EXPECT_EQ(call("offer", {a, Value::string("gem"), Value::integer(1)}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("too_many"), a}));
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(9)}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("missing"), a}));
+    EXPECT_EQ(call("adjust", {a, Value::string("wood"), Value::integer(10)}), Value::boolean(true));
+    EXPECT_EQ(read_trade(w.world, ann)->lines.at(0).count, 5);
+    EXPECT_EQ(call("adjust", {a, Value::string("wood"), Value::integer(-2)}), Value::boolean(true));
+    EXPECT_EQ(read_trade(w.world, ann)->lines.at(0).count, 3);
+
+    const std::int64_t version = read_trade(w.world, ann)->version;
+    auto v = [](std::int64_t n) { return Value::list({Value::integer(n)}); };
+    EXPECT_EQ(call("ready", {a, Value::boolean(true), v(version + 1)}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("changed"), a}));
+    EXPECT_EQ(call("ready", {a, Value::boolean(true), v(version)}), Value::boolean(true));
+    EXPECT_EQ(read_trade(w.world, ann)->since, std::nullopt);
+    EXPECT_EQ(call("ready", {b, Value::boolean(true), Value::list({})}), Value::boolean(true));
+    EXPECT_EQ(read_trade(w.world, ann)->since, w.world.tick);
+    EXPECT_EQ(read_trade(w.world, bob)->since, w.world.tick);
+    // A change clears both sides' marks.
+    EXPECT_EQ(call("offer", {a, Value::string("wood"), Value::integer(0)}), Value::boolean(true));
+    EXPECT_FALSE(read_trade(w.world, bob)->ready);
+    EXPECT_EQ(read_trade(w.world, bob)->since, std::nullopt);
+    EXPECT_EQ(call("ready", {a, Value::boolean(true), Value::list({})}), Value::boolean(false));
+    EXPECT_EQ(last().payload, (ValueList{a, Value::string("empty"), a}));
+}
+
+// The swap: wood for coins completes and is logged; a swap that cannot finish (a full bag)
+// leaves both players exactly as they were, ends the trade for both and answers false; a gift.
+TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
+    const std::string game = trading_blocks + "[blocks.currency]\nversion = \"1\"\n"
+                             "[blocks.trading.settings]\nmin_minutes = 0\n";
+    for (const bool bob_full : {false, true}) {
+        EconomyWorld w(game);
+        const ScriptId ann = w.join();
+        const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+        InventoryState bar = empty_bar(2);
+        bar.items[0] = "wood";
+        bar.counts[0] = 5;
+        ASSERT_TRUE(write_inventory(w.world, ann, bar));
+        InventoryState bobs = empty_bar(2);
+        if (bob_full) bobs.items = {"rock", "stone"}, bobs.counts = {1, 1};
+        ASSERT_TRUE(write_inventory(w.world, bob, bobs));
+        set_wallet_balance(w.world, bob, 40);
+        const Value a = Value::entity(ann), b = Value::entity(bob), none = Value::list({});
+        auto call = [&](const char* fn, ValueList args) {
+            auto answer = w.call("trading", fn, std::move(args));
+            return answer && *answer ? **answer : Value::string("<error>");
+        };
+        start_trade(w.world, ann, bob);
+        ASSERT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}), Value::boolean(true));
+        ASSERT_EQ(call("offer", {b, Value::string("coin"), Value::integer(25)}), Value::boolean(true));
+        ASSERT_EQ(call("ready", {a, Value::boolean(true), none}), Value::boolean(true));
+        ASSERT_EQ(call("ready", {b, Value::boolean(true), none}), Value::boolean(true));
+        EXPECT_EQ(call("confirm", {a, none}), Value::boolean(false));  // the wait
+        w.world.tick += 90;
+        const ValueList ann_bar = w.values(ann, "Inventory"), bob_bar = w.values(bob, "Inventory");
+        EXPECT_EQ(call("confirm", {a, none}), Value::boolean(true));
+        w.world.events.clear();
+        EXPECT_EQ(call("confirm", {b, none}), Value::boolean(!bob_full)) << bob_full;
+        EXPECT_TRUE(w.values(ann, "Trade").empty());
+        EXPECT_TRUE(w.values(bob, "Trade").empty());
+        if (bob_full) {
+            EXPECT_EQ(w.values(ann, "Inventory"), ann_bar);
+            EXPECT_EQ(w.values(bob, "Inventory"), bob_bar);
+            EXPECT_EQ(wallet_balance(w.world, bob), 40);
+            EXPECT_EQ(w.events("trading").back().payload,
+                      (ValueList{b, a, Value::string("full")}));
+            EXPECT_TRUE(take_trade_requests(w.world, std::nullopt).empty());
+            continue;
+        }
+        EXPECT_EQ(held_item_count(w.world, bob, "wood"), 3);
+        EXPECT_EQ(held_item_count(w.world, ann, "wood"), 2);
+        EXPECT_EQ(wallet_balance(w.world, ann), 25);
+        EXPECT_EQ(wallet_balance(w.world, bob), 15);
+        EXPECT_EQ(w.events("trading").back().event, "Completed");
+        const auto logged = take_trade_requests(w.world, std::nullopt);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].a, ann);  // the partner of the last to confirm comes first
+        EXPECT_EQ(logged[0].a_gives, (std::vector<TradeGood>{{"wood", 3, TradeGoodKind::Item}}));
+        EXPECT_EQ(logged[0].b_gives, (std::vector<TradeGood>{{"", 25, TradeGoodKind::Coins}}));
+
+        // A gift of two wood; a pet gift is refused.
+        EXPECT_EQ(call("gift", {a, b, Value::string("wood"), Value::integer(2)}), Value::boolean(true));
+        EXPECT_EQ(held_item_count(w.world, bob, "wood"), 5);
+        EXPECT_EQ(w.events("trading").back().payload,
+                  (ValueList{a, b, Value::string("item"), Value::string("wood"), Value::integer(2)}));
+        EXPECT_EQ(call("gift", {a, b, Value::string("pet:3"), Value::integer(1)}), Value::boolean(false));
+        EXPECT_EQ(call("gift", {a, b, Value::string("wood"), Value::integer(1)}), Value::boolean(false));
+        EXPECT_EQ(w.events("trading").back().payload, (ValueList{a, Value::string("missing"), a}));
+    }
+}
+
+}  // namespace
+}  // namespace morva::blocks
