@@ -1,5 +1,7 @@
 #include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
 
+#include "morva/morva-blocks/runtime/player_reads.h"
+
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
@@ -19,12 +21,7 @@ std::optional<std::string> unless_empty(const std::string& text) {
 }  // namespace
 
 std::string display_name_of(const world::World& world, ScriptId entity) {
-    if (const auto kind = world::component_by_name(world.registry, "Player")) {
-        if (const auto values = world::get_component(world, entity, *kind)) {
-            if (const Value* v = item_at(*values, 0); v && v->as_str()) return *v->as_str();
-        }
-    }
-    return "someone";
+    return player_name(world, entity).value_or("someone");
 }
 
 DeathScreenView death_screen_view_of(const world::World& world, ScriptId player, double now) {

@@ -1,5 +1,7 @@
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 
+#include "morva/morva-blocks/runtime/player_reads.h"
+
 #include <algorithm>
 #include <array>
 
@@ -93,19 +95,13 @@ std::string capitalized_currency(std::string_view currency) {
     return upper + std::string(currency.substr(static_cast<std::size_t>(at)));
 }
 
-std::string display_name_of(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Player");
-    const auto values = kind ? world::get_component(world, player, *kind) : std::nullopt;
-    return values ? std::string(text_of(item_at(*values, 0))) : std::string();
-}
-
 std::optional<std::string> reason_words(const world::World& world, ScriptId viewer,
                                         std::string_view reason, ScriptId subject) {
     const auto found = std::ranges::find(table, reason, &Words::code);
     if (found == table.end()) return std::nullopt;
     std::string text(viewer == subject || found->others.empty() ? found->own : found->others);
     const TradingSettings settings = trading_settings(world::block_settings(world, "trading"));
-    replace_all(text, "{name}", display_name_of(world, subject));
+    replace_all(text, "{name}", player_name(world, subject).value_or(""));
     if (text.find("{n}") != std::string::npos) {
         const std::int64_t left = settings.min_minutes - trader_of(world, subject).minutes;
         replace_all(text, "{unit}", left == 1 ? "minute" : "minutes");

@@ -19,8 +19,6 @@ std::span<const std::string_view> trade_reason_codes();
 /// ("ß" gives "SS"), the rest unchanged; "Coins" for an empty setting.
 std::string capitalized_currency(std::string_view currency);
 
-/// The text of the first field of the player's `Player`; empty without one.
-std::string display_name_of(const world::World& world, ScriptId player);
 
 /// The words `viewer` reads for the reason about `subject`; none for a text that is no code.
 std::optional<std::string> reason_words(const world::World& world, ScriptId viewer,

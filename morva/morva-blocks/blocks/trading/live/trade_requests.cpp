@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
+#include "morva/morva-blocks/runtime/player_reads.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
@@ -106,7 +107,7 @@ std::optional<std::string> trade_press_label(const world::World& world, ScriptId
     if (!trading_on(world)) return std::nullopt;
     const auto faced = faced_player(world, player);
     if (!faced) return std::nullopt;
-    return fmt::format("Trade with {}", display_name_of(world, *faced));
+    return fmt::format("Trade with {}", player_name(world, *faced).value_or(""));
 }
 
 void trade_presses(world::World& world) {

@@ -1,0 +1,17 @@
+#include "morva/morva-blocks/runtime/player_reads.h"
+
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+std::optional<std::string> player_name(const world::World& world, world::ScriptId entity) {
+    const auto kind = world::component_by_name(world.registry, "Player");
+    if (!kind) return std::nullopt;
+    const schema::ValueList* values = world::component_values(world, entity, *kind);
+    if (!values || values->empty()) return std::nullopt;
+    const std::string* name = values->front().as_str();
+    return name ? std::optional<std::string>(*name) : std::nullopt;
+}
+
+}  // namespace morva::blocks
