@@ -224,6 +224,10 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         "string.split(s, 'b')",
         "table.move(t, 1, #t, 1, {})",
         "table.concat(t)",
+        "table.clone(t)",
+        "table.find(t, 2)",
+        "table.insert(t, 1, 1) table.remove(t, 1)",
+        "table.clear(table.clone(t))",
         "table.sort(t)",
         "string.gsub(short, '.', function(c) return c end)",
     };
