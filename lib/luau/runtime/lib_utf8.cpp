@@ -89,18 +89,22 @@ int utf8_len(lua_State* lua) {
     luaL_argcheck(lua, last <= static_cast<lua_Integer>(length), 3, "final position out of string");
     lua_Integer count = 0;
     lua_Integer at = first - 1;
-    detail::ByteSteps steps(lua, static_cast<std::size_t>(at));
+    // Walked in blocks, each spent before it is walked.
+    constexpr lua_Integer block = detail::ByteSteps::k_block;
     while (at < last) {
-        steps.reach(static_cast<std::size_t>(at), static_cast<std::size_t>(last));
-        char32_t code = 0;
-        int size = decode(text + at, text + length, code);
-        if (size == 0) {
-            lua_pushnil(lua);
-            lua_pushinteger(lua, at + 1);
-            return 2;
+        lua_Integer block_end = std::min(last, at + block);
+        detail::spend_bytes(lua, static_cast<std::uint64_t>(block_end - at));
+        while (at < block_end) {
+            char32_t code = 0;
+            int size = decode(text + at, text + length, code);
+            if (size == 0) {
+                lua_pushnil(lua);
+                lua_pushinteger(lua, at + 1);
+                return 2;
+            }
+            at += size;
+            ++count;
         }
-        at += size;
-        ++count;
     }
     lua_pushinteger(lua, count);
     return 1;
