@@ -55,6 +55,19 @@ TEST(RunLoop, AMemoryFailureNamesTheLineWhereTheScriptStopped) {
     EXPECT_TRUE(errors[0].message.starts_with("main:3: ")) << errors[0].message;
 }
 
+// The text of an error object is made under the budget: a __tostring that never ends, in
+// long native work too, is cut off like any other overrun.
+TEST(RunLoop, AnErrorObjectsTextIsMadeUnderTheBudget) {
+    HostFixture f;
+    f.host.cpu_budget = std::chrono::microseconds(500);
+    auto errors = f.load({{"main",
+                           "local s = string.rep('a', 2 ^ 19)\n"
+                           "error(setmetatable({}, {__tostring = function()\n"
+                           "  while true do utf8.len(s) end\nend}))"}});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].kind, ScriptErrorKind::Timeout) << errors[0].message;
+}
+
 TEST(RunLoop, DeterministicClockCountsTwentyNanosecondsPerCheck) {
     HostFixture f;
     f.load({{"main", R"(
