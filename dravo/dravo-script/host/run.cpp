@@ -25,6 +25,35 @@ bool exceeded_now(const ScriptState& state) {
     return state.deadline ? state.lua->budget_expired() : state.budget_exceeded;
 }
 
+// "chunk:line" of the script's frame where a traceback starts (the runtime's own frames and
+// native ones, named in brackets, are passed over); empty when it names none.
+std::string stopped_at(std::string_view traceback) {
+    std::size_t at = 0;
+    while (at < traceback.size()) {
+        std::size_t end = traceback.find('\n', at);
+        if (end == std::string_view::npos) end = traceback.size();
+        std::string_view line = traceback.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line.front() == '\t' || line.front() == ' ')) line.remove_prefix(1);
+        if (line.empty() || line.front() == '[' || line.starts_with("stack traceback")) continue;
+        std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        std::size_t digits = colon + 1;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        if (digits == colon + 1 || digits >= line.size() || line[digits] != ':') continue;
+        return std::string(line.substr(0, digits));
+    }
+    return {};
+}
+
+// A timeout's or memory failure's text with the place where the script was stopped in front, as
+// a runtime error's has it.
+std::string with_position(const luau::RunError& error, std::string text) {
+    std::string where = stopped_at(error.traceback);
+    if (where.empty()) return text;
+    return where + ": " + text;
+}
+
 }  // namespace
 
 std::string error_text(const luau::RunError& error, bool native) {
@@ -37,7 +66,7 @@ std::pair<ScriptErrorKind, std::string> describe_failure(const luau::RunError& e
     std::string text = error_text(error, native);
     if (budget_exceeded) {
         if (error.kind == luau::ErrorKind::Runtime && error.message == luau::k_budget_exceeded) {
-            return {ScriptErrorKind::Timeout, std::move(text)};
+            return {ScriptErrorKind::Timeout, with_position(error, std::move(text))};
         }
         return {ScriptErrorKind::Timeout, "budget exceeded; then: " + text};
     }
@@ -45,7 +74,7 @@ std::pair<ScriptErrorKind, std::string> describe_failure(const luau::RunError& e
         case luau::ErrorKind::Syntax:
             return {ScriptErrorKind::Compile, std::move(text)};
         case luau::ErrorKind::Memory:
-            return {ScriptErrorKind::Memory, std::move(text)};
+            return {ScriptErrorKind::Memory, with_position(error, std::move(text))};
         case luau::ErrorKind::Runtime:
             break;
     }

@@ -16,6 +16,10 @@ using State_Budget = State::Impl::Budget;
 
 // The most checks one count covers: the interrupt callback runs at least this often.
 constexpr std::uint64_t k_max_grant = 65536;
+// Native work reads the clock at least after this many of its checks: its checks cost far more
+// than the last measured cost of a script's check.
+constexpr std::uint64_t k_native_checks_per_reading = 64;
+constexpr std::uint64_t k_bytes_per_check = 1024;
 // With a deadline, the count is sized to reach the budget function again within this much
 // CPU time (or half the time left, whichever is shorter).
 constexpr double k_grant_interval_ns = 100'000;
@@ -89,6 +93,7 @@ int budget_function(lua_State* lua) {
     // Until something is granted, every check comes back here.
     budget.base = checks;
     write_counter(lua, 0);
+    budget.native_checks = 0;
     if (budget.expired) raise_expired(lua, *budget.expired);
     if (budget.interrupt) {
         std::optional<std::string> verdict = budget.interrupt();
@@ -139,9 +144,20 @@ namespace detail {
 void spend_budget(lua_State* lua, std::uint64_t checks) {
     double counter = read_counter(lua) - static_cast<double>(checks);
     write_counter(lua, counter);
-    if (counter >= 0) return;
+    State_Budget& budget = impl_of(lua).budget;
+    budget.native_checks += checks;
+    if (counter >= 0 && budget.native_checks < k_native_checks_per_reading) return;
     budget_function(lua);
     lua_pop(lua, 1);
+}
+
+void spend_bytes(lua_State* lua, std::uint64_t bytes) {
+    State_Budget& budget = impl_of(lua).budget;
+    budget.native_bytes += bytes;
+    if (budget.native_bytes < k_bytes_per_check) return;
+    std::uint64_t checks = budget.native_bytes / k_bytes_per_check;
+    budget.native_bytes %= k_bytes_per_check;
+    spend_budget(lua, checks);
 }
 
 void open_budget(lua_State* lua) {

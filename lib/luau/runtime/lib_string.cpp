@@ -23,15 +23,18 @@ int string_split(lua_State* lua) {
     int count = 0;
     const char* end = text + length;
     const char* piece = text;
+    detail::ByteSteps steps(lua, 0);
     if (separator_length == 0) {
         // Every character on its own.
         for (const char* at = text; at < end; ++at) {
+            steps.reach(static_cast<std::size_t>(at - text), length);
             lua_pushlstring(lua, at, 1);
             lua_rawseti(lua, -2, ++count);
         }
         return 1;
     }
     for (const char* at = text; at + separator_length <= end;) {
+        steps.reach(static_cast<std::size_t>(at - text), length);
         if (std::memcmp(at, separator, separator_length) == 0) {
             lua_pushlstring(lua, piece, static_cast<size_t>(at - piece));
             lua_rawseti(lua, -2, ++count);

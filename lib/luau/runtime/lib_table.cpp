@@ -45,7 +45,9 @@ int table_find(lua_State* lua) {
     luaL_argcheck(lua, init >= 1, 3, "index out of range");
     push_table_contents(lua, 1);
     int contents = lua_gettop(lua);
+    detail::BudgetSteps steps(lua);
     for (lua_Integer i = init; i <= 2147483647; ++i) {
+        steps.step();
         lua_rawgeti(lua, contents, static_cast<int>(i));
         if (lua_isnil(lua, -1)) break;
         // Equality as `==` has it: tables and userdata meet through their __eq.
@@ -61,8 +63,10 @@ int table_find(lua_State* lua) {
 
 int table_clear(lua_State* lua) {
     check_writable(lua, 1);
+    detail::BudgetSteps steps(lua);
     lua_pushnil(lua);
     while (lua_next(lua, 1) != 0) {
+        steps.step();
         lua_pop(lua, 1);
         lua_pushvalue(lua, -1);
         lua_pushnil(lua);
@@ -80,8 +84,10 @@ int table_clone(lua_State* lua) {
     }
     lua_createtable(lua, static_cast<int>(lua_objlen(lua, contents)), 0);
     int copy = lua_gettop(lua);
+    detail::BudgetSteps steps(lua);
     lua_pushnil(lua);
     while (lua_next(lua, contents) != 0) {
+        steps.step();
         lua_pushvalue(lua, -2);
         lua_insert(lua, -2);
         lua_rawset(lua, copy);
@@ -270,7 +276,9 @@ int table_insert(lua_State* lua) {
         case 3: {
             std::int32_t position = detail::check_luau_int(lua, 2);
             if (position >= 1 && position <= size) {
+                detail::BudgetSteps steps(lua);
                 for (int i = size; i >= position; --i) {
+                    steps.step();
                     lua_rawgeti(lua, 1, i);
                     lua_rawseti(lua, 1, i + 1);
                 }
@@ -294,7 +302,9 @@ int table_remove(lua_State* lua) {
     if (!(1 <= position && position <= size)) return 0;
     check_writable(lua, 1);
     lua_rawgeti(lua, 1, position);
+    detail::BudgetSteps steps(lua);
     for (int i = position; i < size; ++i) {
+        steps.step();
         lua_rawgeti(lua, 1, i + 1);
         lua_rawseti(lua, 1, i);
     }

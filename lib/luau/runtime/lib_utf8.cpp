@@ -1,5 +1,6 @@
 // utf8: char, charpattern, codes, codepoint, len and offset over UTF-8 byte strings.
 
+#include <algorithm>
 #include <string>
 
 #include "lib/base/text.h"
@@ -65,6 +66,7 @@ int utf8_codepoint(lua_State* lua) {
     int results = 0;
     const unsigned char* at = text + first - 1;
     const unsigned char* stop = text + last;
+    detail::spend_bytes(lua, static_cast<std::uint64_t>(last - first + 1));
     while (at < stop) {
         char32_t code = 0;
         int size = decode(at, text + length, code);
@@ -87,16 +89,22 @@ int utf8_len(lua_State* lua) {
     luaL_argcheck(lua, last <= static_cast<lua_Integer>(length), 3, "final position out of string");
     lua_Integer count = 0;
     lua_Integer at = first - 1;
+    // Walked in blocks, each spent before it is walked.
+    constexpr lua_Integer block = detail::ByteSteps::k_block;
     while (at < last) {
-        char32_t code = 0;
-        int size = decode(text + at, text + length, code);
-        if (size == 0) {
-            lua_pushnil(lua);
-            lua_pushinteger(lua, at + 1);
-            return 2;
+        lua_Integer block_end = std::min(last, at + block);
+        detail::spend_bytes(lua, static_cast<std::uint64_t>(block_end - at));
+        while (at < block_end) {
+            char32_t code = 0;
+            int size = decode(text + at, text + length, code);
+            if (size == 0) {
+                lua_pushnil(lua);
+                lua_pushinteger(lua, at + 1);
+                return 2;
+            }
+            at += size;
+            ++count;
         }
-        at += size;
-        ++count;
     }
     lua_pushinteger(lua, count);
     return 1;
@@ -112,6 +120,9 @@ int utf8_offset(lua_State* lua) {
     lua_Integer at = position(detail::opt_int(lua, 3, fallback), length) - 1;
     auto size = static_cast<lua_Integer>(length);
     luaL_argcheck(lua, at >= 0 && at <= size, 3, "position out of range");
+    // The walk covers at most |n| characters of the text.
+    lua_Integer characters = n < 0 ? -n : n;
+    detail::spend_bytes(lua, static_cast<std::uint64_t>(std::min(size, 4 * characters + 4)));
     if (n == 0) {
         while (at > 0 && at < size && is_continuation(text, at)) --at;
     } else {

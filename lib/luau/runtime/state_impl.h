@@ -2,6 +2,7 @@
 // Inside a runtime state: the data every library function can reach from its lua_State, and
 // the openers of the library parts. Internal to lib/luau/runtime.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ struct State::Impl {
         std::chrono::nanoseconds last_clock{0};  ///< clock at the last grant (clock mode)
         std::uint64_t last_checks = 0;           ///< checks passed at the last grant
         double ns_per_check = 20;                ///< measured cost of one check (clock mode)
+        std::uint64_t native_checks = 0;  ///< checks native work spent since the last clock reading
+        std::uint64_t native_bytes = 0;   ///< bytes of native work not yet spent as a check
         sys::BoundedCpuClock clock;              ///< the thread CPU clock (clock mode)
     } budget;
     int load_slot = 0;       ///< registry slot of the protected chunk loader
@@ -120,6 +123,26 @@ void open_budget(lua_State* lua);
 /// of scripts would take), running the budget function when the count runs out: raises like a
 /// budget check when the budget is spent.
 void spend_budget(lua_State* lua, std::uint64_t checks);
+/// Spends native work over `bytes` bytes (a check per KiB, what is left carried to the next
+/// call, so a loop of short calls spends too).
+void spend_bytes(lua_State* lua, std::uint64_t bytes);
+/// Native work over the `length` bytes of one text in blocks: spends each block before it is
+/// walked, so the deadline is met between blocks.
+class ByteSteps {
+  public:
+    static constexpr std::size_t k_block = 64 * 1024;
+    ByteSteps(lua_State* lua, std::size_t start) : lua_(lua), charged_(start) {}
+    void reach(std::size_t at, std::size_t end) {
+        if (at < charged_) return;
+        std::size_t block = std::min(end - at, k_block);
+        spend_bytes(lua_, block);
+        charged_ = at + block;
+    }
+
+  private:
+    lua_State* lua_;
+    std::size_t charged_;
+};
 /// Native work between two budget checks: a loop over table slots or bytes calls `step` per
 /// unit and spends one check every `units_per_check` units.
 class BudgetSteps {

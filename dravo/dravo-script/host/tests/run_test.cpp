@@ -22,10 +22,14 @@ TEST(RunLoop, BudgetOverrunsAreTimeouts) {
         const char* source;
         std::string message;
     } cases[] = {
-        {"while true do end", "cpu budget exceeded"},
-        {"while true do pcall(function() while true do end end) end", "cpu budget exceeded"},
-        {"coroutine.wrap(function() while true do end end)()", "cpu budget exceeded"},
-        {"table.sort({3, 2, 1}, function() while true do end end)", "cpu budget exceeded"},
+        // A timeout names the line where the script was stopped.
+        {"while true do end", "main:1: cpu budget exceeded"},
+        {"while true do pcall(function() while true do end end) end",
+         "main:1: cpu budget exceeded"},
+        {"coroutine.wrap(function() while true do end end)()", "main:1: cpu budget exceeded"},
+        {"table.sort({3, 2, 1}, function() while true do end end)", "main:1: cpu budget exceeded"},
+        {"local n = 0\nlocal function spin()\n  while true do n += 1 end\nend\nspin()",
+         "main:3: cpu budget exceeded"},
         {"pcall(function() while true do end end)", "cpu budget exceeded (the abort was caught)"},
         {"pcall(function() while true do end end) coroutine.yield(1)",
          "cpu budget exceeded (the abort was caught)"},
@@ -40,6 +44,28 @@ TEST(RunLoop, BudgetOverrunsAreTimeouts) {
         // Work cut off by the budget is never resumed.
         EXPECT_TRUE(f.host.state->tasks.entries.empty()) << c.source;
     }
+}
+
+TEST(RunLoop, AMemoryFailureNamesTheLineWhereTheScriptStopped) {
+    HostFixture f;
+    f.host.lua->set_memory_limit(32 * 1'048'576);
+    auto errors = f.load({{"main", "local n = 40\nlocal function grow()\n  return buffer.create(n * 2 ^ 20)\nend\ngrow()"}});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].kind, ScriptErrorKind::Memory);
+    EXPECT_TRUE(errors[0].message.starts_with("main:3: ")) << errors[0].message;
+}
+
+// The text of an error object is made under the budget: a __tostring that never ends, in
+// long native work too, is cut off like any other overrun.
+TEST(RunLoop, AnErrorObjectsTextIsMadeUnderTheBudget) {
+    HostFixture f;
+    f.host.cpu_budget = std::chrono::microseconds(500);
+    auto errors = f.load({{"main",
+                           "local s = string.rep('a', 2 ^ 19)\n"
+                           "error(setmetatable({}, {__tostring = function()\n"
+                           "  while true do utf8.len(s) end\nend}))"}});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].kind, ScriptErrorKind::Timeout) << errors[0].message;
 }
 
 TEST(RunLoop, DeterministicClockCountsTwentyNanosecondsPerCheck) {
@@ -68,7 +94,7 @@ TEST(RunLoop, DeadlineIsWhatIsLeftOfTheBudget) {
     EXPECT_GE(checks, 5000u);
     EXPECT_LT(checks, 5064u);
     EXPECT_THAT(f.take_errors(),
-                ElementsAre(error("main", ScriptErrorKind::Timeout, "cpu budget exceeded")));
+                ElementsAre(error("main", ScriptErrorKind::Timeout, "main:1: cpu budget exceeded")));
     EXPECT_EQ(f.host.scripts[0].cpu_used, std::chrono::microseconds(4900) + checks * 20ns);
 }
 

@@ -97,7 +97,7 @@ TEST(Systems, OneOverrunStopsTheScriptsSystemsForTheTick) {
     f.step();
     EXPECT_THAT(f.take_log(), ElementsAre("other: entity 3", "other: entity 5", "other: entity 7"));
     EXPECT_THAT(f.take_errors(),
-                ElementsAre(ScriptError{"main", "cpu budget exceeded", ScriptErrorKind::Timeout}));
+                ElementsAre(ScriptError{"main", "main:2: cpu budget exceeded", ScriptErrorKind::Timeout}));
 }
 
 TEST(Systems, AnEntityDestroyedByAnEarlierCallIsSkipped) {

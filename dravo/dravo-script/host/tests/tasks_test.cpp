@@ -108,8 +108,8 @@ TEST(TaskLibrary, SpawnedOverrunAbortsTheCallerToo) {
     )"}});
     EXPECT_THAT(f.take_log(), ElementsAre("main: no interrupt point yet"));
     EXPECT_THAT(errors,
-                ElementsAre(ScriptError{"main", "cpu budget exceeded", ScriptErrorKind::Timeout},
-                            ScriptError{"main", "cpu budget exceeded", ScriptErrorKind::Timeout}));
+                ElementsAre(ScriptError{"main", "main:2: cpu budget exceeded", ScriptErrorKind::Timeout},
+                            ScriptError{"main", "main:4: cpu budget exceeded", ScriptErrorKind::Timeout}));
 }
 
 TEST(TaskLibrary, ArgumentErrorsReachTheCaller) {

@@ -79,7 +79,7 @@ TEST(LoadScripts, TopLevelFailuresComeBackAndLaterScriptsStillRun) {
                            {Side::Server, "c", "while true do end"}});
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], (ScriptError{"a", "a:1: boom", ScriptErrorKind::Runtime}));
-    EXPECT_EQ(errors[1], (ScriptError{"c", "cpu budget exceeded", ScriptErrorKind::Timeout}));
+    EXPECT_EQ(errors[1], (ScriptError{"c", "c:1: cpu budget exceeded", ScriptErrorKind::Timeout}));
     EXPECT_EQ(f.take_log(), std::vector<std::string>{"b: b runs"});
     EXPECT_TRUE(f.host.errors.empty());
 }

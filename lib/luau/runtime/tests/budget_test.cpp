@@ -210,6 +210,46 @@ TEST(Budget, LongNativeWorkSpendsTheBudget) {
     EXPECT_EQ(result.error().message, "cpu budget exceeded");
 }
 
+// Native work charged as it goes: after a cheap loop has made checks look cheap, a loop of
+// library calls that each do long work still ends within a few ms of its deadline on the
+// thread's clock (the runtime tests run with the JIT on and off).
+TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
+    const char* setup =
+        "s = string.rep('a', 2 ^ 19) t = table.create(2 ^ 16, 1) short = string.rep('b', 1000)";
+    const char* cases[] = {
+        "utf8.len(s)",
+        "utf8.len(short)",
+        "utf8.offset(s, #s)",
+        "utf8.codepoint(short, 1, #short)",
+        "string.split(s, 'b')",
+        "table.move(t, 1, #t, 1, {})",
+        "table.concat(t)",
+        "table.clone(t)",
+        "table.find(t, 2)",
+        "table.insert(t, 1, 1) table.remove(t, 1)",
+        "table.clear(table.clone(t))",
+        "table.sort(t)",
+        "string.gsub(short, '.', function(c) return c end)",
+    };
+    for (const char* work : cases) {
+        SCOPED_TRACE(work);
+        auto state = make_state();
+        ASSERT_TRUE(state->sandbox());
+        ASSERT_TRUE(state->run(setup, "setup"));
+        auto start = state->cpu_time();
+        state->set_deadline(start + 5ms);
+        auto result = state->run(std::string("local x = 0 for i = 1, 2e5 do x += i end "
+                                             "while true do ") +
+                                     work + " end",
+                                 "native");
+        auto spent = state->cpu_time() - start;
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        EXPECT_LT(spent, 40ms) << "the deadline was 5 ms";
+        state->clear_deadline();
+    }
+}
+
 TEST(Budget, InterruptCallbackStopsCodeAndStaysExpired) {
     auto state = make_state();
     auto calls = std::make_shared<int>(0);

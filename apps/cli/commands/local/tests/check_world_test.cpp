@@ -225,7 +225,7 @@ TEST_F(CheckWorld, SideScriptsLoadInAHostAndFailuresNameTheirFiles) {
         render_issues(
             check_side_scripts(dravo::package::Side::Server, loaded->package.scripts, *world), {}),
         "error: server/boom.luau: Runtime: top level\n"
-        "error: server/spin.luau: Timeout: cpu budget exceeded\n");
+        "error: server/spin.luau: Timeout: spin:1: cpu budget exceeded\n");
 }
 
 TEST_F(CheckWorld, AFailureIsToldOnce) {
