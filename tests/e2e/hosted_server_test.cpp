@@ -120,8 +120,12 @@ TEST(HostedServer, AJoinWithATicketReachesThePlatformServices) {
         EXPECT_EQ(request.header("authorization"), "Bearer " + platform.options().session_token)
             << request.target;
     }
-    // Without the commerce block's purchases the receipt stays on the platform.
-    EXPECT_TRUE(platform.services().acknowledged().empty());
+    // The commerce block grants the receipt's product and the platform hears it once.
+    while (platform.services().acknowledged().empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(platform.services().acknowledged().size(), 1u);
 
     std::raise(SIGINT);
     for (int i = 0; i < 100 && !started->ended.finished(); ++i) {

@@ -8,7 +8,8 @@ namespace morva::blocks {
 std::optional<std::string> player_name(const world::World& world, world::ScriptId entity) {
     const auto kind = world::component_by_name(world.registry, "Player");
     if (!kind) return std::nullopt;
-    const schema::ValueList* values = world::component_values(world, entity, *kind);
+    // `Player` is an engine component, kept typed: read its values out.
+    const auto values = world::get_component(world, entity, *kind);
     if (!values || values->empty()) return std::nullopt;
     const std::string* name = values->front().as_str();
     return name ? std::optional<std::string>(*name) : std::nullopt;

@@ -149,9 +149,6 @@ TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
         ValueList args;
     };
     const Case cases[] = {
-        {"health", "isAlive", {player}},
-        {"respawn", "checkpoint", {player}},
-        {"respawn", "spectate", {player}},
         {"quests", "day", {}},
         {"npcs", "alive", {S("zombie")}},
         {"physics_play", "drop", {player}},
