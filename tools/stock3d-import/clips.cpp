@@ -96,8 +96,14 @@ std::expected<std::vector<OutClip>, std::string> build_clips(const Description& 
                 std::string key =
                     fmt::format("{} {} {}", part, key_number(i + 1 == n ? action->seconds : t),
                                 action->eases[i]);
-                for (float v : pose.pos) key += " " + key_number(rounded(v));
-                for (float v : pose.rot) key += " " + key_number(rounded(v));
+                for (float v : pose.pos) {
+                    key += ' ';
+                    key += key_number(rounded(v));
+                }
+                for (float v : pose.rot) {
+                    key += ' ';
+                    key += key_number(rounded(v));
+                }
                 key += " 1 1 1";
                 c.keys.push_back(std::move(key));
             }

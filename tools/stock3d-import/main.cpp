@@ -26,7 +26,10 @@ bool write_file(const fs::path& path, const std::string& bytes, bool touch = fal
         in.read(old.data(), static_cast<std::streamsize>(old.size()));
         if (in && old == bytes) return true;
     }
-    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
+    std::string temporary_name = ".";
+    temporary_name += path.filename().string();
+    temporary_name += ".tmp";
+    const fs::path temporary = path.parent_path() / temporary_name;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -84,7 +84,8 @@ std::expected<std::pair<std::string, Piece>, std::string> scaled_piece(const std
     for (std::size_t i = 1; i < words.size(); ++i) {
         const float part = std::stof(words[i]);
         const long mm = std::lround(part * size_mm[(i - 1) % 3] / 1000.0f);
-        out += " " + std::to_string(mm);
+        out += ' ';
+        out += std::to_string(mm);
         piece.values.push_back(static_cast<float>(mm) / 1000.0f);
     }
     if ((piece.box && piece.values.size() != 6) ||

@@ -101,14 +101,16 @@ std::optional<gameui::UiReply> answer_menu(BotState& bot, const gameui::OpenMenu
     const std::uint32_t waited = now > bot.menu_seen_at ? now - bot.menu_seen_at : 0;
     if (waited < reading) return std::nullopt;
     const bool may_close = !must_choose(*menu);
-    const std::optional<gameui::UiReply> close =
-        may_close ? std::optional<gameui::UiReply>(reply::MenuClose{menu->menu}) : std::nullopt;
+    auto close = [&]() -> std::optional<gameui::UiReply> {
+        if (!may_close) return std::nullopt;
+        return reply::MenuClose{menu->menu};
+    };
     const bool pick = !may_close || (bot.menu_answered == 0 && bot.menu_own == 0 && !bot.fill_bot);
     bot.menu_seen_at = now;
     bot.menu_answered = 1;
-    if (!pick) return close;
+    if (!pick) return close();
     const std::vector<MenuCandidate> candidates = menu_candidates(*menu);
-    if (candidates.empty()) return close;
+    if (candidates.empty()) return close();
     const MenuCandidate* chosen = nullptr;
     if (bot.card_hint) {
         const auto it = std::ranges::find(candidates, *bot.card_hint, &MenuCandidate::first);

@@ -125,8 +125,11 @@ void swing_step(world::World& world, ScriptId entity, const WeaponDef& def) {
     }
     // The hit may have changed the entity's timing (a script, a death): keep what it holds.
     timing = read_timing(world, entity);
-    timing.current_swing.reset();
-    if (k + 1 < n) timing.current_swing = std::move(swing);
+    if (k + 1 < n) {
+        timing.current_swing.emplace(std::move(swing));
+    } else {
+        timing.current_swing.reset();
+    }
     write_timing(world, entity, std::move(timing));
 }
 
