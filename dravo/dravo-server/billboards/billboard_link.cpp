@@ -41,17 +41,23 @@ std::vector<morva::world::ScriptId> billboard_entities(const morva::world::World
     return morva::world::query_ids(world, kinds);
 }
 
-void set_billboard_text(morva::world::World& world, std::string_view text) {
+std::uint64_t billboard_count(const morva::world::World& world) {
+    return billboard_entities(world).size();
+}
+
+std::uint64_t set_billboard_text(morva::world::World& world, std::string_view text) {
     const auto kind = morva::world::component_by_name(world.registry, "Billboard");
-    if (!kind) return;
+    if (!kind) return 0;
     const std::string shown(base::cut_at_char_limit(text, billboard_text_chars));
-    for (const morva::world::ScriptId entity : billboard_entities(world)) {
+    const std::vector<morva::world::ScriptId> entities = billboard_entities(world);
+    for (const morva::world::ScriptId entity : entities) {
         // The world fits the text to the field's 80 bytes; a billboard it refuses the text for
         // keeps its own.
         (void)morva::world::apply_world_op(
             world,
             morva::world::op::SetComponent{entity, *kind, {morva::world::Value::string(shown)}});
     }
+    return entities.size();
 }
 
 void billboard_step(Room& room, BillboardLink::Clock::time_point now) {
@@ -59,7 +65,7 @@ void billboard_step(Room& room, BillboardLink::Clock::time_point now) {
     BillboardLink& link = *room.services.billboard;
     for (const std::string& text : link.texts.take_all()) set_billboard_text(room.host.world, text);
     if (link.last_fetch && now - *link.last_fetch < billboard_fetch_gap) return;
-    if (billboard_entities(room.host.world).empty() || room.services.runtime == nullptr) return;
+    if (billboard_count(room.host.world) == 0 || room.services.runtime == nullptr) return;
     link.last_fetch = now;
     spawn_service_task(*room.services.runtime,
                        fetch_billboard_ad(link.client, link.game, link.texts.sender(),

@@ -5,6 +5,7 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -54,9 +55,13 @@ boost::asio::awaitable<void> fetch_billboard_ad(platform_api::PlatformClient cli
 /// The entities that carry the `Billboard` component, ascending; none without the kind.
 std::vector<morva::world::ScriptId> billboard_entities(const morva::world::World& world);
 
-/// Puts the first 80 characters of `text` on every entity that carries `Billboard`; nothing
-/// without the kind. The world keeps what fits the field's 80 bytes, cut at a character.
-void set_billboard_text(morva::world::World& world, std::string_view text);
+/// How many entities carry the `Billboard` component; 0 without the kind.
+std::uint64_t billboard_count(const morva::world::World& world);
+
+/// Puts the first 80 characters of `text` on every entity that carries `Billboard` and answers
+/// how many those were; nothing and 0 without the kind. The world keeps what fits the field's
+/// 80 bytes, cut at a character.
+std::uint64_t set_billboard_text(morva::world::World& world, std::string_view text);
 
 /// The pass's billboard step: the texts that came, then a fetch when the game has billboards
 /// and none started in the last 600 s. The time counts from the fetch's start, so a failed

@@ -59,7 +59,10 @@ TEST(Billboard, NoBillboardNoFetchAndOneAddedLaterIsFetchedForAtOnce) {
     ServicesRoom s;
     auto& world = s.room.host.world;
     const auto sign = billboard_entities(world).at(0);
+    EXPECT_EQ(billboard_count(world), 1u);
+    EXPECT_EQ(set_billboard_text(world, "Hello"), 1u);
     ASSERT_TRUE(morva::world::apply_world_op(world, morva::world::op::Destroy{sign}));
+    EXPECT_EQ(billboard_count(world), 0u);
     for (int i = 0; i < 3; ++i) {
         s.advance(1800s);
         s.pass();
@@ -113,7 +116,8 @@ TEST(Billboard, AGameWithoutTheKindHasNoBillboards) {
     testing::GameFolder plain("tiny");
     Room room = testing::make_room(plain);
     EXPECT_TRUE(billboard_entities(room.host.world).empty());
-    set_billboard_text(room.host.world, "ignored");  // no kind: nothing happens
+    EXPECT_EQ(billboard_count(room.host.world), 0u);
+    EXPECT_EQ(set_billboard_text(room.host.world, "ignored"), 0u);  // no kind: nothing happens
     EXPECT_FALSE(start_billboards(default_server_options()));
 }
 
