@@ -15,8 +15,6 @@ using schema::Value;
 
 constexpr std::size_t flat_view_setting = 15;
 
-float vertical_of(const FlatCameraSettings& s, schema::Vec3 p) { return s.top ? -p.z : p.y; }
-
 float half_height(const FlatCameraSettings& s, float height, bool snap) {
     return height / flat_pixels_per_metre(s, height, snap) / 2;
 }
@@ -86,7 +84,7 @@ std::pair<float, float> clamp_to_bounds(const FlatCameraSettings& s, std::pair<f
     };
     const auto& [a, b] = *s.bounds;
     return {clamp_axis(centre.first, a.x, b.x, hw),
-            clamp_axis(centre.second, vertical_of(s, a), vertical_of(s, b), hh)};
+            clamp_axis(centre.second, flat_vertical(s, a), flat_vertical(s, b), hh)};
 }
 
 world::CameraView flat_pose(const FlatCameraSettings& s, const FlatView& view,
@@ -122,7 +120,7 @@ world::CameraView snap_to_pixels(const FlatCameraSettings& s, world::CameraView 
 world::CameraView flat_follow_pose(FlatFollow& state, const FlatView& view, float seconds,
                                    bool cut) {
     const FlatCameraSettings& s = state.settings;
-    const std::pair<float, float> target{view.target.x, vertical_of(s, view.target)};
+    const std::pair<float, float> target{view.target.x, flat_vertical(s, view.target)};
     std::pair<float, float> centre = target;
     if (!cut && state.centre && std::isfinite(state.centre->first) &&
         std::isfinite(state.centre->second) &&

@@ -49,6 +49,11 @@ struct FlatFollow {
 
 FlatCameraSettings flat_camera_settings(const world::World& world);
 
+/// A point's vertical on the screen: y from the side, −z from above.
+inline float flat_vertical(const FlatCameraSettings& settings, schema::Vec3 point) {
+    return settings.top ? -point.z : point.y;
+}
+
 /// Screen pixels per metre at the settings' zoom; `snap` makes it a whole number of screen
 /// pixels per art pixel.
 float flat_pixels_per_metre(const FlatCameraSettings& settings, float height, bool snap);

@@ -15,8 +15,6 @@ namespace {
 
 using Centre = std::pair<float, float>;
 
-float vertical_of(const FlatCameraSettings& s, schema::Vec3 p) { return s.top ? -p.z : p.y; }
-
 // Art pixels per metre of the entity's `Sprite`: its own ppu when above 0, else its stock
 // sheet's; none without a sprite or either.
 std::optional<float> sprite_ppu(const world::World& world, world::ScriptId entity) {
@@ -43,8 +41,9 @@ std::optional<float> sprite_ppu(const world::World& world, world::ScriptId entit
 }
 
 // Screen pixels per metre at a zoom, before snapping.
-float plain_pixels_per_metre(float zoom, float height) {
-    return std::max(height, 1.0f) / std::max(zoom, 1.0f);
+float plain_pixels_per_metre(FlatCameraSettings s, float zoom, float height) {
+    s.zoom = zoom;
+    return flat_pixels_per_metre(s, height, false);
 }
 
 const FlatCameraSettings& settings_of(const FlatCameraState& state) {
@@ -74,7 +73,7 @@ world::CameraView flat_step(FlatCameraState& state, const FlatView& view, float 
 world::CameraView flat_pose_at(const FlatCameraState& state, const FlatView& view,
                                schema::Vec3 point) {
     const FlatCameraSettings& s = settings_of(state);
-    return flat_pose(s, view, Centre{point.x, vertical_of(s, point)});
+    return flat_pose(s, view, Centre{point.x, flat_vertical(s, point)});
 }
 
 world::CameraView flat_snap(const world::CameraView& pose, const FlatCameraState& state,
@@ -110,18 +109,18 @@ FlatCameraState flat_camera_update(const world::World& world, const FlatInput& i
     } else {
         centre = bounded ? Centre{(f.min.x + f.max.x) / 2,
                                   s.top ? -(f.min.z + f.max.z) / 2 : (f.min.y + f.max.y) / 2}
-                         : Centre{view.target.x, vertical_of(s, view.target)};
+                         : Centre{view.target.x, flat_vertical(s, view.target)};
         zoom = std::clamp(s.zoom, zmin, zmax);
     }
     // The view moves against the drag; screen y grows downwards.
-    const float p = plain_pixels_per_metre(zoom, view.height);
+    const float p = plain_pixels_per_metre(s, zoom, view.height);
     centre.first -= input.pan_x / p;
     centre.second += input.pan_y / p;
     const float u = input.zoom_factor;
     const bool zooming = std::isnormal(u) && u > 0 && u != 1;
     if (zooming) {
         const float next = std::clamp(zoom / u, zmin, zmax);
-        const float q = plain_pixels_per_metre(next, view.height);
+        const float q = plain_pixels_per_metre(s, next, view.height);
         // The level point under the pointer stays under it.
         const float ox = input.pointer_x - view.width / 2;
         const float oy = view.height / 2 - input.pointer_y;

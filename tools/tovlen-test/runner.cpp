@@ -51,10 +51,6 @@ std::string write_whole(const fs::path& path, std::string_view text) {
     return {};
 }
 
-// What a test script never gets: the loaders, files, the debug library and environments.
-constexpr const char* removed_globals[] = {"load", "loadstring", "loadfile", "dofile",
-                                           "io",   "debug",      "getfenv",  "setfenv"};
-
 // The script part: a fresh state under the limits, the `test` table and the extra globals,
 // the sandbox, then the chunk.
 std::optional<luau::RunError> run_script(
@@ -73,7 +69,7 @@ std::optional<luau::RunError> run_script(
             lua_pushlstring(lua, text.data(), text.size());
             lua_setglobal(lua, name.c_str());
         }
-        for (const char* name : removed_globals) {
+        for (const char* name : luau::k_unsafe_globals) {
             lua_pushnil(lua);
             lua_setglobal(lua, name);
         }

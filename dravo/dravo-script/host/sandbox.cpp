@@ -10,13 +10,12 @@
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/state.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {
 namespace {
 
-constexpr const char* k_removed_globals[] = {"load", "loadstring", "loadfile", "dofile",
-                                             "io",   "debug",      "getfenv",  "setfenv"};
 
 int restricted_collectgarbage(lua_State* lua) {
     std::size_t length = 0;
@@ -110,7 +109,7 @@ void set_raw_global(lua_State* lua, const char* name) {
 }  // namespace
 
 void install_sandbox_libraries(lua_State* lua, std::shared_ptr<ScriptState> state) {
-    for (const char* name : k_removed_globals) {
+    for (const char* name : luau::k_unsafe_globals) {
         lua_pushnil(lua);
         set_raw_global(lua, name);
     }

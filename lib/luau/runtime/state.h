@@ -44,6 +44,11 @@ struct StateOptions {
 /// throw.
 using InterruptCallback = std::function<std::optional<std::string>()>;
 
+/// The globals that load code, reach files, the debug library or environments: what an
+/// embedding program removes for untrusted scripts before `sandbox`.
+inline constexpr const char* k_unsafe_globals[] = {"load", "loadstring", "loadfile", "dofile",
+                                                   "io",   "debug",      "getfenv",  "setfenv"};
+
 /// The error text a passed deadline raises unless another is given.
 inline constexpr std::string_view k_budget_exceeded = "cpu budget exceeded";
 
