@@ -1,5 +1,6 @@
 #include "dravo/dravo-game/game_host.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "dravo/dravo-package/bundle/bundle_digest.h"
@@ -136,7 +137,13 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
 
     // The server and shared scripts run now: the kinds they define receive the held writes.
     if (auto errors = script::load_scripts(host.scripts, package.scripts, host.world)) {
-        return std::unexpected(GameHostError{Kind::Scripts, {}, std::move(*errors)});
+        const bool compiled = std::ranges::none_of(*errors, [](const script::ScriptError& e) {
+            return e.kind == script::ScriptErrorKind::Compile;
+        });
+        if (!sources.keep_run_failures || !compiled) {
+            return std::unexpected(GameHostError{Kind::Scripts, {}, std::move(*errors)});
+        }
+        host.load_failures = std::move(*errors);
     }
     // What the scripts printed while loading reaches the room with the first tick.
     host.lines = std::exchange(host.scripts.state->log_lines, {});

@@ -58,6 +58,11 @@ struct BuildSources {
     std::function<
         std::expected<std::shared_ptr<const morva::world::scene::StockLibrary>, std::string>()>
         stock3d = dravo::stock3d::shared_stock3d_library;
+    /// A watched (local, live-edited) build keeps going past scripts that fail while their
+    /// top level runs (Runtime, Timeout, Memory): those scripts stay stopped where they failed
+    /// and their errors land in `GameHost::load_failures`, as errors at run time would. A
+    /// script that does not compile still fails the build.
+    bool keep_run_failures = false;
 };
 
 /// One running game.
@@ -83,6 +88,8 @@ struct GameHost {
     std::map<PlayerKey, net::ui::NavView> marks_sent;
     /// The build's warnings, in the order found.
     Issues warnings;
+    /// The script failures a `keep_run_failures` build went past, in the order raised.
+    std::vector<script::ScriptError> load_failures;
     /// The gameplay blocks' UI calls (empty until those blocks exist).
     BlockCalls blocks;
     /// The bound `setClock` functions of the blocks that keep a wall clock (quests,

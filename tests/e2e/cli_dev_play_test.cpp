@@ -185,4 +185,22 @@ TEST(CliDevPlay, AScriptEditBringsReloadWithTheNewBundlesDigest) {
     EXPECT_GT(reload->bundle_len, 0u);
 }
 
+// A script that never ends its top level does not keep `dev` from starting: the failure is
+// reported as a script error at run time, and the saved fix reloads and runs.
+TEST(CliDevPlay, AnEndlessTopLevelLoopIsReportedAndTheSavedFixRuns) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    ASSERT_EQ(e2e::run_cli({"init", dir.string(), "--starter", "blank"}).status, 0);
+    std::ofstream(dir / "server" / "probe.luau") << "log(\"before\")\nwhile true do end\n";
+    Running dev{{"dev", dir.string(), "--headless"}};
+    ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n")) << dev.out << dev.err;
+    EXPECT_NE(dev.err.find("script error in Timeout: server/probe.luau:2: cpu budget exceeded"),
+              std::string::npos)
+        << dev.err;
+    std::ofstream(dir / "server" / "probe.luau") << "log(\"fixed\")\n";
+    EXPECT_TRUE(dev.wait_for_out("fixed\n") || dev.err.find("fixed") != std::string::npos)
+        << dev.out << dev.err;
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+}
+
 }  // namespace

@@ -124,6 +124,29 @@ TEST(BuildGameHost, AScriptThatFailsFailsTheBuildAsScripts) {
     }
 }
 
+// A watched build goes past a script that fails while running and keeps its failure; a
+// script that does not compile still fails it.
+TEST(BuildGameHost, AWatchedBuildKeepsRunFailuresButNotCompileFailures) {
+    for (const char* source : {"local x = = 1", "log('a')\nerror('no')"}) {
+        Package package = small_package();
+        package.scripts.push_back({Side::Server, "main", source});
+        package.scripts.push_back({Side::Server, "other", "log('other ran')"});
+        BuildSources sources = quiet_sources();
+        sources.keep_run_failures = true;
+        auto host = build_game_host(std::move(package), {}, 1, sources);
+        if (std::string_view(source).starts_with("local")) {
+            ASSERT_FALSE(host.has_value());
+            EXPECT_EQ(host.error().kind, Kind::Scripts);
+            continue;
+        }
+        ASSERT_TRUE(host.has_value()) << host.error().script_errors.size();
+        ASSERT_EQ(host->load_failures.size(), 1u);
+        EXPECT_EQ(host->load_failures[0].script, "main");
+        EXPECT_EQ(host->load_failures[0].kind, dravo::script::ScriptErrorKind::Runtime);
+        EXPECT_EQ(host->lines, (std::vector<std::string>{"main: a", "other: other ran"}));
+    }
+}
+
 TEST(SceneErrors, NamesTheClientScriptThatDefinesTheComponent) {
     const std::string unknown = "unknown component \"Glow\"";
     struct Case {

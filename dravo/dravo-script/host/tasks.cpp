@@ -15,9 +15,15 @@ namespace {
 
 constexpr const char* k_no_script = "task functions need a running script";
 
+// The arguments from `first` on, for a later call. Texts are held by reference like tables, so
+// what waits in the queue stays in the script's heap, under its memory limit, and a copy never
+// doubles it.
 std::vector<luau::Value> values_from(lua_State* lua, int first) {
     std::vector<luau::Value> values;
-    for (int i = first; i <= lua_gettop(lua); ++i) values.push_back(luau::to_value(lua, i));
+    for (int i = first; i <= lua_gettop(lua); ++i) {
+        values.push_back(lua_type(lua, i) == LUA_TSTRING ? luau::Value(luau::ref_at(lua, i))
+                                                          : luau::to_value(lua, i));
+    }
     return values;
 }
 

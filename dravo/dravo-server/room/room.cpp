@@ -59,8 +59,11 @@ base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& o
 }
 
 std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::Package package,
-                                                                      std::uint64_t seed) {
-    auto host = game::build_game_host(std::move(package), game::ScriptLimits{}, seed);
+                                                                      std::uint64_t seed,
+                                                                      bool watching) {
+    game::BuildSources sources;
+    sources.keep_run_failures = watching;
+    auto host = game::build_game_host(std::move(package), game::ScriptLimits{}, seed, sources);
     if (host) return std::move(*host);
     std::vector<std::string> lines;
     if (host.error().kind == game::GameHostError::Kind::Scripts) {
@@ -82,8 +85,8 @@ std::string problem_line(const package::Issue& issue) { return issue.to_string()
 
 std::expected<Room, std::vector<std::string>> room_new(
     package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
-    const std::optional<std::string>& studio_token) {
-    auto host = new_game_host(package, seed);
+    const std::optional<std::string>& studio_token, bool watching) {
+    auto host = new_game_host(package, seed, watching);
     if (!host) return std::unexpected(std::move(host.error()));
     Room room;
     room.host = std::move(*host);
@@ -94,6 +97,15 @@ std::expected<Room, std::vector<std::string>> room_new(
     warnings.swap(room.host.warnings);
     for (const package::Issue& warning : warnings) {
         game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
+    }
+    // Scripts that failed while starting a watched game are reported as at run time; the
+    // creator's next save reloads them.
+    for (script::ScriptError& failure : std::exchange(room.host.load_failures, {})) {
+        std::string text = "script error in " + game::format_script_error(failure);
+        game::feed_print(room.feed, 0, text);
+        if (note_live_script_error(room.live_script_errors, failure.script, std::move(text))) {
+            room.live_errors_changed = true;
+        }
     }
     if (studio_token) {
         room.studio =

@@ -254,9 +254,11 @@ std::int64_t room_wall_secs(const Room& room);
 /// Whether voice is available: the server relays voice and the game's manifest switches it on.
 bool voice_available(const Room& room);
 
-/// The room's game host: `build_game_host` with the room's script limits.
+/// The room's game host: `build_game_host` with the room's script limits; `watching` keeps
+/// going past scripts that fail while running (`BuildSources::keep_run_failures`).
 std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::Package package,
-                                                                      std::uint64_t seed);
+                                                                      std::uint64_t seed,
+                                                                      bool watching = false);
 
 /// A failed package load as lines: one per problem, else the single error text.
 std::vector<std::string> problem_messages(const package::PackageError& error);
@@ -266,10 +268,11 @@ std::string problem_line(const package::Issue& issue);
 
 /// Builds the room; the lines say why it cannot be built. Prints and feeds the build warnings.
 /// With a studio token the room opens its studio session (and its line feed captures every
-/// line for the studio's console).
+/// line for the studio's console). A `watching` room starts past scripts that fail while
+/// running their top level and reports those failures as script errors at run time.
 std::expected<Room, std::vector<std::string>> room_new(
     package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
-    const std::optional<std::string>& studio_token);
+    const std::optional<std::string>& studio_token, bool watching = false);
 
 /// Gives the game host's scripts their own copy of the room's word filter.
 void install_room_filter(Room& room);

@@ -137,7 +137,8 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         co_return;
     }
     // 4. Room.
-    auto built = room_new(std::move(in.package), options.game_folder, seed, options.studio_token);
+    auto built = room_new(std::move(in.package), options.game_folder, seed, options.studio_token,
+                          options.watch);
     if (!built) {
         fail(base::Error(joined_lines(built.error())));
         co_return;

@@ -64,6 +64,38 @@ TEST(TaskLibrary, DelayPassesItsArguments) {
     EXPECT_THAT(f.take_log(), ElementsAre("main: a 7"));
 }
 
+// Arguments waiting in the queue stay in the script's heap, so its memory limit counts them:
+// 400 delayed texts of 64 KiB are refused under an 8 MiB limit, one shared text is not.
+TEST(TaskLibrary, DelayedArgumentsCountAgainstTheMemoryLimit) {
+    struct Case {
+        const char* source;
+        bool refused;
+    };
+    for (const Case& c : {
+             Case{"for i = 1, 400 do task.delay(1e6, log, string.rep('x', 2 ^ 16) .. i) end", true},
+             Case{"local s = string.rep('x', 2 ^ 16)\nfor i = 1, 400 do task.delay(1e6, log, s) end",
+                  false},
+         }) {
+        HostFixture f;
+        f.host.lua->set_memory_limit(8 * 1'048'576);
+        auto errors = f.load({{"main", c.source}});
+        if (c.refused) {
+            ASSERT_EQ(errors.size(), 1u) << c.source;
+            EXPECT_EQ(errors[0].kind, ScriptErrorKind::Memory) << errors[0].message;
+        } else {
+            EXPECT_THAT(errors, ElementsAre()) << c.source;
+            EXPECT_EQ(f.host.state->tasks.entries.size(), 400u);
+        }
+    }
+}
+
+TEST(TaskLibrary, DelayKeepsTheIdentityOfItsArguments) {
+    HostFixture f;
+    f.load({{"main", "local t = {}\ntask.delay(0, function(u, s) log(u == t, s) end, t, 'x')"}});
+    f.step(2);
+    EXPECT_THAT(f.take_log(), ElementsAre("main: true x"));
+}
+
 TEST(TaskLibrary, SpawnRunsAtOnceAndWaitsOnItsOwn) {
     HostFixture f;
     f.load({{"main", R"(
