@@ -120,6 +120,27 @@ std::string escape_controls(std::string_view text) {
     return out;
 }
 
+std::string escape_unprintable(std::string_view text) {
+    constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const std::size_t len = sequence_length(text, pos);
+        const bool control = byte < 0x20 ? byte != '\n' && byte != '\t' : byte == 0x7F;
+        if (len == 0 || control) {
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 0xF];
+            ++pos;
+            continue;
+        }
+        out.append(text.substr(pos, len));
+        pos += len;
+    }
+    return out;
+}
+
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||

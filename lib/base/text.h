@@ -25,6 +25,11 @@ std::string_view cut_at_char_limit(std::string_view text, std::size_t max_chars)
 /// quoted lines shown on a terminal, so that a line feed in a file name cannot start a line.
 std::string escape_controls(std::string_view text);
 
+/// `text` safe to print as lines: each byte outside a well-formed UTF-8 character and each
+/// control character but line feed and tab (so NUL too) becomes "\x" and two hex digits;
+/// everything else, line breaks included, stays. For multi-line reports such as script errors.
+std::string escape_unprintable(std::string_view text);
+
 /// `text` in double quotes with backslash escapes: `"`, `\\`, line feed, carriage return, tab
 /// and NUL by their letters, other control bytes as "\u{hex}"; every other byte stays.
 std::string quoted(std::string_view text);

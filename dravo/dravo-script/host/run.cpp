@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "lib/base/text.h"
+
 namespace dravo::script {
 namespace {
 
@@ -63,7 +65,8 @@ std::string error_text(const luau::RunError& error, bool native) {
 
 std::pair<ScriptErrorKind, std::string> describe_failure(const luau::RunError& error,
                                                          bool budget_exceeded, bool native) {
-    std::string text = error_text(error, native);
+    // Reports reach terminals and clients: bytes that are not text are shown as escapes.
+    std::string text = base::escape_unprintable(error_text(error, native));
     if (budget_exceeded) {
         if (error.kind == luau::ErrorKind::Runtime && error.message == luau::k_budget_exceeded) {
             return {ScriptErrorKind::Timeout, with_position(error, std::move(text))};

@@ -40,6 +40,18 @@ TEST(Text, EscapeControls) {
     for (const auto& [text, escaped] : cases) EXPECT_EQ(escape_controls(text), escaped) << text;
 }
 
+TEST(Text, EscapeUnprintable) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"main:1: é\n\tin function", "main:1: é\n\tin function"},
+        {std::string_view("a\0b", 3), "a\\x00b"},
+        {"bad \xFF\xFE utf", "bad \\xff\\xfe utf"},
+        {"\xC3", "\\xc3"},                  // a cut character
+        {"\xE2\x82\xAC\x80", "€\\x80"},     // a stray continuation after a whole one
+        {"\r\x1b[31m\x7f", "\\x0d\\x1b[31m\\x7f"},
+    };
+    for (const auto& [text, escaped] : cases) EXPECT_EQ(escape_unprintable(text), escaped) << text;
+}
+
 TEST(Utf8, CountsAndCuts) {
     const std::string_view text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // a é € 😀
     EXPECT_EQ(count_chars(text), 4u);

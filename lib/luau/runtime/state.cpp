@@ -59,7 +59,9 @@ std::string error_value_text(lua_State* lua, int index) {
         lua_pop(lua, 1);
         return "(error object is not a string)";
     }
-    std::string text = lua_tostring(lua, -1);
+    size_t length = 0;
+    const char* shown = lua_tolstring(lua, -1, &length);
+    std::string text = shown ? std::string(shown, length) : "(error object is not a string)";
     lua_pop(lua, 1);
     return text;
 }
@@ -297,7 +299,9 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING)
             detail::remember_failure_line(lua, co, lua_tostring(co, -1));
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING && lua_checkstack(co, 2)) {
-            std::string refined = detail::refine_error(lua, co, 0, lua_tostring(co, -1));
+            size_t length = 0;
+            const char* text = lua_tolstring(co, -1, &length);
+            std::string refined = detail::refine_error(lua, co, 0, std::string_view(text, length));
             lua_pushlstring(co, refined.data(), refined.size());
             lua_replace(co, -2);
         }

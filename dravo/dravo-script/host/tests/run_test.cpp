@@ -55,6 +55,25 @@ TEST(RunLoop, AMemoryFailureNamesTheLineWhereTheScriptStopped) {
     EXPECT_TRUE(errors[0].message.starts_with("main:3: ")) << errors[0].message;
 }
 
+// A failure's text keeps every byte after a NUL and shows bytes that are not text as escapes.
+TEST(RunLoop, AFailuresTextShowsNulAndBrokenUtf8AsEscapes) {
+    struct Case {
+        const char* source;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"error('a\\0b')", "main:1: a\\x00b"},
+             Case{"error('bad \\255\\254 utf')", "main:1: bad \\xff\\xfe utf"},
+             Case{"error(setmetatable({}, {__tostring = function() return 'obj\\0z' end}))",
+                  "obj\\x00z"},
+         }) {
+        HostFixture f;
+        auto errors = f.load({{"main", c.source}});
+        ASSERT_EQ(errors.size(), 1u) << c.source;
+        EXPECT_EQ(errors[0].message, c.message) << c.source;
+    }
+}
+
 // The text of an error object is made under the budget: a __tostring that never ends, in
 // long native work too, is cut off like any other overrun.
 TEST(RunLoop, AnErrorObjectsTextIsMadeUnderTheBudget) {
