@@ -320,9 +320,15 @@ void run_server(ServerInputs inputs) {
             std::unexpected(base::Error(error.what()).context("building the server runtime")));
         return;
     }
+    // A failure that escapes the server's work ends the thread through the catch below.
+    std::exception_ptr failure;
     asio::co_spawn(*io, server_main(std::move(inputs), *io),
-                   [&io](std::exception_ptr) { io->stop(); });
+                   [&io, &failure](std::exception_ptr thrown) {
+                       failure = thrown;
+                       io->stop();
+                   });
     io->run();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void server_thread_main(ServerInputs inputs, net::QueueSender<Unit> ended) {

@@ -797,7 +797,11 @@ std::string refine_error(lua_State* lua, lua_State* thread, int level, std::stri
     if (!interesting) return std::string(text);
     Refinement job{thread, level, std::string(text)};
     // Reading the frame needs a little memory and stack: without them the text stays as it is.
-    if (lua_cpcall(lua, run_refinement, &job) != 0) {
+    const int status = [&] {
+        Guarded guarded(impl_of(lua).memory);
+        return lua_cpcall(lua, run_refinement, &job);
+    }();
+    if (status != 0) {
         lua_pop(lua, 1);
         return std::string(text);
     }

@@ -108,7 +108,11 @@ RunResult<void> protected_call(State& state, const std::function<void(lua_State*
         return 0;
     };
     int base = lua_gettop(lua);
-    int status = lua_cpcall(lua, trampoline, const_cast<std::function<void(lua_State*)>*>(&work));
+    int status = 0;
+    {
+        detail::Guarded guarded(detail::impl_of(lua).memory);
+        status = lua_cpcall(lua, trampoline, const_cast<std::function<void(lua_State*)>*>(&work));
+    }
     if (status != 0) {
         RunError failure = detail::failure_from(lua, status, {});
         lua_settop(lua, base);

@@ -29,7 +29,8 @@ void* Memory::allocate(void* data, void* block, std::size_t old_size, std::size_
     // LuaJIT passes an old size of 0 with a new block, as Lua's allocator contract says.
     auto* impl = static_cast<State::Impl*>(data);
     Memory& memory = impl->memory;
-    if (new_size > old_size && memory.used - old_size + new_size > memory.ceiling_) {
+    if (new_size > old_size && memory.guarded > 0 &&
+        memory.used - old_size + new_size > memory.ceiling_) {
         impl->vm.sync_trace_base();
         return nullptr;
     }

@@ -22,8 +22,11 @@ class Memory {
     /// Opens the arena; false when the system refuses the memory for it.
     bool open();
     /// The allocator function of the state (`lua_newstate`); `data` is the state's `Impl`.
-    /// It refuses growth past the limit, which LuaJIT raises as its out-of-memory error in the
-    /// running code; shrinking and freeing never fail.
+    /// Inside a protected call or resume (`Guarded`) it refuses growth past the limit, which
+    /// LuaJIT raises as its out-of-memory error in the running code. Outside one, where such an
+    /// error would have nothing to catch it, growth is counted but never refused: the host's
+    /// own small work (references, pushed arguments, new threads) always completes, and the
+    /// script meets the limit at its next allocation. Shrinking and freeing never fail.
     static void* allocate(void* data, void* block, std::size_t old_size, std::size_t new_size);
     /// Counts the bytes again from what `lua` holds and the owned storage (`other_bytes`):
     /// after the system refused memory, the count holds the growth that never happened.
@@ -34,6 +37,7 @@ class Memory {
     void set_limit(std::uint64_t bytes) { ceiling_ = bytes == 0 ? k_no_limit : bytes; }
 
     std::uint64_t used = 0;  ///< bytes the state holds now
+    int guarded = 0;         ///< protected calls and resumes running now
 
   private:
     static constexpr std::uint64_t k_no_limit = ~std::uint64_t{0};
@@ -41,6 +45,18 @@ class Memory {
     lua_State* arena_ = nullptr;  ///< a bare state made by LuaJIT's allocator, which owns the arena
     lua_Alloc inner_ = nullptr;   ///< LuaJIT's allocator over the arena
     void* inner_data_ = nullptr;
+};
+
+/// Marks a protected call or resume of the state for as long as it lives.
+class Guarded {
+  public:
+    explicit Guarded(Memory& memory) : memory_(memory) { ++memory_.guarded; }
+    ~Guarded() { --memory_.guarded; }
+    Guarded(const Guarded&) = delete;
+    Guarded& operator=(const Guarded&) = delete;
+
+  private:
+    Memory& memory_;
 };
 
 }  // namespace luau::detail

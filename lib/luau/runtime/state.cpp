@@ -55,7 +55,11 @@ std::string error_value_text(lua_State* lua, int index) {
         return 1;
     });
     lua_pushvalue(lua, index);
-    if (lua_pcall(lua, 1, 1, 0) != 0) {
+    const int status = [&] {
+        detail::Guarded guarded(detail::impl_of(lua).memory);
+        return lua_pcall(lua, 1, 1, 0);
+    }();
+    if (status != 0) {
         lua_pop(lua, 1);
         return "(error object is not a string)";
     }
@@ -171,7 +175,11 @@ RunResult<Ref> State::load(std::string_view source, std::string_view chunk_name,
         // The loading function was made with the state: pushing it cannot run out of memory.
         lua_rawgeti(lua, LUA_REGISTRYINDEX, impl_->load_slot);
         lua_pushlightuserdata(lua, &job);
-        int status = lua_pcall(lua, 1, 1, 0);
+        int status = 0;
+        {
+            detail::Guarded guarded(impl_->memory);
+            status = lua_pcall(lua, 1, 1, 0);
+        }
         if (status == 0) break;
         if (job.load_status != 0)
             status = job.load_status == LUA_ERRMEM ? LUA_ERRMEM : LUA_ERRSYNTAX;
@@ -207,7 +215,11 @@ RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const V
     push_ref(lua, function);
     for (const Value& arg : args) push_value(lua, arg);
     impl_->last_traceback.clear();
-    int status = lua_pcall(lua, static_cast<int>(args.size()), LUA_MULTRET, base + 1);
+    int status = 0;
+    {
+        detail::Guarded guarded(impl_->memory);
+        status = lua_pcall(lua, static_cast<int>(args.size()), LUA_MULTRET, base + 1);
+    }
     if (status == LUA_ERRERR) {
         // The message handler only fails when the stack has no room left even for it.
         lua_pushliteral(lua, "stack overflow");
@@ -294,7 +306,11 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
         push_value(lua, arg);
         lua_xmove(lua, co, 1);
     }
-    int status = lua_resume(co, static_cast<int>(args.size()));
+    int status = 0;
+    {
+        detail::Guarded guarded(impl_->memory);
+        status = lua_resume(co, static_cast<int>(args.size()));
+    }
     if (status != 0 && status != LUA_YIELD) {
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING)
             detail::remember_failure_line(lua, co, lua_tostring(co, -1));

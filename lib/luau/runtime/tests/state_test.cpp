@@ -167,6 +167,35 @@ TEST(State, MemoryLimitStopsRunawayAllocationAndTheStateRecovers) {
     EXPECT_EQ(buffer.error().kind, ErrorKind::Memory) << buffer.error().message;
 }
 
+// With the heap held full by a script, the host's own work between calls (references, pushed
+// arguments, texts) still completes: an out-of-memory error there would have nothing to catch
+// it. The next allocation of script code meets the limit as ever.
+TEST(State, HostWorkOutsideCallsCompletesWithTheHeapFull) {
+    auto state = make_state(4 * 1024 * 1024);
+    auto filled = state->run(
+        "local make = function() return {} end\n"
+        "local free = function() held = nil end\n"
+        "held = {} return pcall(function() while true do held[#held + 1] = {} end end), make, "
+        "free",
+        "fill");
+    ASSERT_TRUE(filled) << filled.error().message;
+    ASSERT_FALSE(std::get<bool>((*filled)[0]));
+    const auto make = std::get<luau::Ref>((*filled)[1]);
+    std::vector<luau::Ref> copies(20000, make);  // each copy takes a registry slot
+    const std::vector<Value> texts(64, Value(std::string(4096, 'x')));
+    auto called = state->call(make, texts);
+    EXPECT_TRUE(called || called.error().kind == ErrorKind::Memory);
+    auto grow = state->run("for i = 1, 1e6 do held[#held + 1] = {} end", "grow");
+    ASSERT_FALSE(grow);
+    EXPECT_EQ(grow.error().kind, ErrorKind::Memory);
+    copies.clear();
+    auto freed = state->call(std::get<luau::Ref>((*filled)[2]));
+    ASSERT_TRUE(freed) << freed.error().message;
+    state->collect_garbage();
+    auto after = state->run("return #string.rep('x', 1024)", "after");
+    ASSERT_TRUE(after) << after.error().message;
+}
+
 TEST(State, GarbageOfEarlierCallsNeverRunsIntoTheMemoryLimit) {
     // Each call grows one table to a quarter of the limit; LuaJIT's collector alone would not
     // keep up (growing a table does not step it).
