@@ -394,7 +394,11 @@ int base_unpack(lua_State* lua) {
         !lua_checkstack(lua, static_cast<int>(count))) {
         luaL_error(lua, "too many results to unpack");
     }
-    for (long long i = 0; i < count; ++i) lua_rawgeti(lua, 1, static_cast<int>(first + i));
+    detail::BudgetSteps steps(lua);
+    for (long long i = 0; i < count; ++i) {
+        steps.step();
+        lua_rawgeti(lua, 1, static_cast<int>(first + i));
+    }
     return static_cast<int>(count);
 }
 

@@ -244,6 +244,47 @@ int string_rep(lua_State* lua) {
     return 1;
 }
 
+// string.upper, string.lower and string.reverse over the bytes of their text (ASCII letters
+// change case, every other byte stays), spending the budget block by block as they go.
+template <typename Make>
+int remake_bytes(lua_State* lua, Make make) {
+    size_t length = 0;
+    const char* text = luaL_checklstring(lua, 1, &length);
+    auto* out = static_cast<char*>(lua_newuserdata(lua, std::max<std::size_t>(length, 1)));
+    detail::ByteSteps steps(lua, 0);
+    for (std::size_t at = 0; at < length; at += detail::ByteSteps::k_block) {
+        steps.reach(at, length);
+        make(text, length, out, at, std::min(length, at + detail::ByteSteps::k_block));
+    }
+    lua_pushlstring(lua, out, length);
+    return 1;
+}
+
+int string_upper(lua_State* lua) {
+    return remake_bytes(lua, [](const char* in, std::size_t, char* out, std::size_t from,
+                                std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            out[i] = in[i] >= 'a' && in[i] <= 'z' ? static_cast<char>(in[i] - 'a' + 'A') : in[i];
+        }
+    });
+}
+
+int string_lower(lua_State* lua) {
+    return remake_bytes(lua, [](const char* in, std::size_t, char* out, std::size_t from,
+                                std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            out[i] = in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] - 'A' + 'a') : in[i];
+        }
+    });
+}
+
+int string_reverse(lua_State* lua) {
+    return remake_bytes(lua, [](const char* in, std::size_t length, char* out, std::size_t from,
+                                std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) out[i] = in[length - 1 - i];
+    });
+}
+
 }  // namespace
 
 namespace detail {
@@ -254,6 +295,9 @@ void open_string(lua_State* lua) {
     set_function(lua, string, "split", string_split);
     set_function(lua, string, "format", string_format);
     set_function(lua, string, "rep", string_rep);
+    set_function(lua, string, "upper", string_upper);
+    set_function(lua, string, "lower", string_lower);
+    set_function(lua, string, "reverse", string_reverse);
     lua_pushnil(lua);
     lua_setfield(lua, string, "dump");
     lua_pop(lua, 1);

@@ -230,6 +230,12 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         "table.clear(table.clone(t))",
         "table.sort(t)",
         "string.gsub(short, '.', function(c) return c end)",
+        "s:upper()",
+        "s:lower()",
+        "s:reverse()",
+        "string.find(s, 'b', 1, true)",
+        "string.format('%s', s)",
+        "table.unpack(t, 1, 4000)",
     };
     for (const char* work : cases) {
         SCOPED_TRACE(work);
