@@ -252,7 +252,7 @@ void hatch_feedback(ClientWorld& cw, double ts) {
     cw.noteworthy = true;
 }
 
-// The round shown and since when, and a checkpoint further than the one seen toasts.
+// The round shown and since when, and a checkpoint reach the respawn block counted toasts.
 void round_feedback(ClientWorld& cw, double ts, std::uint64_t now) {
     if (!uses_block(cw.world, "rounds") && !uses_block(cw.world, "respawn")) return;
     Feedback& f = cw.feedback;
@@ -261,12 +261,28 @@ void round_feedback(ClientWorld& cw, double ts, std::uint64_t now) {
     if (status->shown && !f.round_shown) f.round_shown_at = now;
     f.round_shown = status->shown;
     f.death_screen = blocks::death_screen_view_of(cw.world, cw.local_player, ts);
-    const std::int64_t c = status->checkpoint;
-    if (f.checkpoint_seen && *f.checkpoint_seen < c && status->announce) {
-        world::scene::push_toast(cw.world, fmt::format("Checkpoint {}", c), "star", ts);
+    // Only a counted reach raises `reached`: a restored or reset checkpoint says nothing.
+    struct Progress {
+        std::int64_t checkpoint = 0;
+        std::int64_t reached = 0;
+        bool toasts = false;
+    };
+    const auto progress = std::visit(
+        [](const auto& view) -> std::optional<Progress> {
+            if constexpr (std::is_same_v<std::decay_t<decltype(view)>, std::monostate>) {
+                return std::nullopt;
+            } else {
+                return Progress{view.checkpoint, view.reached, view.toasts};
+            }
+        },
+        f.death_screen);
+    if (!progress) return;
+    if (f.reached_seen && *f.reached_seen < progress->reached && progress->toasts) {
+        world::scene::push_toast(cw.world, fmt::format("Checkpoint {}", progress->checkpoint),
+                                 "star", ts);
         cw.noteworthy = true;
     }
-    f.checkpoint_seen = c;
+    f.reached_seen = progress->reached;
 }
 
 }  // namespace

@@ -114,10 +114,11 @@ struct Feedback {
     std::optional<std::int64_t> hatch_seen;
     bool hatch_primed = false;
     std::optional<HatchSeen> hatch_reveal;
-    /// Whether a round is shown and since when (host ms), and the checkpoint seen.
+    /// Whether a round is shown and since when (host ms), and the count of checkpoint reaches
+    /// seen (the own `Respawn.reached`).
     bool round_shown = false;
     std::optional<std::uint64_t> round_shown_at;
-    std::optional<std::int64_t> checkpoint_seen;
+    std::optional<std::int64_t> reached_seen;
     /// The respawn block's view of the own player this frame (death screen or alive form).
     blocks::DeathScreenView death_screen;
 };

@@ -224,14 +224,18 @@ TEST(BlockFeedback, RoundShownAndCheckpointToasts) {
     BlockWorld f;
     const ScriptId round = *allocate_script_id(f.cw.world);
     ASSERT_TRUE(spawn_with_id(f.cw.world, round));
+    // The own Respawn: checkpoint order, spectating, protected until, killer, reaches counted.
+    auto respawn = [&](std::int64_t order, std::int64_t reached) {
+        f.set(f.me, "Respawn", {I(order), E(0), F(0), E(0), I(reached)});
+    };
     f.set(round, "Round", {S("waiting"), I(0)});
-    f.set(f.me, "Respawn", {I(1)});
-    f.snapshot();  // the first checkpoint seen is not announced
+    respawn(1, 1);
+    f.snapshot();  // the first count seen is not announced
     EXPECT_FALSE(f.cw.feedback.round_shown);
     EXPECT_TRUE(f.toasts().empty());
 
     f.set(round, "Round", {S("playing"), I(30)});
-    f.set(f.me, "Respawn", {I(2)});
+    respawn(2, 2);
     f.snapshot();
     EXPECT_TRUE(f.cw.feedback.round_shown);
     EXPECT_EQ(f.cw.feedback.round_shown_at, f.now);
@@ -240,14 +244,18 @@ TEST(BlockFeedback, RoundShownAndCheckpointToasts) {
     EXPECT_TRUE(f.cw.noteworthy);
 
     const std::uint64_t shown_at = f.now;
-    f.snapshot();  // the same checkpoint, the round still shown: nothing new
+    f.snapshot();  // the same count, the round still shown: nothing new
     EXPECT_EQ(f.cw.feedback.round_shown_at, shown_at);
     EXPECT_EQ(f.toasts().size(), 1u);
 
-    // A checkpoint further back (a reset) says nothing, and the next one is counted from it.
-    f.set(f.me, "Respawn", {I(0)});
+    // A reset and a restored checkpoint count no reach and say nothing; a reach back at order 1
+    // (set by a script) is counted and toasts.
+    respawn(0, 2);
     f.snapshot();
-    f.set(f.me, "Respawn", {I(1)});
+    respawn(3, 2);
+    f.snapshot();
+    EXPECT_EQ(f.toasts().size(), 1u);
+    respawn(1, 3);
     f.snapshot();
     EXPECT_EQ(f.toasts(), (std::vector<std::string>{"Checkpoint 2", "Checkpoint 1"}));
 }
@@ -258,12 +266,12 @@ TEST(BlockFeedback, CheckpointToastsOffAndNoRespawnState) {
     cw.local_player = join_player_entity(cw.world, "ann")->second;
     const auto respawn = *component_by_name(cw.world.registry, "Respawn");
     client_feedback(cw, 30, 0, 1000);  // no Respawn yet: nothing to remember
-    EXPECT_FALSE(cw.feedback.checkpoint_seen);
-    set_component(cw.world, cw.local_player, respawn, {I(1)});
+    EXPECT_FALSE(cw.feedback.reached_seen);
+    set_component(cw.world, cw.local_player, respawn, {I(1), E(0), F(0), E(0), I(1)});
     client_feedback(cw, 31, 0, 1033);
-    set_component(cw.world, cw.local_player, respawn, {I(2)});
+    set_component(cw.world, cw.local_player, respawn, {I(2), E(0), F(0), E(0), I(2)});
     client_feedback(cw, 32, 0, 1066);
-    EXPECT_EQ(cw.feedback.checkpoint_seen, 2);
+    EXPECT_EQ(cw.feedback.reached_seen, 2);
     EXPECT_TRUE(scene::client_ui(cw.world).toasts.empty());
 }
 
