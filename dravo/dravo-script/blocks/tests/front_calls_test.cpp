@@ -79,6 +79,7 @@ TEST(BlockFronts, EachFrontHandsItsBlockTheRawArgumentsAndShapesTheAnswers) {
             log(pcall(t.split, 5, {}))
             log(pcall(t.split, {}, 5))
             log(pcall(t.split, {}, {{team = "red"}, {count = 2}}))
+            log(pcall(function() t.split(5, {}) end))
             task.delay(0, function()
                 local a, b = World.spawn({}), World.spawn({})
                 local dealt = t.split({a, b}, {{team = "red", count = 1, max = 3}, {team = "blue", humans = true}, {team = "green"}})
@@ -89,7 +90,9 @@ TEST(BlockFronts, EachFrontHandsItsBlockTheRawArgumentsAndShapesTheAnswers) {
           "[-1, -1, -1], [3, -1, -1], [false, true, false])"},
          {"main: false teams.split: players must be a list of players",
           "main: false teams.split: sides must be a list of side tables",
-          "main: false teams.split: side 2 needs a team", "main: 1 true 1 true 0"}},
+          "main: false teams.split: side 2 needs a team",
+          "main: false main:5: teams.split: players must be a list of players",
+          "main: 1 true 1 true 0"}},
         {"effects",
          morva::blocks::declare_effects_block,
          R"(local e = require("@blocks/effects")
