@@ -62,5 +62,53 @@ TEST(LobbyUi, AVoteOpensTheMenuAndAPickVotes) {
     EXPECT_EQ(state.entries.at(joined->second).vote, 2);
 }
 
+// A round that ends by time brings every player the results list, with the block's title and
+// headers and a row for the player; back in the lobby the list closes.
+TEST(LobbyUi, ResultsOpenAListAndTheWayBackClosesIt) {
+    package::Package package = small_package();
+    package.manifest.blocks.push_back(
+        {"rounds",
+         DataValue(DataMap{{"min_players", DataValue(std::int64_t{1})},
+                           {"phases", DataValue(DataList{DataValue(std::string("play"))})},
+                           {"durations", DataValue(DataList{DataValue(0.2)})}}),
+         1});
+    package.manifest.blocks.push_back(
+        {"lobby",
+         DataValue(DataMap{{"vote", DataValue(std::string("none"))},
+                           {"ready", DataValue(false)},
+                           {"lobby_seconds", DataValue(0.0)},
+                           {"start_seconds", DataValue(0.0)},
+                           {"results_seconds", DataValue(0.5)}}),
+         1});
+    GameHost host = build_ok(std::move(package));
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    std::optional<net::ui::MenuDto> list;
+    bool closed = false;
+    std::string seen;
+    for (int i = 0; i < 600 && !closed; ++i) {
+        TickOutput out = host_tick(host);
+        ASSERT_TRUE(out.script_errors.empty()) << out.script_errors[0].message;
+        for (const auto& e : out.events) seen += e.block + "." + e.event + " ";
+        for (const auto& [player, message] : out.ui) {
+            if (player != joined->first) continue;
+            if (const auto* open = std::get_if<net::ui::kind::Open>(&message);
+                open && std::holds_alternative<net::ui::menu_body::List>(open->menu.body)) {
+                list = open->menu;
+            }
+            if (const auto* close = std::get_if<net::ui::kind::Close>(&message);
+                close && list && close->menu == list->menu) {
+                closed = true;
+            }
+        }
+    }
+    ASSERT_TRUE(list) << "no results list: " << seen;
+    EXPECT_FALSE(list->title.empty());
+    const auto& body = std::get<net::ui::menu_body::List>(list->body);
+    EXPECT_FALSE(body.columns.empty());
+    EXPECT_EQ(body.rows.size(), 1u);
+    EXPECT_TRUE(closed) << "the list stayed open: " << seen;
+}
+
 }  // namespace
 }  // namespace dravo::game
