@@ -66,6 +66,7 @@ BlockBehaviours make_behaviours() {
         {"abilities", bind_abilities},
         {"chat", bind_chat},
         {"trading", bind_trading},
+        {"physics_play", bind_physics_play},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
