@@ -67,6 +67,7 @@ BlockBehaviours make_behaviours() {
         {"chat", bind_chat},
         {"trading", bind_trading},
         {"physics_play", bind_physics_play},
+        {"balls", bind_balls},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

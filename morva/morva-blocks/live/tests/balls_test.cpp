@@ -1,0 +1,193 @@
+// The balls block over ticks of the real world step: bumper `Hit`s counted once per contact,
+// trigger boxes entered, left and passed through, a ball destroyed inside a trigger, flipper
+// angles from `flip` and from held actions, prop masses, the calls and their refusals, and a
+// resting ball that writes nothing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "morva/morva-blocks/blocks/balls/live/ball_records.h"
+#include "morva/morva-blocks/blocks/balls/live/roll.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/live/tests/mechanism_world.h"
+
+namespace morva::blocks {
+namespace {
+
+using testing::call;
+using testing::MechanismWorld;
+
+const std::string k_balls = "[blocks.balls]\nversion = \"1\"\n[[actions]]\nid = \"flip_left\"\n";
+
+std::string error_of(const BlockCallResult& r) { return r ? "no error" : r.error(); }
+
+ValueList ball_values(Vec3 velocity = {}) {
+    return {Value::number(0.6), Value::number(0.4), Value::number(0.01), Value::vec3(velocity),
+            Value::vec3(0, 0, 0), Value::number(1)};
+}
+
+struct BallTable {
+    explicit BallTable(const std::string& sections = k_balls) : w(sections) { w.ground(); }
+    ScriptId ball(Vec3 at, Vec3 velocity = {}) {
+        const ScriptId id = w.part(at, {0.2f, 0.2f, 0.2f}, 2);
+        w.put(id, "Ball", ball_values(velocity));
+        return id;
+    }
+    Vec3 velocity(ScriptId ball) { return vec3_of(item_at(w.get(ball, "Ball"), 3)); }
+    std::int64_t inside(ScriptId trigger) { return int_of(item_at(w.get(trigger, "BallTrigger"), 0)); }
+    std::vector<std::string> events() { return w.take_events("balls"); }
+    MechanismWorld w;
+};
+
+TEST(Balls, ABumperContactRaisesOneHitUntilTheBallIsPlacedAgain) {
+    BallTable t;
+    const ScriptId bumper = t.w.part({1, 0.25f, 0}, {0.2f, 0.5f, 2});
+    t.w.put(bumper, "Bumper", {Value::number(4)});
+    const ScriptId ball = t.ball({0, 0.1f, 0}, {4, 0, 0});
+    t.w.step(20);
+    const auto hits = t.w.payloads("balls", "Hit");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(entity_of(&hits[0][0]), ball);
+    EXPECT_EQ(entity_of(&hits[0][1]), bumper);
+    // Rolling by then at 5/7 of its slide.
+    EXPECT_NEAR(float_of(&hits[0][2]), 4 * 5.0 / 7, 0.2);
+    // Bounced back by its bounce (0.6) and the kick of 4 m/s.
+    EXPECT_LT(t.velocity(ball).x, -3.5f);
+    t.events();
+    ASSERT_EQ(call(t.w.world, "balls", "place", {Value::entity(ball), Value::vec3(0, 0.1f, 0)}),
+              BlockCallResult(std::nullopt));
+    ASSERT_EQ(call(t.w.world, "balls", "push", {Value::entity(ball), Value::vec3(2, 0, 0)}),
+              BlockCallResult(std::nullopt));
+    ASSERT_EQ(call(t.w.world, "balls", "push", {Value::entity(ball), Value::vec3(2, 0, 0)}),
+              BlockCallResult(std::nullopt));
+    EXPECT_EQ(t.velocity(ball), (Vec3{4, 0, 0}));
+    t.w.step(20);
+    EXPECT_EQ(t.w.payloads("balls", "Hit").size(), 1u);
+}
+
+TEST(Balls, TriggersCountBallsInAndOutAndSeePassesWithinATick) {
+    BallTable t;
+    const ScriptId thin = t.w.part({1, 0.5f, 0}, {0.02f, 1, 1});
+    t.w.put(thin, "BallTrigger", {Value::integer(0)});
+    const ScriptId pocket = t.w.part({-1, 0.5f, 0}, {0.6f, 1, 1});
+    t.w.put(pocket, "BallTrigger", {Value::integer(0)});
+    // 30 m/s: 1.5 m a tick, through the thin box within one tick.
+    const ScriptId fast = t.ball({0, 0.1f, 0.2f}, {30, 0, 0});
+    const ScriptId slow = t.ball({-0.5f, 0.1f, -0.2f}, {-2, 0, 0});
+    t.w.step(4);
+    EXPECT_EQ(t.events(), (std::vector<std::string>{"balls.Enter", "balls.Leave", "balls.Enter"}));
+    EXPECT_EQ(t.inside(thin), 0);
+    EXPECT_EQ(t.inside(pocket), 1);
+    (void)fast;
+    // Destroyed inside the pocket: it leaves it.
+    ASSERT_TRUE(world::apply_world_op(t.w.world, world::op::Destroy{slow}));
+    t.w.step();
+    const auto left = t.w.payloads("balls", "Leave");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(entity_of(&left[0][0]), slow);
+    EXPECT_EQ(entity_of(&left[0][1]), pocket);
+    EXPECT_EQ(t.inside(pocket), 0);
+    EXPECT_TRUE(balls_state(t.w.world).inside.empty());
+}
+
+ValueList flipper_values(double speed, bool raised, const std::string& action) {
+    return {Value::enumeration(0), Value::number(50),  Value::number(speed),
+            Value::boolean(raised), Value::number(0),  Value::number(1),
+            Value::string(action),  Value::entity(std::nullopt)};
+}
+
+double flipper_angle(MechanismWorld& w, ScriptId f) { return float_of(item_at(w.get(f, "Flipper"), 4)); }
+
+TEST(Balls, FlippersSwingByTheirSpeedFromFlipAndFromHeldActions) {
+    struct Case {
+        double speed;
+        std::vector<double> angles;
+    };
+    // 20 ticks a second: 1800 °/s is 90° a tick, 600 °/s 30°.
+    const Case cases[] = {{1800, {50, 50}}, {600, {30, 50, 50}}};
+    for (const Case& c : cases) {
+        BallTable t;
+        const ScriptId f = t.w.part({0, 0.1f, 0}, {1.2f, 0.2f, 0.15f}, 1);
+        t.w.put(f, "Flipper", flipper_values(c.speed, false, ""));
+        t.w.step();
+        call(t.w.world, "balls", "flip", {Value::entity(f), Value::boolean(true)});
+        for (double want : c.angles) {
+            t.w.step();
+            EXPECT_NEAR(flipper_angle(t.w, f), want, 1e-3) << c.speed;
+        }
+    }
+    BallTable t;
+    const ScriptId f = t.w.part({0, 0.1f, 0}, {1.2f, 0.2f, 0.15f}, 1);
+    t.w.put(f, "Flipper", flipper_values(1800, true, "flip_left"));
+    const ScriptId player = t.w.join(5, 5);
+    t.w.actions(player, {"flip_left"});
+    // Nobody holds the action: `raised` from the manifest is lowered.
+    t.w.step();
+    EXPECT_FALSE(bool_of(item_at(t.w.get(f, "Flipper"), 3)));
+    EXPECT_EQ(flipper_angle(t.w, f), 0);
+    world::ControlInput in;
+    in.held_actions = 1;
+    t.w.input(player, in);
+    t.w.step();
+    EXPECT_TRUE(bool_of(item_at(t.w.get(f, "Flipper"), 3)));
+    EXPECT_NEAR(flipper_angle(t.w, f), 50, 1e-3);
+    // Its hinge stays put: the tip end (+X at rest) swung toward -z.
+    EXPECT_LT(t.w.position(f).z, -0.1f);
+    t.w.input(player, world::ControlInput{});
+    t.w.step();
+    EXPECT_EQ(flipper_angle(t.w, f), 0);
+    EXPECT_NEAR(t.w.position(f).z, 0, 1e-4f);
+}
+
+TEST(Balls, PropsWeighByGrabbableMassOrTheirSize) {
+    BallTable t(k_balls + "[blocks.physics_play]\nversion = \"1\"\n");
+    const ScriptId big = t.w.part({3, 0.25f, 0}, {1, 0.5f, 0.4f}, 2);
+    const ScriptId tiny = t.w.part({5, 0.25f, 0}, {0.01f, 0.01f, 0.01f}, 2);
+    const ScriptId held = t.w.part({7, 0.25f, 0}, {1, 1, 1}, 2);
+    EXPECT_NEAR(prop_mass(t.w.world, big), 40, 1e-3);
+    EXPECT_NEAR(prop_mass(t.w.world, tiny), 0.05f, 1e-6);
+    t.w.put(held, "Grabbable", {Value::number(10)});
+    EXPECT_NEAR(prop_mass(t.w.world, held), 10, 1e-6);
+}
+
+TEST(Balls, CallsRefuseWhatTheyCannotMove) {
+    BallTable t;
+    const ScriptId ball = t.ball({0, 0.1f, 0});
+    const ScriptId plain = t.w.part({2, 0.5f, 0}, {1, 1, 1});
+    struct Case {
+        const char* call;
+        ValueList args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"push", {Value::entity(std::nullopt), Value::vec3(1, 0, 0)}, "argument 1: expected an entity"},
+        {"push", {Value::entity(plain), Value::vec3(1, 0, 0)},
+         "entity " + std::to_string(plain) + " has no Ball"},
+        {"flip", {Value::entity(ball), Value::boolean(true)},
+         "entity " + std::to_string(ball) + " has no Flipper"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(error_of(call(t.w.world, "balls", c.call, c.args)), c.error) << c.call;
+    EXPECT_EQ(t.velocity(ball), (Vec3{0, 0, 0}));
+    MechanismWorld mirror(k_balls, true);
+    EXPECT_EQ(error_of(call(mirror.world, "balls", "push",
+                            {Value::entity(std::nullopt), Value::vec3(0, 0, 0)})),
+              "balls.push is server-only");
+}
+
+TEST(Balls, ABallAtRestWritesNothing) {
+    BallTable t(k_balls + "[blocks.balls.settings]\ngravity = 0\n");
+    const ScriptId ball = t.ball({0, 2, 0});
+    t.w.step(2);
+    const ValueList before = t.w.get(ball, "Ball");
+    // Every write stamps the entity changed; a resting ball keeps its stamp.
+    const auto entity = *world::entity_by_id(t.w.world, ball);
+    const auto stamp = t.w.world.store.entity_changed(entity);
+    t.w.step(5);
+    EXPECT_EQ(t.w.world.store.entity_changed(entity), stamp);
+    EXPECT_EQ(t.w.get(ball, "Ball"), before);
+}
+
+}  // namespace
+}  // namespace morva::blocks
