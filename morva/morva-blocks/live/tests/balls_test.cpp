@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/balls/live/ball_prediction.h"
 #include "morva/morva-blocks/blocks/balls/live/ball_records.h"
 #include "morva/morva-blocks/blocks/balls/live/roll.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -187,6 +188,79 @@ TEST(Balls, ABallAtRestWritesNothing) {
     t.w.step(5);
     EXPECT_EQ(t.w.world.store.entity_changed(entity), stamp);
     EXPECT_EQ(t.w.get(ball, "Ball"), before);
+}
+
+ValueList owned_flipper(const std::string& action, std::optional<ScriptId> owner) {
+    ValueList v = flipper_values(600, false, action);
+    v[7] = Value::entity(owner);
+    return v;
+}
+
+TEST(Balls, PredictionDrivesOnlyTheLocalPlayersFlippers) {
+    enum class Owner { none, me, other };
+    struct Case {
+        const char* what;
+        std::string action;
+        Owner owner;
+        std::vector<std::string> mine;
+        bool predicted;
+    };
+    const Case cases[] = {
+        {"no action", "", Owner::none, {"flip_left"}, false},
+        {"an action the player lacks", "flip_left", Owner::none, {}, false},
+        {"another player's", "flip_left", Owner::other, {"flip_left"}, false},
+        {"the player's own", "flip_left", Owner::me, {"flip_left"}, true},
+        {"ownerless", "flip_left", Owner::none, {"flip_left"}, true},
+    };
+    for (const Case& c : cases) {
+        BallTable t;
+        const ScriptId me = t.w.join(5, 5);
+        const ScriptId other = t.w.join(-5, 5);
+        const ScriptId f = t.w.part({0, 0.1f, 0}, {1.2f, 0.2f, 0.15f}, 1);
+        const std::optional<ScriptId> owner = c.owner == Owner::me      ? std::optional(me)
+                                              : c.owner == Owner::other ? std::optional(other)
+                                                                        : std::nullopt;
+        t.w.put(f, "Flipper", owned_flipper(c.action, owner));
+        t.w.step();
+        const auto scene = client_ball_scene(t.w.world, me, c.mine, {});
+        EXPECT_EQ(scene.has_value(), c.predicted) << c.what;
+        if (scene) EXPECT_EQ(scene->controls, std::vector<FlipperControl>{FlipperControl::local});
+    }
+}
+
+TEST(Balls, APredictedTickRecoversTheRestPoseAndMatchesTheServersSwing) {
+    BallTable t;
+    const ScriptId f = t.w.part({0.3f, 0.1f, 0.2f}, {1.2f, 0.2f, 0.15f}, 1,
+                                schema::Quat{0, std::sin(0.2f), 0, std::cos(0.2f)});
+    t.w.put(f, "Flipper", owned_flipper("flip_left", std::nullopt));
+    for (int i = 0; i < 40; ++i) t.ball({-2.0f + 0.1f * i, 0.1f, 1.5f});
+    const ScriptId player = t.w.join(5, 5);
+    t.w.actions(player, {"flip_left"});
+    world::ControlInput in;
+    in.held_actions = 1;
+    t.w.input(player, in);
+    t.w.step();  // 30 degrees up
+    const std::vector<std::string> held{"flip_left"};
+    auto scene = client_ball_scene(t.w.world, player, held, held);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->balls.size(), predicted_ball_limit);
+    EXPECT_EQ(scene->balls.back().id, scene->balls.front().id + 31);
+    ASSERT_EQ(scene->flippers.size(), 1u);
+    const RestPose server = balls_state(t.w.world).rest_poses.at(f);
+    const RestPose recovered = scene->flippers[0].rest;
+    EXPECT_NEAR(recovered.position.x, server.position.x, 1e-5f);
+    EXPECT_NEAR(recovered.position.z, server.position.z, 1e-5f);
+    EXPECT_NEAR(recovered.rotation.y, server.rotation.y, 1e-5f);
+    EXPECT_NEAR(recovered.rotation.w, server.rotation.w, 1e-5f);
+    // One predicted tick holding the action lands where the server's next tick puts it.
+    step_client_balls(*scene, t.w.world, held);
+    const auto poses = predicted_ball_poses(*scene);
+    ASSERT_EQ(poses.size(), 33u);
+    t.w.step();
+    EXPECT_NEAR(flipper_angle(t.w, f), 50, 1e-3);
+    const Vec3 at = t.w.position(f);
+    EXPECT_NEAR(poses.back().position.x, at.x, 1e-5f);
+    EXPECT_NEAR(poses.back().position.z, at.z, 1e-5f);
 }
 
 }  // namespace

@@ -155,27 +155,51 @@ BallScene build_ball_scene(const World& world, std::span<const ScriptId> balls,
     return scene;
 }
 
-std::pair<Vec3, Quat> flipper_pose(const FlipperRecord& record, float angle) {
+Quat hinge_turn(const FlipperRecord& record, float angle) {
     const Vec3 axis = record.bar.axis;
     const float l = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
     const float inverse = 1 / l;
-    const Vec3 n = inverse > 0 && std::isfinite(inverse) ? Vec3{axis.x * inverse, axis.y * inverse,
-                                                                axis.z * inverse}
-                                                         : Vec3{0, 1, 0};
+    const Vec3 n = inverse > 0 && std::isfinite(inverse)
+                       ? Vec3{axis.x * inverse, axis.y * inverse, axis.z * inverse}
+                       : Vec3{0, 1, 0};
     const float s = std::sin(angle / 2);
-    const Quat r{n.x * s, n.y * s, n.z * s, std::cos(angle / 2)};
+    return {n.x * s, n.y * s, n.z * s, std::cos(angle / 2)};
+}
+
+std::pair<Vec3, Quat> flipper_pose(const FlipperRecord& record, float angle) {
+    const Quat r = hinge_turn(record, angle);
     const Vec3 pivot = record.bar.hinge;
     const Vec3 position = add(pivot, rotation::rotate_vector(r, sub(record.rest.position, pivot)));
     return {position, rotation::rotation_compose(r, record.rest.rotation)};
 }
 
-std::unordered_map<ball::ColliderId, std::uint64_t> body_order_keys(
-    const World& world, std::span<const ball::ColliderId> bodies) {
-    std::unordered_map<ball::ColliderId, std::uint64_t> keys;
-    for (ball::ColliderId body : bodies) {
-        if (const auto entity = world::scene::entity_of_body(world, body)) keys[body] = *entity;
+std::vector<ball::ColliderId> bodies_near_balls(const World& world,
+                                                std::span<const BallRecord> balls, float dt) {
+    std::vector<ball::ColliderId> near;
+    if (!world.physics) return near;
+    for (const BallRecord& b : balls) {
+        const Vec3 v = b.body.velocity;
+        const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        const float reach = speed * dt + 2 * b.body.radius + 0.1f;
+        for (physics::BodyHandle h :
+             world.physics->bodies_in_shape(physics::BallShape{reach}, b.body.position, Quat{}))
+            near.push_back(h);
     }
-    return keys;
+    return near;
+}
+
+ball::BallContext ball_context(const World& world, BallScene&& scene,
+                               std::span<const ball::ColliderId> near) {
+    ball::BallContext context;
+    context.world = world.physics.get();
+    context.ignored = std::move(scene.ignored);
+    context.surfaces = std::move(scene.surfaces);
+    context.gravity = scene.gravity;
+    for (ball::ColliderId body : near) {
+        if (const auto entity = world::scene::entity_of_body(world, body))
+            context.order_keys[body] = *entity;
+    }
+    return context;
 }
 
 }  // namespace morva::blocks

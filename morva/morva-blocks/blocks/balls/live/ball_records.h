@@ -80,11 +80,20 @@ std::optional<FlipperRecord> build_flipper_record(const world::World& world, Scr
 BallScene build_ball_scene(const world::World& world, std::span<const ScriptId> balls,
                            std::span<const ScriptId> flippers);
 
+/// The turn by the signed angle (rad) about the flipper's hinge axis ((0, 1, 0) for an axis of
+/// no usable length).
+schema::Quat hinge_turn(const FlipperRecord& record, float angle);
+
 /// Where the flipper's Part stands at the signed angle `angle` (rad).
 std::pair<schema::Vec3, schema::Quat> flipper_pose(const FlipperRecord& record, float angle);
 
-/// The shared ordering keys of the bodies: each body's entity's script id.
-std::unordered_map<ball::ColliderId, std::uint64_t> body_order_keys(
-    const world::World& world, std::span<const ball::ColliderId> bodies);
+/// The bodies each ball could reach in a tick of `dt`, ball after ball, each ball's ascending.
+std::vector<ball::ColliderId> bodies_near_balls(const world::World& world,
+                                                std::span<const BallRecord> balls, float dt);
+
+/// The solver's context for the scene: the world's physics, the scene's ignored bodies,
+/// surfaces and gravity, and the shared ordering keys (the entities' script ids) of `near`.
+ball::BallContext ball_context(const world::World& world, BallScene&& scene,
+                               std::span<const ball::ColliderId> near);
 
 }  // namespace morva::blocks

@@ -30,8 +30,6 @@ namespace {
 
 ball::TriggerShape shape_of(const TriggerBox& t) { return {t.centre, t.rotation, t.half}; }
 
-float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 bool held_by_anyone(const World& world, const FlipperRecord& flipper,
                     std::span<const ScriptId> joined) {
     if (flipper.owner) return world::action_held(world, *flipper.owner, flipper.action);
@@ -194,27 +192,20 @@ void roll_system(World& world) {
     BallScene scene = build_ball_scene(world, record_ids, flipper_ids);
     const float dt = scene.tick_length;
 
-    ball::BallContext context;
-    context.world = world.physics.get();
-    std::vector<ball::ColliderId> near_bodies;
-    for (const BallRecord& b : balls) {
-        if (!world.physics) break;
-        const float reach = length(b.body.velocity) * dt + 2 * b.body.radius + 0.1f;
-        for (physics::BodyHandle handle :
-             world.physics->bodies_in_shape(physics::BallShape{reach}, b.body.position, Quat{})) {
-            near_bodies.push_back(handle);
-            if (scene.ignored.contains(handle) || context.masses.contains(handle)) continue;
-            const auto entity = world::scene::entity_of_body(world, handle);
-            if (!entity) continue;
-            const auto body = world::scene::part_body_handle(world, *entity);
-            if (!body || body->first != handle || body->second != 2) continue;
-            context.masses[handle] = prop_mass(world, *entity);
-        }
+    // Dynamic props near the balls, with their masses.
+    const std::vector<ball::ColliderId> near = bodies_near_balls(world, balls, dt);
+    std::unordered_map<ball::ColliderId, float> masses;
+    for (ball::ColliderId handle : near) {
+        if (scene.ignored.contains(handle) || masses.contains(handle)) continue;
+        const auto entity = world::scene::entity_of_body(world, handle);
+        if (!entity) continue;
+        const auto body = world::scene::part_body_handle(world, *entity);
+        if (!body || body->first != handle || body->second != 2) continue;
+        masses[handle] = prop_mass(world, *entity);
     }
-    context.order_keys = body_order_keys(world, near_bodies);
-    context.ignored = std::move(scene.ignored);
-    context.surfaces = std::move(scene.surfaces);
-    context.gravity = scene.gravity;
+    const std::vector<TriggerBox> triggers = scene.triggers;
+    ball::BallContext context = ball_context(world, std::move(scene), near);
+    context.masses = std::move(masses);
 
     std::vector<ball::BallBody> bodies;
     for (const BallRecord& b : balls) bodies.push_back(b.body);
@@ -243,7 +234,7 @@ void roll_system(World& world) {
         }
         BallsState& state = balls_state(world);
         follow_bumpers(world, state, b, balls[i].body.radius, o, hits);
-        follow_triggers(world, balls_state(world), b, balls[i].body.radius, o, scene.triggers);
+        follow_triggers(world, balls_state(world), b, balls[i].body.radius, o, triggers);
     }
     if (world.physics) {
         for (const auto& [body, total] : pushes) world.physics->add_body_velocity(body, total);
