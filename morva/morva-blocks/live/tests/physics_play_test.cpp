@@ -1,7 +1,9 @@
 // The physics-play block's carries over ticks of the real world step: the hold pose and its
 // step limit, a cast blocked by a wall, grab checks, drops and throws, routed presses with the
 // grab interval, primary throws marking `Hands`, escapes of carried players, carries ended by
-// a destroyed part, the calls' refusals and the client's throw label from a real carry.
+// a destroyed part, the calls' refusals and the client's throw label from a real carry; blasts
+// with falloff behind walls, explosives going off 8 a tick, debris and its cap, knocks and
+// ragdolls.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "morva/morva-blocks/blocks/physics_play/live/hold.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
 #include "morva/morva-world/scene/body_lookups.h"
 
@@ -301,6 +304,126 @@ TEST(PhysicsPlay, TheThrowLabelFollowsARealCarry) {
     EXPECT_EQ(throw_press_label(s.w.world, s.player), "Throw");
     MechanismWorld off(k_play + "[blocks.physics_play.settings]\ngrab = false\n");
     EXPECT_EQ(grab_press_label(off.world, s.player), std::nullopt);
+}
+
+ValueList breakable(double health, std::int64_t debris = 6) {
+    return {Value::number(health), Value::integer(debris), Value::string(""), Value::number(0)};
+}
+
+double health_of(MechanismWorld& w, ScriptId part) {
+    return float_of(item_at(w.get(part, "Breakable"), 0));
+}
+
+BlockCallResult explode(MechanismWorld& w, Vec3 at, double radius, double damage, double force) {
+    return call(w.world, "physics_play", "explode",
+                {Value::vec3(at), Value::list({Value::number(radius)}),
+                 Value::list({Value::number(damage)}), Value::list({Value::number(force)}),
+                 Value::list({}), Value::list({})});
+}
+
+TEST(PhysicsPlay, ABlastBehindAWallDoesHalfTheDamage) {
+    MechanismWorld w(k_play);
+    w.ground();
+    const ScriptId open = w.part({2.5f, 1, 0}, {0.4f, 0.4f, 0.4f});
+    const ScriptId hidden = w.part({-2.5f, 1, 0}, {0.4f, 0.4f, 0.4f});
+    w.part({-1.2f, 1, 0}, {0.1f, 3, 3});
+    w.put(open, "Breakable", breakable(100));
+    w.put(hidden, "Breakable", breakable(100));
+    ASSERT_EQ(explode(w, {0, 1, 0}, 5, 50, 0), BlockCallResult(std::nullopt));
+    EXPECT_NEAR(health_of(w, open), 75, 1e-3);
+    EXPECT_NEAR(health_of(w, hidden), 87.5, 1e-3);
+    w.step();
+    EXPECT_EQ(w.take_events("physics_play"), std::vector<std::string>{"physics_play.Exploded"});
+}
+
+TEST(PhysicsPlay, ChainedExplosivesGoOffEightATickSmallestIdsFirst) {
+    MechanismWorld w(k_play);
+    w.ground();
+    w.step();
+    std::vector<ScriptId> bombs;
+    for (int i = 0; i < 20; ++i) {
+        bombs.push_back(w.part({static_cast<float>(i) * 40, 0.5f, 0}, {0.5f, 0.5f, 0.5f}));
+        w.put(bombs.back(), "Explosive",
+              {Value::number(1), Value::number(0), Value::number(0), Value::number(0),
+               Value::number(0), Value::entity(std::nullopt)});
+        call(w.world, "physics_play", "damagePart", {Value::entity(bombs.back()), Value::number(1),
+                                                     Value::list({})});
+    }
+    std::vector<std::size_t> per_tick;
+    for (int t = 0; t < 3; ++t) {
+        w.step();
+        per_tick.push_back(w.payloads("physics_play", "Exploded").size());
+        w.events.clear();
+    }
+    EXPECT_EQ(per_tick, (std::vector<std::size_t>{8, 8, 4}));
+    EXPECT_FALSE(world::entity_by_id(w.world, bombs[7]));
+    w.step();
+    EXPECT_FALSE(world::entity_by_id(w.world, bombs[19]));
+}
+
+TEST(PhysicsPlay, APartBreaksIntoCappedDebrisAndIsThenNoPart) {
+    MechanismWorld w(k_play + "[blocks.physics_play.settings]\nmax_debris = 5\n");
+    w.ground();
+    const ScriptId pot = w.part({0, 0.5f, 0}, {1, 1, 1}, 2);
+    w.put(pot, "Breakable", breakable(10, 8));
+    const ScriptId player = w.join(3, 0);
+    EXPECT_EQ(call(w.world, "physics_play", "damagePart",
+                   {Value::entity(pot), Value::number(25), Value::list({Value::entity(player)})}),
+              BlockCallResult(Value::number(0)));
+    EXPECT_EQ(named_component_holders(w.world, "Debris").size(), 5u);
+    EXPECT_EQ(error_of(call(w.world, "physics_play", "damagePart",
+                            {Value::entity(pot), Value::number(1), Value::list({})})),
+              "argument 1: expected a part");
+    w.step();
+    const auto broken = w.payloads("physics_play", "Broken");
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(entity_of(&broken[0][1]), player);
+    // Amount 0 reads the health and changes nothing; a plain part gives no health.
+    const ScriptId jar = w.part({5, 0.5f, 0}, {1, 1, 1});
+    w.put(jar, "Breakable", breakable(10));
+    EXPECT_EQ(call(w.world, "physics_play", "damagePart",
+                   {Value::entity(jar), Value::number(0), Value::list({})}),
+              BlockCallResult(Value::number(10)));
+    const ScriptId rock = w.part({8, 0.5f, 0}, {1, 1, 1});
+    EXPECT_EQ(call(w.world, "physics_play", "damagePart",
+                   {Value::entity(rock), Value::number(5), Value::list({})}),
+              BlockCallResult(std::nullopt));
+}
+
+TEST(PhysicsPlay, KnocksPushPlayersUpAndHardOnesDropWhatTheyCarry) {
+    PlayScene s;
+    ASSERT_EQ(s.grab(s.box), BlockCallResult(Value::boolean(true)));
+    s.events();
+    const Vec3 feet = s.w.position(s.player);
+    // A weak blast: knocked, still carrying.
+    ASSERT_EQ(explode(s.w, {feet.x, feet.y, feet.z + 2.5f}, 5, 0, 10), BlockCallResult(std::nullopt));
+    s.w.step();
+    auto knocked = s.w.payloads("physics_play", "Knocked");
+    ASSERT_EQ(knocked.size(), 1u);
+    EXPECT_NEAR(float_of(&knocked[0][2]), 5, 0.05);
+    EXPECT_EQ(carrying_of(s.w.world, s.player), s.box);
+    s.w.events.clear();
+    const Vec3 at = s.w.position(s.player);
+    ASSERT_EQ(explode(s.w, at, 5, 0, 20), BlockCallResult(std::nullopt));
+    s.w.step();
+    knocked = s.w.payloads("physics_play", "Knocked");
+    ASSERT_EQ(knocked.size(), 1u);
+    EXPECT_NEAR(float_of(&knocked[0][2]), 20, 0.01);
+    EXPECT_FALSE(carrying_of(s.w.world, s.player));
+}
+
+TEST(PhysicsPlay, TheRagdollCallLaysPlayersDownAndStandsThemUp) {
+    PlayScene s;
+    ASSERT_EQ(s.grab(s.box), BlockCallResult(Value::boolean(true)));
+    call(s.w.world, "physics_play", "ragdoll", {Value::entity(s.player), Value::number(1)});
+    EXPECT_FALSE(carrying_of(s.w.world, s.player));
+    EXPECT_FALSE(s.w.get(s.player, "Ragdoll").empty());
+    EXPECT_EQ(s.grab(s.box), BlockCallResult(Value::boolean(false)));
+    s.w.step(25);  // 1.25 s: it has expired
+    EXPECT_TRUE(s.w.get(s.player, "Ragdoll").empty());
+    call(s.w.world, "physics_play", "ragdoll", {Value::entity(s.player), Value::number(30)});
+    call(s.w.world, "physics_play", "ragdoll", {Value::entity(s.player), Value::number(0)});
+    EXPECT_TRUE(s.w.get(s.player, "Ragdoll").empty());
 }
 
 }  // namespace

@@ -9,5 +9,9 @@ namespace morva::blocks {
 BlockCallResult physics_play_grab(world::World& world, ValueList args);
 BlockCallResult physics_play_drop(world::World& world, ValueList args);
 BlockCallResult physics_play_throw(world::World& world, ValueList args);
+BlockCallResult physics_play_explode(world::World& world, ValueList args);
+BlockCallResult physics_play_push(world::World& world, ValueList args);
+BlockCallResult physics_play_damage_part(world::World& world, ValueList args);
+BlockCallResult physics_play_ragdoll(world::World& world, ValueList args);
 
 }  // namespace morva::blocks
