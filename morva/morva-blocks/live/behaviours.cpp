@@ -67,6 +67,7 @@ BlockBehaviours make_behaviours() {
         {"chat", bind_chat},
         {"trading", bind_trading},
         {"physics_play", bind_physics_play},
+        {"drag", bind_drag},
         {"balls", bind_balls},
     };
     for (const Entry& entry : binders) {
