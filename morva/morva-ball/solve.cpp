@@ -19,18 +19,27 @@ Vec3 finite_or_zero(Vec3 v) { return finite(v) ? v : Vec3{}; }
 
 float at_least(float v, float floor) { return std::isnan(v) || v < floor ? floor : v; }
 
+// The velocity scaled down to the speed cap; its length in double precision, so that huge
+// components scale down rather than overflow.
 Vec3 capped(Vec3 v) {
-    const float speed = length(v);
-    return speed > max_ball_speed ? v * (max_ball_speed / speed) : v;
+    const double x = v.x, y = v.y, z = v.z;
+    const double speed = std::sqrt(x * x + y * y + z * z);
+    if (!(speed > max_ball_speed)) return v;
+    const double k = max_ball_speed / speed;
+    return {static_cast<float>(x * k), static_cast<float>(y * k), static_cast<float>(z * k)};
 }
 
 WorkBall sanitised(const BallBody& body) {
     WorkBall w;
     const Quat q = body.rotation;
-    const float ql = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    // The length in double precision: huge components must not overflow it.
+    const double x = q.x, y = q.y, z = q.z, qw = q.w;
+    const double ql = std::sqrt(x * x + y * y + z * z + qw * qw);
     const bool usable = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
-                        std::isfinite(q.w) && ql > 1e-6f;
-    w.state.rotation = usable ? Quat{q.x / ql, q.y / ql, q.z / ql, q.w / ql} : Quat{};
+                        std::isfinite(q.w) && ql > 1e-6;
+    w.state.rotation = usable ? Quat{static_cast<float>(x / ql), static_cast<float>(y / ql),
+                                     static_cast<float>(z / ql), static_cast<float>(qw / ql)}
+                              : Quat{};
     w.state.position = finite_or_zero(body.position);
     w.state.velocity = capped(finite_or_zero(body.velocity));
     w.state.spin = finite_or_zero(body.spin);
@@ -209,10 +218,13 @@ struct Island {
             }
             s.spin = s.spin * f;
         }
-        s.velocity = capped(s.velocity);
+        // A velocity or spin grown past what a float holds (a tiny ball struck hard, a huge
+        // gravity) is none at all.
+        s.velocity = capped(finite_or_zero(s.velocity));
+        s.spin = finite_or_zero(s.spin);
         const Vec3 turn = s.spin * h;
         const float theta = length(turn);
-        if (theta > 0) {
+        if (theta > 0 && std::isfinite(theta)) {
             const Vec3 axis = turn / theta;
             const float sine = std::sin(theta / 2);
             s.rotation = rotation::rotation_compose(
