@@ -51,6 +51,25 @@ TEST(BallSolve, SanitisingRepairsBadBodiesAndDtZeroOnlySanitises) {
     EXPECT_TRUE(solve_balls({}, {}, w.context, tick).empty());
 }
 
+TEST(BallSolve, ExtremeButFiniteInputsGiveFiniteOutcomes) {
+    BallWorld w;
+    w.floor();
+    BallBody spinning = ball_at({0, 2, 0}, {20, -30, 0});
+    spinning.spin = {3e38f, 3e38f, 0};
+    BallBody turned = ball_at({5, 2, 0});
+    turned.rotation = Quat{3e38f, 3e38f, 1, 1};
+    turned.spin = {0, 1, 0};
+    const BallBody bodies[] = {spinning, turned};
+    for (const float dt : {tick, 1e30f}) {
+        for (const BallOutcome& o : solve_balls(bodies, {}, w.context, dt)) {
+            ASSERT_TRUE(all_finite(o)) << dt;
+            const Quat q = o.state.rotation;
+            EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1, 1e-4f) << dt;
+            EXPECT_LE(o.path.size(), max_substeps + 1);
+        }
+    }
+}
+
 TEST(BallSolve, SubstepsKeepEachMoveWithinHalfARadius) {
     struct Case {
         const char* what;
