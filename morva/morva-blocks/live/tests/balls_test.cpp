@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/blocks/balls/live/roll.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-world/scene/body_lookups.h"
 
 namespace morva::blocks {
 namespace {
@@ -175,6 +176,23 @@ TEST(Balls, CallsRefuseWhatTheyCannotMove) {
     EXPECT_EQ(error_of(call(mirror.world, "balls", "push",
                             {Value::entity(std::nullopt), Value::vec3(0, 0, 0)})),
               "balls.push is server-only");
+}
+
+TEST(Balls, AKinematicPartMovedByTransformWritesReportsItsVelocity) {
+    BallTable t;
+    const ScriptId paddle = t.w.part({0, 0.5f, 0}, {1, 1, 0.2f}, 1);
+    const auto kind = *world::component_by_name(t.w.world.registry, "Transform");
+    for (int i = 1; i <= 4; ++i) {
+        // 0.1 m a tick at 20 ticks a second: 2 m/s along x.
+        ASSERT_TRUE(world::apply_world_op(
+            t.w.world, world::op::SetField{paddle, kind, 0, Value::vec3(0.1f * i, 0.5f, 0)}));
+        t.w.step();
+    }
+    const auto body = world::scene::part_body_handle(t.w.world, paddle);
+    ASSERT_TRUE(body);
+    const Vec3 v = t.w.world.physics->body_velocity(body->first);
+    EXPECT_NEAR(v.x, 2, 1e-3f);
+    EXPECT_NEAR(v.y, 0, 1e-3f);
 }
 
 TEST(Balls, ABallAtRestWritesNothing) {
