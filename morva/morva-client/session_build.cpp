@@ -1,5 +1,6 @@
 #include "morva/morva-client/session_build.h"
 
+#include "morva/morva-client/ball_scene_source.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/tween_system.h"
 #include "morva/morva-world/actions/actions.h"
@@ -71,6 +72,7 @@ void build_client_world(ClientSession& session) {
                        std::nullopt,
                        session.loaded->package.manifest.relevance_radius,
                        {}};
+    client.ball_prediction.scene_source = ball_scene_source();
     session.client = std::move(client);
     session.state = state::Playing{};
     std::vector<message::Patch> queued = std::move(session.queued_patches);

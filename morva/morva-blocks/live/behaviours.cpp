@@ -66,6 +66,9 @@ BlockBehaviours make_behaviours() {
         {"abilities", bind_abilities},
         {"chat", bind_chat},
         {"trading", bind_trading},
+        {"physics_play", bind_physics_play},
+        {"drag", bind_drag},
+        {"balls", bind_balls},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -61,6 +61,9 @@ void bind_weapons(BlockBinder& b);
 void bind_abilities(BlockBinder& b);
 void bind_chat(BlockBinder& b);
 void bind_trading(BlockBinder& b);
+void bind_physics_play(BlockBinder& b);
+void bind_drag(BlockBinder& b);
+void bind_balls(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

@@ -14,6 +14,12 @@ std::optional<ScriptId> carrying_of(const world::World& world, ScriptId player) 
     return carrying ? entity_of(item_at(*carrying, 0)) : std::nullopt;
 }
 
+std::optional<ScriptId> carried_by(const world::World& world, ScriptId entity) {
+    const auto kind = component_kind_id(world, "Carried");
+    const ValueList* carried = kind ? world::component_values(world, entity, *kind) : nullptr;
+    return carried ? entity_of(item_at(*carried, 0)) : std::nullopt;
+}
+
 std::optional<std::string> throw_press_label(const world::World& world, ScriptId player) {
     if (!world::uses_block(world.registry, "physics_play")) return std::nullopt;
     // `grab`, the block's first setting, is on unless set to false.

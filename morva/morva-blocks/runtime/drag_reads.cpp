@@ -7,6 +7,10 @@
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
@@ -180,6 +184,38 @@ std::optional<ScriptId> pick_drop_target(const world::World& world, ScriptId pla
         return id != held && id != player && drop_target_accepts(world, id, *kind) &&
                within_drag_reach(world, player, id);
     });
+}
+
+std::optional<dravo::net::UiReply> check_world_drop(world::World& world, ScriptId player,
+                                                    dravo::net::UiReply reply) {
+    namespace net = dravo::net;
+    auto* panel = std::get_if<net::ui_reply::Panel>(&reply);
+    auto* drop = panel ? std::get_if<net::panel_event::DropWorld>(&panel->event) : nullptr;
+    if (!drop) return reply;
+    const Vec3 point{static_cast<float>(drop->point.x) / 1000,
+                     static_cast<float>(drop->point.y) / 1000,
+                     static_cast<float>(drop->point.z) / 1000};
+    if (!world::uses_block(world.registry, "drag")) return std::nullopt;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+        return std::nullopt;
+    if (world::player_mode(world, player) == world::PlayerMode::Spectating) return std::nullopt;
+    const bool play_view = drags_in_play_view(world, player);
+    if (play_view && !drag_in_play(world)) return std::nullopt;
+    if (play_view) {
+        const auto t = world::transform_of(world, player);
+        if (!t) return std::nullopt;
+        const Vec3 d = sub(point, t->position);
+        if (d.x * d.x + d.y * d.y + d.z * d.z > reach * reach) return std::nullopt;
+    }
+    const auto [is_player, key] = world::is_player(world, player);
+    if (!is_player) return std::nullopt;
+    if (drop->entity) {
+        const ScriptId e = *drop->entity;
+        if (e == player || !world::entity_exists(world, e) || !world::same_phase(world, key, e) ||
+            !within_drag_reach(world, player, e))
+            drop->entity.reset();
+    }
+    return reply;
 }
 
 }  // namespace morva::blocks

@@ -1,11 +1,13 @@
 #pragma once
 // What a pointer may touch in a game with the drag block: the play-view rules, the reach of a
 // player, pick boxes from components (not the physics world, so things without colliders can
-// be picked), and the nearest `Draggable` or accepting `DropTarget` along a ray.
+// be picked), the nearest `Draggable` or accepting `DropTarget` along a ray, and the server's
+// check of a panel slot let go over the world.
 
 #include <optional>
 #include <string>
 
+#include "dravo/dravo-net/client_message.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -49,5 +51,10 @@ std::optional<ScriptId> pick_draggable(const world::World& world, ScriptId playe
 /// player's reach (neither the held thing nor the player).
 std::optional<ScriptId> pick_drop_target(const world::World& world, ScriptId player, ScriptId held,
                                          schema::Vec3 origin, schema::Vec3 direction);
+
+/// The reply unchanged when it is no world drop; a world drop when the player may drag there
+/// (its entity cleared unless the player may reach and see it); none when it is refused.
+std::optional<dravo::net::UiReply> check_world_drop(world::World& world, ScriptId player,
+                                                    dravo::net::UiReply reply);
 
 }  // namespace morva::blocks

@@ -1,0 +1,205 @@
+#include "morva/morva-blocks/blocks/balls/live/ball_records.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/scene/body_lookups.h"
+
+namespace morva::blocks {
+
+using schema::Quat;
+using schema::Vec3;
+using world::World;
+
+namespace {
+
+constexpr float degrees = std::numbers::pi_v<float> / 180;
+
+// A finite number or an integer, as a float; `fallback` for anything else.
+float number_at(const ValueList* values, std::size_t at, float fallback) {
+    if (!values) return fallback;
+    const auto n = number_of(item_at(*values, at));
+    return n && std::isfinite(*n) ? static_cast<float>(*n) : fallback;
+}
+
+const ValueList* named_values(const World& world, ScriptId id, std::string_view kind) {
+    const auto k = component_kind_id(world, kind);
+    return k ? world::component_values(world, id, *k) : nullptr;
+}
+
+Vec3 vec_at(const ValueList* values, std::size_t at) {
+    const Value* v = values ? item_at(*values, at) : nullptr;
+    return v && v->as_vec3() ? *v->as_vec3() : Vec3{};
+}
+
+Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+void add_body(const World& world, std::unordered_set<ball::ColliderId>& set, ScriptId id) {
+    if (const auto body = world::scene::part_body_handle(world, id)) set.insert(body->first);
+}
+
+}  // namespace
+
+std::optional<Vec3> part_extent(const World& world, ScriptId entity) {
+    const auto entity_ref = world::entity_by_id(world, entity);
+    const world::Part* part = entity_ref ? world.store.get<world::Part>(*entity_ref) : nullptr;
+    if (!part) return std::nullopt;
+    return Vec3{std::fabs(part->size.x), std::fabs(part->size.y), std::fabs(part->size.z)};
+}
+
+void make_kinematic(World& world, ScriptId entity) {
+    const auto body = world::scene::part_body_handle(world, entity);
+    if (!body || body->second == 1) return;
+    const auto kind = world::component_by_name(world.registry, "Part");
+    if (kind)
+        (void)world::apply_world_op(world, world::op::SetField{entity, *kind, 3, Value::enumeration(1)});
+}
+
+ball::SurfaceMaterial surface_of(const World& world, ScriptId entity) {
+    const ValueList* surface = named_values(world, entity, "BallSurface");
+    const ValueList* bumper = named_values(world, entity, "Bumper");
+    return {number_at(surface, 0, 1), number_at(surface, 1, 1), number_at(bumper, 0, 0)};
+}
+
+std::optional<BallRecord> build_ball_record(const World& world, ScriptId entity) {
+    const ValueList* values = named_values(world, entity, "Ball");
+    if (!values) return std::nullopt;
+    const auto transform = world::transform_of(world, entity);
+    if (!transform) return std::nullopt;
+    BallRecord r;
+    r.id = entity;
+    r.body.rotation = transform->rotation;
+    r.body.position = transform->position;
+    r.body.velocity = vec_at(values, 3);
+    r.body.spin = vec_at(values, 4);
+    const auto extent = part_extent(world, entity);
+    r.body.radius =
+        extent ? std::max(std::max({extent->x, extent->y, extent->z}) * 0.5f, 0.005f) : 0.5f;
+    r.body.bounce = number_at(values, 0, 0.6f);
+    r.body.friction = number_at(values, 1, 0.4f);
+    r.body.roll = number_at(values, 2, 0.01f);
+    r.body.mass = number_at(values, 5, 1);
+    return r;
+}
+
+std::optional<FlipperRecord> build_flipper_record(const World& world, ScriptId entity,
+                                                  const RestPose& rest) {
+    const ValueList* values = named_values(world, entity, "Flipper");
+    if (!values) return std::nullopt;
+    const auto extent = part_extent(world, entity);
+    if (!extent) return std::nullopt;
+    const float l = extent->x, h = extent->y, t = extent->z;
+    FlipperRecord r;
+    r.id = entity;
+    r.rest = rest;
+    r.side = enum_of(item_at(*values, 0)) == 1 ? -1.0f : 1.0f;
+    const float swing = number_at(values, 1, 50) * degrees;
+    const float speed = number_at(values, 2, 1800) * degrees;
+    const bool raised = bool_of(item_at(*values, 3), false);
+    const float angle = number_at(values, 4, 0) * degrees;
+    const float tip = number_at(values, 5, 1);
+    r.action = std::string(text_of(item_at(*values, 6)));
+    r.owner = entity_of(item_at(*values, 7));
+
+    const float rh = std::max(t * 0.5f, 0.005f);
+    const float rt = std::max(std::clamp(tip, 0.1f, 1.0f) * rh, 0.005f);
+    const float d = std::max(l * 0.5f - rh, 0.0f);
+    ball::FlipperBar& bar = r.bar;
+    bar.length = std::max(d + std::max(l * 0.5f - rt, 0.0f), 0.01f);
+    bar.hinge_radius = rh;
+    bar.tip_radius = rt;
+    bar.half_height = std::max(h * 0.5f, 0.005f);
+    bar.hinge = add(rest.position, rotation::rotate_vector(rest.rotation, {-r.side * d, 0, 0}));
+    bar.axis = rotation::rotate_vector(rest.rotation, {0, 1, 0});
+    bar.rest_direction = rotation::rotate_vector(rest.rotation, {r.side, 0, 0});
+    bar.angle = r.side * angle;
+    r.signed_swing = r.side * swing;
+    bar.target_angle = raised ? r.signed_swing : 0;
+    bar.speed = speed;
+    bar.material = surface_of(world, entity);
+    return r;
+}
+
+BallScene build_ball_scene(const World& world, std::span<const ScriptId> balls,
+                           std::span<const ScriptId> flippers) {
+    BallScene scene;
+    for (ScriptId id : named_component_holders(world, "BallTrigger")) {
+        const auto transform = world::transform_of(world, id);
+        const auto extent = part_extent(world, id);
+        if (!transform || !extent) continue;
+        scene.triggers.push_back({id, transform->rotation, transform->position,
+                                  {extent->x * 0.5f, extent->y * 0.5f, extent->z * 0.5f}});
+    }
+    for (ScriptId id : flippers) add_body(world, scene.ignored, id);
+    for (const TriggerBox& t : scene.triggers) add_body(world, scene.ignored, t.id);
+    for (ScriptId id : balls) add_body(world, scene.ignored, id);
+    for (const char* kind : {"BallSurface", "Bumper"}) {
+        for (ScriptId id : named_component_holders(world, kind)) {
+            if (const auto body = world::scene::part_body_handle(world, id))
+                scene.surfaces[body->first] = surface_of(world, id);
+        }
+    }
+    const Value* g = item_at(world::block_settings(world, "balls"), 0);
+    const float gravity = g && g->as_float() ? static_cast<float>(*g->as_float()) : 20.0f;
+    scene.gravity = {0, -gravity, 0};
+    scene.tick_length = 1.0f / static_cast<float>(std::max<std::uint32_t>(world.tick_hz, 1));
+    return scene;
+}
+
+Quat hinge_turn(const FlipperRecord& record, float angle) {
+    const Vec3 axis = record.bar.axis;
+    const float l = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    const float inverse = 1 / l;
+    const Vec3 n = inverse > 0 && std::isfinite(inverse)
+                       ? Vec3{axis.x * inverse, axis.y * inverse, axis.z * inverse}
+                       : Vec3{0, 1, 0};
+    const float s = std::sin(angle / 2);
+    return {n.x * s, n.y * s, n.z * s, std::cos(angle / 2)};
+}
+
+std::pair<Vec3, Quat> flipper_pose(const FlipperRecord& record, float angle) {
+    const Quat r = hinge_turn(record, angle);
+    const Vec3 pivot = record.bar.hinge;
+    const Vec3 position = add(pivot, rotation::rotate_vector(r, sub(record.rest.position, pivot)));
+    return {position, rotation::rotation_compose(r, record.rest.rotation)};
+}
+
+std::vector<ball::ColliderId> bodies_near_balls(const World& world,
+                                                std::span<const BallRecord> balls, float dt) {
+    std::vector<ball::ColliderId> near;
+    if (!world.physics) return near;
+    for (const BallRecord& b : balls) {
+        const Vec3 v = b.body.velocity;
+        const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        const float reach = speed * dt + 2 * b.body.radius + 0.1f;
+        for (physics::BodyHandle h :
+             world.physics->bodies_in_shape(physics::BallShape{reach}, b.body.position, Quat{}))
+            near.push_back(h);
+    }
+    return near;
+}
+
+ball::BallContext ball_context(const World& world, BallScene&& scene,
+                               std::span<const ball::ColliderId> near) {
+    ball::BallContext context;
+    context.world = world.physics.get();
+    context.ignored = std::move(scene.ignored);
+    context.surfaces = std::move(scene.surfaces);
+    context.gravity = scene.gravity;
+    for (ball::ColliderId body : near) {
+        if (const auto entity = world::scene::entity_of_body(world, body))
+            context.order_keys[body] = *entity;
+    }
+    return context;
+}
+
+}  // namespace morva::blocks

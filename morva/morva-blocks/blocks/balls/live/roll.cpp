@@ -1,0 +1,254 @@
+#include "morva/morva-blocks/blocks/balls/live/roll.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "morva/morva-ball/box_tests.h"
+#include "morva/morva-ball/flipper.h"
+#include "morva/morva-ball/solve.h"
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/scene/body_lookups.h"
+
+namespace morva::blocks {
+
+using schema::Quat;
+using schema::Vec3;
+using world::World;
+
+namespace {
+
+ball::TriggerShape shape_of(const TriggerBox& t) { return {t.centre, t.rotation, t.half}; }
+
+bool held_by_anyone(const World& world, const FlipperRecord& flipper,
+                    std::span<const ScriptId> joined) {
+    if (flipper.owner) return world::action_held(world, *flipper.owner, flipper.action);
+    return std::any_of(joined.begin(), joined.end(), [&](ScriptId player) {
+        return world::action_held(world, player, flipper.action);
+    });
+}
+
+void emit(World& world, std::string_view event, ValueList payload) {
+    world::emit_block_event(world, "balls", event, std::move(payload));
+}
+
+// Keeps the ball's bumper pairs it still touches or hit this tick; raises `Hit` for new ones.
+void follow_bumpers(World& world, BallsState& state, ScriptId ball, float radius,
+                    const ball::BallOutcome& o,
+                    const std::vector<std::pair<ScriptId, float>>& hits) {
+    const float reach = radius + std::max(0.1f * radius, 0.01f);
+    for (auto it = state.contacts.lower_bound({ball, 0});
+         it != state.contacts.end() && it->first == ball;) {
+        const ScriptId bumper = it->second;
+        bool keep = false;
+        if (const auto body = world::scene::part_body_handle(world, bumper); body && world.physics) {
+            const physics::BodyHandle handle = body->first;
+            keep = !world.physics
+                        ->shape_penetrations_filtered(physics::BallShape{reach}, o.state.position,
+                                                      Quat{},
+                                                      [handle](physics::BodyHandle other) {
+                                                          return other == handle;
+                                                      })
+                        .empty();
+        }
+        keep = keep || std::any_of(hits.begin(), hits.end(),
+                                   [&](const auto& h) { return h.first == bumper; });
+        it = keep ? std::next(it) : state.contacts.erase(it);
+    }
+    for (const auto& [bumper, speed] : hits) {
+        if (state.contacts.insert({ball, bumper}).second)
+            emit(world, "Hit", {Value::entity(ball), Value::entity(bumper), Value::number(speed)});
+    }
+}
+
+void follow_triggers(World& world, BallsState& state, ScriptId ball, float radius,
+                     const ball::BallOutcome& o, std::span<const TriggerBox> triggers) {
+    const Vec3 end = o.path.empty() ? Vec3{} : o.path.back();
+    for (const TriggerBox& t : triggers) {
+        const ball::TriggerShape box = shape_of(t);
+        const bool now = ball::point_in_box(end, radius, box);
+        const std::pair<ScriptId, ScriptId> pair{ball, t.id};
+        if (state.inside.contains(pair)) {
+            if (now) continue;
+            emit(world, "Leave", {Value::entity(ball), Value::entity(t.id)});
+            bump_trigger_count(world, t.id, -1);
+            state.inside.erase(pair);
+            continue;
+        }
+        if (ball::path_hits_box(o.path, radius, box)) {
+            emit(world, "Enter", {Value::entity(ball), Value::entity(t.id)});
+            bump_trigger_count(world, t.id, 1);
+            if (now) {
+                state.inside.insert(pair);
+            } else {
+                emit(world, "Leave", {Value::entity(ball), Value::entity(t.id)});
+                bump_trigger_count(world, t.id, -1);
+            }
+        } else if (now) {
+            state.inside.insert(pair);
+        }
+    }
+}
+
+}  // namespace
+
+float prop_mass(const World& world, ScriptId entity) {
+    const auto kind = component_kind_id(world, "Grabbable");
+    const ValueList* grabbable = kind ? world::component_values(world, entity, *kind) : nullptr;
+    float mass = 200;
+    const auto stored = grabbable ? number_of(item_at(*grabbable, 0)) : std::nullopt;
+    if (stored && std::isfinite(*stored) && *stored > 0) {
+        mass = static_cast<float>(*stored);
+    } else if (const auto extent = part_extent(world, entity)) {
+        mass = 200 * extent->x * extent->y * extent->z;
+    }
+    return std::isnan(mass) ? 0.05f : std::max(mass, 0.05f);
+}
+
+BallsState& balls_state(World& world) { return world.store.resource_or_insert<BallsState>(); }
+
+void write_field_if_changed(World& world, ScriptId entity, std::string_view kind,
+                            std::uint16_t field, Value value) {
+    const auto k = world::component_by_name(world.registry, kind);
+    if (!k) return;
+    const auto held = world::get_component(world, entity, *k);
+    if (!held) return;
+    if (const Value* now = item_at(*held, field); now && block_values_equal(*now, value)) return;
+    (void)world::apply_world_op(world, world::op::SetField{entity, *k, field, std::move(value)});
+}
+
+void set_pose(World& world, ScriptId entity, Vec3 position, Quat rotation) {
+    write_field_if_changed(world, entity, "Transform", 0, Value::vec3(position));
+    write_field_if_changed(world, entity, "Transform", 2, Value::rotation(rotation));
+}
+
+void bump_trigger_count(World& world, ScriptId trigger, std::int64_t delta) {
+    const auto kind = component_kind_id(world, "BallTrigger");
+    const ValueList* values = kind ? world::component_values(world, trigger, *kind) : nullptr;
+    if (!values) return;
+    const std::int64_t now = int_of(item_at(*values, 0), 0);
+    write_field_if_changed(world, trigger, "BallTrigger", 0,
+                           Value::integer(std::max<std::int64_t>(now + delta, 0)));
+}
+
+void roll_system(World& world) {
+    if (world.mirror) return;
+    std::vector<ScriptId> ball_ids = named_component_holders(world, "Ball");
+    std::sort(ball_ids.begin(), ball_ids.end());
+
+    std::vector<FlipperRecord> flippers;
+    for (ScriptId id : named_component_holders(world, "Flipper")) {
+        const auto transform = world::transform_of(world, id);
+        if (!transform) continue;
+        make_kinematic(world, id);
+        BallsState& state = balls_state(world);
+        auto rest = state.rest_poses.find(id);
+        if (rest == state.rest_poses.end()) {
+            rest = state.rest_poses
+                       .emplace(id, RestPose{transform->position,
+                                             rotation::rotation_yaw(transform->rotation),
+                                             transform->rotation})
+                       .first;
+        }
+        const RestPose pose = rest->second;
+        if (auto record = build_flipper_record(world, id, pose)) flippers.push_back(std::move(*record));
+    }
+
+    const std::vector<ScriptId> joined = world::joined_player_ids(world);
+    for (FlipperRecord& f : flippers) {
+        if (f.action.empty()) continue;
+        const bool held = held_by_anyone(world, f, joined);
+        const bool raised = f.bar.target_angle != 0;
+        if (held == raised) continue;
+        f.bar.target_angle = held ? f.signed_swing : 0;
+        write_field_if_changed(world, f.id, "Flipper", 3, Value::boolean(held));
+    }
+
+    std::vector<BallRecord> balls;
+    if (ball_ids.empty()) {
+        if (std::all_of(flippers.begin(), flippers.end(), [](const FlipperRecord& f) {
+                return f.bar.angle == f.bar.target_angle;
+            }))
+            return;
+    }
+    for (ScriptId id : ball_ids) {
+        make_kinematic(world, id);
+        if (auto record = build_ball_record(world, id)) balls.push_back(*record);
+    }
+
+    std::vector<ScriptId> record_ids, flipper_ids;
+    for (const BallRecord& b : balls) record_ids.push_back(b.id);
+    for (const FlipperRecord& f : flippers) flipper_ids.push_back(f.id);
+    BallScene scene = build_ball_scene(world, record_ids, flipper_ids);
+    const float dt = scene.tick_length;
+
+    // Dynamic props near the balls, with their masses.
+    const std::vector<ball::ColliderId> near = bodies_near_balls(world, balls, dt);
+    std::unordered_map<ball::ColliderId, float> masses;
+    for (ball::ColliderId handle : near) {
+        if (scene.ignored.contains(handle) || masses.contains(handle)) continue;
+        const auto entity = world::scene::entity_of_body(world, handle);
+        if (!entity) continue;
+        const auto body = world::scene::part_body_handle(world, *entity);
+        if (!body || body->first != handle || body->second != 2) continue;
+        masses[handle] = prop_mass(world, *entity);
+    }
+    const std::vector<TriggerBox> triggers = scene.triggers;
+    ball::BallContext context = ball_context(world, std::move(scene), near);
+    context.masses = std::move(masses);
+
+    std::vector<ball::BallBody> bodies;
+    for (const BallRecord& b : balls) bodies.push_back(b.body);
+    std::vector<ball::FlipperBar> bars;
+    for (const FlipperRecord& f : flippers) bars.push_back(f.bar);
+    const auto outcomes = ball::solve_balls(bodies, bars, context, dt);
+
+    std::unordered_map<ball::ColliderId, Vec3> pushes;
+    for (std::size_t i = 0; i < std::min(outcomes.size(), balls.size()); ++i) {
+        const ScriptId b = balls[i].id;
+        const ball::BallOutcome& o = outcomes[i];
+        set_pose(world, b, o.state.position, o.state.rotation);
+        write_field_if_changed(world, b, "Ball", 3, Value::vec3(o.state.velocity));
+        write_field_if_changed(world, b, "Ball", 4, Value::vec3(o.state.spin));
+        for (const ball::BallPush& p : o.pushes) {
+            Vec3& total = pushes[p.id];
+            total = {total.x + p.change.x, total.y + p.change.y, total.z + p.change.z};
+        }
+        std::vector<std::pair<ScriptId, float>> hits;
+        for (const ball::BallHit& h : o.hits) {
+            if (h.kind != ball::HitKind::world) continue;
+            const auto e = world::scene::entity_of_body(world, h.other);
+            if (!e || !has_named_component(world, *e, "Bumper")) continue;
+            if (std::none_of(hits.begin(), hits.end(), [&](const auto& x) { return x.first == *e; }))
+                hits.emplace_back(*e, h.speed);
+        }
+        BallsState& state = balls_state(world);
+        follow_bumpers(world, state, b, balls[i].body.radius, o, hits);
+        follow_triggers(world, balls_state(world), b, balls[i].body.radius, o, triggers);
+    }
+    if (world.physics) {
+        for (const auto& [body, total] : pushes) world.physics->add_body_velocity(body, total);
+    }
+
+    for (FlipperRecord& f : flippers) {
+        const float a = ball::step_flipper_angle(f.bar.angle, f.bar.target_angle, f.bar.speed, dt);
+        if (a == f.bar.angle) continue;
+        const auto [position, rotation] = flipper_pose(f, a);
+        set_pose(world, f.id, position, rotation);
+        write_field_if_changed(world, f.id, "Flipper", 4,
+                               Value::number(std::max(f.side * a * 57.29578f, 0.0f)));
+        f.bar.angle = a;
+    }
+}
+
+}  // namespace morva::blocks

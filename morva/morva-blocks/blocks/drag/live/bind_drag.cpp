@@ -1,0 +1,16 @@
+// The drag block's behaviour: the `holding` call, the `drag` system and the server's check of
+// panel slots dropped onto the world.
+
+#include "morva/morva-blocks/blocks/drag/live/drag_step.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/drag_reads.h"
+
+namespace morva::blocks {
+
+void bind_drag(BlockBinder& b) {
+    b.view("holding", drag_holding_call);
+    b.system("drag", drag_step);
+    b.calls().check_client_tap = check_world_drop;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,211 @@
+#include "morva/morva-blocks/blocks/physics_play/live/carry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/state.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/core/vehicle/queries.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/scene/body_lookups.h"
+
+namespace morva::blocks {
+
+using schema::Vec3;
+using world::World;
+
+namespace {
+
+// `body` of `Part`, by variant.
+constexpr std::uint16_t part_body_at = 3;
+constexpr std::uint16_t dynamic_body = 2;
+
+bool joined(const World& world, ScriptId id) { return world::is_player(world, id).first; }
+
+bool live(const World& world, ScriptId id) { return world::entity_by_id(world, id).has_value(); }
+
+bool seated(const World& world, ScriptId id) {
+    return world::vehicle::seat_of(world, id).has_value();
+}
+
+}  // namespace
+
+std::optional<float> grab_mass(const World& world, ScriptId entity) {
+    if (joined(world, entity)) return 30.0f;
+    const auto kind = component_kind_id(world, "Grabbable");
+    const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
+    if (!values) return std::nullopt;
+    return static_cast<float>(float_of(item_at(*values, 0), 10));
+}
+
+std::optional<std::size_t> escape_presses_left(const World& world, ScriptId entity) {
+    const auto kind = component_kind_id(world, "Carried");
+    const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
+    if (!values) return std::nullopt;
+    const Value* presses = item_at(*values, 1);
+    if (!presses || !presses->as_int()) return 5;
+    return static_cast<std::size_t>(std::max<std::int64_t>(5 - *presses->as_int(), 1));
+}
+
+std::vector<std::pair<ScriptId, Vec3>> grabbables_lying(const World& world) {
+    std::vector<std::pair<ScriptId, Vec3>> out;
+    for (ScriptId id : named_component_holders(world, "Grabbable")) {
+        if (carried_by(world, id)) continue;
+        const auto body = world::scene::part_body_handle(world, id);
+        if (!body || body->second != dynamic_body) continue;
+        if (const auto at = world::position_of(world, id)) out.emplace_back(id, *at);
+    }
+    return out;
+}
+
+std::size_t awake_dynamic_parts(const World& world) {
+    if (!world.physics) return 0;
+    std::size_t awake = 0;
+    for (ScriptId id : named_component_holders(world, "Part")) {
+        const auto body = world::scene::part_body_handle(world, id);
+        if (body && body->second == dynamic_body && world.physics->is_body_awake(body->first))
+            ++awake;
+    }
+    return awake;
+}
+
+void set_named_component(World& world, ScriptId entity, std::string_view kind, ValueList values) {
+    const auto k = world::component_by_name(world.registry, kind);
+    if (k) (void)world::apply_world_op(world, world::op::SetComponent{entity, *k, std::move(values)});
+}
+
+void remove_named_component(World& world, ScriptId entity, std::string_view kind) {
+    const auto k = world::component_by_name(world.registry, kind);
+    if (k && world::has_component(world, entity, *k))
+        (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *k});
+}
+
+void set_named_field(World& world, ScriptId entity, std::string_view kind, std::uint16_t field,
+                     Value value) {
+    const auto k = world::component_by_name(world.registry, kind);
+    if (k && world::has_component(world, entity, *k))
+        (void)world::apply_world_op(world, world::op::SetField{entity, *k, field, std::move(value)});
+}
+
+void set_player_freeze(World& world, ScriptId player, std::string_view reason, bool on) {
+    const Value args[] = {Value::entity(player), Value::string(std::string(reason)),
+                          Value::boolean(on)};
+    (void)world::call_block_function(world, "player_controller", "freeze", args);
+}
+
+void impulse_player(World& world, ScriptId player, Vec3 velocity) {
+    const Value args[] = {Value::entity(player), Value::vec3(velocity)};
+    (void)world::call_block_function(world, "player_controller", "impulse", args);
+}
+
+std::optional<std::string_view> grab_refusal(const World& world, float carry_mass,
+                                             bool grab_players, ScriptId player, ScriptId target) {
+    if (target == player || is_dead(world, player)) return "busy";
+    if (seated(world, player) || carrying_of(world, player) || carried_by(world, player))
+        return "busy";
+    if (has_named_component(world, player, "Ragdoll")) return "busy";
+    if (joined(world, target)) {
+        if (!grab_players || seated(world, target)) return "not grabbable";
+    } else if (!has_named_component(world, target, "Grabbable")) {
+        return "not grabbable";
+    }
+    if (carried_by(world, target) || carrying_of(world, target)) return "held";
+    const auto mass = grab_mass(world, target);
+    if (!mass || *mass > carry_mass) return "too heavy";
+    return std::nullopt;
+}
+
+std::optional<ScriptId> grab_target_in_reach(const World& world,
+                                             const PhysicsPlaySettings& settings,
+                                             ScriptId player) {
+    if (!world.physics) return std::nullopt;
+    const auto ray = world::player_aim_ray(world, player);
+    if (!ray) return std::nullopt;
+    const auto hit = world.physics->cast_ray(ray->origin, ray->direction, settings.grab_range,
+                                             world::player_body_handle(world, player));
+    if (!hit) return std::nullopt;
+    const auto entity = world::scene::entity_of_body(world, hit->body);
+    if (!entity) return std::nullopt;
+    if (grab_refusal(world, settings.carry_mass, settings.grab_players, player, *entity))
+        return std::nullopt;
+    return entity;
+}
+
+std::optional<ScriptId> release_carried(World& world, ScriptId player,
+                                        std::optional<Vec3> velocity) {
+    const auto target = carrying_of(world, player);
+    if (!target) return std::nullopt;
+    remove_named_component(world, player, "Carrying");
+    if (!live(world, *target)) return target;
+    remove_named_component(world, *target, "Carried");
+    if (joined(world, *target)) {
+        set_player_freeze(world, *target, "carried", false);
+        if (velocity && !(velocity->x == 0 && velocity->y == 0 && velocity->z == 0))
+            impulse_player(world, *target, *velocity);
+    } else {
+        set_named_field(world, *target, "Part", part_body_at, Value::enumeration(dynamic_body));
+        if (const auto body = world::scene::part_body_handle(world, *target); body && world.physics)
+            world.physics->set_body_velocity(body->first, velocity.value_or(Vec3{0, 0, 0}));
+    }
+    if (velocity) {
+        world::emit_block_event(
+            world, "physics_play", "Thrown",
+            {Value::entity(player), Value::entity(*target), Value::vec3(*velocity)});
+    } else {
+        world::emit_block_event(world, "physics_play", "Dropped",
+                                {Value::entity(player), Value::entity(*target)});
+    }
+    return target;
+}
+
+bool throw_carried(World& world, ScriptId player) {
+    const auto target = carrying_of(world, player);
+    if (!target) return false;
+    const auto ray = world::player_aim_ray(world, player);
+    if (!ray) return false;
+    const PhysicsPlaySettings settings = physics_play_settings(world);
+    Vec3 d{ray->direction.x, ray->direction.y + 0.15f, ray->direction.z};
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    d = {d.x / length, d.y / length, d.z / length};
+    const float ratio =
+        std::clamp(grab_mass(world, *target).value_or(0) / std::max(settings.carry_mass, 0.001f),
+                   0.0f, 1.0f);
+    const float speed = settings.throw_speed * (1 - 0.6f * ratio);
+    return release_carried(world, player, Vec3{d.x * speed, d.y * speed, d.z * speed})
+        .has_value();
+}
+
+void release_on_gone(World& world, ScriptId entity) {
+    if (const auto carrier = carried_by(world, entity)) {
+        remove_named_component(world, *carrier, "Carrying");
+        world::emit_block_event(world, "physics_play", "Dropped",
+                                {Value::entity(*carrier), Value::entity(entity)});
+    }
+    (void)release_carried(world, entity, std::nullopt);
+}
+
+std::optional<std::string> drop_press_label(const World& world, ScriptId player) {
+    if (!world::uses_block(world.registry, "physics_play")) return std::nullopt;
+    if (!physics_play_settings(world).grab || !carrying_of(world, player)) return std::nullopt;
+    return "Drop";
+}
+
+std::optional<std::string> grab_press_label(const World& world, ScriptId player) {
+    if (!world::uses_block(world.registry, "physics_play")) return std::nullopt;
+    const PhysicsPlaySettings settings = physics_play_settings(world);
+    if (!settings.grab) return std::nullopt;
+    if (carrying_of(world, player)) return "Drop";
+    if (grab_target_in_reach(world, settings, player)) return "Pick up";
+    return std::nullopt;
+}
+
+}  // namespace morva::blocks
