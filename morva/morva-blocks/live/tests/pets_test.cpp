@@ -308,8 +308,16 @@ TEST(PetsSaves, PassiveExperienceIsFlushedOnLevelUpsAndEveryThirtySeconds) {
     w.world.tick = 930;
     world::run_block_systems(w.world, 0);
     EXPECT_EQ(pending(), 1);
-    pets_on_player_left(w.world, ann);
+    // The server's stop folds it in before the final saves...
+    block_behaviours().calls.settle_before_saves(w.world);
+    EXPECT_EQ(pending(), 0);
     EXPECT_EQ(*player_key(w.world, ann, "pets.collection"), S("1.cat.2.2.0"));
+    // ...and so does the player leaving.
+    w.world.tick = 960;
+    world::run_block_systems(w.world, 0);
+    EXPECT_EQ(pending(), 1);
+    pets_on_player_left(w.world, ann);
+    EXPECT_EQ(*player_key(w.world, ann, "pets.collection"), S("1.cat.2.3.0"));
 
     PetsWorld idle("xp_per_second = 0");
     const ScriptId bob = idle.loaded();

@@ -5,6 +5,7 @@
 #include "morva/morva-blocks/blocks/pets/live/combat.h"
 #include "morva/morva-blocks/blocks/pets/live/follow.h"
 #include "morva/morva-blocks/blocks/pets/live/hatch.h"
+#include "morva/morva-blocks/blocks/pets/live/levels.h"
 #include "morva/morva-blocks/blocks/pets/live/pet_calls.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
@@ -24,6 +25,7 @@ void bind_pets(BlockBinder& b) {
     b.hook(Hook::events, combat_pet_targeting);
     b.calls().pets_tick_requests = pets_tick_requests;
     b.calls().pets_ui_reply = pets_ui_reply;
+    b.calls().settle_before_saves = flush_all_pet_xp;
     b.bot_query<std::function<std::vector<schema::Vec3>(const world::World&, ScriptId)>>(
         "affordable_egg_stands", [](const world::World& world, ScriptId bot) {
             std::vector<schema::Vec3> points;
