@@ -398,6 +398,16 @@ TEST(PetsCalls, ResultsAndErrorTexts) {
     EXPECT_FALSE(full->has_value());
     EXPECT_EQ(w.events(), (std::vector<std::string>{"Refused #" + std::to_string(ann) + "  full"}));
     EXPECT_FALSE(bool_result(w.call("pets", "equip", {p, I(7)})));
+    // Ids stop at the largest pet id: past it a give answers as a full collection.
+    PetsWorld last;
+    const ScriptId bob = last.loaded();
+    PetCollection c;
+    c.next = most_pet_id;
+    write_pet_collection(last.world, bob, c);
+    EXPECT_EQ(last.give(bob, "cat"), most_pet_id);
+    last.events();
+    EXPECT_FALSE(last.call("pets", "give", {E(bob), S("cat")})->has_value());
+    EXPECT_EQ(last.events(), (std::vector<std::string>{"Refused #" + std::to_string(bob) + "  full"}));
     EXPECT_EQ(w.call("pets", "level", {p, I(2)}).value(), Value::integer(1));
     EXPECT_EQ(w.call("pets", "kind", {p, I(2)}).value(), Value::string("unicorn"));
     EXPECT_EQ(w.call("pets", "nextXp", {p, I(1)}).value(), Value::integer(20));
@@ -622,6 +632,33 @@ TEST(PetsFollow, EntitiesRingPlacesAndJumps) {
     world::set_player_mode(w.world, ann, false);
     world::run_block_systems(w.world, 1);
     EXPECT_EQ(pet_entities(w.world).size(), 1u);
+}
+
+TEST(PetsFollow, ABlockedPetUsesItsPathForLessThanASecond) {
+    PetsWorld w;
+    w.ground();
+    w.part({0, 1, 0}, {20, 6, 0.3f});  // a wall between the pet and its goal
+    const ScriptId ann = w.loaded({20, 0.91f, 20});
+    w.give(ann, "cat");
+    ASSERT_TRUE(bool_result(w.call("pets", "equip", {E(ann), I(1)})));
+    const ScriptId pet = pet_entities(w.world)[0].first;
+    const schema::Vec3 from{0, 1, 5}, goal{0, 1, -5};
+    const auto cached_at = [&](std::uint32_t tick) {
+        w.world.store.insert_resource(
+            PetPathCache{{{pet, {tick, {{0.2f, 1, 5}, {3, 1, 5}, {3, 1, -5}}}}}});
+    };
+    w.world.tick = 100;
+    cached_at(71);  // one tick short of a second: the path is used
+    move_pet_toward(w.world, pet, from, goal, 1.0 / 30);
+    EXPECT_GT(pose_of(w.world, pet)->first.x, 0.1f);
+    EXPECT_NEAR(pose_of(w.world, pet)->first.z, 5, 1e-4);
+    cached_at(70);  // a second old: a new search, which without NPC paths flies straight
+    move_pet_toward(w.world, pet, from, goal, 1.0 / 30);
+    EXPECT_NEAR(pose_of(w.world, pet)->first.x, 0, 1e-4);
+    EXPECT_LT(pose_of(w.world, pet)->first.z, 5);
+    // A clear line drops the path.
+    move_pet_toward(w.world, pet, {0, 1, 5}, {0, 1, 3}, 1.0 / 30);
+    EXPECT_FALSE(w.world.store.resource<PetPathCache>()->paths.contains(pet));
 }
 
 TEST(PetsFollow, PetsFollowTheirOwnerOverTicks) {

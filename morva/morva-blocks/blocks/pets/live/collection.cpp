@@ -134,7 +134,12 @@ void write_pet_collection(world::World& world, ScriptId player, const PetCollect
 }
 
 std::optional<std::int64_t> add_pet(PetCollection& collection, std::string kind, bool shiny) {
-    const std::int64_t id = std::max<std::int64_t>(collection.next, 1);
+    // The component holds `next` up to the largest id only, so after the last id it reads as
+    // that id again: an id already taken is never given twice.
+    std::int64_t id = std::max<std::int64_t>(collection.next, 1);
+    for (const OwnedPet& pet : collection.pets) {
+        if (pet.id >= id) id = pet.id + 1;
+    }
     if (id > most_pet_id) return std::nullopt;
     collection.next = id + 1;
     collection.pets.push_back(OwnedPet{id, std::move(kind), 1, 0, shiny});

@@ -51,7 +51,7 @@ std::optional<PetCollection> pet_collection_of(const world::World& world, Script
 void write_pet_collection(world::World& world, ScriptId player, const PetCollection& collection);
 
 /// Appends a pet of that kind at level 1 with no experience and answers its id (`next`, raised
-/// to 1); none, changing nothing, once ids have run out.
+/// to 1 and past every owned id); none, changing nothing, once ids have run out.
 std::optional<std::int64_t> add_pet(PetCollection& collection, std::string kind, bool shiny);
 
 /// A copy of the player's pet of that id, or "the player has no pet {}".

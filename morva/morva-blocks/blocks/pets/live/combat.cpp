@@ -25,12 +25,12 @@ double distance(Vec3 a, Vec3 b) {
     return std::sqrt(x * x + y * y + z * z);
 }
 
-void give_up(world::World& world, ScriptId entity, PetRecord pet) {
+void give_up(world::World& world, ScriptId entity, PetRecord& pet) {
     pet.target.reset();
     write_pet(world, entity, pet);
 }
 
-void hit(world::World& world, ScriptId entity, PetRecord pet, double now) {
+void hit(world::World& world, ScriptId entity, PetRecord& pet, double now) {
     const auto kind = pet_kind_by_id(world, pet.kind);
     const double damage = kind ? kind->damage : 0;
     pet.attack_at = now;
@@ -71,21 +71,21 @@ bool can_fight(const world::World& world, ScriptId entity) {
     return !health || *health > 0;
 }
 
-void combat_step(world::World& world) {
+void combat_step(world::World& world, std::vector<std::pair<ScriptId, PetRecord>>& pets) {
     const double now = world_seconds(world);
     const double dt = 1.0 / tick_rate(world);
-    for (auto [entity, pet] : pet_entities(world)) {
+    for (auto& [entity, pet] : pets) {
         if (!pet.target) continue;
         const auto owner_at = pet.owner ? world::position_of(world, *pet.owner) : std::nullopt;
         const auto target_at = world::position_of(world, *pet.target);
         if (!pet.owner || !can_fight(world, *pet.owner) || !owner_at || !target_at) {
-            give_up(world, entity, std::move(pet));
+            give_up(world, entity, pet);
             continue;
         }
         const auto health = target_health(world, *pet.target);
         if (distance(*owner_at, *target_at) > give_up_distance || !health || *health <= 0 ||
             now - pet.target_at > give_up_seconds) {
-            give_up(world, entity, std::move(pet));
+            give_up(world, entity, pet);
             continue;
         }
         const auto target = world::position_of(world, *pet.target);
@@ -99,13 +99,11 @@ void combat_step(world::World& world) {
                                      target->y + d.y * chase_gap * inverse,
                                      target->z + d.z * chase_gap * inverse}
                               : Vec3{target->x, target->y, target->z + chase_gap};
-        if (const auto pose = pose_of(world, entity)) {
-            move_pet_toward(world, entity, pose->first, goal, dt);
-        }
+        move_pet_toward(world, entity, *own, goal, dt);
         const auto moved = world::position_of(world, entity);
         if (!moved) continue;
         if (distance(*moved, *target) <= hit_reach && now - pet.attack_at >= hit_every) {
-            hit(world, entity, std::move(pet), now);
+            hit(world, entity, pet, now);
         }
     }
 }

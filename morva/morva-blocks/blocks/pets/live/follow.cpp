@@ -11,12 +11,19 @@
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
+
+// `desired_pet` with the kinds read once by the caller.
+std::optional<PetRecord> desired_from(const world::World& world, ScriptId player,
+                                      const PetCollection& collection, std::size_t index,
+                                      std::span<const PetKind> kinds);
 
 namespace {
 
@@ -97,14 +104,15 @@ std::vector<std::pair<ScriptId, PetRecord>> pets_of(
 }
 
 void sync_pets(world::World& world, ScriptId player,
-               const std::vector<std::pair<ScriptId, PetRecord>>& mine) {
+               const std::vector<std::pair<ScriptId, PetRecord>>& mine,
+               std::span<const PetKind> kinds) {
     const PetCollection collection = pet_collection_of(world, player).value_or(PetCollection{});
     for (const auto& [entity, current] : mine) {
         const auto at = std::find(collection.equipped.begin(), collection.equipped.end(), current.id);
         std::optional<PetRecord> want;
         if (at != collection.equipped.end()) {
-            want = desired_pet(world, player, collection,
-                               static_cast<std::size_t>(at - collection.equipped.begin()));
+            want = desired_from(world, player, collection,
+                                static_cast<std::size_t>(at - collection.equipped.begin()), kinds);
         }
         if (!want) {
             (void)world::apply_world_op(world, world::op::Destroy{entity});
@@ -118,34 +126,40 @@ void sync_pets(world::World& world, ScriptId player,
     const auto transform = world::component_by_name(world.registry, "Transform");
     const auto pet_kind = world::component_by_name(world.registry, "Pet");
     if (!transform || !pet_kind) return;
-    const Vec3 at = pose_of(world, player).value_or(std::pair<Vec3, Quat>{}).first;
+    std::optional<Vec3> at;
     for (std::size_t i = 0; i < collection.equipped.size(); ++i) {
         const std::int64_t id = collection.equipped[i];
         const bool present = std::any_of(mine.begin(), mine.end(),
                                          [&](const auto& entry) { return entry.second.id == id; });
         if (present) continue;
-        const auto want = desired_pet(world, player, collection, i);
+        const auto want = desired_from(world, player, collection, i, kinds);
         if (!want) continue;
+        if (!at) at = pose_of(world, player).value_or(std::pair<Vec3, Quat>{}).first;
         world::op::Spawn spawn;
         spawn.components.emplace_back(
-            *transform, ValueList{Value::vec3(at), Value::number(0), Value::rotation(0, 0, 0, 1)});
+            *transform, ValueList{Value::vec3(*at), Value::number(0), Value::rotation(0, 0, 0, 1)});
         const auto made = world::apply_world_op(world, std::move(spawn));
         if (made && *made) write_pet(world, **made, *want);
     }
 }
 
-void follow_step(world::World& world, const PetsSettings& settings) {
+void follow_step(world::World& world, const PetsSettings& settings,
+                 const std::vector<std::pair<ScriptId, PetRecord>>& pets) {
     if (!settings.follow) return;
     const double dt = 1.0 / tick_rate(world);
-    for (const auto& [entity, pet] : pet_entities(world)) {
+    // Each owner's pose is read once.
+    std::map<ScriptId, std::optional<std::pair<Vec3, Quat>>> owners;
+    for (const auto& [entity, pet] : pets) {
         if (pet.target || !pet.owner) continue;
-        const auto owner = pose_of(world, *pet.owner);
+        auto known = owners.find(*pet.owner);
+        if (known == owners.end()) known = owners.emplace(*pet.owner, pose_of(world, *pet.owner)).first;
+        const auto& owner = known->second;
         if (!owner) continue;
         const Vec3 goal =
             follow_goal(owner->first, owner->second, pet.slot, settings.follow_distance);
-        const auto own = pose_of(world, entity);
+        const auto own = world::position_of(world, entity);
         if (!own) continue;
-        move_pet_toward(world, entity, own->first, goal, dt);
+        move_pet_toward(world, entity, *own, goal, dt);
     }
 }
 
@@ -202,23 +216,32 @@ std::vector<std::pair<ScriptId, PetRecord>> pet_entities(const world::World& wor
 
 std::optional<PetRecord> desired_pet(const world::World& world, ScriptId player,
                                      const PetCollection& collection, std::size_t index) {
+    const std::vector<PetKind> kinds = pet_kinds(world);
+    return desired_from(world, player, collection, index, kinds);
+}
+
+std::optional<PetRecord> desired_from(const world::World& world, ScriptId player,
+                                      const PetCollection& collection, std::size_t index,
+                                      std::span<const PetKind> kinds) {
+    if (index >= collection.equipped.size()) return std::nullopt;
     if (world::is_spectator(world, player)) return std::nullopt;
     if (const auto phase = world::phase_kind(world);
         phase && world::has_component(world, player, *phase)) {
         return std::nullopt;
     }
-    if (index >= collection.equipped.size()) return std::nullopt;
     const std::int64_t id = collection.equipped[index];
     const auto owned = std::find_if(collection.pets.begin(), collection.pets.end(),
                                     [&](const OwnedPet& p) { return p.id == id; });
     if (owned == collection.pets.end()) return std::nullopt;
-    const auto kind = pet_kind_by_id(world, owned->kind);
+    const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                   [&](const PetKind& k) { return k.id == owned->kind; });
+    const bool found = kind != kinds.end();
     PetRecord pet;
     pet.id = owned->id;
     pet.kind = owned->kind;
     pet.owner = player;
-    pet.model = kind ? kind->model : "cat";
-    pet.rarity = kind ? kind->rarity : 0;
+    pet.model = found ? kind->model : "cat";
+    pet.rarity = found ? kind->rarity : 0;
     pet.level = owned->level;
     pet.shiny = owned->shiny;
     pet.slot = static_cast<std::int64_t>(index);
@@ -226,34 +249,36 @@ std::optional<PetRecord> desired_pet(const world::World& world, ScriptId player,
 }
 
 void sync_player_pets(world::World& world, ScriptId player) {
-    sync_pets(world, player, pets_of(pet_entities(world), player));
+    sync_pets(world, player, pets_of(pet_entities(world), player), pet_kinds(world));
 }
 
 std::optional<std::pair<Vec3, Quat>> pose_of(const world::World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Transform");
-    if (!kind) return std::nullopt;
-    const auto values = world::get_component(world, entity, *kind);
-    if (!values) return std::nullopt;
-    const Value* position = item_at(*values, 0);
-    const Vec3 at = position && position->as_vec3() ? *position->as_vec3() : Vec3{};
-    if (const Value* turn = item_at(*values, 2); turn && turn->as_rotation()) {
-        const Quat q = *turn->as_rotation();
-        if (const auto usable = rotation::rotation_from_quaternion(q.x, q.y, q.z, q.w)) {
-            return std::pair{at, *usable};
-        }
+    if (!world::component_by_name(world.registry, "Transform")) return std::nullopt;
+    // The engine's Transform, read in place: its rotation, or the turn by its heading when the
+    // rotation is no usable one.
+    const auto stored = world::entity_by_id(world, entity);
+    const world::Transform* t = stored ? world.store.get<world::Transform>(*stored) : nullptr;
+    if (!t) return std::nullopt;
+    const Quat q = t->rotation;
+    if (const auto usable = rotation::rotation_from_quaternion(q.x, q.y, q.z, q.w)) {
+        return std::pair{t->position, *usable};
     }
-    const Value* yaw = item_at(*values, 1);
-    const float heading = yaw && yaw->as_float() ? static_cast<float>(*yaw->as_float()) : 0.0f;
-    return std::pair{at, rotation::heading_rotation(heading)};
+    return std::pair{t->position, rotation::heading_rotation(rotation::rotation_yaw(q))};
 }
 
 void set_pet_pose(world::World& world, ScriptId entity, Vec3 position, Quat rotation) {
     const auto kind = world::component_by_name(world.registry, "Transform");
     if (!kind) return;
     const float heading = rotation::rotation_to_euler(rotation).yaw;
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
+        !std::isfinite(heading)) {
+        return;
+    }
     ValueList values{Value::vec3(position), Value::number(heading),
                      Value::rotation(0, std::sin(heading / 2), 0, std::cos(heading / 2))};
-    (void)world::apply_world_op(world, world::op::SetComponent{entity, *kind, std::move(values)});
+    // A pet has no body and no part: its pose is written straight, without the edit checks and
+    // part rebuild of a world op (the values above always fit the kind).
+    world::set_component(world, entity, *kind, std::move(values));
 }
 
 void move_pet_toward(world::World& world, ScriptId pet, Vec3 p, Vec3 g, double dt) {
@@ -314,12 +339,14 @@ void run_pets_follow_system(world::World& world) {
         if (!joined) (void)world::apply_world_op(world, world::op::Destroy{entity});
     }
     std::erase_if(pets, [&](const auto& entry) { return !world::entity_exists(world, entry.first); });
-    for (const ScriptId player : players) sync_pets(world, player, pets_of(pets, player));
+    const std::vector<PetKind> kinds = pet_kinds(world);
+    for (const ScriptId player : players) sync_pets(world, player, pets_of(pets, player), kinds);
     for (const ScriptId entity : before) {
         if (!world::entity_exists(world, entity)) forget_path(world, entity);
     }
-    combat_step(world);
-    follow_step(world, pets_settings(world));
+    pets = pet_entities(world);
+    combat_step(world, pets);
+    follow_step(world, pets_settings(world), pets);
 }
 
 }  // namespace morva::blocks

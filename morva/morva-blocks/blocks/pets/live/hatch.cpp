@@ -40,8 +40,9 @@ void hatch(world::World& world, ScriptId player, const Egg& egg) {
     if (!collection || collection->offer != egg.id) return;
     if (still_loading(world, player)) return refuse(world, player, egg.id, "loading");
     const PetsSettings settings = pets_settings(world);
+    PetCollection probe = *collection;
     if (collection->pets.size() >= static_cast<std::size_t>(settings.storage) ||
-        std::max<std::int64_t>(collection->next, 1) > most_pet_id) {
+        !add_pet(probe, "", false)) {
         return refuse(world, player, egg.id, "full");
     }
     if (wallet_balance(world, player).value_or(0) < egg.price) {
