@@ -24,6 +24,7 @@
 #include "morva/morva-blocks/runtime/pet_reads.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/players.h"
 
 namespace morva::blocks {
 namespace {
@@ -559,6 +560,14 @@ TEST(PetsStands, PromptsOffersAndTheAction) {
     EXPECT_EQ(affordable_egg_stands(w.world, ann).size(), 2u);
     set_wallet_balance(w.world, ann, 99);
     EXPECT_EQ(affordable_egg_stands(w.world, ann).size(), 1u);
+
+    // The interact press at the stand offers its egg through the pets system.
+    w.events();
+    ++w.world.tick;  // a press is routed once a tick
+    world::player_record_of(w.world, ann)->input.interact = 1;
+    world::run_block_systems(w.world, 0);
+    EXPECT_EQ(w.events(), (std::vector<std::string>{"Offered #" + std::to_string(ann) + " basic_egg"}));
+    EXPECT_EQ(w.collection(ann).offer, "basic_egg");
 
     std::vector<dravo::package::ActionDef> actions;
     add_pets_action(w.world, actions);
