@@ -38,7 +38,8 @@ void box(World& w, morva::schema::Vec3 at, morva::schema::Vec3 size) {
 
 morva::schema::Vec3 place(std::size_t i, std::uint32_t tick) {
     const float turn = static_cast<float>(tick) * 0.02f + static_cast<float>(i);
-    return {float(i % 10) * 6 - 30 + std::cos(turn), 0.91f, float(i / 10) * 6 - 15 + std::sin(turn)};
+    return {float(i % 10) * 6 - 30 + std::cos(turn), 0.91f,
+            float(i / 10) * 6 - 15 + std::sin(turn)};
 }
 
 Pen make_pen() {

@@ -132,9 +132,9 @@ end)
     auto client = e2e::GameClient::connect(url);
     ASSERT_TRUE(client) << client.error();
     ASSERT_TRUE((*client)->join("keeper", 30s)) << dev.out << dev.err;
-    for (const char* line : {"loaded 0", "given 1", "leveled 1 2", "leveled 1 3",
-                             "level 3 next 104", "equip true boost 1.6", "seven false",
-                             "the player has no pet 7", "ghost false"}) {
+    for (const char* line :
+         {"loaded 0", "given 1", "leveled 1 2", "leveled 1 3", "level 3 next 104",
+          "equip true boost 1.6", "seven false", "the player has no pet 7", "ghost false"}) {
         EXPECT_TRUE(dev.wait_for_out(line)) << line << "\n" << dev.out << dev.err;
     }
     // One event per level gained, lowest first.

@@ -36,22 +36,26 @@ inline world::World pets_world(std::uint32_t max_players = 8) {
     const auto pet = [&](const char* id, const char* boost, bool combat) {
         return ValueList{S(id), S(""), S(id), S(""), E(0), L({S(boost)}), B(combat), N(10)};
     };
-    BlockSetup pets{"pets",
-                    {},
-                    {{pet("cat", "coins:1.5", false), pet("dog", "coins:2", true),
-                      pet("owl", "gems:3", false)},
-                     {{S("basic_egg"), S(""), I(100), S(""), S("egg")},
-                      {S("free_egg"), S(""), I(0), S("birds"), S("egg")}}}};
+    BlockSetup pets{
+        "pets",
+        {},
+        {{pet("cat", "coins:1.5", false), pet("dog", "coins:2", true), pet("owl", "gems:3", false)},
+         {{S("basic_egg"), S(""), I(100), S(""), S("egg")},
+          {S("free_egg"), S(""), I(0), S("birds"), S("egg")}}}};
     const auto entry = [&](const char* table, const char* item, std::int64_t weight) {
         return ValueList{S(table), S(item), I(weight), I(1), I(1)};
     };
-    BlockSetup loot{"loot",
-                    {},
-                    {{},
-                     {entry("basic_egg", "cat", 7), entry("basic_egg", "dog", 3),
-                      entry("birds", "owl", 1)}}};
-    return catalog_world({{"inventory", {}, {}}, {"currency", {}, {}}, loot, {"save", {}, {}},
-                          pets, {"health", {}, {}}},
+    BlockSetup loot{
+        "loot",
+        {},
+        {{},
+         {entry("basic_egg", "cat", 7), entry("basic_egg", "dog", 3), entry("birds", "owl", 1)}}};
+    return catalog_world({{"inventory", {}, {}},
+                          {"currency", {}, {}},
+                          loot,
+                          {"save", {}, {}},
+                          pets,
+                          {"health", {}, {}}},
                          max_players);
 }
 
@@ -89,17 +93,19 @@ inline bool pets_drive(const std::uint8_t* data, std::size_t size) {
     for (const char* name : {"ann", "bob"}) {
         const auto joined = world::join_player_entity(w, name);
         if (!joined) return false;
-        world::teleport_player(w, joined->second, {static_cast<float>(players.size() * 3), 0.91f, 0});
+        world::teleport_player(w, joined->second,
+                               {static_cast<float>(players.size() * 3), 0.91f, 0});
         players.push_back(joined->second);
     }
     (void)load_as_new_player(w, players[0]);
     (void)world::step_world(w);
     static const char* functions[] = {
-        "offer",   "give",      "remove",     "equip",    "unequip",  "equipped", "owned",
-        "kind",    "level",     "shiny",      "nextXp",   "boost",    "addXp",    "kinds",
-        "chances", "slots",     "shinyChance", "kindName", "kindIcon", "kindRarity", "eggName",
-        "eggIcon", "hatchSeconds", "open",    "ui"};
-    static const char* texts[] = {"cat", "dog", "owl", "basic_egg", "free_egg", "ghost", "coins", ""};
+        "offer",   "give",         "remove",      "equip",    "unequip",  "equipped",   "owned",
+        "kind",    "level",        "shiny",       "nextXp",   "boost",    "addXp",      "kinds",
+        "chances", "slots",        "shinyChance", "kindName", "kindIcon", "kindRarity", "eggName",
+        "eggIcon", "hatchSeconds", "open",        "ui"};
+    static const char* texts[] = {"cat",      "dog",   "owl",   "basic_egg",
+                                  "free_egg", "ghost", "coins", ""};
     std::vector<ScriptId> ids = players;
     ids.push_back(9999);
     for (int step = 0; step < 64 && !in.empty(); ++step) {
@@ -108,9 +114,11 @@ inline bool pets_drive(const std::uint8_t* data, std::size_t size) {
         if (op >= 240) {
             for (int t = op % 4; t >= 0; --t) (void)world::step_world(w);
         } else if (op >= 224) {
-            const auto menu = static_cast<std::uint32_t>(in.next() % 2 ? egg_sheet_menu : in.next());
+            const auto menu =
+                static_cast<std::uint32_t>(in.next() % 2 ? egg_sheet_menu : in.next());
             if (op % 2) {
-                pets_ui_reply(w, player, dravo::net::ui_reply::MenuPick{menu, texts[in.next() % 8], "", 1});
+                pets_ui_reply(w, player,
+                              dravo::net::ui_reply::MenuPick{menu, texts[in.next() % 8], "", 1});
             } else {
                 pets_ui_reply(w, player, dravo::net::ui_reply::MenuClose{menu});
             }
@@ -120,7 +128,8 @@ inline bool pets_drive(const std::uint8_t* data, std::size_t size) {
             if (values.size() > 9) values[9] = Value::string("drive");
             (void)pet_collection_of(w, player);
             const auto kind = world::component_by_name(w.registry, "PetCollection");
-            if (kind) (void)world::apply_world_op(w, world::op::SetComponent{player, *kind, values});
+            if (kind)
+                (void)world::apply_world_op(w, world::op::SetComponent{player, *kind, values});
         } else {
             const char* function = functions[op % 25];
             const int count = in.next() % 4;

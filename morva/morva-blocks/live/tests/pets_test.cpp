@@ -49,7 +49,8 @@ version = "1"
 version = "1"
 [blocks.pets]
 version = "1"
-)" + (settings.empty() ? "" : "[blocks.pets.settings]\n" + settings + "\n") + more + R"(
+)" + (settings.empty() ? "" : "[blocks.pets.settings]\n" + settings + "\n") +
+           more + R"(
 [[pets]]
 id = "cat"
 boost = { coins = 1.5 }
@@ -98,7 +99,9 @@ struct PetsWorld : EconomyWorld {
         world.events.clear();
         return p;
     }
-    PetCollection collection(ScriptId p) { return pet_collection_of(world, p).value_or(PetCollection{}); }
+    PetCollection collection(ScriptId p) {
+        return pet_collection_of(world, p).value_or(PetCollection{});
+    }
     std::int64_t give(ScriptId p, const char* kind) {
         return int_result(call("pets", "give", {E(p), S(kind)}));
     }
@@ -142,12 +145,8 @@ TEST(PetLevels, CurveAndLevelUps) {
         std::int64_t level_after, xp_after;
     };
     const Case cases[] = {
-        {25, 1, 0, 20, {2}, 2, 0},
-        {25, 1, 0, 77, {2, 3}, 3, 0},
-        {25, 1, 0, 19, {}, 1, 19},
-        {3, 2, 0, 1000000, {3}, 3, 0},
-        {3, 3, 5, 1000000, {}, 3, 0},
-        {20, 25, 9, 1, {}, 25, 0},
+        {25, 1, 0, 20, {2}, 2, 0},     {25, 1, 0, 77, {2, 3}, 3, 0}, {25, 1, 0, 19, {}, 1, 19},
+        {3, 2, 0, 1000000, {3}, 3, 0}, {3, 3, 5, 1000000, {}, 3, 0}, {20, 25, 9, 1, {}, 25, 0},
         {25, 1, 30, 0, {2}, 2, 10},  // experience that already covers the cost
         {25, 1, 5, -100, {}, 1, 5},
     };
@@ -171,12 +170,12 @@ TEST(PetLevels, CurveAndLevelUps) {
 
 TEST(PetCollectionRecord, RepairsShortAndMistypedLists) {
     // Stops after `equipped`; mistyped items.
-    const ValueList shortened{L({I(3), S("x"), I(9)}), L({S("cat"), I(1)}), L({I(0), I(4)}),
-                              L({I(-3)}), L({B(true), I(1)}), L({I(3), S("?")})};
+    const ValueList shortened{L({I(3), S("x"), I(9)}), L({S("cat"), I(1)}),
+                              L({I(0), I(4)}),         L({I(-3)}),
+                              L({B(true), I(1)}),      L({I(3), S("?")})};
     const PetCollection read = read_collection_values(shortened);
-    EXPECT_EQ(read.pets, (std::vector<OwnedPet>{{3, "cat", 1, 0, true},
-                                                {0, "", 4, 0, false},
-                                                {9, "", 1, 0, false}}));
+    EXPECT_EQ(read.pets, (std::vector<OwnedPet>{
+                             {3, "cat", 1, 0, true}, {0, "", 4, 0, false}, {9, "", 1, 0, false}}));
     EXPECT_EQ(read.equipped, (std::vector<std::int64_t>{3, 0}));
     EXPECT_EQ(read.next, 1);
     EXPECT_EQ(read.hatches, 0);
@@ -209,10 +208,12 @@ TEST(PetCollectionRecord, BoostRule) {
     PetCollection c;
     c.pets = {{1, "cat", 1, 0, false}, {2, "dog", 1, 0, false}, {3, "ghost", 1, 0, false}};
     c.equipped = {1, 3};
-    EXPECT_EQ(pet_boosts(c, kinds, 0.1), (std::vector<std::pair<std::string, double>>{{"coins", 1.5}}));
+    EXPECT_EQ(pet_boosts(c, kinds, 0.1),
+              (std::vector<std::pair<std::string, double>>{{"coins", 1.5}}));
     c.equipped = {2};
     // A stat named twice applies its first multiplier twice.
-    EXPECT_EQ(pet_boosts(c, kinds, 0.1), (std::vector<std::pair<std::string, double>>{{"coins", 4}}));
+    EXPECT_EQ(pet_boosts(c, kinds, 0.1),
+              (std::vector<std::pair<std::string, double>>{{"coins", 4}}));
     c.pets[0].level = 3;
     c.equipped = {1};
     EXPECT_NEAR(pet_boosts(c, kinds, 0.1)[0].second, 1.6, 1e-12);
@@ -227,20 +228,21 @@ TEST(PetsSaves, SavedPetsComeBackAndTheKeysAreRewritten) {
     // Before the save is back: a given pet, no keys written, no Loaded.
     EXPECT_EQ(w.give(ann, "cat"), 1);
     dravo::game::PlayerSave save;
-    save.keys = {{"pets.collection",
-                  S("5.cat.3.12.1,0.cat.1.0.0,6.Dog.1.0.0,7.dog.0.0.0,8.dog.1.-1.0,9.dog.1,"
-                    "10.dog.1.0.0.0,+11.dog.40.0.yes,12.dog.1.0.0,13.cat.1.0.0,2147483648.cat.1.0.0")},
-                 {"pets.equipped", S("9,12,x,11,5")},
-                 {"pets.next", I(3)}};
+    save.keys = {
+        {"pets.collection",
+         S("5.cat.3.12.1,0.cat.1.0.0,6.Dog.1.0.0,7.dog.0.0.0,8.dog.1.-1.0,9.dog.1,"
+           "10.dog.1.0.0.0,+11.dog.40.0.yes,12.dog.1.0.0,13.cat.1.0.0,2147483648.cat.1.0.0")},
+        {"pets.equipped", S("9,12,x,11,5")},
+        {"pets.next", I(3)}};
     ASSERT_TRUE(apply_player_save(w.world, ann, save, std::nullopt, 0));
     w.events();
     w.world.tick = 1;  // no passive experience this tick
     world::run_block_systems(w.world, 0);
     EXPECT_EQ(w.events(), (std::vector<std::string>{"Loaded #" + std::to_string(ann)}));
     const PetCollection c = w.collection(ann);
-    EXPECT_EQ(c.pets, (std::vector<OwnedPet>{{5, "cat", 3, 12, true},
-                                             {11, "dog", 25, 0, false},
-                                             {12, "dog", 1, 0, false}}));
+    EXPECT_EQ(c.pets,
+              (std::vector<OwnedPet>{
+                  {5, "cat", 3, 12, true}, {11, "dog", 25, 0, false}, {12, "dog", 1, 0, false}}));
     EXPECT_EQ(c.equipped, (std::vector<std::int64_t>{12, 11}));
     EXPECT_EQ(c.next, 13);
     EXPECT_TRUE(pets_loaded(w.world, ann));
@@ -350,7 +352,8 @@ TEST(PetsCalls, EquipLimitsAndEventOrder) {
     w.events();
     EXPECT_TRUE(bool_result(w.call("pets", "remove", {E(ann), I(2)})));
     const std::string a = "#" + std::to_string(ann);
-    EXPECT_EQ(w.events(), (std::vector<std::string>{"Unequipped " + a + " 2", "Removed " + a + " 2"}));
+    EXPECT_EQ(w.events(),
+              (std::vector<std::string>{"Unequipped " + a + " 2", "Removed " + a + " 2"}));
     EXPECT_EQ(w.collection(ann).equipped, (std::vector<std::int64_t>{1, 3}));
     EXPECT_FALSE(bool_result(w.call("pets", "unequip", {E(ann), I(2)})));
 
@@ -382,12 +385,18 @@ TEST(PetsCalls, ResultsAndErrorTexts) {
         {"kindName", {S("ghost")}, "no pet \"ghost\"; add a [[pets]] row with id = \"ghost\""},
         {"eggIcon", {S("gold")}, "no egg \"gold\"; add an [[eggs]] row with id = \"gold\""},
     };
-    for (const Case& c : errors) EXPECT_EQ(error_of(w.call("pets", c.call, c.args)), c.error) << c.call;
+    for (const Case& c : errors)
+        EXPECT_EQ(error_of(w.call("pets", c.call, c.args)), c.error) << c.call;
     EXPECT_FALSE(error_of(w.call("pets", "offer", {I(7), S("basic_egg")})).empty());
     // Pet ids and amounts as the natives read them.
     const std::pair<Value, std::int64_t> wholes[] = {
-        {I(5), 5}, {F(2.9), 2}, {F(-2.9), -2}, {F(1e300), std::numeric_limits<std::int64_t>::max()},
-        {F(std::nan("")), 0}, {S("2"), 0}, {B(true), 0}};
+        {I(5), 5},
+        {F(2.9), 2},
+        {F(-2.9), -2},
+        {F(1e300), std::numeric_limits<std::int64_t>::max()},
+        {F(std::nan("")), 0},
+        {S("2"), 0},
+        {B(true), 0}};
     for (const auto& [value, want] : wholes) EXPECT_EQ(whole_arg(std::span(&value, 1), 0), want);
     EXPECT_EQ(whole_arg({}, 0), 0);
 
@@ -408,7 +417,8 @@ TEST(PetsCalls, ResultsAndErrorTexts) {
     EXPECT_EQ(last.give(bob, "cat"), most_pet_id);
     last.events();
     EXPECT_FALSE(last.call("pets", "give", {E(bob), S("cat")})->has_value());
-    EXPECT_EQ(last.events(), (std::vector<std::string>{"Refused #" + std::to_string(bob) + "  full"}));
+    EXPECT_EQ(last.events(),
+              (std::vector<std::string>{"Refused #" + std::to_string(bob) + "  full"}));
     EXPECT_EQ(w.call("pets", "level", {p, I(2)}).value(), Value::integer(1));
     EXPECT_EQ(w.call("pets", "kind", {p, I(2)}).value(), Value::string("unicorn"));
     EXPECT_EQ(w.call("pets", "nextXp", {p, I(1)}).value(), Value::integer(20));
@@ -439,7 +449,8 @@ TEST(PetsHatch, SheetChargeRefusalsAndShine) {
     const ScriptId ann = w.loaded();
     const std::string a = "#" + std::to_string(ann);
     const auto pick = [&](const char* egg) {
-        pets_ui_reply(w.world, ann, dravo::net::ui_reply::MenuPick{static_cast<std::uint32_t>(-4), egg, "", 1});
+        pets_ui_reply(w.world, ann,
+                      dravo::net::ui_reply::MenuPick{static_cast<std::uint32_t>(-4), egg, "", 1});
     };
     set_wallet_balance(w.world, ann, 99);
     ASSERT_TRUE(bool_result(w.call("pets", "offer", {E(ann), S("free_egg")})));
@@ -460,7 +471,7 @@ TEST(PetsHatch, SheetChargeRefusalsAndShine) {
     EXPECT_FLOAT_EQ(shop.odds[0].chance, 90);
     w.events();
 
-    pick("free_egg");  // not the pending offer
+    pick("free_egg");   // not the pending offer
     pick("basic_egg");  // 99 coins
     EXPECT_EQ(w.events(), (std::vector<std::string>{"Refused " + a + " basic_egg coins"}));
     set_wallet_balance(w.world, ann, 100);
@@ -492,7 +503,8 @@ TEST(PetsHatch, SheetChargeRefusalsAndShine) {
     ASSERT_TRUE(reveal);
     EXPECT_EQ(reveal->hatches, 1);
     EXPECT_EQ(reveal->shiny, c.pets[0].shiny);
-    const auto closes = pets_tick_requests(w.world, {BlockEvent{"pets", "Hatched", {E(ann), I(1), S("cat")}}});
+    const auto closes =
+        pets_tick_requests(w.world, {BlockEvent{"pets", "Hatched", {E(ann), I(1), S("cat")}}});
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<dravo::net::ui::kind::Close>(closes[0].second));
 
@@ -513,17 +525,21 @@ TEST(PetsHatch, RefusedBeforeAnyCharge) {
     const auto hatch_basic = [&](ScriptId p) {
         ASSERT_TRUE(bool_result(w.call("pets", "offer", {E(p), S("basic_egg")})));
         w.events();
-        pets_ui_reply(w.world, p, dravo::net::ui_reply::MenuPick{static_cast<std::uint32_t>(-4), "basic_egg", "", 1});
+        pets_ui_reply(
+            w.world, p,
+            dravo::net::ui_reply::MenuPick{static_cast<std::uint32_t>(-4), "basic_egg", "", 1});
     };
     hatch_basic(ann);
-    EXPECT_EQ(w.events(), (std::vector<std::string>{"Refused #" + std::to_string(ann) + " basic_egg full"}));
+    EXPECT_EQ(w.events(),
+              (std::vector<std::string>{"Refused #" + std::to_string(ann) + " basic_egg full"}));
     EXPECT_EQ(wallet_balance(w.world, ann), 500);
     EXPECT_EQ(w.collection(ann).offer, "basic_egg");
 
     const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
     set_wallet_balance(w.world, bob, 500);
     hatch_basic(bob);
-    EXPECT_EQ(w.events(), (std::vector<std::string>{"Refused #" + std::to_string(bob) + " basic_egg loading"}));
+    EXPECT_EQ(w.events(),
+              (std::vector<std::string>{"Refused #" + std::to_string(bob) + " basic_egg loading"}));
     EXPECT_EQ(wallet_balance(w.world, bob), 500);
 
     // A roll that names no pet kind charges nothing: the row went away after loading.
@@ -531,12 +547,16 @@ TEST(PetsHatch, RefusedBeforeAnyCharge) {
     const ScriptId cy = empty.loaded();
     set_wallet_balance(empty.world, cy, 500);
     for (BlockConfig& config : empty.world.blocks) {
-        if (config.descriptor.name == "pets") config.table_rows[0].erase(config.table_rows[0].begin() + 1);
+        if (config.descriptor.name == "pets")
+            config.table_rows[0].erase(config.table_rows[0].begin() + 1);
     }
     ASSERT_TRUE(bool_result(empty.call("pets", "offer", {E(cy), S("free_egg")})));
     empty.events();
-    pets_ui_reply(empty.world, cy, dravo::net::ui_reply::MenuPick{static_cast<std::uint32_t>(-4), "free_egg", "", 1});
-    EXPECT_EQ(empty.events(), (std::vector<std::string>{"Refused #" + std::to_string(cy) + " free_egg empty"}));
+    pets_ui_reply(
+        empty.world, cy,
+        dravo::net::ui_reply::MenuPick{static_cast<std::uint32_t>(-4), "free_egg", "", 1});
+    EXPECT_EQ(empty.events(),
+              (std::vector<std::string>{"Refused #" + std::to_string(cy) + " free_egg empty"}));
     EXPECT_EQ(wallet_balance(empty.world, cy), 500);
 }
 
@@ -552,8 +572,7 @@ TEST(PetsStands, PromptsOffersAndTheAction) {
     const ScriptId ann = w.loaded({0, 0.91f, 0});
     set_wallet_balance(w.world, ann, 100);
     // The player faces minus Z; the stand stands 3 m ahead, a second one 6 m ahead.
-    const ScriptId near =
-        w.part({0, 1.5f, -3}, {1, 3, 0.5f}, {{"EggStand", {S("basic_egg")}}});
+    const ScriptId near = w.part({0, 1.5f, -3}, {1, 3, 0.5f}, {{"EggStand", {S("basic_egg")}}});
     w.part({3, 1.5f, -6}, {1, 3, 0.5f}, {{"EggStand", {S("free_egg")}}});
     (void)near;
     EXPECT_EQ(egg_stand_prompt(w.world, ann), "Hatch Basic egg \u00b7 100 coins");
@@ -566,7 +585,8 @@ TEST(PetsStands, PromptsOffersAndTheAction) {
     ++w.world.tick;  // a press is routed once a tick
     world::player_record_of(w.world, ann)->input.interact = 1;
     world::run_block_systems(w.world, 0);
-    EXPECT_EQ(w.events(), (std::vector<std::string>{"Offered #" + std::to_string(ann) + " basic_egg"}));
+    EXPECT_EQ(w.events(),
+              (std::vector<std::string>{"Offered #" + std::to_string(ann) + " basic_egg"}));
     EXPECT_EQ(w.collection(ann).offer, "basic_egg");
 
     std::vector<dravo::package::ActionDef> actions;
@@ -588,7 +608,8 @@ TEST(PetsFollow, EntitiesRingPlacesAndJumps) {
     w.ground();
     const ScriptId ann = w.loaded();
     for (int i = 0; i < 3; ++i) w.give(ann, "cat");
-    for (std::int64_t id : {1, 2}) ASSERT_TRUE(bool_result(w.call("pets", "equip", {E(ann), I(id)})));
+    for (std::int64_t id : {1, 2})
+        ASSERT_TRUE(bool_result(w.call("pets", "equip", {E(ann), I(id)})));
     auto pets = pet_entities(w.world);
     ASSERT_EQ(pets.size(), 2u);
     EXPECT_EQ(pets[0].second.slot, 0);
@@ -725,7 +746,8 @@ TEST(PetsCombat, ChaseHitsAndGiveUps) {
     const ScriptId ann = w.loaded({0, 0.91f, 0});
     w.give(ann, "dog");
     w.give(ann, "cat");
-    for (std::int64_t id : {1, 2}) ASSERT_TRUE(bool_result(w.call("pets", "equip", {E(ann), I(id)})));
+    for (std::int64_t id : {1, 2})
+        ASSERT_TRUE(bool_result(w.call("pets", "equip", {E(ann), I(id)})));
     const ScriptId dummy = w.part({0, 1, -8}, {1, 2, 1}, {{"Health", {F(100)}}});
     const auto target_of = [&](std::int64_t id) {
         for (const auto& [e, pet] : pet_entities(w.world)) {
@@ -736,7 +758,7 @@ TEST(PetsCombat, ChaseHitsAndGiveUps) {
     w.world.tick = 300;
     const BlockEvent hit{"health", "Damaged", {E(dummy), F(5), E(ann)}};
     combat_pet_targeting(w.world, std::span(&hit, 1));
-    EXPECT_EQ(target_of(1), dummy);  // the combat dog
+    EXPECT_EQ(target_of(1), dummy);         // the combat dog
     EXPECT_EQ(target_of(2), std::nullopt);  // the cat only follows
     // The dog flies to the dummy and hits it for 7 once a second, in its owner's name.
     for (int i = 0; i < 60; ++i) w.step();

@@ -6,8 +6,8 @@
 #include "morva/morva-blocks/blocks/pets/live/follow.h"
 #include "morva/morva-blocks/blocks/pets/live/hatch.h"
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
-#include "morva/morva-blocks/blocks/pets/live/pet_calls.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
+#include "morva/morva-blocks/blocks/pets/live/pet_calls.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
@@ -29,7 +29,8 @@ void bind_pets(BlockBinder& b) {
     b.bot_query<std::function<std::vector<schema::Vec3>(const world::World&, ScriptId)>>(
         "affordable_egg_stands", [](const world::World& world, ScriptId bot) {
             std::vector<schema::Vec3> points;
-            for (const auto& [x, y, z] : affordable_egg_stands(world, bot)) points.push_back({x, y, z});
+            for (const auto& [x, y, z] : affordable_egg_stands(world, bot))
+                points.push_back({x, y, z});
             return points;
         });
 }

@@ -172,9 +172,10 @@ std::vector<std::pair<std::string, double>> pet_boosts(const PetCollection& coll
         for (const auto& entry : kind->boosts) {
             const std::string& stat = entry.first;
             // A stat named twice in a row uses its first multiplier each time.
-            const double m = std::find_if(kind->boosts.begin(), kind->boosts.end(),
-                                          [&](const auto& b) { return b.first == stat; })
-                                 ->second;
+            const double m =
+                std::find_if(kind->boosts.begin(), kind->boosts.end(), [&](const auto& b) {
+                    return b.first == stat;
+                })->second;
             const double factor = std::max(0.0, (m - 1) * growth + 1);
             const auto held = std::find_if(boosts.begin(), boosts.end(),
                                            [&](const auto& b) { return b.first == stat; });

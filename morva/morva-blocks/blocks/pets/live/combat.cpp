@@ -94,11 +94,11 @@ void combat_step(world::World& world, std::vector<std::pair<ScriptId, PetRecord>
         const Vec3 d{own->x - target->x, own->y - target->y, own->z - target->z};
         const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         const float inverse = 1.0f / len;
-        const Vec3 goal = std::isfinite(inverse) && inverse > 0
-                              ? Vec3{target->x + d.x * chase_gap * inverse,
-                                     target->y + d.y * chase_gap * inverse,
-                                     target->z + d.z * chase_gap * inverse}
-                              : Vec3{target->x, target->y, target->z + chase_gap};
+        const Vec3 goal =
+            std::isfinite(inverse) && inverse > 0
+                ? Vec3{target->x + d.x * chase_gap * inverse, target->y + d.y * chase_gap * inverse,
+                       target->z + d.z * chase_gap * inverse}
+                : Vec3{target->x, target->y, target->z + chase_gap};
         move_pet_toward(world, entity, *own, goal, dt);
         const auto moved = world::position_of(world, entity);
         if (!moved) continue;
@@ -111,7 +111,8 @@ void combat_step(world::World& world, std::vector<std::pair<ScriptId, PetRecord>
 void combat_pet_targeting(world::World& world, std::span<const BlockEvent> events) {
     const double now = world_seconds(world);
     for (const BlockEvent& event : events) {
-        if (event.block != "health" || event.event != "Damaged" || event.payload.size() < 3) continue;
+        if (event.block != "health" || event.event != "Damaged" || event.payload.size() < 3)
+            continue;
         const auto damaged = entity_of(&event.payload[0]);
         const auto source = entity_of(&event.payload[2]);
         if (!damaged || !source || *damaged == *source) continue;

@@ -58,8 +58,7 @@ std::vector<Vec3> search_path(world::World& world, Vec3 from, Vec3 goal) {
     const auto nearest = world::find_bound_function(world, "npcs", "nearest_walkable_point");
     const auto find = world::find_bound_function(world, "npcs", "find_npc_path");
     if (!nearest || !find) return {};
-    const Value ask[] = {Value::vec3(sub(goal, {0, floor_lift, 0})),
-                         Value::number(floor_reach)};
+    const Value ask[] = {Value::vec3(sub(goal, {0, floor_lift, 0})), Value::number(floor_reach)};
     const auto floor = world::call_block_function(world, *nearest, ask);
     if (!floor || !*floor || !(*floor)->as_vec3()) return {};
     const Value route[] = {Value::vec3(from), **floor};
@@ -108,7 +107,8 @@ void sync_pets(world::World& world, ScriptId player,
                std::span<const PetKind> kinds) {
     const PetCollection collection = pet_collection_of(world, player).value_or(PetCollection{});
     for (const auto& [entity, current] : mine) {
-        const auto at = std::find(collection.equipped.begin(), collection.equipped.end(), current.id);
+        const auto at =
+            std::find(collection.equipped.begin(), collection.equipped.end(), current.id);
         std::optional<PetRecord> want;
         if (at != collection.equipped.end()) {
             want = desired_from(world, player, collection,
@@ -152,7 +152,8 @@ void follow_step(world::World& world, const PetsSettings& settings,
     for (const auto& [entity, pet] : pets) {
         if (pet.target || !pet.owner) continue;
         auto known = owners.find(*pet.owner);
-        if (known == owners.end()) known = owners.emplace(*pet.owner, pose_of(world, *pet.owner)).first;
+        if (known == owners.end())
+            known = owners.emplace(*pet.owner, pose_of(world, *pet.owner)).first;
         const auto& owner = known->second;
         if (!owner) continue;
         const Vec3 goal =
@@ -192,12 +193,11 @@ std::optional<PetRecord> read_pet(const world::World& world, ScriptId entity) {
 void write_pet(world::World& world, ScriptId entity, const PetRecord& pet) {
     const auto kind = world::component_by_name(world.registry, "Pet");
     if (!kind) return;
-    ValueList values{Value::integer(pet.id),     Value::string(pet.kind),
-                     entity_value(pet.owner),    Value::string(pet.model),
-                     Value::integer(pet.rarity), Value::integer(pet.level),
-                     Value::boolean(pet.shiny),  Value::integer(pet.slot),
-                     entity_value(pet.target),   Value::number(pet.target_at),
-                     Value::number(pet.attack_at)};
+    ValueList values{
+        Value::integer(pet.id),       Value::string(pet.kind),     entity_value(pet.owner),
+        Value::string(pet.model),     Value::integer(pet.rarity),  Value::integer(pet.level),
+        Value::boolean(pet.shiny),    Value::integer(pet.slot),    entity_value(pet.target),
+        Value::number(pet.target_at), Value::number(pet.attack_at)};
     (void)world::apply_world_op(world, world::op::SetComponent{entity, *kind, std::move(values)});
 }
 
@@ -338,7 +338,8 @@ void run_pets_follow_system(world::World& world) {
             pet.owner && std::binary_search(players.begin(), players.end(), *pet.owner);
         if (!joined) (void)world::apply_world_op(world, world::op::Destroy{entity});
     }
-    std::erase_if(pets, [&](const auto& entry) { return !world::entity_exists(world, entry.first); });
+    std::erase_if(pets,
+                  [&](const auto& entry) { return !world::entity_exists(world, entry.first); });
     const std::vector<PetKind> kinds = pet_kinds(world);
     for (const ScriptId player : players) sync_pets(world, player, pets_of(pets, player), kinds);
     for (const ScriptId entity : before) {

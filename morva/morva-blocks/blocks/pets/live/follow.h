@@ -67,7 +67,8 @@ std::optional<std::pair<schema::Vec3, schema::Quat>> pose_of(const world::World&
                                                              ScriptId entity);
 
 /// Writes the entity's `Transform` with the rotation's heading.
-void set_pet_pose(world::World& world, ScriptId entity, schema::Vec3 position, schema::Quat rotation);
+void set_pet_pose(world::World& world, ScriptId entity, schema::Vec3 position,
+                  schema::Quat rotation);
 
 /// Moves a pet one tick (`dt` s) from `position` toward `goal`.
 void move_pet_toward(world::World& world, ScriptId pet, schema::Vec3 position, schema::Vec3 goal,

@@ -200,7 +200,8 @@ std::vector<std::array<float, 3>> affordable_egg_stands(const world::World& worl
         }
         const auto pose = world::get_component(world, id, *transform);
         const Value* at = pose ? item_at(*pose, 0) : nullptr;
-        if (at && at->as_vec3()) seen.position = {{at->as_vec3()->x, at->as_vec3()->y, at->as_vec3()->z}};
+        if (at && at->as_vec3())
+            seen.position = {{at->as_vec3()->x, at->as_vec3()->y, at->as_vec3()->z}};
         stands.push_back(std::move(seen));
     }
     const std::int64_t coins = wallet_balance(world, player).value_or(0);

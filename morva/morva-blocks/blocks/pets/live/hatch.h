@@ -50,7 +50,6 @@ std::vector<dravo::game::PlayerUi> pets_tick_requests(world::World& world,
 void pets_ui_reply(world::World& world, ScriptId player, const dravo::net::UiReply& reply);
 
 /// The positions of the stands whose egg the player can pay for now, in id order.
-std::vector<std::array<float, 3>> affordable_egg_stands(const world::World& world,
-                                                        ScriptId player);
+std::vector<std::array<float, 3>> affordable_egg_stands(const world::World& world, ScriptId player);
 
 }  // namespace morva::blocks

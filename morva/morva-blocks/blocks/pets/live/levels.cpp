@@ -36,8 +36,8 @@ std::vector<std::int64_t> apply_pet_xp(std::int64_t max_level, std::int64_t base
                                        std::vector<OwnedPet>& pets, std::int64_t pet_id,
                                        std::int64_t amount) {
     std::vector<std::int64_t> reached;
-    const auto pet = std::find_if(pets.begin(), pets.end(),
-                                  [&](const OwnedPet& p) { return p.id == pet_id; });
+    const auto pet =
+        std::find_if(pets.begin(), pets.end(), [&](const OwnedPet& p) { return p.id == pet_id; });
     if (pet == pets.end()) return reached;
     if (pet->level >= max_level) {
         pet->xp = 0;
@@ -64,8 +64,8 @@ LevelUps apply_pending_xp(const PetsSettings& settings, PetCollection& collectio
                           const std::map<std::int64_t, std::int64_t>& pending) {
     LevelUps ups;
     for (const auto& [id, amount] : pending) {
-        ups.emplace_back(id, apply_pet_xp(settings.max_level, settings.base_xp, collection.pets,
-                                          id, amount));
+        ups.emplace_back(
+            id, apply_pet_xp(settings.max_level, settings.base_xp, collection.pets, id, amount));
     }
     return ups;
 }

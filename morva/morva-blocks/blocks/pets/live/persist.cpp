@@ -1,8 +1,9 @@
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
 
-#include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+
+#include <algorithm>
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
@@ -52,8 +53,8 @@ void hand_out_xp(world::World& world, const PetsSettings& settings) {
         }
         PetCollection copy = *collection;
         const LevelUps ups = apply_pending_xp(settings, copy, mine);
-        const bool levels = std::any_of(ups.begin(), ups.end(),
-                                        [](const auto& up) { return !up.second.empty(); });
+        const bool levels =
+            std::any_of(ups.begin(), ups.end(), [](const auto& up) { return !up.second.empty(); });
         if (phase == 0 || levels) flush_pet_xp(world, player);
     }
 }

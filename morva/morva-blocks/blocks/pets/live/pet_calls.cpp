@@ -73,9 +73,8 @@ BlockCallResult give(world::World& world, Args args) {
     const bool room = c.pets.size() < static_cast<std::size_t>(pets_settings(world).storage);
     const auto id = room ? add_pet(c, kind->id, false) : std::nullopt;
     if (!id) {
-        world::emit_block_event(
-            world, "pets", "Refused",
-            {Value::entity(*player), Value::string(""), Value::string("full")});
+        world::emit_block_event(world, "pets", "Refused",
+                                {Value::entity(*player), Value::string(""), Value::string("full")});
         return std::optional<Value>{};
     }
     save_pet_collection(world, *player, std::move(c));
@@ -177,13 +176,16 @@ void bind_pet_calls(BlockBinder& b) {
     b.view("equipped", [](world::World& w, Args a) { return ids_of(w, a, true); });
     b.view("owned", [](world::World& w, Args a) { return ids_of(w, a, false); });
     b.view("kind", [](world::World& w, Args a) {
-        return on_pet(w, a, [](const OwnedPet& p) -> BlockCallResult { return Value::string(p.kind); });
+        return on_pet(w, a,
+                      [](const OwnedPet& p) -> BlockCallResult { return Value::string(p.kind); });
     });
     b.view("level", [](world::World& w, Args a) {
-        return on_pet(w, a, [](const OwnedPet& p) -> BlockCallResult { return Value::integer(p.level); });
+        return on_pet(w, a,
+                      [](const OwnedPet& p) -> BlockCallResult { return Value::integer(p.level); });
     });
     b.view("shiny", [](world::World& w, Args a) {
-        return on_pet(w, a, [](const OwnedPet& p) -> BlockCallResult { return Value::boolean(p.shiny); });
+        return on_pet(w, a,
+                      [](const OwnedPet& p) -> BlockCallResult { return Value::boolean(p.shiny); });
     });
     b.view("nextXp", next_xp);
     b.view("boost", boost);
@@ -221,9 +223,8 @@ void bind_pet_calls(BlockBinder& b) {
         if (!egg) return std::unexpected(egg.error());
         return Value::string(egg->icon);
     });
-    b.view("hatchSeconds", [](world::World&, Args) -> BlockCallResult {
-        return Value::number(hatch_seconds);
-    });
+    b.view("hatchSeconds",
+           [](world::World&, Args) -> BlockCallResult { return Value::number(hatch_seconds); });
     b.view("open", open);
     b.view("ui", [](world::World& w, Args) -> BlockCallResult {
         return Value::boolean(pets_settings(w).ui);

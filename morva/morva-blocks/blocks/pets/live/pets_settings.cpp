@@ -72,6 +72,8 @@ std::expected<Egg, std::string> egg_by_id(const world::World& world, std::string
         fmt::format("no egg \"{}\"; add an [[eggs]] row with id = \"{}\"", egg, egg));
 }
 
-std::uint32_t tick_rate(const world::World& world) { return std::max<std::uint32_t>(world.tick_hz, 1); }
+std::uint32_t tick_rate(const world::World& world) {
+    return std::max<std::uint32_t>(world.tick_hz, 1);
+}
 
 }  // namespace morva::blocks

@@ -20,8 +20,9 @@ std::optional<PetCard> pet_card(const world::World& world, ScriptId player, std:
     const auto pet = pet_by_id(world, player, id);
     if (!pet) return std::nullopt;
     const auto kind = pet_kind_by_id(world, pet->kind);
-    return PetCard{pet->kind,  kind ? kind->name : pet->kind, kind ? kind->icon : "paw",
-                   pet->level, pet->shiny,                    kind ? kind->rarity : std::uint8_t{0}};
+    return PetCard{
+        pet->kind,  kind ? kind->name : pet->kind,        kind ? kind->icon : "paw", pet->level,
+        pet->shiny, kind ? kind->rarity : std::uint8_t{0}};
 }
 
 std::vector<OwnedPet> remove_pets(world::World& world, ScriptId player,
