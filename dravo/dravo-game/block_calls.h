@@ -58,6 +58,8 @@ struct BlockCalls {
     std::function<void(World&, ScriptId, const net::UiReply&)> tutorial_card_reply;
     std::function<void(World&, ScriptId, const net::UiReply&)> emote_ui_reply;
     std::function<void(World&, ScriptId, const net::UiReply&)> pets_ui_reply;
+    /// Folds what blocks hold back (pending pet experience) into the saves before final saves.
+    std::function<void(World&)> settle_before_saves;
     /// Checks a panel drop over the world: none drops it, anything else passes (unset: passes).
     std::function<std::optional<net::UiReply>(World&, ScriptId, net::UiReply)> check_client_tap;
     /// Completes the player's pending purchase prompt of that product (the dev store); false

@@ -89,6 +89,7 @@ QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
 
 boost::asio::awaitable<bool> save_all(RoomSaves* saves, GameHost& host, TestFeed& feed) {
     if (!saves) co_return true;
+    if (host.blocks.settle_before_saves) host.blocks.settle_before_saves(host.world);
     auto batch = std::make_shared<SaveBatch>();
     for (const auto& line : queue_leaving_saves(*saves, host, save_time_now(), batch)) {
         feed_print(feed, host.world.tick, line);

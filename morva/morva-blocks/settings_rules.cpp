@@ -121,6 +121,13 @@ bool is_plain_id(std::string_view text) {
     return true;
 }
 
+std::string humanize_id(std::string_view id) {
+    std::string label(id);
+    std::replace(label.begin(), label.end(), '_', ' ');
+    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = char(label[0] - 'a' + 'A');
+    return label;
+}
+
 Issues check_plain_id_rows(std::string_view table, std::span<const ValueList> rows,
                            std::string_view noun, bool repeat_says_id) {
     Issues issues;

@@ -3,6 +3,7 @@
 // problem, its rules repair what would not work and report each repair as a warning.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "dravo/dravo-package/data_value.h"
@@ -53,6 +54,10 @@ SettingsRules settings_rules_of(std::string_view block);
 
 /// Whether a text is an id of 1 to 32 bytes, each `a`-`z`, `0`-`9` or `_`.
 bool is_plain_id(std::string_view text);
+
+/// A display label made from an id: underscores become spaces and a lower-case first letter
+/// is put in upper case ("stone_wall" gives "Stone wall").
+std::string humanize_id(std::string_view id);
 
 /// Whether a text is a map id: 1 to 32 bytes, each `a`-`z`, `0`-`9`, `_` or `-`.
 inline bool valid_map_id(std::string_view id) {

@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const morva::blocks::PetCollection read = morva::blocks::read_pet_collection(text);
+    const morva::blocks::SavedPetText read = morva::blocks::read_pet_collection(text);
     const std::string written = morva::blocks::pet_collection_text(read.entries, read.unread);
-    const morva::blocks::PetCollection again = morva::blocks::read_pet_collection(written);
+    const morva::blocks::SavedPetText again = morva::blocks::read_pet_collection(written);
     if (again.entries != read.entries || again.unread != read.unread) std::abort();
     (void)morva::blocks::equipped_ids(text);
     for (const std::string& id : morva::blocks::offer_ids(text)) {

@@ -69,6 +69,7 @@ BlockBehaviours make_behaviours() {
         {"physics_play", bind_physics_play},
         {"drag", bind_drag},
         {"balls", bind_balls},
+        {"pets", bind_pets},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

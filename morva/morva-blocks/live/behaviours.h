@@ -64,6 +64,7 @@ void bind_trading(BlockBinder& b);
 void bind_physics_play(BlockBinder& b);
 void bind_drag(BlockBinder& b);
 void bind_balls(BlockBinder& b);
+void bind_pets(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

@@ -40,13 +40,6 @@ double world_seconds(const world::World& world) {
     return static_cast<double>(world.tick) / std::max<std::uint32_t>(world.tick_hz, 1);
 }
 
-std::string humanize_id(std::string_view id) {
-    std::string label(id);
-    std::replace(label.begin(), label.end(), '_', ' ');
-    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') label[0] = char(label[0] - 'a' + 'A');
-    return label;
-}
-
 std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name) {
     auto kind = world::component_by_name(world.registry, name);
     if (!kind) return std::nullopt;

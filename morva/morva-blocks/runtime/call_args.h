@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/settings_rules.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -29,10 +30,6 @@ std::optional<std::int64_t> int_answer(const BlockCallResult& answer);
 
 /// The world time (s): the tick divided by the tick rate.
 double world_seconds(const world::World& world);
-
-/// A display label made from an id: underscores become spaces and a lower-case first letter
-/// is put in upper case ("stone_wall" gives "Stone wall").
-std::string humanize_id(std::string_view id);
 
 /// The registry's component kind of exactly that name, if any.
 std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name);

@@ -12,7 +12,7 @@ std::vector<std::array<float, 3>> stands_within_budget(std::span<const EggStandS
     for (const EggStandSeen& stand : stands) {
         const std::string_view egg = text_of(item_at(stand.stand, 0));
         for (const ValueList& row : egg_rows) {
-            const EggRow read = read_egg_row(row);
+            const Egg read = read_egg_row(row);
             if (read.id != egg) continue;
             if (coins >= read.price && stand.position) positions.push_back(*stand.position);
             break;

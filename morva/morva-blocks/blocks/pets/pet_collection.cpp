@@ -23,15 +23,17 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-std::optional<PetEntry> read_entry(std::string_view piece) {
+std::optional<OwnedPet> read_entry(std::string_view piece) {
     const std::vector<std::string_view> parts = split(piece, '.');
     if (parts.size() != 5) return std::nullopt;
     const auto id = read_whole(parts[0]);
     const auto level = read_whole(parts[2]);
     const auto xp = read_whole(parts[3]);
-    if (!id || !level || !xp || *id < 1 || *level < 1 || *xp < 0) return std::nullopt;
+    if (!id || !level || !xp || *id < 1 || *id > most_pet_id || *level < 1 || *xp < 0) {
+        return std::nullopt;
+    }
     if (!is_plain_id(parts[1])) return std::nullopt;
-    return PetEntry{*id, std::string(parts[1]), *level, *xp, parts[4] == "1"};
+    return OwnedPet{*id, std::string(parts[1]), *level, *xp, parts[4] == "1"};
 }
 
 }  // namespace
@@ -46,8 +48,8 @@ std::optional<std::int64_t> read_whole(std::string_view text) {
     return value;
 }
 
-PetCollection read_pet_collection(std::string_view text) {
-    PetCollection collection;
+SavedPetText read_pet_collection(std::string_view text) {
+    SavedPetText collection;
     if (text.empty()) return collection;
     for (std::string_view piece : split(text, ',')) {
         if (auto entry = read_entry(piece)) {
@@ -59,14 +61,14 @@ PetCollection read_pet_collection(std::string_view text) {
     return collection;
 }
 
-std::vector<PetEntry> collection_entries(std::string_view text) {
+std::vector<OwnedPet> collection_entries(std::string_view text) {
     return read_pet_collection(text).entries;
 }
 
-std::string pet_collection_text(std::span<const PetEntry> entries,
+std::string pet_collection_text(std::span<const OwnedPet> entries,
                                 std::span<const std::string> unread) {
     std::string text;
-    for (const PetEntry& pet : entries) {
+    for (const OwnedPet& pet : entries) {
         if (!text.empty()) text += ',';
         text +=
             fmt::format("{}.{}.{}.{}.{}", pet.id, pet.kind, pet.level, pet.xp, pet.shiny ? 1 : 0);
@@ -88,10 +90,10 @@ std::vector<std::int64_t> equipped_ids(std::string_view text) {
     return ids;
 }
 
-std::vector<PetEntry> entries_with_ids(std::span<const PetEntry> entries,
+std::vector<OwnedPet> entries_with_ids(std::span<const OwnedPet> entries,
                                        std::span<const std::int64_t> ids) {
-    std::vector<PetEntry> picked;
-    for (const PetEntry& pet : entries) {
+    std::vector<OwnedPet> picked;
+    for (const OwnedPet& pet : entries) {
         if (std::find(ids.begin(), ids.end(), pet.id) != ids.end()) picked.push_back(pet);
     }
     return picked;

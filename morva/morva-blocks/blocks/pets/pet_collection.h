@@ -12,9 +12,12 @@
 
 namespace morva::blocks {
 
+/// The largest pet id; a saved entry with a larger id does not read.
+inline constexpr std::int64_t most_pet_id = 2147483647;
+
 /// One pet of a player's collection.
-struct PetEntry {
-    /// At least 1; unique within the owner's collection.
+struct OwnedPet {
+    /// 1 to `most_pet_id`; unique within the owner's collection.
     std::int64_t id = 1;
     /// The `[[pets]]` row id.
     std::string kind;
@@ -23,30 +26,30 @@ struct PetEntry {
     /// At least 0.
     std::int64_t xp = 0;
     bool shiny = false;
-    bool operator==(const PetEntry&) const = default;
+    bool operator==(const OwnedPet&) const = default;
 };
 
 /// A collection text read: the entries that read, in text order, and the pieces that did not.
-struct PetCollection {
-    std::vector<PetEntry> entries;
+struct SavedPetText {
+    std::vector<OwnedPet> entries;
     std::vector<std::string> unread;
 };
 
 /// Reads a `pets.collection` text.
-PetCollection read_pet_collection(std::string_view text);
+SavedPetText read_pet_collection(std::string_view text);
 
 /// The entries of a `pets.collection` text that read, in text order.
-std::vector<PetEntry> collection_entries(std::string_view text);
+std::vector<OwnedPet> collection_entries(std::string_view text);
 
 /// The collection text of the entries, followed by the pieces kept unread (empty ones left out).
-std::string pet_collection_text(std::span<const PetEntry> entries,
+std::string pet_collection_text(std::span<const OwnedPet> entries,
                                 std::span<const std::string> unread = {});
 
 /// The ids of a `pets.equipped` text that read, in text order.
 std::vector<std::int64_t> equipped_ids(std::string_view text);
 
 /// Copies of the entries whose id is in the list, in collection order.
-std::vector<PetEntry> entries_with_ids(std::span<const PetEntry> entries,
+std::vector<OwnedPet> entries_with_ids(std::span<const OwnedPet> entries,
                                        std::span<const std::int64_t> ids);
 
 /// A decimal 64-bit signed integer with an optional leading sign and nothing else; none past

@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "lib/base/number_text.h"
+#include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings_rules.h"
 
 namespace morva::blocks {
 
@@ -14,7 +18,8 @@ using dravo::package::manifest_name;
 namespace {
 
 // Columns of the rows read here.
-constexpr std::size_t pet_id = 0, pet_combat = 6;
+constexpr std::size_t pet_id = 0, pet_name = 1, pet_model = 2, pet_icon = 3, pet_rarity = 4,
+                      pet_boost = 5, pet_combat = 6, pet_damage = 7;
 constexpr std::size_t egg_id = 0, egg_name = 1, egg_price = 2, egg_loot = 3, egg_icon = 4;
 constexpr std::size_t loot_id = 0, loot_rolls = 1, loot_guaranteed = 2;
 constexpr std::size_t entry_table = 0, entry_item = 1;
@@ -25,15 +30,37 @@ std::string egg_path(std::size_t row, std::string_view field) {
 
 }  // namespace
 
-PetRow read_pet_row(std::span<const Value> row) {
-    return PetRow{std::string(text_of(item_at(row, pet_id))), bool_of(item_at(row, pet_combat))};
+PetKind read_pet_row(std::span<const Value> row) {
+    PetKind kind;
+    kind.id = text_of(item_at(row, pet_id));
+    kind.name = text_of(item_at(row, pet_name));
+    if (kind.name.empty()) kind.name = humanize_id(kind.id);
+    kind.model = text_of(item_at(row, pet_model));
+    if (kind.model.empty()) kind.model = "cat";
+    kind.icon = text_of(item_at(row, pet_icon));
+    if (kind.icon.empty()) kind.icon = is_custom_pet_model(kind.model) ? "paw" : kind.model;
+    kind.rarity = static_cast<std::uint8_t>(
+        std::min<std::uint16_t>(enum_of(item_at(row, pet_rarity)).value_or(0), 4));
+    const Value* boosts = item_at(row, pet_boost);
+    if (const ValueList* entries = boosts ? boosts->as_list() : nullptr) {
+        for (const Value& entry : *entries) {
+            const std::string* text = entry.as_str();
+            if (auto boost = text ? parse_boost_entry(*text) : std::nullopt) {
+                kind.boosts.push_back(std::move(*boost));
+            }
+        }
+    }
+    kind.combat = bool_of(item_at(row, pet_combat));
+    const Value* damage = item_at(row, pet_damage);
+    kind.damage = damage && damage->as_float() ? *damage->as_float() : 10.0;
+    return kind;
 }
 
-EggRow read_egg_row(std::span<const Value> row) {
-    EggRow egg;
+Egg read_egg_row(std::span<const Value> row) {
+    Egg egg;
     egg.id = text_of(item_at(row, egg_id));
     egg.name = text_of(item_at(row, egg_name));
-    if (egg.name.empty()) egg.name = egg.id;
+    if (egg.name.empty()) egg.name = humanize_id(egg.id);
     egg.loot = text_of(item_at(row, egg_loot));
     if (egg.loot.empty()) egg.loot = egg.id;
     egg.icon = text_of(item_at(row, egg_icon));
@@ -81,10 +108,10 @@ void check_pets_settings(std::span<BlockConfig> configs, std::span<const dravo::
     const BlockConfig* loot = find_config(configs, "loot");
     const std::vector<std::string> products =
         commerce ? list_texts(setting_at(*commerce, 0)) : std::vector<std::string>{};
-    std::vector<PetRow> pet_rows;
+    std::vector<PetKind> pet_rows;
     for (const ValueList& row : rows_at(*pets, 0)) pet_rows.push_back(read_pet_row(row));
     auto is_pet = [&](std::string_view id) {
-        for (const PetRow& pet : pet_rows) {
+        for (const PetKind& pet : pet_rows) {
             if (pet.id == id) return true;
         }
         return false;
@@ -96,7 +123,7 @@ void check_pets_settings(std::span<BlockConfig> configs, std::span<const dravo::
 
     const std::span<const ValueList> eggs = rows_at(*pets, 1);
     for (std::size_t i = 0; i < eggs.size(); ++i) {
-        const EggRow egg = read_egg_row(eggs[i]);
+        const Egg egg = read_egg_row(eggs[i]);
         if (commerce && (holds_text(products, egg.id) || holds_text(products, egg.loot))) {
             problems.push_back(
                 {egg_path(i, "id"),
@@ -147,7 +174,7 @@ void check_pets_settings(std::span<BlockConfig> configs, std::span<const dravo::
     }
 
     if (!find_config(configs, "health")) {
-        for (const PetRow& pet : pet_rows) {
+        for (const PetKind& pet : pet_rows) {
             if (!pet.combat) continue;
             warnings.push_back({fmt::format("{}: pets", manifest_name),
                                 "combat pets need the health block to fight; without it they "

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dravo/dravo-package/data_value.h"
 #include "dravo/dravo-package/issue.h"
@@ -14,30 +16,43 @@
 
 namespace morva::blocks {
 
-/// One `[[pets]]` row as the block reads it.
-struct PetRow {
+/// One `[[pets]]` row as the block reads it, with its fallbacks filled in.
+struct PetKind {
     std::string id;
+    /// The humanized id when the row leaves it empty.
+    std::string name;
+    /// "cat" when the row leaves it empty.
+    std::string model;
+    /// The model when it is a built-in figure, else "paw", when the row leaves it empty.
+    std::string icon;
+    /// The boost entries that read, in row order (a stat may come more than once).
+    std::vector<std::pair<std::string, double>> boosts;
+    double damage = 10;
     bool combat = false;
+    /// 0 (common) to 4 (legendary).
+    std::uint8_t rarity = 0;
+    bool operator==(const PetKind&) const = default;
 };
 
 /// One `[[eggs]]` row as the block reads it.
-struct EggRow {
+struct Egg {
     std::string id;
-    /// The id when the row leaves it empty.
+    /// The humanized id when the row leaves it empty.
     std::string name;
     /// The loot table the egg hatches from; the egg's id when the row leaves it empty.
     std::string loot;
     /// "egg" when the row leaves it empty.
     std::string icon;
-    /// Coins.
+    /// Coins; 0 when the row's value is no integer.
     std::int64_t price = 0;
+    bool operator==(const Egg&) const = default;
 };
 
 /// A `[[pets]]` row (values in column order) read by position; never fails.
-PetRow read_pet_row(std::span<const Value> row);
+PetKind read_pet_row(std::span<const Value> row);
 
 /// An `[[eggs]]` row (values in column order) read by position; never fails.
-EggRow read_egg_row(std::span<const Value> row);
+Egg read_egg_row(std::span<const Value> row);
 
 /// A `[[pets]]` row's `boost` table becomes the list of "key:value" texts ("key:?" for a value
 /// that is not a number).

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/doors/live/door_ops.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
+#include "morva/morva-blocks/blocks/pets/live/stands.h"
 #include "morva/morva-blocks/blocks/presses/live/press_act.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
@@ -92,6 +93,7 @@ void install_press_handlers(World& world) {
     world::set_press_handler(world, at::interaction_move, interaction_move_label);
     world::set_press_handler(world, at::puzzle_input, puzzle_input_prompt);
     world::set_press_handler(world, at::shop, shop_press_label);
+    world::set_press_handler(world, at::pet_egg, egg_stand_prompt);
     world::set_press_handler(world, at::door, door_press_label);
     world::set_press_handler(world, at::disguise, disguise_press_label);
     world::set_press_handler(world, at::plot, claim_plot_label);

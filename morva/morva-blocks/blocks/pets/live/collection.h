@@ -1,0 +1,76 @@
+#pragma once
+// A player's pets as the pets block holds them: the `PetCollection` component read into a
+// record (repairing short lists and values of the wrong kind), written back whole, and the
+// operations several calls share: adding a pet, finding one, the boost rule, equipping,
+// unequipping and removing.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
+#include "morva/morva-blocks/blocks/pets/pet_collection.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// A player's collection record.
+struct PetCollection {
+    /// In order of acquisition.
+    std::vector<OwnedPet> pets;
+    /// Equipped ids, in equip order.
+    std::vector<std::int64_t> equipped;
+    std::int64_t next = 1;
+    std::int64_t hatches = 0;
+    std::int64_t last = 0;
+    /// The egg whose sheet is open; empty when none.
+    std::string offer;
+    /// World ticks of recent equips.
+    std::vector<std::int64_t> equip_ticks;
+    /// Stat name and multiplier, names in the order first met.
+    std::vector<std::pair<std::string, double>> boosts;
+    bool operator==(const PetCollection&) const = default;
+};
+
+/// The record of a component's values (the repair rules: missing fields take their defaults,
+/// items of the wrong kind read as 0, empty or false, levels below 1 as 1, negative experience
+/// as 0, a `next` below 2 as 1).
+PetCollection read_collection_values(std::span<const Value> values);
+
+/// The 13 component values of a record (the first 200 pets and 16 boosts).
+ValueList collection_values(const PetCollection& collection);
+
+/// The player's collection; none without the kind or the component.
+std::optional<PetCollection> pet_collection_of(const world::World& world, ScriptId player);
+
+/// Writes the record as the player's component (nothing without the kind); no save, no event.
+void write_pet_collection(world::World& world, ScriptId player, const PetCollection& collection);
+
+/// Appends a pet of that kind at level 1 with no experience and answers its id (`next`, raised
+/// to 1 and past every owned id); none, changing nothing, once ids have run out.
+std::optional<std::int64_t> add_pet(PetCollection& collection, std::string kind, bool shiny);
+
+/// A copy of the player's pet of that id, or "the player has no pet {}".
+std::expected<OwnedPet, std::string> pet_by_id(const world::World& world, ScriptId player,
+                                               std::int64_t id);
+
+/// The boosts of the equipped pets by the boost rule, from the kinds' rows.
+std::vector<std::pair<std::string, double>> pet_boosts(const PetCollection& collection,
+                                                       std::span<const PetKind> kinds,
+                                                       double level_boost);
+
+/// Equips an owned pet: at most `equip_slots` equipped and at most two equips within any one
+/// second; saves and emits `Equipped`.
+bool equip_pet(world::World& world, ScriptId player, std::int64_t id);
+
+/// Unequips the pet; saves and emits `Unequipped`.
+bool unequip_pet(world::World& world, ScriptId player, std::int64_t id);
+
+/// Removes an owned pet (unequipping it first); saves and emits `Removed`.
+bool remove_pet(world::World& world, ScriptId player, std::int64_t id);
+
+}  // namespace morva::blocks

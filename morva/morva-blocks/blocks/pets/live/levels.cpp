@@ -1,0 +1,111 @@
+#include "morva/morva-blocks/blocks/pets/live/levels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "morva/morva-blocks/blocks/pets/live/persist.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+
+namespace morva::blocks {
+
+namespace {
+
+constexpr std::int64_t most_cost = 1000000000000;
+
+}  // namespace
+
+std::int64_t level_up_cost(std::int64_t level, std::int64_t base_xp) {
+    if (level < 1) return 0;
+    const double cost =
+        std::round(std::pow(static_cast<double>(level), 1.5) * static_cast<double>(base_xp));
+    std::int64_t whole = 0;
+    if (std::isnan(cost)) {
+        whole = 0;
+    } else if (cost >= 9.2e18) {
+        whole = std::numeric_limits<std::int64_t>::max();
+    } else if (cost <= -9.2e18) {
+        whole = std::numeric_limits<std::int64_t>::min();
+    } else {
+        whole = static_cast<std::int64_t>(cost);
+    }
+    return std::clamp<std::int64_t>(whole, 1, most_cost);
+}
+
+std::vector<std::int64_t> apply_pet_xp(std::int64_t max_level, std::int64_t base_xp,
+                                       std::vector<OwnedPet>& pets, std::int64_t pet_id,
+                                       std::int64_t amount) {
+    std::vector<std::int64_t> reached;
+    const auto pet =
+        std::find_if(pets.begin(), pets.end(), [&](const OwnedPet& p) { return p.id == pet_id; });
+    if (pet == pets.end()) return reached;
+    if (pet->level >= max_level) {
+        pet->xp = 0;
+        return reached;
+    }
+    if (__builtin_add_overflow(pet->xp, std::max<std::int64_t>(amount, 0), &pet->xp)) {
+        pet->xp = std::numeric_limits<std::int64_t>::max();
+    }
+    while (true) {
+        const std::int64_t cost = level_up_cost(pet->level, base_xp);
+        if (pet->xp < cost) break;
+        pet->xp -= cost;
+        ++pet->level;
+        reached.push_back(pet->level);
+        if (pet->level >= max_level) {
+            pet->xp = 0;
+            break;
+        }
+    }
+    return reached;
+}
+
+LevelUps apply_pending_xp(const PetsSettings& settings, PetCollection& collection,
+                          const std::map<std::int64_t, std::int64_t>& pending) {
+    LevelUps ups;
+    for (const auto& [id, amount] : pending) {
+        ups.emplace_back(
+            id, apply_pet_xp(settings.max_level, settings.base_xp, collection.pets, id, amount));
+    }
+    return ups;
+}
+
+void emit_level_ups(world::World& world, ScriptId player, const LevelUps& ups) {
+    for (const auto& [id, levels] : ups) {
+        for (const std::int64_t level : levels) {
+            world::emit_block_event(
+                world, "pets", "LeveledUp",
+                {Value::entity(player), Value::integer(id), Value::integer(level)});
+        }
+    }
+}
+
+PendingPetXp& pending_pet_xp(world::World& world) {
+    if (PendingPetXp* pending = world.store.resource_mut<PendingPetXp>()) return *pending;
+    world.store.insert_resource(PendingPetXp{});
+    return *world.store.resource_mut<PendingPetXp>();
+}
+
+void flush_pet_xp(world::World& world, ScriptId player) {
+    PendingPetXp* pending = world.store.resource_mut<PendingPetXp>();
+    if (!pending) return;
+    const auto entry = pending->players.find(player);
+    if (entry == pending->players.end()) return;
+    const std::map<std::int64_t, std::int64_t> amounts = std::move(entry->second);
+    pending->players.erase(entry);
+    auto collection = pet_collection_of(world, player);
+    if (!collection || amounts.empty()) return;
+    const LevelUps ups = apply_pending_xp(pets_settings(world), *collection, amounts);
+    save_pet_collection(world, player, std::move(*collection));
+    emit_level_ups(world, player, ups);
+}
+
+void flush_all_pet_xp(world::World& world) {
+    const PendingPetXp* pending = world.store.resource<PendingPetXp>();
+    if (!pending) return;
+    std::vector<ScriptId> players;
+    for (const auto& entry : pending->players) players.push_back(entry.first);
+    for (const ScriptId player : players) flush_pet_xp(world, player);
+}
+
+}  // namespace morva::blocks

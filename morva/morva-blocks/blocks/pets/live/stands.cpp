@@ -1,0 +1,50 @@
+#include "morva/morva-blocks/blocks/pets/live/stands.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/queries/aimed.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+constexpr float stand_reach = 5.0f;
+
+}  // namespace
+
+std::optional<Egg> aimed_egg(const world::World& world, ScriptId player) {
+    const auto stand = world::aimed_entity_with(world, player, stand_reach, "EggStand");
+    if (!stand) return std::nullopt;
+    const auto kind = world::component_by_name(world.registry, "EggStand");
+    const ValueList* values = kind ? world::component_values(world, *stand, *kind) : nullptr;
+    if (!values) return std::nullopt;
+    auto egg = egg_by_id(world, text_of(item_at(*values, 0)));
+    if (!egg) return std::nullopt;
+    return std::move(*egg);
+}
+
+std::optional<std::string> egg_stand_prompt(const world::World& world, ScriptId player) {
+    const auto egg = aimed_egg(world, player);
+    if (!egg) return std::nullopt;
+    if (egg->price == 0) return fmt::format("Hatch {} \u00b7 free", egg->name);
+    if (egg->price == 1) return fmt::format("Hatch {} \u00b7 1 coin", egg->name);
+    return fmt::format("Hatch {} \u00b7 {} coins", egg->name, egg->price);
+}
+
+void add_pets_action(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+    if (!pets_settings(world).ui) return;
+    if (std::ranges::any_of(actions, [](const auto& a) { return a.id == "pets"; })) return;
+    dravo::package::ActionDef pets = dravo::package::new_action("pets");
+    pets.label = "Pets";
+    pets.icon = "paw";
+    pets.key = U'p';
+    actions.push_back(std::move(pets));
+}
+
+}  // namespace morva::blocks
