@@ -73,11 +73,6 @@ void cell_heights(const std::vector<Box>& boxes_near, float cx, float cz, std::v
 
 }  // namespace
 
-std::span<const float> NavGrid::heights(std::size_t cell) const {
-    if (cell >= cell_count()) return {};
-    return std::span<const float>(heights_).subspan(first_[cell], first_[cell + 1] - first_[cell]);
-}
-
 std::array<float, 2> NavGrid::cell_centre(std::size_t cell) const {
     const std::uint64_t w = std::max<std::uint64_t>(extent_.width, 1);
     const auto column = static_cast<float>(cell % w);

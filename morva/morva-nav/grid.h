@@ -58,7 +58,10 @@ class NavGrid {
     bool empty() const { return cell_count() == 0; }
 
     /// The heights of a cell, ascending; empty for an index outside the grid.
-    std::span<const float> heights(std::size_t cell) const;
+    std::span<const float> heights(std::size_t cell) const {
+        if (cell >= cell_count()) return {};
+        return {heights_.data() + first_[cell], first_[cell + 1] - first_[cell]};
+    }
     /// Standable places of the whole grid; place index = `place(node)`.
     std::size_t place_count() const { return heights_.size(); }
     /// A node's dense place index (`first[cell] + level`); the node must exist.

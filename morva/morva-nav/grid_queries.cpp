@@ -105,18 +105,9 @@ std::optional<Point> nearest_grid_point(const NavGrid& grid, const Point& point,
 }
 
 std::optional<std::uint8_t> level_near(const NavGrid& grid, std::size_t cell, float height) {
-    const std::span<const float> hs = grid.heights(cell);
-    std::optional<std::uint8_t> best;
-    float best_gap = 0;
-    for (std::size_t i = 0; i < std::min(hs.size(), max_levels); ++i) {
-        const float gap = std::fabs(hs[i] - height);
-        if (!(gap <= 0.5f)) continue;
-        if (!best || gap < best_gap) {
-            best = static_cast<std::uint8_t>(i);
-            best_gap = gap;
-        }
-    }
-    return best;
+    const int level = detail::level_near_in(grid.heights(cell), height);
+    if (level < 0) return std::nullopt;
+    return static_cast<std::uint8_t>(level);
 }
 
 }  // namespace morva::nav

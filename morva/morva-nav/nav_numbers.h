@@ -2,10 +2,12 @@
 // The grid's number rules, shared by its modules: float-to-integer conversions that saturate
 // (NaN gives 0) and the total order of floats.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 namespace morva::nav::detail {
 
@@ -49,6 +51,24 @@ inline std::int64_t add_clamped(std::int64_t a, std::int64_t b) {
                      : std::numeric_limits<std::int64_t>::min();
     }
     return out;
+}
+
+/// The step rule on one cell's heights: the index of the height nearest to `height` within
+/// 0.5 m among the first 16, ties going to the lower; -1 when there is none. Inline because the
+/// path search asks it for every neighbour it looks at.
+inline int level_near_in(std::span<const float> heights, float height) {
+    int best = -1;
+    float best_gap = 0;
+    const std::size_t n = std::min<std::size_t>(heights.size(), 16);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float gap = std::fabs(heights[i] - height);
+        if (!(gap <= 0.5f)) continue;
+        if (best < 0 || gap < best_gap) {
+            best = static_cast<int>(i);
+            best_gap = gap;
+        }
+    }
+    return best;
 }
 
 }  // namespace morva::nav::detail

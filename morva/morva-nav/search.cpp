@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "morva/morva-nav/nav_numbers.h"
+
 namespace morva::nav {
 
 namespace {
@@ -34,13 +36,19 @@ struct Record {
 };
 
 struct Entry {
-    std::uint32_t f, g, cell;
-    std::uint8_t level;
+    Entry(std::uint32_t f, std::uint32_t g, std::uint32_t cell, std::uint8_t level)
+        : cost((std::uint64_t{f} << 32) | g), place((std::uint64_t{cell} << 8) | level) {}
+    std::uint32_t g() const { return static_cast<std::uint32_t>(cost); }
+    std::uint32_t cell() const { return static_cast<std::uint32_t>(place >> 8); }
+    std::uint8_t level() const { return static_cast<std::uint8_t>(place); }
+    // (f, g) and (cell, level) packed so that their integer order is the tuple order.
+    std::uint64_t cost;
+    std::uint64_t place;
 };
 
 // The least entry leaves the heap first, by (f, g, cell, level).
 bool later(const Entry& a, const Entry& b) {
-    return std::tie(a.f, a.g, a.cell, a.level) > std::tie(b.f, b.g, b.cell, b.level);
+    return a.cost != b.cost ? a.cost > b.cost : a.place > b.place;
 }
 
 // Per-thread search memory, one record per place of the grid searched last, reused through a
@@ -77,7 +85,14 @@ struct Cursor {
 class Search {
   public:
     Search(const NavGrid& grid, GridNode start, GridNode goal, std::span<const LinkEdge> edges)
-        : grid_(grid), start_(start), goal_(goal), s_(scratch()) {
+        : grid_(grid),
+          start_(start),
+          goal_(goal),
+          s_(scratch()),
+          width_(static_cast<std::int64_t>(grid.width())),
+          depth_(static_cast<std::int64_t>(grid.depth())),
+          goal_c_(goal.cell % width_),
+          goal_r_(goal.cell / width_) {
         for (std::uint32_t i = 0; i < edges.size(); ++i) {
             if (valid_node(grid, edges[i].from) && valid_node(grid, edges[i].to))
                 edges_.push_back(edges[i]);
@@ -99,12 +114,12 @@ class Search {
             std::pop_heap(s_.open.begin(), s_.open.end(), later);
             const Entry e = s_.open.back();
             s_.open.pop_back();
-            const GridNode at{e.cell, e.level};
+            const GridNode at{e.cell(), e.level()};
             if (at == goal_) return rebuild();
-            if (record(at).g < e.g) continue;
+            if (record(at).g < e.g()) continue;
             if (++expansions > max_expansions) return std::nullopt;
             if (expansions == region_check_at && goal_unreachable()) return std::nullopt;
-            expand(at, e.g);
+            expand(at, e.g());
         }
         return std::nullopt;
     }
@@ -112,8 +127,14 @@ class Search {
   private:
     Record& record(GridNode n) { return s_.records[grid_.place(n)]; }
 
+    std::uint32_t estimate(std::uint32_t cell) const {
+        const std::int64_t dc = std::llabs(static_cast<std::int64_t>(cell) % width_ - goal_c_);
+        const std::int64_t dr = std::llabs(static_cast<std::int64_t>(cell) / width_ - goal_r_);
+        return static_cast<std::uint32_t>(10 * std::max(dc, dr) + 4 * std::min(dc, dr));
+    }
+
     void push(GridNode n, std::uint32_t g) {
-        s_.open.push_back(Entry{g + grid_estimate(grid_, n.cell, goal_.cell), g, n.cell, n.level});
+        s_.open.push_back(Entry{g + estimate(n.cell), g, n.cell, n.level});
         std::push_heap(s_.open.begin(), s_.open.end(), later);
     }
 
@@ -144,18 +165,39 @@ class Search {
         return level_near(grid_, *cell, height);
     }
 
+    // The level near `height` of the cell at (c, r), or -1 outside the grid or without one.
+    int level_at_fast(std::int64_t c, std::int64_t r, float height) const {
+        if (c < 0 || r < 0 || c >= width_ || r >= depth_) return -1;
+        return detail::level_near_in(grid_.heights(static_cast<std::size_t>(r * width_ + c)),
+                                     height);
+    }
+
     void expand(GridNode at, std::uint32_t g) {
         const float h = grid_.heights(at.cell)[at.level];
-        const Cursor p = cursor(at.cell);
-        for (std::size_t d = 0; d < directions.size(); ++d) {
+        const std::int64_t c = at.cell % width_;
+        const std::int64_t r = at.cell / width_;
+        // The straight neighbours first; each diagonal needs the two straight cells beside it.
+        int straight[4];
+        for (std::size_t d = 0; d < 4; ++d) {
             const auto [dx, dz] = directions[d];
-            const bool diagonal = d >= 4;
-            if (diagonal && (!level_at(p.c + dx, p.r, h) || !level_at(p.c, p.r + dz, h))) continue;
-            const std::optional<std::uint8_t> level = level_at(p.c + dx, p.r + dz, h);
-            if (!level) continue;
-            const GridNode to{*cell_of(p.c + dx, p.r + dz), *level};
-            relax(at, to, g + (diagonal ? diagonal_cost : straight_cost), reached_walking);
+            straight[d] = level_at_fast(c + dx, r + dz, h);
+            if (straight[d] < 0) continue;
+            const auto cell = static_cast<std::uint32_t>((r + dz) * width_ + c + dx);
+            relax(at, GridNode{cell, static_cast<std::uint8_t>(straight[d])}, g + straight_cost,
+                  reached_walking);
         }
+        // (+1, +1) needs +x and +z, (+1, -1) +x and -z, (-1, +1) -x and +z, (-1, -1) -x and -z.
+        constexpr int beside[4][2] = {{0, 2}, {0, 3}, {1, 2}, {1, 3}};
+        for (std::size_t d = 4; d < 8; ++d) {
+            if (straight[beside[d - 4][0]] < 0 || straight[beside[d - 4][1]] < 0) continue;
+            const auto [dx, dz] = directions[d];
+            const int level = level_at_fast(c + dx, r + dz, h);
+            if (level < 0) continue;
+            const auto cell = static_cast<std::uint32_t>((r + dz) * width_ + c + dx);
+            relax(at, GridNode{cell, static_cast<std::uint8_t>(level)}, g + diagonal_cost,
+                  reached_walking);
+        }
+        if (by_from_.empty()) return;
         const std::uint32_t place = grid_.place(at);
         auto it = std::lower_bound(
             by_from_.begin(), by_from_.end(), place,
@@ -189,34 +231,38 @@ class Search {
             return true;
         };
         std::vector<GridNode> stack{goal_};
+        std::vector<GridNode> preds;
         visit(goal_);
         while (!stack.empty()) {
             const GridNode v = stack.back();
             stack.pop_back();
             const float h = grid_.heights(v.cell)[v.level];
-            const Cursor p = cursor(v.cell);
-            std::vector<GridNode> preds;
+            const std::int64_t c = v.cell % width_;
+            const std::int64_t r = v.cell / width_;
+            preds.clear();
             for (std::size_t d = 0; d < directions.size(); ++d) {
                 const auto [dx, dz] = directions[d];
-                const std::optional<std::uint32_t> n = cell_of(p.c + dx, p.r + dz);
-                if (!n) continue;
-                const std::span<const float> hs = grid_.heights(*n);
+                if (c + dx < 0 || r + dz < 0 || c + dx >= width_ || r + dz >= depth_) continue;
+                const auto n = static_cast<std::uint32_t>((r + dz) * width_ + c + dx);
+                const std::span<const float> hs = grid_.heights(n);
                 for (std::size_t l = 0; l < hs.size(); ++l) {
                     if (!(std::fabs(hs[l] - h) <= 0.5f)) continue;
-                    if (level_near(grid_, v.cell, hs[l]) != v.level) continue;
-                    if (d >= 4 &&
-                        (!level_at(p.c + dx, p.r, hs[l]) || !level_at(p.c, p.r + dz, hs[l])))
+                    if (detail::level_near_in(grid_.heights(v.cell), hs[l]) != v.level) continue;
+                    if (d >= 4 && (level_at_fast(c + dx, r, hs[l]) < 0 ||
+                                   level_at_fast(c, r + dz, hs[l]) < 0))
                         continue;
-                    preds.push_back(GridNode{*n, static_cast<std::uint8_t>(l)});
+                    preds.push_back(GridNode{n, static_cast<std::uint8_t>(l)});
                 }
             }
-            const std::uint32_t place = grid_.place(v);
-            auto it = std::lower_bound(by_to.begin(), by_to.end(), place,
-                                       [&](std::uint32_t i, std::uint32_t value) {
-                                           return grid_.place(edges_[i].to) < value;
-                                       });
-            for (; it != by_to.end() && grid_.place(edges_[*it].to) == place; ++it)
-                preds.push_back(edges_[*it].from);
+            if (!by_to.empty()) {
+                const std::uint32_t place = grid_.place(v);
+                auto it = std::lower_bound(by_to.begin(), by_to.end(), place,
+                                           [&](std::uint32_t i, std::uint32_t value) {
+                                               return grid_.place(edges_[i].to) < value;
+                                           });
+                for (; it != by_to.end() && grid_.place(edges_[*it].to) == place; ++it)
+                    preds.push_back(edges_[*it].from);
+            }
             for (const GridNode& pred : preds) {
                 if (pred == start_) return false;
                 if (!visit(pred)) continue;
@@ -249,6 +295,10 @@ class Search {
     GridNode start_;
     GridNode goal_;
     Scratch& s_;
+    std::int64_t width_;
+    std::int64_t depth_;
+    std::int64_t goal_c_;
+    std::int64_t goal_r_;
     std::vector<LinkEdge> edges_;
     std::vector<std::uint32_t> by_from_;
 };
