@@ -1,0 +1,463 @@
+#include "morva/morva-blocks/blocks/npcs/live/npc_brain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
+#include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/scene/driven.h"
+
+namespace morva::blocks {
+
+using schema::Vec3;
+using world::ControlInput;
+using world::World;
+
+namespace {
+
+constexpr float feet_below = 0.9f;
+constexpr float eye_above = 0.55f;
+constexpr float chest_below = 0.2f;
+constexpr std::uint32_t scan_every = 5;
+
+NavPoint point_of(Vec3 v) { return {v.x, v.y, v.z}; }
+NavPoint feet_of(Vec3 v) { return {v.x, v.y - feet_below, v.z}; }
+
+float flat_distance(Vec3 a, const NavPoint& b) { return std::hypot(a.x - b[0], a.z - b[2]); }
+
+float yaw_of(const World& world, ScriptId id) {
+    const auto kind = world::component_by_name(world.registry, "Transform");
+    if (!kind) return 0;
+    const std::optional<ValueList> t = world::get_component(world, id, *kind);
+    if (!t) return 0;
+    const std::optional<double> yaw = number_of(item_at(*t, 1));
+    return yaw ? static_cast<float>(*yaw) : 0.0f;
+}
+
+void drive(World& world, ScriptId id, const ControlInput& in) {
+    world::scene::drive_entity(world, id, in);
+}
+
+// The neutral input keeps the NPC's current yaw: a stunned NPC or a corpse never snaps to
+// face -z.
+ControlInput standing(const World& world, ScriptId id) {
+    ControlInput in;
+    in.yaw = yaw_of(world, id);
+    return in;
+}
+
+bool npc_sees(const World& world, Vec3 from, Vec3 to, ScriptId a, ScriptId b) {
+    world::QueryFilter filter;
+    filter.exclude = {a, b};
+    return world::line_of_sight(world, {from.x, from.y + eye_above, from.z},
+                                {to.x, to.y - chest_below, to.z}, filter);
+}
+
+// The nearest living, visible enemy within aggro: players (not spectating) first, then NPCs,
+// each in ascending id order; equal distances keep the earlier one.
+std::optional<ScriptId> scan(World& world, ScriptId self, const NpcRecord& npc, Vec3 own,
+                             float aggro) {
+    std::vector<ScriptId> candidates;
+    for (const ScriptId p : world::joined_player_ids(world))
+        if (world::player_mode(world, p) != world::PlayerMode::Spectating) candidates.push_back(p);
+    for (const ScriptId n : holders_of(world, "Npc")) candidates.push_back(n);
+    std::optional<ScriptId> best;
+    float best_distance = 0;
+    for (const ScriptId c : candidates) {
+        if (c == self || !hostile_to_team(world, npc.team, c)) continue;
+        const std::optional<Vec3> at = npc_position(world, c);
+        if (!at) continue;
+        const float d = std::hypot(at->x - own.x, at->y - own.y, at->z - own.z);
+        if (d > aggro) continue;
+        if (best && !(d < best_distance)) continue;
+        if (!npc_is_alive(world, c) || !npc_sees(world, own, *at, self, c)) continue;
+        best = c;
+        best_distance = d;
+    }
+    return best;
+}
+
+std::uint32_t ticks_of(const World& world, double seconds) {
+    return seconds_to_ticks(world, seconds);
+}
+
+// What the decision hands to locomotion.
+struct Intent {
+    NavPoint point{};
+    bool walk = false;
+    bool attack = false;
+};
+
+struct Locomotion {
+    Vec3 own;
+    float yaw = 0;
+    bool busy = false;
+    std::uint16_t state = 0;
+};
+
+void report_stuck(World& world, ScriptId id, Mind& mind) {
+    mind.stuck_reported = true;
+    world::emit_block_event(world, "npcs", "Stuck", {Value::entity(id)});
+}
+
+void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomotion& at) {
+    const std::uint32_t now = world.tick;
+    if (at.busy) {
+        // Rides across floors are planned only by a floor-aware moveTo; outside `move` a plan is
+        // dropped, and a ride whose car or ladder this build cannot run is given up.
+        mind.plan.clear();
+        mind.ride.reset();
+        if (at.state != npc_move) mind.path.reset();
+    }
+    std::optional<NavPoint> walk_to;
+    bool stand_still = false;
+    const std::uint32_t two_seconds = ticks_of(world, 2);
+    const std::uint32_t period = two_seconds < 2 ? 1 : two_seconds;
+    if (intent.walk) {
+        const NavPoint p = intent.point;
+        bool stored = true;
+        if (!mind.path || distance3(mind.path->goal, p) > 1.5f) {
+            const PathAnswer answer = find_npc_path(world, point_of(at.own), p, true);
+            if (const auto* path = std::get_if<NavPath>(&answer)) {
+                mind.path = MindPath{path->points, 0, p};
+            } else if (std::holds_alternative<NoPath>(answer)) {
+                mind.path = MindPath{{p}, 0, p};
+            } else if (!mind.path) {
+                stored = false;
+                walk_to = p;
+            }
+            if (stored && !std::holds_alternative<Busy>(answer) &&
+                !(mind.progress && distance3(mind.progress->toward, p) <= 1.5f)) {
+                mind.progress.reset();
+                mind.stuck_reported = false;
+            }
+        }
+        if (stored && mind.path) {
+            MindPath& path = *mind.path;
+            while (path.cursor < path.points.size() &&
+                   flat_distance(at.own, path.points[path.cursor]) <= 0.5f)
+                ++path.cursor;
+            if (path.cursor >= path.points.size()) {
+                stand_still = true;
+            } else {
+                walk_to = path.points[path.cursor];
+                const float d = flat_distance(at.own, p);
+                if (!mind.progress) {
+                    mind.progress = Progress{p, d, now};
+                } else if (d < mind.progress->best - 0.25f) {
+                    mind.progress->best = d;
+                    mind.progress->since = now;
+                    mind.stuck_reported = false;
+                } else if (now - mind.progress->since > ticks_of(world, 10) &&
+                           !mind.stuck_reported) {
+                    report_stuck(world, id, mind);
+                    mind.path.reset();
+                    mind.plan.clear();
+                    mind.ride.reset();
+                    mind.move_order = false;
+                    mind.wander.reset();
+                    walk_to.reset();
+                    stand_still = true;
+                } else if (now != mind.progress->since &&
+                           (now - mind.progress->since) % period == 0) {
+                    mind.path.reset();
+                }
+            }
+        }
+    } else {
+        mind.progress.reset();
+    }
+    ControlInput in;
+    if (intent.attack) {
+        in = steer_input(at.own, at.yaw, std::nullopt, intent.point);
+    } else if (!stand_still && walk_to) {
+        in = steer_input(at.own, at.yaw, walk_to, std::nullopt);
+    } else {
+        in = steer_input(at.own, at.yaw, std::nullopt, std::nullopt);
+    }
+    if (mind.progress && now != mind.progress->since && (now - mind.progress->since) % period == 0)
+        in.jump = in.jump_held = 1;
+    drive(world, id, in);
+}
+
+}  // namespace
+
+ControlInput steer_input(Vec3 own, float yaw, const std::optional<NavPoint>& walk,
+                         const std::optional<NavPoint>& aim) {
+    ControlInput in;
+    in.yaw = yaw;
+    if (aim) {
+        const float dx = (*aim)[0] - own.x, dz = (*aim)[2] - own.z;
+        in.yaw = std::atan2(-dx, -dz);
+        in.pitch = std::atan2((*aim)[1] - (own.y + eye_above), std::max(std::hypot(dx, dz), 0.01f));
+        in.primary = 1;
+        return in;
+    }
+    if (walk && flat_distance(own, *walk) > 0.05f) {
+        const float dx = (*walk)[0] - own.x, dz = (*walk)[2] - own.z;
+        in.stick = {0, -1};
+        in.yaw = std::atan2(-dx, -dz);
+        if ((*walk)[1] > own.y - feet_below + 0.25f) in.jump = in.jump_held = 1;
+    }
+    return in;
+}
+
+void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
+    if (status_multipliers(world, id).stunned) {
+        drive(world, id, standing(world, id));
+        return;
+    }
+    const KindProfile profile = kind_profile(world, npc.kind).value_or(KindProfile{});
+    // Hit report: one `Attacked` for the newest hit however many landed this tick.
+    if (const auto hit_kind = world::component_by_name(world.registry, "HitConfirm")) {
+        if (const std::optional<ValueList> hit = world::get_component(world, id, *hit_kind)) {
+            const std::int64_t seq = int_of(item_at(*hit, 0));
+            if (seq > mind.hit_seq) {
+                mind.hit_seq = seq;
+                world::emit_block_event(
+                    world, "npcs", "Attacked",
+                    {Value::entity(id), Value::entity(entity_of(item_at(*hit, 1))),
+                     Value::number(float_of(item_at(*hit, 2)))});
+            }
+        }
+    }
+    const std::optional<Vec3> own_at = npc_position(world, id);
+    if (!own_at) return;
+    const Vec3 own = *own_at;
+    Vec3 home = own;
+    if (const auto home_kind = world::component_by_name(world.registry, "Home")) {
+        if (const std::optional<ValueList> h = world::get_component(world, id, *home_kind))
+            home = vec3_of(item_at(*h, 0));
+    }
+    if (mind.forced_target &&
+        (!world.script_ids.contains(*mind.forced_target) || dead_state(world, *mind.forced_target)))
+        mind.forced_target.reset();
+
+    // Perception.
+    const auto aggro = static_cast<float>(profile.aggro);
+    std::optional<ScriptId> seen_target;
+    if (npc.state != npc_return && !mind.forced_target && aggro > 0) {
+        const std::optional<Seen> last = seen_of(world, id);
+        std::optional<ScriptId> found;
+        if (last &&
+            (world.tick - last->scanned_at < scan_every || (world.tick + id) % scan_every != 0)) {
+            found = last->target;
+        } else {
+            found = scan(world, id, npc, own, aggro);
+            set_seen(world, id, Seen{world.tick, found});
+        }
+        if (found && world.script_ids.contains(*found) && npc_is_alive(world, *found))
+            seen_target = found;
+    }
+
+    // Target and sight.
+    std::optional<ScriptId> target;
+    if (npc.state != npc_return) {
+        target = mind.forced_target ? mind.forced_target : seen_target;
+        if (!target && npc.state == npc_chase && npc.target) {
+            const std::optional<Vec3> at = npc_position(world, *npc.target);
+            if (at && std::hypot(at->x - own.x, at->y - own.y, at->z - own.z) <= 2 * aggro &&
+                hostile_to_team(world, npc.team, *npc.target) && npc_is_alive(world, *npc.target))
+                target = npc.target;
+        }
+    }
+    std::optional<Vec3> target_at;
+    bool in_sight = false;
+    if (target) {
+        target_at = npc_position(world, *target);
+        if (!target_at) {
+            target.reset();
+        } else {
+            in_sight = (seen_target && target == seen_target) ||
+                       npc_sees(world, own, *target_at, id, *target);
+        }
+    }
+
+    // Wander point.
+    if (npc.behaviour == npc_wander || npc.behaviour == npc_chase) {
+        const bool keep = mind.wander && world.tick < mind.wander->until &&
+                          flat_distance(own, mind.wander->point) > 1.0f;
+        if (!keep) {
+            const double a = random_unit(world), r = random_unit(world), t = random_unit(world);
+            const float angle = static_cast<float>(a) * 2.0f * std::numbers::pi_v<float>;
+            const float radius = static_cast<float>(r) * 6.0f + 2.0f;
+            const NavPoint candidate = {home.x + std::cos(angle) * radius, home.y - feet_below,
+                                        home.z + std::sin(angle) * radius};
+            const NavPoint point = nearest_walkable_point(world, candidate, 2).value_or(candidate);
+            const std::uint64_t until = std::uint64_t{world.tick} + ticks_of(world, t * 3 + 3);
+            mind.wander = WanderPoint{
+                point, static_cast<std::uint32_t>(std::min<std::uint64_t>(until, UINT32_MAX))};
+        }
+    }
+
+    // Facts.
+    double health_fraction = 1.0;
+    if (const std::optional<HealthInfo> h = health_of(world, id))
+        health_fraction = h->current / std::max(h->max, 1.0);
+    std::optional<WeaponDef> weapon;
+    if (!profile.weapon.empty()) weapon = weapons::weapon_by_name(world, profile.weapon);
+    std::optional<Vec3> leader_at;
+    if (npc.leader) leader_at = npc_position(world, *npc.leader);
+    std::optional<NavPoint> patrol_point;
+    if (const auto patrol_kind = world::component_by_name(world.registry, "Patrol")) {
+        if (const std::optional<ValueList> p = world::get_component(world, id, *patrol_kind)) {
+            const Value* points = item_at(*p, 0);
+            if (points && points->as_list() && !points->as_list()->empty()) {
+                const ValueList& list = *points->as_list();
+                std::uint64_t i = mind.patrol_index % list.size();
+                if (flat_distance(own, point_of(vec3_of(&list[i]))) <= 1.0f) {
+                    mind.patrol_index = (mind.patrol_index + 1) % list.size();
+                    i = mind.patrol_index;
+                }
+                patrol_point = point_of(vec3_of(&list[i]));
+            }
+        }
+    }
+
+    // Decision.
+    const float home_distance = flat_distance(own, point_of(home));
+    const std::uint16_t old_state = npc.state;
+    std::uint16_t state = npc.state;
+    bool has_target = false;
+    Intent intent;
+    auto walk_to = [&](NavPoint p) {
+        intent.point = p;
+        intent.walk = true;
+    };
+    const bool returning = npc.state == npc_return && home_distance > 1.0f;
+    if (returning) {
+        walk_to(feet_of(home));
+    } else if (target && npc.state != npc_return) {
+        has_target = true;
+        const float leash = static_cast<float>(profile.leash);
+        const auto flee_at = profile.flee_at;
+        if (leash > 0 && home_distance > leash) {
+            state = npc_return;
+            has_target = false;
+            walk_to(feet_of(home));
+        } else if (npc.behaviour == npc_flee || (flee_at > 0 && flee_at > health_fraction)) {
+            state = npc_flee;
+            float dx = own.x - target_at->x, dz = own.z - target_at->z;
+            const float len = std::hypot(dx, dz);
+            if (!(len > 0) || !std::isfinite(len)) {
+                dx = 0, dz = 1;
+            } else {
+                dx /= len, dz /= len;
+            }
+            walk_to({own.x + dx * 6, own.y - feet_below, own.z + dz * 6});
+        } else {
+            state = npc_chase;
+            const float d =
+                std::hypot(target_at->x - own.x, target_at->y - own.y, target_at->z - own.z);
+            const double reach =
+                weapon ? (weapon->kind == WeaponKind::melee ? 0.8 : 0.9) * weapon->range : 0;
+            if (weapon && in_sight && d <= reach) {
+                intent.point = {target_at->x, target_at->y - chest_below, target_at->z};
+                intent.attack = true;
+            } else {
+                walk_to(feet_of(*target_at));
+            }
+        }
+        if (has_target && target != npc.target)
+            world::emit_block_event(world, "npcs", "Aggro",
+                                    {Value::entity(id), Value::entity(target)});
+    } else if (mind.move_order) {
+        state = npc_move;
+        walk_to(point_of(npc.goal));
+    } else {
+        state = npc.behaviour;
+        switch (npc.behaviour) {
+            case npc_wander:
+            case npc_chase:
+                if (mind.wander) walk_to(mind.wander->point);
+                break;
+            case npc_patrol:
+                if (patrol_point) walk_to(*patrol_point);
+                break;
+            case npc_follow:
+                if (leader_at && flat_distance(own, point_of(*leader_at)) > 3.0f)
+                    walk_to(feet_of(*leader_at));
+                break;
+            case npc_guard:
+                if (home_distance > 1.0f) walk_to(feet_of(home));
+                break;
+            default:
+                break;
+        }
+    }
+    if (old_state == npc_return && state != npc_return) {
+        const double amount = health_of(world, id) ? health_of(world, id)->max : 0;
+        const std::vector<Value> args = {Value::entity(id), Value::number(amount)};
+        (void)world::call_block_function(world, "health", "heal", args);
+    }
+
+    // Arrival of a move order.
+    const bool busy = !mind.plan.empty() || mind.ride.has_value();
+    if (state == npc_move && !busy && flat_distance(own, point_of(npc.goal)) <= 1.0f) {
+        const bool floors = bool_of(npc_setting_at(world, npc_setting::floors));
+        const bool same_floor = !floors || std::fabs(own.y - feet_below - npc.goal.y) <= 1.5f;
+        mind.move_order = false;
+        mind.path.reset();
+        state = npc.behaviour;
+        intent.walk = false;
+        if (same_floor) {
+            world::emit_block_event(world, "npcs", "Arrived", {Value::entity(id)});
+        } else if (!mind.stuck_reported) {
+            report_stuck(world, id, mind);
+        }
+    }
+    if (state != old_state && (state == npc_return || state == npc_flee)) mind.path.reset();
+
+    npc.state = state;
+    npc.target = has_target ? target : std::nullopt;
+    put_component_if_changed(world, id, "Npc", npc_values(npc));
+    locomote(world, id, mind, intent, Locomotion{own, yaw_of(world, id), busy, state});
+}
+
+void run_brains(World& world) {
+    const std::vector<ScriptId> ids = holders_of(world, "Npc");
+    if (ids.empty()) return;
+    mark_nav_stale(world);
+    for (const ScriptId id : ids) {
+        const std::optional<NpcRecord> npc = npc_of(world, id);
+        if (!npc) continue;
+        Mind mind = mind_of(world, id);
+        if (npc->state == npc_dead) {
+            if (!mind.remove_at || world.tick >= *mind.remove_at) {
+                destroy_npc(world, id);
+                continue;
+            }
+            drive(world, id, standing(world, id));
+            set_mind(world, id, std::move(mind));
+            continue;
+        }
+        const std::optional<std::optional<ScriptId>> dead = dead_state(world, id);
+        if (!dead) {
+            step_npc(world, id, *npc, mind);
+            set_mind(world, id, std::move(mind));
+            continue;
+        }
+        NpcRecord corpse = *npc;
+        corpse.state = npc_dead;
+        corpse.target.reset();
+        put_component_if_changed(world, id, "Npc", npc_values(corpse));
+        const double seconds = float_of(npc_setting_at(world, npc_setting::corpse_seconds), 2);
+        mind.remove_at = world.tick + ticks_of(world, seconds);
+        mind.path.reset();
+        mind.move_order = false;
+        world::emit_block_event(world, "npcs", "Died", {Value::entity(id), Value::entity(*dead)});
+        set_mind(world, id, std::move(mind));
+    }
+}
+
+}  // namespace morva::blocks

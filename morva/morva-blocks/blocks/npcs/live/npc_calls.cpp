@@ -1,0 +1,205 @@
+#include "morva/morva-blocks/blocks/npcs/live/npc_calls.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <expected>
+
+#include "morva/morva-blocks/blocks/npcs/live/npc_mind.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_waves.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+
+namespace morva::blocks {
+
+using world::World;
+
+namespace {
+
+// A queue holds at most this many kinds.
+constexpr std::size_t queue_limit = 1024;
+constexpr float body_above_feet = 0.9f;
+
+struct NpcArg {
+    ScriptId id = 0;
+    NpcRecord npc;
+};
+
+std::expected<NpcArg, std::string> npc_arg(const World& world, const ValueList& args) {
+    const std::optional<ScriptId> id = entity_of(item_at(args, 0));
+    if (!id) return std::unexpected("argument 0: expected an NPC");
+    std::optional<NpcRecord> npc = npc_of(world, *id);
+    if (!npc) return std::unexpected(fmt::format("entity {} is not an NPC", *id));
+    return NpcArg{*id, std::move(*npc)};
+}
+
+void write_npc(World& world, ScriptId id, const NpcRecord& npc) {
+    put_component_if_changed(world, id, "Npc", npc_values(npc));
+}
+
+bool finite(schema::Vec3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+constexpr std::string_view behaviour_names[] = {"idle", "wander", "patrol", "chase",
+                                                "flee", "follow", "guard"};
+static_assert(std::size(behaviour_names) == npc_behaviour_count);
+
+}  // namespace
+
+BlockCallResult npcs_spawn(World& world, ValueList args) {
+    const std::optional<KindProfile> profile = kind_profile(world, text_of(item_at(args, 0)));
+    const schema::Vec3 point = vec3_of(item_at(args, 1));
+    if (!profile || !finite(point)) return Value::entity(std::nullopt);
+    return Value::entity(spawn_npc(world, *profile, point, std::nullopt, 0));
+}
+
+BlockCallResult npcs_despawn(World& world, ValueList args) {
+    if (const std::optional<ScriptId> id = entity_of(item_at(args, 0))) destroy_npc(world, *id);
+    return std::optional<Value>{};
+}
+
+BlockCallResult npcs_set_behaviour(World& world, ValueList args) {
+    auto arg = npc_arg(world, args);
+    if (!arg) return std::unexpected(arg.error());
+    const Value* name = item_at(args, 1);
+    const auto found = name && name->as_str()
+                           ? std::find(std::begin(behaviour_names), std::end(behaviour_names),
+                                       std::string_view(*name->as_str()))
+                           : std::end(behaviour_names);
+    if (found == std::end(behaviour_names)) return Value::boolean(false);
+    const auto behaviour = static_cast<std::uint16_t>(found - std::begin(behaviour_names));
+    arg->npc.behaviour = behaviour;
+    if (arg->npc.state != npc_dead) {
+        arg->npc.state = behaviour;
+        arg->npc.target.reset();
+    }
+    write_npc(world, arg->id, arg->npc);
+    Mind mind = mind_of(world, arg->id);
+    mind.move_order = false;
+    set_mind(world, arg->id, std::move(mind));
+    return Value::boolean(true);
+}
+
+BlockCallResult npcs_set_target(World& world, ValueList args) {
+    auto arg = npc_arg(world, args);
+    if (!arg) return std::unexpected(arg.error());
+    std::optional<ScriptId> target = entity_of(item_at(args, 1));
+    if (target == arg->id) target.reset();
+    Mind mind = mind_of(world, arg->id);
+    mind.forced_target = target;
+    set_mind(world, arg->id, std::move(mind));
+    if (!target && arg->npc.state == npc_chase) {
+        arg->npc.target.reset();
+        write_npc(world, arg->id, arg->npc);
+    }
+    return std::optional<Value>{};
+}
+
+BlockCallResult npcs_follow(World& world, ValueList args) {
+    auto arg = npc_arg(world, args);
+    if (!arg) return std::unexpected(arg.error());
+    arg->npc.behaviour = npc_follow;
+    arg->npc.leader = entity_of(item_at(args, 1));
+    if (arg->npc.state != npc_dead) arg->npc.state = npc_follow;
+    write_npc(world, arg->id, arg->npc);
+    return std::optional<Value>{};
+}
+
+BlockCallResult npcs_move_to(World& world, ValueList args) {
+    auto arg = npc_arg(world, args);
+    if (!arg) return std::unexpected(arg.error());
+    const schema::Vec3 goal = vec3_of(item_at(args, 1));
+    const std::optional<schema::Vec3> at = npc_position(world, arg->id);
+    if (!at || arg->npc.state == npc_dead || !finite(goal)) return Value::boolean(false);
+    mark_nav_stale(world);
+    const PathAnswer answer =
+        find_npc_path(world, {at->x, at->y, at->z}, {goal.x, goal.y, goal.z}, false);
+    const auto* path = std::get_if<NavPath>(&answer);
+    if (!path) return Value::boolean(false);
+    const NavPoint end =
+        path->points.empty() ? NavPoint{goal.x, goal.y, goal.z} : path->points.back();
+    Mind mind = mind_of(world, arg->id);
+    mind.plan.clear();
+    mind.path = MindPath{path->points, 0, end};
+    mind.ride.reset();
+    mind.progress.reset();
+    mind.move_order = true;
+    mind.stuck_reported = false;
+    set_mind(world, arg->id, std::move(mind));
+    arg->npc.goal = {end[0], end[1], end[2]};
+    arg->npc.state = npc_move;
+    write_npc(world, arg->id, arg->npc);
+    return Value::boolean(true);
+}
+
+BlockCallResult npcs_alive(World& world, ValueList args) {
+    const std::string_view kind = text_of(item_at(args, 0));
+    ValueList out;
+    for (const ScriptId id : holders_of(world, "Npc")) {
+        const std::optional<NpcRecord> npc = npc_of(world, id);
+        if (!npc || npc->state == npc_dead) continue;
+        if (kind.empty() || npc->kind == kind) out.push_back(Value::entity(id));
+    }
+    return Value::list(std::move(out));
+}
+
+BlockCallResult npcs_start_wave(World& world, ValueList args) {
+    const Value* n = item_at(args, 0);
+    const std::int64_t number = n && n->as_int() ? std::max<std::int64_t>(*n->as_int(), 1) : 1;
+    const Value* kinds = item_at(args, 1);
+    const Value* counts = item_at(args, 2);
+    Queue queue;
+    if (kinds && kinds->as_list() && counts && counts->as_list()) {
+        const ValueList& ks = *kinds->as_list();
+        const ValueList& cs = *counts->as_list();
+        for (std::size_t i = 0; i < std::min(ks.size(), cs.size()); ++i) {
+            const std::string kind(text_of(&ks[i]));
+            if (!kind_profile(world, kind)) continue;
+            const std::int64_t count = std::max<std::int64_t>(0, int_of(&cs[i]));
+            const std::size_t room = queue_limit - queue.kinds.size();
+            queue.kinds.insert(queue.kinds.end(),
+                               std::min<std::size_t>(room, static_cast<std::size_t>(count)), kind);
+        }
+    }
+    std::optional<ScriptId> wave = wave_entity(world);
+    if (!wave) {
+        const auto kind = world::component_by_name(world.registry, "Wave");
+        if (!kind) return std::unexpected("the npcs block has no Wave component");
+        const auto made = world::apply_world_op(world, world::op::Spawn{{{*kind, ValueList{}}}});
+        if (!made) return std::unexpected(made.error().to_string());
+        if (!*made) return std::unexpected("the wave entity could not be spawned");
+        wave = **made;
+    }
+    const std::int64_t alive =
+        static_cast<std::int64_t>(queue.kinds.size()) + wave_alive_count(world, number);
+    put_component_if_changed(world, *wave, "Wave",
+                             wave_values(number, alive, wave_running, world_seconds(world)));
+    queue.next_tick = world.tick;
+    store_wave_queue(world, *wave, std::move(queue));
+    world::emit_block_event(world, "npcs", "WaveStarted", {Value::integer(number)});
+    return std::optional<Value>{};
+}
+
+BlockCallResult npcs_stop_waves(World& world, ValueList) {
+    const std::optional<ScriptId> wave = wave_entity(world);
+    if (!wave) return std::optional<Value>{};
+    const std::int64_t number = wave_number(world, *wave);
+    for (const ScriptId id : holders_of(world, "Npc")) {
+        std::optional<NpcRecord> npc = npc_of(world, id);
+        if (!npc || number == 0 || npc->wave != number) continue;
+        npc->wave = 0;
+        write_npc(world, id, *npc);
+    }
+    store_wave_queue(world, *wave, Queue{});
+    put_component_if_changed(world, *wave, "Wave",
+                             wave_values(number, 0, wave_waiting, world_seconds(world)));
+    return std::optional<Value>{};
+}
+
+}  // namespace morva::blocks
