@@ -12,10 +12,6 @@ namespace {
 constexpr float floor_below = 4.0f;
 constexpr float floor_above = 0.5f;
 
-bool finite_point(const Point& p) {
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
-
 // The highest level of a cell whose height lies from 4 m below to 0.5 m above y.
 std::optional<std::uint8_t> floor_under(std::span<const float> heights, float y) {
     for (std::size_t i = heights.size(); i-- > 0;) {
@@ -31,7 +27,7 @@ struct Found {
 };
 
 std::optional<Found> nearest_cell(const NavGrid& grid, const Point& point, float radius) {
-    if (!finite_point(point) || grid.empty()) return std::nullopt;
+    if (!detail::finite_point(point) || grid.empty()) return std::nullopt;
     const auto w = static_cast<std::int64_t>(grid.width());
     const auto d = static_cast<std::int64_t>(grid.depth());
     // A window wider than the grid scans nothing more, so the count is held to the grid's size.

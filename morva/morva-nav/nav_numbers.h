@@ -3,6 +3,7 @@
 // (NaN gives 0) and the total order of floats.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -41,6 +42,11 @@ inline std::uint32_t round_u32(double value) {
 inline std::int32_t total_order_key(float value) {
     const auto bits = std::bit_cast<std::int32_t>(value);
     return bits < 0 ? bits ^ 0x7fffffff : bits;
+}
+
+/// All three coordinates are finite.
+inline bool finite_point(const std::array<float, 3>& p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
 /// a + b for a signed bound and a small step, held inside the 64-bit range.

@@ -10,14 +10,10 @@ namespace {
 
 constexpr float samples_per_metre = 8.0f;
 
-bool finite_point(const Point& p) {
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
-
 }  // namespace
 
 bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
-    if (!finite_point(a) || !finite_point(b)) return false;
+    if (!detail::finite_point(a) || !detail::finite_point(b)) return false;
     const std::optional<std::uint32_t> start = grid.cell_at(a[0], a[2]);
     if (!start) return false;
     const std::span<const float> hs = grid.heights(*start);

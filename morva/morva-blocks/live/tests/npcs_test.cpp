@@ -11,10 +11,12 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/npc_drive.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
 
 namespace morva::blocks {
@@ -398,6 +400,74 @@ TEST(NpcSpawners, KeepTheirPopulation) {
     const ValueList& alive = *(*out)->as_list();
     ASSERT_EQ(alive.size(), 2u);
     EXPECT_EQ(n.npc(*entity_of(&alive.front())).spawner, pad);
+}
+
+TEST(NpcBrains, MoveToClimbsALadderToAnUpperFloor) {
+    NpcWorld n("behaviours = [\"idle\"]\nteam = [\"\"]\nfloors = true\n");
+    n.w.part({7, 2.9f, 0}, {6, 0.2f, 4});
+    const ScriptId ladder = n.w.part({3.6f, 1.5f, 0}, {0.4f, 3, 0.6f});
+    n.w.put(ladder, "Ladder", {});
+    const ScriptId z = n.spawn("zombie", {0, 0, 0});
+    ASSERT_EQ(call(n.w.world, "npcs", "moveTo", {Value::entity(z), Value::vec3(7, 3, 0)}),
+              BlockCallResult(Value::boolean(true)));
+    EXPECT_FALSE(mind_of(n.w.world, z).plan.empty()) << "a climb and the walk after it";
+    bool climbed = false;
+    for (int i = 0; i < 400 && n.w.payloads("npcs", "Arrived").empty(); ++i) {
+        n.w.step();
+        climbed = climbed || mind_of(n.w.world, z).ride.has_value();
+    }
+    EXPECT_TRUE(climbed);
+    ASSERT_EQ(n.w.payloads("npcs", "Arrived").size(), 1u);
+    EXPECT_NEAR(n.w.position(z).y, 3.9f, 0.3f);
+    // Without floors the same goal is on another floor: a plain path cannot reach it.
+    NpcWorld flat("behaviours = [\"idle\"]\nteam = [\"\"]\n");
+    flat.w.part({7, 2.9f, 0}, {6, 0.2f, 4});
+    const ScriptId y = flat.spawn("zombie", {0, 0, 0});
+    EXPECT_EQ(call(flat.w.world, "npcs", "moveTo", {Value::entity(y), Value::vec3(7, 3, 0)}),
+              BlockCallResult(Value::boolean(false)));
+}
+
+TEST(NpcTalk, FacingReachAndThePrompt) {
+    NpcWorld n(
+        "kinds = [\"shopkeeper\", \"zombie\"]\nbehaviours = [\"idle\", \"patrol\"]\n"
+        "team = [\"\", \"monsters\"]\naggro = [0, 0]\n");
+    const ScriptId player = n.w.join(0, 0);
+    struct Case {
+        const char* name;
+        Vec3 at;
+        bool talks;
+    };
+    const float side = std::tan(30 * std::numbers::pi_v<float> / 180);
+    const std::vector<Case> cases = {
+        {"3.9 m ahead", {0, 0, -3.9f}, true},
+        {"4.1 m ahead", {0, 0, -4.1f}, false},
+        {"30 degrees aside", {2 * side, 0, -2}, false},
+    };
+    for (const Case& c : cases) {
+        const ScriptId npc = n.spawn("shopkeeper", c.at);
+        n.w.input(player, world::ControlInput{});
+        n.w.step();
+        EXPECT_EQ(talk_target(n.w.world, player) == npc, c.talks) << c.name;
+        call(n.w.world, "npcs", "despawn", {Value::entity(npc)});
+    }
+    // A nearer NPC that would not talk (it patrols) does not win; the press raises Talk.
+    n.spawn("zombie", {0.7f, 0, -2});
+    const ScriptId keeper = n.spawn("shopkeeper", {0, 0, -3});
+    n.w.step();
+    EXPECT_EQ(world::first_press_claim(n.w.world, player), "Talk to Shopkeeper");
+    n.w.events.clear();
+    world::ControlInput press;
+    press.interact = 1;
+    n.w.input(player, press);
+    n.w.step();
+    const auto talks = n.w.payloads("npcs", "Talk");
+    ASSERT_EQ(talks.size(), 1u);
+    EXPECT_EQ(entity_of(&talks[0][0]), player);
+    EXPECT_EQ(entity_of(&talks[0][1]), keeper);
+    // A wall between them takes the prompt away.
+    n.w.part({0, 1, -2.2f}, {3, 3, 0.2f});
+    n.w.step();
+    EXPECT_EQ(talk_target(n.w.world, player), std::nullopt);
 }
 
 TEST(NpcDrive, AnyComponentsAndCallsKeepNpcsSound) {

@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/doors/live/door_ops.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
 #include "morva/morva-blocks/blocks/presses/live/press_act.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
@@ -96,6 +97,7 @@ void install_press_handlers(World& world) {
     world::set_press_handler(world, at::plot, claim_plot_label);
     world::set_press_handler(world, at::crafting, station_press_label);
     world::set_press_handler(world, at::trade, trade_press_label);
+    world::set_press_handler(world, at::npc_talk, talk_prompt);
 }
 
 }  // namespace morva::blocks

@@ -4,6 +4,7 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_brain.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_calls.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_waves.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
@@ -56,6 +57,7 @@ void bind_npcs(BlockBinder& b) {
     b.system("spawners", run_spawners);
     b.system("waves", run_waves);
     b.system("brains", run_brains);
+    b.system("talk", run_talk);
     b.view("find_npc_path", find_path_native);
     b.view("nearest_walkable_point", nearest_point_native);
 }

@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
@@ -103,7 +104,56 @@ struct Locomotion {
     float yaw = 0;
     bool busy = false;
     std::uint16_t state = 0;
+    NavPoint goal{};
 };
+
+enum class RideOutcome { go_on, done, give_up };
+
+// Ladders are climbed at 2 m/s along three legs: in to the ladder's axis, up or down it, and
+// out to the exit. The climber is placed, not driven.
+constexpr float climb_speed = 2.0f;
+
+void place_body(World& world, ScriptId id, const NavPoint& feet) {
+    if (const auto kind = world::component_by_name(world.registry, "Transform"))
+        (void)world::apply_world_op(
+            world,
+            world::op::SetField{id, *kind, 0, Value::vec3(feet[0], feet[1] + feet_below, feet[2])});
+}
+
+NavPoint along(const std::array<NavPoint, 4>& corners, float distance) {
+    for (std::size_t leg = 0; leg < 3; ++leg) {
+        const NavPoint& a = corners[leg];
+        const NavPoint& b = corners[leg + 1];
+        const float length = std::max(distance3(a, b), 0.0001f);
+        if (distance <= length || leg == 2) {
+            const float t = std::min(distance / length, 1.0f);
+            return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+        }
+        distance -= length;
+    }
+    return corners[3];
+}
+
+RideOutcome run_ride(World& world, ScriptId id, Mind& mind) {
+    mind.progress.reset();
+    Ride& ride = *mind.ride;
+    const auto* climb = std::get_if<ClimbStep>(&ride.step);
+    // Lift cars are not moved in this build: a lift ride is given up.
+    if (!climb) return RideOutcome::give_up;
+    ride.climbed += climb_speed / static_cast<float>(world.tick_hz == 0 ? 1 : world.tick_hz);
+    const std::array<NavPoint, 4> corners = {
+        climb->entry, NavPoint{climb->axis[0], climb->entry[1], climb->axis[2]},
+        NavPoint{climb->axis[0], climb->exit[1], climb->axis[2]}, climb->exit};
+    const float total = std::max(distance3(corners[0], corners[1]), 0.0001f) +
+                        std::max(distance3(corners[1], corners[2]), 0.0001f) +
+                        std::max(distance3(corners[2], corners[3]), 0.0001f);
+    if (ride.climbed <= total) {
+        place_body(world, id, along(corners, ride.climbed));
+        return RideOutcome::go_on;
+    }
+    place_body(world, id, climb->exit);
+    return RideOutcome::done;
+}
 
 void report_stuck(World& world, ScriptId id, Mind& mind) {
     mind.stuck_reported = true;
@@ -112,12 +162,56 @@ void report_stuck(World& world, ScriptId id, Mind& mind) {
 
 void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomotion& at) {
     const std::uint32_t now = world.tick;
-    if (at.busy) {
-        // Rides across floors are planned only by a floor-aware moveTo; outside `move` a plan is
-        // dropped, and a ride whose car or ladder this build cannot run is given up.
+    if (at.busy && at.state != npc_move) {
         mind.plan.clear();
         mind.ride.reset();
-        if (at.state != npc_move) mind.path.reset();
+        mind.path.reset();
+    } else if (at.busy) {
+        // The plan of a walk across floors: walks, then climbs from their entry points.
+        auto after_ride = [&](RideOutcome outcome) {
+            mind.ride.reset();
+            if (outcome == RideOutcome::done) {
+                intent.point = take_walk_step(mind).value_or(at.goal);
+            } else {
+                mind.plan.clear();
+                mind.path.reset();
+                intent.point = at.goal;
+            }
+        };
+        if (mind.ride) {
+            const RideOutcome outcome = run_ride(world, id, mind);
+            if (outcome == RideOutcome::go_on) return;
+            after_ride(outcome);
+        } else if (!mind.plan.empty()) {
+            if (std::holds_alternative<WalkStep>(mind.plan.front())) {
+                intent.point = take_walk_step(mind).value_or(at.goal);
+            } else {
+                const Step step = mind.plan.front();
+                const NavPoint entry = std::holds_alternative<ClimbStep>(step)
+                                           ? std::get<ClimbStep>(step).entry
+                                           : std::get<LiftRideStep>(step).entry;
+                const bool at_entry = flat_distance(at.own, entry) < 0.6f &&
+                                      std::fabs(at.own.y - feet_below - entry[1]) < 0.6f;
+                if (at_entry) {
+                    mind.plan.pop_front();
+                    Ride ride;
+                    if (const auto* climb = std::get_if<ClimbStep>(&step)) {
+                        ride.step = *climb;
+                    } else {
+                        ride.step = std::get<LiftRideStep>(step);
+                        ride.phase = ride_waiting;
+                    }
+                    ride.started = now;
+                    mind.ride = ride;
+                    mind.path.reset();
+                    const RideOutcome outcome = run_ride(world, id, mind);
+                    if (outcome == RideOutcome::go_on) return;
+                    after_ride(outcome);
+                } else {
+                    intent.point = entry;
+                }
+            }
+        }
     }
     std::optional<NavPoint> walk_to;
     bool stand_still = false;
@@ -421,7 +515,8 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     npc.state = state;
     npc.target = has_target ? target : std::nullopt;
     put_component_if_changed(world, id, "Npc", npc_values(npc));
-    locomote(world, id, mind, intent, Locomotion{own, yaw_of(world, id), busy, state});
+    locomote(world, id, mind, intent,
+             Locomotion{own, yaw_of(world, id), busy, state, point_of(npc.goal)});
 }
 
 void run_brains(World& world) {

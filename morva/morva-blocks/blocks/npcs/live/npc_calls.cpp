@@ -10,8 +10,10 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_waves.h"
+#include "morva/morva-blocks/blocks/npcs/npc_floors.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-nav/paths.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 
@@ -111,6 +113,66 @@ BlockCallResult npcs_follow(World& world, ValueList args) {
     return std::optional<Value>{};
 }
 
+namespace {
+
+// A planned walk: the steps after the first walk, the first walk's points and the goal.
+struct Route {
+    std::deque<Step> plan;
+    std::vector<NavPoint> walk;
+    NavPoint goal{};
+};
+
+// The ladders of the NPC's base as climbs between the floors they touch, routed by the linked
+// path search; none when the base has no grid or no route crosses.
+std::optional<Route> ladder_route(World& world, schema::Vec3 at, schema::Vec3 goal,
+                                  const std::vector<LadderBox>& ladders) {
+    const nav::NavGrid* grid = base_grid(world, nav_base_key(world, at));
+    if (!grid) return std::nullopt;
+    std::vector<Climbable> climbables(ladders.begin(), ladders.end());
+    const std::vector<FloorLink> crossings =
+        floor_links(climbables, [grid](GridPoint low, GridPoint high) {
+            return nav::walkable_points_in_box(*grid,
+                                               {low[0], low[1], low[2], high[0], high[1], high[2]});
+        });
+    std::vector<nav::FloorLink> links;
+    for (const FloorLink& c : crossings) links.push_back(nav::FloorLink{c.from, c.to, c.cost});
+    const auto legs = nav::linked_path(*grid, {at.x, at.y - body_above_feet, at.z},
+                                       {goal.x, goal.y, goal.z}, links);
+    if (!legs) return std::nullopt;
+    Route route;
+    for (const nav::PathLeg& leg : *legs) {
+        if (const auto* walk = std::get_if<nav::WalkLeg>(&leg)) {
+            route.plan.push_back(WalkStep{walk->points});
+        } else {
+            const FloorLink& c = crossings[std::get<nav::LinkLeg>(leg).link];
+            route.plan.push_back(ClimbStep{std::get<ByLadder>(c.via).centre, c.from, c.to});
+        }
+    }
+    if (auto* first = std::get_if<WalkStep>(&route.plan.front())) {
+        route.walk = std::move(first->points);
+        route.plan.pop_front();
+    }
+    const auto* last = route.plan.empty() ? nullptr : std::get_if<WalkStep>(&route.plan.back());
+    const std::vector<NavPoint>& end = last ? last->points : route.walk;
+    route.goal = end.empty() ? NavPoint{goal.x, goal.y, goal.z} : end.back();
+    return route;
+}
+
+std::vector<LadderBox> base_ladders(const World& world, schema::Vec3 at) {
+    std::vector<LadderBox> ladders;
+    if (!bool_of(npc_setting_at(world, npc_setting::floors))) return ladders;
+    const std::optional<std::uint32_t> key = nav_base_key(world, at);
+    for (const ScriptId id : holders_of(world, "Ladder")) {
+        const std::optional<PartBox> box = part_box_of(world, id);
+        if (!box || nav_base_key(world, box->position) != key) continue;
+        ladders.push_back(LadderBox{{box->box[0], box->box[1], box->box[2]},
+                                    {box->box[3], box->box[4], box->box[5]}});
+    }
+    return ladders;
+}
+
+}  // namespace
+
 BlockCallResult npcs_move_to(World& world, ValueList args) {
     auto arg = npc_arg(world, args);
     if (!arg) return std::unexpected(arg.error());
@@ -118,21 +180,34 @@ BlockCallResult npcs_move_to(World& world, ValueList args) {
     const std::optional<schema::Vec3> at = npc_position(world, arg->id);
     if (!at || arg->npc.state == npc_dead || !finite(goal)) return Value::boolean(false);
     mark_nav_stale(world);
-    const PathAnswer answer =
-        find_npc_path(world, {at->x, at->y, at->z}, {goal.x, goal.y, goal.z}, false);
-    const auto* path = std::get_if<NavPath>(&answer);
-    if (!path) return Value::boolean(false);
-    const NavPoint end =
-        path->points.empty() ? NavPoint{goal.x, goal.y, goal.z} : path->points.back();
+    Route route;
+    const std::vector<LadderBox> ladders = base_ladders(world, *at);
+    if (ladders.empty()) {
+        const PathAnswer answer =
+            find_npc_path(world, {at->x, at->y, at->z}, {goal.x, goal.y, goal.z}, false);
+        const auto* path = std::get_if<NavPath>(&answer);
+        if (!path) return Value::boolean(false);
+        route.walk = path->points;
+        route.goal = route.walk.empty() ? NavPoint{goal.x, goal.y, goal.z} : route.walk.back();
+    } else {
+        std::optional<Route> planned = ladder_route(world, *at, goal, ladders);
+        if (!planned) return Value::boolean(false);
+        route = std::move(*planned);
+    }
+    NavPoint walk_end = route.goal;
+    if (!route.plan.empty()) {
+        if (const auto* climb = std::get_if<ClimbStep>(&route.plan.front()))
+            walk_end = climb->entry;
+    }
     Mind mind = mind_of(world, arg->id);
-    mind.plan.clear();
-    mind.path = MindPath{path->points, 0, end};
+    mind.plan = std::move(route.plan);
+    mind.path = MindPath{std::move(route.walk), 0, walk_end};
     mind.ride.reset();
     mind.progress.reset();
     mind.move_order = true;
     mind.stuck_reported = false;
     set_mind(world, arg->id, std::move(mind));
-    arg->npc.goal = {end[0], end[1], end[2]};
+    arg->npc.goal = {route.goal[0], route.goal[1], route.goal[2]};
     arg->npc.state = npc_move;
     write_npc(world, arg->id, arg->npc);
     return Value::boolean(true);

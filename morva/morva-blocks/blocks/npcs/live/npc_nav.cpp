@@ -194,4 +194,15 @@ std::optional<nav::Point> nearest_walkable_point(World& world, nav::Point point,
 
 const Nav* world_nav(const World& world) { return world.store.resource<Nav>(); }
 
+std::optional<std::uint32_t> nav_base_key(const World& world, schema::Vec3 point) {
+    return base_key(world, point);
+}
+
+const nav::NavGrid* base_grid(World& world, std::optional<std::uint32_t> key) {
+    refresh_nav(world);
+    const Nav& nav = nav_of(world);
+    const auto found = nav.bases.find(key);
+    return found == nav.bases.end() ? nullptr : &found->second.grid;
+}
+
 }  // namespace morva::blocks

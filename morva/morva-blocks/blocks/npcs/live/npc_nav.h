@@ -81,6 +81,12 @@ PathAnswer find_npc_path(world::World& world, nav::Point start, nav::Point goal,
 std::optional<nav::Point> nearest_walkable_point(world::World& world, nav::Point point,
                                                  float radius);
 
+/// The base key of a point: the slot of the first base holding it, or none outside every base.
+std::optional<std::uint32_t> nav_base_key(const world::World& world, schema::Vec3 point);
+
+/// The grid of a base key after `refresh_nav`; null when that base has none.
+const nav::NavGrid* base_grid(world::World& world, std::optional<std::uint32_t> key);
+
 /// The `Nav` resource, when a request made it.
 const Nav* world_nav(const world::World& world);
 
