@@ -32,22 +32,29 @@ using Group = std::vector<std::pair<std::uint32_t, nav::Box>>;
 std::map<std::optional<std::uint32_t>, Group> collect_parts(const World& world) {
     std::map<std::optional<std::uint32_t>, Group> groups;
     const auto* parts = world.store.pool<world::Part>();
-    if (!parts) return groups;
+    const auto* transforms = world.store.pool<world::Transform>();
+    if (!parts || !transforms) return groups;
     const std::optional<world::KindIndex> lift = world::component_by_name(world.registry, "Lift");
-    std::vector<std::pair<std::uint32_t, PartBox>> found;
-    for (const ecs::Entity entity : parts->entities()) {
-        const world::Part* part = world.store.get<world::Part>(entity);
-        const world::Transform* transform = world.store.get<world::Transform>(entity);
-        if (!part || !transform || part->body == body_dynamic || !part->collide) continue;
-        const auto id = world.entity_ids.find(entity);
-        if (id == world.entity_ids.end()) continue;
-        if (lift && world::has_component(world, id->second, *lift)) continue;
-        found.emplace_back(id->second, part_box(*part, *transform));
-    }
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [id, box] : found)
+    const bool any_bases = world::world_bases(world) != nullptr;
+    Group* outside = nullptr;
+    // Live ids in ascending order, so every group comes out ordered by id.
+    for (const auto& [id, entity] : world.script_ids) {
+        const world::Part* part = parts->find(entity);
+        if (!part || part->body == body_dynamic || !part->collide) continue;
+        const world::Transform* transform = transforms->find(entity);
+        if (!transform) continue;
+        if (lift && world::has_component(world, id, *lift)) continue;
+        const PartBox box = part_box(*part, *transform);
+        if (!any_bases) {
+            if (!outside) {
+                outside = &groups[std::nullopt];
+                outside->reserve(parts->size());
+            }
+            outside->emplace_back(id, box.box);
+            continue;
+        }
         groups[base_key(world, box.position)].emplace_back(id, box.box);
+    }
     return groups;
 }
 
@@ -112,6 +119,13 @@ PartBox part_box(const world::Part& part, const world::Transform& transform) {
         size.z = side;
     }
     const schema::Quat& q = transform.rotation;
+    // Most parts stand unturned: the identity needs no normalising or turning.
+    if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1) {
+        const schema::Vec3& p = transform.position;
+        const schema::Vec3 h{size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
+        return PartBox{p,
+                       nav::Box{p.x - h.x, p.y - h.y, p.z - h.z, p.x + h.x, p.y + h.y, p.z + h.z}};
+    }
     const schema::Quat rotation =
         rotation::rotation_from_quaternion(q.x, q.y, q.z, q.w).value_or(schema::Quat{});
     const schema::Vec3 axes[3] = {rotation::rotate_vector(rotation, {size.x * 0.5f, 0, 0}),
