@@ -427,6 +427,72 @@ TEST(NpcBrains, MoveToClimbsALadderToAnUpperFloor) {
               BlockCallResult(Value::boolean(false)));
 }
 
+TEST(NpcBrains, LeashReturnsHomeAndHeals) {
+    NpcWorld n("aggro = [40]\nleash = [4]\n");
+    const ScriptId player = n.w.join(0, -20);
+    const ScriptId z = n.spawn("zombie", {0, 0, 0});
+    n.w.put(z, "Health", {Value::number(50), Value::number(100), Value::number(0)});
+    std::vector<std::uint16_t> states;
+    for (int i = 0; i < 300; ++i) {
+        n.w.step();
+        const std::uint16_t state = n.npc(z).state;
+        if (states.empty() || states.back() != state) states.push_back(state);
+    }
+    (void)player;
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[0], npc_chase);
+    EXPECT_EQ(states[1], npc_return);
+    EXPECT_EQ(states[2], npc_chase) << "home again, it sees the player once more";
+    EXPECT_EQ(float_of(item_at(n.w.get(z, "Health"), 0)), 100) << "leaving return heals";
+}
+
+TEST(NpcBrains, AWalkWithoutProgressReportsStuckOnce) {
+    NpcWorld n("behaviours = [\"follow\"]\nteam = [\"\"]\n");
+    // The leader stands in a closed pen: no path, so the NPC walks straight into its wall.
+    const ScriptId leader = n.w.join(0, -12);
+    for (const auto& [at, size] :
+         std::vector<std::pair<Vec3, Vec3>>{{{0, 1.5f, -8}, {6, 3, 0.4f}},
+                                            {{0, 1.5f, -16}, {6, 3, 0.4f}},
+                                            {{-3, 1.5f, -12}, {0.4f, 3, 8}},
+                                            {{3, 1.5f, -12}, {0.4f, 3, 8}}})
+        n.w.part(at, size);
+    const ScriptId z = n.spawn("zombie", {0, 0, -2});
+    call(n.w.world, "npcs", "follow", {Value::entity(z), Value::entity(leader)});
+    int stuck_at = -1;
+    for (int i = 0; i < 320; ++i) {
+        n.w.step();
+        if (stuck_at < 0 && !n.w.payloads("npcs", "Stuck").empty()) stuck_at = i;
+    }
+    // 10 s at 20 ticks a second after its last progress, which ends within its first second.
+    EXPECT_GT(stuck_at, 200);
+    EXPECT_LT(stuck_at, 240);
+    EXPECT_EQ(n.w.payloads("npcs", "Stuck").size(), 1u);
+}
+
+TEST(NpcBrains, PerceptionRescansOnceInFiveTicksSpreadByIds) {
+    NpcWorld n("behaviours = [\"idle\"]\n");
+    const ScriptId a = n.spawn("zombie", {0, 0, 0});
+    const ScriptId b = n.spawn("zombie", {3, 0, 0});
+    std::vector<std::uint32_t> scans_a, scans_b;
+    for (int i = 0; i < 21; ++i) {
+        n.w.step();
+        for (auto [id, scans] : {std::pair{a, &scans_a}, std::pair{b, &scans_b}}) {
+            const std::optional<Seen> seen = seen_of(n.w.world, id);
+            ASSERT_TRUE(seen.has_value());
+            if (scans->empty() || scans->back() != seen->scanned_at)
+                scans->push_back(seen->scanned_at);
+        }
+    }
+    for (auto [id, scans] : {std::pair{a, &scans_a}, std::pair{b, &scans_b}}) {
+        ASSERT_GE(scans->size(), 4u);
+        for (std::size_t i = 1; i < scans->size(); ++i) {
+            EXPECT_EQ(((*scans)[i] + id) % 5, 0u) << id;
+            EXPECT_GE((*scans)[i] - (*scans)[i - 1], 5u) << id;
+        }
+    }
+    EXPECT_NE(scans_a.back(), scans_b.back()) << "neighbouring ids scan in different ticks";
+}
+
 TEST(NpcTalk, FacingReachAndThePrompt) {
     NpcWorld n(
         "kinds = [\"shopkeeper\", \"zombie\"]\nbehaviours = [\"idle\", \"patrol\"]\n"
