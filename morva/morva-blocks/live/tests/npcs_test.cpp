@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "morva/morva-blocks/blocks/npcs/live/npc_mind.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
@@ -491,6 +492,27 @@ TEST(NpcBrains, PerceptionRescansOnceInFiveTicksSpreadByIds) {
         }
     }
     EXPECT_NE(scans_a.back(), scans_b.back()) << "neighbouring ids scan in different ticks";
+}
+
+TEST(NpcBrains, MoveToRidesALiftToAnUpperFloor) {
+    NpcWorld n("behaviours = [\"idle\"]\nteam = [\"\"]\nfloors = true\n");
+    n.w.part({7, 2.9f, 0}, {6, 0.2f, 4});
+    const ScriptId car = n.w.part({2.75f, -0.1f, 0}, {1.5f, 0.2f, 1.5f}, 1);
+    n.w.put(car, "Lift", {Value::list({Value::number(0), Value::number(3)}), Value::number(4)});
+    const ScriptId z = n.spawn("zombie", {-2, 0, 0});
+    ASSERT_EQ(call(n.w.world, "npcs", "moveTo", {Value::entity(z), Value::vec3(7, 3, 0)}),
+              BlockCallResult(Value::boolean(true)));
+    std::set<int> phases;
+    for (int i = 0; i < 600 && n.w.payloads("npcs", "Arrived").empty(); ++i) {
+        n.w.step();
+        const Mind m = mind_of(n.w.world, z);
+        if (m.ride) phases.insert(m.ride->phase);
+    }
+    // The car stands at the boarding stop: waiting turns to boarding in the ride's first tick.
+    EXPECT_EQ(phases, (std::set<int>{ride_boarding, ride_riding, ride_leaving}));
+    ASSERT_EQ(n.w.payloads("npcs", "Arrived").size(), 1u);
+    EXPECT_NEAR(n.w.position(z).y, 3.9f, 0.3f);
+    EXPECT_NEAR(n.w.position(car).y, 2.9f, 1e-4f) << "the car waits at the upper stop";
 }
 
 TEST(NpcTalk, FacingReachAndThePrompt) {

@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_lifts.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -134,12 +135,62 @@ NavPoint along(const std::array<NavPoint, 4>& corners, float distance) {
     return corners[3];
 }
 
-RideOutcome run_ride(World& world, ScriptId id, Mind& mind) {
+ControlInput steer(Vec3 own, float yaw, const std::optional<NavPoint>& walk);
+
+// One tick of a lift ride: wait for the car at the boarding stop, step onto it, ride it with
+// the offset taken when boarding, and step off at the exit; each phase has its time limit.
+RideOutcome run_lift_ride(World& world, ScriptId id, Ride& ride, const LiftRideStep& step, Vec3 own,
+                          float yaw) {
+    const std::optional<LiftStatus> car = lift_car_status(world, step.car);
+    if (!car) return ride.phase == ride_leaving ? RideOutcome::done : RideOutcome::give_up;
+    const std::uint32_t now = world.tick;
+    const std::uint32_t passed = now - ride.started;
+    auto next = [&](std::uint8_t phase) {
+        ride.phase = phase;
+        ride.started = now;
+    };
+    switch (ride.phase) {
+        case ride_waiting:
+            if (passed > seconds_to_ticks(world, 30)) return RideOutcome::give_up;
+            world::scene::drive_entity(world, id, steer(own, yaw, std::nullopt));
+            if (car->at_stop && car->stop == step.from) next(ride_boarding);
+            return RideOutcome::go_on;
+        case ride_boarding:
+            if (passed > seconds_to_ticks(world, 6)) return RideOutcome::give_up;
+            if (!(car->at_stop && car->stop == step.from)) {
+                next(ride_waiting);
+                world::scene::drive_entity(world, id, steer(own, yaw, std::nullopt));
+            } else if (std::hypot(own.x - car->x, own.z - car->z) < 0.35f) {
+                place_body(world, id, {own.x, car->top, own.z});
+                ride.offset = {own.x - car->x, 0, own.z - car->z};
+                next(ride_riding);
+            } else {
+                world::scene::drive_entity(world, id,
+                                           steer(own, yaw, NavPoint{car->x, car->top, car->z}));
+            }
+            return RideOutcome::go_on;
+        case ride_riding:
+            if (passed > seconds_to_ticks(world, 60)) return RideOutcome::give_up;
+            place_body(world, id, {car->x + ride.offset[0], car->top, car->z + ride.offset[2]});
+            if (car->at_stop && car->stop == step.to) next(ride_leaving);
+            return RideOutcome::go_on;
+        case ride_leaving:
+            if (std::hypot(own.x - step.exit[0], own.z - step.exit[2]) < 0.6f &&
+                std::fabs(own.y - feet_below - step.exit[1]) < 0.6f)
+                return RideOutcome::done;
+            if (passed > seconds_to_ticks(world, 6)) return RideOutcome::give_up;
+            world::scene::drive_entity(world, id, steer(own, yaw, step.exit));
+            return RideOutcome::go_on;
+        default:
+            return RideOutcome::give_up;
+    }
+}
+
+RideOutcome run_ride(World& world, ScriptId id, Mind& mind, Vec3 own, float yaw) {
     mind.progress.reset();
     Ride& ride = *mind.ride;
     const auto* climb = std::get_if<ClimbStep>(&ride.step);
-    // Lift cars are not moved in this build: a lift ride is given up.
-    if (!climb) return RideOutcome::give_up;
+    if (!climb) return run_lift_ride(world, id, ride, std::get<LiftRideStep>(ride.step), own, yaw);
     ride.climbed += climb_speed / static_cast<float>(world.tick_hz == 0 ? 1 : world.tick_hz);
     const std::array<NavPoint, 4> corners = {
         climb->entry, NavPoint{climb->axis[0], climb->entry[1], climb->axis[2]},
@@ -179,7 +230,7 @@ void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomo
             }
         };
         if (mind.ride) {
-            const RideOutcome outcome = run_ride(world, id, mind);
+            const RideOutcome outcome = run_ride(world, id, mind, at.own, at.yaw);
             if (outcome == RideOutcome::go_on) return;
             after_ride(outcome);
         } else if (!mind.plan.empty()) {
@@ -204,7 +255,7 @@ void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomo
                     ride.started = now;
                     mind.ride = ride;
                     mind.path.reset();
-                    const RideOutcome outcome = run_ride(world, id, mind);
+                    const RideOutcome outcome = run_ride(world, id, mind, at.own, at.yaw);
                     if (outcome == RideOutcome::go_on) return;
                     after_ride(outcome);
                 } else {
@@ -305,6 +356,12 @@ ControlInput steer_input(Vec3 own, float yaw, const std::optional<NavPoint>& wal
     }
     return in;
 }
+
+namespace {
+ControlInput steer(Vec3 own, float yaw, const std::optional<NavPoint>& walk) {
+    return steer_input(own, yaw, walk, std::nullopt);
+}
+}  // namespace
 
 void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     if (status_multipliers(world, id).stunned) {
@@ -523,6 +580,7 @@ void run_brains(World& world) {
     const std::vector<ScriptId> ids = holders_of(world, "Npc");
     if (ids.empty()) return;
     mark_nav_stale(world);
+    if (!holders_of(world, "Lift").empty()) move_lift_cars(world);
     for (const ScriptId id : ids) {
         const std::optional<NpcRecord> npc = npc_of(world, id);
         if (!npc) continue;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <expected>
 
+#include "morva/morva-blocks/blocks/npcs/live/npc_lifts.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_mind.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
@@ -122,13 +123,12 @@ struct Route {
     NavPoint goal{};
 };
 
-// The ladders of the NPC's base as climbs between the floors they touch, routed by the linked
-// path search; none when the base has no grid or no route crosses.
-std::optional<Route> ladder_route(World& world, schema::Vec3 at, schema::Vec3 goal,
-                                  const std::vector<LadderBox>& ladders) {
+// The ladders and lifts of the NPC's base as climbs and rides between the floors they join,
+// routed by the linked path search; none when the base has no grid or no route crosses.
+std::optional<Route> floors_route(World& world, schema::Vec3 at, schema::Vec3 goal,
+                                  const std::vector<Climbable>& climbables) {
     const nav::NavGrid* grid = base_grid(world, nav_base_key(world, at));
     if (!grid) return std::nullopt;
-    std::vector<Climbable> climbables(ladders.begin(), ladders.end());
     const std::vector<FloorLink> crossings =
         floor_links(climbables, [grid](GridPoint low, GridPoint high) {
             return nav::walkable_points_in_box(*grid,
@@ -145,7 +145,13 @@ std::optional<Route> ladder_route(World& world, schema::Vec3 at, schema::Vec3 go
             route.plan.push_back(WalkStep{walk->points});
         } else {
             const FloorLink& c = crossings[std::get<nav::LinkLeg>(leg).link];
-            route.plan.push_back(ClimbStep{std::get<ByLadder>(c.via).centre, c.from, c.to});
+            if (const auto* ladder = std::get_if<ByLadder>(&c.via)) {
+                route.plan.push_back(ClimbStep{ladder->centre, c.from, c.to});
+            } else {
+                const ByLift& lift = std::get<ByLift>(c.via);
+                route.plan.push_back(
+                    LiftRideStep{lift.lift, lift.from_stop, lift.to_stop, c.from, c.to});
+            }
         }
     }
     if (auto* first = std::get_if<WalkStep>(&route.plan.front())) {
@@ -158,17 +164,28 @@ std::optional<Route> ladder_route(World& world, schema::Vec3 at, schema::Vec3 go
     return route;
 }
 
-std::vector<LadderBox> base_ladders(const World& world, schema::Vec3 at) {
-    std::vector<LadderBox> ladders;
-    if (!bool_of(npc_setting_at(world, npc_setting::floors))) return ladders;
+// Ladders first, then lift cars (their boxes taken at home), both in id order.
+std::vector<Climbable> base_climbables(World& world, schema::Vec3 at) {
+    std::vector<Climbable> out;
+    if (!bool_of(npc_setting_at(world, npc_setting::floors))) return out;
     const std::optional<std::uint32_t> key = nav_base_key(world, at);
     for (const ScriptId id : holders_of(world, "Ladder")) {
         const std::optional<PartBox> box = part_box_of(world, id);
         if (!box || nav_base_key(world, box->position) != key) continue;
-        ladders.push_back(LadderBox{{box->box[0], box->box[1], box->box[2]},
-                                    {box->box[3], box->box[4], box->box[5]}});
+        out.push_back(LadderBox{{box->box[0], box->box[1], box->box[2]},
+                                {box->box[3], box->box[4], box->box[5]}});
     }
-    return ladders;
+    for (const ScriptId id : holders_of(world, "Lift")) {
+        const std::optional<PartBox> box = part_box_of(world, id);
+        if (!box || nav_base_key(world, box->position) != key) continue;
+        const std::optional<CarEntry> car = lift_car(world, id);
+        if (!car) continue;
+        const float home_top = box->box[4] - (box->position.y - car->home);
+        LiftShaft shaft{id, box->box[0], box->box[3], box->box[2], box->box[5], {}};
+        for (const float stop : lift_stops(world, id)) shaft.stops.push_back(stop + home_top);
+        out.push_back(std::move(shaft));
+    }
+    return out;
 }
 
 }  // namespace
@@ -181,8 +198,8 @@ BlockCallResult npcs_move_to(World& world, ValueList args) {
     if (!at || arg->npc.state == npc_dead || !finite(goal)) return Value::boolean(false);
     mark_nav_stale(world);
     Route route;
-    const std::vector<LadderBox> ladders = base_ladders(world, *at);
-    if (ladders.empty()) {
+    const std::vector<Climbable> climbables = base_climbables(world, *at);
+    if (climbables.empty()) {
         const PathAnswer answer =
             find_npc_path(world, {at->x, at->y, at->z}, {goal.x, goal.y, goal.z}, false);
         const auto* path = std::get_if<NavPath>(&answer);
@@ -190,7 +207,7 @@ BlockCallResult npcs_move_to(World& world, ValueList args) {
         route.walk = path->points;
         route.goal = route.walk.empty() ? NavPoint{goal.x, goal.y, goal.z} : route.walk.back();
     } else {
-        std::optional<Route> planned = ladder_route(world, *at, goal, ladders);
+        std::optional<Route> planned = floors_route(world, *at, goal, climbables);
         if (!planned) return Value::boolean(false);
         route = std::move(*planned);
     }
