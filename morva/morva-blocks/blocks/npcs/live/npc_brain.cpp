@@ -577,6 +577,8 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
 }
 
 void run_brains(World& world) {
+    // NPCs are the server's: a client's mirror copy only shows them.
+    if (world.mirror) return;
     const std::vector<ScriptId> ids = holders_of(world, "Npc");
     if (ids.empty()) return;
     mark_nav_stale(world);

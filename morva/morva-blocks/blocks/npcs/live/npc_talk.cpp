@@ -80,6 +80,7 @@ std::optional<std::string> talk_prompt(const World& world, ScriptId player) {
 }
 
 void run_talk(World& world) {
+    if (world.mirror) return;
     if (!talk_on(world)) return;
     for (const ScriptId player : world::joined_player_ids(world)) {
         const std::optional<PressClaim> claim = world::current_interaction(world, player);

@@ -99,6 +99,7 @@ schema::Vec3 wave_spawn_point(World& world, ScriptId entity, float radius) {
 }
 
 void run_spawners(World& world) {
+    if (world.mirror) return;
     const auto kind = world::component_by_name(world.registry, "Spawner");
     if (!kind) return;
     const double now = world_seconds(world);
@@ -122,6 +123,7 @@ void run_spawners(World& world) {
 }
 
 void run_waves(World& world) {
+    if (world.mirror) return;
     const std::optional<ScriptId> wave = wave_entity(world);
     if (!wave) return;
     const auto kind = world::component_by_name(world.registry, "Wave");
