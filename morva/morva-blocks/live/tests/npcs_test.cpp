@@ -190,6 +190,35 @@ TEST(NpcNames, DefaultNames) {
     EXPECT_EQ(npc_display_name("imp", kinds, names), "Ixi");
 }
 
+TEST(NpcNames, LabelsAndLooks) {
+    NpcWorld n(
+        "kinds = [\"imp\", \"ogre\", \"shopkeeper\"]\nnames = [\"Ixi\", \"B0T\"]\n"
+        "scale = [2]\nmodels = [\"\", \"stock:troll\"]\n");
+    struct Case {
+        const char* kind;
+        const char* name;
+        double scale;
+        std::optional<std::string> model;
+    };
+    const std::vector<Case> cases = {
+        {"imp", "Ixi", 2, std::nullopt},
+        {"ogre", "Ogre", 1, "stock:troll"},
+        {"shopkeeper", "Shopkeeper", 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const ScriptId id = n.spawn(c.kind, {0, 0, 0});
+        const std::optional<NpcLook> look = npc_look_of(n.w.world, id);
+        ASSERT_TRUE(look.has_value()) << c.kind;
+        EXPECT_EQ(look->name, c.name) << c.kind;
+        EXPECT_EQ(look->scale, c.scale) << c.kind;
+        EXPECT_EQ(look->model, c.model) << c.kind;
+        EXPECT_FALSE(look->dead);
+    }
+    EXPECT_EQ(npc_kind_label(n.w.world, "ogre").name, "") << "a name spelling the bot tag";
+    EXPECT_EQ(npc_kind_label(n.w.world, "ghost").scale, 1);
+    EXPECT_EQ(npc_look_of(n.w.world, 9999), std::nullopt);
+}
+
 TEST(NpcSpawning, ComponentsOfANewNpc) {
     NpcWorld n(
         "kinds = [\"zombie\", \"guard\"]\nhealth = [10]\nspeed = [3.5, 20]\n"

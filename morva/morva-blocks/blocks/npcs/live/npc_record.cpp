@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-names/tag.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -126,6 +128,34 @@ std::optional<KindProfile> kind_profile(const World& world, std::string_view kin
     p.team = per_kind_text(world, npc_setting::team, i, p.team);
     p.outfit = per_kind_text(world, npc_setting::outfits, i, p.outfit);
     return p;
+}
+
+KindLabel npc_kind_label(const World& world, std::string_view kind) {
+    KindLabel label;
+    const std::optional<std::size_t> at = npc_kind_index(world, kind);
+    if (!at) return label;
+    const std::string name = per_kind_text(world, npc_setting::names, *at, "");
+    if (!names::looks_like_bot_tag(name)) label.name = name;
+    label.scale = per_kind_number(world, npc_setting::scale, *at, 1);
+    return label;
+}
+
+std::optional<NpcLook> npc_look_of(const World& world, ScriptId id) {
+    std::optional<NpcRecord> npc = npc_of(world, id);
+    if (!npc) return std::nullopt;
+    NpcLook look;
+    const KindLabel label = npc_kind_label(world, npc->kind);
+    look.name = label.name.empty() ? npc_default_name(npc->kind) : label.name;
+    look.scale = label.scale;
+    look.dead = npc->state == npc_dead;
+    const std::optional<std::size_t> at = npc_kind_index(world, npc->kind);
+    const Value* models = npc_setting_at(world, npc_setting::models);
+    if (at && models && models->as_list() && !models->as_list()->empty()) {
+        const std::string model = per_kind_text(world, npc_setting::models, *at, "");
+        if (!model.empty()) look.model = model;
+    }
+    look.npc = std::move(*npc);
+    return look;
 }
 
 bool hostile_to_team(const World& world, std::string_view team, ScriptId entity) {

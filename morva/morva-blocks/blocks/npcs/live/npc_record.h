@@ -86,6 +86,25 @@ std::optional<std::size_t> npc_kind_index(const world::World& world, std::string
 /// The kind's profile; none for an undeclared kind.
 std::optional<KindProfile> kind_profile(const world::World& world, std::string_view kind);
 
+/// A kind's shown name (its `names` entry; empty when absent or spelling the bot tag) and the
+/// scale of its figure (1 without a `scale` entry). An undeclared kind: empty and 1.
+struct KindLabel {
+    std::string name;
+    double scale = 1;
+};
+KindLabel npc_kind_label(const world::World& world, std::string_view kind);
+
+/// What is shown of an NPC: its record, display name, stock model (a non-empty `models` entry),
+/// scale and whether it lies dead.
+struct NpcLook {
+    NpcRecord npc;
+    std::string name;
+    std::optional<std::string> model;
+    double scale = 1;
+    bool dead = false;
+};
+std::optional<NpcLook> npc_look_of(const world::World& world, ScriptId id);
+
 /// An npcs setting by position; null when absent.
 const Value* npc_setting_at(const world::World& world, std::size_t at);
 
