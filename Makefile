@@ -45,6 +45,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_match_calls
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_solve_balls
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_drag_inputs
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_nav_grid fuzz_npc_brains
 
 lint:
 	@git diff --name-only HEAD -- '*.cpp' | xargs -r clang-tidy -p build/test

@@ -70,6 +70,7 @@ BlockBehaviours make_behaviours() {
         {"drag", bind_drag},
         {"balls", bind_balls},
         {"pets", bind_pets},
+        {"npcs", bind_npcs},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -65,6 +65,7 @@ void bind_physics_play(BlockBinder& b);
 void bind_drag(BlockBinder& b);
 void bind_balls(BlockBinder& b);
 void bind_pets(BlockBinder& b);
+void bind_npcs(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

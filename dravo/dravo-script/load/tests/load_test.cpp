@@ -177,7 +177,7 @@ TEST(StdModules, EngineUiModulesCompileForTheBlocksTheGameUses) {
         }
         EXPECT_EQ(names, (std::vector<std::string>{"build", "crafting", "emotes", "leaderboards",
                                                    "lobby", "pets", "progression", "puzzles",
-                                                   "quests", "trading", "rpg"}));
+                                                   "quests", "trading", "npcs", "rpg"}));
         HostFixture f(testing::deterministic_config(), client);
         std::vector<std::string> blocks = {"quests", "chat"};
         auto compiled = compile_scripts(f.host, {}, blocks);

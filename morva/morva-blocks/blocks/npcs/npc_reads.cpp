@@ -1,6 +1,11 @@
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-names/tag.h"
 
 namespace morva::blocks {
 
@@ -37,16 +42,30 @@ std::vector<std::array<float, 3>> hostile_npc_positions(std::span<const NpcSeen>
     return positions;
 }
 
+std::string npc_default_name(std::string_view kind) {
+    if (kind.empty()) return "NPC";
+    // The first code point (a bad sequence counts as one byte), upper-cased in full: it may
+    // become several letters, as ß becomes SS.
+    std::int32_t end = 0;
+    UChar32 first = 0;
+    U8_NEXT(kind.data(), end, static_cast<std::int32_t>(kind.size()), first);
+    std::string name;
+    icu::UnicodeString head = icu::UnicodeString::fromUTF8(icu::StringPiece(kind.data(), end));
+    head.toUpper(icu::Locale::getRoot()).toUTF8String(name);
+    name.append(kind.substr(static_cast<std::size_t>(end)));
+    if (names::looks_like_bot_tag(name)) return "NPC";
+    return name;
+}
+
 std::string npc_display_name(std::string_view kind, std::span<const std::string> kinds,
                              std::span<const std::string> names) {
     for (std::size_t i = 0; i < kinds.size(); ++i) {
-        if (kinds[i] == kind && i < names.size() && !names[i].empty()) return names[i];
-        if (kinds[i] == kind) break;
+        if (kinds[i] != kind) continue;
+        if (i < names.size() && !names[i].empty() && !names::looks_like_bot_tag(names[i]))
+            return names[i];
+        break;
     }
-    if (kind.empty()) return "NPC";
-    std::string name(kind);
-    if (name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    return name;
+    return npc_default_name(kind);
 }
 
 std::vector<TalkMark> talk_marks(std::span<const NpcSeen> npcs, std::string_view player_team,

@@ -33,13 +33,18 @@ struct TalkMark {
 };
 
 /// The NPCs who would talk to a player of that team (alive, no target, idle or guarding, of no
-/// team or the player's), in NPC order, each named by its kind's `names` entry, else its kind
-/// with a capital first letter, else "NPC". `kinds` and `names` are the npcs settings' lists.
+/// team or the player's), in NPC order, each named by `npc_display_name`. `kinds` and `names`
+/// are the npcs settings' lists.
 std::vector<TalkMark> talk_marks(std::span<const NpcSeen> npcs, std::string_view player_team,
                                  std::span<const std::string> kinds,
                                  std::span<const std::string> names);
 
-/// The name an NPC of that kind shows.
+/// The name made from a kind: its first letter upper-cased in full (a leading ß gives SS), the
+/// rest kept; "NPC" for an empty kind or a name that spells the bot tag.
+std::string npc_default_name(std::string_view kind);
+
+/// The name an NPC of that kind shows: its kind's `names` entry unless empty or spelling the bot
+/// tag, else `npc_default_name`.
 std::string npc_display_name(std::string_view kind, std::span<const std::string> kinds,
                              std::span<const std::string> names);
 

@@ -104,6 +104,18 @@ BlockDescriptor declare_npcs_block() {
                                                     param("counts", list_of(integer(0, 1024), 16))),
                                    std::nullopt, {}));
     d.functions.push_back(function("stopWaves", {}, std::nullopt, {}));
+    // Engine calls for other blocks (trails, pets), found by handle: a path answers its points, no
+    // path an empty list, a used-up budget of limited searches nothing; a walkable point or
+    // nothing.
+    d.functions.push_back(
+        function("find_npc_path",
+                 items<ParamDecl>(param("start", vector3()), param("goal", vector3()),
+                                  param("limited", boolean())),
+                 list_of(vector3(), 20000), {}));
+    d.functions.push_back(
+        function("nearest_walkable_point",
+                 items<ParamDecl>(param("point", vector3()), param("radius", number(0, 1000))),
+                 vector3(), {}));
 
     for (const char* name : {"spawners", "waves", "brains", "talk"})
         d.systems.push_back(system(name, 0));

@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
 #include "morva/morva-blocks/blocks/presses/live/press_act.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
@@ -101,6 +102,7 @@ void install_press_handlers(World& world) {
     world::set_press_handler(world, at::trade, trade_press_label);
     world::set_press_handler(world, at::drop, drop_press_label);
     world::set_press_handler(world, at::grab, grab_press_label);
+    world::set_press_handler(world, at::npc_talk, talk_prompt);
 }
 
 }  // namespace morva::blocks

@@ -29,6 +29,18 @@ function Crew.energyAfter(energy: number, activity: string, seconds: number): nu
     return math.clamp(energy + rate * seconds, 0, 1)
 end
 
+-- Room slots are three across, 3 m apart, floors 2.2 m apart; slot 1 is the lower left.
+Crew.SLOT_WIDTH = 3
+Crew.FLOOR_HEIGHT = 2.2
+
+--- Where a colonist stands to use the room in `slot`, from the colony's origin (the first
+--- slot row's middle, at floor level).
+function Crew.spot(slot: number): Vector3
+    local column = (slot - 1) % 3
+    local row = (slot - 1) // 3
+    return Vector3.new((column - 1) * Crew.SLOT_WIDTH, row * Crew.FLOOR_HEIGHT, 0)
+end
+
 --- The room a role works in, with its display name.
 function Crew.roomFor(role: string): (string?, string?)
     local info = Crew.ROLES[role]

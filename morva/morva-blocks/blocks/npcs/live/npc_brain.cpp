@@ -1,0 +1,618 @@
+#include "morva/morva-blocks/blocks/npcs/live/npc_brain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_lifts.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
+#include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/scene/driven.h"
+
+namespace morva::blocks {
+
+using schema::Vec3;
+using world::ControlInput;
+using world::World;
+
+namespace {
+
+constexpr float feet_below = 0.9f;
+constexpr float eye_above = 0.55f;
+constexpr float chest_below = 0.2f;
+constexpr std::uint32_t scan_every = 5;
+
+NavPoint point_of(Vec3 v) { return {v.x, v.y, v.z}; }
+NavPoint feet_of(Vec3 v) { return {v.x, v.y - feet_below, v.z}; }
+
+float flat_distance(Vec3 a, const NavPoint& b) { return std::hypot(a.x - b[0], a.z - b[2]); }
+
+float yaw_of(const World& world, ScriptId id) {
+    const auto kind = world::component_by_name(world.registry, "Transform");
+    if (!kind) return 0;
+    const std::optional<ValueList> t = world::get_component(world, id, *kind);
+    if (!t) return 0;
+    const std::optional<double> yaw = number_of(item_at(*t, 1));
+    return yaw ? static_cast<float>(*yaw) : 0.0f;
+}
+
+void drive(World& world, ScriptId id, const ControlInput& in) {
+    world::scene::drive_entity(world, id, in);
+}
+
+// The neutral input keeps the NPC's current yaw: a stunned NPC or a corpse never snaps to
+// face -z.
+ControlInput standing(const World& world, ScriptId id) {
+    ControlInput in;
+    in.yaw = yaw_of(world, id);
+    return in;
+}
+
+bool npc_sees(const World& world, Vec3 from, Vec3 to, ScriptId a, ScriptId b) {
+    world::QueryFilter filter;
+    filter.exclude = {a, b};
+    return world::line_of_sight(world, {from.x, from.y + eye_above, from.z},
+                                {to.x, to.y - chest_below, to.z}, filter);
+}
+
+// The nearest living, visible enemy within aggro: players (not spectating) first, then NPCs,
+// each in ascending id order; equal distances keep the earlier one.
+std::optional<ScriptId> scan(World& world, ScriptId self, const NpcRecord& npc, Vec3 own,
+                             float aggro) {
+    std::vector<ScriptId> candidates;
+    for (const ScriptId p : world::joined_player_ids(world))
+        if (world::player_mode(world, p) != world::PlayerMode::Spectating) candidates.push_back(p);
+    for (const ScriptId n : holders_of(world, "Npc")) candidates.push_back(n);
+    std::optional<ScriptId> best;
+    float best_distance = 0;
+    for (const ScriptId c : candidates) {
+        if (c == self || !hostile_to_team(world, npc.team, c)) continue;
+        const std::optional<Vec3> at = npc_position(world, c);
+        if (!at) continue;
+        const float d = std::hypot(at->x - own.x, at->y - own.y, at->z - own.z);
+        if (d > aggro) continue;
+        if (best && !(d < best_distance)) continue;
+        if (!npc_is_alive(world, c) || !npc_sees(world, own, *at, self, c)) continue;
+        best = c;
+        best_distance = d;
+    }
+    return best;
+}
+
+std::uint32_t ticks_of(const World& world, double seconds) {
+    return seconds_to_ticks(world, seconds);
+}
+
+// What the decision hands to locomotion.
+struct Intent {
+    NavPoint point{};
+    bool walk = false;
+    bool attack = false;
+};
+
+struct Locomotion {
+    Vec3 own;
+    float yaw = 0;
+    bool busy = false;
+    std::uint16_t state = 0;
+    NavPoint goal{};
+};
+
+enum class RideOutcome { go_on, done, give_up };
+
+// Ladders are climbed at 2 m/s along three legs: in to the ladder's axis, up or down it, and
+// out to the exit. The climber is placed, not driven.
+constexpr float climb_speed = 2.0f;
+
+void place_body(World& world, ScriptId id, const NavPoint& feet) {
+    if (const auto kind = world::component_by_name(world.registry, "Transform"))
+        (void)world::apply_world_op(
+            world,
+            world::op::SetField{id, *kind, 0, Value::vec3(feet[0], feet[1] + feet_below, feet[2])});
+}
+
+NavPoint along(const std::array<NavPoint, 4>& corners, float distance) {
+    for (std::size_t leg = 0; leg < 3; ++leg) {
+        const NavPoint& a = corners[leg];
+        const NavPoint& b = corners[leg + 1];
+        const float length = std::max(distance3(a, b), 0.0001f);
+        if (distance <= length || leg == 2) {
+            const float t = std::min(distance / length, 1.0f);
+            return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+        }
+        distance -= length;
+    }
+    return corners[3];
+}
+
+ControlInput steer(Vec3 own, float yaw, const std::optional<NavPoint>& walk);
+
+// One tick of a lift ride: wait for the car at the boarding stop, step onto it, ride it with
+// the offset taken when boarding, and step off at the exit; each phase has its time limit.
+RideOutcome run_lift_ride(World& world, ScriptId id, Ride& ride, const LiftRideStep& step, Vec3 own,
+                          float yaw) {
+    const std::optional<LiftStatus> car = lift_car_status(world, step.car);
+    if (!car) return ride.phase == ride_leaving ? RideOutcome::done : RideOutcome::give_up;
+    const std::uint32_t now = world.tick;
+    const std::uint32_t passed = now - ride.started;
+    auto next = [&](std::uint8_t phase) {
+        ride.phase = phase;
+        ride.started = now;
+    };
+    switch (ride.phase) {
+        case ride_waiting:
+            if (passed > seconds_to_ticks(world, 30)) return RideOutcome::give_up;
+            world::scene::drive_entity(world, id, steer(own, yaw, std::nullopt));
+            if (car->at_stop && car->stop == step.from) next(ride_boarding);
+            return RideOutcome::go_on;
+        case ride_boarding:
+            if (passed > seconds_to_ticks(world, 6)) return RideOutcome::give_up;
+            if (!(car->at_stop && car->stop == step.from)) {
+                next(ride_waiting);
+                world::scene::drive_entity(world, id, steer(own, yaw, std::nullopt));
+            } else if (std::hypot(own.x - car->x, own.z - car->z) < 0.35f) {
+                place_body(world, id, {own.x, car->top, own.z});
+                ride.offset = {own.x - car->x, 0, own.z - car->z};
+                next(ride_riding);
+            } else {
+                world::scene::drive_entity(world, id,
+                                           steer(own, yaw, NavPoint{car->x, car->top, car->z}));
+            }
+            return RideOutcome::go_on;
+        case ride_riding:
+            if (passed > seconds_to_ticks(world, 60)) return RideOutcome::give_up;
+            place_body(world, id, {car->x + ride.offset[0], car->top, car->z + ride.offset[2]});
+            if (car->at_stop && car->stop == step.to) next(ride_leaving);
+            return RideOutcome::go_on;
+        case ride_leaving:
+            if (std::hypot(own.x - step.exit[0], own.z - step.exit[2]) < 0.6f &&
+                std::fabs(own.y - feet_below - step.exit[1]) < 0.6f)
+                return RideOutcome::done;
+            if (passed > seconds_to_ticks(world, 6)) return RideOutcome::give_up;
+            world::scene::drive_entity(world, id, steer(own, yaw, step.exit));
+            return RideOutcome::go_on;
+        default:
+            return RideOutcome::give_up;
+    }
+}
+
+RideOutcome run_ride(World& world, ScriptId id, Mind& mind, Vec3 own, float yaw) {
+    mind.progress.reset();
+    Ride& ride = *mind.ride;
+    const auto* climb = std::get_if<ClimbStep>(&ride.step);
+    if (!climb) return run_lift_ride(world, id, ride, std::get<LiftRideStep>(ride.step), own, yaw);
+    ride.climbed += climb_speed / static_cast<float>(world.tick_hz == 0 ? 1 : world.tick_hz);
+    const std::array<NavPoint, 4> corners = {
+        climb->entry, NavPoint{climb->axis[0], climb->entry[1], climb->axis[2]},
+        NavPoint{climb->axis[0], climb->exit[1], climb->axis[2]}, climb->exit};
+    const float total = std::max(distance3(corners[0], corners[1]), 0.0001f) +
+                        std::max(distance3(corners[1], corners[2]), 0.0001f) +
+                        std::max(distance3(corners[2], corners[3]), 0.0001f);
+    if (ride.climbed <= total) {
+        place_body(world, id, along(corners, ride.climbed));
+        return RideOutcome::go_on;
+    }
+    place_body(world, id, climb->exit);
+    return RideOutcome::done;
+}
+
+void report_stuck(World& world, ScriptId id, Mind& mind) {
+    mind.stuck_reported = true;
+    world::emit_block_event(world, "npcs", "Stuck", {Value::entity(id)});
+}
+
+void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomotion& at) {
+    const std::uint32_t now = world.tick;
+    if (at.busy && at.state != npc_move) {
+        mind.plan.clear();
+        mind.ride.reset();
+        mind.path.reset();
+    } else if (at.busy) {
+        // The plan of a walk across floors: walks, then climbs from their entry points.
+        auto after_ride = [&](RideOutcome outcome) {
+            mind.ride.reset();
+            if (outcome == RideOutcome::done) {
+                intent.point = take_walk_step(mind).value_or(at.goal);
+            } else {
+                mind.plan.clear();
+                mind.path.reset();
+                intent.point = at.goal;
+            }
+        };
+        if (mind.ride) {
+            const RideOutcome outcome = run_ride(world, id, mind, at.own, at.yaw);
+            if (outcome == RideOutcome::go_on) return;
+            after_ride(outcome);
+        } else if (!mind.plan.empty()) {
+            if (std::holds_alternative<WalkStep>(mind.plan.front())) {
+                intent.point = take_walk_step(mind).value_or(at.goal);
+            } else {
+                const Step step = mind.plan.front();
+                const NavPoint entry = std::holds_alternative<ClimbStep>(step)
+                                           ? std::get<ClimbStep>(step).entry
+                                           : std::get<LiftRideStep>(step).entry;
+                const bool at_entry = flat_distance(at.own, entry) < 0.6f &&
+                                      std::fabs(at.own.y - feet_below - entry[1]) < 0.6f;
+                if (at_entry) {
+                    mind.plan.pop_front();
+                    Ride ride;
+                    if (const auto* climb = std::get_if<ClimbStep>(&step)) {
+                        ride.step = *climb;
+                    } else {
+                        ride.step = std::get<LiftRideStep>(step);
+                        ride.phase = ride_waiting;
+                    }
+                    ride.started = now;
+                    mind.ride = ride;
+                    mind.path.reset();
+                    const RideOutcome outcome = run_ride(world, id, mind, at.own, at.yaw);
+                    if (outcome == RideOutcome::go_on) return;
+                    after_ride(outcome);
+                } else {
+                    intent.point = entry;
+                }
+            }
+        }
+    }
+    std::optional<NavPoint> walk_to;
+    bool stand_still = false;
+    const std::uint32_t two_seconds = ticks_of(world, 2);
+    const std::uint32_t period = two_seconds < 2 ? 1 : two_seconds;
+    if (intent.walk) {
+        const NavPoint p = intent.point;
+        bool stored = true;
+        if (!mind.path || distance3(mind.path->goal, p) > 1.5f) {
+            const PathAnswer answer = find_npc_path(world, point_of(at.own), p, true);
+            if (const auto* path = std::get_if<NavPath>(&answer)) {
+                mind.path = MindPath{path->points, 0, p};
+            } else if (std::holds_alternative<NoPath>(answer)) {
+                mind.path = MindPath{{p}, 0, p};
+            } else if (!mind.path) {
+                stored = false;
+                walk_to = p;
+            }
+            if (stored && !std::holds_alternative<Busy>(answer) &&
+                !(mind.progress && distance3(mind.progress->toward, p) <= 1.5f)) {
+                mind.progress.reset();
+                mind.stuck_reported = false;
+            }
+        }
+        if (stored && mind.path) {
+            MindPath& path = *mind.path;
+            while (path.cursor < path.points.size() &&
+                   flat_distance(at.own, path.points[path.cursor]) <= 0.5f)
+                ++path.cursor;
+            if (path.cursor >= path.points.size()) {
+                stand_still = true;
+            } else {
+                walk_to = path.points[path.cursor];
+                const float d = flat_distance(at.own, p);
+                if (!mind.progress) {
+                    mind.progress = Progress{p, d, now};
+                } else if (d < mind.progress->best - 0.25f) {
+                    mind.progress->best = d;
+                    mind.progress->since = now;
+                    mind.stuck_reported = false;
+                } else if (now - mind.progress->since > ticks_of(world, 10) &&
+                           !mind.stuck_reported) {
+                    report_stuck(world, id, mind);
+                    mind.path.reset();
+                    mind.plan.clear();
+                    mind.ride.reset();
+                    mind.move_order = false;
+                    mind.wander.reset();
+                    walk_to.reset();
+                    stand_still = true;
+                } else if (now != mind.progress->since &&
+                           (now - mind.progress->since) % period == 0) {
+                    mind.path.reset();
+                }
+            }
+        }
+    } else {
+        mind.progress.reset();
+    }
+    ControlInput in;
+    if (intent.attack) {
+        in = steer_input(at.own, at.yaw, std::nullopt, intent.point);
+    } else if (!stand_still && walk_to) {
+        in = steer_input(at.own, at.yaw, walk_to, std::nullopt);
+    } else {
+        in = steer_input(at.own, at.yaw, std::nullopt, std::nullopt);
+    }
+    if (mind.progress && now != mind.progress->since && (now - mind.progress->since) % period == 0)
+        in.jump = in.jump_held = 1;
+    drive(world, id, in);
+}
+
+}  // namespace
+
+ControlInput steer_input(Vec3 own, float yaw, const std::optional<NavPoint>& walk,
+                         const std::optional<NavPoint>& aim) {
+    ControlInput in;
+    in.yaw = yaw;
+    if (aim) {
+        const float dx = (*aim)[0] - own.x, dz = (*aim)[2] - own.z;
+        in.yaw = std::atan2(-dx, -dz);
+        in.pitch = std::atan2((*aim)[1] - (own.y + eye_above), std::max(std::hypot(dx, dz), 0.01f));
+        in.primary = 1;
+        return in;
+    }
+    if (walk && flat_distance(own, *walk) > 0.05f) {
+        const float dx = (*walk)[0] - own.x, dz = (*walk)[2] - own.z;
+        in.stick = {0, -1};
+        in.yaw = std::atan2(-dx, -dz);
+        if ((*walk)[1] > own.y - feet_below + 0.25f) in.jump = in.jump_held = 1;
+    }
+    return in;
+}
+
+namespace {
+ControlInput steer(Vec3 own, float yaw, const std::optional<NavPoint>& walk) {
+    return steer_input(own, yaw, walk, std::nullopt);
+}
+}  // namespace
+
+void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
+    if (status_multipliers(world, id).stunned) {
+        drive(world, id, standing(world, id));
+        return;
+    }
+    const KindProfile profile = kind_profile(world, npc.kind).value_or(KindProfile{});
+    // Hit report: one `Attacked` for the newest hit however many landed this tick.
+    if (const auto hit_kind = world::component_by_name(world.registry, "HitConfirm")) {
+        if (const std::optional<ValueList> hit = world::get_component(world, id, *hit_kind)) {
+            const std::int64_t seq = int_of(item_at(*hit, 0));
+            if (seq > mind.hit_seq) {
+                mind.hit_seq = seq;
+                world::emit_block_event(
+                    world, "npcs", "Attacked",
+                    {Value::entity(id), Value::entity(entity_of(item_at(*hit, 1))),
+                     Value::number(float_of(item_at(*hit, 2)))});
+            }
+        }
+    }
+    const std::optional<Vec3> own_at = npc_position(world, id);
+    if (!own_at) return;
+    const Vec3 own = *own_at;
+    Vec3 home = own;
+    if (const auto home_kind = world::component_by_name(world.registry, "Home")) {
+        if (const std::optional<ValueList> h = world::get_component(world, id, *home_kind))
+            home = vec3_of(item_at(*h, 0));
+    }
+    if (mind.forced_target &&
+        (!world.script_ids.contains(*mind.forced_target) || dead_state(world, *mind.forced_target)))
+        mind.forced_target.reset();
+
+    // Perception.
+    const auto aggro = static_cast<float>(profile.aggro);
+    std::optional<ScriptId> seen_target;
+    if (npc.state != npc_return && !mind.forced_target && aggro > 0) {
+        const std::optional<Seen> last = seen_of(world, id);
+        std::optional<ScriptId> found;
+        if (last &&
+            (world.tick - last->scanned_at < scan_every || (world.tick + id) % scan_every != 0)) {
+            found = last->target;
+        } else {
+            found = scan(world, id, npc, own, aggro);
+            set_seen(world, id, Seen{world.tick, found});
+        }
+        if (found && world.script_ids.contains(*found) && npc_is_alive(world, *found))
+            seen_target = found;
+    }
+
+    // Target and sight.
+    std::optional<ScriptId> target;
+    if (npc.state != npc_return) {
+        target = mind.forced_target ? mind.forced_target : seen_target;
+        if (!target && npc.state == npc_chase && npc.target) {
+            const std::optional<Vec3> at = npc_position(world, *npc.target);
+            if (at && std::hypot(at->x - own.x, at->y - own.y, at->z - own.z) <= 2 * aggro &&
+                hostile_to_team(world, npc.team, *npc.target) && npc_is_alive(world, *npc.target))
+                target = npc.target;
+        }
+    }
+    std::optional<Vec3> target_at;
+    bool in_sight = false;
+    if (target) {
+        target_at = npc_position(world, *target);
+        if (!target_at) {
+            target.reset();
+        } else {
+            in_sight = (seen_target && target == seen_target) ||
+                       npc_sees(world, own, *target_at, id, *target);
+        }
+    }
+
+    // Wander point.
+    if (npc.behaviour == npc_wander || npc.behaviour == npc_chase) {
+        const bool keep = mind.wander && world.tick < mind.wander->until &&
+                          flat_distance(own, mind.wander->point) > 1.0f;
+        if (!keep) {
+            const double a = random_unit(world), r = random_unit(world), t = random_unit(world);
+            const float angle = static_cast<float>(a) * 2.0f * std::numbers::pi_v<float>;
+            const float radius = static_cast<float>(r) * 6.0f + 2.0f;
+            const NavPoint candidate = {home.x + std::cos(angle) * radius, home.y - feet_below,
+                                        home.z + std::sin(angle) * radius};
+            const NavPoint point = nearest_walkable_point(world, candidate, 2).value_or(candidate);
+            const std::uint64_t until = std::uint64_t{world.tick} + ticks_of(world, t * 3 + 3);
+            mind.wander = WanderPoint{
+                point, static_cast<std::uint32_t>(std::min<std::uint64_t>(until, UINT32_MAX))};
+        }
+    }
+
+    // Facts.
+    double health_fraction = 1.0;
+    if (const std::optional<HealthInfo> h = health_of(world, id))
+        health_fraction = h->current / std::max(h->max, 1.0);
+    std::optional<WeaponDef> weapon;
+    if (!profile.weapon.empty()) weapon = weapons::weapon_by_name(world, profile.weapon);
+    std::optional<Vec3> leader_at;
+    if (npc.leader) leader_at = npc_position(world, *npc.leader);
+    std::optional<NavPoint> patrol_point;
+    if (const auto patrol_kind = world::component_by_name(world.registry, "Patrol")) {
+        if (const std::optional<ValueList> p = world::get_component(world, id, *patrol_kind)) {
+            const Value* points = item_at(*p, 0);
+            if (points && points->as_list() && !points->as_list()->empty()) {
+                const ValueList& list = *points->as_list();
+                std::uint64_t i = mind.patrol_index % list.size();
+                if (flat_distance(own, point_of(vec3_of(&list[i]))) <= 1.0f) {
+                    mind.patrol_index = (mind.patrol_index + 1) % list.size();
+                    i = mind.patrol_index;
+                }
+                patrol_point = point_of(vec3_of(&list[i]));
+            }
+        }
+    }
+
+    // Decision.
+    const float home_distance = flat_distance(own, point_of(home));
+    const std::uint16_t old_state = npc.state;
+    std::uint16_t state = npc.state;
+    bool has_target = false;
+    Intent intent;
+    auto walk_to = [&](NavPoint p) {
+        intent.point = p;
+        intent.walk = true;
+    };
+    const bool returning = npc.state == npc_return && home_distance > 1.0f;
+    if (returning) {
+        walk_to(feet_of(home));
+    } else if (target && npc.state != npc_return) {
+        has_target = true;
+        const float leash = static_cast<float>(profile.leash);
+        const auto flee_at = profile.flee_at;
+        if (leash > 0 && home_distance > leash) {
+            state = npc_return;
+            has_target = false;
+            walk_to(feet_of(home));
+        } else if (npc.behaviour == npc_flee || (flee_at > 0 && flee_at > health_fraction)) {
+            state = npc_flee;
+            float dx = own.x - target_at->x, dz = own.z - target_at->z;
+            const float len = std::hypot(dx, dz);
+            if (!(len > 0) || !std::isfinite(len)) {
+                dx = 0, dz = 1;
+            } else {
+                dx /= len, dz /= len;
+            }
+            walk_to({own.x + dx * 6, own.y - feet_below, own.z + dz * 6});
+        } else {
+            state = npc_chase;
+            const float d =
+                std::hypot(target_at->x - own.x, target_at->y - own.y, target_at->z - own.z);
+            const double reach =
+                weapon ? (weapon->kind == WeaponKind::melee ? 0.8 : 0.9) * weapon->range : 0;
+            if (weapon && in_sight && d <= reach) {
+                intent.point = {target_at->x, target_at->y - chest_below, target_at->z};
+                intent.attack = true;
+            } else {
+                walk_to(feet_of(*target_at));
+            }
+        }
+        if (has_target && target != npc.target)
+            world::emit_block_event(world, "npcs", "Aggro",
+                                    {Value::entity(id), Value::entity(target)});
+    } else if (mind.move_order) {
+        state = npc_move;
+        walk_to(point_of(npc.goal));
+    } else {
+        state = npc.behaviour;
+        switch (npc.behaviour) {
+            case npc_wander:
+            case npc_chase:
+                if (mind.wander) walk_to(mind.wander->point);
+                break;
+            case npc_patrol:
+                if (patrol_point) walk_to(*patrol_point);
+                break;
+            case npc_follow:
+                if (leader_at && flat_distance(own, point_of(*leader_at)) > 3.0f)
+                    walk_to(feet_of(*leader_at));
+                break;
+            case npc_guard:
+                if (home_distance > 1.0f) walk_to(feet_of(home));
+                break;
+            default:
+                break;
+        }
+    }
+    if (old_state == npc_return && state != npc_return) {
+        const double amount = health_of(world, id) ? health_of(world, id)->max : 0;
+        const std::vector<Value> args = {Value::entity(id), Value::number(amount)};
+        (void)world::call_block_function(world, "health", "heal", args);
+    }
+
+    // Arrival of a move order.
+    const bool busy = !mind.plan.empty() || mind.ride.has_value();
+    if (state == npc_move && !busy && flat_distance(own, point_of(npc.goal)) <= 1.0f) {
+        const bool floors = bool_of(npc_setting_at(world, npc_setting::floors));
+        const bool same_floor = !floors || std::fabs(own.y - feet_below - npc.goal.y) <= 1.5f;
+        mind.move_order = false;
+        mind.path.reset();
+        state = npc.behaviour;
+        intent.walk = false;
+        if (same_floor) {
+            world::emit_block_event(world, "npcs", "Arrived", {Value::entity(id)});
+        } else if (!mind.stuck_reported) {
+            report_stuck(world, id, mind);
+        }
+    }
+    if (state != old_state && (state == npc_return || state == npc_flee)) mind.path.reset();
+
+    npc.state = state;
+    npc.target = has_target ? target : std::nullopt;
+    put_component_if_changed(world, id, "Npc", npc_values(npc));
+    locomote(world, id, mind, intent,
+             Locomotion{own, yaw_of(world, id), busy, state, point_of(npc.goal)});
+}
+
+void run_brains(World& world) {
+    // NPCs are the server's: a client's mirror copy only shows them.
+    if (world.mirror) return;
+    const std::vector<ScriptId> ids = holders_of(world, "Npc");
+    if (ids.empty()) return;
+    mark_nav_stale(world);
+    if (!holders_of(world, "Lift").empty()) move_lift_cars(world);
+    for (const ScriptId id : ids) {
+        const std::optional<NpcRecord> npc = npc_of(world, id);
+        if (!npc) continue;
+        Mind mind = mind_of(world, id);
+        if (npc->state == npc_dead) {
+            if (!mind.remove_at || world.tick >= *mind.remove_at) {
+                destroy_npc(world, id);
+                continue;
+            }
+            drive(world, id, standing(world, id));
+            set_mind(world, id, std::move(mind));
+            continue;
+        }
+        const std::optional<std::optional<ScriptId>> dead = dead_state(world, id);
+        if (!dead) {
+            step_npc(world, id, *npc, mind);
+            set_mind(world, id, std::move(mind));
+            continue;
+        }
+        NpcRecord corpse = *npc;
+        corpse.state = npc_dead;
+        corpse.target.reset();
+        put_component_if_changed(world, id, "Npc", npc_values(corpse));
+        const double seconds = float_of(npc_setting_at(world, npc_setting::corpse_seconds), 2);
+        mind.remove_at = world.tick + ticks_of(world, seconds);
+        mind.path.reset();
+        mind.move_order = false;
+        world::emit_block_event(world, "npcs", "Died", {Value::entity(id), Value::entity(*dead)});
+        set_mind(world, id, std::move(mind));
+    }
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,141 @@
+#include "morva/morva-blocks/blocks/npcs/live/npc_lifts.h"
+
+#include <cmath>
+
+#include "morva/morva-blocks/blocks/npcs/live/npc_mind.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+
+namespace morva::blocks {
+
+using world::World;
+
+namespace {
+
+struct Requests {
+    std::vector<std::uint32_t> calls, holds, destinations;
+};
+
+bool holds_stop(const std::vector<std::uint32_t>& stops, std::uint32_t stop) {
+    for (const std::uint32_t s : stops)
+        if (s == stop) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<CarEntry> lift_car(World& world, ScriptId car) {
+    const std::optional<schema::Vec3> at = npc_position(world, car);
+    if (!at) return std::nullopt;
+    Cars& cars = world.store.resource_or_insert<Cars>();
+    const auto [entry, made] = cars.cars.try_emplace(car, CarEntry{at->y, false});
+    return entry->second;
+}
+
+std::vector<float> lift_stops(const World& world, ScriptId car) {
+    std::vector<float> stops;
+    const auto kind = world::component_by_name(world.registry, "Lift");
+    if (!kind) return stops;
+    const ValueList* values = world::component_values(world, car, *kind);
+    const Value* list = values ? item_at(*values, 0) : nullptr;
+    if (!list || !list->as_list()) return stops;
+    for (const Value& v : *list->as_list())
+        if (v.as_float()) stops.push_back(static_cast<float>(*v.as_float()));
+    return stops;
+}
+
+std::optional<LiftStatus> lift_car_status(World& world, ScriptId car) {
+    const std::optional<CarEntry> entry = lift_car(world, car);
+    if (!entry) return std::nullopt;
+    const std::optional<schema::Vec3> at = npc_position(world, car);
+    const std::optional<PartBox> box = part_box_of(world, car);
+    if (!at || !box) return std::nullopt;
+    LiftStatus status{false, 0, at->x, at->z, box->box[4]};
+    if (!entry->moving) {
+        const std::vector<float> stops = lift_stops(world, car);
+        for (std::uint32_t i = 0; i < stops.size(); ++i) {
+            if (std::fabs(at->y - entry->home - stops[i]) < 0.01f) {
+                status.at_stop = true;
+                status.stop = i;
+                break;
+            }
+        }
+    }
+    return status;
+}
+
+void move_lift_cars(World& world) {
+    std::map<ScriptId, Requests> requests;
+    for (const ScriptId id : holders_of(world, "Npc")) {
+        const Mind mind = mind_of(world, id);
+        if (!mind.ride) continue;
+        const auto* ride = std::get_if<LiftRideStep>(&mind.ride->step);
+        if (!ride) continue;
+        Requests& r = requests[ride->car];
+        switch (mind.ride->phase) {
+            case ride_waiting:
+                r.calls.push_back(ride->from);
+                break;
+            case ride_boarding:
+                r.holds.push_back(ride->from);
+                break;
+            case ride_riding:
+                r.destinations.push_back(ride->to);
+                break;
+            case ride_leaving:
+                r.holds.push_back(ride->to);
+                break;
+            default:
+                break;
+        }
+    }
+    const auto transform = world::component_by_name(world.registry, "Transform");
+    for (const ScriptId car : holders_of(world, "Lift")) {
+        const std::optional<CarEntry> entry = lift_car(world, car);
+        const std::optional<schema::Vec3> at = npc_position(world, car);
+        if (!entry || !at) continue;
+        const Requests r = requests.contains(car) ? requests[car] : Requests{};
+        const std::vector<float> stops = lift_stops(world, car);
+        const std::optional<LiftStatus> status = lift_car_status(world, car);
+        std::optional<std::uint32_t> target;
+        if (status && status->at_stop && holds_stop(r.holds, status->stop)) {
+            target = status->stop;
+        } else if (!r.destinations.empty()) {
+            target = r.destinations.front();
+        } else {
+            float best = 0;
+            for (const std::uint32_t call : r.calls) {
+                if (call >= stops.size()) continue;
+                const float d = std::fabs(entry->home + stops[call] - at->y);
+                if (!target || d < best) {
+                    target = call;
+                    best = d;
+                }
+            }
+        }
+        bool moving = false;
+        if (target && *target < stops.size() && transform) {
+            const float height = entry->home + stops[*target];
+            const auto kind = world::component_by_name(world.registry, "Lift");
+            const ValueList* lift = kind ? world::component_values(world, car, *kind) : nullptr;
+            const double speed = lift ? float_of(item_at(*lift, 1), 2) : 2;
+            const auto step = static_cast<float>(speed / std::max<std::uint32_t>(world.tick_hz, 1));
+            float y = at->y;
+            if (std::fabs(height - y) > step) {
+                y += height > y ? step : -step;
+                moving = true;
+            } else {
+                y = height;
+            }
+            if (y != at->y)
+                (void)world::apply_world_op(
+                    world, world::op::SetField{car, *transform, 0, Value::vec3(at->x, y, at->z)});
+        }
+        world.store.resource_or_insert<Cars>().cars[car].moving = moving;
+    }
+}
+
+}  // namespace morva::blocks

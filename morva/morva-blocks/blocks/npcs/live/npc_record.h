@@ -1,0 +1,137 @@
+#pragma once
+// The NPC's records as the block's live code reads and writes them: the `Npc` component as a
+// typed record, conditional component writes, the per-kind settings of a kind, and the small
+// relations between NPCs and others (hostility, being alive, health).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// NPC behaviours and states by index; states 0 to 6 carry out the behaviour of that index.
+enum NpcState : std::uint16_t {
+    npc_idle = 0,
+    npc_wander = 1,
+    npc_patrol = 2,
+    npc_chase = 3,
+    npc_flee = 4,
+    npc_follow = 5,
+    npc_guard = 6,
+    npc_return = 7,
+    npc_move = 8,
+    npc_dead = 9,
+};
+inline constexpr std::uint16_t npc_behaviour_count = 7;
+inline constexpr std::uint16_t npc_state_count = 10;
+
+/// Npcs settings read by position.
+namespace npc_setting {
+inline constexpr std::size_t kinds = 0, behaviours = 1, health = 2, speed = 3, weapons = 4,
+                             aggro = 5, leash = 6, team = 7, outfits = 8, names = 9, flee_at = 10,
+                             max_npcs = 11, corpse_seconds = 12, wave_rate = 14, talk = 15,
+                             scale = 16, floors = 17, models = 18;
+}
+
+/// An `Npc` component as a typed record; missing or mistyped fields read as noted.
+struct NpcRecord {
+    std::string kind;
+    /// `idle` when missing or out of range.
+    std::uint16_t behaviour = npc_idle;
+    /// `idle` when missing or out of range.
+    std::uint16_t state = npc_idle;
+    std::optional<ScriptId> target;
+    std::optional<ScriptId> leader;
+    std::string team;
+    schema::Vec3 goal{0, 0, 0};
+    std::optional<ScriptId> spawner;
+    std::int64_t wave = 0;
+    bool operator==(const NpcRecord&) const = default;
+};
+
+/// One kind's per-kind settings with their defaults.
+struct KindProfile {
+    std::string kind;
+    std::string weapon;
+    std::string team = "monsters";
+    std::string outfit;
+    double health = 100;
+    double speed = 3.5;
+    double aggro = 15;
+    double leash = 40;
+    double flee_at = 0;
+    std::uint16_t behaviour = npc_chase;
+};
+
+/// The entity's `Npc` as a record; none without one (or without the kind).
+std::optional<NpcRecord> npc_of(const world::World& world, ScriptId id);
+
+/// The nine values of the `Npc` component, in field order.
+ValueList npc_values(const NpcRecord& npc);
+
+/// Writes a component by name only when its values differ from what the entity holds; an
+/// unknown kind writes nothing.
+void put_component_if_changed(world::World& world, ScriptId id, std::string_view component,
+                              ValueList values);
+
+/// Destroys the entity when it is an NPC.
+void destroy_npc(world::World& world, ScriptId id);
+
+/// The kind's position in `kinds`; with no npcs block or an empty `kinds`, only `zombie` at 0.
+std::optional<std::size_t> npc_kind_index(const world::World& world, std::string_view kind);
+
+/// The kind's profile; none for an undeclared kind.
+std::optional<KindProfile> kind_profile(const world::World& world, std::string_view kind);
+
+/// A kind's shown name (its `names` entry; empty when absent or spelling the bot tag) and the
+/// scale of its figure (1 without a `scale` entry). An undeclared kind: empty and 1.
+struct KindLabel {
+    std::string name;
+    double scale = 1;
+};
+KindLabel npc_kind_label(const world::World& world, std::string_view kind);
+
+/// What is shown of an NPC: its record, display name, stock model (a non-empty `models` entry),
+/// scale and whether it lies dead.
+struct NpcLook {
+    NpcRecord npc;
+    std::string name;
+    std::optional<std::string> model;
+    double scale = 1;
+    bool dead = false;
+};
+std::optional<NpcLook> npc_look_of(const world::World& world, ScriptId id);
+
+/// An npcs setting by position; null when absent.
+const Value* npc_setting_at(const world::World& world, std::size_t at);
+
+/// Whether an NPC of `team` fights the entity: never for an empty team; a player when its team
+/// differs (no team included); an NPC when its own team is not empty and differs.
+bool hostile_to_team(const world::World& world, std::string_view team, ScriptId entity);
+
+/// The health block's `isAlive` answer is `Bool` true.
+bool npc_is_alive(world::World& world, ScriptId entity);
+
+/// The `current` and `max` of the entity's `Health`; none without one.
+struct HealthInfo {
+    double current = 0;
+    double max = 1;
+};
+std::optional<HealthInfo> health_of(const world::World& world, ScriptId entity);
+
+/// The entity's position (the first field of its `Transform`).
+std::optional<schema::Vec3> npc_position(const world::World& world, ScriptId entity);
+
+/// The ids holding a component by name, ascending; empty for an unknown kind.
+std::vector<ScriptId> holders_of(const world::World& world, std::string_view component);
+
+/// The world's next random number in [0, 1): the top 53 bits of a SplitMix64 draw.
+double random_unit(world::World& world);
+
+/// round(seconds × tick_hz), NaN as 0, clamped to the 32-bit range.
+std::uint32_t seconds_to_ticks(const world::World& world, double seconds);
+
+}  // namespace morva::blocks

@@ -1,0 +1,94 @@
+#include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "morva/morva-blocks/blocks/interact/press_table.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
+#include "morva/morva-blocks/blocks/npcs/npc_reads.h"
+#include "morva/morva-blocks/blocks/teams/live/team_ops.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/queries/queries.h"
+
+namespace morva::blocks {
+
+using world::World;
+
+namespace {
+
+constexpr float talk_reach = 4.0f;
+constexpr float facing_cosine = 0.9f;
+
+bool talk_on(const World& world) {
+    if (world::block_settings(world, "npcs").empty()) return false;
+    const Value* talk = npc_setting_at(world, npc_setting::talk);
+    return !(talk && talk->as_bool() && !*talk->as_bool());
+}
+
+}  // namespace
+
+bool npc_would_talk(const World& world, ScriptId player, ScriptId npc_id) {
+    const std::optional<NpcRecord> npc = npc_of(world, npc_id);
+    if (!npc || npc->state == npc_dead || npc->target) return false;
+    if (npc->behaviour != npc_idle && npc->behaviour != npc_guard) return false;
+    return npc->team.empty() || npc->team == player_team(world, player).value_or(std::string());
+}
+
+std::optional<ScriptId> talk_target(const World& world, ScriptId player) {
+    const std::optional<world::ControlInput> input = world::control_input_of(world, player);
+    const std::optional<schema::Vec3> at = npc_position(world, player);
+    if (!input || !at) return std::nullopt;
+    const float fx = -std::sin(input->yaw), fz = -std::cos(input->yaw);
+    std::optional<ScriptId> best;
+    float best_distance = 0;
+    for (const ScriptId id : holders_of(world, "Npc")) {
+        const std::optional<schema::Vec3> q = npc_position(world, id);
+        if (!q) continue;
+        const float dx = q->x - at->x, dz = q->z - at->z;
+        const float d = std::hypot(dx, dz);
+        if (d > 1.1920929e-7f) {
+            if (d > talk_reach || (fx * dx + fz * dz) / d < facing_cosine) continue;
+        }
+        if (best && best_distance <= d) continue;
+        if (!npc_would_talk(world, player, id)) continue;
+        world::QueryFilter filter;
+        filter.exclude = {player, id};
+        // The sight line of the NPC reads: from the player's eye to the NPC's chest.
+        if (!world::line_of_sight(world, {at->x, at->y + 0.55f, at->z},
+                                  {q->x, q->y + 0.75f - 0.2f, q->z}, filter))
+            continue;
+        best = id;
+        best_distance = d;
+    }
+    return best;
+}
+
+std::optional<std::string> talk_prompt(const World& world, ScriptId player) {
+    if (!talk_on(world)) return std::nullopt;
+    const std::optional<ScriptId> npc = talk_target(world, player);
+    if (!npc) return std::nullopt;
+    const std::optional<NpcRecord> record = npc_of(world, *npc);
+    const std::vector<std::string> kinds = list_texts(npc_setting_at(world, npc_setting::kinds));
+    const std::vector<std::string> names = list_texts(npc_setting_at(world, npc_setting::names));
+    return fmt::format("Talk to {}", npc_display_name(record ? record->kind : "", kinds, names));
+}
+
+void run_talk(World& world) {
+    if (world.mirror) return;
+    if (!talk_on(world)) return;
+    for (const ScriptId player : world::joined_player_ids(world)) {
+        const std::optional<PressClaim> claim = world::current_interaction(world, player);
+        if (!claim || claim->kind != press_kind::npc_talk) continue;
+        if (const std::optional<ScriptId> npc = talk_target(world, player))
+            world::emit_place_event(world, "npcs", "Talk",
+                                    {Value::entity(player), Value::entity(*npc)});
+    }
+}
+
+}  // namespace morva::blocks

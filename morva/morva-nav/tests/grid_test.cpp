@@ -1,0 +1,216 @@
+#include "morva/morva-nav/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace morva::nav {
+namespace {
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+std::vector<float> heights_at(const NavGrid& g, float x, float z) {
+    const auto cell = g.cell_at(x, z);
+    if (!cell) return {};
+    const auto hs = g.heights(*cell);
+    return {hs.begin(), hs.end()};
+}
+
+// A floor slab under everything: 0 .. 10 m in x and z, top at 0.
+const Box floor_slab = {0, -0.2f, 0, 10, 0, 10};
+
+TEST(NavGridExtent, Rules) {
+    struct Case {
+        const char* name;
+        std::vector<Box> boxes;
+        std::optional<GridExtent> extent;
+    };
+    const std::vector<Case> cases = {
+        {"no boxes", {}, std::nullopt},
+        {"only non-finite", {{0, 0, 0, inf, 1, 1}, {nan, 0, 0, 1, 1, 1}}, std::nullopt},
+        {"one slab", {{0, 0, 0, 1, 0.2f, 1}}, GridExtent{-0.5f, -0.5f, 4, 4}},
+        {"off lattice", {{0.3f, 0, -1.2f, 0.4f, 1, -1.1f}}, GridExtent{-0.5f, -2.0f, 3, 3}},
+        {"non-finite left out",
+         {{0, 0, 0, 1, 0.2f, 1}, {-50, 0, 0, inf, 1, 1}},
+         GridExtent{-0.5f, -0.5f, 4, 4}},
+        {"capped at 800", {{0, 0, 0, 1000, 1, 1}}, GridExtent{-0.5f, -0.5f, 800, 4}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(nav_grid_extent(c.boxes), c.extent) << c.name;
+}
+
+TEST(NavGridBuild, OneSlabHoldsExactlyItsFourCells) {
+    const std::vector<Box> boxes = {{0, 0, 0, 1, 0.2f, 1}};
+    const NavGrid g = build_nav_grid(boxes);
+    ASSERT_EQ(g.width(), 4u);
+    ASSERT_EQ(g.depth(), 4u);
+    for (std::size_t cell = 0; cell < g.cell_count(); ++cell) {
+        const auto [cx, cz] = g.cell_centre(cell);
+        const bool inside = (cx == 0.25f || cx == 0.75f) && (cz == 0.25f || cz == 0.75f);
+        EXPECT_EQ(std::vector<float>(g.heights(cell).begin(), g.heights(cell).end()),
+                  inside ? std::vector<float>{0.2f} : std::vector<float>{})
+            << cx << ", " << cz;
+    }
+}
+
+TEST(NavGridBuild, FloorRules) {
+    // Each case: the boxes and the heights expected under the cell centre (0.25, 0.25) or the
+    // named point.
+    struct Case {
+        const char* name;
+        std::vector<Box> boxes;
+        float x, z;
+        std::vector<float> heights;
+    };
+    const std::vector<Case> cases = {
+        {"tops merge within 0.01",
+         {{0, 0, 0, 1, 1.0f, 1}, {0, 0, 0, 1, 1.005f, 1}},
+         0.25f,
+         0.25f,
+         {1.0f}},
+        {"tops 0.01 apart stay apart",
+         {{0, 0, 0, 1, 1.0f, 1}, {0, 1.0f, 0, 1, 1.02f, 1}},
+         0.25f,
+         0.25f,
+         {1.02f}},
+        {"head room", {floor_slab, {0, 1.5f, 0, 1, 1.7f, 1}}, 0.25f, 0.25f, {1.7f}},
+        {"head room just clear", {floor_slab, {0, 2.0f, 0, 1, 2.2f, 1}}, 0.25f, 0.25f, {0, 2.2f}},
+        // Cell centre (2.25, 2.25); a box whose edge lies 0.3 m from it in x.
+        {"low block beside", {floor_slab, {2.55f, 0, 0, 3, 0.3f, 10}}, 2.25f, 2.25f, {0}},
+        {"wall beside", {floor_slab, {2.55f, 0, 0, 3, 0.6f, 10}}, 2.25f, 2.25f, {}},
+        {"wall beyond reach", {floor_slab, {2.7f, 0, 0, 3, 3.0f, 10}}, 2.25f, 2.25f, {0}},
+        {"edge through centre holds", {{0, 0, 0, 0.25f, 0.5f, 0.25f}}, 0.25f, 0.25f, {0.5f}},
+        {"non-finite top is no floor", {floor_slab, {0, 5, 0, 1, inf, 1}}, 0.25f, 0.25f, {0}},
+        {"non-finite box counts where it lies",
+         {floor_slab, {-inf, 0, 0, 1, 1, 1}},
+         0.25f,
+         0.25f,
+         {1}},
+    };
+    for (const Case& c : cases) {
+        const NavGrid g = build_nav_grid(c.boxes);
+        EXPECT_EQ(heights_at(g, c.x, c.z), c.heights) << c.name;
+    }
+}
+
+TEST(NavGridBuild, KeepsTheLowestSixteenFloors) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < 20; ++i) {
+        const float top = static_cast<float>(i) * 2.5f;
+        boxes.push_back({0, top - 0.1f, 0, 1, top, 1});
+    }
+    const NavGrid g = build_nav_grid(boxes);
+    const auto hs = heights_at(g, 0.25f, 0.25f);
+    ASSERT_EQ(hs.size(), 16u);
+    EXPECT_EQ(hs.front(), 0.0f);
+    EXPECT_EQ(hs.back(), 37.5f);
+}
+
+TEST(NavGridRefresh, MatchesARebuildAndTouchesOnlyTheChange) {
+    std::vector<Box> boxes = {floor_slab, {2, 0, 2, 3, 1, 3}, {7, 0, 7, 8, 2, 8}};
+    NavGrid g = build_nav_grid(boxes);
+    boxes[1] = {4, 0, 2, 5, 1, 3};
+    const Box changed = {2, 0, 2, 5, 1, 3};
+    // Leave a marker far from the change: a refresh that recomputed it would lose it.
+    NavGrid marked = g;
+    const std::vector<Box> marker = {{9, 0, 9, 9.6f, 3, 9.6f}};
+    fill_nav_cells(marked, marker, 19, 20, 19, 20);
+    ASSERT_EQ(heights_at(marked, 9.25f, 9.25f), std::vector<float>{3});
+    update_nav_grid(marked, boxes, changed);
+    EXPECT_EQ(heights_at(marked, 9.25f, 9.25f), std::vector<float>{3});
+    EXPECT_EQ(heights_at(marked, 4.25f, 2.25f), std::vector<float>{1});
+    EXPECT_EQ(heights_at(marked, 2.25f, 2.25f), std::vector<float>{0});
+
+    update_nav_grid(g, boxes, changed);
+    const NavGrid rebuilt = build_nav_grid(boxes);
+    ASSERT_EQ(g.extent(), rebuilt.extent());
+    for (std::size_t cell = 0; cell < g.cell_count(); ++cell) {
+        ASSERT_TRUE(std::equal(g.heights(cell).begin(), g.heights(cell).end(),
+                               rebuilt.heights(cell).begin(), rebuilt.heights(cell).end()))
+            << cell;
+    }
+}
+
+TEST(NavGridRefresh, ANewExtentRebuilds) {
+    std::vector<Box> boxes = {floor_slab};
+    NavGrid g = build_nav_grid(boxes);
+    boxes.push_back({-20, 0, 0, -19, 1, 1});
+    update_nav_grid(g, boxes, boxes.back());
+    EXPECT_EQ(g.extent(), *nav_grid_extent(boxes));
+    EXPECT_EQ(heights_at(g, -19.75f, 0.25f), std::vector<float>{1});
+    update_nav_grid(g, {}, floor_slab);
+    EXPECT_TRUE(g.empty());
+    EXPECT_EQ(g.extent(), GridExtent{});
+}
+
+TEST(NavGridQueries, WalkablePointsInBox) {
+    const std::vector<Box> boxes = {{0, 0, 0, 1, 0.2f, 1}, {0, 3, 0, 0.5f, 3.2f, 0.5f}};
+    const NavGrid g = build_nav_grid(boxes);
+    EXPECT_EQ(
+        walkable_points_in_box(g, {0, 0, 0, 0.5f, 5, 1}),
+        (std::vector<Point>{{0.25f, 0.2f, 0.25f}, {0.25f, 3.2f, 0.25f}, {0.25f, 0.2f, 0.75f}}));
+    EXPECT_EQ(walkable_points_in_box(g, {0, 1, 0, 1, 5, 1}),
+              (std::vector<Point>{{0.25f, 3.2f, 0.25f}}));
+    EXPECT_TRUE(walkable_points_in_box(NavGrid{}, {-inf, -inf, -inf, inf, inf, inf}).empty());
+}
+
+TEST(NavGridQueries, NearestOpenCell) {
+    const NavGrid g = build_nav_grid(std::vector<Box>{floor_slab});
+    auto cell = [&](float x, float z) { return *g.cell_at(x, z); };
+    struct Case {
+        const char* name;
+        Point p;
+        float radius;
+        std::optional<GridNode> node;
+    };
+    const std::vector<Case> cases = {
+        {"own cell", {3.3f, 0.9f, 3.3f}, 2, GridNode{cell(3.3f, 3.3f), 0}},
+        {"1 m above a floor", {3.3f, 1, 3.3f}, 0, GridNode{cell(3.3f, 3.3f), 0}},
+        {"0.6 m below a floor", {3.3f, -0.6f, 3.3f}, 2, std::nullopt},
+        {"5 m above the only floor", {3.3f, 5, 3.3f}, 2, std::nullopt},
+        {"non-finite", {nan, 0, 0}, 2, std::nullopt},
+        {"outside, nearest edge", {-30, 0, 3.3f}, 0.5f, GridNode{cell(0.25f, 3.3f), 0}},
+        {"radius 0 sees one cell", {-0.25f, 0, 3.3f}, 0, std::nullopt},
+        {"huge radius", {-0.25f, 0, 3.3f}, inf, GridNode{cell(0.25f, 3.25f), 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(nearest_open_cell(g, c.p, c.radius), c.node) << c.name;
+}
+
+TEST(NavGridQueries, NearestOpenCellWindowAndTies) {
+    // A lone pillar top 2 cells away in x is seen with radius 1 (window 5 × 5) but not 0.5.
+    const std::vector<Box> pillar = {{0, 0, 0, 0.5f, 1, 0.5f}, {1.5f, -5, 1.5f, 3, -4.5f, 3}};
+    const NavGrid g = build_nav_grid(pillar);
+    EXPECT_EQ(nearest_open_cell(g, {1.25f, 1, 0.25f}, 0.5f), std::nullopt);
+    EXPECT_EQ(nearest_open_cell(g, {1.25f, 1, 0.25f}, 1), (GridNode{*g.cell_at(0.25f, 0.25f), 0}));
+    // Two floor cells at equal distance: the lower row wins, then the lower column.
+    const std::vector<Box> two = {
+        {0, 0, 0, 0.5f, 0, 0.5f}, {1, 0, 1, 1.5f, 0, 1.5f}, {1, 0, 0, 1.5f, 0, 0.5f}};
+    const NavGrid t = build_nav_grid(two);
+    EXPECT_EQ(nearest_open_cell(t, {0.75f, 0, 0.75f}, 1), (GridNode{*t.cell_at(0.25f, 0.25f), 0}));
+}
+
+TEST(NavGridQueries, NearestGridPointAndLevelNear) {
+    const std::vector<Box> boxes = {floor_slab, {4, 1.5f, 4, 6, 1.7f, 6}};
+    const NavGrid g = build_nav_grid(boxes);
+    EXPECT_EQ(nearest_grid_point(g, {3.3f, 0.4f, 3.3f}, 2), (Point{3.3f, 0, 3.3f}));
+    // The own cell is blocked under the upper floor: a neighbour's centre answers.
+    EXPECT_EQ(nearest_grid_point(g, {4.1f, 0.4f, 5.0f}, 2), (Point{3.25f, 0, 4.75f}));
+    EXPECT_EQ(nearest_grid_point(g, {-30, 0, 5.1f}, 0.5f), (Point{0.25f, 0, 5.25f}));
+    const std::uint32_t up = *g.cell_at(5, 5);
+    EXPECT_EQ(level_near(g, up, 2.1f), std::optional<std::uint8_t>(0));
+    EXPECT_EQ(level_near(g, up, 2.3f), std::nullopt);
+    EXPECT_EQ(level_near(g, up, nan), std::nullopt);
+    EXPECT_EQ(level_near(g, g.cell_count(), 0), std::nullopt);
+    // Two levels 3 m apart: a height between them finds the one within 0.5 m.
+    const NavGrid two =
+        build_nav_grid(std::vector<Box>{{0, -0.1f, 0, 1, 0, 1}, {0, 2.9f, 0, 1, 3, 1}});
+    const std::uint32_t c = *two.cell_at(0.25f, 0.25f);
+    ASSERT_EQ(two.heights(c).size(), 2u);
+    EXPECT_EQ(level_near(two, c, 2.6f), std::optional<std::uint8_t>(1));
+    EXPECT_EQ(level_near(two, c, 0.4f), std::optional<std::uint8_t>(0));
+}
+
+}  // namespace
+}  // namespace morva::nav

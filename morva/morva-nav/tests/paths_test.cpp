@@ -1,0 +1,152 @@
+#include "morva/morva-nav/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "morva/morva-nav/smooth.h"
+#include "morva/morva-nav/tests/nav_fixtures.h"
+
+namespace morva::nav {
+namespace {
+
+using testing::map_boxes;
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+// Map cell (column, row) centre at a height: the map's cells start at x = z = 0.
+Point at(int column, int row, float y = 0) {
+    return {static_cast<float>(column) * 0.5f + 0.25f, y, static_cast<float>(row) * 0.5f + 0.25f};
+}
+
+TEST(StraightWalk, Cases) {
+    const NavGrid g =
+        build_nav_grid(map_boxes({"..........", "....  ....", "..........", "05........"}));
+    struct Case {
+        const char* name;
+        Point a, b;
+        bool clear;
+    };
+    const std::vector<Case> cases = {
+        {"along a row", at(0, 0), at(9, 0), true},
+        {"across a hole", at(0, 1), at(9, 1), false},
+        {"past the hole's corner", at(0, 0), at(9, 2), false},
+        {"up a 0.5 step", at(0, 3), at(1, 3, 0.5f), true},
+        {"ends too high", at(0, 0), at(3, 0, 0.6f), false},
+        {"start above its floor", at(0, 0, 0.4f), at(3, 0), true},
+        {"start with no floor", {-3, 0, 0}, at(3, 0), false},
+        {"leaves the grid", at(0, 0), {-20, 0, 0.25f}, false},
+        {"same point", at(2, 2), at(2, 2), true},
+        {"NaN", at(0, 0), {nan, 0, 0}, false},
+        {"infinity", at(0, 0), {inf, 0, 0}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(walk_is_clear(g, c.a, c.b), c.clear) << c.name;
+}
+
+TEST(Smoothing, KeepsTurnsAndTheLastPoint) {
+    const NavGrid g = build_nav_grid(map_boxes({".....", "...  ", "...  "}));
+    EXPECT_TRUE(smooth_path(g, {}).empty());
+    EXPECT_EQ(smooth_path(g, {at(1, 1)}), (std::vector<Point>{at(1, 1)}));
+    // A straight run folds into its end; the corner round the hole stays.
+    EXPECT_EQ(smooth_path(g, {at(0, 0), at(1, 0), at(2, 0), at(3, 0), at(4, 0)}),
+              (std::vector<Point>{at(4, 0)}));
+    EXPECT_EQ(smooth_path(g, {at(4, 0), at(3, 0), at(2, 0), at(2, 1), at(2, 2)}),
+              (std::vector<Point>{at(2, 0), at(2, 2)}));
+    // Two points are never tested: the second is taken as it is.
+    EXPECT_EQ(smooth_path(g, {at(4, 0), at(4, 2)}), (std::vector<Point>{at(4, 2)}));
+}
+
+TEST(GridPath, Cases) {
+    const NavGrid g =
+        build_nav_grid(map_boxes({"..........", "..........", ".....     ", "........."}));
+    // A goal 3 m straight along x: one point, the goal's own.
+    EXPECT_EQ(grid_path(g, {0.3f, 0.9f, 0.3f}, {3.3f, 0, 0.3f}),
+              (std::vector<Point>{{3.3f, 0, 0.3f}}));
+    // Start and goal in one place: the start's own x and z at the floor height.
+    EXPECT_EQ(grid_path(g, {0.3f, 0.9f, 0.3f}, {0.4f, 0.2f, 0.4f}),
+              (std::vector<Point>{{0.3f, 0, 0.3f}}));
+    // Round the end of a hole: a corner, then the goal.
+    const auto around = grid_path(g, {4.8f, 0.9f, 0.8f}, {4.3f, 0, 1.8f});
+    ASSERT_TRUE(around.has_value());
+    EXPECT_GE(around->size(), 2u);
+    EXPECT_EQ(around->back(), (Point{4.3f, 0, 1.8f}));
+    for (std::size_t i = 0; i + 1 < around->size(); ++i)
+        EXPECT_TRUE(walk_is_clear(g, (*around)[i], (*around)[i + 1])) << i;
+    // A goal beyond the grid ends at the nearest edge cell's centre.
+    EXPECT_EQ(grid_path(g, {4.3f, 0.9f, 0.3f}, {30, 0, 0.3f}), (std::vector<Point>{at(9, 0, 0)}));
+    EXPECT_FALSE(grid_path(g, {0.3f, 0.9f, 0.3f}, {1, 10, 1}).has_value());
+    EXPECT_FALSE(grid_path(g, {nan, 0, 0}, {1, 0, 1}).has_value());
+    EXPECT_FALSE(grid_path(NavGrid{}, {0, 0, 0}, {1, 0, 1}).has_value());
+}
+
+TEST(LinkedPath, LegsAndCosts) {
+    // Two floors 3 m apart, joined only by links.
+    std::vector<Box> boxes = map_boxes({"......", "......"});
+    boxes.push_back({0, 2.9f, 5, 3, 3, 6});
+    std::vector<Box> apart = map_boxes({"......", "......"});
+    apart.push_back({2.5f, 2.9f, 5, 3, 3, 5.5f});
+    apart.push_back({0, 2.9f, 5, 0.5f, 3, 5.5f});
+    const NavGrid split = build_nav_grid(apart);
+    const NavGrid g = build_nav_grid(boxes);
+    const Point low = {0.3f, 0, 0.3f};
+    const Point high = {2.8f, 3, 5.8f};
+    EXPECT_FALSE(linked_path(g, low, high, {}).has_value());
+
+    const std::vector<FloorLink> up = {{{2.75f, 0, 0.75f}, {2.75f, 3, 5.25f}, 3}};
+    const auto legs = linked_path(g, low, high, up);
+    ASSERT_TRUE(legs.has_value());
+    ASSERT_EQ(legs->size(), 3u);
+    EXPECT_EQ(std::get<LinkLeg>((*legs)[1]).link, 0u);
+    // The walk after the link begins after the arrival cell's centre and ends at the goal.
+    const auto& last = std::get<WalkLeg>((*legs)[2]).points;
+    EXPECT_EQ(last.back(), high);
+    EXPECT_NE(last.front(), (Point{2.75f, 3, 5.25f}));
+
+    // Two links in a row give two link legs with no walk between.
+    const std::vector<FloorLink> hops = {{{2.75f, 0, 0.75f}, {2.75f, 3, 5.25f}, 3},
+                                         {{2.75f, 3, 5.25f}, {0.25f, 3, 5.25f}, 1}};
+    const auto two = linked_path(split, {2.75f, 0, 0.75f}, {0.25f, 3, 5.25f}, hops);
+    ASSERT_TRUE(two.has_value());
+    ASSERT_EQ(two->size(), 4u);
+    // The start's own place makes a first walk: its point and its cell centre, the same here.
+    EXPECT_EQ(std::get<WalkLeg>((*two)[0]).points, (std::vector<Point>{{2.75f, 0, 0.75f}}));
+    EXPECT_EQ(std::get<LinkLeg>((*two)[1]).link, 0u);
+    EXPECT_EQ(std::get<LinkLeg>((*two)[2]).link, 1u);
+    EXPECT_EQ(std::get<WalkLeg>((*two)[3]).points, (std::vector<Point>{{0.25f, 3, 5.25f}}));
+
+    // A link whose end finds no place within 0.75 m is left out.
+    const std::vector<FloorLink> broken = {{{2.75f, 0, 0.75f}, {1.5f, 3, 3}, 3}};
+    EXPECT_FALSE(linked_path(g, low, high, broken).has_value());
+
+    // Start and goal in one place: one walk holding only the goal point.
+    EXPECT_EQ(linked_path(g, low, {0.4f, 0, 0.4f}, up),
+              (std::vector<PathLeg>{WalkLeg{{{0.4f, 0, 0.4f}}}}));
+}
+
+TEST(LinkedPath, LinkCosts) {
+    const NavGrid g = build_nav_grid(map_boxes({"........", "........"}));
+    auto node = [&](int column, int row) { return *nearest_open_cell(g, at(column, row), 0); };
+    struct Case {
+        const char* name;
+        float length;
+        GridNode from, to;
+        std::uint32_t cost;
+    };
+    const std::vector<Case> cases = {
+        {"3 m ladder, neighbouring cells", 3, node(0, 0), node(0, 1), 60},
+        {"1 m, 4 columns apart", 1, node(0, 0), node(4, 0), 40},
+        {"the estimate over the distance", 0, node(0, 0), node(3, 1), 34},
+        {"same cell", 0, node(2, 0), node(2, 0), 1},
+        {"half rounds away", 0.025f, node(2, 0), node(2, 0), 1},
+        {"NaN length", nan, node(0, 0), node(1, 0), 10},
+        {"negative length", -5, node(0, 0), node(1, 0), 10},
+        {"huge length saturates", inf, node(0, 0), node(1, 0), 4294967295u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(floor_link_cost(g, FloorLink{{}, {}, c.length}, c.from, c.to), c.cost) << c.name;
+}
+
+}  // namespace
+}  // namespace morva::nav

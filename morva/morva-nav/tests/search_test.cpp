@@ -1,0 +1,230 @@
+#include "morva/morva-nav/search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "morva/morva-nav/tests/nav_fixtures.h"
+
+namespace morva::nav {
+namespace {
+
+using testing::map_boxes;
+using testing::map_node;
+
+struct Step {
+    GridNode to;
+    std::uint32_t cost;
+};
+
+// The places one step reaches, written from the step rules directly: straight neighbours at the
+// level near the current height, diagonals only when both straight cells beside them have one,
+// and the link edges leaving the place.
+std::vector<Step> reference_steps(const NavGrid& g, GridNode at,
+                                  const std::vector<LinkEdge>& edges) {
+    std::vector<Step> out;
+    const auto w = static_cast<std::int64_t>(g.width());
+    const auto d = static_cast<std::int64_t>(g.depth());
+    const std::int64_t c = at.cell % w;
+    const std::int64_t r = at.cell / w;
+    const float h = g.heights(at.cell)[at.level];
+    auto level = [&](std::int64_t cc, std::int64_t rr) -> std::optional<GridNode> {
+        if (cc < 0 || rr < 0 || cc >= w || rr >= d) return std::nullopt;
+        const auto cell = static_cast<std::uint32_t>(rr * w + cc);
+        const auto l = level_near(g, cell, h);
+        if (!l) return std::nullopt;
+        return GridNode{cell, *l};
+    };
+    for (int dz = -1; dz <= 1; ++dz) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dz == 0) continue;
+            const auto n = level(c + dx, r + dz);
+            if (!n) continue;
+            if (dx != 0 && dz != 0 && (!level(c + dx, r) || !level(c, r + dz))) continue;
+            out.push_back(Step{*n, dx != 0 && dz != 0 ? 14u : 10u});
+        }
+    }
+    for (const LinkEdge& e : edges)
+        if (e.from == at) out.push_back(Step{e.to, e.cost});
+    return out;
+}
+
+std::uint64_t key(const NavGrid& g, GridNode n) { return g.place(n); }
+
+// The cheapest cost from start to goal, by a plain Dijkstra; none when unreachable.
+std::optional<std::uint32_t> reference_cost(const NavGrid& g, GridNode start, GridNode goal,
+                                            const std::vector<LinkEdge>& edges) {
+    std::map<std::uint64_t, std::uint32_t> best;
+    using Item = std::pair<std::uint32_t, std::uint64_t>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    std::map<std::uint64_t, GridNode> nodes;
+    best[key(g, start)] = 0;
+    nodes[key(g, start)] = start;
+    open.push({0, key(g, start)});
+    while (!open.empty()) {
+        const auto [cost, k] = open.top();
+        open.pop();
+        if (best[k] < cost) continue;
+        if (nodes[k] == goal) return cost;
+        for (const Step& s : reference_steps(g, nodes[k], edges)) {
+            const std::uint64_t nk = key(g, s.to);
+            const std::uint32_t nc = cost + s.cost;
+            if (best.contains(nk) && best[nk] <= nc) continue;
+            best[nk] = nc;
+            nodes[nk] = s.to;
+            open.push({nc, nk});
+        }
+    }
+    return std::nullopt;
+}
+
+// The cost of a found path, checking that every step is one the rules allow.
+std::uint32_t checked_cost(const NavGrid& g, const std::vector<PathNode>& path,
+                           const std::vector<LinkEdge>& edges) {
+    std::uint32_t cost = 0;
+    EXPECT_FALSE(path.front().link.has_value());
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const GridNode from = path[i - 1].node;
+        const GridNode to = path[i].node;
+        std::optional<std::uint32_t> step;
+        if (path[i].link) {
+            for (const LinkEdge& e : edges)
+                if (e.link == *path[i].link && e.from == from && e.to == to) step = e.cost;
+        } else {
+            for (const Step& s : reference_steps(g, from, {}))
+                if (s.to == to) step = s.cost;
+        }
+        EXPECT_TRUE(step.has_value()) << "illegal step " << i;
+        cost += step.value_or(0);
+    }
+    return cost;
+}
+
+std::vector<GridNode> places(const NavGrid& g) {
+    std::vector<GridNode> out;
+    for (std::uint32_t cell = 0; cell < g.cell_count(); ++cell)
+        for (std::uint8_t l = 0; l < g.heights(cell).size(); ++l) out.push_back({cell, l});
+    return out;
+}
+
+void expect_matches_reference(const NavGrid& g, GridNode start, GridNode goal,
+                              const std::vector<LinkEdge>& edges, const std::string& name) {
+    const auto found = search_grid(g, start, goal, edges);
+    const auto expected = reference_cost(g, start, goal, edges);
+    ASSERT_EQ(found.has_value(), expected.has_value()) << name;
+    if (!found) return;
+    EXPECT_EQ(found->front().node, start) << name;
+    EXPECT_EQ(found->back().node, goal) << name;
+    EXPECT_EQ(checked_cost(g, *found, edges), *expected) << name;
+}
+
+TEST(GridSearch, HandMadeGridsMatchTheReference) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> map;
+        int sc, sr, gc, gr;
+        float goal_height = 0;
+    };
+    const std::vector<Case> cases = {
+        {"open floor", {"......", "......", "......"}, 0, 0, 5, 2},
+        {"same place", {"...", "..."}, 1, 1, 1, 1},
+        {"around a hole", {".....", ".   .", ".....", "....."}, 0, 1, 4, 1},
+        {"no corner cut", {"..", ". ", "..."}, 0, 0, 1, 2},
+        {"steps of 0.5", {"05......", "........"}, 0, 0, 7, 0},
+        {"stairs", {"012345", "012345"}, 0, 0, 5, 0, 0.5f},
+        {"under a bridge", {"..BBB..", "..BBB..", "..BBB.."}, 0, 1, 6, 1},
+        {"enclosed goal",
+         {".......", ".......", "... ...", "..   ..", "... ...", "......."},
+         0,
+         0,
+         3,
+         3},
+        {"unreachable island", {"...   .."}, 0, 0, 7, 0},
+    };
+    for (const Case& c : cases) {
+        const NavGrid g = build_nav_grid(map_boxes(c.map));
+        expect_matches_reference(g, map_node(g, c.sc, c.sr), map_node(g, c.gc, c.gr, c.goal_height),
+                                 {}, c.name);
+    }
+}
+
+TEST(GridSearch, SeededRandomGridsMatchTheReference) {
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+        const NavGrid g = build_nav_grid(testing::random_boxes(seed, 24));
+        const std::vector<GridNode> all = places(g);
+        if (all.size() < 2) continue;
+        std::uint64_t s = seed * 977;
+        std::vector<LinkEdge> edges;
+        if (seed % 2 == 0) {
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                const GridNode a = all[testing::split_mix(s) % all.size()];
+                const GridNode b = all[testing::split_mix(s) % all.size()];
+                const std::uint32_t cost = grid_estimate(g, a.cell, b.cell) +
+                                           static_cast<std::uint32_t>(testing::split_mix(s) % 30);
+                edges.push_back(LinkEdge{a, b, std::max(cost, 1u), i});
+            }
+        }
+        for (int pair = 0; pair < 6; ++pair) {
+            const GridNode a = all[testing::split_mix(s) % all.size()];
+            const GridNode b = all[testing::split_mix(s) % all.size()];
+            expect_matches_reference(
+                g, a, b, edges, "seed " + std::to_string(seed) + " pair " + std::to_string(pair));
+        }
+    }
+}
+
+TEST(GridSearch, LinksCarryOnlyOneWay) {
+    const NavGrid g = build_nav_grid(map_boxes({"..  ..", "..  .."}));
+    const GridNode left = map_node(g, 1, 0);
+    const GridNode right = map_node(g, 4, 0);
+    const std::vector<LinkEdge> edges = {{left, right, 60, 7}};
+    const auto there = search_grid(g, map_node(g, 0, 0), map_node(g, 5, 1), edges);
+    ASSERT_TRUE(there.has_value());
+    std::vector<std::optional<std::uint32_t>> links;
+    for (const PathNode& n : *there) links.push_back(n.link);
+    EXPECT_EQ(std::count(links.begin(), links.end(), std::optional<std::uint32_t>(7)), 1);
+    EXPECT_FALSE(search_grid(g, map_node(g, 5, 1), map_node(g, 0, 0), edges).has_value());
+}
+
+TEST(GridSearch, TiesGoToTheLowerGThenTheLowerCell) {
+    // Around a hole both ways cost 40: the way through the lower row wins.
+    const NavGrid g = build_nav_grid(map_boxes({"...", ". .", "..."}));
+    const auto path = search_grid(g, map_node(g, 0, 1), map_node(g, 2, 1), {});
+    ASSERT_TRUE(path.has_value());
+    std::vector<GridNode> nodes;
+    for (const PathNode& n : *path) nodes.push_back(n.node);
+    EXPECT_EQ(nodes, (std::vector<GridNode>{map_node(g, 0, 1), map_node(g, 0, 0), map_node(g, 1, 0),
+                                            map_node(g, 2, 0), map_node(g, 2, 1)}));
+}
+
+TEST(GridSearch, TheExpansionCapEndsLongSearches) {
+    // A wall with one gap at the far end: the start's side must be searched nearly whole first.
+    auto walled = [](int rows) {
+        std::vector<std::string> map(rows, std::string(201, '.'));
+        for (int r = 0; r + 1 < rows; ++r) map[r][100] = ' ';
+        return map;
+    };
+    const NavGrid small = build_nav_grid(map_boxes(walled(60)));
+    EXPECT_TRUE(
+        search_grid(small, map_node(small, 99, 0), map_node(small, 101, 0), {}).has_value());
+    const NavGrid big = build_nav_grid(map_boxes(walled(260)));
+    EXPECT_FALSE(search_grid(big, map_node(big, 99, 0), map_node(big, 101, 0), {}).has_value());
+    EXPECT_TRUE(reference_cost(big, map_node(big, 99, 0), map_node(big, 101, 0), {}).has_value());
+}
+
+TEST(GridSearch, RefusesNodesOutsideTheGrid) {
+    const NavGrid g = build_nav_grid(map_boxes({"..."}));
+    EXPECT_FALSE(search_grid(g, GridNode{9999, 0}, map_node(g, 0, 0), {}).has_value());
+    EXPECT_FALSE(
+        search_grid(g, map_node(g, 0, 0), GridNode{map_node(g, 1, 0).cell, 3}, {}).has_value());
+    EXPECT_FALSE(search_grid(NavGrid{}, GridNode{}, GridNode{}, {}).has_value());
+    const std::vector<LinkEdge> bad = {{map_node(g, 0, 0), GridNode{1u << 30, 0}, 10, 0}};
+    EXPECT_TRUE(search_grid(g, map_node(g, 0, 0), map_node(g, 2, 0), bad).has_value());
+}
+
+}  // namespace
+}  // namespace morva::nav

@@ -1,0 +1,75 @@
+// NPCs in a whole game folder under `test`: the server script spawns NPCs, starts a wave and
+// walks an NPC around a wall through `@blocks/npcs`, logging what it hears; the Luau test waits
+// on the lines and finds the NPCs among the entities.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::run_cli;
+using e2e::TempDir;
+
+void write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(CliNpcs, SpawnWaveAndWalkThroughTheBlocksModule) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    write(dir / "tovlen.toml",
+          "name = \"Npcs\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n"
+          "[blocks.health]\nversion = \"1\"\n[blocks.npcs]\nversion = \"1\"\n"
+          "[blocks.npcs.settings]\nkinds = [\"imp\", \"guard\"]\n"
+          "behaviours = [\"idle\", \"guard\"]\nteam = [\"\", \"\"]\nwave_rate = 10\n");
+    write(dir / "scene.json",
+          R"({"entities": [
+  {"id": "floor", "components": {"Transform": {"position": [0, -0.5, 0]}, "Part": {"size": [40, 1, 40]}}},
+  {"id": "wall", "components": {"Transform": {"position": [0, 1.5, -3]}, "Part": {"size": [6, 3, 0.4]}}}
+]})");
+    write(dir / "server" / "main.luau", R"(local Npcs = require("@blocks/npcs")
+local walker = nil
+Npcs.onWaveCleared(function(n)
+    log(`cleared {n}`)
+end)
+Npcs.onArrived(function(npc)
+    log(`arrived {npc == walker}`)
+end)
+task.spawn(function()
+    task.wait(0.3)
+    log(`engine calls hidden {Npcs.find_npc_path == nil}`)
+    walker = Npcs.spawn("guard", Vector3.new(0, 0, 0))
+    log(`ghost {Npcs.spawn("ghost", Vector3.new(0, 0, 0)) == nil}`)
+    log(`moved {Npcs.moveTo(walker, Vector3.new(0, 0, -6))}`)
+    Npcs.startWave(3, { "imp" }, { 2 })
+    task.wait(0.5)
+    local imps = Npcs.alive("imp")
+    log(`imps {#imps}`)
+    for _, imp in imps do
+        Npcs.despawn(imp)
+    end
+end)
+)");
+    write(dir / "tests" / "npcs.luau", R"(local mark = test.eventMark()
+test.expectEvent("engine calls hidden true", 10, mark)
+test.expectEvent("ghost true", 10, mark)
+test.expectEvent("moved true", 10, mark)
+test.expectEvent("imps 2", 10, mark)
+test.expectEvent("cleared 3", 10, mark)
+test.expectEvent("arrived true", 20, mark)
+local npcs = test.entities({ component = "Npc" })
+assert(#npcs == 1, `one NPC left, not {#npcs}`)
+)");
+    const auto run = run_cli({"test", dir.string()},
+                             {.env = {{"XDG_CONFIG_HOME", (home.path() / "config").string()}}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("PASS npcs.luau"), std::string::npos) << run.out << run.err;
+}
+
+}  // namespace
