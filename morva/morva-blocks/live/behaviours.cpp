@@ -66,6 +66,9 @@ BlockBehaviours make_behaviours() {
         {"abilities", bind_abilities},
         {"chat", bind_chat},
         {"trading", bind_trading},
+        {"jobs", bind_jobs},
+        {"quests", bind_quests},
+        {"navigation", bind_navigation},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

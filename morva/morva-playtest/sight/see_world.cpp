@@ -74,12 +74,12 @@ std::vector<Vec3> hostile_npcs_for(const World& world, ScriptId bot) {
 }
 
 std::optional<Vec3> waypoint_step_of(const World& world, ScriptId bot, Vec3 position) {
-    const auto* target_q = find_bot_query<WaypointTargetQuery>("waypoint", "waypoint_target_point");
+    const auto* target_q = find_bot_query<WaypointTargetQuery>("navigation", "waypoint_target_point");
     if (!target_q || !*target_q) return std::nullopt;
     const auto target = (*target_q)(world, bot);
     if (!target) return std::nullopt;
     std::vector<Vec3> trail;
-    if (const auto* path_q = find_bot_query<WaypointPathQuery>("waypoint", "waypoint_path_of");
+    if (const auto* path_q = find_bot_query<WaypointPathQuery>("navigation", "waypoint_path_of");
         path_q && *path_q) {
         trail = (*path_q)(world, bot);
     }
