@@ -69,6 +69,8 @@ BlockBehaviours make_behaviours() {
         {"jobs", bind_jobs},
         {"quests", bind_quests},
         {"navigation", bind_navigation},
+        {"guide", bind_guide},
+        {"tutorial", bind_tutorial},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

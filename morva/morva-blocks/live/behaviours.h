@@ -64,6 +64,8 @@ void bind_trading(BlockBinder& b);
 void bind_jobs(BlockBinder& b);
 void bind_quests(BlockBinder& b);
 void bind_navigation(BlockBinder& b);
+void bind_guide(BlockBinder& b);
+void bind_tutorial(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
