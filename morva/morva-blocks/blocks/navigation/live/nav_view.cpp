@@ -50,7 +50,8 @@ constexpr std::array<float, 3> station_colour{0.85f, 0.55f, 0.25f};
 constexpr std::array<float, 3> enemy_colour{1.0f, 0.12f, 0.1f};
 constexpr std::array<float, 3> npc_colour{0.55f, 0.95f, 0.55f};
 
-// What the viewer may look at: everything for a viewer who is no joined player.
+// What the viewer may look at: everything for a viewer who is no joined player, and everything
+// while no entity holds a `Phase` (each entity then shares the viewer's place).
 struct Sight {
     const world::World& world;
     std::optional<world::PlayerKey> key;
@@ -68,15 +69,11 @@ std::vector<HeldComponent> holders(const world::World& world, std::string_view n
     return out;
 }
 
-NavigationMark from_nav_mark(const NavMark& m) {
-    return {m.icon, m.label, m.entity, m.color,
-            m.objective ? MarkClass::objective : MarkClass::place};
-}
-
-void add_seen(std::vector<NavigationMark>& into, const std::vector<NavMark>& marks,
-              const Sight& sight) {
-    for (const NavMark& m : marks) {
-        if (sight.sees(m.entity)) into.push_back(from_nav_mark(m));
+void add_seen(std::vector<NavigationMark>& into, std::vector<NavMark> marks, const Sight& sight) {
+    for (NavMark& m : marks) {
+        if (!sight.sees(m.entity)) continue;
+        into.push_back({std::move(m.icon), std::move(m.label), m.entity, m.color,
+                        m.objective ? MarkClass::objective : MarkClass::place});
     }
 }
 
@@ -158,7 +155,8 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
     const PlayerMarksState own = player_marks_of(world, viewer);
     const std::string team = player_team(world, viewer).value_or("");
     const auto entry = world::player_entry(world, viewer);
-    const Sight sight{world, entry ? std::optional(entry->first) : std::nullopt};
+    const bool places = !named_component_holders(world, "Phase").empty();
+    const Sight sight{world, entry && places ? std::optional(entry->first) : std::nullopt};
 
     std::vector<NavigationMark> all;
     for (const OwnMark& m : own.marks) {
@@ -192,12 +190,13 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
 
     NavigationView view;
     std::set<ScriptId> taken{viewer};
+    // Each mark is looked at in one of the two passes only, so it can be moved.
     for (const bool objectives : {true, false}) {
-        for (const NavigationMark& m : all) {
+        for (NavigationMark& m : all) {
             if ((m.mark_class == MarkClass::objective) != objectives) continue;
             if (view.marks.size() >= view_mark_limit) break;
             if (!taken.insert(m.entity).second) continue;
-            view.marks.push_back(m);
+            view.marks.push_back(std::move(m));
         }
     }
     view.waypoint = waypoint_of(world, viewer);
@@ -205,7 +204,7 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
     return view;
 }
 
-dravo::net::ui::NavView navigation_view(const NavigationView& view) {
+dravo::net::ui::NavView navigation_view(NavigationView view) {
     dravo::net::ui::NavView out;
     for (const NavigationMark& m : view.marks) {
         if (!finite3(m.color)) continue;
@@ -225,9 +224,9 @@ std::optional<dravo::net::ui::NavView> gather_marks_for(world::World& world,
                                                         world::PlayerKey player) {
     const auto entity = world::player_character_id(world, player);
     if (!entity) return std::nullopt;
-    const auto view = gather_view(world, *entity);
+    auto view = gather_view(world, *entity);
     if (!view) return std::nullopt;
-    return navigation_view(*view);
+    return navigation_view(std::move(*view));
 }
 
 }  // namespace morva::blocks

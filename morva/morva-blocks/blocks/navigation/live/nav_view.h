@@ -43,7 +43,7 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
 
 /// The view as a client receives it: non-finite colours and points dropped, at most 128 marks
 /// and 64 trail points, texts cut to 48 bytes.
-dravo::net::ui::NavView navigation_view(const NavigationView& view);
+dravo::net::ui::NavView navigation_view(NavigationView view);
 
 /// The player's view as sent, by the player's key; none without the block or the player.
 std::optional<dravo::net::ui::NavView> gather_marks_for(world::World& world,
