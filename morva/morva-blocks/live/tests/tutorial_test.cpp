@@ -170,6 +170,20 @@ TEST(Tutorial, DoneFlagsAndSaves) {
     u.at(1);
     EXPECT_EQ(player_key(u.w.world, u.ann, "tutorial.intro"), Value::boolean(true));
 
+    // A flag the store refuses is written again when the next tutorial ends.
+    const std::size_t cost = save_store(u.w.world)->players.at(u.ann).cost();
+    const std::size_t room = player_key_budget - cost - std::string("filler").size() -
+                             saved_value_size(Value::string(""));
+    ASSERT_TRUE(set_player_key(u.w.world, u.ann, "filler", Value::string(std::string(room, 'x'))));
+    EXPECT_TRUE(bool_result(u.call("start", {Value::string("extra")})));
+    EXPECT_TRUE(bool_result(u.call("skip")));
+    EXPECT_EQ(player_key(u.w.world, u.ann, "tutorial.extra"), std::nullopt);
+    EXPECT_TRUE(bool_result(u.call("done", {Value::string("extra")})));
+    ASSERT_TRUE(set_player_key(u.w.world, u.ann, "filler", std::nullopt));
+    EXPECT_TRUE(bool_result(u.call("start", {Value::string("intro")})));
+    EXPECT_TRUE(bool_result(u.call("skip")));
+    EXPECT_EQ(player_key(u.w.world, u.ann, "tutorial.extra"), Value::boolean(true));
+
     // Without a save, leaving forgets the stay: the auto tutorial runs again.
     Tut v("", true);
     EXPECT_TRUE(bool_result(v.call("skip")));

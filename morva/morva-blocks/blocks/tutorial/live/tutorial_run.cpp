@@ -49,12 +49,23 @@ bool save_loaded(const world::World& world, ScriptId player) {
     return store && store->players.contains(player);
 }
 
-void mark_tutorial_done(world::World& world, ScriptId player, const std::string& id) {
-    progress_mut(world).done[player].insert(id);
-    if (save_loaded(world, player))
-        (void)set_player_key(world, player, flag_key(id), Value::boolean(true));
+// Writes every done tutorial's flag the player's loaded save lacks, so a flag the store refused
+// before (it leaves its notice) is written again at the next change.
+void write_done_flags(world::World& world, ScriptId player) {
+    if (!save_loaded(world, player)) return;
+    const Value yes = Value::boolean(true);
+    const auto done = progress_mut(world).done[player];
+    for (const std::string& id : done) {
+        const auto flag = player_key(world, player, flag_key(id));
+        if (!flag || !block_values_equal(*flag, yes))
+            (void)set_player_key(world, player, flag_key(id), yes);
+    }
 }
 
+void mark_tutorial_done(world::World& world, ScriptId player, const std::string& id) {
+    progress_mut(world).done[player].insert(id);
+    write_done_flags(world, player);
+}
 std::string auto_id(const world::World& world) {
     return std::string(
         base::trim_white_space(text_of(item_at(world::block_settings(world, "tutorial"), 0))));
@@ -202,9 +213,7 @@ void tutorial_steps_system(world::World& world) {
     for (ScriptId player : world::joined_player_ids(world)) {
         const bool loaded = save_loaded(world, player);
         if (loaded && !progress_mut(world).synced.contains(player)) {
-            const auto done = progress_mut(world).done[player];
-            for (const std::string& id : done)
-                (void)set_player_key(world, player, flag_key(id), Value::boolean(true));
+            write_done_flags(world, player);
             progress_mut(world).synced.insert(player);
             const auto flag = player_key(world, player, flag_key(auto_tutorial));
             const auto running = tutorial_state(world, player);

@@ -4,8 +4,8 @@
 // player's save has loaded when one is being fetched); steps moved on by their conditions, by
 // `skip_after` and by scripts; the Skip of the step card; and tutorials done, kept for the stay
 // and as the saved flag `tutorial.<id>` once the player's save is loaded. A flag write the
-// store refuses stays in memory and is written again when the save next syncs. Times are world
-// seconds.
+// store refuses stays in memory and is written again at the next tutorial that ends. Times are
+// world seconds.
 
 #include <map>
 #include <optional>
