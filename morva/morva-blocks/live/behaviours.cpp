@@ -71,6 +71,11 @@ BlockBehaviours make_behaviours() {
         {"balls", bind_balls},
         {"pets", bind_pets},
         {"npcs", bind_npcs},
+        {"jobs", bind_jobs},
+        {"quests", bind_quests},
+        {"navigation", bind_navigation},
+        {"guide", bind_guide},
+        {"tutorial", bind_tutorial},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -66,6 +66,11 @@ void bind_drag(BlockBinder& b);
 void bind_balls(BlockBinder& b);
 void bind_pets(BlockBinder& b);
 void bind_npcs(BlockBinder& b);
+void bind_jobs(BlockBinder& b);
+void bind_quests(BlockBinder& b);
+void bind_navigation(BlockBinder& b);
+void bind_guide(BlockBinder& b);
+void bind_tutorial(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

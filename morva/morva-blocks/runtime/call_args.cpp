@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
@@ -75,6 +77,38 @@ std::array<float, 3> turn_by_transform(std::span<const Value> transform,
     }
     const schema::Vec3 turned = rotation::rotate_vector(*turn, {offset[0], offset[1], offset[2]});
     return {turned.x, turned.y, turned.z};
+}
+
+std::vector<std::string> arg_text_list(std::span<const Value> values, std::size_t index) {
+    return list_texts(item_at(values, index));
+}
+
+bool put_component_by_name(world::World& world, ScriptId entity, std::string_view name,
+                           ValueList values) {
+    const auto kind = world::component_by_name(world.registry, name);
+    if (!kind) return false;
+    return world::apply_world_op(world, world::op::SetComponent{entity, *kind, std::move(values)})
+        .has_value();
+}
+
+std::optional<PartLocal> part_local_point(const world::World& world, ScriptId part,
+                                          std::array<float, 3> point) {
+    const auto transform_kind = world::component_by_name(world.registry, "Transform");
+    const auto part_kind = world::component_by_name(world.registry, "Part");
+    if (!transform_kind || !part_kind) return std::nullopt;
+    const auto transform = world::get_component(world, part, *transform_kind);
+    const auto shape = world::get_component(world, part, *part_kind);
+    if (!transform || !shape) return std::nullopt;
+    const Value* size = item_at(*shape, 1);
+    if (!size || !size->as_vec3()) return std::nullopt;
+    const schema::Vec3 position = vec3_of(item_at(*transform, 0));
+    const schema::Quat turn = transform_rotation(*transform);
+    const schema::Quat back{-turn.x, -turn.y, -turn.z, turn.w};
+    const schema::Vec3 local = rotation::rotate_vector(
+        back, {point[0] - position.x, point[1] - position.y, point[2] - position.z});
+    const schema::Vec3& s = *size->as_vec3();
+    return PartLocal{{local.x, local.y, local.z},
+                     {std::fabs(s.x) * 0.5f, std::fabs(s.y) * 0.5f, std::fabs(s.z) * 0.5f}};
 }
 
 }  // namespace morva::blocks

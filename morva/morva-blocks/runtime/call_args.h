@@ -45,4 +45,23 @@ std::vector<ScriptId> named_component_holders(const world::World& world, std::st
 std::array<float, 3> turn_by_transform(std::span<const Value> transform,
                                        std::array<float, 3> offset);
 
+/// One text per item of the list at `index` (an item that is not a text gives the empty text);
+/// empty when the value is missing or not a list.
+std::vector<std::string> arg_text_list(std::span<const Value> values, std::size_t index);
+
+/// Sets the entity's whole component of that name (adding it when missing); false, dropping the
+/// values, when no kind has the name or the world refuses the edit.
+bool put_component_by_name(world::World& world, ScriptId entity, std::string_view name,
+                           ValueList values);
+
+/// A point in a part's frame: the point less the part's position, turned back by the part's
+/// orientation (`transform_rotation`), with the part's half size (m). None without a
+/// `Transform` and a `Part` whose size is a vector.
+struct PartLocal {
+    std::array<float, 3> point{};
+    std::array<float, 3> half{};
+};
+std::optional<PartLocal> part_local_point(const world::World& world, ScriptId part,
+                                          std::array<float, 3> point);
+
 }  // namespace morva::blocks

@@ -151,60 +151,6 @@ TEST(BlockReads, ShopAndStationMarks) {
 }
 
 // Part values: shape, size, color, body, visible.
-MapPart map_part(ScriptId id, std::uint16_t shape, schema::Vec3 size, std::uint16_t body = 0,
-                 bool visible = true, ValueList transform = {V(0, 0, 0), F(0)}) {
-    return {id,
-            {E(shape), Value::vec3(size), Value::color(1, 0, 0), E(body), Value::boolean(visible)},
-            std::move(transform)};
-}
-
-float footprint_area(const Footprint& f) {
-    // The shoelace formula over the four corners.
-    double twice = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto& a = f.corners[i];
-        const auto& b = f.corners[(i + 1) % 4];
-        twice += double(a[0]) * b[1] - double(b[0]) * a[1];
-    }
-    return static_cast<float>(std::fabs(twice) / 2);
-}
-
-TEST(BlockReads, PartFootprints) {
-    const float quarter = static_cast<float>(M_PI / 2);
-    std::vector<MapPart> parts = {
-        map_part(1, 0, {2, 1, 4}),
-        map_part(2, 1, {1, 1, 3}),            // a sphere's ground cross-section is round: 3 by 3
-        map_part(3, 1, {1, 1, 1}, 2),         // dynamic
-        map_part(4, 0, {1, 1, 1}, 0, false),  // invisible
-        map_part(5, 0, {2, 0.1f, 0.01f}),     // 0.02 m² from above
-        map_part(
-            6, 0, {2, 0.1f, 0.01f}, 0, true,
-            {V(0, 0, 0), F(0), Value::rotation(0.70710677f, 0, 0, 0.70710677f)}),  // on its side
-        map_part(7, 0, {2, 1, 4}, 0, true, {V(10, 2, 0), F(quarter)}),
-        {8, {E(0)}, std::nullopt},           // no Transform
-        {9, {E(0)}, ValueList{V(1, 0, 1)}},  // a bare Part: a half-metre cube
-    };
-    const std::vector<Footprint> prints = part_footprints(parts);
-    std::vector<ScriptId> ids;
-    for (const Footprint& f : prints) ids.push_back(f.id);
-    EXPECT_EQ(ids, (std::vector<ScriptId>{1, 2, 6, 7, 9}));
-    ASSERT_EQ(prints.size(), 5u);
-    EXPECT_NEAR(footprint_area(prints[0]), 8, 1e-4);
-    EXPECT_NEAR(prints[0].height, 0.5f, 1e-5);
-    EXPECT_EQ(prints[0].corners[0], (std::array<float, 2>{-1, -2}));
-    EXPECT_EQ(prints[0].color, (std::array<float, 3>{1, 0, 0}));
-    EXPECT_NEAR(footprint_area(prints[1]), 9, 1e-4);
-    EXPECT_NEAR(footprint_area(prints[2]), 0.2f, 1e-4);  // turned up: 2 m by 0.1 m
-    EXPECT_NEAR(footprint_area(prints[3]), 8, 1e-4);
-    EXPECT_NEAR(prints[3].height, 2.5f, 1e-5);
-    for (const auto& corner : prints[3].corners) {
-        EXPECT_NEAR(std::fabs(corner[0] - 10), 2, 1e-4);  // the yaw swaps the long side to x
-        EXPECT_NEAR(std::fabs(corner[1]), 1, 1e-4);
-    }
-    EXPECT_NEAR(footprint_area(prints[4]), 1, 1e-5);
-    EXPECT_EQ(prints[4].color, (std::array<float, 3>{0.5f, 0.5f, 0.5f}));
-}
-
 // A grid of walkable points; the box query keeps those inside the box.
 FloorPointsInBox grid_of(std::vector<GridPoint> points) {
     return [points](GridPoint low, GridPoint high) {

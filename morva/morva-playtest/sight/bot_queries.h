@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/tutorial/live/tutorial_run.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/world.h"
 
@@ -64,7 +65,8 @@ struct LyingGrabbable {
 // Signatures of the bot queries, with the block and name each is registered under.
 
 /// "tutorial" / "tutorial_card_for".
-using TutorialCardQuery = std::function<std::optional<TutorialCard>(const world::World&, ScriptId)>;
+using TutorialCardQuery =
+    std::function<std::optional<blocks::TutorialStepCard>(const world::World&, ScriptId)>;
 /// "waypoint" / "waypoint_target_point".
 using WaypointTargetQuery = std::function<std::optional<Vec3>(const world::World&, ScriptId)>;
 /// "waypoint" / "waypoint_path_of".

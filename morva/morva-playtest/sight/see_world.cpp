@@ -37,6 +37,26 @@ std::optional<world::KindIndex> kind_of(const World& world, std::string_view nam
 
 Vec3 yaw_dir(float yaw) { return Vec3{-std::sin(yaw), 0.0f, -std::cos(yaw)}; }
 
+// The block's step card as the bot reads it: the pointer's kind byte with its name, the entity
+// it names or its point.
+TutorialCard bot_tutorial_card(const blocks::TutorialStepCard& card) {
+    TutorialCard out;
+    out.tutorial = card.id;
+    out.texts = {card.text, card.desktop};
+    out.pointer.kind = static_cast<std::uint8_t>(card.pointer.kind);
+    out.pointer.text = card.pointer.name;
+    out.pointer.entity = card.entity;
+    if (card.pointer.kind == blocks::PointKind::position) {
+        const auto& p = card.pointer.position;
+        out.pointer.point = Vec3{p[0], p[1], p[2]};
+    }
+    out.step = static_cast<std::uint32_t>(card.step);
+    out.steps = static_cast<std::uint32_t>(card.total);
+    out.skippable = card.skippable;
+    out.dim = card.dim;
+    return out;
+}
+
 std::vector<SeenPlayer> seen_players(const World& world, ScriptId bot) {
     std::vector<SeenPlayer> out;
     for (ScriptId id : world::joined_player_ids(world)) {
@@ -74,12 +94,13 @@ std::vector<Vec3> hostile_npcs_for(const World& world, ScriptId bot) {
 }
 
 std::optional<Vec3> waypoint_step_of(const World& world, ScriptId bot, Vec3 position) {
-    const auto* target_q = find_bot_query<WaypointTargetQuery>("waypoint", "waypoint_target_point");
+    const auto* target_q =
+        find_bot_query<WaypointTargetQuery>("navigation", "waypoint_target_point");
     if (!target_q || !*target_q) return std::nullopt;
     const auto target = (*target_q)(world, bot);
     if (!target) return std::nullopt;
     std::vector<Vec3> trail;
-    if (const auto* path_q = find_bot_query<WaypointPathQuery>("waypoint", "waypoint_path_of");
+    if (const auto* path_q = find_bot_query<WaypointPathQuery>("navigation", "waypoint_path_of");
         path_q && *path_q) {
         trail = (*path_q)(world, bot);
     }
@@ -242,7 +263,7 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
     // 3. Tutorial card and where it points.
     if (const auto* q = find_bot_query<TutorialCardQuery>("tutorial", "tutorial_card_for");
         q && *q) {
-        view.tutorial = (*q)(world, bot);
+        if (const auto card = (*q)(world, bot)) view.tutorial = bot_tutorial_card(*card);
     }
     if (view.tutorial) {
         const TutorialPointer& ptr = view.tutorial->pointer;

@@ -107,8 +107,8 @@ end)
 
 Quests.onStepDone(function(player, id, step)
 	local list = steps[id] or {}
-	if step + 1 < #list then
-		local row = list[step + 1]
+	if step < #list then
+		local row = list[step]
 		local text = if row and row.text ~= "" then row.text else title(id)
 		Ui.toast(player, text .. ": done", { icon = "star" })
 	end

@@ -1,10 +1,8 @@
 #pragma once
-// The sources of one player's navigation view: marker, shop and crafting-station marks, and the
-// footprints of the scene's parts that the map draws. Each read takes the components' values
-// as the world holds them.
+// The sources of one player's navigation view: marker, shop and crafting-station marks. Each
+// read takes the components' values as the world holds them.
 
 #include <array>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,26 +35,5 @@ std::vector<NavMark> shop_marks(std::span<const HeldComponent> shops, std::strin
 /// One mark per crafting station, labelled by its `title` (second field) or "Crafting".
 std::vector<NavMark> station_marks(std::span<const HeldComponent> stations, std::string_view icon,
                                    std::array<float, 3> color);
-
-/// A part as the map reads it: its `Part` values and, when it has one, its `Transform`'s.
-struct MapPart {
-    ScriptId id = 0;
-    ValueList part;
-    std::optional<ValueList> transform;
-};
-
-/// What a part covers of the ground, seen from above.
-struct Footprint {
-    ScriptId id = 0;
-    /// (x, z) corners: centre - u - v, centre + u - v, centre + u + v, centre - u + v (m).
-    std::array<std::array<float, 2>, 4> corners{};
-    /// The part's highest point (m).
-    float height = 0;
-    std::array<float, 3> color{0.5f, 0.5f, 0.5f};
-};
-
-/// One footprint per part that shows on the map, in part order: parts without a `Transform`,
-/// dynamic or invisible parts and parts covering less than 0.04 m² from above are left out.
-std::vector<Footprint> part_footprints(std::span<const MapPart> parts);
 
 }  // namespace morva::blocks

@@ -1,0 +1,73 @@
+// The built-in `@std/quests` module on the real quests block: a quest that starts by itself
+// shows its toast, a finished step its own, and the last step the banner and the rewards paid
+// through the real progression and currency blocks.
+#include <gtest/gtest.h>
+
+#include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-game/tests/game_fixture.h"
+#include "dravo/dravo-game/tick.h"
+#include "dravo/dravo-package/data_text.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+
+namespace dravo::game {
+namespace {
+
+using namespace testing;
+using morva::schema::Value;
+
+GameHost quests_host() {
+    Package package = small_package();
+    const std::string text =
+        "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
+        "[blocks.save]\nversion = \"1\"\n[blocks.progression]\nversion = \"1\"\n"
+        "[blocks.currency]\nversion = \"1\"\n[blocks.quests]\nversion = \"1\"\n"
+        "[[quests]]\nid = \"gather\"\nname = \"Gather wood\"\nxp = 50\ncurrency = 20\n"
+        "[[quest_steps]]\nquest = \"gather\"\ntext = \"Cut trees\"\ncounter = \"wood\"\n"
+        "[[quest_steps]]\nquest = \"gather\"\ntext = \"Carry logs\"\ncounter = \"carry\"\n";
+    auto value = dravo::package::parse_toml_value("tovlen.toml", text);
+    EXPECT_TRUE(value);
+    auto manifest = dravo::package::read_manifest(*value);
+    EXPECT_TRUE(manifest);
+    package.manifest = std::move(*manifest);
+    return build_ok(std::move(package));
+}
+
+// The toast and banner texts sent to the player over a few ticks.
+std::vector<std::string> notices(GameHost& host, PlayerKey player) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 4; ++i) {
+        TickOutput out = host_tick(host);
+        EXPECT_TRUE(out.script_errors.empty())
+            << (out.script_errors.empty() ? "" : out.script_errors[0].message);
+        for (const auto& [to, message] : out.ui) {
+            if (to != player) continue;
+            if (const auto* toast = std::get_if<net::ui::kind::Toast>(&message))
+                texts.push_back("toast " + toast->text);
+            if (const auto* banner = std::get_if<net::ui::kind::Banner>(&message))
+                texts.push_back("banner " + banner->text);
+        }
+    }
+    return texts;
+}
+
+TEST(QuestsUi, StartAndCompletionNotices) {
+    GameHost host = quests_host();
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(notices(host, joined->first),
+              (std::vector<std::string>{"toast New quest: Gather wood"}));
+    const auto count = [&](const char* counter) {
+        const std::array args{Value::entity(joined->second), Value::string(counter),
+                              Value::integer(1)};
+        ASSERT_TRUE(morva::world::call_block_function(host.world, "quests", "progress", args));
+    };
+    count("wood");
+    EXPECT_EQ(notices(host, joined->first), (std::vector<std::string>{"toast Cut trees: done"}));
+    count("carry");
+    EXPECT_EQ(notices(host, joined->first),
+              (std::vector<std::string>{"banner Quest complete: Gather wood",
+                                        "toast +50 XP, +20 coins"}));
+}
+
+}  // namespace
+}  // namespace dravo::game

@@ -1,0 +1,106 @@
+#pragma once
+// The navigation block's data as its operations read and write it: the settings record, the
+// `Marker` on places everyone may see, a player's own marks and revealed markers
+// (`PlayerMarks`) and a player's one waypoint (`Waypoint`). Each reader gives a fresh copy (a
+// malformed field reads as its default, an absent kind or component as none or empty); each
+// writer replaces the whole component and answers whether the world took it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// The automatic marks, by their `auto` enum index.
+enum class AutoMark : std::uint8_t { quest, shops, checkpoints, teammates, npcs };
+
+struct NavigationSettings {
+    std::vector<AutoMark> auto_marks{AutoMark::quest, AutoMark::shops, AutoMark::checkpoints,
+                                     AutoMark::teammates, AutoMark::npcs};
+    /// The most `Marker` entities `mark` lets the world hold and a view considers (1 to 256).
+    std::int64_t max_markers = 64;
+    /// Metres across the minimap; 0 means from the scene.
+    float map_size = 0;
+    bool minimap = true;
+    bool compass = false;
+    bool rotate = true;
+    bool show_teammates = true;
+    bool show_enemies = false;
+    bool trail = false;
+
+    bool auto_on(AutoMark mark) const;
+};
+
+/// How a mark shows: poi 0, objective 1, hidden 2 (shown only to players who revealed it).
+enum class NavigationKind : std::uint8_t { poi, objective, hidden };
+
+/// The colour a mark has when none is given (poi and hidden).
+inline constexpr std::array<float, 3> default_mark_color{0.3f, 0.7f, 1.0f};
+/// The colour an objective has when none is given.
+inline constexpr std::array<float, 3> objective_color{1.0f, 0.62f, 0.05f};
+
+struct MarkSpec {
+    std::string icon;
+    std::string label;
+    std::array<float, 3> color = default_mark_color;
+    NavigationKind kind = NavigationKind::poi;
+    bool operator==(const MarkSpec&) const = default;
+};
+
+/// A mark only one player sees.
+struct OwnMark {
+    ScriptId entity = 0;
+    MarkSpec spec;
+    bool operator==(const OwnMark&) const = default;
+};
+
+struct PlayerMarksState {
+    std::vector<OwnMark> marks;
+    std::vector<ScriptId> revealed;
+    bool operator==(const PlayerMarksState&) const = default;
+};
+
+struct WaypointState {
+    std::string label;
+    std::string icon;
+    std::vector<std::array<float, 3>> trail;
+    /// The entity the waypoint follows; none for a fixed point.
+    std::optional<ScriptId> target;
+    /// World seconds of the last refresh; -1 for never.
+    double trail_at = -1;
+    /// The fixed point, or the followed entity's last written position (m).
+    std::array<float, 3> position{0, 0, 0};
+    bool operator==(const WaypointState&) const = default;
+};
+
+/// The block's settings; every default when the game does not use the block.
+NavigationSettings navigation_settings(const world::World& world);
+
+/// Every entity holding a `Marker`, ascending.
+std::vector<ScriptId> marker_ids(const world::World& world);
+
+/// A marker's spec and `visible_to` team; none without a `Marker`.
+std::optional<std::pair<MarkSpec, std::string>> marker_of(const world::World& world,
+                                                          ScriptId entity);
+
+/// The player's own marks (one per entity item holding an id) and revealed markers; empty
+/// without a `PlayerMarks`.
+PlayerMarksState player_marks_of(const world::World& world, ScriptId player);
+
+/// Writes the player's whole `PlayerMarks`.
+bool put_player_marks(world::World& world, ScriptId player, const PlayerMarksState& state);
+
+/// The player's waypoint; none without a `Waypoint`.
+std::optional<WaypointState> waypoint_of(const world::World& world, ScriptId player);
+
+/// Writes the player's whole `Waypoint`.
+bool put_waypoint(world::World& world, ScriptId player, const WaypointState& state);
+
+/// Removes the player's `Waypoint` (a refusal is dropped).
+void remove_waypoint(world::World& world, ScriptId player);
+
+}  // namespace morva::blocks

@@ -1,0 +1,266 @@
+#include "morva/morva-blocks/blocks/quests/live/quest_log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/quests/live/quest_keys.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+namespace {
+
+constexpr std::int64_t seconds_per_day = 86400;
+
+// Fields of `QuestLog`, in order.
+constexpr std::size_t log_active = 0, log_steps = 1, log_counts = 2, log_done = 3,
+                      log_done_days = 4, log_tracked = 5;
+
+std::int64_t int_item(const Value* list, std::size_t at) {
+    const ValueList* items = list ? list->as_list() : nullptr;
+    return items ? int_of(item_at(*items, at)) : 0;
+}
+
+bool has_active(const QuestLogState& log, std::string_view id) {
+    return std::any_of(log.active.begin(), log.active.end(),
+                       [&](const QuestEntry& e) { return e.id == id; });
+}
+
+const DoneEntry* done_entry(const QuestLogState& log, std::string_view id) {
+    for (const DoneEntry& e : log.done) {
+        if (e.id == id) return &e;
+    }
+    return nullptr;
+}
+
+const QuestDef* first_def(const std::vector<QuestDef>& quests, std::string_view id) {
+    for (const QuestDef& q : quests) {
+        if (q.id == id) return &q;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* quest_state_name(QuestState state) {
+    static constexpr std::array<const char*, 4> names{"locked", "available", "active", "done"};
+    return names[static_cast<std::size_t>(state)];
+}
+
+std::vector<QuestDef> world_quests(const world::World& world) {
+    return read_quests(world::block_table(world, "quests", "quests"),
+                       world::block_table(world, "quests", "quest_steps"));
+}
+
+std::expected<QuestDef, std::string> find_quest(const world::World& world, std::string_view id) {
+    std::vector<QuestDef> quests = world_quests(world);
+    for (QuestDef& q : quests) {
+        if (q.id == id) return std::move(q);
+    }
+    return std::unexpected(fmt::format("no quest \"{}\" in [[quests]]", id));
+}
+
+std::optional<QuestLogState> read_quest_log(const world::World& world, ScriptId player) {
+    const auto kind = world::component_by_name(world.registry, "QuestLog");
+    if (!kind) return std::nullopt;
+    const auto values = world::get_component(world, player, *kind);
+    if (!values) return std::nullopt;
+    const std::span<const Value> fields(*values);
+    QuestLogState log;
+    const std::vector<std::string> active = arg_text_list(fields, log_active);
+    for (std::size_t i = 0; i < active.size(); ++i) {
+        log.active.push_back({active[i],
+                              std::max<std::int64_t>(int_item(item_at(fields, log_steps), i), 0),
+                              int_item(item_at(fields, log_counts), i)});
+    }
+    const std::vector<std::string> done = arg_text_list(fields, log_done);
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        log.done.push_back({done[i], int_item(item_at(fields, log_done_days), i)});
+    }
+    log.tracked = text_of(item_at(fields, log_tracked));
+    return log;
+}
+
+void write_quest_log(world::World& world, ScriptId player, const QuestLogState& state) {
+    const auto kind = world::component_by_name(world.registry, "QuestLog");
+    if (!kind) return;
+    ValueList ids, steps, counts, done, days;
+    for (const QuestEntry& e : state.active) {
+        ids.push_back(Value::string(e.id));
+        steps.push_back(Value::integer(e.step));
+        counts.push_back(Value::integer(e.count));
+    }
+    for (const DoneEntry& e : state.done) {
+        done.push_back(Value::string(e.id));
+        days.push_back(Value::integer(e.day));
+    }
+    ValueList fields{Value::list(std::move(ids)),    Value::list(std::move(steps)),
+                     Value::list(std::move(counts)), Value::list(std::move(done)),
+                     Value::list(std::move(days)),   Value::string(state.tracked)};
+    (void)world::apply_world_op(world, world::op::SetComponent{player, *kind, std::move(fields)});
+    write_quest_keys(world, player, state);
+}
+
+bool commit_quest_log(world::World& world, ScriptId player, const QuestLogState& before,
+                      const QuestLogState& after) {
+    if (before == after) return false;
+    write_quest_log(world, player, after);
+    world::emit_block_event(world, "quests", "Changed", {Value::entity(player)});
+    return true;
+}
+
+void apply_tracked_rule(QuestLogState& log) {
+    if (has_active(log, log.tracked)) return;
+    log.tracked = log.active.empty() ? std::string() : log.active.front().id;
+}
+
+QuestState quest_state(const QuestLogState& log, const QuestDef& quest, std::int64_t today) {
+    if (has_active(log, quest.id)) return QuestState::active;
+    if (log.done.empty()) {
+        return quest.requires_ids.empty() ? QuestState::available : QuestState::locked;
+    }
+    if (const DoneEntry* done = done_entry(log, quest.id)) {
+        if (quest.repeat == QuestRepeat::never) return QuestState::done;
+        if (quest.repeat == QuestRepeat::daily && done->day == today) return QuestState::done;
+    }
+    for (const std::string& id : quest.requires_ids) {
+        if (!done_entry(log, id)) return QuestState::locked;
+    }
+    return QuestState::available;
+}
+
+std::int64_t quest_day(const world::World& world) {
+    const QuestDay* day = world.store.resource<QuestDay>();
+    return day ? day->day : 0;
+}
+
+void set_quest_clock(world::World& world, std::int64_t unix_seconds) {
+    const std::int64_t day = std::max<std::int64_t>(unix_seconds, 0) / seconds_per_day;
+    if (QuestDay* current = world.store.resource_mut<QuestDay>()) {
+        if (current->day == day) return;
+        current->day = day;
+    } else {
+        world.store.insert_resource(QuestDay{day});
+    }
+    for (ScriptId player : world::joined_player_ids(world)) auto_start_quests(world, player);
+}
+
+void emit_quest_event(world::World& world, std::string_view event, ScriptId player,
+                      std::string_view id, std::optional<std::int64_t> step) {
+    ValueList payload{Value::entity(player), Value::string(std::string(id))};
+    if (step) payload.push_back(Value::integer(*step + 1));
+    world::emit_block_event(world, "quests", event, std::move(payload));
+}
+
+bool start_quest(world::World& world, ScriptId player, const QuestDef& quest) {
+    const auto log = read_quest_log(world, player);
+    if (!log) return false;
+    if (quest_state(*log, quest, quest_day(world)) != QuestState::available) return false;
+    QuestLogState after = *log;
+    after.active.push_back({quest.id, 0, 0});
+    apply_tracked_rule(after);
+    commit_quest_log(world, player, *log, after);
+    emit_quest_event(world, "Started", player, quest.id);
+    return true;
+}
+
+void auto_start_quests(world::World& world, ScriptId player) {
+    for (const QuestDef& quest : world_quests(world)) {
+        if (quest.auto_start && !quest_value_kept(world, player, quest.id))
+            (void)start_quest(world, player, quest);
+    }
+}
+
+bool quest_rewards_on(const world::World& world) {
+    return bool_of(item_at(world::block_settings(world, "quests"), 0), true);
+}
+
+bool complete_quest(world::World& world, ScriptId player, const QuestDef& quest) {
+    const auto log = read_quest_log(world, player);
+    if (!log || !has_active(*log, quest.id)) return false;
+    const std::int64_t today = quest_day(world);
+    QuestLogState after = *log;
+    std::erase_if(after.active, [&](const QuestEntry& e) { return e.id == quest.id; });
+    auto done = std::find_if(after.done.begin(), after.done.end(),
+                             [&](const DoneEntry& e) { return e.id == quest.id; });
+    if (done != after.done.end()) {
+        done->day = today;
+    } else {
+        after.done.push_back({quest.id, today});
+    }
+    apply_tracked_rule(after);
+    commit_quest_log(world, player, *log, after);
+    if (quest_rewards_on(world)) {
+        // A reward its block refuses is dropped: the quest stays done.
+        const Value who = Value::entity(player);
+        if (quest.xp > 0) {
+            const std::array args{who, Value::integer(quest.xp)};
+            (void)world::call_block_function(world, "progression", "addXp", args);
+        }
+        if (quest.currency > 0) {
+            const std::array args{who, Value::integer(quest.currency)};
+            (void)world::call_block_function(world, "currency", "add", args);
+        }
+        for (const auto& [item, count] : quest.items) {
+            const std::array args{who, Value::string(item), Value::integer(count)};
+            (void)world::call_block_function(world, "inventory", "give", args);
+        }
+    }
+    emit_quest_event(world, "Completed", player, quest.id);
+    auto_start_quests(world, player);
+    return true;
+}
+
+std::int64_t progress_quests(world::World& world, ScriptId player, std::string_view counter,
+                             std::int64_t n) {
+    if (n <= 0) return 0;
+    const std::vector<QuestDef> quests = world_quests(world);
+    const auto log = read_quest_log(world, player);
+    if (!log) return 0;
+    QuestLogState after = *log;
+    std::vector<std::pair<const QuestDef*, std::int64_t>> finished;
+    std::int64_t advanced = 0;
+    for (QuestEntry& entry : after.active) {
+        const QuestDef* quest = first_def(quests, entry.id);
+        if (!quest || entry.step >= static_cast<std::int64_t>(quest->steps.size())) continue;
+        const QuestStep& step = quest->steps[static_cast<std::size_t>(entry.step)];
+        if (step.counter != counter) continue;
+        const std::int64_t count = entry.count > step.goal - n ? step.goal : entry.count + n;
+        if (count == entry.count) continue;
+        ++advanced;
+        entry.count = count;
+        if (count == step.goal) {
+            finished.emplace_back(quest, entry.step);
+            entry.step += 1;
+            entry.count = 0;
+        }
+    }
+    commit_quest_log(world, player, *log, after);
+    for (const auto& [quest, step] : finished) {
+        emit_quest_event(world, "StepDone", player, quest->id, step);
+        if (step + 1 == static_cast<std::int64_t>(quest->steps.size()))
+            (void)complete_quest(world, player, *quest);
+    }
+    return advanced;
+}
+
+std::vector<std::string> quest_reward_texts(const world::World& world, const QuestDef& quest) {
+    std::vector<std::string> texts;
+    if (!quest_rewards_on(world)) return texts;
+    if (quest.xp > 0) texts.push_back(fmt::format("xp:{}", quest.xp));
+    if (quest.currency > 0) texts.push_back(fmt::format("coin:{}", quest.currency));
+    for (const auto& [item, count] : quest.items)
+        texts.push_back(fmt::format("{}:{}", item, count));
+    return texts;
+}
+
+}  // namespace morva::blocks
