@@ -335,7 +335,7 @@ TEST(Waypoints, SetClearArriveAndPick) {
     EXPECT_EQ(w.target, shop);
 }
 
-// A test block answering the npcs block's path search: 100 points, or "busy" while set.
+// A test block answering the npcs block's path search: 100 points, or nothing (busy) while set.
 bool paths_busy = false;
 
 BlockDescriptor path_block() {
@@ -349,7 +349,7 @@ BlockDescriptor path_block() {
                                   param("limited", boolean())),
                  std::nullopt, {}));
     d.functions.back().view = [](world::World&, std::span<const Value>) -> BlockCallResult {
-        if (paths_busy) return Value::string("busy");
+        if (paths_busy) return std::optional<Value>{};
         ValueList points;
         for (int i = 0; i < 100; ++i) points.push_back(Value::vec3(float(i), 0, 0));
         return Value::list(std::move(points));

@@ -14,6 +14,7 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
+#include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/npc_drive.h"
@@ -217,6 +218,9 @@ TEST(NpcNames, LabelsAndLooks) {
     EXPECT_EQ(npc_kind_label(n.w.world, "ogre").name, "") << "a name spelling the bot tag";
     EXPECT_EQ(npc_kind_label(n.w.world, "ghost").scale, 1);
     EXPECT_EQ(npc_look_of(n.w.world, 9999), std::nullopt);
+    // The death screen names an NPC killer by the same name; anything else is "someone".
+    EXPECT_EQ(display_name_of(n.w.world, n.spawn("imp", {0, 0, 0})), "Ixi");
+    EXPECT_EQ(display_name_of(n.w.world, 9999), "someone");
 }
 
 TEST(NpcSpawning, ComponentsOfANewNpc) {

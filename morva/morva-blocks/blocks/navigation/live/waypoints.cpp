@@ -63,8 +63,8 @@ std::optional<std::vector<Point>> trail_to(world::World& world, const PathCalls&
     if (!walkable || !calls.find_path) return trail;
     const std::array path_args{point_value(from), point_value(*walkable), Value::boolean(true)};
     const auto path = world::call_block_function(world, *calls.find_path, path_args);
-    if (!path || !*path) return trail;
-    if (const std::string* text = (*path)->as_str(); text && *text == "busy") return std::nullopt;
+    if (!path) return trail;
+    if (!*path) return std::nullopt;  // the searches of this tick are used up
     const ValueList* points = (*path)->as_list();
     if (!points) return trail;
     trail.push_back(feet);

@@ -7,8 +7,8 @@
 //
 // Trails come from the npcs block's `find_npc_path` (from, to, limited) and
 // `nearest_walkable_point` (point, radius) functions, found by handle: a list of points is a
-// path, the text "busy" means this tick's searches are used up (the trail waits a tick), and
-// anything else, an unbound function included, is no path. A waypoint on an entity that is gone
+// path (an empty one: no path), no answer means this tick's searches are used up (the trail
+// waits a tick), and a failed call or an unbound function is no path. A waypoint on an entity that is gone
 // stays at its last written position.
 
 #include <array>

@@ -61,7 +61,7 @@ std::vector<Vec3> search_path(world::World& world, Vec3 from, Vec3 goal) {
     const Value ask[] = {Value::vec3(sub(goal, {0, floor_lift, 0})), Value::number(floor_reach)};
     const auto floor = world::call_block_function(world, *nearest, ask);
     if (!floor || !*floor || !(*floor)->as_vec3()) return {};
-    const Value route[] = {Value::vec3(from), **floor};
+    const Value route[] = {Value::vec3(from), **floor, Value::boolean(true)};
     const auto path = world::call_block_function(world, *find, route);
     if (!path || !*path || !(*path)->as_list()) return {};
     std::vector<Vec3> points;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/match_reads.h"
@@ -21,7 +22,9 @@ std::optional<std::string> unless_empty(const std::string& text) {
 }  // namespace
 
 std::string display_name_of(const world::World& world, ScriptId entity) {
-    return player_name(world, entity).value_or("someone");
+    if (auto name = player_name(world, entity)) return *name;
+    if (auto npc = npc_look_of(world, entity); npc && !npc->name.empty()) return npc->name;
+    return "someone";
 }
 
 DeathScreenView death_screen_view_of(const world::World& world, ScriptId player, double now) {

@@ -46,7 +46,8 @@ using DeathScreenView = std::variant<std::monostate, AliveView, DeadView>;
 /// The view for the player at world time `now` (s).
 DeathScreenView death_screen_view_of(const world::World& world, ScriptId player, double now);
 
-/// A player's name from its `Player`; "someone" for anything else.
+/// A player's name from its `Player`, else the name the npcs block shows for an NPC; "someone"
+/// for anything else (an entity that is gone included).
 std::string display_name_of(const world::World& world, ScriptId entity);
 
 }  // namespace morva::blocks
