@@ -1,5 +1,7 @@
 #include "morva/morva-effects/effect_selection.h"
 
+#include "morva/morva-effects/effect_tables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,17 +41,7 @@ struct Candidate {
 }  // namespace
 
 bool is_garnish_preset(std::uint8_t preset) {
-    switch (preset) {
-        case 3:   // sparkle
-        case 4:   // smoke
-        case 7:   // dust
-        case 12:  // swirl
-        case 13:  // sparks
-        case 14:  // motes
-            return true;
-        default:
-            return false;
-    }
+    return preset < preset_count && preset_rows[preset].garnish;
 }
 
 EffectSelection select_effects_for(std::span<const world::EffectEvent> entries,
