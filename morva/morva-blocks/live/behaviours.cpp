@@ -66,6 +66,7 @@ BlockBehaviours make_behaviours() {
         {"abilities", bind_abilities},
         {"chat", bind_chat},
         {"trading", bind_trading},
+        {"lighting", bind_lighting},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);
