@@ -67,6 +67,7 @@ BlockBehaviours make_behaviours() {
         {"chat", bind_chat},
         {"trading", bind_trading},
         {"lighting", bind_lighting},
+        {"attach", bind_attach},
         {"emotes", bind_emotes},
     };
     for (const Entry& entry : binders) {

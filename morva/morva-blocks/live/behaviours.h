@@ -62,6 +62,7 @@ void bind_abilities(BlockBinder& b);
 void bind_chat(BlockBinder& b);
 void bind_trading(BlockBinder& b);
 void bind_lighting(BlockBinder& b);
+void bind_attach(BlockBinder& b);
 void bind_emotes(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.

@@ -2,6 +2,7 @@
 // gestures and telegraphs), the tweens and telegraphs systems, and the poses a mirror world
 // predicts tweening parts by.
 
+#include "morva/morva-blocks/blocks/effects/live/auto_cues.h"
 #include "morva/morva-blocks/blocks/effects/live/effects_calls.h"
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
 #include "morva/morva-blocks/blocks/effects/live/telegraph.h"
@@ -26,6 +27,7 @@ void bind_effects(BlockBinder& b) {
     b.system("tweens", tween_system);
     b.system("telegraphs", telegraph_system);
     b.hook(Hook::poses_at, tween_poses_at);
+    b.hook(Hook::events, play_auto_cues);
 }
 
 }  // namespace morva::blocks
