@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-effects/effect_check.h"
 #include "morva/morva-effects/effect_tables.h"
 
 namespace morva::client {
 
 namespace {
-
-bool finite(const schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // The pulse code of a stock cue that shakes the view.
 std::optional<std::uint8_t> pulse_of(std::uint8_t cue) {
@@ -42,7 +39,7 @@ void push_bounded(std::deque<T>& queue, T item, std::size_t limit) {
 
 void push_burst(ClientFx& fx, std::uint8_t preset, schema::Vec3 position,
                 std::optional<schema::Rgb> tint, float scale, std::uint64_t now) {
-    if (!finite(position)) return;
+    if (!effects::finite_point(position)) return;
     fx.seed += seed_step;
     const float s = std::isfinite(scale) ? std::clamp(scale, 0.1f, 10.0f) : 1.0f;
     push_bounded(fx.bursts,
@@ -52,12 +49,12 @@ void push_burst(ClientFx& fx, std::uint8_t preset, schema::Vec3 position,
 
 void push_beam(ClientFx& fx, schema::Vec3 from, schema::Vec3 to, std::optional<schema::Rgb> colour,
                float seconds, float width, std::uint64_t now) {
-    if (!finite(from) || !finite(to)) return;
+    if (!effects::finite_point(from) || !effects::finite_point(to)) return;
     fx.seed += seed_step;
-    push_bounded(fx.beams,
-                 Beam{from, to, at_least(width, 0.02f), at_least(seconds, 0.05f), colour, now,
-                      fx.seed},
-                 max_beams);
+    push_bounded(
+        fx.beams,
+        Beam{from, to, at_least(width, 0.02f), at_least(seconds, 0.05f), colour, now, fx.seed},
+        max_beams);
 }
 
 void play_effect(ClientFx& fx, const dravo::net::EffectEvent& effect, std::uint64_t now) {

@@ -9,10 +9,6 @@ namespace {
 namespace fx = dravo::net::effect;
 using Checked = std::expected<dravo::net::EffectEvent, std::string>;
 
-bool finite(const schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // A colour channel within 0 to 1; not a number reads as full.
 float channel(float c) { return std::isnan(c) ? 1.0f : std::clamp(c, 0.0f, 1.0f); }
 
@@ -30,7 +26,7 @@ std::unexpected<std::string> long_name(std::size_t bytes) {
 }
 
 Checked check(fx::Particles burst) {
-    if (!finite(burst.position)) return not_finite("position");
+    if (!finite_point(burst.position)) return not_finite("position");
     clamp_colour(burst.color);
     if (!std::isfinite(burst.scale)) return not_finite("scale");
     burst.scale = std::clamp(burst.scale, 0.1f, 10.0f);
@@ -38,7 +34,7 @@ Checked check(fx::Particles burst) {
 }
 
 Checked check(fx::Sound sound) {
-    if (sound.position && !finite(*sound.position)) return not_finite("position");
+    if (sound.position && !finite_point(*sound.position)) return not_finite("position");
     if (const auto* named = std::get_if<fx::Named>(&sound.sound);
         named && named->name.size() > max_sound_name) {
         return long_name(named->name.size());
@@ -49,13 +45,14 @@ Checked check(fx::Sound sound) {
 }
 
 Checked check(fx::Line beam) {
-    if (!finite(beam.from) || !finite(beam.to)) return not_finite("position");
+    if (!finite_point(beam.from) || !finite_point(beam.to)) return not_finite("position");
     const double dx = double(beam.to.x) - beam.from.x, dy = double(beam.to.y) - beam.from.y,
                  dz = double(beam.to.z) - beam.from.z;
     const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (length > max_beam_length) {
         const double k = max_beam_length / length;
-        beam.to = {static_cast<float>(beam.from.x + dx * k), static_cast<float>(beam.from.y + dy * k),
+        beam.to = {static_cast<float>(beam.from.x + dx * k),
+                   static_cast<float>(beam.from.y + dy * k),
                    static_cast<float>(beam.from.z + dz * k)};
     }
     clamp_colour(beam.color);
@@ -86,6 +83,10 @@ Checked check(fx::Level level) {
 }
 
 }  // namespace
+
+bool finite_point(const schema::Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::expected<dravo::net::EffectEvent, std::string> check_effect(dravo::net::EffectEvent event) {
     return std::visit([](auto e) { return check(std::move(e)); }, std::move(event));

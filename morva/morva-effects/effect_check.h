@@ -16,6 +16,9 @@ inline constexpr float max_beam_length = 100.0f;
 /// The longest custom sound or music name (bytes).
 inline constexpr std::size_t max_sound_name = 32;
 
+/// Whether all three coordinates are finite.
+bool finite_point(const schema::Vec3& v);
+
 /// The event checked and clamped, or the first rule it breaks.
 std::expected<dravo::net::EffectEvent, std::string> check_effect(dravo::net::EffectEvent event);
 

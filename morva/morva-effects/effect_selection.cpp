@@ -1,18 +1,15 @@
 #include "morva/morva-effects/effect_selection.h"
 
-#include "morva/morva-effects/effect_tables.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "morva/morva-effects/effect_check.h"
+#include "morva/morva-effects/effect_tables.h"
 
 namespace morva::effects {
 namespace {
 
 namespace fx = dravo::net::effect;
-
-bool finite(const schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 float distance(const schema::Vec3& a, const schema::Vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -47,7 +44,7 @@ bool is_garnish_preset(std::uint8_t preset) {
 EffectSelection select_effects_for(std::span<const world::EffectEvent> entries,
                                    const EffectViewer& viewer) {
     const schema::Vec3* ear =
-        viewer.position && finite(*viewer.position) ? &*viewer.position : nullptr;
+        viewer.position && effects::finite_point(*viewer.position) ? &*viewer.position : nullptr;
     std::vector<Candidate> candidates;
     candidates.reserve(entries.size());
     for (const world::EffectEvent& entry : entries) {

@@ -72,13 +72,13 @@ inline constexpr std::size_t stock_sound_count = 40;
 
 /// The stock sounds' names, by index.
 inline constexpr std::array<std::string_view, stock_sound_count> stock_sound_names = {
-    "click",      "coin",       "pickup",     "hit",       "hit_head",  "shot_pistol",
-    "shot_rifle", "shot_shotgun", "swing",    "explosion", "jump",      "land",
-    "step_grass", "step_stone", "door_open",  "door_close", "level_up", "quest_done",
-    "win",        "lose",       "countdown",  "splash",    "whoosh",    "error",
-    "unlock",     "craft",      "ui_open",    "ui_close",  "reload",    "dry_fire",
-    "heal",       "hurt",       "death",      "respawn",   "powerup",   "laser",
-    "alarm",      "notify",     "tick",       "magic"};
+    "click",      "coin",         "pickup",    "hit",        "hit_head", "shot_pistol",
+    "shot_rifle", "shot_shotgun", "swing",     "explosion",  "jump",     "land",
+    "step_grass", "step_stone",   "door_open", "door_close", "level_up", "quest_done",
+    "win",        "lose",         "countdown", "splash",     "whoosh",   "error",
+    "unlock",     "craft",        "ui_open",   "ui_close",   "reload",   "dry_fire",
+    "heal",       "hurt",         "death",     "respawn",    "powerup",  "laser",
+    "alarm",      "notify",       "tick",      "magic"};
 
 /// The preset index of exactly that name (letter case included), or none.
 std::optional<std::uint8_t> preset_by_name(std::string_view name);

@@ -76,8 +76,8 @@ TweenState tween_from_fields(const ValueList& values) {
     if (const EnumIndex* e = at(f::ease).as_enum())
         t.ease = static_cast<std::uint8_t>(std::min<std::size_t>(e->index, ease_count - 1));
     if (const EnumIndex* m = at(f::mode).as_enum()) {
-        t.mode = static_cast<std::uint8_t>(
-            std::min<std::size_t>(m->index, tween_mode_names.size() - 1));
+        t.mode =
+            static_cast<std::uint8_t>(std::min<std::size_t>(m->index, tween_mode_names.size() - 1));
     }
     t.started = number_of(at(f::started));
     if (const ValueList* path = at(f::path).as_list()) {
@@ -230,7 +230,8 @@ TweenSample sample_tween(const TweenState& tw, double now) {
         points.reserve(tw.path.size() + 1);
         points.push_back(tw.from_position);
         points.insert(points.end(), tw.path.begin(), tw.path.end());
-        const bool closed = tw.mode == static_cast<std::uint8_t>(TweenMode::loop) && tw.path.size() > 2 &&
+        const bool closed = tw.mode == static_cast<std::uint8_t>(TweenMode::loop) &&
+                            tw.path.size() > 2 &&
                             distance(tw.path.back(), tw.from_position) <= 0.05f;
         out.position = path_position(points, f, closed);
     } else {

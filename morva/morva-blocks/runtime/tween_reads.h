@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <expected>
-#include <string>
-#include <string_view>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "morva/morva-world/world.h"

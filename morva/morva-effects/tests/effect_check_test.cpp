@@ -39,13 +39,12 @@ TEST(EffectTables, BurstScaleForSize) {
         float size;
         float scale;
     } cases[] = {
-        {ring, 3, 1},           {ring, 0, 1},     {ring, -2, 1},     {ring, inf, 1},
-        {ring, nan, 1},         {flash, 50, 1},   {ring, 24, 4},     {ring, 1e6f, 10},
-        {ring, 1e-6f, 0.1f},    {99, 5, 1},
+        {ring, 3, 1},   {ring, 0, 1},  {ring, -2, 1},    {ring, inf, 1},      {ring, nan, 1},
+        {flash, 50, 1}, {ring, 24, 4}, {ring, 1e6f, 10}, {ring, 1e-6f, 0.1f}, {99, 5, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(burst_scale_for(c.preset, c.size), c.scale, 1e-4) << int(c.preset) << " "
-                                                                      << c.size;
+        EXPECT_NEAR(burst_scale_for(c.preset, c.size), c.scale, 1e-4)
+            << int(c.preset) << " " << c.size;
     }
     // The reference size is the single-precision one: a motes burst of that size is scale 1.
     EXPECT_FLOAT_EQ(burst_scale_for(14, 0.64000005f), 1.0f);
@@ -86,7 +85,8 @@ TEST(CheckEffect, RefusesTheFirstBrokenRule) {
     } cases[] = {
         {fx::Particles{0, {nan, 0, 0}, {}, nan}, "an effect's position is not finite"},
         {fx::Particles{0, {}, {}, inf}, "an effect's scale is not finite"},
-        {fx::Sound{fx::Stock{0}, schema::Vec3{0, inf, 0}, nan}, "an effect's position is not finite"},
+        {fx::Sound{fx::Stock{0}, schema::Vec3{0, inf, 0}, nan},
+         "an effect's position is not finite"},
         {fx::Sound{fx::Named{std::string(33, 'a')}, {}, nan}, "a sound name of 33 bytes"},
         {fx::Sound{fx::Stock{0}, {}, nan}, "an effect's volume is not finite"},
         {fx::Line{{}, {0, 0, inf}, {}, 1, 1}, "an effect's position is not finite"},

@@ -50,7 +50,8 @@ LightingSettings read_lighting_settings(std::span<const Value> values) {
     }
     if (const Value* v = item_at(values, s::wind); v && v->as_list()) {
         const ValueList& w = *v->as_list();
-        out.wind = clamp_wind(number_of(item_at(w, 0)).value_or(1), number_of(item_at(w, 1)).value_or(0));
+        out.wind =
+            clamp_wind(number_of(item_at(w, 0)).value_or(1), number_of(item_at(w, 1)).value_or(0));
     }
     out.weather_fog = std::clamp(number_at(values, s::weather_fog, 1.0), 0.0, 1.0);
     return out;

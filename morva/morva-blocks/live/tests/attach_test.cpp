@@ -27,7 +27,8 @@ bool near(Vec3 a, Vec3 b) {
 TEST(Attach, FollowersChainsCyclesAndGoneTargets) {
     MechanismWorld w("[blocks.attach]\nversion = \"1\"\n");
     const float half = std::numbers::pi_v<float> / 4;
-    const ScriptId base = w.part({10, 0, 0}, {1, 1, 1}, 1, schema::Quat{0, std::sin(half), 0, std::cos(half)});
+    const ScriptId base =
+        w.part({10, 0, 0}, {1, 1, 1}, 1, schema::Quat{0, std::sin(half), 0, std::cos(half)});
     const ScriptId a = w.part({0, 0, 0}, {1, 1, 1}, 1);
     const ScriptId b = w.part({0, 0, 0}, {1, 1, 1}, 1);
     w.put(a, "Attached", attached_to(base, {1, 0, 0}));

@@ -58,7 +58,8 @@ TEST(AutoCues, TableRowsGroupingAndCoins) {
         {[&] {
              std::vector<BlockEvent> pellets;
              for (int i = 0; i < 8; ++i)
-                 pellets.push_back({"weapons", "Hit",
+                 pellets.push_back({"weapons",
+                                    "Hit",
                                     {E(p), E(door), Value::string("gun"), Value::number(5),
                                      Value::boolean(i == 5), Value::vec3(1, 1, 1)}});
              return pellets;
@@ -73,7 +74,8 @@ TEST(AutoCues, TableRowsGroupingAndCoins) {
     };
     for (const Case& c : cases) {
         play_auto_cues(w.world, c.events);
-        EXPECT_EQ(texts(w.world), c.logged) << c.events.front().block << "." << c.events.front().event;
+        EXPECT_EQ(texts(w.world), c.logged)
+            << c.events.front().block << "." << c.events.front().event;
     }
 }
 

@@ -56,12 +56,18 @@ TEST(EffectsBlock, PositionsMatchTheDeclarationNames) {
     const auto& tween = d.components.at(0);
     ASSERT_EQ(tween.name, "Tween");
     const std::pair<const char*, std::size_t> fields[] = {
-        {"from_position", tween_field::from_position}, {"from_rotation", tween_field::from_rotation},
-        {"to_position", tween_field::to_position},     {"moves", tween_field::moves},
-        {"turn", tween_field::turn},                   {"yaw", tween_field::yaw},
-        {"rotation", tween_field::rotation},           {"seconds", tween_field::seconds},
-        {"ease", tween_field::ease},                   {"mode", tween_field::mode},
-        {"started", tween_field::started},             {"path", tween_field::path}};
+        {"from_position", tween_field::from_position},
+        {"from_rotation", tween_field::from_rotation},
+        {"to_position", tween_field::to_position},
+        {"moves", tween_field::moves},
+        {"turn", tween_field::turn},
+        {"yaw", tween_field::yaw},
+        {"rotation", tween_field::rotation},
+        {"seconds", tween_field::seconds},
+        {"ease", tween_field::ease},
+        {"mode", tween_field::mode},
+        {"started", tween_field::started},
+        {"path", tween_field::path}};
     for (const auto& [name, at] : fields) EXPECT_EQ(field_index(tween.fields, name), at) << name;
     EXPECT_EQ(tween.fields.size(), tween_field::count);
 }
@@ -76,8 +82,10 @@ TEST(EffectsBlock, SettingsDefaultsAndGameValues) {
     EXPECT_TRUE(d.auto_cues);
     EXPECT_EQ(*plain.fx("auto", {}), Value::boolean(true));
 
-    EffectsWorld set("[blocks.effects]\nversion = \"1\"\n[blocks.effects.settings]\nmax_tweens = 0\nsounds = false\nmusic_volume = 0.25\n"
-                     "auto = false\n");
+    EffectsWorld set(
+        "[blocks.effects]\nversion = \"1\"\n[blocks.effects.settings]\nmax_tweens = 0\nsounds = "
+        "false\nmusic_volume = 0.25\n"
+        "auto = false\n");
     const EffectsSettings s = read_effects_settings(set.world);
     EXPECT_EQ(s.max_tweens, 0u);
     EXPECT_FALSE(s.sounds);
@@ -95,29 +103,35 @@ TEST(EffectsCalls, PassingEffectsAreLoggedForTheirAddressees) {
         std::vector<ScriptId> to;
         dravo::net::EffectEvent logged;
     } cases[] = {
-        {"play to nil players goes to everyone", "play",
+        {"play to nil players goes to everyone",
+         "play",
          {Value::string("ring"), Value::vec3(1, 2, 3), none(), none(),
           Value::list({who(std::nullopt), who(std::nullopt)})},
          {},
          fx::Particles{11, {1, 2, 3}, std::nullopt, 1}},
-        {"play tinted and scaled to a player", "play",
+        {"play tinted and scaled to a player",
+         "play",
          {Value::string("confetti"), Value::vec3(0, 0, 0), opt(Value::color(1, 0, 0)),
           opt(Value::number(3)), Value::list({who(p)})},
          {p},
          fx::Particles{5, {}, schema::Rgb{1, 0, 0}, 3}},
-        {"beam cut to 100 m", "beam",
+        {"beam cut to 100 m",
+         "beam",
          {Value::vec3(0, 0, 0), Value::vec3(0, 0, 250), none(), none(), none(), Value::list({})},
          {},
          fx::Line{{}, {0, 0, 100}, std::nullopt, 0.4f, 0.12f}},
-        {"stock coin wins over the package's coin", "sound",
+        {"stock coin wins over the package's coin",
+         "sound",
          {Value::string("coin"), none(), who(std::nullopt), none()},
          {},
          fx::Sound{fx::Stock{1}, std::nullopt, 1}},
-        {"package sound to a player, unpositioned", "sound",
+        {"package sound to a player, unpositioned",
+         "sound",
          {Value::string("theme"), none(), who(p), opt(Value::number(0.5))},
          {p},
          fx::Sound{fx::Named{"theme"}, std::nullopt, 0.5f}},
-        {"positioned sound to everyone", "sound",
+        {"positioned sound to everyone",
+         "sound",
          {Value::string("magic"), opt(Value::vec3(4, 0, 0)), who(std::nullopt), none()},
          {},
          fx::Sound{fx::Stock{39}, schema::Vec3{4, 0, 0}, 1}},
@@ -153,11 +167,12 @@ TEST(EffectsCalls, RefusalsLogNothing) {
     EXPECT_TRUE(w.take_log().empty());
 
     // Silenced sounds still refuse unknown names and log nothing for known ones.
-    EffectsWorld quiet("[blocks.effects]\nversion = \"1\"\n[blocks.effects.settings]\nsounds = false\n");
+    EffectsWorld quiet(
+        "[blocks.effects]\nversion = \"1\"\n[blocks.effects.settings]\nsounds = false\n");
     EXPECT_FALSE(quiet.fx("sound", {Value::string("boing"), none(), who(std::nullopt), none()}));
     EXPECT_TRUE(quiet.fx("sound", {Value::string("coin"), none(), who(std::nullopt), none()}));
-    EXPECT_TRUE(quiet.fx("play", {Value::string("hit"), Value::vec3(0, 0, 0), none(), none(),
-                                  Value::list({})}));
+    EXPECT_TRUE(quiet.fx(
+        "play", {Value::string("hit"), Value::vec3(0, 0, 0), none(), none(), Value::list({})}));
     EXPECT_EQ(quiet.take_log().size(), 1u) << "bursts still play";
 }
 
@@ -203,10 +218,12 @@ TEST(EffectsCalls, MirrorWorldFormsForTheLocalPlayer) {
         ValueList args;
         if (std::string_view(f) == "stop") args = {who(1)};
         if (std::string_view(f) == "gesture") args = {who(1), Value::enumeration(0)};
-        if (std::string_view(f) == "telegraph") args = {Value::vec3(0, 0, 0), none(), none(), none()};
+        if (std::string_view(f) == "telegraph")
+            args = {Value::vec3(0, 0, 0), none(), none(), none()};
         if (std::string_view(f) == "tween")
-            args = {who(1), opt(Value::vec3(1, 0, 0)), none(), none(), none(), none(), none(),
-                    Value::list({})};
+            args = {
+                who(1),         opt(Value::vec3(1, 0, 0)), none(), none(), none(), none(), none(),
+                Value::list({})};
         EXPECT_EQ(m.refusal(f, args), "effects." + std::string(f) + " is server-only");
     }
 }
@@ -273,11 +290,12 @@ TEST(Tweens, MoveOverTicksThenTweenDone) {
 }
 
 TEST(Tweens, LimitAndLeadingPathPoints) {
-    EffectsWorld w("[blocks.effects]\nversion = \"1\"\n[blocks.effects.settings]\nmax_tweens = 1\n");
+    EffectsWorld w(
+        "[blocks.effects]\nversion = \"1\"\n[blocks.effects.settings]\nmax_tweens = 1\n");
     const ScriptId a = w.part({0, 5, 0}, {1, 1, 1}, 1);
     const ScriptId b = w.part({3, 5, 0}, {1, 1, 1}, 1);
     ASSERT_EQ(**w.fx("tween", tween_args(a, std::nullopt, {}, nullptr, nullptr,
-                                          {{0, 5.0005f, 0}, {0, 6, 0}, {1, 6, 0}})),
+                                         {{0, 5.0005f, 0}, {0, 6, 0}, {1, 6, 0}})),
               Value::boolean(true));
     const TweenState held = tween_from_fields(w.get(a, "Tween"));
     EXPECT_EQ(held.path, (std::vector<Vec3>{{0, 6, 0}, {1, 6, 0}}));
@@ -311,9 +329,9 @@ TEST(Gestures, FiguresOnlyAndHurtKept) {
 
 TEST(Telegraphs, ClampsLimitAndLifetime) {
     EffectsWorld w;
-    EXPECT_EQ(w.refusal("telegraph", {Value::vec3(0, 0, 0), opt(Value::number(100)), none(),
-                                      none()}),
-              "(no refusal)");
+    EXPECT_EQ(
+        w.refusal("telegraph", {Value::vec3(0, 0, 0), opt(Value::number(100)), none(), none()}),
+        "(no refusal)");
     const ScriptId first = w.world.next_id - 1;
     EXPECT_EQ(w.get(first, "Telegraph")[0], Value::number(30));
     for (int i = 1; i < 64; ++i)

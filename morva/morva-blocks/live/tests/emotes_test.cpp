@@ -59,9 +59,9 @@ using Texts = std::vector<std::string>;
 TEST(Emotes, SettingsByPosition) {
     const BlockDescriptor d = declare_emotes_block();
     const std::pair<const char*, std::size_t> settings[] = {
-        {"wheel", emote_setting::wheel}, {"in_combat", emote_setting::in_combat},
+        {"wheel", emote_setting::wheel},    {"in_combat", emote_setting::in_combat},
         {"auto", emote_setting::auto_play}, {"sit", emote_setting::sit},
-        {"chat", emote_setting::chat}, {"ui", emote_setting::ui}};
+        {"chat", emote_setting::chat},      {"ui", emote_setting::ui}};
     for (const auto& [name, at] : settings) {
         ASSERT_LT(at, d.settings.size());
         EXPECT_EQ(d.settings[at].name, name);

@@ -66,25 +66,40 @@ std::size_t field_index(const std::vector<FieldDef>& fields, std::string_view na
 TEST(Lighting, PositionsAndSettings) {
     const BlockDescriptor d = declare_lighting_block();
     namespace s = lighting_setting;
-    const std::pair<const char*, std::size_t> settings[] = {
-        {"ambient", s::ambient},       {"sun_color", s::sun_color},
-        {"sun_intensity", s::sun_intensity}, {"sun_pitch", s::sun_pitch},
-        {"sun_yaw", s::sun_yaw},       {"fog_color", s::fog_color},
-        {"fog_distance", s::fog_distance}, {"cycle", s::cycle},
-        {"day_minutes", s::day_minutes}, {"start_hour", s::start_hour},
-        {"sky", s::sky},               {"weather", s::weather},
-        {"weather_auto", s::weather_auto}, {"weather_chances", s::weather_chances},
-        {"wind", s::wind},             {"clock", s::clock},
-        {"skybox", s::skybox},         {"weather_fog", s::weather_fog}};
+    const std::pair<const char*, std::size_t> settings[] = {{"ambient", s::ambient},
+                                                            {"sun_color", s::sun_color},
+                                                            {"sun_intensity", s::sun_intensity},
+                                                            {"sun_pitch", s::sun_pitch},
+                                                            {"sun_yaw", s::sun_yaw},
+                                                            {"fog_color", s::fog_color},
+                                                            {"fog_distance", s::fog_distance},
+                                                            {"cycle", s::cycle},
+                                                            {"day_minutes", s::day_minutes},
+                                                            {"start_hour", s::start_hour},
+                                                            {"sky", s::sky},
+                                                            {"weather", s::weather},
+                                                            {"weather_auto", s::weather_auto},
+                                                            {"weather_chances", s::weather_chances},
+                                                            {"wind", s::wind},
+                                                            {"clock", s::clock},
+                                                            {"skybox", s::skybox},
+                                                            {"weather_fog", s::weather_fog}};
     for (const auto& [name, at] : settings) EXPECT_EQ(field_index(d.settings, name), at) << name;
     namespace f = sky_field;
     const auto& sky = d.components.at(1);
     ASSERT_EQ(sky.name, "Sky");
-    const std::pair<const char*, std::size_t> fields[] = {
-        {"hour", f::hour}, {"day", f::day}, {"since", f::since}, {"speed", f::speed},
-        {"weather", f::weather}, {"from", f::from}, {"weather_since", f::weather_since},
-        {"weather_seconds", f::weather_seconds}, {"weather_t", f::weather_t}, {"wind", f::wind},
-        {"seed", f::seed}, {"next_weather", f::next_weather}};
+    const std::pair<const char*, std::size_t> fields[] = {{"hour", f::hour},
+                                                          {"day", f::day},
+                                                          {"since", f::since},
+                                                          {"speed", f::speed},
+                                                          {"weather", f::weather},
+                                                          {"from", f::from},
+                                                          {"weather_since", f::weather_since},
+                                                          {"weather_seconds", f::weather_seconds},
+                                                          {"weather_t", f::weather_t},
+                                                          {"wind", f::wind},
+                                                          {"seed", f::seed},
+                                                          {"next_weather", f::next_weather}};
     for (const auto& [name, at] : fields) EXPECT_EQ(field_index(sky.fields, name), at) << name;
 
     const LightingSettings plain = read_lighting_settings({});
@@ -174,8 +189,9 @@ TEST(Lighting, WeatherRampsAndKeepsFromUnderHalfDone) {
 
 TEST(Lighting, AutomaticWeatherDrawsByTheWeights) {
     // Only snow has weight: every pick within 3 to 6 in-game hours is snow, then no change.
-    LightWorld w(lighting("cycle = true\nday_minutes = 0.4\nweather_auto = true\n"
-                          "weather_chances = [0, 0, 5, 0, 0, 0]\n"));
+    LightWorld w(
+        lighting("cycle = true\nday_minutes = 0.4\nweather_auto = true\n"
+                 "weather_chances = [0, 0, 5, 0, 0, 0]\n"));
     w.step();
     const double next = read_sky(w.world)->next_weather;
     const double start = absolute_hour(*read_sky(w.world), 0);
@@ -193,9 +209,12 @@ TEST(Lighting, SavedSkyKeysAtMakingAndAtARestart) {
     const std::string sections = "[blocks.save]\nversion = \"1\"\n" +
                                  lighting("cycle = true\nday_minutes = 0\nstart_hour = 9\n");
     LightWorld fresh(sections);
-    ASSERT_TRUE(call(fresh.world, "save", "setWorldNumber", {Value::string("sky.hour"), Value::number(20)}));
-    ASSERT_TRUE(call(fresh.world, "save", "setWorldNumber", {Value::string("sky.day"), Value::number(3)}));
-    ASSERT_TRUE(call(fresh.world, "save", "setWorldText", {Value::string("sky.weather"), Value::string("snow")}));
+    ASSERT_TRUE(call(fresh.world, "save", "setWorldNumber",
+                     {Value::string("sky.hour"), Value::number(20)}));
+    ASSERT_TRUE(
+        call(fresh.world, "save", "setWorldNumber", {Value::string("sky.day"), Value::number(3)}));
+    ASSERT_TRUE(call(fresh.world, "save", "setWorldText",
+                     {Value::string("sky.weather"), Value::string("snow")}));
     fresh.step();
     EXPECT_NEAR(fresh.hour(), 20, 1e-9);
     EXPECT_EQ(**fresh.lit("day"), Value::integer(3));
@@ -204,12 +223,14 @@ TEST(Lighting, SavedSkyKeysAtMakingAndAtARestart) {
     // A sky that came back with the world gets the saved keys on the first step, with no events.
     LightWorld restarted(sections);
     const ScriptId held = restarted.spawn_bare();
-    restarted.put(held, "Sky", {Value::number(9), Value::integer(0), Value::number(0),
-                                Value::number(0), Value::enumeration(0), Value::enumeration(0),
-                                Value::number(0), Value::number(0), Value::number(1),
-                                Value::vec3(1, 0, 0), Value::integer(0), Value::number(0)});
-    ASSERT_TRUE(call(restarted.world, "save", "setWorldNumber", {Value::string("sky.hour"), Value::number(22)}));
-    ASSERT_TRUE(call(restarted.world, "save", "setWorldText", {Value::string("sky.weather"), Value::string("fog")}));
+    restarted.put(held, "Sky",
+                  {Value::number(9), Value::integer(0), Value::number(0), Value::number(0),
+                   Value::enumeration(0), Value::enumeration(0), Value::number(0), Value::number(0),
+                   Value::number(1), Value::vec3(1, 0, 0), Value::integer(0), Value::number(0)});
+    ASSERT_TRUE(call(restarted.world, "save", "setWorldNumber",
+                     {Value::string("sky.hour"), Value::number(22)}));
+    ASSERT_TRUE(call(restarted.world, "save", "setWorldText",
+                     {Value::string("sky.weather"), Value::string("fog")}));
     restarted.world.events.clear();
     restarted.step();
     EXPECT_NEAR(restarted.hour(), 22, 1e-9);
@@ -241,7 +262,8 @@ TEST(Lighting, RefusalsAndGetters) {
 
     LightWorld mirror(lighting("cycle = true\n"), true);
     for (const char* f : {"setHour", "setSpeed", "setWind"}) {
-        ValueList args = {std::string_view(f) == "setWind" ? Value::vec3(0, 0, 0) : Value::number(1)};
+        ValueList args = {std::string_view(f) == "setWind" ? Value::vec3(0, 0, 0)
+                                                           : Value::number(1)};
         EXPECT_EQ(mirror.refusal(f, args), "lighting." + std::string(f) + " is server-only");
     }
     EXPECT_EQ(mirror.refusal("reset", {none(), none()}), "lighting.reset is server-only");
@@ -288,9 +310,9 @@ TEST(LightingLooks, WorldAndPlayerLooksWithRelease) {
                                    none(), none(), none()}),
               Value::boolean(false));
     EXPECT_FALSE(read_world_look(cyc.world));
-    EXPECT_EQ(**cyc.lit("setSun", {opt(Value::color(1, 0, 0)), none(), none(), none(), none(),
-                                   none()}),
-              Value::boolean(true));
+    EXPECT_EQ(
+        **cyc.lit("setSun", {opt(Value::color(1, 0, 0)), none(), none(), none(), none(), none()}),
+        Value::boolean(true));
 }
 
 TEST(LightingLooks, RampsAndCrossfades) {

@@ -39,9 +39,10 @@ std::optional<Pose> attached_pose(const world::World& world, ScriptId id, int de
             const auto parent = attached_pose(world, a->parent, depth + 1, transform);
             if (!parent) return std::nullopt;
             const schema::Vec3 turned = rotation::rotate_vector(parent->rotation, a->offset);
-            return Pose{{parent->position.x + turned.x, parent->position.y + turned.y,
-                         parent->position.z + turned.z},
-                        rotation::normalise(rotation::rotation_compose(parent->rotation, a->rotation))};
+            return Pose{
+                {parent->position.x + turned.x, parent->position.y + turned.y,
+                 parent->position.z + turned.z},
+                rotation::normalise(rotation::rotation_compose(parent->rotation, a->rotation))};
         }
     }
     return own_pose(world, id, transform);

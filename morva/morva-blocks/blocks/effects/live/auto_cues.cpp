@@ -11,6 +11,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
+#include "morva/morva-effects/effect_check.h"
 #include "morva/morva-effects/effect_tables.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -42,7 +43,8 @@ struct CueRule {
 constexpr CueRule cue_rules[] = {
     {"weapons", "Swung", {}, Place::none, 0, "swing", Place::at_entity, 0},
     {"weapons", "Reloaded", {}, Place::none, 0, "reload", Place::at_entity, 0},
-    {"pickups", "PickedUp", ParticlePreset::pickup, Place::at_entity, 0, "pickup", Place::to_player, 0},
+    {"pickups", "PickedUp", ParticlePreset::pickup, Place::at_entity, 0, "pickup", Place::to_player,
+     0},
     {"crafting", "Crafted", {}, Place::none, 0, "craft", Place::to_player, 0},
     {"quests", "Completed", {}, Place::none, 0, "quest_done", Place::to_player, 0},
     {"doors", "Opened", {}, Place::none, 0, "door_open", Place::at_entity, 1},
@@ -53,12 +55,9 @@ constexpr CueRule cue_rules[] = {
     {"build", "Refused", {}, Place::none, 0, "error", Place::to_player, 0},
     {"puzzles", "Pressed", {}, Place::none, 0, "click", Place::at_entity, 2},
     {"puzzles", "Refused", {}, Place::none, 0, "error", Place::to_player, 0},
-    {"puzzles", "Solved", ParticlePreset::sparkle, Place::at_entity, 1, "unlock", Place::at_entity, 1},
+    {"puzzles", "Solved", ParticlePreset::sparkle, Place::at_entity, 1, "unlock", Place::at_entity,
+     1},
 };
-
-bool finite(const schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 struct FigurePose {
     schema::Vec3 position;
@@ -87,7 +86,7 @@ Tint weapon_tint(const world::World& world, std::string_view name) {
 
 // Logs the cues of one tick's events.
 class Cues {
-public:
+  public:
     Cues(world::World& world, bool sounds) : world_(world), sounds_(sounds) {}
 
     void burst(ParticlePreset preset, schema::Vec3 at, float scale = 1, Tint tint = std::nullopt) {
@@ -127,7 +126,7 @@ public:
     bool sounds() const { return sounds_; }
     world::World& world() { return world_; }
 
-private:
+  private:
     static fx::SoundRef stock(std::string_view name) {
         return fx::Stock{effects::stock_sound_by_name(name).value_or(0)};
     }
@@ -150,7 +149,7 @@ void weapons_hit(Cues& c, std::span<const BlockEvent> events, std::size_t index)
         c.sound_to(g == CueGroup::first_with_headshot ? "hit_head" : "hit", *shooter);
     const Tint tint = weapon_tint(c.world(), text_of(item_at(p, 2)));
     std::optional<schema::Vec3> at;
-    if (const Value* v = item_at(p, 5); v && v->as_vec3() && finite(*v->as_vec3())) {
+    if (const Value* v = item_at(p, 5); v && v->as_vec3() && effects::finite_point(*v->as_vec3())) {
         at = *v->as_vec3();
     } else if (auto pose = figure_pose(c.world(), entity_of(item_at(p, 1)))) {
         at = pose->position;
@@ -165,8 +164,9 @@ void weapons_hit_part(Cues& c, std::span<const BlockEvent> events, std::size_t i
     if (first_of_group(events, index, group) == CueGroup::skip) return;
     const ValueList& p = events[index].payload;
     const Value* v = item_at(p, 3);
-    if (!v || !v->as_vec3() || !finite(*v->as_vec3())) return;
-    c.burst(ParticlePreset::hit, *v->as_vec3(), 0.8f, weapon_tint(c.world(), text_of(item_at(p, 2))));
+    if (!v || !v->as_vec3() || !effects::finite_point(*v->as_vec3())) return;
+    c.burst(ParticlePreset::hit, *v->as_vec3(), 0.8f,
+            weapon_tint(c.world(), text_of(item_at(p, 2))));
 }
 
 void weapons_fired(Cues& c, std::span<const Value> p) {
@@ -186,14 +186,15 @@ void weapons_fired(Cues& c, std::span<const Value> p) {
     const auto holding = holding_now(c.world(), *shooter);
     const auto pose = figure_pose(c.world(), shooter);
     if (!tint || (holding && !holding->model.empty()) || !pose) return;
-    const schema::Vec3 hand{pose->position.x - 0.55f * std::sin(pose->yaw), pose->position.y + 0.35f,
+    const schema::Vec3 hand{pose->position.x - 0.55f * std::sin(pose->yaw),
+                            pose->position.y + 0.35f,
                             pose->position.z - 0.55f * std::cos(pose->yaw)};
     c.burst(ParticlePreset::flash, hand, 0.3f, tint);
 }
 
 void weapons_exploded(Cues& c, std::span<const Value> p) {
     const Value* v = item_at(p, 2);
-    if (p.size() < 3 || !v->as_vec3() || !finite(*v->as_vec3())) return;
+    if (p.size() < 3 || !v->as_vec3() || !effects::finite_point(*v->as_vec3())) return;
     const schema::Vec3 at = *v->as_vec3();
     const std::string_view name = text_of(item_at(p, 1));
     const Tint tint = weapon_tint(c.world(), name);
@@ -299,7 +300,8 @@ void play_auto_cues(world::World& world, std::span<const BlockEvent> events) {
             const Value* from = item_at(p, 1);
             const Value* to = item_at(p, 2);
             const auto player = entity_of(item_at(p, 0));
-            if (player && from && to && from->as_int() && to->as_int() && *to->as_int() > *from->as_int())
+            if (player && from && to && from->as_int() && to->as_int() &&
+                *to->as_int() > *from->as_int())
                 cues.sound_to("coin", *player);
         } else if (e.block == "health" && e.event == "Damaged") {
             stamp_hurt(world, p);

@@ -146,8 +146,9 @@ BlockCallResult shake_call(world::World& world, std::span<const Value> arguments
         if (!player) return std::unexpected(std::string("argument 1: expected a player"));
         to.push_back(*player);
     }
-    world::log_effect(world, std::move(to),
-                      fx::Shake{optional_float(arguments, 1, 0.5f), optional_float(arguments, 2, 0.3f)});
+    world::log_effect(
+        world, std::move(to),
+        fx::Shake{optional_float(arguments, 1, 0.5f), optional_float(arguments, 2, 0.3f)});
     return std::nullopt;
 }
 

@@ -15,8 +15,7 @@ namespace {
 
 constexpr std::size_t max_id_bytes = 16;
 constexpr double max_stamp = 1e9;
-constexpr std::array<std::string_view, 5> act_names = {"cast", "raise", "slam", "strike",
-                                                       "flinch"};
+constexpr std::array<std::string_view, 5> act_names = {"cast", "raise", "slam", "strike", "flinch"};
 
 // The first `limit` bytes of the text, cut back to the start of a character it would split.
 std::string_view cut_utf8(std::string_view text, std::size_t limit) {

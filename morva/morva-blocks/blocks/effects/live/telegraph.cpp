@@ -6,16 +6,13 @@
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-effects/effect_check.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 namespace {
-
-bool finite(const schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 float clamped(std::optional<double> given, float fallback, float low, float high) {
     const float v = given ? static_cast<float>(*given) : fallback;
@@ -31,7 +28,8 @@ BlockCallResult telegraph_call(world::World& world, std::span<const Value> argum
     if (!telegraph || !transform) return Value::entity(std::nullopt);
     // A bad position is refused even when the limit is reached.
     const schema::Vec3 at = vec3_of(item_at(arguments, 0));
-    if (!finite(at)) return std::unexpected(std::string("argument 1: the position is not finite"));
+    if (!effects::finite_point(at))
+        return std::unexpected(std::string("argument 1: the position is not finite"));
     const world::KindIndex kinds[] = {*telegraph};
     if (world::query_ids(world, kinds).size() >= max_telegraphs) return Value::entity(std::nullopt);
     const float radius = clamped(optional_number(arguments, 1), 3.0f, 0.3f, 30.0f);

@@ -46,8 +46,7 @@ void emit(world::World& world, std::string_view event, ValueList payload) {
 // Freezes the player for a short emote, or clears that freeze when the emote stopped early.
 void hold_for_emote(world::World& world, ScriptId player, bool on, double seconds) {
     EmoteState& state = world.store.resource_or_insert<EmoteState>();
-    const bool listed =
-        std::find(state.held.begin(), state.held.end(), player) != state.held.end();
+    const bool listed = std::find(state.held.begin(), state.held.end(), player) != state.held.end();
     if (!on) {
         if (!listed) return;
         const Value args[] = {Value::entity(player), Value::string("emotes")};
@@ -78,7 +77,8 @@ std::expected<ScriptId, std::string> entity_arg(const world::World& world,
                                                 std::span<const Value> args) {
     const auto id = entity_of(item_at(args, 0));
     if (!id) return std::unexpected(std::string("expected an entity"));
-    if (!world::entity_by_id(world, *id)) return std::unexpected("no entity " + std::to_string(*id));
+    if (!world::entity_by_id(world, *id))
+        return std::unexpected("no entity " + std::to_string(*id));
     return *id;
 }
 
@@ -118,7 +118,8 @@ std::optional<EmoteReading> emote_of(const world::World& world, ScriptId entity)
     const auto kind = world::component_by_name(world.registry, "Emote");
     if (!kind) return std::nullopt;
     const ValueList* values = world::component_values(world, entity, *kind);
-    if (!values || values->empty() || !values->front().as_str() || values->front().as_str()->empty())
+    if (!values || values->empty() || !values->front().as_str() ||
+        values->front().as_str()->empty())
         return std::nullopt;
     EmoteReading e;
     e.id = *values->front().as_str();
@@ -208,14 +209,16 @@ bool request_emote(world::World& world, ScriptId player, std::string_view id, bo
         emit(world, "Refused", {who, Value::string(std::string(id)), Value::string(reason)});
         return false;
     }
-    state.last_request[player] = now;
     if (!settings.auto_play) {
+        state.last_request[player] = now;
         emit(world, "Requested", {who, Value::string(std::string(id))});
         return true;
     }
     EmoteStart start;
     start.from_input = from_input;
+    // A start that failed answers false and uses no window.
     if (!start_emote(world, player, id, start)) return false;
+    world.store.resource_or_insert<EmoteState>().last_request[player] = now;
     emit(world, "Emoted", {who, Value::string(std::string(id))});
     return true;
 }
@@ -255,7 +258,8 @@ void emotes_system(world::World& world) {
             continue;
         const std::uint8_t slot = input->press.data[world::press_offset::flag];
         if (slot == 0) continue;
-        if (const auto id = emote_at_wheel_slot(world, slot)) request_emote(world, player, *id, true);
+        if (const auto id = emote_at_wheel_slot(world, slot))
+            request_emote(world, player, *id, true);
     }
 }
 
@@ -276,7 +280,8 @@ void emotes_on_events(world::World& world, std::span<const BlockEvent> events) {
         } else if (e.block == "health" && e.event == "Died") {
             stop_emote(world, *target);
         } else if (e.block == "health" && e.event == "Damaged" && joined(world, *target)) {
-            world.store.resource_or_insert<EmoteState>().last_damage[*target] = world_seconds(world);
+            world.store.resource_or_insert<EmoteState>().last_damage[*target] =
+                world_seconds(world);
         }
     }
 }
@@ -293,7 +298,8 @@ BlockCallResult emotes_play_call(world::World& world, std::span<const Value> arg
     auto entity = entity_arg(world, args);
     if (!entity) return std::unexpected(entity.error());
     EmoteStart start;
-    if (const Value* loop = item_at(args, 2); loop && loop->as_list() && !loop->as_list()->empty()) {
+    if (const Value* loop = item_at(args, 2);
+        loop && loop->as_list() && !loop->as_list()->empty()) {
         if (const bool* b = loop->as_list()->front().as_bool()) start.loop = *b;
     }
     if (const Value* s = item_at(args, 3); s && s->as_list() && !s->as_list()->empty())

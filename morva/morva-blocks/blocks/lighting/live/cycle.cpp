@@ -30,7 +30,8 @@ void release_due_looks(world::World& world, double now) {
         const auto look = read_player_look(world, id);
         if (look && look->release_at > 0 && now >= look->release_at) due.push_back(id);
     }
-    for (ScriptId id : due) (void)world::apply_world_op(world, world::op::RemoveComponent{id, *kind});
+    for (ScriptId id : due)
+        (void)world::apply_world_op(world, world::op::RemoveComponent{id, *kind});
 }
 
 // Puts the saved hour, day and weather back on a sky the world already had; true when it did.

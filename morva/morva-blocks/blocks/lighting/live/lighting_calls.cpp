@@ -54,7 +54,8 @@ std::expected<SkyState, std::string> clock_target(world::World& world, std::stri
     if (world.mirror) return Refusal(named(call, " is server-only"));
     const LightingSettings settings = lighting_settings(world);
     if (!settings.cycle) {
-        return Refusal(named(call, " needs the day/night cycle: set cycle = true in [blocks.lighting]"));
+        return Refusal(
+            named(call, " needs the day/night cycle: set cycle = true in [blocks.lighting]"));
     }
     if (auto sky = read_sky(world)) return *sky;
     if (auto sky = make_sky(world, settings, world_seconds(world))) return *sky;
@@ -104,8 +105,10 @@ BlockCallResult set_hour_call(world::World& world, Args args) {
     save_world_value(world, "sky.hour", Value::number(h));
     save_world_value(world, "sky.day", Value::number(static_cast<double>(day0)));
     set_sky_mark(world, after);
-    emit_sky_event(world, SkyEvent::hour, std::clamp<std::int64_t>(static_cast<std::int64_t>(h), 0, 255));
-    if (is_day(h0) != is_day(h)) emit_sky_event(world, is_day(h) ? SkyEvent::dawn : SkyEvent::dusk, 0);
+    emit_sky_event(world, SkyEvent::hour,
+                   std::clamp<std::int64_t>(static_cast<std::int64_t>(h), 0, 255));
+    if (is_day(h0) != is_day(h))
+        emit_sky_event(world, is_day(h) ? SkyEvent::dawn : SkyEvent::dusk, 0);
     return std::nullopt;
 }
 

@@ -35,7 +35,9 @@ double angle_at(const NumberRamp& r, float p) {
     return wrap360(r.from + 180.0 + p * d) - 180.0;
 }
 
-float progress_of(double since, double seconds, double x) { return ramp_progress(since, seconds, x); }
+float progress_of(double since, double seconds, double x) {
+    return ramp_progress(since, seconds, x);
+}
 
 void push_colour(ValueList& v, const ColourRamp& r) {
     v.push_back(Value::color(r.from));
@@ -76,7 +78,8 @@ LightLook base_look(const LightingSettings& s) {
     l.sun_pitch = {s.sun_pitch, s.sun_pitch, 0, 0};
     l.sun_yaw = {s.sun_yaw, s.sun_yaw, 0, 0};
     l.fog_color = {s.fog_color, s.fog_color, 0, 0};
-    const double density = !s.cycle && s.fog_distance > 0 ? std::min(1.0 / s.fog_distance, 1.0) : 0.0;
+    const double density =
+        !s.cycle && s.fog_distance > 0 ? std::min(1.0 / s.fog_distance, 1.0) : 0.0;
     l.fog_density = {density, density, 0, 0};
     l.skybox = {s.skybox, s.skybox, 0, 0};
     return l;

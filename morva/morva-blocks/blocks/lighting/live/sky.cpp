@@ -47,7 +47,8 @@ std::optional<SkyState> read_sky(const world::World& world) {
     const world::KindIndex kinds[] = {*kind};
     const std::vector<ScriptId> holders = world::query_ids(world, kinds);
     if (holders.empty()) return std::nullopt;
-    const ValueList values = world::get_component(world, holders.front(), *kind).value_or(ValueList{});
+    const ValueList values =
+        world::get_component(world, holders.front(), *kind).value_or(ValueList{});
     namespace f = sky_field;
     SkyState s;
     s.entity = holders.front();
@@ -61,7 +62,8 @@ std::optional<SkyState> read_sky(const world::World& world) {
     s.weather_seconds = number_at(values, f::weather_seconds);
     s.weather_t = static_cast<float>(number_at(values, f::weather_t));
     s.wind = vec3_of(item_at(values, f::wind));
-    s.seed = static_cast<std::uint64_t>(std::max<std::int64_t>(saturate(number_at(values, f::seed)), 0));
+    s.seed =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(saturate(number_at(values, f::seed)), 0));
     s.next_weather = number_at(values, f::next_weather);
     return s;
 }
@@ -81,7 +83,8 @@ ValueList sky_values(const SkyState& s) {
     v[f::weather_seconds] = Value::number(s.weather_seconds);
     v[f::weather_t] = Value::number(s.weather_t);
     v[f::wind] = Value::vec3(s.wind);
-    v[f::seed] = Value::integer(static_cast<std::int64_t>(std::min<std::uint64_t>(s.seed, max_seed)));
+    v[f::seed] =
+        Value::integer(static_cast<std::int64_t>(std::min<std::uint64_t>(s.seed, max_seed)));
     v[f::next_weather] = Value::number(s.next_weather);
     return v;
 }
@@ -95,7 +98,8 @@ void write_sky(world::World& world, const SkyState& sky) {
 }
 
 double absolute_hour(const SkyState& sky, double now) {
-    return static_cast<double>(sky.day) * 24.0 + sky.hour + std::max(now - sky.since, 0.0) * sky.speed;
+    return static_cast<double>(sky.day) * 24.0 + sky.hour +
+           std::max(now - sky.since, 0.0) * sky.speed;
 }
 
 std::pair<std::int64_t, double> day_and_hour(double a) {
@@ -126,7 +130,8 @@ std::optional<SkyState> make_sky(world::World& world, const LightingSettings& se
     s.day = day ? std::max<std::int64_t>(saturate(*day), 0) : 0;
     const auto weather = saved_text(world, "sky.weather");
     const auto named = weather ? weather_by_name(*weather) : std::nullopt;
-    s.weather = s.from = std::min<std::uint16_t>(named.value_or(settings.weather), weather_count - 1);
+    s.weather = s.from =
+        std::min<std::uint16_t>(named.value_or(settings.weather), weather_count - 1);
     const double draw1 = random_unit(world);
     const double draw2 = random_unit(world);
     s.seed = static_cast<std::uint64_t>(std::min(draw1, 1.0) * static_cast<double>(max_seed));

@@ -77,8 +77,7 @@ std::pair<std::int64_t, double> day_and_hour(double a);
 std::pair<std::int64_t, double> clock_now(const world::World& world);
 
 /// Makes the `Sky` entity (saved keys first, then the settings); none when it cannot.
-std::optional<SkyState> make_sky(world::World& world, const LightingSettings& settings,
-                                 double now);
+std::optional<SkyState> make_sky(world::World& world, const LightingSettings& settings, double now);
 
 /// Starts a change to weather `index` over `seconds` in the record, queuing `WeatherChanged`
 /// and saving the key; nothing for the current weather or an index past the weathers.
