@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/random_calls.h"
 #include "morva/morva-blocks/runtime/tween_reads.h"
 
 namespace morva::blocks {
@@ -348,6 +349,21 @@ TEST(Telegraphs, ClampsLimitAndLifetime) {
     auto again = w.fx("telegraph", {Value::vec3(0, 0, 0), none(), opt(Value::number(0)), none()});
     ASSERT_TRUE(again && *again && (*again)->as_entity()->id);
     EXPECT_EQ(w.get(*(*again)->as_entity()->id, "Telegraph")[2], Value::number(0.1f));
+}
+
+}  // namespace
+}  // namespace morva::blocks
+
+namespace morva::blocks {
+namespace {
+
+TEST(EffectsCalls, ValuesOfAnyKindNeverCrash) {
+    EffectsWorld w;
+    w.join();
+    (void)w.part({1, 1, 1}, {1, 1, 1}, 1);
+    testing::call_natives_at_random(w.world, "effects", 60);
+    EffectsWorld m("", true);
+    testing::call_natives_at_random(m.world, "effects", 20);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // and by death, and the calls with their argument errors.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "morva/morva-blocks/blocks/emotes/emotes_block.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_play.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/random_calls.h"
 #include "morva/morva-gameui/records.h"
 #include "morva/morva-world/actions/press_layout.h"
 
@@ -189,6 +192,27 @@ TEST(Emotes, CallErrorsAndNames) {
     EXPECT_EQ(**call(w.world, "emotes", "name", {Value::string("zzz")}), Value::string("zzz"));
     EXPECT_EQ(**call(w.world, "emotes", "ui", {}), Value::boolean(true));
     EXPECT_EQ(**call(w.world, "emotes", "stop", {Value::entity(w.player)}), Value::boolean(false));
+}
+
+}  // namespace
+}  // namespace morva::blocks
+
+namespace morva::blocks {
+namespace {
+
+TEST(Emotes, ValuesOfAnyKindNeverCrash) {
+    EmoteWorld w;
+    (void)w.part({1, 1, 1}, {1, 1, 1}, 1);
+    testing::call_natives_at_random(w.world, "emotes", 60);
+    // Wheel slots and chat texts of any shape from the player.
+    std::mt19937 random(3);
+    for (int i = 0; i < 40; ++i) {
+        w.pick(static_cast<std::uint8_t>(random()));
+        std::string text = "/e ";
+        for (int n = random() % 6; n > 0; --n) text += static_cast<char>(random());
+        const BlockEvent said{"chat", "Message", {Value::entity(w.player), Value::string(text)}};
+        emotes_on_events(w.world, std::span(&said, 1));
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/blocks/lighting/live/looks.h"
 #include "morva/morva-blocks/blocks/lighting/live/sky.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/random_calls.h"
 
 namespace morva::blocks {
 namespace {
@@ -348,6 +349,21 @@ TEST(LightingLooks, RampsAndCrossfades) {
     LookTarget gone;
     gone.entity = 999999;
     EXPECT_FALSE(write_look(w.world, gone));
+}
+
+}  // namespace
+}  // namespace morva::blocks
+
+namespace morva::blocks {
+namespace {
+
+TEST(Lighting, ValuesOfAnyKindNeverCrash) {
+    LightWorld w("[blocks.save]\nversion = \"1\"\n" +
+                 lighting("cycle = true\nweather_auto = true\n"));
+    w.join();
+    testing::call_natives_at_random(w.world, "lighting", 60);
+    LightWorld m(lighting("cycle = true\n"), true);
+    testing::call_natives_at_random(m.world, "lighting", 20);
 }
 
 }  // namespace
