@@ -69,6 +69,7 @@ BlockBehaviours make_behaviours() {
         {"lighting", bind_lighting},
         {"attach", bind_attach},
         {"emotes", bind_emotes},
+        {"disguise", bind_disguise},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -64,6 +64,7 @@ void bind_trading(BlockBinder& b);
 void bind_lighting(BlockBinder& b);
 void bind_attach(BlockBinder& b);
 void bind_emotes(BlockBinder& b);
+void bind_disguise(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
