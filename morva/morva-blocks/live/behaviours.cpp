@@ -76,6 +76,10 @@ BlockBehaviours make_behaviours() {
         {"navigation", bind_navigation},
         {"guide", bind_guide},
         {"tutorial", bind_tutorial},
+        {"lighting", bind_lighting},
+        {"attach", bind_attach},
+        {"emotes", bind_emotes},
+        {"disguise", bind_disguise},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -71,6 +71,10 @@ void bind_quests(BlockBinder& b);
 void bind_navigation(BlockBinder& b);
 void bind_guide(BlockBinder& b);
 void bind_tutorial(BlockBinder& b);
+void bind_lighting(BlockBinder& b);
+void bind_attach(BlockBinder& b);
+void bind_emotes(BlockBinder& b);
+void bind_disguise(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();
