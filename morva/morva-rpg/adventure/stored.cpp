@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "morva/morva-rpg/adventure/facing.h"
+#include "morva/morva-rpg/database/value_lists.h"
 
 namespace morva::rpg {
 namespace {
@@ -14,28 +15,13 @@ using schema::ValueList;
 Value str(std::string text) { return Value::string(std::move(text)); }
 Value num(std::int64_t n) { return Value::integer(n); }
 
-/// The value's items when it is a list of exactly `n` (any length when `n` is 0).
-const ValueList* list_of(const Value& value, std::size_t n = 0) {
-    const ValueList* list = value.as_list();
-    if (!list || (n != 0 && list->size() != n)) return nullptr;
-    return list;
-}
+/// The value's items when it is a list of exactly `n`.
+const ValueList* list_of(const Value& value, std::size_t n) { return list_of_size(value, n); }
 
-/// Reads every item of a list with `read`; nothing when the value is no list or one item
-/// gives nothing.
 template <class Read>
-auto read_each(const Value& value, Read read)
-    -> std::optional<std::vector<typename decltype(read(value))::value_type>> {
-    const ValueList* list = list_of(value);
-    if (!list) return std::nullopt;
-    std::vector<typename decltype(read(value))::value_type> out;
-    out.reserve(list->size());
-    for (const Value& item : *list) {
-        auto got = read(item);
-        if (!got) return std::nullopt;
-        out.push_back(std::move(*got));
-    }
-    return out;
+auto read_each(const Value& value, Read read) {
+    using T = typename decltype(read(value))::value_type;
+    return read_list_of<T>(value, read);
 }
 
 std::int32_t low_32(std::int64_t n) {
