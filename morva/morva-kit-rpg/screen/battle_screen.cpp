@@ -15,8 +15,10 @@ bool is_result(EK kind) {
         case EK::Miss:
         case EK::Status:
         case EK::Fell:
-        case EK::Revived: return true;
-        default: return false;
+        case EK::Revived:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -85,12 +87,16 @@ void apply_message(BattleScreen& screen, const ScreenMessage& m, double now) {
             screen.open = true;
             screen.fast = m.fast;
             break;
-        case K::Play: apply_play(screen, m, now); break;
+        case K::Play:
+            apply_play(screen, m, now);
+            break;
         case K::End:
             screen.open = true;
             screen.end = std::pair{schedule_start(screen.play, now), m.end};
             break;
-        case K::Close: reset_screen(screen); break;
+        case K::Close:
+            reset_screen(screen);
+            break;
     }
 }
 
@@ -131,19 +137,30 @@ std::vector<std::vector<BattleEvent>> group_beats(const std::vector<BattleEvent>
 double beat_seconds(BattleEvent::Kind first, bool fast) {
     double seconds = 0.3;
     switch (first) {
-        case EK::Act: seconds = 0.25; break;
-        case EK::Skip: seconds = 0.45; break;
-        case EK::Flee: seconds = 0.5; break;
-        case EK::Text: seconds = 1.2; break;
-        default: break;
+        case EK::Act:
+            seconds = 0.25;
+            break;
+        case EK::Skip:
+            seconds = 0.45;
+            break;
+        case EK::Flee:
+            seconds = 0.5;
+            break;
+        case EK::Text:
+            seconds = 1.2;
+            break;
+        default:
+            break;
     }
     return fast ? seconds / 2 : seconds;
 }
 
 std::optional<ScreenAnswer> screen_answer_of(const PickerAnswer& answer) {
     switch (answer.kind) {
-        case PickerAnswer::Kind::Nothing: return std::nullopt;
-        case PickerAnswer::Kind::Done: return ScreenAnswer{ScreenAnswer::Kind::Done, 0, {}};
+        case PickerAnswer::Kind::Nothing:
+            return std::nullopt;
+        case PickerAnswer::Kind::Done:
+            return ScreenAnswer{ScreenAnswer::Kind::Done, 0, {}};
         case PickerAnswer::Kind::Round:
             return ScreenAnswer{ScreenAnswer::Kind::Round, answer.round, answer.picks};
     }

@@ -116,8 +116,17 @@ struct PickMenu {
 /// One input of the player.
 struct PickerInput {
     enum class Kind : std::uint8_t {
-        Row = 0, Back = 1, Enemy = 2, Hero = 3, Continue = 4, Up = 5, Down = 6, Left = 7,
-        Right = 8, Confirm = 9, Cancel = 10
+        Row = 0,
+        Back = 1,
+        Enemy = 2,
+        Hero = 3,
+        Continue = 4,
+        Up = 5,
+        Down = 6,
+        Left = 7,
+        Right = 8,
+        Confirm = 9,
+        Cancel = 10
     };
     Kind kind = Kind::Confirm;
     /// Row, Enemy, Hero: the index.

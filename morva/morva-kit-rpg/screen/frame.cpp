@@ -1,9 +1,9 @@
 #include "morva/morva-kit-rpg/screen/frame.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+
+#include <algorithm>
 
 namespace morva::kit_rpg {
 namespace {
@@ -25,7 +25,8 @@ std::string name_in(const View& view, FighterRef ref) {
 }
 
 std::string capitalised(std::string word) {
-    if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 32);
+    if (!word.empty() && word[0] >= 'a' && word[0] <= 'z')
+        word[0] = static_cast<char>(word[0] - 32);
     return word;
 }
 
@@ -47,9 +48,12 @@ std::optional<std::string> beat_line(const std::vector<BattleEvent>& beat, const
         case EK::Skip:
             return fmt::format("{} can't move ({}).", name_in(view, first.who),
                                capitalised(first.name));
-        case EK::Flee: return std::string(first.flag ? "Got away safely!" : "Couldn't get away!");
-        case EK::Text: return first.name;
-        default: return std::nullopt;
+        case EK::Flee:
+            return std::string(first.flag ? "Got away safely!" : "Couldn't get away!");
+        case EK::Text:
+            return first.name;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -59,11 +63,20 @@ void apply_event(View& view, const BattleEvent& e) {
     switch (e.kind) {
         case EK::Damage:
         case EK::Heal:
-        case EK::Revived: f->hp = e.value; break;
-        case EK::Mp: f->mp = e.value; break;
-        case EK::Status: set_view_status(f->statuses, e.name, e.flag); break;
-        case EK::Fell: f->hp = 0; break;
-        default: break;
+        case EK::Revived:
+            f->hp = e.value;
+            break;
+        case EK::Mp:
+            f->mp = e.value;
+            break;
+        case EK::Status:
+            set_view_status(f->statuses, e.name, e.flag);
+            break;
+        case EK::Fell:
+            f->hp = 0;
+            break;
+        default:
+            break;
     }
 }
 
@@ -74,7 +87,10 @@ std::vector<Popup> beat_popups(const std::vector<BattleEvent>& events, const Vie
     for (const BattleEvent& e : events) {
         switch (e.kind) {
             case EK::Damage: {
-                const char* note = e.weak ? "Weak!" : e.resist ? "Resist" : e.flag ? "Critical!" : "";
+                const char* note = e.weak     ? "Weak!"
+                                   : e.resist ? "Resist"
+                                   : e.flag   ? "Critical!"
+                                              : "";
                 out.push_back({e.who, std::to_string(e.amount), note, PopupKind::Damage});
                 break;
             }
@@ -85,10 +101,13 @@ std::vector<Popup> beat_popups(const std::vector<BattleEvent>& events, const Vie
                 const FighterView* f = fighter_in(view, e.who);
                 // Both MP values are within the fighter's 0 ... max range, so no overflow.
                 const std::int64_t gain = f ? e.value - f->mp : 0;
-                if (gain > 0) out.push_back({e.who, fmt::format("+{} MP", gain), "", PopupKind::Mp});
+                if (gain > 0)
+                    out.push_back({e.who, fmt::format("+{} MP", gain), "", PopupKind::Mp});
                 break;
             }
-            case EK::Miss: out.push_back({e.who, "Miss", "", PopupKind::Miss}); break;
+            case EK::Miss:
+                out.push_back({e.who, "Miss", "", PopupKind::Miss});
+                break;
             case EK::Status:
                 out.push_back({e.who, e.flag ? e.name : fmt::format("{} ends", e.name), "",
                                PopupKind::Status});
@@ -96,7 +115,8 @@ std::vector<Popup> beat_popups(const std::vector<BattleEvent>& events, const Vie
             case EK::Revived:
                 out.push_back({e.who, fmt::format("+{}", e.value), "Revived", PopupKind::Heal});
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return out;

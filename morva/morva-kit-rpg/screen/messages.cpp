@@ -19,7 +19,8 @@ const std::string* name_of(const ValueList& values) {
 ValueList encode_screen_message(const ScreenMessage& m) {
     using K = ScreenMessage::Kind;
     switch (m.kind) {
-        case K::Open: return {Value::string("Open"), encode_view(m.view), Value::boolean(m.fast)};
+        case K::Open:
+            return {Value::string("Open"), encode_view(m.view), Value::boolean(m.fast)};
         case K::Play:
             return {Value::string("Play"), encode_list_of(m.events, encode_battle_event),
                     encode_view(m.view)};
@@ -31,7 +32,8 @@ ValueList encode_screen_message(const ScreenMessage& m) {
                     encode_list_of(m.end.drops, encode_drop),
                     encode_list_of(m.end.level_ups, encode_level_line),
                     Value::string(m.end.note)};
-        case K::Close: return {Value::string("Close")};
+        case K::Close:
+            return {Value::string("Close")};
     }
     return {};
 }
@@ -60,13 +62,13 @@ std::optional<ScreenMessage> read_screen_message(const ValueList& values) {
     if (*name == "End" && values.size() == 7) {
         auto drops = read_list_of<std::pair<std::string, std::int64_t>>(values[4], read_drop);
         auto lines = read_list_of<LevelLine>(values[5], read_level_line);
-        if (!values[1].as_str() || !values[2].as_int() || !values[3].as_int() || !drops ||
-            !lines || !values[6].as_str()) {
+        if (!values[1].as_str() || !values[2].as_int() || !values[3].as_int() || !drops || !lines ||
+            !values[6].as_str()) {
             return std::nullopt;
         }
         m.kind = ScreenMessage::Kind::End;
         m.end = BattleEnd{*values[1].as_str(), *values[2].as_int(), *values[3].as_int(),
-                          std::move(*drops), std::move(*lines), *values[6].as_str()};
+                          std::move(*drops),   std::move(*lines),   *values[6].as_str()};
         return m;
     }
     if (*name == "Close" && values.size() == 1) {

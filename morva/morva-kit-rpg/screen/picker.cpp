@@ -1,9 +1,9 @@
 // The battle screen's command picker: its menus, cursor moves, going back, aiming and
 // choosing targets, fleeing, and storing each hero's command.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "morva/morva-kit-rpg/screen/battle_screen.h"
 
@@ -133,19 +133,21 @@ PickerAnswer confirm_pick(BattleScreen& screen, const View& view, const PickMenu
     if (c >= menu.rows.size() || !menu.rows[c].enabled) return nothing;
     if (p.stage.kind == SK::Commands) {
         switch (c) {
-            case 0: return aim_command(screen, actor, Aim{}, TargetKind::Enemy, std::nullopt, view);
+            case 0:
+                return aim_command(screen, actor, Aim{}, TargetKind::Enemy, std::nullopt, view);
             case 1:
             case 2:
                 p.stage = PickStage{};
                 p.stage.kind = SK::List;
                 p.stage.list = c == 1 ? MenuKind::Skills : MenuKind::Items;
                 return nothing;
-            case 3: return commit_pick(screen, actor, Pick{Pick::Kind::Defend});
+            case 3:
+                return commit_pick(screen, actor, Pick{Pick::Kind::Defend});
             default:
                 // Flee ends the party's picking at once with this hero's Flee alone.
                 p.sent = true;
-                return PickerAnswer{PickerAnswer::Kind::Round, p.round,
-                                    {PickEntry{actor, Pick{Pick::Kind::Flee}}}};
+                return PickerAnswer{
+                    PickerAnswer::Kind::Round, p.round, {PickEntry{actor, Pick{Pick::Kind::Flee}}}};
         }
     }
     if (p.stage.list == MenuKind::Skills) {
@@ -166,7 +168,9 @@ void go_back(Picker& p) {
             if (!p.picks.empty()) p.picks.pop_back();
             to_commands(p, 0);
             return;
-        case SK::List: to_commands(p, p.stage.list == MenuKind::Items ? 2 : 1); return;
+        case SK::List:
+            to_commands(p, p.stage.list == MenuKind::Items ? 2 : 1);
+            return;
         case SK::Target:
             if (p.stage.from) {
                 const auto [kind, cursor] = *p.stage.from;
@@ -284,7 +288,8 @@ PickerAnswer picker_input(BattleScreen& screen, const PickerInput& input, double
             const auto rebuilt = picker_menu(screen, view);
             return rebuilt ? confirm_pick(screen, view, *rebuilt) : nothing;
         }
-        case IK::Confirm: return confirm_pick(screen, view, *menu);
+        case IK::Confirm:
+            return confirm_pick(screen, view, *menu);
         case IK::Enemy:
         case IK::Hero: {
             const Side side = input.kind == IK::Enemy ? Side::Enemy : Side::Hero;
@@ -294,8 +299,11 @@ PickerAnswer picker_input(BattleScreen& screen, const PickerInput& input, double
                                  menu->targets);
         }
         case IK::Back:
-        case IK::Cancel: go_back(p); return nothing;
-        case IK::Continue: return nothing;
+        case IK::Cancel:
+            go_back(p);
+            return nothing;
+        case IK::Continue:
+            return nothing;
         case IK::Up:
         case IK::Down:
         case IK::Left:

@@ -132,12 +132,13 @@ std::optional<FighterRef> read_fighter_ref(const Value& value) {
     const std::int64_t slot = *n < 0 ? -1 - *n : *n;
     // A slot past 32 bits names no fighter of any battle.
     if (slot > u32_max) return std::nullopt;
-    return FighterRef{*n < 0 ? rpg::Side::Enemy : rpg::Side::Hero, static_cast<std::uint32_t>(slot)};
+    return FighterRef{*n < 0 ? rpg::Side::Enemy : rpg::Side::Hero,
+                      static_cast<std::uint32_t>(slot)};
 }
 
 Value encode_skill_view(const SkillView& v) {
-    return Value::list({str(v.id), str(v.name), str(v.description), num(v.cost),
-                        str(target_word(v.target))});
+    return Value::list(
+        {str(v.id), str(v.name), str(v.description), num(v.cost), str(target_word(v.target))});
 }
 
 std::optional<SkillView> read_skill_view(const Value& value) {
@@ -161,9 +162,9 @@ std::optional<ItemView> read_item_view(const Value& value) {
 }
 
 Value encode_fighter_view(const FighterView& v) {
-    return Value::list({str(v.id), str(v.name), str(v.picture), num(v.hp), num(v.max_hp),
-                        num(v.mp), num(v.max_mp), texts(v.statuses), flag(v.can_act),
-                        Value::number(v.x), encode_list_of(v.skills, encode_skill_view)});
+    return Value::list({str(v.id), str(v.name), str(v.picture), num(v.hp), num(v.max_hp), num(v.mp),
+                        num(v.max_mp), texts(v.statuses), flag(v.can_act), Value::number(v.x),
+                        encode_list_of(v.skills, encode_skill_view)});
 }
 
 std::optional<FighterView> read_fighter_view(const Value& value) {
@@ -212,7 +213,9 @@ Value encode_battle_event(const BattleEvent& e) {
     const Value who = encode_fighter_ref(e.who);
     switch (e.kind) {
         case EK::RoundStart:
-        case EK::RoundEnd: out.push_back(num(e.amount)); break;
+        case EK::RoundEnd:
+            out.push_back(num(e.amount));
+            break;
         case EK::Act:
             out.insert(out.end(), {who, str(e.name), str(e.skill), str(e.effect), str(e.element),
                                    flag(e.flag)});
@@ -221,16 +224,30 @@ Value encode_battle_event(const BattleEvent& e) {
             out.insert(out.end(), {who, num(e.amount), num(e.value), flag(e.flag), flag(e.weak),
                                    flag(e.resist)});
             break;
-        case EK::Heal: out.insert(out.end(), {who, num(e.amount), num(e.value)}); break;
+        case EK::Heal:
+            out.insert(out.end(), {who, num(e.amount), num(e.value)});
+            break;
         case EK::Mp:
-        case EK::Revived: out.insert(out.end(), {who, num(e.value)}); break;
+        case EK::Revived:
+            out.insert(out.end(), {who, num(e.value)});
+            break;
         case EK::Miss:
         case EK::Fell:
-        case EK::Defend: out.push_back(who); break;
-        case EK::Status: out.insert(out.end(), {who, str(e.name), flag(e.flag)}); break;
-        case EK::Skip: out.insert(out.end(), {who, str(e.name)}); break;
-        case EK::Flee: out.push_back(flag(e.flag)); break;
-        case EK::Text: out.push_back(str(e.name)); break;
+        case EK::Defend:
+            out.push_back(who);
+            break;
+        case EK::Status:
+            out.insert(out.end(), {who, str(e.name), flag(e.flag)});
+            break;
+        case EK::Skip:
+            out.insert(out.end(), {who, str(e.name)});
+            break;
+        case EK::Flee:
+            out.push_back(flag(e.flag));
+            break;
+        case EK::Text:
+            out.push_back(str(e.name));
+            break;
     }
     return Value::list(std::move(out));
 }
@@ -245,7 +262,9 @@ std::optional<BattleEvent> read_battle_event(const Value& value) {
     e.kind = static_cast<EK>(*variant);
     switch (e.kind) {
         case EK::RoundStart:
-        case EK::RoundEnd: e.amount = it.u32(1); break;
+        case EK::RoundEnd:
+            e.amount = it.u32(1);
+            break;
         case EK::Act:
             e.who = it.ref(1);
             e.name = it.text(2);
@@ -274,7 +293,9 @@ std::optional<BattleEvent> read_battle_event(const Value& value) {
             break;
         case EK::Miss:
         case EK::Fell:
-        case EK::Defend: e.who = it.ref(1); break;
+        case EK::Defend:
+            e.who = it.ref(1);
+            break;
         case EK::Status:
             e.who = it.ref(1);
             e.name = it.text(2);
@@ -284,8 +305,12 @@ std::optional<BattleEvent> read_battle_event(const Value& value) {
             e.who = it.ref(1);
             e.name = it.text(2);
             break;
-        case EK::Flee: e.flag = it.boolean(1); break;
-        case EK::Text: e.name = it.text(1); break;
+        case EK::Flee:
+            e.flag = it.boolean(1);
+            break;
+        case EK::Text:
+            e.name = it.text(1);
+            break;
     }
     return if_ok(it, std::move(e));
 }
@@ -339,14 +364,17 @@ std::optional<PickTarget> read_pick_target(const Value& value) {
 Value encode_pick(const Pick& p) {
     ValueList out{str(pick_names[static_cast<std::size_t>(p.kind)])};
     switch (p.kind) {
-        case Pick::Kind::Attack: out.push_back(num(p.enemy)); break;
+        case Pick::Kind::Attack:
+            out.push_back(num(p.enemy));
+            break;
         case Pick::Kind::Skill:
         case Pick::Kind::Item:
             out.push_back(str(p.id));
             out.push_back(encode_pick_target(p.target));
             break;
         case Pick::Kind::Defend:
-        case Pick::Kind::Flee: break;
+        case Pick::Kind::Flee:
+            break;
     }
     return Value::list(std::move(out));
 }

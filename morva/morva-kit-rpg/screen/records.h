@@ -19,14 +19,14 @@
 namespace morva::kit_rpg {
 
 using rpg::BattleEvent;
+using rpg::encode_list_of;
 using rpg::FighterRef;
 using rpg::LevelLine;
+using rpg::list_of_size;
 using rpg::Pick;
 using rpg::PickTarget;
-using rpg::TargetKind;
-using rpg::encode_list_of;
-using rpg::list_of_size;
 using rpg::read_list_of;
+using rpg::TargetKind;
 
 /// One skill in the Skill menu.
 struct SkillView {

@@ -49,7 +49,9 @@ View three_heroes(std::uint32_t round = 1) {
     return v;
 }
 
-ScreenMessage open(View v, bool fast) { return {ScreenMessage::Kind::Open, std::move(v), fast, {}, {}}; }
+ScreenMessage open(View v, bool fast) {
+    return {ScreenMessage::Kind::Open, std::move(v), fast, {}, {}};
+}
 
 ScreenMessage play(std::vector<BattleEvent> events, View v) {
     return {ScreenMessage::Kind::Play, std::move(v), false, std::move(events), {}};
@@ -254,8 +256,8 @@ TEST(Picker, TargetsFleeAndTheRoundAnswer) {
     ASSERT_EQ(answer.kind, PickerAnswer::Kind::Round);
     EXPECT_EQ(answer.round, 1u);
     ASSERT_EQ(answer.picks.size(), 3u);
-    EXPECT_EQ(answer.picks[2], (PickEntry{2, Pick{Pick::Kind::Skill, 0, "bolt",
-                                                  {PickTarget::Kind::Enemy, 1}}}));
+    EXPECT_EQ(answer.picks[2],
+              (PickEntry{2, Pick{Pick::Kind::Skill, 0, "bolt", {PickTarget::Kind::Enemy, 1}}}));
     EXPECT_TRUE(s.picker.sent);
     EXPECT_FALSE(picker_menu(s, v));
     EXPECT_EQ(screen_answer_of(answer)->picks, answer.picks);

@@ -1,8 +1,8 @@
 // Frames of the battle screen: a scripted battle of messages and inputs at given times, the
 // lines of beats, and popups.
-#include "morva/morva-kit-rpg/screen/frame.h"
-
 #include <gtest/gtest.h>
+
+#include "morva/morva-kit-rpg/screen/frame.h"
 
 namespace morva::kit_rpg {
 namespace {
@@ -51,8 +51,7 @@ View view(std::uint32_t round, std::int64_t slime_hp, bool choosing) {
 TEST(ScreenFrame, ScriptedBattleThroughMessagesAndInputs) {
     BattleScreen s = new_battle_screen();
     apply_screen_message(
-        s, encode_screen_message({ScreenMessage::Kind::Open, view(1, 30, true), false, {}, {}}),
-        0);
+        s, encode_screen_message({ScreenMessage::Kind::Open, view(1, 30, true), false, {}, {}}), 0);
     ScreenFrame f = screen_frame(s, 0);
     EXPECT_EQ(f.line, "What will Ann do?");
     ASSERT_TRUE(f.menu);
@@ -70,21 +69,22 @@ TEST(ScreenFrame, ScriptedBattleThroughMessagesAndInputs) {
     EXPECT_FALSE(screen_frame(s, 1).menu);
 
     // The server plays the round at t = 2.
-    const std::vector<BattleEvent> round{
-        ev(EK::RoundStart, {}, "", 1),
-        ev(EK::Defend, hero0), ev(EK::Defend, hero1), ev(EK::Defend, hero2),
-        ev(EK::Act, enemy0, "Attack"),
-        ev(EK::Damage, hero1, "", 14, 16),
-        ev(EK::Status, hero1, "poison", 0, 0, true),
-        ev(EK::Act, hero0, "Fire"),
-        ev(EK::Damage, enemy0, "", 30, 0),
-        ev(EK::Fell, enemy0),
-        ev(EK::RoundEnd, {}, "", 1)};
+    const std::vector<BattleEvent> round{ev(EK::RoundStart, {}, "", 1),
+                                         ev(EK::Defend, hero0),
+                                         ev(EK::Defend, hero1),
+                                         ev(EK::Defend, hero2),
+                                         ev(EK::Act, enemy0, "Attack"),
+                                         ev(EK::Damage, hero1, "", 14, 16),
+                                         ev(EK::Status, hero1, "poison", 0, 0, true),
+                                         ev(EK::Act, hero0, "Fire"),
+                                         ev(EK::Damage, enemy0, "", 30, 0),
+                                         ev(EK::Fell, enemy0),
+                                         ev(EK::RoundEnd, {}, "", 1)};
     View after = view(2, 0, false);
     after.heroes[1].hp = 16;
     after.heroes[1].statuses = {"poison"};
-    apply_screen_message(s, encode_screen_message({ScreenMessage::Kind::Play, after, false, round, {}}),
-                         2);
+    apply_screen_message(
+        s, encode_screen_message({ScreenMessage::Kind::Play, after, false, round, {}}), 2);
     // Beats: defends 2.0-2.3, act 2.3-2.55, results 2.55-2.85, act 2.85-3.1, results 3.1-3.4.
     struct Expect {
         double now;
@@ -114,10 +114,13 @@ TEST(ScreenFrame, ScriptedBattleThroughMessagesAndInputs) {
     EXPECT_EQ(screen_frame(s, 3.4).view, after);
 
     // The results card shows from its time on; Confirm answers Done once.
-    apply_screen_message(
-        s, encode_screen_message({ScreenMessage::Kind::End, {}, false, {},
-                                  BattleEnd{"won", 12, 5, {{"Potion", 1}}, {}, ""}}),
-        2.5);
+    apply_screen_message(s,
+                         encode_screen_message({ScreenMessage::Kind::End,
+                                                {},
+                                                false,
+                                                {},
+                                                BattleEnd{"won", 12, 5, {{"Potion", 1}}, {}, ""}}),
+                         2.5);
     EXPECT_FALSE(screen_frame(s, 3.3).card);
     f = screen_frame(s, 3.4);
     ASSERT_TRUE(f.card);
@@ -157,14 +160,19 @@ TEST(Popups, TextsNotesAndKinds) {
     weak_crit.flag = true;
     BattleEvent resist = ev(EK::Damage, enemy0, "", -3);
     resist.resist = true;
-    const std::vector<BattleEvent> beat{
-        weak_crit, resist, ev(EK::Damage, enemy0, "", 0),
-        ev(EK::Heal, hero0, "", 30, 30),
-        ev(EK::Revived, hero1, "", 0, 25),
-        ev(EK::Mp, hero0, "", 0, 10), ev(EK::Mp, hero0, "", 0, 1), ev(EK::Mp, {Side::Hero, 7}, "", 0, 9),
-        ev(EK::Miss, hero2),
-        ev(EK::Status, hero2, "poison", 0, 0, true), ev(EK::Status, hero2, "poison"),
-        ev(EK::Act, hero0, "Fire"), ev(EK::Fell, enemy0)};
+    const std::vector<BattleEvent> beat{weak_crit,
+                                        resist,
+                                        ev(EK::Damage, enemy0, "", 0),
+                                        ev(EK::Heal, hero0, "", 30, 30),
+                                        ev(EK::Revived, hero1, "", 0, 25),
+                                        ev(EK::Mp, hero0, "", 0, 10),
+                                        ev(EK::Mp, hero0, "", 0, 1),
+                                        ev(EK::Mp, {Side::Hero, 7}, "", 0, 9),
+                                        ev(EK::Miss, hero2),
+                                        ev(EK::Status, hero2, "poison", 0, 0, true),
+                                        ev(EK::Status, hero2, "poison"),
+                                        ev(EK::Act, hero0, "Fire"),
+                                        ev(EK::Fell, enemy0)};
     EXPECT_EQ(beat_popups(beat, v),
               (std::vector<Popup>{{enemy0, "14", "Weak!", PopupKind::Damage},
                                   {enemy0, "-3", "Resist", PopupKind::Damage},

@@ -23,14 +23,24 @@ Value b(bool v) { return Value::boolean(v); }
 Value l(ValueList items) { return Value::list(std::move(items)); }
 
 View sample_view() {
-    FighterView hero{"knight", "Knight", "k.png", 20, 30, 3, 5, {"haste"}, true, 0.0f,
+    FighterView hero{"knight",
+                     "Knight",
+                     "k.png",
+                     20,
+                     30,
+                     3,
+                     5,
+                     {"haste"},
+                     true,
+                     0.0f,
                      {{"fire", "Fire", "Burns one foe", 4, TargetKind::Enemy},
                       {"cure", "Cure", "", 3, TargetKind::Ally}}};
     FighterView slime{"slime", "Slime", "s.png", 0, 40, 0, 0, {}, false, 0.7f, {}};
     FighterView bat{"bat", "Bat", "b.png", 5, 9, 0, 6, {}, false, -0.7f, {}};
     FighterView rat{"rat", "Rat", "r.png", 5, 9, 0, 6, {}, false, -0.7f, {}};
-    return View{4, {hero}, {slime, bat, rat}, {{"potion", "Potion", 2, TargetKind::Ally}},
-                true, "cave.png", true};
+    return View{
+        4,          {hero}, {slime, bat, rat}, {{"potion", "Potion", 2, TargetKind::Ally}}, true,
+        "cave.png", true};
 }
 
 std::vector<BattleEvent> all_events() {
@@ -41,18 +51,48 @@ std::vector<BattleEvent> all_events() {
         e.who = FighterRef{rpg::Side::Enemy, 2};
         switch (e.kind) {
             case EK::RoundStart:
-            case EK::RoundEnd: e.amount = 4294967295; e.who = {}; break;
-            case EK::Act: e.name = "Fire"; e.skill = "fire"; e.effect = "fx"; e.element = "hot";
-                e.flag = true; break;
-            case EK::Damage: e.amount = 55; e.value = 0; e.flag = true; e.resist = true; break;
-            case EK::Heal: e.amount = 3; e.value = 9; break;
+            case EK::RoundEnd:
+                e.amount = 4294967295;
+                e.who = {};
+                break;
+            case EK::Act:
+                e.name = "Fire";
+                e.skill = "fire";
+                e.effect = "fx";
+                e.element = "hot";
+                e.flag = true;
+                break;
+            case EK::Damage:
+                e.amount = 55;
+                e.value = 0;
+                e.flag = true;
+                e.resist = true;
+                break;
+            case EK::Heal:
+                e.amount = 3;
+                e.value = 9;
+                break;
             case EK::Mp:
-            case EK::Revived: e.value = 7; break;
-            case EK::Status: e.name = "sleep"; e.flag = true; break;
-            case EK::Skip: e.name = "stun"; break;
-            case EK::Flee: e.flag = true; e.who = {}; break;
-            case EK::Text: e.name = "Hello"; e.who = {}; break;
-            default: break;
+            case EK::Revived:
+                e.value = 7;
+                break;
+            case EK::Status:
+                e.name = "sleep";
+                e.flag = true;
+                break;
+            case EK::Skip:
+                e.name = "stun";
+                break;
+            case EK::Flee:
+                e.flag = true;
+                e.who = {};
+                break;
+            case EK::Text:
+                e.name = "Hello";
+                e.who = {};
+                break;
+            default:
+                break;
         }
         out.push_back(e);
     }
@@ -71,8 +111,14 @@ TEST(ScreenRecords, FighterRefsTravelAsOneInt) {
 TEST(ScreenMessages, EveryMessageRoundTrips) {
     ScreenMessage open{ScreenMessage::Kind::Open, sample_view(), true, {}, {}};
     ScreenMessage play{ScreenMessage::Kind::Play, sample_view(), false, all_events(), {}};
-    ScreenMessage end{ScreenMessage::Kind::End, {}, false, {},
-                      BattleEnd{"won", 30, 12, {{"Potion", 2}, {"ghost", 1}},
+    ScreenMessage end{ScreenMessage::Kind::End,
+                      {},
+                      false,
+                      {},
+                      BattleEnd{"won",
+                                30,
+                                12,
+                                {{"Potion", 2}, {"ghost", 1}},
                                 {{"knight", 3, {"bash", "guard"}}, {"mage", 2, {}}},
                                 "You wake at the inn."}};
     ScreenMessage close{ScreenMessage::Kind::Close, {}, false, {}, {}};
@@ -84,7 +130,8 @@ TEST(ScreenMessages, EveryMessageRoundTrips) {
     EXPECT_EQ(update.block, "rpg");
     EXPECT_EQ(update.values, (ValueList{s("Close")}));
 
-    const ScreenAnswer round{ScreenAnswer::Kind::Round, 3,
+    const ScreenAnswer round{ScreenAnswer::Kind::Round,
+                             3,
                              {{0, Pick{Pick::Kind::Attack, 2}},
                               {1, Pick{Pick::Kind::Skill, 0, "fire", {PickTarget::Kind::Enemy, 1}}},
                               {2, Pick{Pick::Kind::Item, 0, "potion", {PickTarget::Kind::Hero, 0}}},
@@ -125,19 +172,22 @@ TEST(ScreenMessages, MalformedValuesAreRefusedWhole) {
         {"play unknown event", {s("Play"), l({event, l({s("Boom")})}), view}},
         {"play short act", {s("Play"), l({l(act_short)}), view}},
         {"play act item int", {s("Play"), l({l(act_int)}), view}},
-        {"open fighter int x", {s("Open"), l({i(1), l({l(fighter_int_x)}), l({}), l({}), b(true),
-                                            s(""), b(true)}), b(false)}},
+        {"open fighter int x",
+         {s("Open"), l({i(1), l({l(fighter_int_x)}), l({}), l({}), b(true), s(""), b(true)}),
+          b(false)}},
         {"skill word capital",
-         {s("Open"), l({i(1), l({l({s("k"), s("K"), s(""), i(1), i(1), i(0), i(0), l({}), b(true),
-                                    Value::number(0), l({l(skill_caps)})})}),
-                        l({}), l({}), b(true), s(""), b(true)}),
+         {s("Open"),
+          l({i(1),
+             l({l({s("k"), s("K"), s(""), i(1), i(1), i(0), i(0), l({}), b(true), Value::number(0),
+                   l({l(skill_caps)})})}),
+             l({}), l({}), b(true), s(""), b(true)}),
           b(false)}},
         {"view round -1", {s("Play"), no_events, l(view_round)}},
         {"view round 2^32", {s("Play"), no_events, l(view_big)}},
         {"end learned int",
          {s("End"), s("won"), i(1), i(1), l({}), l({l({s("k"), i(2), l({i(3)})})}), s("")}},
-        {"end drop of three", {s("End"), s("won"), i(1), i(1), l({l({s("p"), i(1), i(1)})}),
-                               l({}), s("")}},
+        {"end drop of three",
+         {s("End"), s("won"), i(1), i(1), l({l({s("p"), i(1), i(1)})}), l({}), s("")}},
         {"end gold float", {s("End"), s("won"), i(1), Value::number(1), l({}), l({}), s("")}},
         {"unknown name", {s("Shake")}},
         {"name not text", {i(1)}},

@@ -1,9 +1,9 @@
 #include "morva/morva-rpg/adventure/adventure.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
-
-#include <fmt/format.h>
 
 namespace morva::rpg {
 namespace {
@@ -44,23 +44,31 @@ void add_to_bag(AdventureSave& save, const std::string& item) {
 
 bool shape_walkable(const MapShape& shape, Tile tile) {
     if (tile.x < 0 || tile.y < 0 || tile.x >= shape.width || tile.y >= shape.height) return false;
-    const std::size_t index = static_cast<std::size_t>(tile.x) +
-                              static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(tile.y);
+    const std::size_t index =
+        static_cast<std::size_t>(tile.x) +
+        static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(tile.y);
     return index < shape.walkable.size() && shape.walkable[index] != 0;
 }
 
 std::string reconcile_note_text(const ReconcileNote& note) {
     using K = ReconcileNote::Kind;
     switch (note.kind) {
-        case K::NewAdventure: return "save_version changed: a new adventure";
-        case K::MapGone: return fmt::format("map \"{}\" is gone: back to the inn or start", note.id);
-        case K::TileBlocked: return "the saved tile is blocked: back to the inn or start";
-        case K::InnGone: return "the inn's tile is gone: no inn";
-        case K::HeroGone: return fmt::format("hero \"{}\" is gone from the party", note.id);
-        case K::ItemGone: return fmt::format("item \"{}\" is gone from the bag", note.id);
+        case K::NewAdventure:
+            return "save_version changed: a new adventure";
+        case K::MapGone:
+            return fmt::format("map \"{}\" is gone: back to the inn or start", note.id);
+        case K::TileBlocked:
+            return "the saved tile is blocked: back to the inn or start";
+        case K::InnGone:
+            return "the inn's tile is gone: no inn";
+        case K::HeroGone:
+            return fmt::format("hero \"{}\" is gone from the party", note.id);
+        case K::ItemGone:
+            return fmt::format("item \"{}\" is gone from the bag", note.id);
         case K::EventGone:
             return fmt::format("event \"{}\" on \"{}\" is gone", note.event, note.id);
-        case K::StartParty: return "no hero was left: the start party";
+        case K::StartParty:
+            return "no hero was left: the start party";
     }
     return {};
 }

@@ -74,7 +74,14 @@ struct AdventureStart {
 /// One change made by reconciliation.
 struct ReconcileNote {
     enum class Kind : std::uint8_t {
-        NewAdventure, MapGone, TileBlocked, InnGone, HeroGone, ItemGone, EventGone, StartParty
+        NewAdventure,
+        MapGone,
+        TileBlocked,
+        InnGone,
+        HeroGone,
+        ItemGone,
+        EventGone,
+        StartParty
     };
     Kind kind = Kind::NewAdventure;
     /// The map, hero or item id; for EventGone the map id.

@@ -1,15 +1,15 @@
 #include "morva/morva-rpg/adventure/impact.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace morva::rpg {
 namespace {
 
 std::uint8_t byte_at(const MapShape& m, std::int32_t x, std::int32_t y) {
-    const std::size_t i =
-        static_cast<std::size_t>(x) + static_cast<std::size_t>(m.width) * static_cast<std::size_t>(y);
+    const std::size_t i = static_cast<std::size_t>(x) +
+                          static_cast<std::size_t>(m.width) * static_cast<std::size_t>(y);
     return i < m.walkable.size() ? m.walkable[i] : 0;
 }
 
@@ -75,8 +75,8 @@ std::string impact_note_text(const ImpactNote& note) {
         case K::SaveVersionChanged:
             return "Every player's adventure starts over (save_version changed).";
         case K::MapGone:
-            return fmt::format(
-                "Map {} is gone: players saved there go to their inn or the start.", note.id);
+            return fmt::format("Map {} is gone: players saved there go to their inn or the start.",
+                               note.id);
         case K::TilesBlocked:
             return fmt::format(
                 "{} tiles of map {} are now blocked: players saved on them go to their inn or "
@@ -90,7 +90,8 @@ std::string impact_note_text(const ImpactNote& note) {
             return fmt::format(
                 "Hero {} is gone: they leave every party, and their gear goes to the bag.",
                 note.id);
-        case K::ItemGone: return fmt::format("Item {} is gone from every bag and every hero.", note.id);
+        case K::ItemGone:
+            return fmt::format("Item {} is gone from every bag and every hero.", note.id);
     }
     return {};
 }

@@ -21,7 +21,12 @@ struct SaveShape {
 /// One consequence of publishing.
 struct ImpactNote {
     enum class Kind : std::uint8_t {
-        SaveVersionChanged, MapGone, TilesBlocked, EventGone, HeroGone, ItemGone
+        SaveVersionChanged,
+        MapGone,
+        TilesBlocked,
+        EventGone,
+        HeroGone,
+        ItemGone
     };
     Kind kind = Kind::SaveVersionChanged;
     /// The map, hero or item id; for EventGone and TilesBlocked the map id.

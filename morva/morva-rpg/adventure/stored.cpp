@@ -52,17 +52,18 @@ Value texts(const std::vector<std::string>& list) {
 Value encode_adventure(const AdventureSave& save) {
     ValueList party;
     for (const PartyMember& m : save.party) {
-        party.push_back(Value::list({str(m.id), num(m.level), num(m.xp), num(m.hp), num(m.mp),
-                                     Value::list({str(m.weapon), str(m.armor),
-                                                  str(m.accessory)})}));
+        party.push_back(
+            Value::list({str(m.id), num(m.level), num(m.xp), num(m.hp), num(m.mp),
+                         Value::list({str(m.weapon), str(m.armor), str(m.accessory)})}));
     }
     ValueList switches;
     for (const auto& [map, events] : save.self_switches) {
         switches.push_back(Value::list({str(map), texts(events)}));
     }
     ValueList inn;
-    if (save.inn) inn.push_back(Value::list({str(save.inn->map), num(save.inn->tile.x),
-                                             num(save.inn->tile.y)}));
+    if (save.inn)
+        inn.push_back(
+            Value::list({str(save.inn->map), num(save.inn->tile.x), num(save.inn->tile.y)}));
     return Value::list({
         num(1),
         num(save.save_version),
@@ -122,17 +123,19 @@ std::optional<std::vector<std::string>> read_text_list(const Value& value) {
 
 std::optional<std::vector<std::pair<std::string, std::int64_t>>> read_text_int_list(
     const Value& value) {
-    return read_each(value, [](const Value& v) -> std::optional<std::pair<std::string, std::int64_t>> {
-        const ValueList* l = list_of(v, 2);
-        if (!l || !(*l)[0].as_str() || !(*l)[1].as_int()) return std::nullopt;
-        return std::pair{*(*l)[0].as_str(), *(*l)[1].as_int()};
-    });
+    return read_each(value,
+                     [](const Value& v) -> std::optional<std::pair<std::string, std::int64_t>> {
+                         const ValueList* l = list_of(v, 2);
+                         if (!l || !(*l)[0].as_str() || !(*l)[1].as_int()) return std::nullopt;
+                         return std::pair{*(*l)[0].as_str(), *(*l)[1].as_int()};
+                     });
 }
 
 std::optional<std::vector<std::tuple<std::string, std::int32_t, std::int32_t>>>
 read_text_int_int_list(const Value& value) {
     return read_each(
-        value, [](const Value& v) -> std::optional<std::tuple<std::string, std::int32_t, std::int32_t>> {
+        value,
+        [](const Value& v) -> std::optional<std::tuple<std::string, std::int32_t, std::int32_t>> {
             auto spot = read_spot(v);
             if (!spot) return std::nullopt;
             return std::tuple{std::move(spot->map), spot->tile.x, spot->tile.y};

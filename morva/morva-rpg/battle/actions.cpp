@@ -50,8 +50,8 @@ std::vector<FighterRef> choose_targets(Battle& battle, FighterRef user, const Sk
             } else {
                 const double u = unit_roll(battle.rng);
                 const double count = static_cast<double>(living.size());
-                const auto pos = std::min<std::size_t>(static_cast<std::size_t>(std::floor(u * count)),
-                                                       living.size() - 1);
+                const auto pos = std::min<std::size_t>(
+                    static_cast<std::size_t>(std::floor(u * count)), living.size() - 1);
                 out.push_back({other, living[pos]});
             }
             break;
@@ -73,7 +73,9 @@ std::vector<FighterRef> choose_targets(Battle& battle, FighterRef user, const Sk
                 if (skill.revive || is_living(own_list[i])) out.push_back({own, i});
             }
             break;
-        case TargetKind::Me: out.push_back(user); break;
+        case TargetKind::Me:
+            out.push_back(user);
+            break;
     }
     return out;
 }
@@ -113,8 +115,7 @@ void strike(Battle& battle, FighterRef user, FighterRef to, const SkillRow& skil
 std::optional<HookRequest> apply_battle_action(Battle& battle, FighterRef user,
                                                const SkillRow& skill,
                                                std::optional<FighterRef> target, bool free,
-                                               const std::string* item_name,
-                                               BattleEvents& events) {
+                                               const std::string* item_name, BattleEvents& events) {
     if (!fighter_at(battle, user)) return std::nullopt;
     BattleEvent act = event(BattleEvent::Kind::Act, user);
     act.name = item_name ? *item_name : skill.name;
@@ -152,7 +153,8 @@ std::optional<HookRequest> apply_battle_action(Battle& battle, FighterRef user,
                 }
                 break;
             }
-            case SkillKind::Status: break;
+            case SkillKind::Status:
+                break;
         }
         if (!skill.status.empty() && !battle.outcome && is_living(*fighter_at(battle, to))) {
             const double u = unit_roll(battle.rng);
@@ -322,7 +324,9 @@ BattleEvents apply_script_command(Battle& battle, const ScriptCommand& command) 
                     heal_fighter(battle, t, command.amount, events);
                 }
                 break;
-            case ScriptCommand::Kind::Mp: change_mp(battle, t, command.amount, events); break;
+            case ScriptCommand::Kind::Mp:
+                change_mp(battle, t, command.amount, events);
+                break;
             case ScriptCommand::Kind::Status:
                 if (command.turns != 0) {
                     add_status(battle, t, command.text, command.turns, events);
@@ -330,7 +334,8 @@ BattleEvents apply_script_command(Battle& battle, const ScriptCommand& command) 
                     clear_status(battle, t, command.text, events);
                 }
                 break;
-            case ScriptCommand::Kind::Say: break;
+            case ScriptCommand::Kind::Say:
+                break;
         }
     }
     update_outcome(battle);

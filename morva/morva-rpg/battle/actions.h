@@ -35,8 +35,7 @@ struct ScriptCommand {
 std::optional<HookRequest> apply_battle_action(Battle& battle, FighterRef user,
                                                const SkillRow& skill,
                                                std::optional<FighterRef> target, bool free,
-                                               const std::string* item_name,
-                                               BattleEvents& events);
+                                               const std::string* item_name, BattleEvents& events);
 
 /// A hero's item command.
 std::optional<HookRequest> use_battle_item(Battle& battle, std::uint32_t hero,

@@ -125,7 +125,19 @@ struct EnemyOrder {
 /// One step of a resolved round.
 struct BattleEvent {
     enum class Kind : std::uint8_t {
-        RoundStart, Act, Damage, Heal, Mp, Miss, Status, Fell, Revived, Defend, Skip, Flee, Text,
+        RoundStart,
+        Act,
+        Damage,
+        Heal,
+        Mp,
+        Miss,
+        Status,
+        Fell,
+        Revived,
+        Defend,
+        Skip,
+        Flee,
+        Text,
         RoundEnd
     };
     Kind kind = Kind::Text;
@@ -177,8 +189,15 @@ struct Battle {
 
 /// What `choose_pick` answers; the refusals carry their fixed numbers.
 enum class PickAnswer : std::uint8_t {
-    NotNow = 0, NoSuchHero = 1, CantAct = 2, UnknownSkill = 3, NotEnoughMp = 4, NoneLeft = 5,
-    BadTarget = 6, CantFlee = 7, Accepted = 8
+    NotNow = 0,
+    NoSuchHero = 1,
+    CantAct = 2,
+    UnknownSkill = 3,
+    NotEnoughMp = 4,
+    NoneLeft = 5,
+    BadTarget = 6,
+    CantFlee = 7,
+    Accepted = 8
 };
 
 }  // namespace morva::rpg

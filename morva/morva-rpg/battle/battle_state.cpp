@@ -46,7 +46,8 @@ PickAnswer check_command(const Battle& battle, std::uint32_t hero, const Pick& p
             return PickAnswer::Accepted;
         }
         case Pick::Kind::Defend:
-        case Pick::Kind::Flee: return PickAnswer::Accepted;
+        case Pick::Kind::Flee:
+            return PickAnswer::Accepted;
     }
     return PickAnswer::NotNow;
 }
@@ -155,7 +156,8 @@ bool target_fits(const Battle& battle, TargetKind kind, const PickTarget& target
                    is_living(battle.enemies[target.slot]);
         case TargetKind::Ally:
             return target.kind == PickTarget::Kind::Hero && target.slot < battle.heroes.size();
-        default: return true;
+        default:
+            return true;
     }
 }
 

@@ -1,10 +1,10 @@
 #include "morva/morva-rpg/battle/round.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <compare>
-
-#include <fmt/format.h>
 
 #include "morva/morva-rpg/battle/actions.h"
 #include "morva/morva-rpg/battle/battle_state.h"
@@ -146,9 +146,11 @@ std::optional<HookRequest> hero_turn(Battle& battle, std::uint32_t slot, BattleE
             return apply_battle_action(battle, user, skill, pick_aim(pick.target), false, nullptr,
                                        events);
         }
-        case Pick::Kind::Item: return use_battle_item(battle, slot, pick.id, pick.target, events);
+        case Pick::Kind::Item:
+            return use_battle_item(battle, slot, pick.id, pick.target, events);
         case Pick::Kind::Defend:
-        case Pick::Kind::Flee: return std::nullopt;
+        case Pick::Kind::Flee:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -253,8 +255,8 @@ std::vector<FighterRef> turn_order(Battle& battle, bool include_heroes) {
         for (std::uint32_t i = 0; i < list.size(); ++i) {
             if (!is_living(list[i])) continue;
             const double u = unit_roll(battle.rng);
-            const double speed = status_factor(list[i], &StatusDef::speed) *
-                                 static_cast<double>(list[i].spd);
+            const double speed =
+                status_factor(list[i], &StatusDef::speed) * static_cast<double>(list[i].spd);
             keyed.push_back({(0.85 + u * (1.15 - 0.85)) * speed, FighterRef{side, i}});
         }
     };
@@ -292,11 +294,16 @@ void set_enemy_order(Battle& battle, std::uint32_t enemy, std::string skill,
 bool action_rule_holds(const ActionRule& rule, const Fighter& enemy, std::uint32_t round) {
     const __int128 percent = hp_share(enemy, 100);
     switch (rule.kind) {
-        case ActionRule::Kind::Always: return true;
-        case ActionRule::Kind::HpBelow: return percent < rule.number;
-        case ActionRule::Kind::HpAbove: return percent > rule.number;
-        case ActionRule::Kind::TurnAtLeast: return round >= rule.number;
-        case ActionRule::Kind::Every: return rule.number > 0 && round % rule.number == 0;
+        case ActionRule::Kind::Always:
+            return true;
+        case ActionRule::Kind::HpBelow:
+            return percent < rule.number;
+        case ActionRule::Kind::HpAbove:
+            return percent > rule.number;
+        case ActionRule::Kind::TurnAtLeast:
+            return round >= rule.number;
+        case ActionRule::Kind::Every:
+            return rule.number > 0 && round % rule.number == 0;
     }
     return false;
 }

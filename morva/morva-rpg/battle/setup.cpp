@@ -1,8 +1,8 @@
 #include "morva/morva-rpg/battle/setup.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace morva::rpg {
 namespace {

@@ -83,8 +83,8 @@ void add_status(Battle& battle, FighterRef target, std::string_view name, std::u
 void clear_status(Battle& battle, FighterRef target, std::string_view name, BattleEvents& events) {
     Fighter* f = fighter_at(battle, target);
     if (!f) return;
-    const auto removed = std::erase_if(f->statuses,
-                                       [&](const ActiveStatus& s) { return s.def.name == name; });
+    const auto removed =
+        std::erase_if(f->statuses, [&](const ActiveStatus& s) { return s.def.name == name; });
     if (removed > 0) events.push_back(status_event(target, std::string(name), false));
 }
 

@@ -15,7 +15,8 @@ const Row* first_with_id(const std::vector<Row>& rows, std::string_view id) {
 }
 
 template <class T, std::size_t N>
-std::optional<T> index_of_word(const std::array<std::string_view, N>& words, std::string_view text) {
+std::optional<T> index_of_word(const std::array<std::string_view, N>& words,
+                               std::string_view text) {
     for (std::size_t i = 0; i < N; ++i) {
         if (words[i] == text) return static_cast<T>(i);
     }
@@ -25,8 +26,7 @@ std::optional<T> index_of_word(const std::array<std::string_view, N>& words, std
 constexpr std::array<std::string_view, 5> item_kind_words{"consumable", "weapon", "armor",
                                                           "accessory", "key"};
 constexpr std::array<std::string_view, 3> slot_words{"weapon", "armor", "accessory"};
-constexpr std::array<std::string_view, 4> skill_kind_words{"physical", "magic", "heal",
-                                                           "status"};
+constexpr std::array<std::string_view, 4> skill_kind_words{"physical", "magic", "heal", "status"};
 constexpr std::array<std::string_view, 5> target_words{"enemy", "enemies", "ally", "allies",
                                                        "self"};
 
@@ -75,8 +75,8 @@ const EncounterRow* encounter_row(const RpgDatabase& db, std::string_view id) {
 }
 
 const SkillRow& attack_skill() {
-    static const SkillRow skill = make_builtin("attack", "Attack", TargetKind::Enemy,
-                                               SkillKind::Physical, 100, 100, 3);
+    static const SkillRow skill =
+        make_builtin("attack", "Attack", TargetKind::Enemy, SkillKind::Physical, 100, 100, 3);
     return skill;
 }
 
@@ -120,8 +120,8 @@ std::optional<ActionRule> parse_action_rule(std::string_view text) {
     if (text.starts_with("turn>=") || text.starts_with("every:")) {
         auto n = small_unsigned(rest(6), std::numeric_limits<std::uint32_t>::max());
         if (!n) return std::nullopt;
-        return ActionRule{
-            text[0] == 't' ? ActionRule::Kind::TurnAtLeast : ActionRule::Kind::Every, *n};
+        return ActionRule{text[0] == 't' ? ActionRule::Kind::TurnAtLeast : ActionRule::Kind::Every,
+                          *n};
     }
     return std::nullopt;
 }

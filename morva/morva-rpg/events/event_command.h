@@ -16,9 +16,26 @@ enum class StepDir : std::uint8_t { Down = 0, Up = 1, Left = 2, Right = 3 };
 
 /// The twenty command kinds, numbered as the map file's `cmd` words are listed.
 enum class CommandKind : std::uint8_t {
-    Text = 0, Choice = 1, SetFlag = 2, SetVar = 3, GiveItem = 4, TakeItem = 5, Gold = 6,
-    Recruit = 7, Dismiss = 8, Battle = 9, Travel = 10, Shop = 11, Inn = 12, Heal = 13, Move = 14,
-    Face = 15, Wait = 16, Effect = 17, Sound = 18, Script = 19
+    Text = 0,
+    Choice = 1,
+    SetFlag = 2,
+    SetVar = 3,
+    GiveItem = 4,
+    TakeItem = 5,
+    Gold = 6,
+    Recruit = 7,
+    Dismiss = 8,
+    Battle = 9,
+    Travel = 10,
+    Shop = 11,
+    Inn = 12,
+    Heal = 13,
+    Move = 14,
+    Face = 15,
+    Wait = 16,
+    Effect = 17,
+    Sound = 18,
+    Script = 19
 };
 
 struct EventCommand {

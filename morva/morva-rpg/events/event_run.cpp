@@ -11,8 +11,10 @@ bool is_dialogue(CommandKind kind) {
         case CommandKind::Choice:
         case CommandKind::Battle:
         case CommandKind::Shop:
-        case CommandKind::Inn: return true;
-        default: return false;
+        case CommandKind::Inn:
+            return true;
+        default:
+            return false;
     }
 }
 

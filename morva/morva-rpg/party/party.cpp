@@ -1,9 +1,9 @@
 #include "morva/morva-rpg/party/party.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "morva/morva-rpg/database/numbers.h"
 
@@ -23,10 +23,14 @@ double curve_factor(const HeroRow& row) { return row.curve > 0 ? row.curve : 0.0
 
 std::string* slot_of(PartyMember& member, std::uint8_t slot) {
     switch (slot) {
-        case 0: return &member.weapon;
-        case 1: return &member.armor;
-        case 2: return &member.accessory;
-        default: return nullptr;
+        case 0:
+            return &member.weapon;
+        case 1:
+            return &member.armor;
+        case 2:
+            return &member.accessory;
+        default:
+            return nullptr;
     }
 }
 
@@ -53,8 +57,8 @@ std::optional<PartyMember> party_remove(Party& party, std::string_view hero) {
     return out;
 }
 
-std::optional<std::string> check_recruit(Party& party, std::string_view hero,
-                                         const RpgDatabase& db, std::uint32_t party_max) {
+std::optional<std::string> check_recruit(Party& party, std::string_view hero, const RpgDatabase& db,
+                                         std::uint32_t party_max) {
     const HeroRow* row = hero_row(db, hero);
     if (!row) return fmt::format("no hero \"{}\"", hero);
     if (party_has(party, hero)) return fmt::format("{} is already in the party", row->name);

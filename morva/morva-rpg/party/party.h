@@ -56,8 +56,8 @@ std::optional<PartyMember> party_remove(Party& party, std::string_view hero);
 
 /// Appends a new member for the hero, or says why not: "no hero "{}"", "{} is already in the
 /// party", "the party is full ({})", checked in that order.
-std::optional<std::string> check_recruit(Party& party, std::string_view hero,
-                                         const RpgDatabase& db, std::uint32_t party_max);
+std::optional<std::string> check_recruit(Party& party, std::string_view hero, const RpgDatabase& db,
+                                         std::uint32_t party_max);
 
 /// A fresh member at the threshold of its start level, gear on, HP and MP full.
 PartyMember new_party_member(const HeroRow& row, const RpgDatabase& db);

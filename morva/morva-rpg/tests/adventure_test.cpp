@@ -1,7 +1,8 @@
 // The adventure: its stored form, the new adventure, reconciliation, flags and publish impact.
+#include "morva/morva-rpg/adventure/adventure.h"
+
 #include <gtest/gtest.h>
 
-#include "morva/morva-rpg/adventure/adventure.h"
 #include "morva/morva-rpg/adventure/facing.h"
 #include "morva/morva-rpg/adventure/flags.h"
 #include "morva/morva-rpg/adventure/impact.h"
@@ -210,8 +211,7 @@ TEST(Reconcile, EmptyPartyBecomesTheStartParty) {
     AdventureSave a = sample();
     a.party = {PartyMember{"ghost", "dagger"}, PartyMember{"wraith"}};
     auto [result, notes] = reconcile_adventure(a, db, start());
-    EXPECT_EQ(kinds(notes), (std::vector<K>{K::HeroGone, K::HeroGone, K::ItemGone,
-                                            K::StartParty}));
+    EXPECT_EQ(kinds(notes), (std::vector<K>{K::HeroGone, K::HeroGone, K::ItemGone, K::StartParty}));
     EXPECT_EQ(result.party, new_adventure(db, start()).party);
 }
 
@@ -225,10 +225,18 @@ TEST(Reconcile, PlacesSwitchesAndInn) {
         std::vector<K> notes;
         MapSpot ends;
     } cases[] = {
-        {"blocked to the inn", "cave", {1, 1}, MapSpot{"town", {0, 2}}, {K::TileBlocked},
+        {"blocked to the inn",
+         "cave",
+         {1, 1},
+         MapSpot{"town", {0, 2}},
+         {K::TileBlocked},
          {"town", {0, 2}}},
         {"outside the map", "cave", {4, 0}, std::nullopt, {K::TileBlocked}, {"town", {2, 2}}},
-        {"map and inn gone", "lake", {0, 0}, MapSpot{"lake", {1, 0}}, {K::InnGone, K::MapGone},
+        {"map and inn gone",
+         "lake",
+         {0, 0},
+         MapSpot{"lake", {1, 0}},
+         {K::InnGone, K::MapGone},
          {"town", {2, 2}}},
         {"inn blocked", "town", {0, 0}, MapSpot{"cave", {1, 1}}, {K::InnGone}, {"town", {0, 0}}},
     };

@@ -240,8 +240,8 @@ TEST(Statuses, RoundEndPoisonShareAndCountDown) {
         std::int64_t loss;
     } cases[] = {{40, 3}, {25, 2}, {50, 4}};
     for (const Case& c : cases) {
-        Battle b = testing::bare_battle({fighter("a", c.max_hp, 1, 1, 1)},
-                                        {fighter("x", 10, 1, 1, 1)});
+        Battle b =
+            testing::bare_battle({fighter("a", c.max_hp, 1, 1, 1)}, {fighter("x", 10, 1, 1, 1)});
         BattleEvents events;
         add_status(b, hero0, "poison", 2, events);
         end_round_statuses(b, hero0, events);

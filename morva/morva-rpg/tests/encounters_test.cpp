@@ -34,8 +34,8 @@ TEST(WeightedTroop, PicksByWeight) {
     struct Case {
         double u;
         std::optional<std::string> expected;
-    } cases[] = {{0, "a"}, {0.7499, "a"}, {0.75, "b"}, {just_under_one, "b"}, {1, "b"},
-                 {-1, "a"}, {7, "b"}};
+    } cases[] = {{0, "a"}, {0.7499, "a"}, {0.75, "b"}, {just_under_one, "b"},
+                 {1, "b"}, {-1, "a"},     {7, "b"}};
     for (const Case& c : cases) EXPECT_EQ(weighted_troop(troops, c.u), c.expected) << c.u;
     EXPECT_EQ(weighted_troop({}, 0.5), std::nullopt);
     EXPECT_EQ(weighted_troop({{"a", 0}}, 0.5), std::nullopt);

@@ -47,7 +47,9 @@ TEST(EventRun, WaitsAndParallelSkips) {
     stroll.wait = false;
     const std::vector<EventCommand> page{cmd(CommandKind::Text, "hello"),
                                          cmd(CommandKind::Battle, "fight"),
-                                         cmd(CommandKind::Recruit, "join"), stroll, move,
+                                         cmd(CommandKind::Recruit, "join"),
+                                         stroll,
+                                         move,
                                          cmd(CommandKind::Script, "hook")};
     struct Case {
         bool parallel;

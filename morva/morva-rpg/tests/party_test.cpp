@@ -1,10 +1,9 @@
 #include "morva/morva-rpg/party/party.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "morva/morva-rpg/tests/fixture.h"
 
@@ -20,9 +19,10 @@ TEST(XpCurve, ThresholdsFollowTheCurve) {
         double curve;
         std::int64_t expected;
     } cases[] = {
-        {1, 1.0, 10},  {2, 1.0, 40}, {3, 1.0, 90},         {9, 1.0, 810},
-        {2, 0.25, 10}, {1, 0.05, 1}, {1, 0.0, 0},          {5, -2.0, 0},
-        {1, std::numeric_limits<double>::quiet_NaN(), 0}, {99, 1e300, i64_max},
+        {1, 1.0, 10},         {2, 1.0, 40},  {3, 1.0, 90},
+        {9, 1.0, 810},        {2, 0.25, 10}, {1, 0.05, 1},
+        {1, 0.0, 0},          {5, -2.0, 0},  {1, std::numeric_limits<double>::quiet_NaN(), 0},
+        {99, 1e300, i64_max},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(xp_to_next(c.level, c.curve), c.expected) << c.level << " " << c.curve;

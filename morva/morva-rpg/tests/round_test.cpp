@@ -2,13 +2,12 @@
 // golden logs of whole battles for fixed seeds.
 #include "morva/morva-rpg/battle/round.h"
 
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include <fmt/ranges.h>
 
 #include "morva/morva-rpg/battle/battle_state.h"
 #include "morva/morva-rpg/battle/setup.h"
@@ -69,8 +68,8 @@ TEST(TurnOrder, ZeroSpeedKeepsHeroesFirstBySlot) {
                                     {fighter("x", 9, 1, 1, 0), fighter("y", 9, 1, 1, 0)});
     b.heroes[1].hp = 0;
     const auto order = turn_order(b, true);
-    EXPECT_EQ(order, (std::vector<FighterRef>{
-                         {Side::Hero, 0}, {Side::Enemy, 0}, {Side::Enemy, 1}}));
+    EXPECT_EQ(order,
+              (std::vector<FighterRef>{{Side::Hero, 0}, {Side::Enemy, 0}, {Side::Enemy, 1}}));
     EXPECT_EQ(average_speed(b.heroes), (std::pair<double, std::uint64_t>{0.0, 1}));
 }
 
@@ -133,8 +132,7 @@ TEST(Round, PoisonFellingTheLastHeroLosesWithoutRoundEnd) {
     BattleEvents events;
     add_status(b, FighterRef{Side::Hero, 0}, "poison", 5, events);
     b.picks[0] = Pick{Pick::Kind::Defend};
-    b.enemies[0].actions = {
-        EnemyAction{"defend", {}, 1, defend_skill()}};
+    b.enemies[0].actions = {EnemyAction{"defend", {}, 1, defend_skill()}};
     events = run_round(b);
     ASSERT_TRUE(b.outcome);
     EXPECT_EQ(b.outcome->kind, BattleOutcome::Kind::Lost);
@@ -167,8 +165,8 @@ std::string play(const char* troop, std::uint64_t seed, bool flee_in_round_2, in
     }
     auto setup = troop_setup(db, troop);
     EXPECT_TRUE(setup);
-    Battle b = new_battle(hero_setup(party, db, {{"potion", 1}, {"bomb", 1}}), *setup, {}, true,
-                          seed);
+    Battle b =
+        new_battle(hero_setup(party, db, {{"potion", 1}, {"bomb", 1}}), *setup, {}, true, seed);
     std::string log;
     for (int round = 0; round < 40 && !b.outcome; ++round) {
         if (flee_in_round_2 && b.round >= 2) {
@@ -190,8 +188,8 @@ std::string play(const char* troop, std::uint64_t seed, bool flee_in_round_2, in
     if (b.outcome) {
         const char* kinds[] = {"won", "fled", "lost"};
         log += fmt::format("outcome {} xp={} gold={} drops={}\n",
-                           kinds[static_cast<int>(b.outcome->kind)], b.outcome->xp,
-                           b.outcome->gold, fmt::join(b.outcome->drops, ","));
+                           kinds[static_cast<int>(b.outcome->kind)], b.outcome->xp, b.outcome->gold,
+                           fmt::join(b.outcome->drops, ","));
     }
     if (out) *out = b;
     return log;

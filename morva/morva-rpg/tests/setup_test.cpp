@@ -78,8 +78,8 @@ TEST(HeroSetup, HeroesCarryWoundsAndTheBagKeepsBattleItems) {
     party[2].hp = 500;
     party[2].level = 1;  // below the start level: no growth, and no skills past level 1
     const HeroSetup setup = hero_setup(
-        party, db, {{"potion", 2}, {"sword", 1}, {"nothing", 3}, {"bomb", 0}, {"potion", 1},
-                    {"bomb", 1}});
+        party, db,
+        {{"potion", 2}, {"sword", 1}, {"nothing", 3}, {"bomb", 0}, {"potion", 1}, {"bomb", 1}});
     ASSERT_EQ(setup.heroes.size(), 2u);
     EXPECT_EQ(setup.heroes[0].hp, 0);
     EXPECT_EQ(setup.heroes[0].picture, "knight.png");
@@ -104,9 +104,8 @@ TEST(BattleReadBack, HpMpAndUsedItemsInByteOrder) {
     b.heroes[0].hp = 7;
     b.used_items = {{"potion", 2}, {"Ether", 1}, {"bomb", 1}};
     EXPECT_EQ(hero_hp_mp(b), (std::vector<std::pair<std::int64_t, std::int64_t>>{{7, 5}}));
-    EXPECT_EQ(used_item_counts(b),
-              (std::vector<std::pair<std::string, std::uint64_t>>{
-                  {"Ether", 1}, {"bomb", 1}, {"potion", 2}}));
+    EXPECT_EQ(used_item_counts(b), (std::vector<std::pair<std::string, std::uint64_t>>{
+                                       {"Ether", 1}, {"bomb", 1}, {"potion", 2}}));
     EXPECT_EQ(b.picks.size(), 1u);
     EXPECT_EQ(b.round, 1u);
     EXPECT_TRUE(is_choosing(b));
