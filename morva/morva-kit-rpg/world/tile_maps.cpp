@@ -21,6 +21,11 @@ physics::BodyHandle add_box(world::World& world, const TileBox& box) {
 
 const TileMaps* world_maps(const world::World& world) { return world.store.resource<TileMaps>(); }
 
+bool rpg_maps_loaded(const world::World& world) {
+    const TileMaps* maps = world_maps(world);
+    return maps && !maps->maps.empty();
+}
+
 float copy_row_start(const PlacedMap& placed, std::uint32_t copy) {
     return placed.oz +
            static_cast<float>(copy) * (static_cast<float>(placed.map.height) + map_gap_rows);

@@ -47,6 +47,9 @@ struct TileBox {
 /// The world's maps, or null when it loaded none.
 const TileMaps* world_maps(const world::World& world);
 
+/// Whether the world holds maps: the run condition of the rpg block's two map hooks.
+bool rpg_maps_loaded(const world::World& world);
+
 /// Loads the package's map files into the world (nothing without files) and builds copy 0 of
 /// each; a game that is not top-down loads none. The problems of files that fail and the
 /// warnings of those that read.

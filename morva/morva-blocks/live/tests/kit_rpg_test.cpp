@@ -109,6 +109,13 @@ TEST(KitRpgMaps, OnlyTopDownGamesLoadMaps) {
     EXPECT_EQ(kit_rpg::world_maps(w.world), nullptr);
     EXPECT_TRUE(kit_rpg::load_rpg_maps(w.world, {}, true).empty());
     EXPECT_EQ(kit_rpg::world_maps(w.world), nullptr);
+    EXPECT_FALSE(kit_rpg::rpg_maps_loaded(w.world));
+    // A maps folder with no valid map leaves the resource empty.
+    EXPECT_EQ(kit_rpg::load_rpg_maps(w.world, {map_file("bad", "[1]")}, true).size(), 1u);
+    ASSERT_NE(kit_rpg::world_maps(w.world), nullptr);
+    EXPECT_FALSE(kit_rpg::rpg_maps_loaded(w.world));
+    EXPECT_TRUE(kit_rpg::load_rpg_maps(w.world, {map_file("town", small_map("a"))}, true).empty());
+    EXPECT_TRUE(kit_rpg::rpg_maps_loaded(w.world));
 }
 
 }  // namespace
