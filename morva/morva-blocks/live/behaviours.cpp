@@ -33,6 +33,7 @@ BlockBehaviours make_behaviours() {
         {"effects", bind_effects},
         {"free_camera", bind_free_camera},
         {"2d", bind_kit_2d},
+        {"rpg", bind_kit_rpg},
         {"interact", bind_interact},
         {"doors", bind_doors},
         {"presses", bind_presses},

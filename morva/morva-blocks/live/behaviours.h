@@ -28,6 +28,7 @@ void bind_stock3d(BlockBinder& b);
 void bind_effects(BlockBinder& b);
 void bind_free_camera(BlockBinder& b);
 void bind_kit_2d(BlockBinder& b);
+void bind_kit_rpg(BlockBinder& b);
 void bind_interact(BlockBinder& b);
 void bind_doors(BlockBinder& b);
 void bind_presses(BlockBinder& b);
