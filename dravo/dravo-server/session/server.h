@@ -33,6 +33,8 @@ struct ServerReady {
     net::QueueReceiver<Unit> reloads;
     /// The hash of each renewed WebTransport certificate.
     net::QueueReceiver<std::string> renewed;
+    /// The MCP endpoint's bound address, when the server runs one.
+    std::optional<BindAddress> mcp_addr;
 };
 
 /// The first and only word of the server to the starting command.
@@ -40,7 +42,7 @@ using Notice = std::expected<ServerReady, base::Error>;
 
 /// What this build plugs into the server beyond its options.
 struct ServerHooks {
-    /// The MCP endpoint; unset in this build, which carries none.
+    /// The MCP endpoint (dravo-mcp's `serve_mcp`); unset, `--mcp` is refused.
     ServeMcp serve_mcp;
     net::NetLimits net_limits;
 };
