@@ -65,12 +65,11 @@ ToolAnswer validate(ToolServer& tools) {
     if (!folder) co_return ToolResult::text(folder.error(), true);
     std::vector<std::string> lines;
     try {
-        lines = co_await asio::co_spawn(
-            *tools.blocking,
-            [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
-                co_return check_package_scripts(path);
-            },
-            asio::use_awaitable);
+        // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
+        auto check = [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
+            co_return check_package_scripts(path);
+        };
+        lines = co_await asio::co_spawn(*tools.blocking, std::move(check), asio::use_awaitable);
     } catch (const std::exception& error) {
         co_return ToolResult::text(std::string("the check stopped: ") + error.what(), true);
     }
@@ -97,12 +96,11 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
     std::string report;
     bool failed = false;
     try {
-        const server::ProbeResult probe = co_await asio::co_spawn(
-            *tools.blocking,
-            [path = folder->path, options]() -> asio::awaitable<server::ProbeResult> {
-                co_return server::probe_playtest(path, options);
-            },
-            asio::use_awaitable);
+        auto play = [path = folder->path, options]() -> asio::awaitable<server::ProbeResult> {
+            co_return server::probe_playtest(path, options);
+        };
+        const server::ProbeResult probe =
+            co_await asio::co_spawn(*tools.blocking, std::move(play), asio::use_awaitable);
         report = probe.report;
         failed = !probe.passed;
     } catch (const std::exception& error) {
@@ -110,7 +108,8 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
         failed = true;
     }
     std::string world;
-    auto errors = co_await ask_studio(tools, net::studio_request::ScriptErrors{});
+    net::StudioRequest live = net::studio_request::ScriptErrors{};
+    auto errors = co_await ask_studio(tools, std::move(live));
     if (!errors) {
         world = "studio world: unknown (" + errors.error() + ")";
         failed = true;

@@ -70,7 +70,9 @@ asio::awaitable<ToolResult> apply_ops(ToolServer& tools, const std::vector<json:
     ToolResult result;
     for (std::size_t i = 0; i < read.size(); ++i) {
         const std::uint32_t seq = next_seq(tools);
-        auto reply = co_await ask_studio(tools, request::Op{seq, studio::op_to_json(read[i])});
+        // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
+        net::StudioRequest op = request::Op{seq, studio::op_to_json(read[i])};
+        auto reply = co_await ask_studio(tools, std::move(op));
         if (!reply) co_return ToolResult::text(reply.error(), true);
         if (std::holds_alternative<answer::Applied>(*reply)) {
             ++applied;
@@ -131,8 +133,8 @@ ToolAnswer place_stock_layout(ToolServer& tools, args::LayoutArgs args) {
                        {"position", std::move(position)},
                        {"yaw", std::isfinite(args.yaw) ? mcp::Json(args.yaw) : mcp::Json()}};
     const std::uint32_t seq = next_seq(tools);
-    auto reply = co_await ask_studio(
-        tools, request::Op{seq, op.dump(-1, ' ', false, mcp::Json::error_handler_t::replace)});
+    net::StudioRequest placing = request::Op{seq, op.dump(-1, ' ', false, mcp::Json::error_handler_t::replace)};
+    auto reply = co_await ask_studio(tools, std::move(placing));
     if (!reply) co_return ToolResult::text(reply.error(), true);
     if (const auto* applied = std::get_if<answer::Applied>(&*reply)) {
         co_return ToolResult::text(

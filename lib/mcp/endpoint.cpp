@@ -115,6 +115,8 @@ awaitable<bool> send_plain(beast::tcp_stream& stream, unsigned status, std::stri
     co_return !error && keep_alive;
 }
 
+constexpr std::string_view keep_alive_comment = ":\n\n";
+
 std::string event_of(const OrderedJson& message) {
     return "event: message\ndata: " +
            message.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) + "\n\n";
@@ -153,8 +155,10 @@ awaitable<void> stream_answer(beast::tcp_stream& stream, Shared& shared,
         },
         asio::detached);
     stream.expires_never();
-    auto [head_error, head_written] =
-        co_await asio::async_write(stream, asio::buffer(stream_head(session_id)), no_throw);
+    // Texts of an awaited call are named first: g++ 12 may destroy a temporary of a co_await
+    // expression twice.
+    const std::string head = stream_head(session_id);
+    auto [head_error, head_written] = co_await asio::async_write(stream, asio::buffer(head), no_throw);
     if (head_error) co_return;
     while (!*answer) {
         // The answer's task cancels `done`; each wake-up looks again.
@@ -162,19 +166,20 @@ awaitable<void> stream_answer(beast::tcp_stream& stream, Shared& shared,
         auto [waited] = co_await done->async_wait(no_throw);
         if (*answer) break;
         if (!waited) {
-            auto [error, n] = co_await asio::async_write(stream, asio::buffer(std::string(":\n\n")),
-                                                         no_throw);
+            auto [error, n] =
+                co_await asio::async_write(stream, asio::buffer(keep_alive_comment), no_throw);
             if (error) co_return;
         }
     }
-    co_await asio::async_write(stream, asio::buffer(event_of(**answer)), no_throw);
+    const std::string event = event_of(**answer);
+    co_await asio::async_write(stream, asio::buffer(event), no_throw);
 }
 
 // A session's own stream: nothing but keep-alive comments until the peer or the session goes.
 awaitable<void> stream_session(beast::tcp_stream& stream, Shared& shared, std::string id) {
     stream.expires_never();
-    auto [head_error, head_written] =
-        co_await asio::async_write(stream, asio::buffer(stream_head(id)), no_throw);
+    const std::string head = stream_head(id);
+    auto [head_error, head_written] = co_await asio::async_write(stream, asio::buffer(head), no_throw);
     if (head_error) co_return;
     asio::steady_timer pause(co_await asio::this_coro::executor);
     for (;;) {
@@ -182,7 +187,7 @@ awaitable<void> stream_session(beast::tcp_stream& stream, Shared& shared, std::s
         co_await pause.async_wait(no_throw);
         if (!shared.sessions.contains(id)) co_return;
         auto [error, n] =
-            co_await asio::async_write(stream, asio::buffer(std::string(":\n\n")), no_throw);
+            co_await asio::async_write(stream, asio::buffer(keep_alive_comment), no_throw);
         if (error) co_return;
         // The stream keeps the session alive, as its worker would.
         if (auto found = shared.sessions.find(id); found != shared.sessions.end()) {
@@ -209,7 +214,8 @@ awaitable<bool> serve_request(beast::tcp_stream& stream, beast::flat_buffer& buf
             co_return false;
         }
         if (head_error == bhttp::error::body_limit) {
-            co_await send_plain(stream, 413, too_large(settings), 11, false);
+            const std::string text = too_large(settings);
+            co_await send_plain(stream, 413, text, 11, false);
         } else {
             co_await send_plain(stream, 400, "Bad Request", 11, false);
         }
@@ -254,7 +260,8 @@ awaitable<bool> serve_request(beast::tcp_stream& stream, beast::flat_buffer& buf
 
     auto [body_error, body_read] = co_await bhttp::async_read(stream, buffer, parser, no_throw);
     if (body_error == bhttp::error::body_limit) {
-        co_await send_plain(stream, 413, too_large(settings), version, false);
+        const std::string text = too_large(settings);
+        co_await send_plain(stream, 413, text, version, false);
         co_return false;
     }
     if (body_error) co_return false;
@@ -279,9 +286,8 @@ awaitable<bool> serve_request(beast::tcp_stream& stream, beast::flat_buffer& buf
         message.is_discarded() ? std::unexpected(std::string("the body is not JSON"))
                                : message_kind(message);
     if (!kind) {
-        co_return co_await send_plain(stream, 415,
-                                      fmt::format("fail to deserialize request body {}", kind.error()),
-                                      version, false);
+        const std::string text = fmt::format("fail to deserialize request body {}", kind.error());
+        co_return co_await send_plain(stream, 415, text, version, false);
     }
     const bool initialize = *kind == MessageKind::request && message["method"] == "initialize";
     if (!session && !initialize) {

@@ -69,11 +69,11 @@ TEST_F(McpServer, TheCatalogue) {
     std::vector<std::string> names;
     for (const json& tool : tools) names.push_back(tool["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"api_reference", "delete_script", "edit", "get_console",
-                                               "get_entity", "get_scene", "list_scripts", "place_stock_layout",
-                                               "playtest", "read_script", "redo", "undo", "validate",
-                                               "write_script"}));
+                                               "get_entity", "get_scene", "list_blocks", "list_images",
+                                               "list_scripts", "place_stock_layout", "playtest", "read_script",
+                                               "redo", "undo", "validate", "view_image", "write_script"}));
     EXPECT_FALSE(listed["result"].contains("nextCursor"));
-    EXPECT_EQ(tools[10].dump(),
+    EXPECT_EQ(tools[12].dump(),
               R"({"description":"Redoes the last undone edit.","inputSchema":{"properties":{},"type":"object"},"name":"redo"})");
     EXPECT_EQ(tools[0]["description"].get<std::string>().size(), 2176u);
     EXPECT_EQ(mcp.call("get_entity").text, "failed to deserialize parameters: missing field `id`");
@@ -156,13 +156,14 @@ TEST_F(McpServer, EditsUndoRedoAndScripts) {
     EXPECT_FALSE(written.error) << written.text;
     EXPECT_EQ(mcp.call("read_script", {{"path", "server/main.luau"}}).text, "print('hello from mcp')\n");
     EXPECT_EQ(mcp.call("read_script", {{"path", "Server/main.luau"}}).text, "no script Server/main.luau");
-    EXPECT_EQ(mcp.call("list_scripts").text, "[\n  \"server/main.luau\"\n]");
+    EXPECT_EQ(mcp.call("list_scripts").text, "[\n  \"client/main.luau\",\n  \"server/main.luau\"\n]");
     const auto broken = mcp.call("write_script", {{"path", "server/main.luau"}, {"source", "error('boom')\n"}});
     EXPECT_TRUE(broken.error) << broken.text;
-    EXPECT_TRUE(mcp.call("write_script", {{"path", "server/ai/boss.luau"}, {"source", ""}})
-                    .text.starts_with("applied 0 of 1 ops; op 0 was refused: server/ai/boss.luau: "));
+    const auto nested = mcp.call("write_script", {{"path", "server/ai/boss.luau"}, {"source", ""}});
+    EXPECT_TRUE(nested.text.starts_with("applied 0 of 1 ops; op 0 was refused: ")) << nested.text;
+    EXPECT_TRUE(nested.error);
     EXPECT_FALSE(mcp.call("delete_script", {{"path", "server/main.luau"}}).error);
-    EXPECT_EQ(mcp.call("list_scripts").text, "[]");
+    EXPECT_EQ(mcp.call("list_scripts").text, "[\n  \"client/main.luau\"\n]");
     EXPECT_TRUE(mcp.call("delete_script", {{"path", "server/main.luau"}}).error);
 }
 
@@ -189,7 +190,7 @@ TEST_F(McpServer, AStoppedServer) {
     stop();
     EXPECT_EQ(mcp.call("get_scene").text, "the game server has stopped");
     EXPECT_FALSE(mcp.call("api_reference", {{"topic", "ui"}}).error);
-    EXPECT_EQ(mcp.request("tools/list", json::object())["result"]["tools"].size(), 14u);
+    EXPECT_EQ(mcp.request("tools/list", json::object())["result"]["tools"].size(), 17u);
 }
 
 }  // namespace

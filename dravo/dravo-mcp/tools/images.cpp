@@ -188,10 +188,9 @@ ToolAnswer list_images(ToolServer& tools) {
     auto folder = co_await ask_folder(tools);
     if (!folder) co_return mcp::ToolResult::text(folder.error(), true);
     try {
-        const mcp::Json listing = co_await asio::co_spawn(
-            *tools.blocking,
-            [path = folder->path]() -> asio::awaitable<mcp::Json> { co_return image_listing(path); },
-            asio::use_awaitable);
+        // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
+        auto list = [path = folder->path]() -> asio::awaitable<mcp::Json> { co_return image_listing(path); };
+        const mcp::Json listing = co_await asio::co_spawn(*tools.blocking, std::move(list), asio::use_awaitable);
         co_return json_answer(listing);
     } catch (const std::exception& error) {
         co_return mcp::ToolResult::text(std::string("the listing stopped: ") + error.what(), true);
@@ -206,12 +205,10 @@ ToolAnswer view_image(ToolServer& tools, args::ImageArgs args) {
     using Rendered = std::variant<std::pair<std::vector<std::uint8_t>, std::string>, std::string>;
     Rendered rendered;
     try {
-        rendered = co_await asio::co_spawn(
-            *tools.blocking,
-            [path = folder->path, image = args.path, frame]() -> asio::awaitable<Rendered> {
-                co_return render_image_view(path, image, frame);
-            },
-            asio::use_awaitable);
+        auto render = [path = folder->path, image = args.path, frame]() -> asio::awaitable<Rendered> {
+            co_return render_image_view(path, image, frame);
+        };
+        rendered = co_await asio::co_spawn(*tools.blocking, std::move(render), asio::use_awaitable);
     } catch (const std::exception& error) {
         co_return mcp::ToolResult::text(std::string("the view stopped: ") + error.what(), true);
     }
