@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 #include "dravo/dravo-mcp/server.h"
@@ -191,6 +192,19 @@ TEST_F(McpServer, AStoppedServer) {
     EXPECT_EQ(mcp.call("get_scene").text, "the game server has stopped");
     EXPECT_FALSE(mcp.call("api_reference", {{"topic", "ui"}}).error);
     EXPECT_EQ(mcp.request("tools/list", json::object())["result"]["tools"].size(), 17u);
+}
+
+// A real MCP client library (the SDK's client half, installed by `install-deps.sh --test`)
+// reads, edits, undoes and validates through the endpoint.
+TEST_F(McpServer, AnSdkClient) {
+    if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "node cannot run here";
+    start();
+    const fs::path client = fs::path(TOVLEN_SOURCE_DIR) / "tests" / "mcp-client";
+    ASSERT_TRUE(fs::exists(client / "node_modules" / "@modelcontextprotocol" / "sdk"))
+        << "run scripts/install-deps.sh --test to install the MCP client";
+    const std::string command = "node " + (client / "client.mjs").string() + " http://127.0.0.1:" +
+                                std::to_string(port_) + "/mcp 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 }  // namespace
