@@ -194,6 +194,47 @@ TEST_F(McpServer, AStoppedServer) {
     EXPECT_EQ(mcp.request("tools/list", json::object())["result"]["tools"].size(), 17u);
 }
 
+TEST_F(McpServer, BlocksImagesAndPlaytest) {
+    start();
+    auto mcp = client();
+    const auto blocks = mcp.call("list_blocks", {{"ignored", true}});
+    ASSERT_FALSE(blocks.error) << blocks.text;
+    const json list = json::parse(blocks.text);
+    ASSERT_TRUE(list.is_array() && !list.empty());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : list[0].items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"components", "events", "name", "needs", "pinned", "settings",
+                                              "tables", "version"}));
+    EXPECT_NE(blocks.text.find("\n    \"components\": ["), std::string::npos);
+
+    EXPECT_EQ(mcp.call("list_images").text, "[]");
+    // A PNG the test writes: 2 x 1 pixels, RGBA.
+    static const unsigned char tiny[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4, 0x22, 0x7f,
+        0x8a, 0x00, 0x00, 0x00, 0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
+        0x1f, 0x04, 0x01, 0x10, 0xf8, 0x03, 0xfd, 0x4e, 0x95, 0xc1, 0x6f, 0x00, 0x00, 0x00, 0x00, 0x49,
+        0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    fs::create_directories(dir_ / "images");
+    std::ofstream(dir_ / "images" / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(tiny), sizeof tiny);
+    const json images = json::parse(mcp.call("list_images").text);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]["width"], 2);
+    EXPECT_EQ(images[0]["bytes"], sizeof tiny);
+    const json viewed = mcp.request("tools/call", {{"name", "view_image"}, {"arguments", {{"path", "images/dot.png"}}}});
+    const json& content = viewed["result"]["content"];
+    ASSERT_EQ(content.size(), 2u) << viewed.dump();
+    EXPECT_EQ(content[0]["text"], "images/dot.png: 2x1 pixels, shown at 128x");
+    EXPECT_EQ(content[1]["mimeType"], "image/png");
+    EXPECT_TRUE(content[1]["data"].get<std::string>().starts_with("iVBORw0KGgo"));
+    EXPECT_EQ(mcp.call("view_image", {{"path", "images/Dot.png"}}).text,
+              "images/Dot.png is not an image path: images/<name>.png");
+
+    const auto played = mcp.call("playtest", {{"players", 1}, {"seconds", 2}});
+    EXPECT_TRUE(played.text.starts_with("playtest ")) << played.text;
+    EXPECT_NE(played.text.find("\nstudio world: "), std::string::npos) << played.text;
+}
+
 // A real MCP client library (the SDK's client half, installed by `install-deps.sh --test`)
 // reads, edits, undoes and validates through the endpoint.
 TEST_F(McpServer, AnSdkClient) {
