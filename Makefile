@@ -42,6 +42,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_join_ticket fuzz_voice_frame fuzz_chat_commands
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_bot_answers
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_match_calls
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_mcp_messages fuzz_mcp_args fuzz_image_view
 
 lint:
 	@git diff --name-only HEAD -- '*.cpp' | xargs -r clang-tidy -p build/test
