@@ -168,6 +168,22 @@ TEST_F(McpServer, EditsUndoRedoAndScripts) {
     EXPECT_TRUE(mcp.call("delete_script", {{"path", "server/main.luau"}}).error);
 }
 
+TEST_F(McpServer, StockLayouts) {
+    start();
+    auto mcp = client();
+    const auto unknown = mcp.call("place_stock_layout", {{"layout", "no_such_layout"}, {"instance", "a"},
+                                                         {"position", {0, 0, 0}}});
+    EXPECT_TRUE(unknown.error) << unknown.text;
+    EXPECT_EQ(mcp.call("place_stock_layout", {{"layout", "x"}, {"instance", "a"}, {"position", {0, 0}}}).text,
+              "failed to deserialize parameters: invalid length 2, expected an array of length 3");
+    const auto pinned = mcp.call("edit", {{"ops", json::array({{{"op", "pin_block"},
+                                                                 {"pin", {{"name", "stock3d"}, {"version", 1}}}}})}});
+    ASSERT_EQ(pinned.text, "applied 1 ops");
+    const auto placed = mcp.call("place_stock_layout", {{"layout", "everyday_apartment"}, {"instance", "flat"},
+                                                        {"position", {0, 0, 0}}, {"yaw", 1.5}});
+    EXPECT_TRUE(placed.text.starts_with("placed ") && placed.text.ends_with(" entities in flat")) << placed.text;
+}
+
 TEST_F(McpServer, ValidateCleanAndBroken) {
     start();
     auto mcp = client();
