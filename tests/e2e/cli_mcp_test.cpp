@@ -22,6 +22,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
 
+// A loopback port that was free a moment ago (the server does not report the MCP address).
+std::uint16_t free_port() {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return probe.local_endpoint().port();
+}
+
 class McpServer : public ::testing::Test {
   protected:
     void start(std::optional<std::string> token = std::nullopt, bool studio = true) {
@@ -33,14 +40,13 @@ class McpServer : public ::testing::Test {
         inputs.options = dravo::server::default_server_options();
         inputs.options.game_folder = dir_;
         if (studio) inputs.options.studio_token = "secret";
-        inputs.options.mcp_addr = dravo::server::BindAddress{"127.0.0.1", 0};
+        port_ = free_port();
+        inputs.options.mcp_addr = dravo::server::BindAddress{"127.0.0.1", port_};
         inputs.options.mcp_path_token = token;
         inputs.package = std::move(loaded->package);
         inputs.hooks.serve_mcp = dravo::mcp_tools::serve_mcp_with(mcp::EndpointSettings{}, 5s);
         auto server = dravo::server::spawn_server(std::move(inputs));
         ASSERT_TRUE(server) << server.error().to_string();
-        ASSERT_TRUE(server->ready.mcp_addr);
-        port_ = server->ready.mcp_addr->port;
         server_ = std::move(*server);
     }
     void stop() {

@@ -239,7 +239,6 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
                       hub ? hub->path : std::string(),
                       std::move(reload_rx),
                       std::move(renewed)};
-    if (*mcp) ready.mcp_addr = (*mcp)->address;
     // Without watching the reload channel closes before the notice, so that the starting
     // command finds it closed as soon as it has the notice.
     if (!options.watch) reload_tx = {};

@@ -33,8 +33,6 @@ struct ServerReady {
     net::QueueReceiver<Unit> reloads;
     /// The hash of each renewed WebTransport certificate.
     net::QueueReceiver<std::string> renewed;
-    /// The MCP endpoint's bound address, when the server runs one.
-    std::optional<BindAddress> mcp_addr;
 };
 
 /// The first and only word of the server to the starting command.
