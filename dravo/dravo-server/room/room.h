@@ -26,6 +26,7 @@
 #include "dravo/dravo-server/drafts/checkpoint_state.h"
 #include "dravo/dravo-server/drafts/images_state.h"
 #include "dravo/dravo-server/studio/hosted_studio.h"
+#include "dravo/dravo-server/lines/console_ring.h"
 #include "dravo/dravo-server/lines/live_script_errors.h"
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/reload/reload_state.h"
@@ -229,6 +230,8 @@ struct Room {
     /// The running game's script errors, and whether they changed since editors were told.
     std::vector<LiveScriptError> live_script_errors;
     bool live_errors_changed = false;
+    /// The newest console lines for the MCP endpoint (filled while the feed captures).
+    ConsoleRing console;
     /// Present while the server runs a studio.
     std::optional<StudioSession> studio;
     DraftImagesState images;
