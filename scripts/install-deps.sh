@@ -24,11 +24,11 @@ packages=(
 )
 
 # `--fuzz` adds the compiler of the libFuzzer targets; `--test` adds the headless browser of
-# the interop tests and Node for the MCP client test.
+# the interop tests.
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
-    --test) packages+=(chromium nodejs) ;;
+    --test) packages+=(chromium) ;;
   esac
 done
 
@@ -38,21 +38,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
-# `--test` also installs the MCP client library of the endpoint's end-to-end test, from its
-# committed lock file.
-for arg in "$@"; do
-  if [ "$arg" = --test ]; then
-    if ! command -v npm >/dev/null; then
-      $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >/dev/null
-    fi
-    (cd "$(dirname "$0")/../tests/mcp-client" && npm ci --ignore-scripts --no-audit --no-fund --silent)
-  fi
-done
+echo "installing: ${missing[*]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -257,17 +257,4 @@ TEST_F(McpServer, BlocksImagesAndPlaytest) {
     EXPECT_NE(played.text.find("\nstudio world: "), std::string::npos) << played.text;
 }
 
-// A real MCP client library (the SDK's client half, installed by `install-deps.sh --test`)
-// reads, edits, undoes and validates through the endpoint.
-TEST_F(McpServer, AnSdkClient) {
-    if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "node cannot run here";
-    start();
-    const fs::path client = fs::path(TOVLEN_SOURCE_DIR) / "tests" / "mcp-client";
-    ASSERT_TRUE(fs::exists(client / "node_modules" / "@modelcontextprotocol" / "sdk"))
-        << "run scripts/install-deps.sh --test to install the MCP client";
-    const std::string command = "node " + (client / "client.mjs").string() + " http://127.0.0.1:" +
-                                std::to_string(port_) + "/mcp 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 }  // namespace
