@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-rotation/finite.h"
+
 namespace morva::client {
 
 namespace {
-
-bool finite(const schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // The pulse code of a stock cue that shakes the view.
 std::optional<std::uint8_t> pulse_of(std::uint8_t cue) {

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-rotation/finite.h"
+
 namespace morva::effects {
 namespace {
 
 namespace fx = dravo::net::effect;
-
-bool finite(const schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 float distance(const schema::Vec3& a, const schema::Vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
