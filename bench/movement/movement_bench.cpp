@@ -11,6 +11,7 @@
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
@@ -70,21 +71,15 @@ Arena make_arena(int players, int parts) {
     return arena;
 }
 
-// What the moves computed: every player stands somewhere finite, above the floor and within
-// the arena, and on average away from its start by `least_walk` (m). The count of players
-// that moved is the run's `moved` counter.
+// What the moves computed: every player stands somewhere finite, on average away from its
+// start by `least_walk` (m); a long run may walk players off the floor's edge. The count of
+// players that moved is the run's `moved` counter.
 void check_arena(benchmark::State& state, const Arena& arena, float least_walk) {
     double walked = 0;
     int moved = 0;
     for (std::size_t i = 0; i < arena.players.size(); ++i) {
         auto at = position_of(arena.world, arena.players[i]);
         if (!bench::check(state, at && finite(*at), "a player has no finite position")) return;
-        if (!bench::check(state,
-                          at->y > 0.4f && at->y < 40.0f && std::fabs(at->x) < 250.0f &&
-                              std::fabs(at->z) < 250.0f,
-                          "a player left the arena")) {
-            return;
-        }
         const float dx = at->x - arena.starts[i].x, dz = at->z - arena.starts[i].z;
         const float d = std::sqrt(dx * dx + dz * dz);
         walked += d;
