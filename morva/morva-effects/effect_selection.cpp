@@ -5,6 +5,7 @@
 
 #include "morva/morva-effects/effect_check.h"
 #include "morva/morva-effects/effect_tables.h"
+#include "morva/morva-rotation/finite.h"
 
 namespace morva::effects {
 namespace {
