@@ -7,16 +7,19 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move.h"
-#include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/players/freeze.h"
-#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
 #include "morva/morva-world/characters/move_effects_read.h"
+#include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/players/freeze.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/player_mode.h"
 
 namespace {
@@ -27,6 +30,8 @@ struct Arena {
     World world;
     std::vector<ScriptId> players;
     std::vector<ControlInput> inputs;
+    /// Where each player started (m).
+    std::vector<Vec3> starts;
 };
 
 Arena make_arena(int players, int parts) {
@@ -57,12 +62,32 @@ Arena make_arena(int players, int parts) {
         float x = float(i % 10) * 14.0f - 70.0f + 1.7f, z = float(i / 10) * 14.0f - 70.0f + 1.7f;
         teleport_player(w, joined->second, {x, 0.91f, z});
         arena.players.push_back(joined->second);
+        arena.starts.push_back({x, 0.91f, z});
         ControlInput in;
         in.stick = {0.3f, -1.0f};
         in.yaw = float(i) * 0.37f;
         arena.inputs.push_back(in);
     }
     return arena;
+}
+
+// What the moves computed: every player stands somewhere finite, on average away from its
+// start by `least_walk` (m); a long run may walk players off the floor's edge. The count of
+// players that moved is the run's `moved` counter.
+void check_arena(benchmark::State& state, const Arena& arena, float least_walk) {
+    double walked = 0;
+    int moved = 0;
+    for (std::size_t i = 0; i < arena.players.size(); ++i) {
+        auto at = position_of(arena.world, arena.players[i]);
+        if (!bench::check(state, at && finite(*at), "a player has no finite position")) return;
+        const float dx = at->x - arena.starts[i].x, dz = at->z - arena.starts[i].z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        walked += d;
+        moved += d > 0.05f ? 1 : 0;
+    }
+    bench::check(state, walked >= least_walk * double(arena.players.size()),
+                 "the players did not walk");
+    state.counters["moved"] = moved;
 }
 
 void run_tick(Arena& arena) {
@@ -82,6 +107,7 @@ void BM_MovementTick(benchmark::State& state) {
     Arena arena = make_arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < 20; ++i) run_tick(arena);
     for (auto _ : state) run_tick(arena);
+    check_arena(state, arena, 0.5f);
     // Seconds per character move (the tick's physics step included, shared among the moves).
     state.counters["per_move"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
@@ -119,6 +145,7 @@ void BM_MovementTickWithEffects(benchmark::State& state) {
     };
     for (int i = 0; i < 20; ++i) tick();
     for (auto _ : state) tick();
+    check_arena(state, arena, 0.5f);
     state.counters["per_move"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
@@ -132,7 +159,9 @@ void BM_MovementTickStacked(benchmark::State& state) {
     Arena arena = make_arena(static_cast<int>(state.range(0)), 0);
     World& w = arena.world;
     for (ScriptId p : arena.players) teleport_player(w, p, {0.0f, 0.91f, 0.0f});
+    for (Vec3& start : arena.starts) start = {0.0f, 0.91f, 0.0f};
     for (auto _ : state) run_tick(arena);
+    check_arena(state, arena, 0.05f);
     state.counters["per_move"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "morva/morva-world/command/command.h"
-#include "morva/morva-world/registry/define_component.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/define_component.h"
 #include "morva/morva-world/world.h"
 
 namespace {
@@ -83,6 +84,12 @@ void BM_ScriptKindsTwoKindQuery(benchmark::State& state) {
         found = ids.size();
         benchmark::DoNotOptimize(ids.data());
     }
+    // Entity i holds kinds i … i + held − 1 (mod 50): both 3 and 7 for held − 4 of every 50
+    // entities, or for all of them once every entity holds every kind.
+    const int held = static_cast<int>(state.range(0));
+    const std::size_t expect =
+        held >= kind_count ? entity_count : std::size_t(entity_count / kind_count * (held - 4));
+    bench::check(state, found == expect, "the query found another number of entities");
     state.counters["matches"] = static_cast<double>(found);
 }
 BENCHMARK(BM_ScriptKindsTwoKindQuery)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
@@ -98,6 +105,15 @@ void get_set_pass(benchmark::State& state, Step step) {
     for (auto _ : state) {
         for (ScriptId id : holders) step(w.world, id, kind);
     }
+    // Each holder's number was its entity's index and rose by one per pass.
+    bool raised = !holders.empty();
+    for (std::size_t i = 0; i < w.ids.size() && raised; ++i) {
+        const ValueList* values = morva::world::component_values(w.world, w.ids[i], kind);
+        if (!values) continue;
+        const double* n = (*values)[0].as_float();
+        raised = n && *n == double(i) + double(state.iterations());
+    }
+    bench::check(state, raised, "a pass did not raise every holder's number by one");
     state.counters["holders"] = static_cast<double>(holders.size());
 }
 
@@ -146,6 +162,8 @@ void read_number_field(benchmark::State& state, Read read) {
         sum += read(w.world, id, kind);
         benchmark::DoNotOptimize(sum);
     }
+    // Entity 5 holds the number 5 in every kind it has.
+    bench::check(state, sum == 5.0 * double(state.iterations()), "a read gave another number");
     state.counters["allocs_per_read"] = benchmark::Counter(
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
 }

@@ -8,16 +8,19 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-physics/physics_world.h"
-#include "morva/morva-world/queries/body_index.h"
-#include "morva/morva-world/characters/body.h"
-#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/players/joins.h"
+#include "morva/morva-physics/physics_world.h"
+#include "morva/morva-rotation/finite.h"
+#include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/queries/body_index.h"
 #include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/tick/tick.h"
 
 namespace {
@@ -49,15 +52,27 @@ mw::ScriptId add_part(World& world, Vec3 at, float half, ph::BodyKind kind) {
     return id;
 }
 
-/// 2,000 static parts on a 40 × 50 grid, 2 m apart, at height 0.5.
-World part_scene() {
+/// 2,000 static parts on a 40 × 50 grid, 2 m apart, at height 0.5; their ids run from
+/// `first_part` up.
+World part_scene(mw::ScriptId* first_part = nullptr) {
     World world = game_world();
     world.physics->set_deferred_updates(true);
     for (int i = 0; i < 2000; ++i) {
-        add_part(world, {float(i % 40) * 2, 0.5f, float(i / 40) * 2}, 0.5f, ph::BodyKind::fixed);
+        const mw::ScriptId id = add_part(world, {float(i % 40) * 2, 0.5f, float(i / 40) * 2}, 0.5f,
+                                         ph::BodyKind::fixed);
+        if (i == 0 && first_part) *first_part = id;
     }
     world.physics->set_deferred_updates(false);
     return world;
+}
+
+constexpr int scene_parts = 2000;
+
+// Every query of a run at x = 0 … 79 along the grid's middle row meets a part (the columns
+// are 2 m apart, each reaching 0.5 m either side, and every shape reaches at least 1 m); the
+// run fails when one found nothing.
+void check_every_query_found(benchmark::State& state, std::int64_t empty) {
+    bench::check(state, empty == 0, "an overlap found no part");
 }
 
 void BM_StepWorld(benchmark::State& state) {
@@ -75,6 +90,11 @@ void BM_StepWorld(benchmark::State& state) {
     std::vector<mw::PlayerKey> keys;
     for (int i = 0; i < 50; ++i) keys.push_back(mw::join_player_entity(world, "walker")->first);
     for (int i = 0; i < 40; ++i) mw::step_world(world);  // let the dynamic parts settle
+    std::vector<Vec3> starts;
+    for (mw::PlayerKey key : keys) {
+        starts.push_back(*mw::position_of(world, world.players.records.at(key).entity));
+    }
+    const std::uint32_t first_tick = world.tick;
     std::uint32_t seq = 0;
     for (auto _ : state) {
         ++seq;
@@ -87,28 +107,53 @@ void BM_StepWorld(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(mw::step_world(world));
     }
+    // The walkers moved and stayed finite; the step counted its ticks.
+    int moved = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        auto at = mw::position_of(world, world.players.records.at(keys[i]).entity);
+        if (!bench::check(state, at && finite(*at), "a walker has no finite position")) return;
+        const float dx = at->x - starts[i].x, dz = at->z - starts[i].z;
+        moved += dx * dx + dz * dz > 0.01f ? 1 : 0;
+    }
+    bench::check(state, moved > 0 || seq < 5, "no walker moved");
+    bench::check(state, world.tick == first_tick + seq, "the world did not count its ticks");
+    state.counters["moved"] = moved;
 }
 BENCHMARK(BM_StepWorld)->Unit(benchmark::kMicrosecond);
 
-void BM_RaycastEntityApi(benchmark::State& state) {
-    World world = part_scene();
+// Rays from in front of the grid, down into it: every hit must be a part of the scene.
+template <class Cast>
+void cast_rays(benchmark::State& state, Cast cast) {
+    mw::ScriptId first = 0;
+    World world = part_scene(&first);
     int i = 0;
+    std::int64_t hits = 0, strays = 0;
     for (auto _ : state) {
         float x = float(i++ % 80);
-        benchmark::DoNotOptimize(mw::raycast(world, {x, 5, -5}, {0.1f, -0.3f, 1}, 100, {}));
+        auto hit = cast(world, Vec3{x, 5, -5});
+        benchmark::DoNotOptimize(hit);
+        if (!hit) continue;
+        ++hits;
+        strays +=
+            hit->entity < first || hit->entity >= first + scene_parts || !finite(hit->position);
     }
+    bench::check(state, hits > 0, "no ray hit the grid");
+    bench::check(state, strays == 0, "a ray hit something that is no part of the grid");
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+}
+
+void BM_RaycastEntityApi(benchmark::State& state) {
+    cast_rays(state, [](const World& world, Vec3 from) {
+        return mw::raycast(world, from, {0.1f, -0.3f, 1}, 100, {});
+    });
 }
 BENCHMARK(BM_RaycastEntityApi);
 
 void BM_ShapeCastRayWithFilter(benchmark::State& state) {
-    World world = part_scene();
-    mw::QueryFilter filter{.exclude = {1, 2, 3}, .max_distance = 100, .players = false};
-    int i = 0;
-    for (auto _ : state) {
-        float x = float(i++ % 80);
-        benchmark::DoNotOptimize(
-            mw::shape_cast(world, mw::RayQuery{}, {x, 5, -5}, {0.1f, -0.3f, 1}, filter));
-    }
+    const mw::QueryFilter filter{.exclude = {1, 2, 3}, .max_distance = 100, .players = false};
+    cast_rays(state, [&filter](const World& world, Vec3 from) {
+        return mw::shape_cast(world, mw::RayQuery{}, from, {0.1f, -0.3f, 1}, filter);
+    });
 }
 BENCHMARK(BM_ShapeCastRayWithFilter);
 
@@ -116,20 +161,28 @@ void BM_OverlapSphere(benchmark::State& state) {
     World world = part_scene();
     mw::QueryFilter filter;
     int i = 0;
+    std::int64_t empty = 0;
     for (auto _ : state) {
         float x = float(i++ % 80);
-        benchmark::DoNotOptimize(mw::overlap_ids(world, mw::SphereQuery{3}, {x, 0.5f, 50}, filter));
+        auto found = mw::overlap_ids(world, mw::SphereQuery{3}, {x, 0.5f, 50}, filter);
+        benchmark::DoNotOptimize(found.data());
+        empty += found.empty();
     }
+    check_every_query_found(state, empty);
 }
 BENCHMARK(BM_OverlapSphere);
 
 void BM_OverlapBoxEntityApi(benchmark::State& state) {
     World world = part_scene();
     int i = 0;
+    std::int64_t empty = 0;
     for (auto _ : state) {
         float x = float(i++ % 80);
-        benchmark::DoNotOptimize(mw::overlap_box(world, {x, 0.5f, 50}, {2, 1, 2}, {}));
+        auto found = mw::overlap_box(world, {x, 0.5f, 50}, {2, 1, 2}, {});
+        benchmark::DoNotOptimize(found.data());
+        empty += found.empty();
     }
+    check_every_query_found(state, empty);
 }
 BENCHMARK(BM_OverlapBoxEntityApi);
 
@@ -141,11 +194,14 @@ namespace {
 void BM_PhysicsOverlapOnly(benchmark::State& state) {
     World world = part_scene();
     int i = 0;
+    std::int64_t empty = 0;
     for (auto _ : state) {
         float x = float(i++ % 80);
-        benchmark::DoNotOptimize(
-            world.physics->bodies_in_shape(ph::BallShape{3}, {x, 0.5f, 50}, {}));
+        auto found = world.physics->bodies_in_shape(ph::BallShape{3}, {x, 0.5f, 50}, {});
+        benchmark::DoNotOptimize(found.data());
+        empty += found.empty();
     }
+    check_every_query_found(state, empty);
 }
 BENCHMARK(BM_PhysicsOverlapOnly);
 

@@ -2,16 +2,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "dravo/dravo-net/wire_io.h"
+#include "lib/base/enum_table.h"
 
 namespace dravo::net {
 
 namespace {
 
-constexpr std::string_view kind_names[] = {"Welcome", "BundleChunk", "Snapshot", "Remote",
-                                           "Reload",  "Kick",        "Studio",   "Voice",
-                                           "VoiceOn", "Ui",          "Patch"};
+// The server message kinds by their index in `ServerMessage::kind`, which is their wire tag.
+enum class Kind : std::uint8_t {
+    welcome,
+    bundle_chunk,
+    snapshot,
+    remote,
+    reload,
+    kick,
+    studio,
+    voice,
+    voice_on,
+    ui,
+    patch,
+    count,
+};
+
+using Kinds = decltype(ServerMessage::kind);
+template <Kind K, class T>
+constexpr bool kind_holds =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(K), Kinds>, T>;
+static_assert(std::variant_size_v<Kinds> == base::enum_count<Kind>);
+static_assert(kind_holds<Kind::welcome, ServerMessage::Welcome> &&
+              kind_holds<Kind::snapshot, ServerMessage::Snapshot> &&
+              kind_holds<Kind::reload, ServerMessage::Reload> &&
+              kind_holds<Kind::voice, ServerMessage::Voice> &&
+              kind_holds<Kind::patch, ServerMessage::Patch> &&
+              kind_holds<Kind::bundle_chunk, ServerMessage::BundleChunk> &&
+              kind_holds<Kind::studio, ServerMessage::Studio> &&
+              kind_holds<Kind::ui, ServerMessage::Ui>);
+
+struct KindName {
+    Kind label;
+    std::string_view name;
+};
+constexpr KindName kind_names[] = {
+    {Kind::welcome, "Welcome"},   {Kind::bundle_chunk, "BundleChunk"},
+    {Kind::snapshot, "Snapshot"}, {Kind::remote, "Remote"},
+    {Kind::reload, "Reload"},     {Kind::kick, "Kick"},
+    {Kind::studio, "Studio"},     {Kind::voice, "Voice"},
+    {Kind::voice_on, "VoiceOn"},  {Kind::ui, "Ui"},
+    {Kind::patch, "Patch"},
+};
+static_assert(base::enum_table_in_order<Kind>(kind_names));
 
 constexpr std::size_t mebibyte = 0x100000;
 // One 256 KiB slice with 1,024 bytes for the tag, the offset and the length prefix.
@@ -27,8 +70,8 @@ std::expected<void, EncodeError> write_kind(wire::Out& out, std::uint8_t tag, co
 
 std::expected<void, EncodeError> write_message(wire::Out& out, const ServerMessage& message) {
     const auto tag = static_cast<std::uint8_t>(message.kind.index());
-    switch (tag) {
-        case 0: {
+    switch (static_cast<Kind>(tag)) {
+        case Kind::welcome: {
             const auto& m = std::get<ServerMessage::Welcome>(message.kind);
             auto kinds = kinds_to_wire(m.kinds);
             if (!kinds) return std::unexpected(kinds.error());
@@ -36,7 +79,7 @@ std::expected<void, EncodeError> write_message(wire::Out& out, const ServerMessa
                               server_dto::Welcome{m.player, m.entity, m.tick_hz, m.bundle_digest,
                                                   m.bundle_len, std::move(*kinds)});
         }
-        case 2: {
+        case Kind::snapshot: {
             // Written in place: the update is the bulk of the traffic and is never copied.
             const auto& m = std::get<ServerMessage::Snapshot>(message.kind);
             out.put(tag);
@@ -46,14 +89,14 @@ std::expected<void, EncodeError> write_message(wire::Out& out, const ServerMessa
             for (const auto& event : m.effects) out.put(effect_to_wire(event));
             return {};
         }
-        case 4: {
+        case Kind::reload: {
             const auto& m = std::get<ServerMessage::Reload>(message.kind);
             auto kinds = kinds_to_wire(m.kinds);
             if (!kinds) return std::unexpected(kinds.error());
             return write_kind(out, tag,
                               server_dto::Reload{m.bundle_digest, m.bundle_len, std::move(*kinds)});
         }
-        case 7: {
+        case Kind::voice: {
             const auto& m = std::get<ServerMessage::Voice>(message.kind);
             out.put(tag);
             out.put(m.speaker);
@@ -63,7 +106,7 @@ std::expected<void, EncodeError> write_message(wire::Out& out, const ServerMessa
             out.put(m.frame);
             return {};
         }
-        case 10: {
+        case Kind::patch: {
             const auto& m = std::get<ServerMessage::Patch>(message.kind);
             auto doc = doc_to_wire(m.doc);
             if (!doc) return std::unexpected(doc.error());
@@ -114,19 +157,20 @@ std::size_t snapshot_room(const WorldUpdateDto& update) {
 }  // namespace
 
 std::string_view server_kind_name(std::size_t tag) {
-    return tag < std::size(kind_names) ? kind_names[tag] : std::string_view("?");
+    return tag < std::size(kind_names) ? kind_names[tag].name : std::string_view("?");
 }
 
 std::size_t server_kind_limit(std::size_t tag) {
-    switch (tag) {
-        case 0:
-        case 2:
-        case 4:
-        case 6:
-        case 9:
-        case 10:
+    if (tag >= base::enum_count<Kind>) return small_limit;
+    switch (static_cast<Kind>(tag)) {
+        case Kind::welcome:
+        case Kind::snapshot:
+        case Kind::reload:
+        case Kind::studio:
+        case Kind::ui:
+        case Kind::patch:
             return mebibyte;
-        case 1:
+        case Kind::bundle_chunk:
             return chunk_limit;
         default:
             return small_limit;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "dravo/dravo-net/wire_quat.h"
+#include "dravo/dravo-net/wire_value.h"
 #include "lib/base/text.h"
 #include "lib/binser/reader.h"
 #include "lib/binser/zigzag.h"
@@ -92,35 +93,35 @@ template <class Top>
 [[gnu::always_inline]] inline bool read_plain(const std::uint8_t*& p, const std::uint8_t* end,
                                               Top& out) {
     std::uint64_t v = 0;
-    switch (p[0]) {
-        case 0:
+    switch (static_cast<WireKind>(p[0])) {
+        case WireKind::boolean:
             if (p[1] > 1) return false;
             out.emplace_back().storage().template emplace<bool>(p[1] == 1);
             p += 2;
             return true;
-        case 1: {
+        case WireKind::integer: {
             const int n = short_varint<9>(p + 1, v);
             if (n == 0) return false;
             out.emplace_back().storage().template emplace<std::int64_t>(binser::unzigzag(v));
             p += 1 + n;
             return true;
         }
-        case 2:
+        case WireKind::number:
             out.emplace_back().storage().template emplace<double>(
                 std::bit_cast<double>(little_endian(p + 1, 8)));
             p += 9;
             return true;
-        case 3:
+        case WireKind::vec3:
             out.emplace_back().storage().template emplace<morva::schema::Vec3>(
                 f32_at(p + 1), f32_at(p + 5), f32_at(p + 9));
             p += 13;
             return true;
-        case 4:
+        case WireKind::color:
             out.emplace_back().storage().template emplace<morva::schema::Rgb>(
                 f32_at(p + 1), f32_at(p + 5), f32_at(p + 9));
             p += 13;
             return true;
-        case 5: {
+        case WireKind::text: {
             const int n = short_varint<2>(p + 1, v);
             if (n == 0) return false;
             const std::uint8_t* text = p + 1 + n;
@@ -132,7 +133,7 @@ template <class Top>
             p = text + len;
             return true;
         }
-        case 6: {
+        case WireKind::enumeration: {
             const int n = short_varint<2>(p + 1, v);
             if (n == 0) return false;
             out.emplace_back().storage().template emplace<morva::schema::EnumIndex>(
@@ -140,7 +141,7 @@ template <class Top>
             p += 1 + n;
             return true;
         }
-        case 7: {
+        case WireKind::entity: {
             if (p[1] > 1) return false;
             if (p[1] == 0) {
                 out.emplace_back().storage().template emplace<morva::schema::EntityRef>();
@@ -154,7 +155,7 @@ template <class Top>
             p += 2 + n;
             return true;
         }
-        case 9:
+        case WireKind::rotation:
             out.emplace_back().storage().template emplace<morva::schema::Quat>(
                 unpack_rotation(little_endian(p + 1, 6)));
             p += 7;

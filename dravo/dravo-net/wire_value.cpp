@@ -36,26 +36,29 @@ std::expected<std::uint64_t, EncodeError> wire_value_count(const ValueList& valu
 namespace {
 
 Value scalar_from_wire(const WireValue& wire) {
-    switch (wire.index()) {
-        case 0:
+    switch (static_cast<WireKind>(wire.index())) {
+        case WireKind::boolean:
             return Value::boolean(std::get<wv::Bool>(wire).value);
-        case 1:
+        case WireKind::integer:
             return Value::integer(std::get<wv::Int>(wire).value);
-        case 2:
+        case WireKind::number:
             return Value::number(std::get<wv::Float>(wire).value);
-        case 3:
+        case WireKind::vec3:
             return Value::vec3(std::get<wv::Vec3>(wire).value);
-        case 4:
+        case WireKind::color:
             return Value::color(std::get<wv::Color>(wire).value);
-        case 5:
+        case WireKind::text:
             return Value::string(std::get<wv::Str>(wire).value);
-        case 6:
+        case WireKind::enumeration:
             return Value::enumeration(std::get<wv::Enum>(wire).index);
-        case 7:
+        case WireKind::entity:
             return Value::entity(std::get<wv::Entity>(wire).id);
-        default:
+        case WireKind::list:
+        case WireKind::rotation:
+        case WireKind::count:
             break;
     }
+    // Lists never reach here: the nester takes their headers.
     return Value::rotation(unpack_rotation(rotation_bits(std::get<wv::Rotation>(wire).packed)));
 }
 
@@ -87,54 +90,57 @@ using plain::set_string;
 /// reads would.
 [[gnu::always_inline]] inline void read_scalar(binser::Reader& r, std::uint32_t kind, Value& slot) {
     auto& storage = slot.storage();
-    switch (kind) {
-        case 0:
+    switch (static_cast<WireKind>(kind)) {
+        case WireKind::boolean:
             storage.emplace<bool>(r.boolean());
             return;
-        case 1:
+        case WireKind::integer:
             storage.emplace<std::int64_t>(r.i64());
             return;
-        case 2: {
+        case WireKind::number: {
             const auto raw = r.take(8);
             if (raw.size() != 8) return;
             storage.emplace<double>(std::bit_cast<double>(little_endian(raw.data(), 8)));
             return;
         }
-        case 3:
-        case 4: {
+        case WireKind::vec3:
+        case WireKind::color: {
             const auto raw = r.take(12);
             if (raw.size() != 12) return;
             const float a = f32_at(raw.data());
             const float b = f32_at(raw.data() + 4);
             const float c = f32_at(raw.data() + 8);
-            if (kind == 3) {
+            if (static_cast<WireKind>(kind) == WireKind::vec3) {
                 storage.emplace<morva::schema::Vec3>(a, b, c);
             } else {
                 storage.emplace<morva::schema::Rgb>(a, b, c);
             }
             return;
         }
-        case 5:
+        case WireKind::text:
             // Copied once, straight into the value.
             set_string(slot, r.string_view());
             return;
-        case 6:
+        case WireKind::enumeration:
             storage.emplace<morva::schema::EnumIndex>(r.u16());
             return;
-        case 7: {
+        case WireKind::entity: {
             auto& entity = storage.emplace<morva::schema::EntityRef>();
             if (r.option_tag() && r.ok()) entity.id = r.u32();
             return;
         }
-        default:
+        case WireKind::list:
+        case WireKind::rotation:
+        case WireKind::count:
             break;
     }
+    // The last kind: a rotation (callers take list headers and unknown kinds first).
     const auto raw = r.take(6);
     if (raw.size() != 6) return;
     storage.emplace<morva::schema::Quat>(unpack_rotation(little_endian(raw.data(), 6)));
 }
 
-constexpr std::uint32_t kinds = std::variant_size_v<WireValue>;
+constexpr std::uint32_t kinds = static_cast<std::uint32_t>(WireKind::count);
 
 std::expected<void, std::string> unknown_kind(binser::Reader& r, std::uint32_t kind) {
     r.fail(binser::DecodeError::invalid_value);

@@ -77,9 +77,37 @@ struct Rotation {
 using WireValue = std::variant<wv::Bool, wv::Int, wv::Float, wv::Vec3, wv::Color, wv::Str, wv::Enum,
                                wv::Entity, wv::List, wv::Rotation>;
 
+/// The wire kinds by their index in `WireValue`, which is also their tag on the wire.
+enum class WireKind : std::uint8_t {
+    boolean = 0,
+    integer = 1,
+    number = 2,
+    vec3 = 3,
+    color = 4,
+    text = 5,
+    enumeration = 6,
+    entity = 7,
+    list = 8,
+    rotation = 9,
+    /// How many kinds there are (not a kind).
+    count,
+};
+
+/// Whether the kind's index in `WireValue` holds `T`.
+template <WireKind K, class T>
+inline constexpr bool wire_kind_holds =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(K), WireValue>, T>;
+static_assert(std::variant_size_v<WireValue> == static_cast<std::size_t>(WireKind::count));
+static_assert(
+    wire_kind_holds<WireKind::boolean, wv::Bool> && wire_kind_holds<WireKind::integer, wv::Int> &&
+    wire_kind_holds<WireKind::number, wv::Float> && wire_kind_holds<WireKind::vec3, wv::Vec3> &&
+    wire_kind_holds<WireKind::color, wv::Color> && wire_kind_holds<WireKind::text, wv::Str> &&
+    wire_kind_holds<WireKind::enumeration, wv::Enum> &&
+    wire_kind_holds<WireKind::entity, wv::Entity> && wire_kind_holds<WireKind::list, wv::List> &&
+    wire_kind_holds<WireKind::rotation, wv::Rotation>);
+
 /// The index of the list header among the wire kinds.
-inline constexpr std::uint32_t list_wire_kind = 8;
-static_assert(std::is_same_v<std::variant_alternative_t<list_wire_kind, WireValue>, wv::List>);
+inline constexpr std::uint32_t list_wire_kind = static_cast<std::uint32_t>(WireKind::list);
 
 /// Flattens `values` depth first; TooDeep when a list would be the 33rd open one.
 std::expected<std::vector<WireValue>, EncodeError> values_to_wire(

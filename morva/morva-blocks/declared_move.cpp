@@ -7,6 +7,7 @@
 #include "lib/base/text.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
 namespace morva::blocks {
@@ -29,10 +30,6 @@ float clamped(const schema::ValueList& values, std::size_t i, float lo, float hi
     float v = static_cast<float>(*n);
     // NaN compares false both ways, so it would pass `std::clamp` unchanged.
     return std::isnan(v) ? fallback : std::clamp(v, lo, hi);
-}
-
-bool finite(schema::Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 std::optional<schema::Vec3> finite_vec_at(const schema::ValueList& values, std::size_t i) {

@@ -18,6 +18,7 @@
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/kit_move_rules.h"
+#include "morva/morva-blocks/kit_view_state.h"
 
 namespace morva::world {
 struct CameraSettings;
@@ -151,6 +152,8 @@ struct GenreKit {
     std::function<void(world::World&, ScriptId, const UiReply&)> reply_handler;
     std::function<std::vector<std::pair<ScriptId, UiMessage>>(world::World&)> tick_ui;
     std::function<std::vector<UiMessage>(world::World&, ScriptId)> player_ui;
+    /// Makes the player-side state of the kit's screen (none for a kit without one).
+    KitViewStateFactory view_state;
 };
 
 /// The program's kits, in precedence order: "2d", then "rpg".

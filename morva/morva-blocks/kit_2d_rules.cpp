@@ -5,32 +5,26 @@
 #include <cmath>
 #include <cstring>
 
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/kit_move_rules.h"
+#include "morva/morva-blocks/number_reads.h"
+#include "morva/morva-blocks/player_controller_settings.h"
 
 namespace morva::blocks {
 
 namespace {
 
-// Positions of the `player_controller` settings the rules read.
-constexpr std::size_t coyote_time_at = 14;
-constexpr std::size_t jump_buffer_at = 15;
-constexpr std::size_t variable_jump_at = 16;
-constexpr std::size_t ground_accel_at = 17;
-constexpr std::size_t air_accel_at = 18;
-constexpr std::size_t top_down_dirs_at = 19;
-
 constexpr float two_pi = 6.2831855f;
 
-float number_at(const KitMoveContext& c, std::size_t i, float fallback) {
-    if (i >= c.settings.size()) return fallback;
-    const double* d = c.settings[i].as_float();
-    return d ? static_cast<float>(*d) : fallback;
+namespace at = controller_setting;
+
+// A number setting by name, with the record's default for what is missing or unusable.
+float number(const KitMoveContext& c, std::size_t i, float ControllerSettings::*field) {
+    return f32_of(item_at(c.settings, i), ControllerSettings{}.*field);
 }
 
-bool variable_jump(const KitMoveContext& c) {
-    if (variable_jump_at >= c.settings.size()) return true;
-    const bool* b = c.settings[variable_jump_at].as_bool();
-    return b ? *b : true;
+bool flag(const KitMoveContext& c, std::size_t i, bool ControllerSettings::*field) {
+    return bool_of(item_at(c.settings, i), ControllerSettings{}.*field);
 }
 
 // The kit memory: airborne seconds, jump-buffer seconds and the jump-cut flag.
@@ -60,11 +54,8 @@ Vec3 steer(const KitMoveContext& c, Vec3 wish) {
     if (side(c.view)) return wish;
     float l = std::sqrt(wish.x * wish.x + wish.y * wish.y + wish.z * wish.z);
     if (!(l > 0.0f)) return wish;
-    int directions = 8;
-    if (top_down_dirs_at < c.settings.size()) {
-        const std::int64_t* n = c.settings[top_down_dirs_at].as_int();
-        if (n && *n <= 5) directions = 4;
-    }
+    // Five directions or fewer walk the four main ones.
+    const int directions = int_of(item_at(c.settings, at::top_down_dirs), 8) <= 5 ? 4 : 8;
     float step = two_pi / float(directions);
     float a = step * std::round(std::atan2(wish.x, wish.z) / step);
     return Vec3{std::sin(a) * l, 0.0f, std::cos(a) * l};
@@ -86,7 +77,8 @@ bool jump_now(const KitMoveContext& c, KitMoveState& s, bool pressed) {
     Timers t = timers_of(s);
     if (c.grounded) return pressed || t.buffer > 0.0f;
     if (s.flag == 0 && c.vertical_speed <= 0.0f) {
-        return pressed && t.airborne <= number_at(c, coyote_time_at, 0.1f);
+        return pressed &&
+               t.airborne <= number(c, at::coyote_time, &ControllerSettings::coyote_time);
     }
     return false;
 }
@@ -102,7 +94,7 @@ void jumped(const KitMoveContext&, KitMoveState& s, bool from_ground) {
 
 void press_unused(const KitMoveContext& c, KitMoveState& s) {
     Timers t = timers_of(s);
-    t.buffer = number_at(c, jump_buffer_at, 0.1f);
+    t.buffer = number(c, at::jump_buffer, &ControllerSettings::jump_buffer);
     store(s, t);
 }
 
@@ -112,15 +104,15 @@ VerticalSpeeds cut_jump(const KitMoveContext& c, KitMoveState& s, VerticalSpeeds
         s.flag = 0;
         return v;
     }
-    if (!variable_jump(c) || c.jump_held) return v;
+    if (!flag(c, at::variable_jump, &ControllerSettings::variable_jump) || c.jump_held) return v;
     s.flag = 0;
     float half = v.first * 0.5f;
     return {half, half - c.gravity * c.dt};
 }
 
 Vec3 accelerate(const KitMoveContext& c, Vec3 current, Vec3 target) {
-    float rate =
-        c.grounded ? number_at(c, ground_accel_at, 80.0f) : number_at(c, air_accel_at, 40.0f);
+    float rate = c.grounded ? number(c, at::ground_accel, &ControllerSettings::ground_accel)
+                            : number(c, at::air_accel, &ControllerSettings::air_accel);
     float step = rate * c.dt;
     Vec3 d{target.x - current.x, target.y - current.y, target.z - current.z};
     float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

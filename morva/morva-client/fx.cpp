@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-effects/effect_check.h"
+#include "morva/morva-effects/effect_tables.h"
+#include "morva/morva-rotation/finite.h"
+
 namespace morva::client {
 
 namespace {
-
-bool finite(const schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // The pulse code of a stock cue that shakes the view.
 std::optional<std::uint8_t> pulse_of(std::uint8_t cue) {
@@ -38,12 +38,30 @@ void push_bounded(std::deque<T>& queue, T item, std::size_t limit) {
 
 }  // namespace
 
+void push_burst(ClientFx& fx, std::uint8_t preset, schema::Vec3 position,
+                std::optional<schema::Rgb> tint, float scale, std::uint64_t now) {
+    if (!effects::finite_point(position)) return;
+    fx.seed += seed_step;
+    const float s = std::isfinite(scale) ? std::clamp(scale, 0.1f, 10.0f) : 1.0f;
+    push_bounded(fx.bursts,
+                 Burst{preset, position, s, tint, now, fx.seed, effects::preset_particles(preset)},
+                 max_bursts);
+}
+
+void push_beam(ClientFx& fx, schema::Vec3 from, schema::Vec3 to, std::optional<schema::Rgb> colour,
+               float seconds, float width, std::uint64_t now) {
+    if (!effects::finite_point(from) || !effects::finite_point(to)) return;
+    fx.seed += seed_step;
+    push_bounded(
+        fx.beams,
+        Beam{from, to, at_least(width, 0.02f), at_least(seconds, 0.05f), colour, now, fx.seed},
+        max_beams);
+}
+
 void play_effect(ClientFx& fx, const dravo::net::EffectEvent& effect, std::uint64_t now) {
     namespace fxd = dravo::net::effect;
     if (const auto* p = std::get_if<fxd::Particles>(&effect)) {
-        if (!finite(p->position)) return;
-        const float scale = std::isfinite(p->scale) ? std::clamp(p->scale, 0.1f, 10.0f) : 1.0f;
-        push_bounded(fx.bursts, Burst{p->preset, p->position, scale, p->color, now}, max_bursts);
+        push_burst(fx, p->preset, p->position, p->color, p->scale, now);
     } else if (const auto* s = std::get_if<fxd::Sound>(&effect)) {
         SoundCue cue{std::uint64_t{0}, s->position, s->volume};
         if (const auto* stock = std::get_if<fxd::Stock>(&s->sound)) {
@@ -54,11 +72,7 @@ void play_effect(ClientFx& fx, const dravo::net::EffectEvent& effect, std::uint6
         }
         fx.sound_cues.push_back(std::move(cue));
     } else if (const auto* l = std::get_if<fxd::Line>(&effect)) {
-        if (!finite(l->from) || !finite(l->to)) return;
-        push_bounded(fx.beams,
-                     Beam{l->from, l->to, at_least(l->width, 0.02f), at_least(l->duration, 0.05f),
-                          l->color, now},
-                     max_beams);
+        push_beam(fx, l->from, l->to, l->color, l->duration, l->width, now);
     } else if (const auto* k = std::get_if<fxd::Shake>(&effect)) {
         const float strength = std::isfinite(k->strength) ? std::clamp(k->strength, 0.0f, 1.0f) : 0;
         const float duration = at_least(k->duration, 0.0f);

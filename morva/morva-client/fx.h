@@ -30,6 +30,10 @@ struct Burst {
     std::optional<schema::Rgb> color;
     /// Host time it was played at (ms).
     std::uint64_t at_ms = 0;
+    /// The seed its particles are drawn from.
+    std::uint32_t seed = 0;
+    /// The particles it starts with (the preset's count).
+    std::uint32_t particles = 0;
 };
 
 /// A beam to draw (width at least 0.02 m, duration at least 0.05 s).
@@ -40,6 +44,7 @@ struct Beam {
     float duration = 0;
     std::optional<schema::Rgb> color;
     std::uint64_t at_ms = 0;
+    std::uint32_t seed = 0;
 };
 
 /// A camera shake (strength 0 to 1, duration in seconds, at least 0).
@@ -63,9 +68,24 @@ struct ClientFx {
     std::array<std::optional<float>, 2> levels;
     std::deque<Burst> bursts;
     std::deque<Beam> beams;
+    /// Steps by `seed_step` for every burst or beam filed, shared by both rings.
+    std::uint32_t seed = 0;
     /// The newest shake, until the view takes it.
     std::optional<Shake> shake;
 };
+
+/// The seed step of each filed burst or beam (wrapping at 32 bits).
+inline constexpr std::uint32_t seed_step = 0x9E3779B9u;
+
+/// Files a burst at host time `now` (ms): nothing (and no seed step) for a position that is not
+/// finite; the scale 1 when not finite, else clamped to 0.1 to 10; the oldest past 512 goes.
+void push_burst(ClientFx& fx, std::uint8_t preset, schema::Vec3 position,
+                std::optional<schema::Rgb> tint, float scale, std::uint64_t now);
+
+/// Files a beam: nothing for an end that is not finite; seconds at least 0.05 and width at
+/// least 0.02; the oldest past 32 goes.
+void push_beam(ClientFx& fx, schema::Vec3 from, schema::Vec3 to, std::optional<schema::Rgb> colour,
+               float seconds, float width, std::uint64_t now);
 
 /// Plays one effect event at host time `now` (ms).
 void play_effect(ClientFx& fx, const dravo::net::EffectEvent& effect, std::uint64_t now);

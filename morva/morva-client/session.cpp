@@ -76,6 +76,7 @@ void on_welcome(ClientSession& session, message::Welcome& m, std::vector<ClientO
     session.queued_patches.clear();
     session.ui.prompts = {};
     session.ui.open_menus.clear();
+    session.kit_screens = {};
     ++session.welcomes;
     session.pending_welcome = PendingWelcome{std::move(m.kinds), m.entity};
     if (session.loaded && session.loaded->digest == m.bundle_digest) {

@@ -23,6 +23,7 @@
 #include "morva/morva-client/held_use.h"
 #include "morva/morva-client/history.h"
 #include "morva/morva-client/interp.h"
+#include "morva/morva-client/kit_screens.h"
 #include "morva/morva-client/mirror.h"
 #include "morva/morva-client/prediction.h"
 #include "morva/morva-client/press_moves.h"
@@ -268,6 +269,8 @@ struct ClientSession {
     std::vector<dravo::net::UiMessageDto> ui_inbox;
     /// Open menus and the prompt queue.
     UiState ui;
+    /// The kits' player-side screens.
+    KitScreens kit_screens;
     /// The local player's health after the last snapshot.
     std::optional<double> last_health;
     /// When the local player's health last dropped (ms).

@@ -78,6 +78,8 @@ void close_prompt(PromptQueue& q, std::uint32_t menu, std::uint64_t now) {
 
 void handle_ui(ClientSession& session, dravo::net::UiMessageDto message) {
     PromptQueue& q = session.ui.prompts;
+    const auto* kit_view = std::get_if<ui::kind::KitView>(&message);
+    if (kit_view && apply_kit_view(session, *kit_view)) return;
     if (auto* open = std::get_if<ui::kind::Open>(&message)) {
         session.ui.open_menus.insert(open->menu.menu);
         hide_prompt(session);

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-effects/effect_check.h"
+#include "morva/morva-effects/effect_tables.h"
+#include "morva/morva-rotation/finite.h"
+
 namespace morva::effects {
 namespace {
 
 namespace fx = dravo::net::effect;
-
-bool finite(const schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 float distance(const schema::Vec3& a, const schema::Vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -39,23 +39,13 @@ struct Candidate {
 }  // namespace
 
 bool is_garnish_preset(std::uint8_t preset) {
-    switch (preset) {
-        case 3:   // sparkle
-        case 4:   // smoke
-        case 7:   // dust
-        case 12:  // swirl
-        case 13:  // sparks
-        case 14:  // motes
-            return true;
-        default:
-            return false;
-    }
+    return preset < preset_count && preset_rows[preset].garnish;
 }
 
 EffectSelection select_effects_for(std::span<const world::EffectEvent> entries,
                                    const EffectViewer& viewer) {
     const schema::Vec3* ear =
-        viewer.position && finite(*viewer.position) ? &*viewer.position : nullptr;
+        viewer.position && effects::finite_point(*viewer.position) ? &*viewer.position : nullptr;
     std::vector<Candidate> candidates;
     candidates.reserve(entries.size());
     for (const world::EffectEvent& entry : entries) {

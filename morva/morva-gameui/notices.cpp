@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/base/text.h"
+#include "morva/morva-rotation/finite.h"
 
 namespace morva::gameui {
 namespace {
@@ -55,10 +56,6 @@ std::string lower_word(const std::vector<char32_t>& word) {
 std::string clock_text(std::uint32_t seconds) {
     if (seconds < 3600) return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
     return fmt::format("{}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
-
-bool finite(const morva::schema::Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 void cut(std::string& text) { text.resize(base::cut_at_byte_limit(text, nav_text_limit).size()); }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "morva/morva-physics/engine_world.h"
+#include "morva/morva-rotation/finite.h"
 
 namespace morva::physics {
 
@@ -26,8 +27,6 @@ constexpr float tiny = 1.0e-6f;
 constexpr float gathered_move = 2.0f;
 
 const btVector3 up(0.0f, 1.0f, 0.0f);
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// The sweeps of one move: the world's colliders and, when given, the move's obstacles.
 struct MoveSweeper {

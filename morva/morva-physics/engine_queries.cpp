@@ -681,7 +681,7 @@ std::optional<RayHit> EnginePhysicsWorld::cast_ray(Vec3 origin, Vec3 direction, 
 
 std::optional<RayHit> EnginePhysicsWorld::cast_ray_filtered(Vec3 origin, Vec3 direction,
                                                             float max_distance,
-                                                            const BodyPredicate& accept) const {
+                                                            BodyFilterRef accept) const {
     QueryFilter filter;
     filter.accept = &accept;
     return ray(origin, direction, max_distance, filter);
@@ -706,7 +706,7 @@ std::shared_ptr<const BuiltShape> EnginePhysicsWorld::query_shape(const ShapeDes
 
 std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec3 position,
                                                      Vec3 direction, float max_distance,
-                                                     const BodyPredicate& accept) const {
+                                                     BodyFilterRef accept) const {
     auto dir = unit(direction);
     if (!dir) return std::nullopt;
     auto built = query_shape(shape);
@@ -724,7 +724,7 @@ std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec
 
 std::vector<BodyHandle> EnginePhysicsWorld::overlapping(const ShapeDesc& shape, Vec3 position,
                                                         Quat rotation,
-                                                        const BodyPredicate* accept) const {
+                                                        const BodyFilterRef* accept) const {
     auto built = query_shape(shape);
     btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
     QueryFilter filter;
@@ -743,14 +743,15 @@ std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape(const ShapeDesc& sha
     return overlapping(shape, position, rotation, nullptr);
 }
 
-std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape_filtered(
-    const ShapeDesc& shape, Vec3 position, Quat rotation, const BodyPredicate& accept) const {
+std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape_filtered(const ShapeDesc& shape,
+                                                                     Vec3 position, Quat rotation,
+                                                                     BodyFilterRef accept) const {
     return overlapping(shape, position, rotation, &accept);
 }
 
 std::vector<Penetration> EnginePhysicsWorld::penetrations(const ShapeDesc& shape, Vec3 position,
                                                           Quat rotation,
-                                                          const BodyPredicate* accept) const {
+                                                          const BodyFilterRef* accept) const {
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
         return {};
     }
@@ -780,7 +781,7 @@ std::vector<Penetration> EnginePhysicsWorld::shape_penetrations(const ShapeDesc&
 }
 
 std::vector<Penetration> EnginePhysicsWorld::shape_penetrations_filtered(
-    const ShapeDesc& shape, Vec3 position, Quat rotation, const BodyPredicate& accept) const {
+    const ShapeDesc& shape, Vec3 position, Quat rotation, BodyFilterRef accept) const {
     return penetrations(shape, position, rotation, &accept);
 }
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "morva/morva-rotation/finite.h"
+
 namespace morva::physics {
 
 namespace {
 
 constexpr float gravity_y = -20.0f;
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void report_unknown(BodyHandle handle) {
     std::fprintf(stderr, "internal error: unknown physics body %s\n",

@@ -76,7 +76,7 @@ struct QueryFilter {
     int group = all_groups;
     int mask = all_groups;
     /// Asked for each remaining candidate body.
-    const BodyPredicate* accept = nullptr;
+    const BodyFilterRef* accept = nullptr;
 
     /// Whether the collider passes the filter (obstacles pass: callers decide on them).
     bool passes(const btCollisionObject* object) const;
@@ -160,19 +160,18 @@ class EnginePhysicsWorld final : public PhysicsWorld {
                                             Quat rotation) const override;
     std::vector<BodyHandle> bodies_in_shape_filtered(const ShapeDesc& shape, Vec3 position,
                                                      Quat rotation,
-                                                     const BodyPredicate& accept) const override;
+                                                     BodyFilterRef accept) const override;
     std::optional<RayHit> cast_ray(Vec3 origin, Vec3 direction, float max_distance,
                                    std::optional<BodyHandle> leave_out) const override;
     std::optional<RayHit> cast_ray_filtered(Vec3 origin, Vec3 direction, float max_distance,
-                                            const BodyPredicate& accept) const override;
+                                            BodyFilterRef accept) const override;
     std::optional<RayHit> cast_shape(const ShapeDesc& shape, Vec3 position, Vec3 direction,
-                                     float max_distance,
-                                     const BodyPredicate& accept) const override;
+                                     float max_distance, BodyFilterRef accept) const override;
     std::vector<Penetration> shape_penetrations(const ShapeDesc& shape, Vec3 position,
                                                 Quat rotation) const override;
-    std::vector<Penetration> shape_penetrations_filtered(
-        const ShapeDesc& shape, Vec3 position, Quat rotation,
-        const BodyPredicate& accept) const override;
+    std::vector<Penetration> shape_penetrations_filtered(const ShapeDesc& shape, Vec3 position,
+                                                         Quat rotation,
+                                                         BodyFilterRef accept) const override;
     void add_body_velocity(BodyHandle body, Vec3 change) override;
     void set_body_velocity(BodyHandle body, Vec3 velocity) override;
     Vec3 body_velocity(BodyHandle body) const override;
@@ -196,9 +195,9 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     std::optional<RayHit> ray(Vec3 origin, Vec3 direction, float max_distance,
                               const QueryFilter& filter) const;
     std::vector<Penetration> penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,
-                                          const BodyPredicate* accept) const;
+                                          const BodyFilterRef* accept) const;
     std::vector<BodyHandle> overlapping(const ShapeDesc& shape, Vec3 position, Quat rotation,
-                                        const BodyPredicate* accept) const;
+                                        const BodyFilterRef* accept) const;
     /// The built shape of a query: plain shapes come from a small cache of the latest ones.
     std::shared_ptr<const BuiltShape> query_shape(const ShapeDesc& shape) const;
 

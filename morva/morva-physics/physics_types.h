@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "lib/base/function_ref.h"
 #include "morva/morva-rotation/rotation.h"
 
 namespace morva::physics {
@@ -140,8 +141,12 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
-/// Answers whether a query may report a body; called during the query, and must not call back
-/// into the physics world.
+/// Answers whether a query may report a body: the non-owning view a query takes, called only
+/// during that query (it must not call back into the physics world). Any callable converts to
+/// it; it must outlive the call, as a lambda written in the call's arguments does.
+using BodyFilterRef = base::FunctionRef<bool(BodyHandle)>;
+
+/// A body filter that is kept (in a probe, a cached query): it owns its callable.
 using BodyPredicate = std::function<bool(BodyHandle)>;
 
 }  // namespace morva::physics

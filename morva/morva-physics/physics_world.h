@@ -54,9 +54,9 @@ class PhysicsWorld {
     /// are tested, so that bodies it refuses cost no contact test.
     virtual std::vector<BodyHandle> bodies_in_shape_filtered(const ShapeDesc& shape, Vec3 position,
                                                              Quat rotation,
-                                                             const BodyPredicate& accept) const {
+                                                             BodyFilterRef accept) const {
         std::vector<BodyHandle> found = bodies_in_shape(shape, position, rotation);
-        std::erase_if(found, [&accept](BodyHandle b) { return !accept(b); });
+        if (accept) std::erase_if(found, [&accept](BodyHandle b) { return !accept(b); });
         return found;
     }
     /// The first body along the ray (`max_distance` in m), leaving out `leave_out`.
@@ -64,18 +64,17 @@ class PhysicsWorld {
                                            std::optional<BodyHandle> leave_out) const = 0;
     /// The first body along the ray that the predicate accepts.
     virtual std::optional<RayHit> cast_ray_filtered(Vec3 origin, Vec3 direction, float max_distance,
-                                                    const BodyPredicate& accept) const = 0;
+                                                    BodyFilterRef accept) const = 0;
     /// The first accepted body that the shape, swept from `position` without rotation, meets.
     virtual std::optional<RayHit> cast_shape(const ShapeDesc& shape, Vec3 position, Vec3 direction,
-                                             float max_distance,
-                                             const BodyPredicate& accept) const = 0;
+                                             float max_distance, BodyFilterRef accept) const = 0;
     /// Bodies that the shape at the pose penetrates, ascending by body.
     virtual std::vector<Penetration> shape_penetrations(const ShapeDesc& shape, Vec3 position,
                                                         Quat rotation) const = 0;
     /// As `shape_penetrations`, accepted bodies only.
-    virtual std::vector<Penetration> shape_penetrations_filtered(
-        const ShapeDesc& shape, Vec3 position, Quat rotation,
-        const BodyPredicate& accept) const = 0;
+    virtual std::vector<Penetration> shape_penetrations_filtered(const ShapeDesc& shape,
+                                                                 Vec3 position, Quat rotation,
+                                                                 BodyFilterRef accept) const = 0;
     /// Adds to a dynamic body's linear velocity (m/s); non-finite changes are ignored.
     virtual void add_body_velocity(BodyHandle body, Vec3 change) = 0;
     /// Sets a dynamic body's linear velocity (m/s); non-finite values are ignored.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "lib/base/number_text.h"
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-rotation/rotation.h"
 
 namespace morva::rotation {
@@ -12,8 +13,6 @@ namespace morva::rotation {
 namespace {
 
 constexpr float min_length = 0.000001f;
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 

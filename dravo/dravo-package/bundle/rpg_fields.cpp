@@ -1,5 +1,7 @@
 #include "dravo/dravo-package/bundle/rpg_fields.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -29,7 +31,7 @@ const DataValue* find_key(const DataMap& map, std::string_view key) {
 std::optional<std::int64_t> whole(const DataValue* value) {
     if (value == nullptr || value->as_number() == nullptr) return std::nullopt;
     const double n = *value->as_number();
-    if (std::isnan(n) || std::trunc(n) != n) return std::nullopt;
+    if (!std::isfinite(n) || std::trunc(n) != n) return std::nullopt;
     if (n >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
     if (n <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(n);
@@ -64,36 +66,83 @@ std::optional<std::uint8_t> rpg_item_kind_from_name(std::string_view name) {
 }
 
 RpgRowDto item_rpg_fields(const ItemDef& item) {
-    const DataMap& extra = item.extra;
+    Issues dropped;
+    return read_rpg_fields(item.extra, "", dropped);
+}
+
+RpgRowDto read_rpg_fields(const DataMap& extra, std::string_view path, Issues& problems) {
+    const auto problem = [&](std::string_view key, std::string message) {
+        problems.push_back(Issue{fmt::format("{}.{}", path, key), std::move(message)});
+    };
+    const auto whole_field = [&](const DataMap& map, std::string_view key, std::string_view at) {
+        const DataValue* v = find_key(map, key);
+        if (v == nullptr) return std::int64_t{0};
+        auto n = whole(v);
+        if (!n) problem(at, "must be a whole number");
+        return n.value_or(0);
+    };
+    const auto bool_field = [&](std::string_view key) -> std::optional<bool> {
+        const DataValue* v = find_key(extra, key);
+        if (v == nullptr) return std::nullopt;
+        auto b = flag(v);
+        if (!b) problem(key, "must be true or false");
+        return b;
+    };
     RpgRowDto row;
     std::optional<std::uint8_t> kind;
-    if (const DataValue* v = find_key(extra, "kind"); v && v->as_string()) {
-        kind = rpg_item_kind_from_name(*v->as_string());
+    if (const DataValue* v = find_key(extra, "kind")) {
+        if (!v->as_string()) {
+            problem("kind", "must be a string");
+        } else if (!(kind = rpg_item_kind_from_name(*v->as_string()))) {
+            problem("kind", "must be consumable, weapon, armor, accessory or key");
+        }
     }
-    if (!kind) {
-        if (const DataValue* v = find_key(extra, "slot"); v && v->as_string()) {
+    std::optional<std::uint8_t> slot_kind;
+    if (const DataValue* v = find_key(extra, "slot")) {
+        if (!v->as_string()) {
+            problem("slot", "must be a string");
+        } else {
             const std::string& slot = *v->as_string();
             if (slot == "weapon" || slot == "armor" || slot == "accessory") {
-                kind = rpg_item_kind_from_name(slot);
+                slot_kind = rpg_item_kind_from_name(slot);
+            } else {
+                problem("slot", "must be weapon, armor or accessory");
             }
         }
     }
-    row.kind = kind.value_or(0);
-    if (const DataValue* v = find_key(extra, "stats"); v && v->as_map()) {
-        for (std::size_t i = 0; i < stat_names.size(); ++i) {
-            if (auto n = whole(find_key(*v->as_map(), stat_names[i]))) *stat_slot(row, i) = *n;
+    if (kind && slot_kind && *kind != *slot_kind) problem("slot", "doesn't match kind");
+    row.kind = kind.value_or(slot_kind.value_or(0));
+    if (const DataValue* v = find_key(extra, "stats")) {
+        if (const DataMap* stats = v->as_map()) {
+            for (const DataEntry& entry : *stats) {
+                auto name = std::find(stat_names.begin(), stat_names.end(), entry.key);
+                const std::string at = fmt::format("stats.{}", entry.key);
+                if (name == stat_names.end()) {
+                    problem(at, "unknown stat; stats are hp, mp, atk, def, mag, spd");
+                    continue;
+                }
+                *stat_slot(row, static_cast<std::size_t>(name - stat_names.begin())) =
+                    whole_field(*stats, entry.key, at);
+            }
+        } else {
+            problem("stats", "must be a table like { atk = 3 }");
         }
     }
-    row.heal = whole(find_key(extra, "heal")).value_or(0);
-    row.restore_mp = whole(find_key(extra, "mp")).value_or(0);
-    row.price = whole(find_key(extra, "price")).value_or(0);
-    row.revive = flag(find_key(extra, "revive")).value_or(false);
-    if (const DataValue* v = find_key(extra, "skill"); v && v->as_string())
-        row.skill = *v->as_string();
-    row.tradeable = flag(find_key(extra, "tradeable")).value_or(false);
+    row.heal = whole_field(extra, "heal", "heal");
+    row.restore_mp = whole_field(extra, "mp", "mp");
+    row.price = whole_field(extra, "price", "price");
+    row.revive = bool_field("revive").value_or(false);
+    if (const DataValue* v = find_key(extra, "skill")) {
+        if (v->as_string()) {
+            row.skill = *v->as_string();
+        } else {
+            problem("skill", "must be a string");
+        }
+    }
+    row.tradeable = bool_field("tradeable").value_or(false);
     const bool usable = usable_default(row);
-    row.battle = flag(find_key(extra, "battle")).value_or(usable);
-    row.field = flag(find_key(extra, "field")).value_or(usable);
+    row.battle = bool_field("battle").value_or(usable);
+    row.field = bool_field("field").value_or(usable);
     return row;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/bundle/bundle_records.h"
+#include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/item_def.h"
 
 namespace dravo::package {
@@ -19,6 +20,10 @@ std::optional<std::uint8_t> rpg_item_kind_from_name(std::string_view name);
 /// The item's role-playing fields from its further keys; all zero, false or empty (with
 /// `battle` and `field` at their usable defaults) when it has none.
 RpgRowDto item_rpg_fields(const ItemDef& item);
+
+/// The same reading of a row's keys, with every problem appended at `path` + "." + its key
+/// (inside `stats`: `path` + ".stats." + the stat's key); each bad key keeps its default.
+RpgRowDto read_rpg_fields(const DataMap& keys, std::string_view path, Issues& problems);
 
 /// Whether the fields hold anything but zero, false or empty.
 bool rpg_fields_set(const RpgRowDto& row);

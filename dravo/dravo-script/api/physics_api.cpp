@@ -2,15 +2,16 @@
 
 #include <cmath>
 
-#include "dravo/dravo-script/values/arg_readers.h"
-#include "dravo/dravo-script/values/entity_handle.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/host/native_table.h"
-#include "dravo/dravo-script/values/vector3_value.h"
 #include "dravo/dravo-script/api/world_borrow.h"
 #include "dravo/dravo-script/api/world_queries.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/vector3_value.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/queries/body_index.h"
 #include "morva/morva-world/world.h"
 
@@ -24,8 +25,6 @@ Vec3 vector_arg(lua_State* lua, int position) {
     Vector3 v = read_vector3_arg(lua, position);
     return {base::narrow_to_f32(v.x), base::narrow_to_f32(v.y), base::narrow_to_f32(v.z)};
 }
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The body filter of the table at `position` (nil or absent: everything counts).
 mw::BodyFilter read_body_filter(lua_State* lua, int position) {

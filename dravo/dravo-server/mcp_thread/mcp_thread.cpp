@@ -86,12 +86,25 @@ void mcp_thread_main(std::optional<std::string> token, int listener,
 
 }  // namespace
 
+bool valid_mcp_path_token(std::string_view token) {
+    if (token.empty() || token.size() > 64) return false;
+    for (const char c : token) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 base::Result<std::optional<McpThread>> spawn_mcp_thread(const ServerOptions& options,
                                                         ServeMcp serve) {
     if (!options.mcp_addr) return std::optional<McpThread>{};
     if (!options.studio_token) return base::fail("--mcp needs --studio");
     if (!is_loopback_text(options.mcp_addr->ip) && !options.mcp_path_token) {
         return base::fail("--mcp on an address other than loopback needs a path token");
+    }
+    if (options.mcp_path_token && !valid_mcp_path_token(*options.mcp_path_token)) {
+        return base::fail("the MCP path token is 1 to 64 of A-Z, a-z, 0-9, _ and -");
     }
     if (!serve) return base::fail("--mcp: the MCP endpoint is not part of this build");
     auto bound = bind_listener(*options.mcp_addr);

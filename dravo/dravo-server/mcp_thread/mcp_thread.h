@@ -7,12 +7,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "dravo/dravo-net/client_message.h"
 #include "dravo/dravo-net/queue.h"
 #include "dravo/dravo-net/studio_answer.h"
+#include "dravo/dravo-server/lines/console_ring.h"
 #include "dravo/dravo-server/session/options.h"
+#include "dravo/dravo-studio/doc/doc.h"
 #include "lib/base/error.h"
 
 namespace boost::asio {
@@ -21,8 +24,20 @@ class io_context;
 
 namespace dravo::server {
 
-/// One question of the MCP endpoint to the room, with the sending end of its answer.
+/// The game folder as the room answers it, after the studio saved what waits.
+struct FolderAnswer {
+    std::string path;
+    /// Whether the room runs as a hosted studio.
+    bool hosted = false;
+};
+
+/// One question of the MCP endpoint to the room, with the sending end of its one answer. A
+/// question the room cannot answer drops the sender unanswered.
 struct StudioAsk {
+    /// A copy of the studio's document.
+    struct Doc {
+        net::QueueSender<studio::StudioDoc> answer;
+    };
     /// A studio request, as from a trusted editor; answered with the studio's answer.
     struct Studio {
         net::StudioRequest request;
@@ -30,9 +45,14 @@ struct StudioAsk {
     };
     /// The game folder, answered once the studio saved what waits.
     struct Folder {
-        net::QueueSender<std::string> answer;
+        net::QueueSender<FolderAnswer> answer;
     };
-    std::variant<Studio, Folder> kind;
+    /// The console lines from a mark on (console_ring.h); always answered.
+    struct Console {
+        std::optional<std::uint64_t> since;
+        net::QueueSender<ConsoleSince> answer;
+    };
+    std::variant<Doc, Studio, Folder, Console> kind;
 };
 
 /// Places of the MCP ask channel.
@@ -50,9 +70,13 @@ struct McpThread {
     BindAddress address;
 };
 
+/// Whether a path token may name the endpoint: 1 to 64 of A-Z, a-z, 0-9, "_" and "-".
+bool valid_mcp_path_token(std::string_view token);
+
 /// Nothing without `mcp_addr`; "--mcp needs --studio" without a studio; an address other than
 /// loopback needs `mcp_path_token`; an unset `serve` (this build carries no endpoint) is
-/// refused; else binds, starts the thread and gives the ask receiver and the bound address.
+/// refused, and so is a malformed path token; else binds, starts the thread and gives the ask
+/// receiver and the bound address.
 base::Result<std::optional<McpThread>> spawn_mcp_thread(const ServerOptions& options,
                                                         ServeMcp serve);
 

@@ -276,6 +276,10 @@ void join(Room& room, net::ConnId conn, const net::ClientMessage::Join& message)
             kick_session(room, conn, "server full");
             return;
         case Admission::Admit:
+            // Admission admits only a join of this server's version, and every such join that
+            // got this far has its profile.
+            TOVLEN_ASSERT(profile.has_value(), "an admitted join has a profile");
+            if (!profile) return;
             admit_player(room, conn, std::move(*profile), message.bundle_digest);
             return;
     }
@@ -301,8 +305,10 @@ void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
     fill_player_record(room, player_id, profile);
     start_save(room, player_id, entity, profile);
     start_hosted_steps(room, entity, profile);
-    Session* session = find_session(room, conn);
-    if (session == nullptr) return;
+    // The steps above may have erased the session: found again, and held only until the
+    // first send.
+    HeldSession session(room, conn);
+    if (!session) return;
     SessionPlayer player;
     player.voice.on = !profile.restricted && !profile.guest;
     player.voice_barred = profile.guest;
@@ -325,8 +331,8 @@ void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
                         true);
     }
     send_voice_on(room, conn);
-    session = find_session(room, conn);
-    if (session == nullptr || !session->player) return;
+    session = HeldSession(room, conn);
+    if (!session || !session->player) return;
     const SessionPlayer& admitted = *session->player;
     print_line(room, fmt::format("player {} ({}) joined as {} (connection {})", player_id,
                                  *admitted.display_name, role_text(admitted.role), conn));

@@ -30,11 +30,11 @@ void take_ack(std::optional<std::uint32_t>& acked, std::optional<std::uint32_t> 
 // A message that needs a joined player from a session without one: the connection is closed
 // as a protocol error, without a kick message.
 void protocol_error(Room& room, net::ConnId conn) {
-    const auto found = room.sessions.find(conn);
-    Session session = std::move(found->second);
-    room.sessions.erase(found);
-    net::close_session(session.handle, "protocol error");
-    remove_session(room, conn, std::move(session));
+    std::optional<Session> session = take_session(room, conn);
+    TOVLEN_ASSERT(session.has_value(), "a protocol error is met only on a message of a session");
+    if (!session) return;
+    net::close_session(session->handle, "protocol error");
+    remove_session(room, conn, std::move(*session));
 }
 
 void handle_input(Room& room, SessionPlayer& player, ClientMessage::Input input) {
@@ -211,11 +211,9 @@ void handle_client_message(Room& room, net::NetEvent event) {
         open_session(room, std::move(*connected));
     } else if (auto* closed = std::get_if<net::NetEvent::Closed>(&event.kind)) {
         room.bytes_sent.erase(closed->conn);
-        const auto found = room.sessions.find(closed->conn);
-        if (found == room.sessions.end()) return;
-        Session session = std::move(found->second);
-        room.sessions.erase(found);
-        remove_session(room, closed->conn, std::move(session));
+        std::optional<Session> session = take_session(room, closed->conn);
+        if (!session) return;
+        remove_session(room, closed->conn, std::move(*session));
     } else {
         auto& message = std::get<net::NetEvent::Message>(event.kind);
         handle_message(room, message.conn, std::move(message.msg));

@@ -2,6 +2,13 @@
 // The room: the live game of one server (game host, line feed, sessions with their joined
 // players and spectators, bans, names and the per-room switches), as the server start-up
 // builds it, and the turning of a failed game load into message lines.
+//
+// Sessions and pointers: any send, kick or game call (and whatever prints, ticks or runs
+// scripts on the way) may erase sessions from `Room::sessions`, which leaves every `Session*`
+// and `SessionPlayer*` into them dangling. Code holds the `net::ConnId` across such calls and
+// finds the session again after them; a pointer lives only within a stretch that calls none
+// of them. The sanitizer build checks the rule: `Room::sessions_erased` counts erasures, and a
+// `HeldSession` (sessions.h) asserts that none happened while it was held.
 
 #include <chrono>
 #include <cstdint>
@@ -26,6 +33,7 @@
 #include "dravo/dravo-server/drafts/checkpoint_state.h"
 #include "dravo/dravo-server/drafts/images_state.h"
 #include "dravo/dravo-server/studio/hosted_studio.h"
+#include "dravo/dravo-server/lines/console_ring.h"
 #include "dravo/dravo-server/lines/live_script_errors.h"
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/reload/reload_state.h"
@@ -212,6 +220,8 @@ struct Room {
     bool guest_account = false;
     /// One entry per open connection, in ascending connection order.
     std::map<net::ConnId, Session> sessions;
+    /// Sessions erased so far (through `take_session`), for the check of held sessions.
+    std::uint64_t sessions_erased = 0;
     /// Bytes queued per connection since the traffic figures were last read.
     std::map<net::ConnId, std::uint64_t> bytes_sent;
     /// Per connection source, the room clock (ms) up to which it used its connection budget.
@@ -229,6 +239,8 @@ struct Room {
     /// The running game's script errors, and whether they changed since editors were told.
     std::vector<LiveScriptError> live_script_errors;
     bool live_errors_changed = false;
+    /// The newest console lines for the MCP endpoint (filled while the feed captures).
+    ConsoleRing console;
     /// Present while the server runs a studio.
     std::optional<StudioSession> studio;
     DraftImagesState images;

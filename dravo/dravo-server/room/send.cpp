@@ -46,16 +46,14 @@ void send_to_session(Room& room, net::ConnId conn, const net::ServerMessage& mes
 }
 
 void kick_session(Room& room, net::ConnId conn, const std::string& reason) {
-    const auto found = room.sessions.find(conn);
-    if (found == room.sessions.end()) return;
-    Session session = std::move(found->second);
-    room.sessions.erase(found);
+    std::optional<Session> session = take_session(room, conn);
+    if (!session) return;
     if (auto bytes =
             net::encode_server_message(net::ServerMessage{net::ServerMessage::Kick{reason}})) {
-        net::offer_final(session.handle, std::move(*bytes));
+        net::offer_final(session->handle, std::move(*bytes));
     }
-    net::close_session(session.handle, reason);
-    remove_session(room, conn, std::move(session));
+    net::close_session(session->handle, reason);
+    remove_session(room, conn, std::move(*session));
 }
 
 void send_voice_on(Room& room, net::ConnId conn) {

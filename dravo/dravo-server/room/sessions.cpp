@@ -72,6 +72,18 @@ Session* find_session(Room& room, net::ConnId conn) {
     return found == room.sessions.end() ? nullptr : &found->second;
 }
 
+std::optional<Session> take_session(Room& room, net::ConnId conn) {
+    const auto found = room.sessions.find(conn);
+    if (found == room.sessions.end()) return std::nullopt;
+    Session session = std::move(found->second);
+    room.sessions.erase(found);
+    ++room.sessions_erased;
+    return session;
+}
+
+HeldSession::HeldSession(Room& room, net::ConnId conn)
+    : room_(&room), session_(find_session(room, conn)), erased_(room.sessions_erased) {}
+
 std::vector<net::ConnId> list_joined_sessions(const Room& room) {
     std::vector<net::ConnId> out;
     for (const auto& [conn, session] : room.sessions) {

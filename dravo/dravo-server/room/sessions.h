@@ -9,6 +9,7 @@
 
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-server/room/room.h"
+#include "lib/base/assert.h"
 
 namespace dravo::server {
 
@@ -34,6 +35,31 @@ void open_session(Room& room, net::NetEvent::Connected connected);
 
 /// The session of a connection, or none.
 Session* find_session(Room& room, net::ConnId conn);
+
+/// Takes the session of a connection out of the room (counted in `sessions_erased`); none
+/// when the connection has none.
+std::optional<Session> take_session(Room& room, net::ConnId conn);
+
+/// The session of a connection, found for a stretch of code that erases no session (see the
+/// rule in room.h): in the sanitizer build, using it after a session was erased asserts.
+class HeldSession {
+  public:
+    HeldSession(Room& room, net::ConnId conn);
+    explicit operator bool() const { return session_ != nullptr; }
+    Session* operator->() const { return &**this; }
+    Session& operator*() const {
+        TOVLEN_ASSERT(session_ != nullptr, "a missing session is never used");
+        TOVLEN_ASSERT(room_->sessions_erased == erased_,
+                      "a Session* was held across a call that erased sessions: hold the ConnId "
+                      "and find the session again");
+        return *session_;
+    }
+
+  private:
+    const Room* room_;
+    Session* session_;
+    std::uint64_t erased_;
+};
 
 /// The connections of every session with a joined player, ascending.
 std::vector<net::ConnId> list_joined_sessions(const Room& room);

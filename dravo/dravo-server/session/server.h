@@ -40,7 +40,7 @@ using Notice = std::expected<ServerReady, base::Error>;
 
 /// What this build plugs into the server beyond its options.
 struct ServerHooks {
-    /// The MCP endpoint; unset in this build, which carries none.
+    /// The MCP endpoint (dravo-mcp's `serve_mcp`); unset, `--mcp` is refused.
     ServeMcp serve_mcp;
     net::NetLimits net_limits;
 };

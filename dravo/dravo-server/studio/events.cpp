@@ -145,10 +145,18 @@ void on_studio_event(Room& room, StudioAsk ask) {
         room.hosted->platform_link->studio_idle_since = room.clocks.monotonic();
     }
     const studio::Instant now = now_of(room);
+    if (auto* console = std::get_if<StudioAsk::Console>(&ask.kind)) {
+        console->answer.offer(console_since(room.console, console->since));
+        return;
+    }
+    if (auto* doc = std::get_if<StudioAsk::Doc>(&ask.kind)) {
+        if (room.studio) doc->answer.offer(room.studio->doc);
+        return;
+    }
     if (auto* folder = std::get_if<StudioAsk::Folder>(&ask.kind)) {
         if (!room.studio) return;
         deliver_studio_update(room, studio::save_now(*room.studio, now));
-        folder->answer.offer(room.game_folder.string());
+        folder->answer.offer(FolderAnswer{room.game_folder.string(), room.hosted.has_value()});
         return;
     }
     auto& request = std::get<StudioAsk::Studio>(ask.kind);
@@ -166,11 +174,12 @@ void on_studio_event(Room& room, StudioAsk ask) {
 }
 
 void studio_tick(Room& room) {
-    if (!room.studio) return;
     const studio::Instant now = now_of(room);
-    deliver_studio_update(room, studio::tick_saver(*room.studio, now));
+    if (room.studio) deliver_studio_update(room, studio::tick_saver(*room.studio, now));
     std::vector<std::string> lines;
     if (room.feed.capture) lines.swap(*room.feed.capture);
+    for (const std::string& line : lines) keep_console_line(room.console, line);
+    if (!room.studio) return;
     deliver_studio_update(room, studio::forward_console_lines(*room.studio, lines, now));
 }
 

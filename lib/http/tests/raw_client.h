@@ -72,6 +72,9 @@ class RawClient {
         return ec == boost::asio::error::eof;
     }
 
+    /// The connection's descriptor, for reads below the HTTP layer.
+    int native_handle() { return socket_.native_handle(); }
+
   private:
     boost::asio::io_context io_;
     boost::asio::ip::tcp::socket socket_;

@@ -194,7 +194,7 @@ struct AstExprTable : AstExpr {
     std::span<AstTableItem> items;
     Location end;
 };
-enum class UnaryOp : std::uint8_t { not_, minus, len };
+enum class UnaryOp : std::uint8_t { not_, minus, len, count };
 struct AstExprUnary : AstExpr {
     static constexpr ExprKind node_kind = ExprKind::unary;
     UnaryOp op = UnaryOp::not_;
@@ -217,6 +217,8 @@ enum class BinaryOp : std::uint8_t {
     greater_equal,
     and_,
     or_,
+    /// How many operators there are (not an operator).
+    count,
 };
 struct AstExprBinary : AstExpr {
     static constexpr ExprKind node_kind = ExprKind::binary;

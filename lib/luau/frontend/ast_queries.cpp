@@ -1,7 +1,36 @@
 // Questions the emitter asks of the tree.
 #include "lib/luau/frontend/ast_queries.h"
 
+#include "lib/base/enum_table.h"
+
 namespace luau {
+
+namespace {
+
+struct OpText {
+    BinaryOp label;
+    std::string_view text;
+};
+
+constexpr OpText op_texts[] = {
+    {BinaryOp::add, "+"},        {BinaryOp::sub, "-"},
+    {BinaryOp::mul, "*"},        {BinaryOp::div, "/"},
+    {BinaryOp::floor_div, "//"}, {BinaryOp::mod, "%"},
+    {BinaryOp::pow, "^"},        {BinaryOp::concat, ".."},
+    {BinaryOp::not_equal, "~="}, {BinaryOp::equal, "=="},
+    {BinaryOp::less, "<"},       {BinaryOp::less_equal, "<="},
+    {BinaryOp::greater, ">"},    {BinaryOp::greater_equal, ">="},
+    {BinaryOp::and_, "and"},     {BinaryOp::or_, "or"},
+};
+static_assert(base::enum_table_in_order<BinaryOp>(op_texts));
+
+}  // namespace
+
+std::string_view binary_op_text(BinaryOp op) {
+    const std::size_t i = base::enum_index(op);
+    return i < std::size(op_texts) ? op_texts[i].text : std::string_view{};
+}
+
 /// True when `stat` holds a `continue` of the loop whose body it is in.
 bool contains_continue(const AstStat* stat) {
     switch (stat->kind) {

@@ -10,6 +10,9 @@
 
 namespace luau {
 
+/// The operator's Lua text ("+", "~=", "and" ...).
+std::string_view binary_op_text(BinaryOp op);
+
 /// True when `stat` holds a `continue` of the loop whose body it is in.
 bool contains_continue(const AstStat* stat);
 

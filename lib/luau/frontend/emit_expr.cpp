@@ -702,10 +702,8 @@ void Emitter::binary(AstExprBinary* b) {
         put("))");
         return;
     }
-    static constexpr std::string_view ops[] = {"+",  "-",  "*", "/",  "//", "%",  "^",   "..",
-                                               "~=", "==", "<", "<=", ">",  ">=", "and", "or"};
     expr(b->left);
-    put(ops[static_cast<int>(b->op)]);
+    put(binary_op_text(b->op));
     expr(b->right);
 }
 

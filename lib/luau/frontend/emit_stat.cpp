@@ -764,9 +764,8 @@ void Emitter::stat_compound(AstStatCompoundAssign* s) {
             put(")");
             return;
         }
-        static constexpr std::string_view ops[] = {"+", "-", "*", "/", "//", "%", "^", ".."};
         emit_target();
-        put(ops[static_cast<int>(s->op)]);
+        put(binary_op_text(s->op));
         put("(");
         expr(s->value);
         put(")");

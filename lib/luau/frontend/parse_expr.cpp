@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "lib/base/enum_table.h"
 #include "lib/luau/frontend/parser.h"
 #include "lib/luau/frontend/string_escapes.h"
 
@@ -14,6 +15,7 @@ namespace luau {
 namespace {
 
 struct Priority {
+    BinaryOp label;
     unsigned left;
     unsigned right;
 };
@@ -22,9 +24,14 @@ constexpr unsigned unary_priority = 8;
 
 // Indexed by BinaryOp; `^` and `..` are right associative.
 constexpr Priority binary_priority[] = {
-    {6, 6}, {6, 6}, {7, 7}, {7, 7}, {7, 7}, {7, 7}, {10, 9}, {5, 4},
-    {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {2, 2},  {1, 1},
+    {BinaryOp::add, 6, 6},     {BinaryOp::sub, 6, 6},           {BinaryOp::mul, 7, 7},
+    {BinaryOp::div, 7, 7},     {BinaryOp::floor_div, 7, 7},     {BinaryOp::mod, 7, 7},
+    {BinaryOp::pow, 10, 9},    {BinaryOp::concat, 5, 4},        {BinaryOp::not_equal, 3, 3},
+    {BinaryOp::equal, 3, 3},   {BinaryOp::less, 3, 3},          {BinaryOp::less_equal, 3, 3},
+    {BinaryOp::greater, 3, 3}, {BinaryOp::greater_equal, 3, 3}, {BinaryOp::and_, 2, 2},
+    {BinaryOp::or_, 1, 1},
 };
+static_assert(base::enum_table_in_order<BinaryOp>(binary_priority));
 
 std::optional<BinaryOp> binary_op(int type) {
     switch (type) {
@@ -193,9 +200,9 @@ AstExpr* Parser::parse_expr(unsigned limit) {
     }
     check_binary_confusables();
     std::optional<BinaryOp> op = binary_op(current().type);
-    while (op && binary_priority[static_cast<int>(*op)].left > limit) {
+    while (op && binary_priority[base::enum_index(*op)].left > limit) {
         next_token();
-        AstExpr* right = parse_expr(binary_priority[static_cast<int>(*op)].right);
+        AstExpr* right = parse_expr(binary_priority[base::enum_index(*op)].right);
         AstExprBinary* binary = node<AstExprBinary>(start);
         binary->op = *op;
         binary->left = expr;

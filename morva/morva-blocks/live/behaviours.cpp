@@ -33,6 +33,7 @@ BlockBehaviours make_behaviours() {
         {"effects", bind_effects},
         {"free_camera", bind_free_camera},
         {"2d", bind_kit_2d},
+        {"rpg", bind_kit_rpg},
         {"interact", bind_interact},
         {"doors", bind_doors},
         {"presses", bind_presses},
@@ -76,6 +77,10 @@ BlockBehaviours make_behaviours() {
         {"navigation", bind_navigation},
         {"guide", bind_guide},
         {"tutorial", bind_tutorial},
+        {"lighting", bind_lighting},
+        {"attach", bind_attach},
+        {"emotes", bind_emotes},
+        {"disguise", bind_disguise},
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

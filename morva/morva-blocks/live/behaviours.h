@@ -28,6 +28,7 @@ void bind_stock3d(BlockBinder& b);
 void bind_effects(BlockBinder& b);
 void bind_free_camera(BlockBinder& b);
 void bind_kit_2d(BlockBinder& b);
+void bind_kit_rpg(BlockBinder& b);
 void bind_interact(BlockBinder& b);
 void bind_doors(BlockBinder& b);
 void bind_presses(BlockBinder& b);
@@ -71,6 +72,10 @@ void bind_quests(BlockBinder& b);
 void bind_navigation(BlockBinder& b);
 void bind_guide(BlockBinder& b);
 void bind_tutorial(BlockBinder& b);
+void bind_lighting(BlockBinder& b);
+void bind_attach(BlockBinder& b);
+void bind_emotes(BlockBinder& b);
+void bind_disguise(BlockBinder& b);
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

@@ -197,6 +197,7 @@ std::vector<GenreKit> bind_kits(std::span<const GenreKit> kits, const BlockBehav
         if (k.tick_ui) kit.tick_ui = k.tick_ui;
         if (k.player_ui) kit.player_ui = k.player_ui;
         if (k.folder_patcher) kit.folder_patcher = k.folder_patcher;
+        if (k.view_state) kit.view_state = k.view_state;
     }
     return bound;
 }

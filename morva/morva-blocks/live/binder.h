@@ -63,6 +63,7 @@ struct KitBehaviour {
     std::function<std::vector<std::pair<ScriptId, UiMessage>>(world::World&)> tick_ui;
     std::function<std::vector<UiMessage>(world::World&, ScriptId)> player_ui;
     KitFolderPatcher folder_patcher;
+    KitViewStateFactory view_state;
 };
 
 /// Everything one block (or kit) registered, by the names its declaration gives.

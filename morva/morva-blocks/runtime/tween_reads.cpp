@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dravo/dravo-stock3d/clip_names.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -38,35 +39,95 @@ float distance(Vec3 a, Vec3 b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+static_assert(dravo::stock3d::ease_names.size() == ease_count, "one name per ease");
+
+// Every name of the table joined by ", ".
+template <std::size_t N>
+std::string joined(const std::array<std::string_view, N>& names) {
+    std::string out;
+    for (std::string_view n : names) {
+        if (!out.empty()) out += ", ";
+        out += n;
+    }
+    return out;
+}
+
 }  // namespace
 
 TweenState tween_from_fields(const ValueList& values) {
+    namespace f = tween_field;
     static const Value none = Value::boolean(false);
     auto at = [&](std::size_t i) -> const Value& { return i < values.size() ? values[i] : none; };
     TweenState t;
-    t.from_position = vec_of(at(0));
-    t.from_rotation = valid_rotation(at(1));
-    if (const bool* moves = at(3).as_bool(); moves && *moves) t.to_position = vec_of(at(2));
-    if (const EnumIndex* turn = at(4).as_enum()) {
-        if (turn->index == 1) {
+    t.from_position = vec_of(at(f::from_position));
+    t.from_rotation = valid_rotation(at(f::from_rotation));
+    if (const bool* moves = at(f::moves).as_bool(); moves && *moves)
+        t.to_position = vec_of(at(f::to_position));
+    if (const EnumIndex* turn = at(f::turn).as_enum()) {
+        if (turn->index == static_cast<std::uint16_t>(TweenTurn::yaw)) {
             t.turn = TweenTurn::yaw;
-            t.yaw = static_cast<float>(number_of(at(5)));
-        } else if (turn->index == 2) {
+            t.yaw = static_cast<float>(number_of(at(f::yaw)));
+        } else if (turn->index == static_cast<std::uint16_t>(TweenTurn::rotation)) {
             t.turn = TweenTurn::rotation;
-            t.rotation = valid_rotation(at(6));
+            t.rotation = valid_rotation(at(f::rotation));
         }
     }
-    t.seconds = static_cast<float>(number_of(at(7)));
-    if (const EnumIndex* e = at(8).as_enum())
-        t.ease = static_cast<std::uint8_t>(std::min<int>(e->index, 6));
-    if (const EnumIndex* m = at(9).as_enum())
-        t.mode = static_cast<std::uint8_t>(std::min<int>(m->index, 2));
-    t.started = number_of(at(10));
-    if (const ValueList* path = at(11).as_list()) {
+    t.seconds = static_cast<float>(number_of(at(f::seconds)));
+    if (const EnumIndex* e = at(f::ease).as_enum())
+        t.ease = static_cast<std::uint8_t>(std::min<std::size_t>(e->index, ease_count - 1));
+    if (const EnumIndex* m = at(f::mode).as_enum()) {
+        t.mode =
+            static_cast<std::uint8_t>(std::min<std::size_t>(m->index, tween_mode_names.size() - 1));
+    }
+    t.started = number_of(at(f::started));
+    if (const ValueList* path = at(f::path).as_list()) {
         t.path.reserve(path->size());
         for (const Value& p : *path) t.path.push_back(vec_of(p));
     }
     return t;
+}
+
+ValueList tween_fields(const TweenState& t) {
+    namespace f = tween_field;
+    ValueList v(f::count);
+    v[f::from_position] = Value::vec3(t.from_position);
+    v[f::from_rotation] = Value::rotation(t.from_rotation);
+    v[f::to_position] = Value::vec3(t.to_position.value_or(Vec3{}));
+    v[f::moves] = Value::boolean(t.moves());
+    v[f::turn] = Value::enumeration(static_cast<std::uint16_t>(t.turn));
+    v[f::yaw] = Value::number(t.turn == TweenTurn::yaw ? t.yaw : 0.0);
+    v[f::rotation] = Value::rotation(t.turn == TweenTurn::rotation ? t.rotation : Quat{});
+    v[f::seconds] = Value::number(t.seconds);
+    v[f::ease] = Value::enumeration(t.ease);
+    v[f::mode] = Value::enumeration(t.mode);
+    v[f::started] = Value::number(t.started);
+    ValueList path;
+    path.reserve(t.path.size());
+    for (const Vec3& p : t.path) path.push_back(Value::vec3(p));
+    v[f::path] = Value::list(std::move(path));
+    return v;
+}
+
+std::expected<std::uint8_t, std::string> parse_ease(std::string_view name) {
+    for (std::size_t i = 0; i < ease_count; ++i) {
+        if (dravo::stock3d::ease_names[i] == name) return static_cast<std::uint8_t>(i);
+    }
+    return std::unexpected("unknown ease \"" + std::string(name) + "\"; one of " +
+                           joined(dravo::stock3d::ease_names));
+}
+
+std::expected<std::uint8_t, std::string> parse_mode(std::string_view name) {
+    for (std::size_t i = 0; i < tween_mode_names.size(); ++i) {
+        if (tween_mode_names[i] == name) return static_cast<std::uint8_t>(i);
+    }
+    return std::unexpected("unknown mode \"" + std::string(name) + "\"; one of " +
+                           joined(tween_mode_names));
+}
+
+std::size_t leading_points_at(std::span<const Vec3> points, Vec3 position) {
+    std::size_t n = 0;
+    while (n + 1 < points.size() && distance(points[n], position) <= 0.001f) ++n;
+    return n;
 }
 
 std::optional<TweenState> tween_of(const world::World& world, ScriptId id) {
@@ -84,30 +145,32 @@ float ease_value(std::uint8_t ease, float t) {
     if (std::isnan(t)) t = 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);
     const float u = 1.0f - t;
-    switch (ease) {
-        case 0:
+    switch (static_cast<Ease>(std::min<std::size_t>(ease, ease_count - 1))) {
+        case Ease::linear:
             return t;
-        case 1:
+        case Ease::in:
             return t * t;
-        case 2:
+        case Ease::out:
             return 1.0f - u * u;
-        case 3:
+        case Ease::in_out:
             return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * u * u;
-        case 4: {
+        case Ease::back: {
             const float v = t - 1.0f;
             return 1.0f + 2.70158f * v * v * v + 1.70158f * v * v;
         }
-        case 5: {
+        case Ease::bounce: {
             constexpr float k = 7.5625f;
             if (t < 0.36363637f) return k * t * t;
             if (t < 0.72727275f) return k * (t - 0.54545456f) * (t - 0.54545456f) + 0.75f;
             if (t < 0.90909094f) return k * (t - 0.8181818f) * (t - 0.8181818f) + 0.9375f;
             return k * (t - 0.95454544f) * (t - 0.95454544f) + 0.984375f;
         }
-        default:
-            if (t == 0.0f || t == 1.0f) return t;
-            return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * 2.0943952f) + 1.0f;
+        case Ease::elastic:
+        case Ease::count:
+            break;
     }
+    if (t == 0.0f || t == 1.0f) return t;
+    return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * 2.0943952f) + 1.0f;
 }
 
 Vec3 path_point(std::span<const Vec3> p, std::int64_t k, bool closed) {
@@ -152,9 +215,9 @@ TweenSample sample_tween(const TweenState& tw, double now) {
     double t = tween_passes(tw, now);
     if (!std::isfinite(t) || !(t > 0)) t = 0;
     double fraction = t;
-    if (tw.mode == 0) {
+    if (tw.mode == static_cast<std::uint8_t>(TweenMode::once)) {
         fraction = std::min(t, 1.0);
-    } else if (tw.mode == 1) {
+    } else if (tw.mode == static_cast<std::uint8_t>(TweenMode::loop)) {
         fraction = t - std::trunc(t);
     } else {
         const double e = std::fmod(t, 2.0);
@@ -167,7 +230,8 @@ TweenSample sample_tween(const TweenState& tw, double now) {
         points.reserve(tw.path.size() + 1);
         points.push_back(tw.from_position);
         points.insert(points.end(), tw.path.begin(), tw.path.end());
-        const bool closed = tw.mode == 1 && tw.path.size() > 2 &&
+        const bool closed = tw.mode == static_cast<std::uint8_t>(TweenMode::loop) &&
+                            tw.path.size() > 2 &&
                             distance(tw.path.back(), tw.from_position) <= 0.05f;
         out.position = path_position(points, f, closed);
     } else {

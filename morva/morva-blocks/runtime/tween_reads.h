@@ -3,9 +3,13 @@
 // record, and the pose a tween gives at a world time (a pure function of the record and the
 // time, so server and clients draw the same curve).
 
+#include <array>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "morva/morva-world/world.h"
@@ -14,6 +18,37 @@ namespace morva::blocks {
 
 using schema::Quat;
 using schema::Vec3;
+
+/// The positions of the `Tween` component's fields in the declaration (a test checks them by
+/// name against the effects block's declaration).
+namespace tween_field {
+inline constexpr std::size_t from_position = 0;
+inline constexpr std::size_t from_rotation = 1;
+inline constexpr std::size_t to_position = 2;
+inline constexpr std::size_t moves = 3;
+inline constexpr std::size_t turn = 4;
+inline constexpr std::size_t yaw = 5;
+inline constexpr std::size_t rotation = 6;
+inline constexpr std::size_t seconds = 7;
+inline constexpr std::size_t ease = 8;
+inline constexpr std::size_t mode = 9;
+inline constexpr std::size_t started = 10;
+inline constexpr std::size_t path = 11;
+inline constexpr std::size_t count = 12;
+}  // namespace tween_field
+
+/// The shapes of a tween's pass, by the index the `ease` field holds.
+enum class Ease : std::uint8_t { linear, in, out, in_out, back, bounce, elastic, count };
+
+/// The number of eases.
+inline constexpr std::size_t ease_count = static_cast<std::size_t>(Ease::count);
+
+/// What a tween does at the end of a pass, by the index the `mode` field holds.
+enum class TweenMode : std::uint8_t { once, loop, ping_pong, count };
+
+/// The mode names, by index.
+inline constexpr std::array<std::string_view, static_cast<std::size_t>(TweenMode::count)>
+    tween_mode_names = {"once", "loop", "ping_pong"};
 
 /// How a tween turns its part.
 enum class TweenTurn : std::uint8_t { keep = 0, yaw = 1, rotation = 2 };
@@ -53,6 +88,20 @@ struct TweenSample {
 /// Reads the component's values by position; missing or mistyped values take their neutral
 /// reading.
 TweenState tween_from_fields(const ValueList& values);
+
+/// The twelve component values of a tween, in field order: zero `to_position`, zero `yaw` or
+/// identity `rotation` where they do not apply.
+ValueList tween_fields(const TweenState& tween);
+
+/// The ease index of exactly that name, or "unknown ease "{}"; one of {}" (the name, then the
+/// seven ease names in index order joined by ", ").
+std::expected<std::uint8_t, std::string> parse_ease(std::string_view name);
+
+/// The mode index of exactly that name, or "unknown mode "{}"; one of {}".
+std::expected<std::uint8_t, std::string> parse_mode(std::string_view name);
+
+/// How many leading points of `points` lie within 1 mm of `position`, never counting the last.
+std::size_t leading_points_at(std::span<const Vec3> points, Vec3 position);
 
 /// The entity's `Tween`; none without the kind or the component.
 std::optional<TweenState> tween_of(const world::World& world, ScriptId id);

@@ -29,7 +29,8 @@ void tween_system(world::World& world) {
             (void)world::apply_world_op(
                 world, world::op::SetField{id, *transform, 2, Value::rotation(q.x, q.y, q.z, q.w)});
         }
-        if (tween->mode == 0 && tween_passes(*tween, now) >= 1.0) {
+        if (tween->mode == static_cast<std::uint8_t>(TweenMode::once) &&
+            tween_passes(*tween, now) >= 1.0) {
             (void)world::apply_world_op(world, world::op::RemoveComponent{id, *tween_kind});
             world::emit_block_event(world, "effects", "TweenDone", {Value::entity(id)});
         }

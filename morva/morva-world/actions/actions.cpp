@@ -7,27 +7,17 @@
 #include <string>
 
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/move_settings.h"
 
 namespace morva::world {
 
 namespace {
 
-/// Position of `moves` among the player controller's settings, and its move variants.
-constexpr std::size_t moves_setting = 2;
-enum MoveVariant : std::uint16_t { sprint = 0, crouch = 1, slide = 2, swim = 6 };
-
-bool has_move(const World& world, std::initializer_list<std::uint16_t> variants) {
-    auto settings = block_settings(world, "player_controller");
-    if (settings.size() <= moves_setting) return false;
-    const ValueList* moves = settings[moves_setting].as_list();
-    if (!moves) return false;
-    for (const Value& move : *moves) {
-        const auto* e = move.as_enum();
-        if (e && std::find(variants.begin(), variants.end(), e->index) != variants.end()) {
-            return true;
-        }
-    }
-    return false;
+// Whether the game's player controller switches on any of the moves.
+bool any_move(const World& world, std::initializer_list<MoveKind> kinds) {
+    const std::uint16_t moves = read_move_settings(world).moves;
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](MoveKind kind) { return has_move(moves, kind); });
 }
 
 void add_hold_action(std::vector<ActionDef>& actions, ActionDef action) {
@@ -63,10 +53,10 @@ std::vector<ActionDef> game_actions(const World& world) {
 }
 
 std::vector<ActionDef> add_move_actions(World& world, std::vector<ActionDef> actions) {
-    if (has_move(world, {sprint})) {
+    if (any_move(world, {MoveKind::sprint})) {
         add_hold_action(actions, engine_action("sprint", "Sprint", "boot", std::nullopt, 2));
     }
-    if (has_move(world, {crouch, slide, swim})) {
+    if (any_move(world, {MoveKind::crouch, MoveKind::slide, MoveKind::swim})) {
         add_hold_action(actions, engine_action("crouch", "Crouch", "arrow", U'c', 3));
     }
     std::vector<std::function<void(World&, std::vector<ActionDef>&)>> hooks;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-rotation/finite.h"
+
 namespace morva::world {
 
 namespace {
@@ -16,8 +18,6 @@ Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 mul(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float len(Vec3 a) { return std::sqrt(dot(a, a)); }
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 float lerp(float a, float b, float e) { return a + (b - a) * e; }
 
 float wrap(float a) {

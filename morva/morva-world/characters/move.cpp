@@ -1,6 +1,8 @@
-// The first half of the movement step: hand-offs, gathering, modifiers and lingering speeds,
-// the ground modes (swim, climb, slide, crouch, sprint, walk), jumps, the glider, velocities,
-// stamina and the crouch shape. `resolve_move` carries on from the velocities.
+// The first half of the movement step, as a chain of named steps over one `MoveStep`: the
+// hand-offs to a vehicle seat or a kit, gathering, modifiers and lingering speeds, the
+// controls, the ground mode (swim, climb, slide, crouch, sprint, walk), vertical speeds (jumps,
+// walls, the glider), velocities, stamina and the crouch shape. `resolve_move` carries on from
+// the velocities.
 
 #include "morva/morva-world/characters/move.h"
 
@@ -26,8 +28,8 @@ namespace {
 
 constexpr float ladder_reach = 0.65f;
 constexpr float wall_reach = 0.55f;
-// √(40 · 1.2): the speed a ladder's top hop and a default jump leave the ground with (m/s).
-constexpr float ledge_hop = 6.928203f;
+// The speed a ladder's top hop leaves the ground with: a jump of the default height (m/s).
+const float ledge_hop = std::sqrt(40.0f * MoveSettings{}.jump_height);
 
 // The action ids whose buttons the player may hold: none for a spectator or an entity without
 // a player record.
@@ -45,12 +47,6 @@ bool held(const std::vector<std::string>* ids, const ControlInput& input, std::s
     return false;
 }
 
-float number_setting(std::span<const Value> settings, std::size_t i, float fallback) {
-    if (i >= settings.size()) return fallback;
-    const double* d = settings[i].as_float();
-    return d ? static_cast<float>(*d) : fallback;
-}
-
 // The entity of a body through the body index.
 std::optional<ecs::Entity> body_entity(const World& world, BodyHandle body) {
     auto it = world.body_index.find(body);
@@ -58,16 +54,20 @@ std::optional<ecs::Entity> body_entity(const World& world, BodyHandle body) {
     return entity_by_id(world, it->second);
 }
 
-// Merges the modifiers, effects and lingering speeds acting on the player into the step.
-void gather_modifiers(MoveStep& s, std::optional<float>& modifier_water) {
+// Step: merges the modifiers, effects and lingering speeds acting on the player into the
+// step (speed, jump and gravity scales, friction, force, flow, a swimming modifier's water).
+// The world's modifiers come from the tick's scratch, walked once for all players.
+void gather_modifiers(MoveStep& s) {
     World& world = s.world;
-    std::vector<ModifierRecord> all = move_modifiers(world);
+    std::optional<float>& modifier_water = s.modifier_water;
+    const std::vector<ModifierRecord>& all = s.scratch.world_modifiers(world);
     bool lingering = world.store.has<Lingering>(s.entity);
     bool effects = world.store.has<MoveEffects>(s.entity);
     if (all.empty() && !lingering && !effects) return;
-    auto touched = touching_ids(world, s.body.body, s.shape, s.position);
-    auto records =
-        modifiers_for_player(world, std::move(all), s.player, s.position, s.tick, touched);
+    std::vector<ScriptId>& touched = s.scratch.touched;
+    touching_ids(world, s.body.body, s.shape, s.position, touched);
+    std::vector<ModifierRecord>& records = s.scratch.acting;
+    modifiers_for_player(world, all, s.player, s.position, s.tick, touched, records);
     auto from_effects = effect_modifiers_at(world, s.player, query_tick(world));
     records.insert(records.end(), from_effects.begin(), from_effects.end());
 
@@ -262,8 +262,14 @@ VehicleControl driver_control(const World& world, ScriptId player, const Control
 }
 
 void step_player_move(World& world, ScriptId player, const ControlInput& input) {
+    MoveScratch scratch;
+    step_player_move(world, player, input, scratch);
+}
+
+void step_player_move(World& world, ScriptId player, const ControlInput& input,
+                      MoveScratch& scratch) {
     std::uint32_t tick = world.effect_tick.value_or(world.tick);
-    move_character(world, player, input, tick);
+    move_character(world, player, input, tick, scratch);
     auto entity = entity_by_id(world, player);
     if (!entity) return;
     const MoveEffects* stored = world.store.get<MoveEffects>(*entity);
@@ -287,74 +293,87 @@ void step_player_move(World& world, ScriptId player, const ControlInput& input) 
     }
 }
 
-void move_character(World& world, ScriptId player, const ControlInput& raw_input,
-                    std::uint32_t tick) {
-    auto entity = entity_by_id(world, player);
-    if (!entity) return;
-
-    // B. A seated player moves with its vehicle: the driver steers it, a passenger is carried.
-    if (const Seat* seat = world.store.get<Seat>(*entity)) {
-        const Seat held = *seat;
-        auto vehicle = entity_by_id(world, held.vehicle);
-        if (vehicle && world.store.has<Vehicle>(*vehicle)) {
-            const VehicleHooks& hooks = vehicle_hooks(world);
-            if (held.index != 1) {
-                if (hooks.place_riders) hooks.place_riders(world, held.vehicle);
-            } else if (hooks.drive) {
-                hooks.drive(world, held.vehicle, driver_control(world, player, raw_input));
-            }
-            if (auto again = entity_by_id(world, player)) {
-                if (Mover* mover = world.store.get_mut<Mover>(*again)) mover->teleported = false;
-            }
-            return;
-        }
-        if (!world.mirror) leave_vehicle_seat(world, player);
+const std::vector<ModifierRecord>& MoveScratch::world_modifiers(const World& world) {
+    if (!collected) {
+        modifiers = move_modifiers(world);
+        collected = true;
     }
+    return modifiers;
+}
 
-    // The first installed kit that fills the movement slot may move the player itself.
+namespace {
+
+// Step: a seated player moves with its vehicle: the driver steers it, a passenger is carried.
+// True when the seat took the move; a seat whose vehicle is gone is left (outside the mirror).
+bool ride_vehicle(World& world, ScriptId player, ecs::Entity entity, const ControlInput& input) {
+    const Seat* seat = world.store.get<Seat>(entity);
+    if (!seat) return false;
+    const Seat held = *seat;
+    auto vehicle = entity_by_id(world, held.vehicle);
+    if (vehicle && world.store.has<Vehicle>(*vehicle)) {
+        const VehicleHooks& hooks = vehicle_hooks(world);
+        if (held.index != 1) {
+            if (hooks.place_riders) hooks.place_riders(world, held.vehicle);
+        } else if (hooks.drive) {
+            hooks.drive(world, held.vehicle, driver_control(world, player, input));
+        }
+        if (auto again = entity_by_id(world, player)) {
+            if (Mover* mover = world.store.get_mut<Mover>(*again)) mover->teleported = false;
+        }
+        return true;
+    }
+    if (!world.mirror) leave_vehicle_seat(world, player);
+    return false;
+}
+
+// Step: the first installed kit that fills the movement slot may move the player itself.
+bool kit_moves_player(World& world, ScriptId player, const ControlInput& input) {
     for (const blocks::KitEntry& kit : world.kits) {
         if (!kit.second.movement) continue;
-        if (kit.second.movement(world, player, raw_input)) return;
-        break;
+        return kit.second.movement(world, player, input);
     }
+    return false;
+}
 
-    // C. Gathering.
-    const PlayerBody* stored_body = world.store.get<PlayerBody>(*entity);
-    if (!stored_body || !world.physics) return;
-    MoveStep s{world, player, *entity, raw_input, tick};
-    s.body = *stored_body;
+// Step: what the move starts from: the stored body, move memory and motion, whether the
+// player is frozen, the input with its non-finite parts dropped, the shape, the settings and
+// the walk speed.
+void gather_step(MoveStep& s, const PlayerBody& stored) {
+    World& world = s.world;
+    s.body = stored;
     s.position = s.body.position;
-    if (const Mover* m = world.store.get<Mover>(*entity)) s.mover = *m;
-    if (const Motion* m = world.store.get<Motion>(*entity)) s.motion = *m;
-    const Player* record = world.store.get<Player>(*entity);
+    if (const Mover* m = world.store.get<Mover>(s.entity)) s.mover = *m;
+    if (const Motion* m = world.store.get<Motion>(s.entity)) s.motion = *m;
+    const Player* record = world.store.get<Player>(s.entity);
     s.frozen = record && record->frozen;
     if (!s.frozen) {
-        for (const MoveEffect& e : active_effects_at(world, player, tick)) s.frozen |= e.freeze;
+        for (const MoveEffect& e : active_effects_at(world, s.player, s.tick)) s.frozen |= e.freeze;
     }
     ControlInput& input = s.input;
     if (s.frozen) input.stick = Stick{};
     if (!std::isfinite(input.stick.x) || !std::isfinite(input.stick.y)) input.stick = Stick{};
     if (!std::isfinite(input.yaw)) input.yaw = 0.0f;
-    s.shape = character_shape(world, player);
-    s.ignored = ignored_body(world, player);
-    const bool disguised = world.store.has<Disguised>(*entity);
+    s.shape = character_shape(world, s.player);
+    s.ignored = ignored_body(world, s.player);
+    s.disguised = world.store.has<Disguised>(s.entity);
 
-    // E. Quantities.
     std::span<const Value> values = block_settings(world, player_controller_block);
-    float walk_speed = number_setting(values, 0, 5.0f);
-    float jump_height = number_setting(values, 1, 1.2f);
-    if (const SpeedScale* scale_of = world.store.get<SpeedScale>(*entity)) {
-        walk_speed *= scale_of->scale;
+    s.settings = read_move_settings(values);
+    s.kit.settings = values;
+    s.walk_speed = s.settings.walk_speed;
+    if (const SpeedScale* scale_of = world.store.get<SpeedScale>(s.entity)) {
+        s.walk_speed *= scale_of->scale;
     }
     s.dt = 1.0f / float(std::max<std::uint32_t>(world.tick_hz, 1));
+}
 
-    // D. Modifiers, effects and lingering speeds.
-    std::optional<float> modifier_water;
-    gather_modifiers(s, modifier_water);
-    s.jump_speed = std::sqrt(std::max(40.0f * jump_height * s.jump_scale, 0.0f));
-    const float dt = s.dt;
-    const float g = s.gravity;
-
+// Step: the controls of the move: the jump speed, the ground the move starts on (the step's
+// grace included), the facing and wish along the view yaw, the held buttons, and the kit's
+// steering and timers; landing resets the air jumps, the glider and the wall jumped from.
+void prepare_controls(MoveStep& s) {
+    World& world = s.world;
+    const ControlInput& input = s.input;
+    s.jump_speed = std::sqrt(std::max(40.0f * s.settings.jump_height * s.jump_scale, 0.0f));
     if (s.body.grounded) {
         s.grounded = true;
         s.ground = s.body.ground;
@@ -362,218 +381,247 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
         s.grounded = true;
         s.ground = s.body.last_ground;
     }
-    Vec3 facing{-std::sin(input.yaw), 0.0f, -std::cos(input.yaw)};
-    float sx = input.stick.x, sy = input.stick.y;
-    Vec3 wish{sx * std::cos(input.yaw) + sy * std::sin(input.yaw), 0.0f,
-              sy * std::cos(input.yaw) - sx * std::sin(input.yaw)};
-    s.settings = read_move_settings(values);
-    const MoveSettings& st = s.settings;
-    const std::vector<std::string>* action_ids = held_action_ids(world, player);
-    bool sprint_held = held(action_ids, input, "sprint");
-    bool crouch_held = held(action_ids, input, "crouch");
+    s.facing = Vec3{-std::sin(input.yaw), 0.0f, -std::cos(input.yaw)};
+    const float sx = input.stick.x, sy = input.stick.y;
+    s.stick_y = sy;
+    s.wish = Vec3{sx * std::cos(input.yaw) + sy * std::sin(input.yaw), 0.0f,
+                  sy * std::cos(input.yaw) - sx * std::sin(input.yaw)};
+    const std::vector<std::string>* action_ids = held_action_ids(world, s.player);
+    s.sprint_held = held(action_ids, input, "sprint");
+    s.crouch_held = held(action_ids, input, "crouch");
     Mover& mv = s.mover;
     s.rules = kit_move_rules(world);
-    const blocks::MoveRules* rules = s.rules;
-    s.kit = blocks::KitMoveContext{
-        values, dt, s.body.vertical_speed, g, world_view(world), s.grounded, input.jump_held != 0};
-    const blocks::KitMoveContext& kit = s.kit;
-    if (rules) {
-        wish = rules->steer(kit, wish);
-        if (!finite(wish)) wish = Vec3{};
+    s.kit.dt = s.dt;
+    s.kit.vertical_speed = s.body.vertical_speed;
+    s.kit.gravity = s.gravity;
+    s.kit.view = world_view(world);
+    s.kit.grounded = s.grounded;
+    s.kit.jump_held = input.jump_held != 0;
+    if (s.rules) {
+        s.wish = s.rules->steer(s.kit, s.wish);
+        if (!finite(s.wish)) s.wish = Vec3{};
     }
     mv.jumped_in_air = false;
-    if (rules) rules->tick(kit, mv.kit_state);
+    if (s.rules) s.rules->tick(s.kit, mv.kit_state);
     if (s.grounded) {
         mv.air_jumps_used = 0;
         mv.gliding = false;
         mv.wall_normal = Vec3{};
     }
-    bool stand_ok = !mv.crouched || can_stand_up(world, s.body.body, s.position);
-    const std::uint16_t moves = s.motion.moves;
-    const MoveState start_state = s.motion.state;
+    s.stand_ok = !mv.crouched || can_stand_up(world, s.body.body, s.position);
+    s.start_state = s.motion.state;
+}
 
-    // F. Ground modes.
-    float multiplier = 1.0f;
-    Vec3 target;
-    bool horizontal_set = false;
-    bool vertical_set = false;
+// Sprinting needs the button, the move, a stick past the dead zone, no crouch, and stamina: at
+// least min(0.5 s, the setting) to start, any left to go on.
+bool sprint_allowed(const MoveStep& s, bool want_crouch) {
+    const MoveSettings& st = s.settings;
+    return s.sprint_held && has_move(s.motion.moves, MoveKind::sprint) && length(s.wish) > 0.1f &&
+           !want_crouch &&
+           (st.stamina <= 0.0f ||
+            (s.motion.stamina > 0.0f &&
+             s.motion.stamina >=
+                 (s.start_state == MoveState::Sprint ? 0.0f : std::min(st.stamina, 0.5f))));
+}
+
+// A jump: the step starts at the jump speed and ends one tick of gravity later.
+void take_off(MoveStep& s) {
+    s.v_start = s.jump_speed;
+    s.v_end = s.jump_speed - s.gravity * s.dt;
+}
+
+// Step: the ground mode, first that applies: swim (water at the player or a swimming
+// modifier), climb (a ladder ahead while the stick pushes), then for a disguised player only
+// sprint or walk, else slide, crouch, sprint or walk. Swim and climb set both velocities.
+void choose_ground_mode(MoveStep& s) {
+    World& world = s.world;
+    const MoveSettings& st = s.settings;
+    Mover& mv = s.mover;
+    const std::uint16_t moves = s.motion.moves;
+    const float dt = s.dt;
+    const float sy = s.stick_y;
     std::optional<WaterInfo> water;
     if (has_move(moves, MoveKind::swim)) {
         WaterInfo old = water_volume_at(world, s.position);
         if (old.found) water = old;
     }
-    if (!water && modifier_water) water = WaterInfo{true, *modifier_water, Vec3{}};
+    if (!water && s.modifier_water) water = WaterInfo{true, *s.modifier_water, Vec3{}};
     std::optional<Vec3> ladder;
     if (!water && !s.frozen && std::fabs(sy) >= 0.1f && !(sy > 0.0f && s.grounded)) {
-        ladder = ladder_ahead(s, facing);
+        ladder = ladder_ahead(s, s.facing);
     }
-    // Sprinting needs the button, the move, a stick past the dead zone, no crouch, and stamina:
-    // at least min(0.5 s, the setting) to start, any left to go on.
-    auto sprint_allowed = [&](bool want_crouch) {
-        return sprint_held && has_move(moves, MoveKind::sprint) && length(wish) > 0.1f &&
-               !want_crouch &&
-               (st.stamina <= 0.0f ||
-                (s.motion.stamina > 0.0f &&
-                 s.motion.stamina >=
-                     (start_state == MoveState::Sprint ? 0.0f : std::min(st.stamina, 0.5f))));
-    };
     if (water) {
         mv.air_jumps_used = 0;
         mv.gliding = false;
         s.mode = MoveMode::swim;
         float y = s.position.y;
-        float goal = crouch_held ? -st.swim_speed
-                                 : bounded((water->surface - 0.3f - y) * 3.0f, -st.swim_speed,
-                                           st.swim_speed);
+        float goal = s.crouch_held ? -st.swim_speed
+                                   : bounded((water->surface - 0.3f - y) * 3.0f, -st.swim_speed,
+                                             st.swim_speed);
         float base = s.body.vertical_speed;
-        if (input.jump)
+        if (s.input.jump)
             base = y > water->surface - 0.6f ? s.jump_speed : std::max(base, st.swim_speed);
         s.v_start = base;
         s.v_end = base + std::clamp(goal - base, -15.0f * dt, 15.0f * dt);
-        target = add(water->current, scale(wish, st.swim_speed));
-        horizontal_set = vertical_set = true;
-        s.crouch = mv.crouched && !stand_ok;
+        s.target = add(water->current, scale(s.wish, st.swim_speed));
+        s.horizontal_set = true;
+        s.crouch = mv.crouched && !s.stand_ok;
     } else if (ladder) {
         mv.air_jumps_used = 0;
         mv.gliding = false;
         s.mode = MoveMode::climb;
-        if (input.jump) {
+        if (s.input.jump) {
             mv.push_velocity = scale(*ladder, 4.0f);
-            s.v_start = s.jump_speed;
-            s.v_end = s.jump_speed - g * dt;
-            target = Vec3{};
+            take_off(s);
+            s.target = Vec3{};
         } else {
             s.v_start = s.v_end = -st.climb_speed * sy;
-            target = Vec3{-0.5f * ladder->x, 0.0f, -0.5f * ladder->z};
+            s.target = Vec3{-0.5f * ladder->x, 0.0f, -0.5f * ladder->z};
         }
-        horizontal_set = vertical_set = true;
-        s.crouch = mv.crouched && !stand_ok;
-    } else if (disguised) {
+        s.horizontal_set = true;
+        s.crouch = mv.crouched && !s.stand_ok;
+    } else if (s.disguised) {
         // A disguised player neither slides nor crouches.
         mv.slide_left = 0.0f;
         s.crouch = false;
-        if (sprint_allowed(false)) {
+        if (sprint_allowed(s, false)) {
             s.mode = MoveMode::sprint;
             s.sprinting = true;
-            multiplier = st.sprint_speed;
+            s.multiplier = st.sprint_speed;
         }
     } else {
-        if (has_move(moves, MoveKind::slide) && crouch_held && start_state == MoveState::Sprint &&
-            s.grounded && mv.slide_left <= 0.0f) {
+        if (has_move(moves, MoveKind::slide) && s.crouch_held &&
+            s.start_state == MoveState::Sprint && s.grounded && mv.slide_left <= 0.0f) {
             mv.slide_left = st.slide_seconds;
-            float l = length(wish);
-            mv.slide_direction = l > 0.0f ? scale(wish, 1.0f / l) : Vec3{};
+            float l = length(s.wish);
+            mv.slide_direction = l > 0.0f ? scale(s.wish, 1.0f / l) : Vec3{};
         }
         bool sliding = false;
         if (mv.slide_left > 0.0f) {
-            mv.slide_left = crouch_held && !s.frozen ? std::max(mv.slide_left - dt, 0.0f) : 0.0f;
+            mv.slide_left = s.crouch_held && !s.frozen ? std::max(mv.slide_left - dt, 0.0f) : 0.0f;
             if (mv.slide_left > 0.0f) {
                 sliding = true;
                 s.mode = MoveMode::slide;
                 s.crouch = true;
-                wish = mv.slide_direction;
+                s.wish = mv.slide_direction;
                 float share = st.slide_seconds > 0.0f ? mv.slide_left / st.slide_seconds : 0.0f;
-                multiplier = st.crouch_speed +
-                             bounded(share, 0.0f, 1.0f) * (st.sprint_speed - st.crouch_speed);
+                s.multiplier = st.crouch_speed +
+                               bounded(share, 0.0f, 1.0f) * (st.sprint_speed - st.crouch_speed);
             }
         }
         if (!sliding) {
             bool want_crouch = false;
-            if (has_move(moves, MoveKind::crouch) && crouch_held) {
+            if (has_move(moves, MoveKind::crouch) && s.crouch_held) {
                 want_crouch = mv.crouched || s.grounded;
             } else {
-                want_crouch = mv.crouched && !stand_ok;
+                want_crouch = mv.crouched && !s.stand_ok;
             }
-            bool sprint_ok = sprint_allowed(want_crouch);
+            bool sprint_ok = sprint_allowed(s, want_crouch);
             if (want_crouch) {
                 s.mode = MoveMode::crouch;
                 s.crouch = true;
-                multiplier = st.crouch_speed;
+                s.multiplier = st.crouch_speed;
             } else if (sprint_ok) {
                 s.mode = MoveMode::sprint;
                 s.sprinting = true;
-                multiplier = st.sprint_speed;
+                s.multiplier = st.sprint_speed;
             }
         }
     }
+}
 
-    // G. Walls, jumps and the glider.
-    if (!horizontal_set) {
-        std::optional<Vec3> wall;
-        if (has_move(moves, MoveKind::wall_jump) && !s.grounded) wall = wall_beside(s);
-        if (start_state == MoveState::Climb && !s.frozen && sy <= -0.1f) {
-            s.v_start = ledge_hop;
-            s.v_end = ledge_hop - 20.0f * dt;
-        } else if (s.grounded) {
-            s.v_start = s.v_end = 0.0f;
-        } else {
-            s.v_start = s.body.vertical_speed;
-            s.v_end = s.body.vertical_speed - g * dt;
-        }
-        const bool pressed = input.jump != 0;
-        const bool ground_jump =
-            rules ? rules->jump_now(kit, mv.kit_state, pressed) : pressed && s.grounded;
-        if (ground_jump) {
-            s.v_start = s.jump_speed;
-            s.v_end = s.jump_speed - g * dt;
-            mv.slide_left = 0.0f;
-            s.platform_jump = st.platform_momentum && s.jump_speed > 0.0f && s.grounded;
-            if (rules) rules->jumped(kit, mv.kit_state, true);
-        } else if (pressed) {
-            if (wall && dot(mv.wall_normal, *wall) < 0.5f) {
-                mv.push_velocity = scale(*wall, st.wall_jump_push);
-                mv.wall_normal = *wall;
+// Step, for the modes that left the vertical speed open: the ledge hop off a ladder's top,
+// standing or falling, then jumps (from the ground or its kit grace, off a wall, in the air),
+// the glider switched by a spare press, the kit's jump cut and the glider's fall limit.
+void set_vertical_speeds(MoveStep& s) {
+    if (s.horizontal_set) return;
+    const ControlInput& input = s.input;
+    const MoveSettings& st = s.settings;
+    Mover& mv = s.mover;
+    const std::uint16_t moves = s.motion.moves;
+    const float dt = s.dt;
+    const float g = s.gravity;
+    const blocks::MoveRules* rules = s.rules;
+    const blocks::KitMoveContext& kit = s.kit;
+    std::optional<Vec3> wall;
+    if (has_move(moves, MoveKind::wall_jump) && !s.grounded) wall = wall_beside(s);
+    if (s.start_state == MoveState::Climb && !s.frozen && s.stick_y <= -0.1f) {
+        s.v_start = ledge_hop;
+        s.v_end = ledge_hop - 20.0f * dt;
+    } else if (s.grounded) {
+        s.v_start = s.v_end = 0.0f;
+    } else {
+        s.v_start = s.body.vertical_speed;
+        s.v_end = s.body.vertical_speed - g * dt;
+    }
+    const bool pressed = input.jump != 0;
+    const bool ground_jump =
+        rules ? rules->jump_now(kit, mv.kit_state, pressed) : pressed && s.grounded;
+    if (ground_jump) {
+        take_off(s);
+        mv.slide_left = 0.0f;
+        s.platform_jump = st.platform_momentum && s.jump_speed > 0.0f && s.grounded;
+        if (rules) rules->jumped(kit, mv.kit_state, true);
+    } else if (pressed) {
+        if (wall && dot(mv.wall_normal, *wall) < 0.5f) {
+            mv.push_velocity = scale(*wall, st.wall_jump_push);
+            mv.wall_normal = *wall;
+            mv.gliding = false;
+            mv.jumped_in_air = true;
+            take_off(s);
+        } else if (has_move(moves, MoveKind::double_jump) && mv.air_jumps_used < st.air_jumps) {
+            ++mv.air_jumps_used;
+            mv.gliding = false;
+            mv.jumped_in_air = true;
+            take_off(s);
+            if (rules) rules->jumped(kit, mv.kit_state, false);
+        } else if (has_move(moves, MoveKind::glide)) {
+            if (mv.gliding) {
                 mv.gliding = false;
-                mv.jumped_in_air = true;
-                s.v_start = s.jump_speed;
-                s.v_end = s.jump_speed - g * dt;
-            } else if (has_move(moves, MoveKind::double_jump) && mv.air_jumps_used < st.air_jumps) {
-                ++mv.air_jumps_used;
-                mv.gliding = false;
-                mv.jumped_in_air = true;
-                s.v_start = s.jump_speed;
-                s.v_end = s.jump_speed - g * dt;
-                if (rules) rules->jumped(kit, mv.kit_state, false);
-            } else if (has_move(moves, MoveKind::glide)) {
-                if (mv.gliding) {
-                    mv.gliding = false;
-                } else if (can_start(s)) {
-                    mv.gliding = true;
-                } else if (rules) {
-                    rules->press_unused(kit, mv.kit_state);
-                }
+            } else if (can_start(s)) {
+                mv.gliding = true;
             } else if (rules) {
                 rules->press_unused(kit, mv.kit_state);
             }
+        } else if (rules) {
+            rules->press_unused(kit, mv.kit_state);
         }
-        if (rules) {
-            auto [start, end] = rules->cut_jump(kit, mv.kit_state, {s.v_start, s.v_end});
-            s.v_start = start;
-            s.v_end = end;
-        }
-        if (has_move(moves, MoveKind::glide) && mv.gliding) {
-            if (st.stamina <= 0.0f || s.motion.stamina > 0.0f) {
-                s.v_start = std::max(s.v_start, -st.glide_fall);
-                s.v_end = std::max(s.v_end, -st.glide_fall);
-            } else {
-                mv.gliding = false;
-            }
-        }
-        s.airborne = wall ? MoveState::Wall : MoveState::Air;
     }
-    (void)vertical_set;
+    if (rules) {
+        auto [start, end] = rules->cut_jump(kit, mv.kit_state, {s.v_start, s.v_end});
+        s.v_start = start;
+        s.v_end = end;
+    }
+    if (has_move(moves, MoveKind::glide) && mv.gliding) {
+        if (st.stamina <= 0.0f || s.motion.stamina > 0.0f) {
+            s.v_start = std::max(s.v_start, -st.glide_fall);
+            s.v_end = std::max(s.v_end, -st.glide_fall);
+        } else {
+            mv.gliding = false;
+        }
+    }
+    s.airborne = wall ? MoveState::Wall : MoveState::Air;
+}
 
-    // H. Velocities.
-    if (!horizontal_set) target = scale(wish, walk_speed * s.speed_scale * multiplier);
+// Step: the horizontal velocity (the walk eased on slippery ground, taken at once, or
+// accelerated by the kit), pushes and flows on top, and a vertical force.
+void set_velocities(MoveStep& s) {
+    Mover& mv = s.mover;
+    const float dt = s.dt;
+    const float g = s.gravity;
+    const blocks::MoveRules* rules = s.rules;
+    if (!s.horizontal_set) {
+        s.target = scale(s.wish, s.walk_speed * s.speed_scale * s.multiplier);
+    }
     if (s.friction < 1.0f && s.grounded) {
         float k = std::min(1.0f, dt * s.friction * 10.0f);
-        mv.walk_velocity = add(mv.walk_velocity, scale(sub(target, mv.walk_velocity), k));
+        mv.walk_velocity = add(mv.walk_velocity, scale(sub(s.target, mv.walk_velocity), k));
         mv.walk_velocity_held = true;
     } else if (!rules) {
-        mv.walk_velocity = target;
+        mv.walk_velocity = s.target;
         mv.walk_velocity_held = false;
     } else {
-        mv.walk_velocity = rules->accelerate(kit, mv.walk_velocity, target);
+        mv.walk_velocity = rules->accelerate(s.kit, mv.walk_velocity, s.target);
         mv.walk_velocity_held = true;
     }
     mv.push_velocity = add(mv.push_velocity, Vec3{s.force.x * dt, 0.0f, s.force.z * dt});
@@ -587,29 +635,60 @@ void move_character(World& world, ScriptId player, const ControlInput& raw_input
             s.v_end += (s.force.y - g) * dt;
         }
     }
+}
 
-    // I. Stamina.
+// Step: stamina drains while sprinting or gliding and comes back at half the rate otherwise.
+void spend_stamina(MoveStep& s) {
+    const MoveSettings& st = s.settings;
     if (st.stamina > 0.0f) {
-        float use = s.sprinting || mv.gliding ? dt : -0.5f * dt;
+        float use = s.sprinting || s.mover.gliding ? s.dt : -0.5f * s.dt;
         s.stamina = bounded(s.motion.stamina - use, 0.0f, st.stamina);
     } else {
         s.stamina = 0.0f;
     }
+}
 
-    // J. Crouch shape: the capsule changes on the same feet.
-    if (disguised) s.crouch = mv.crouched;
-    if (s.crouch != mv.crouched) {
-        float shift = s.crouch ? -0.25f : 0.25f;
-        world.physics->set_body_shape(
-            s.body.body,
-            physics::CapsuleShape{s.crouch ? crouched_half_height : standing_half_height,
-                                  character_radius});
-        s.position = Vec3{s.position.x, s.position.y + shift, s.position.z};
-        world.physics->set_body_pose(s.body.body, s.position, Quat{});
-        mv.crouched = s.crouch;
-    }
+// Step: a crouch changes the capsule on the same feet (a disguised player keeps its shape).
+void fit_crouch_shape(MoveStep& s) {
+    Mover& mv = s.mover;
+    if (s.disguised) s.crouch = mv.crouched;
+    if (s.crouch == mv.crouched) return;
+    PhysicsWorld& physics = *s.world.physics;
+    float shift = s.crouch ? -0.25f : 0.25f;
+    physics.set_body_shape(
+        s.body.body, physics::CapsuleShape{s.crouch ? crouched_half_height : standing_half_height,
+                                           character_radius});
+    s.position = Vec3{s.position.x, s.position.y + shift, s.position.z};
+    physics.set_body_pose(s.body.body, s.position, Quat{});
+    mv.crouched = s.crouch;
+}
 
+}  // namespace
+
+void move_character(World& world, ScriptId player, const ControlInput& input, std::uint32_t tick,
+                    MoveScratch& scratch) {
+    auto entity = entity_by_id(world, player);
+    if (!entity) return;
+    if (ride_vehicle(world, player, *entity, input)) return;
+    if (kit_moves_player(world, player, input)) return;
+    const PlayerBody* stored_body = world.store.get<PlayerBody>(*entity);
+    if (!stored_body || !world.physics) return;
+
+    MoveStep s{world, player, *entity, input, tick, scratch};
+    gather_step(s, *stored_body);
+    gather_modifiers(s);
+    prepare_controls(s);
+    choose_ground_mode(s);
+    set_vertical_speeds(s);
+    set_velocities(s);
+    spend_stamina(s);
+    fit_crouch_shape(s);
     resolve_move(s);
+}
+
+void move_character(World& world, ScriptId player, const ControlInput& input, std::uint32_t tick) {
+    MoveScratch scratch;
+    move_character(world, player, input, tick, scratch);
 }
 
 }  // namespace morva::world

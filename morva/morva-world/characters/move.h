@@ -6,19 +6,42 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "morva/morva-physics/physics_types.h"
-#include "morva/morva-world/input/control_input.h"
+#include "morva/morva-world/characters/move_queries.h"
 #include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/input/control_input.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world {
 
+/// What the moves of one tick share. The world's movement modifiers are walked and sorted
+/// once, at the first move that needs them: no move adds, changes or removes a modifier, so
+/// the list holds for every move of the tick. Make one per tick (a scratch kept past the tick
+/// would hold stale modifiers); the other members are storage each move reuses.
+struct MoveScratch {
+    /// Every `MoveModifier` of the world, ascending by id; filled by `world_modifiers`.
+    std::vector<ModifierRecord> modifiers;
+    bool collected = false;
+    /// The records acting on the player of the current move, and what its body touches.
+    std::vector<ModifierRecord> acting;
+    std::vector<ScriptId> touched;
+
+    /// The world's modifiers, collected on the first call.
+    const std::vector<ModifierRecord>& world_modifiers(const World& world);
+};
+
 /// Runs one move of the player with the input at the move's tick (the effect tick override
-/// while a client re-steps, else the world tick), then tidies its movement effects.
+/// while a client re-steps, else the world tick), then tidies its movement effects. The
+/// scratch is the tick's (see `MoveScratch`); without one the move collects for itself.
+void step_player_move(World& world, ScriptId player, const ControlInput& input,
+                      MoveScratch& scratch);
 void step_player_move(World& world, ScriptId player, const ControlInput& input);
 
 /// The movement step at the given tick.
+void move_character(World& world, ScriptId player, const ControlInput& input, std::uint32_t tick,
+                    MoveScratch& scratch);
 void move_character(World& world, ScriptId player, const ControlInput& input, std::uint32_t tick);
 
 /// The control a driver gives its vehicle this tick: throttle = gas − brake − stick y and

@@ -83,7 +83,14 @@ std::vector<ModifierRecord> move_modifiers(const World& world) {
 std::vector<ScriptId> touching_ids(const World& world, BodyHandle own,
                                    const physics::ShapeDesc& shape, Vec3 position) {
     std::vector<ScriptId> ids;
-    if (!world.physics) return ids;
+    touching_ids(world, own, shape, position, ids);
+    return ids;
+}
+
+void touching_ids(const World& world, BodyHandle own, const physics::ShapeDesc& shape,
+                  Vec3 position, std::vector<ScriptId>& ids) {
+    ids.clear();
+    if (!world.physics) return;
     for (BodyHandle body : world.physics->bodies_in_shape(grown(shape, 0.05f), position, Quat{})) {
         if (body == own) continue;
         auto it = world.body_index.find(body);
@@ -91,15 +98,23 @@ std::vector<ScriptId> touching_ids(const World& world, BodyHandle own,
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
 }
 
 std::vector<ModifierRecord> modifiers_for_player(const World& world,
                                                  std::vector<ModifierRecord> records,
                                                  ScriptId player, Vec3 position, std::uint32_t tick,
                                                  const std::vector<ScriptId>& touched) {
+    std::vector<ModifierRecord> out;
+    modifiers_for_player(world, records, player, position, tick, touched, out);
+    return out;
+}
+
+void modifiers_for_player(const World& world, std::span<const ModifierRecord> records,
+                          ScriptId player, Vec3 position, std::uint32_t tick,
+                          const std::vector<ScriptId>& touched, std::vector<ModifierRecord>& out) {
+    out.clear();
     double time = double(tick) / double(std::max<std::uint32_t>(world.tick_hz, 1));
-    std::erase_if(records, [&](const ModifierRecord& r) {
+    auto left_out = [&](const ModifierRecord& r) {
         const MoveModifier& m = r.modifier;
         if (!m.on) return true;
         if (std::isnan(m.every)) return true;
@@ -116,8 +131,10 @@ std::vector<ModifierRecord> modifiers_for_player(const World& world,
         if (!part) return true;
         if (!part->collide || m.swim) return !volume_top_at(world, r.source, *part, position).found;
         return !std::binary_search(touched.begin(), touched.end(), r.source);
-    });
-    return records;
+    };
+    for (const ModifierRecord& r : records) {
+        if (!left_out(r)) out.push_back(r);
+    }
 }
 
 WaterInfo volume_top_at(const World& world, ScriptId source, const Part& part, Vec3 point) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "morva/morva-world/characters/components.h"
@@ -32,6 +33,9 @@ std::vector<ModifierRecord> move_modifiers(const World& world);
 /// (identity rotation), the own body left out; ascending, without duplicates.
 std::vector<ScriptId> touching_ids(const World& world, BodyHandle own,
                                    const physics::ShapeDesc& shape, Vec3 position);
+/// The same, written into `ids` (cleared first).
+void touching_ids(const World& world, BodyHandle own, const physics::ShapeDesc& shape,
+                  Vec3 position, std::vector<ScriptId>& ids);
 
 /// The records that act on the player (id and position) at the tick: on, in their cycle,
 /// targeted at it, on itself, or on a part it touches (solid) or stands inside (volume).
@@ -39,6 +43,10 @@ std::vector<ModifierRecord> modifiers_for_player(const World& world,
                                                  std::vector<ModifierRecord> records,
                                                  ScriptId player, Vec3 position, std::uint32_t tick,
                                                  const std::vector<ScriptId>& touched);
+/// The same, written into `out` (cleared first), so that a caller can reuse its storage.
+void modifiers_for_player(const World& world, std::span<const ModifierRecord> records,
+                          ScriptId player, Vec3 position, std::uint32_t tick,
+                          const std::vector<ScriptId>& touched, std::vector<ModifierRecord>& out);
 
 /// Whether the point lies in the source part's box, and the height of its top face there.
 WaterInfo volume_top_at(const World& world, ScriptId source, const Part& part, Vec3 point);

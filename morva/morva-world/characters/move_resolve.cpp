@@ -34,12 +34,12 @@ Vec3 turn_about_y(Vec3 v, float t) {
 // Whether the player passes through the other characters: the `player_collision` setting
 // says pass, or it says auto (or nothing) and a kit lets characters pass, or the player stands
 // in an owned place of the places block.
-bool characters_pass(const World& world, ScriptId player) {
-    std::span<const Value> values = block_settings(world, player_controller_block);
-    const schema::EnumIndex* mode = values.size() >= 21 ? values[20].as_enum() : nullptr;
-    if (mode && mode->index == 2) return true;
-    if ((!mode || mode->index == 0) && kit_characters_pass(world)) return true;
-    return block_entry(world, "places") && in_owned_place(world, player);
+bool characters_pass(const MoveStep& s) {
+    const World& world = s.world;
+    const blocks::PlayerCollision mode = s.settings.player_collision;
+    if (mode == blocks::PlayerCollision::pass) return true;
+    if (mode == blocks::PlayerCollision::automatic && kit_characters_pass(world)) return true;
+    return block_entry(world, "places") && in_owned_place(world, s.player);
 }
 
 // Whether the body is another character's.
@@ -64,7 +64,7 @@ struct Carry {
     float turn = 0.0f;
 };
 
-// L.1: how the ground body moved the rider since the last step.
+// How the ground body moved the rider since the last step.
 Carry platform_carry(const MoveStep& s, float feet) {
     Carry carry;
     if (!s.ground) return carry;
@@ -102,7 +102,7 @@ float swept(const MoveStep& s, const physics::ShapeDesc& shape, Vec3 from, Vec3 
     return std::max(hit->distance - gap, 0.0f);
 }
 
-// L.6: the rider follows the platform's displacement, stopping short of what it meets.
+// The rider follows the platform's displacement, stopping short of what it meets.
 Vec3 carried_position(const MoveStep& s, Vec3 displacement) {
     Vec3 at = s.position;
     float l = length(displacement);
@@ -123,7 +123,7 @@ Vec3 carried_position(const MoveStep& s, Vec3 displacement) {
     return at;
 }
 
-// N.1: the push out of what the character overlaps, per axis the deepest proposal.
+// The push out of what the character overlaps, per axis the deepest proposal.
 Vec3 push_out(const MoveStep& s, const physics::ShapeDesc& shape) {
     Vec3 out;
     for (const physics::Penetration& p : s.world.physics->shape_penetrations_filtered(
@@ -137,7 +137,7 @@ Vec3 push_out(const MoveStep& s, const physics::ShapeDesc& shape) {
     return out;
 }
 
-// O: on a mirror world, characters without a body of their own meet the move as capsules.
+// On a mirror world, characters without a body of their own meet the move as capsules.
 std::vector<physics::PlacedShape> mirror_obstacles(const MoveStep& s, Vec3 translation) {
     std::vector<physics::PlacedShape> out;
     float reach = length(translation);
@@ -171,31 +171,59 @@ float box_top(const World& world, ecs::Entity e) {
            std::fabs(axes[2].y) * std::fabs(part->size.z) * 0.5f;
 }
 
-}  // namespace
+// What the steps of the second half hand each other.
+struct Resolution {
+    /// Height of the feet below the body's centre (m).
+    float feet = 0.9f;
+    Carry carry;
+    /// The platform motion the player keeps in the air (m/s, m/s, rad per step) and the
+    /// platform's rise at a jump off it (m/s).
+    Vec3 platform_velocity;
+    Vec3 platform_swing;
+    float platform_turn = 0.0f;
+    float takeoff_speed = 0.0f;
+    /// Where an effect or a teleporter puts the player.
+    std::optional<Vec3> teleport_to;
+    bool teleported = false;
+    /// The shape the body has now, for the overlap, rise and arrival tests.
+    physics::ShapeDesc stored_shape;
+    Vec3 translation;
+    physics::MoveOutcome outcome;
+    /// Where the controller move (and a free spot beside a blocked rise) left the body (m).
+    Vec3 position;
+    float y_before = 0.0f;
+    /// Vertical speed after the move, and after arrival (m/s).
+    float v_after = 0.0f;
+    float v_final = 0.0f;
+    ScriptId bouncer = 0;
+    std::optional<std::pair<ScriptId, Vec3>> teleporter;
+    std::optional<std::pair<ScriptId, Vec3>> launch;
+    bool launched = false;
+    bool bounced = false;
+    bool teleporter_used = false;
+    Vec3 final_position;
+    bool landed = false;
+    MoveState state = MoveState::Walk;
+};
 
-void resolve_move(MoveStep& s) {
+// Step: moving platforms carry a grounded rider (shift and turn); a jump off a platform
+// with momentum takes its motion along, and an airborne player keeps what it took.
+void ride_platform(MoveStep& s, Resolution& r) {
     World& world = s.world;
-    PhysicsWorld& physics = *world.physics;
     Mover& mv = s.mover;
     const float dt = s.dt;
-    const float feet = mv.crouched ? 0.65f : 0.9f;
-
-    s.pass = characters_pass(world, s.player);
-
-    // L. Moving platforms.
-    Carry carry = platform_carry(s, feet);
+    Carry& carry = r.carry;
+    carry = platform_carry(s, r.feet);
     mv.platform_turn_step = carry.turn;
     const ViewKind view = s.kit.view;
     if (s.rules) carry.displacement = s.rules->plane_velocity(view, carry.displacement);
-    Vec3 platform_velocity, platform_swing;
-    float platform_turn = 0.0f, takeoff_speed = 0.0f;
     if (!s.grounded) {
         Vec3 swing = turn_about_y(s.motion.platform_swing, s.motion.platform_turn);
         s.horizontal = add(s.horizontal, Vec3{swing.x + s.motion.platform_velocity.x, 0.0f,
                                               swing.z + s.motion.platform_velocity.z});
-        platform_swing = Vec3{swing.x, 0.0f, swing.z};
-        platform_velocity = s.motion.platform_velocity;
-        platform_turn = s.motion.platform_turn;
+        r.platform_swing = Vec3{swing.x, 0.0f, swing.z};
+        r.platform_velocity = s.motion.platform_velocity;
+        r.platform_turn = s.motion.platform_turn;
     } else if (s.platform_jump && s.ground) {
         auto ground_entity = world.body_index.find(*s.ground);
         const Part* part = nullptr;
@@ -205,11 +233,11 @@ void resolve_move(MoveStep& s) {
             }
         }
         if (part && part->platform_momentum) {
-            platform_swing = Vec3{carry.swing.x / dt, 0.0f, carry.swing.z / dt};
-            platform_turn = carry.turn;
-            platform_velocity = Vec3{(carry.displacement.x - carry.swing.x) / dt, 0.0f,
-                                     (carry.displacement.z - carry.swing.z) / dt};
-            takeoff_speed = carry.displacement.y / dt;
+            r.platform_swing = Vec3{carry.swing.x / dt, 0.0f, carry.swing.z / dt};
+            r.platform_turn = carry.turn;
+            r.platform_velocity = Vec3{(carry.displacement.x - carry.swing.x) / dt, 0.0f,
+                                       (carry.displacement.z - carry.swing.z) / dt};
+            r.takeoff_speed = carry.displacement.y / dt;
         }
     }
     mv.on_kinematic = s.ground && world.kinematic_poses.contains(*s.ground);
@@ -217,267 +245,306 @@ void resolve_move(MoveStep& s) {
         Vec3 at = carried_position(s, carry.displacement);
         if (at != s.position) {
             s.position = at;
-            physics.set_body_pose(s.body.body, at, Quat{});
+            world.physics->set_body_pose(s.body.body, at, Quat{});
         }
     }
+}
 
-    // M. The one-off teleport or blink of an effect.
-    std::optional<Vec3> teleport_to;
-    bool teleported = false;
-    if (auto effects = move_effects_of(world, s.player)) {
-        for (const MoveEffect& e : effects->effects) {
-            if (!effect_applies(e, s.tick) || (!e.to && !e.blink)) continue;
-            if (e.to) {
-                teleport_to = *e.to;
-                teleported = true;
-            } else if (e.blink && *e.blink != Vec3{} && finite(*e.blink)) {
-                float l = length(*e.blink);
-                Vec3 dir = scale(*e.blink, 1.0f / l);
-                Vec3 from{s.position.x, s.position.y + 0.1f, s.position.z};
-                float travel = swept(s, s.shape, from, dir, l, 0.02f, nullptr);
-                Vec3 at = add(s.position, scale(dir, travel));
-                if (at != s.position) {
-                    s.position = at;
-                    physics.set_body_pose(s.body.body, at, Quat{});
-                }
+// Step: the one-off teleport or blink of an effect (the first that applies at the tick).
+void apply_effect_jump(MoveStep& s, Resolution& r) {
+    World& world = s.world;
+    auto effects = move_effects_of(world, s.player);
+    if (!effects) return;
+    for (const MoveEffect& e : effects->effects) {
+        if (!effect_applies(e, s.tick) || (!e.to && !e.blink)) continue;
+        if (e.to) {
+            r.teleport_to = *e.to;
+            r.teleported = true;
+        } else if (e.blink && *e.blink != Vec3{} && finite(*e.blink)) {
+            float l = length(*e.blink);
+            Vec3 dir = scale(*e.blink, 1.0f / l);
+            Vec3 from{s.position.x, s.position.y + 0.1f, s.position.z};
+            float travel = swept(s, s.shape, from, dir, l, 0.02f, nullptr);
+            Vec3 at = add(s.position, scale(dir, travel));
+            if (at != s.position) {
+                s.position = at;
+                world.physics->set_body_pose(s.body.body, at, Quat{});
             }
-            break;
         }
+        break;
     }
+}
 
-    // N. Translation of the step. The overlap, rise and arrival tests use the shape the body
-    // has now: testing a crouch's lowered body with the standing capsule would find it deep in
-    // the floor and throw it back up.
-    physics::ShapeDesc stored_shape =
-        world.store.has<Disguised>(s.entity)
+// Step: the translation of the step, with the push out of overlaps. The overlap, rise and
+// arrival tests use the shape the body has now: testing a crouch's lowered body with the
+// standing capsule would find it deep in the floor and throw it back up.
+void step_translation(MoveStep& s, Resolution& r) {
+    const Mover& mv = s.mover;
+    const float dt = s.dt;
+    r.stored_shape =
+        s.world.store.has<Disguised>(s.entity)
             ? s.shape
             : physics::CapsuleShape{mv.crouched ? crouched_half_height : standing_half_height,
                                     character_radius};
-    Vec3 translation =
+    r.translation =
         add(Vec3{s.horizontal.x * dt, (s.v_start + s.v_end) / 2.0f * dt, s.horizontal.z * dt},
-            push_out(s, stored_shape));
-    if (s.rules) translation = s.rules->plane_translation(view, s.position, translation);
-    if (!finite(translation)) translation = Vec3{};
+            push_out(s, r.stored_shape));
+    if (s.rules) r.translation = s.rules->plane_translation(s.kit.view, s.position, r.translation);
+    if (!finite(r.translation)) r.translation = Vec3{};
+}
 
-    // O and P. Other characters, then the controller move.
+// Step: the controller move through the world, past the other characters as the room's
+// collision rule says (a mirror world meets them as capsules).
+void move_body(MoveStep& s, Resolution& r) {
+    World& world = s.world;
     physics::MoveOptions options;
     options.exclude = s.ignored;
     const bool pass = s.pass;
     if (world.mirror && !pass) {
-        options.obstacles = mirror_obstacles(s, translation);
+        options.obstacles = mirror_obstacles(s, r.translation);
     } else {
         options.pass_characters = pass;
     }
-    float y_before = s.position.y;
-    physics::MoveOutcome outcome =
-        physics.move_character_body_with(s.body.body, translation, dt, options);
-    Vec3 position = outcome.position;
+    r.y_before = s.position.y;
+    r.outcome = world.physics->move_character_body_with(s.body.body, r.translation, s.dt, options);
+    r.position = r.outcome.position;
+}
 
-    // Q. A rise blocked by an edge: look for a free spot beside it.
-    float v_after = s.v_end + takeoff_speed;
-    if (v_after > 0.0f && (position.y - y_before) < translation.y - 0.001f) {
-        float rise = position.y - y_before;
-        float hop = std::max(translation.y - rise, 0.5f);
-        std::vector<Vec3> dirs;
-        Vec3 flat{-translation.x, 0.0f, -translation.z};
-        float fl = length(flat);
-        if (fl > 0.0f) dirs.push_back(scale(flat, 1.0f / fl));
-        for (Vec3 d : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
-            dirs.push_back(d);
+// Step: a rise blocked by an edge looks for a free spot beside it; without one the rise is
+// cut to what the move made.
+void free_blocked_rise(MoveStep& s, Resolution& r) {
+    PhysicsWorld& physics = *s.world.physics;
+    const Vec3 translation = r.translation;
+    r.v_after = s.v_end + r.takeoff_speed;
+    if (!(r.v_after > 0.0f && (r.position.y - r.y_before) < translation.y - 0.001f)) return;
+    float rise = r.position.y - r.y_before;
+    float hop = std::max(translation.y - rise, 0.5f);
+    std::vector<Vec3> dirs;
+    Vec3 flat{-translation.x, 0.0f, -translation.z};
+    float fl = length(flat);
+    if (fl > 0.0f) dirs.push_back(scale(flat, 1.0f / fl));
+    for (Vec3 d : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+        dirs.push_back(d);
+    }
+    auto free_at = [&](Vec3 at) {
+        for (BodyHandle b : physics.bodies_in_shape(r.stored_shape, at, Quat{})) {
+            if (meets(s, b)) return false;
         }
-        auto free_at = [&](Vec3 at) {
-            for (BodyHandle b : physics.bodies_in_shape(stored_shape, at, Quat{})) {
-                if (meets(s, b)) return false;
+        return true;
+    };
+    for (float distance : {0.05f, 0.1f, 0.15f}) {
+        for (Vec3 d : dirs) {
+            Vec3 spot = add(r.position, scale(d, distance));
+            if (free_at(spot) && free_at(Vec3{spot.x, spot.y + hop, spot.z})) {
+                r.position = spot;
+                return;
             }
-            return true;
-        };
-        bool found = false;
-        for (float distance : {0.05f, 0.1f, 0.15f}) {
-            for (Vec3 d : dirs) {
-                Vec3 spot = add(position, scale(d, distance));
-                if (free_at(spot) && free_at(Vec3{spot.x, spot.y + hop, spot.z})) {
-                    position = spot;
-                    found = true;
-                    break;
-                }
-            }
-            if (found) break;
-        }
-        if (!found) {
-            s.v_end *= std::clamp(rise / translation.y, 0.0f, 1.0f);
-            v_after = s.v_end + takeoff_speed;
         }
     }
+    s.v_end *= std::clamp(rise / translation.y, 0.0f, 1.0f);
+    r.v_after = s.v_end + r.takeoff_speed;
+}
 
-    // R. Arrival: bounces, teleporters and launches.
+// Step: arrival: launch pads and launching modifiers (the lowest id that lifts the player
+// faster), else a bounce on landing; a teleporter is used once per stay on it.
+void arrive(MoveStep& s, Resolution& r) {
+    World& world = s.world;
+    Mover& mv = s.mover;
     // What the character touches matters only to modifiers and launch pads: without any, the
     // overlap test is left out.
-    std::vector<ModifierRecord> modifiers = move_modifiers(world);
+    const std::vector<ModifierRecord>& modifiers = s.scratch.world_modifiers(world);
     const ecs::Pool<LaunchPad>* pads = world.store.pool<LaunchPad>();
-    std::vector<ScriptId> touched;
+    std::vector<ScriptId>& touched = s.scratch.touched;
+    touched.clear();
     if (!modifiers.empty() || (pads && pads->size() > 0)) {
-        touched = touching_ids(world, s.body.body, stored_shape, position);
+        touching_ids(world, s.body.body, r.stored_shape, r.position, touched);
     }
-    auto records =
-        modifiers_for_player(world, std::move(modifiers), s.player, position, s.tick, touched);
+    std::vector<ModifierRecord>& records = s.scratch.acting;
+    modifiers_for_player(world, modifiers, s.player, r.position, s.tick, touched, records);
     auto from_effects = effect_modifiers_at(world, s.player, query_tick(world));
     records.insert(records.end(), from_effects.begin(), from_effects.end());
     float bounce = 0.0f;
-    ScriptId bouncer = 0;
-    std::optional<std::pair<ScriptId, Vec3>> teleporter;
-    std::optional<std::pair<ScriptId, Vec3>> launch;
-    for (const ModifierRecord& r : records) {
-        if (r.modifier.bounce > bounce) {
-            bounce = r.modifier.bounce;
-            bouncer = r.source;
+    for (const ModifierRecord& m : records) {
+        if (m.modifier.bounce > bounce) {
+            bounce = m.modifier.bounce;
+            r.bouncer = m.source;
         }
-        if (!teleporter && r.modifier.to) {
-            auto target = entity_by_id(world, *r.modifier.to);
+        if (!r.teleporter && m.modifier.to) {
+            auto target = entity_by_id(world, *m.modifier.to);
             const Transform* t = target ? world.store.get<Transform>(*target) : nullptr;
             if (t) {
-                Vec3 to{t->position.x, t->position.y + box_top(world, *target) + feet + 0.05f,
+                Vec3 to{t->position.x, t->position.y + box_top(world, *target) + r.feet + 0.05f,
                         t->position.z};
-                teleporter = std::make_pair(r.source, to);
+                r.teleporter = std::make_pair(m.source, to);
             }
         }
     }
     auto consider = [&](ScriptId source, Vec3 velocity) {
-        if (!(velocity.y <= 0.0f || velocity.y > v_after)) return;
-        if (!launch || source < launch->first) launch = std::make_pair(source, velocity);
+        if (!(velocity.y <= 0.0f || velocity.y > r.v_after)) return;
+        if (!r.launch || source < r.launch->first) r.launch = std::make_pair(source, velocity);
     };
     for (ScriptId id : touched) {
         if (auto e = entity_by_id(world, id)) {
             if (const LaunchPad* pad = world.store.get<LaunchPad>(*e)) consider(id, pad->velocity);
         }
     }
-    for (const ModifierRecord& r : records) {
-        if (r.modifier.launch != Vec3{}) consider(r.source, r.modifier.launch);
+    for (const ModifierRecord& m : records) {
+        if (m.modifier.launch != Vec3{}) consider(m.source, m.modifier.launch);
     }
-    bool launched = false, bounced = false, teleporter_used = false;
-    float v_final = v_after;
-    if (launch) {
-        mv.push_velocity = Vec3{launch->second.x, 0.0f, launch->second.z};
-        v_final = launch->second.y;
-        launched = true;
-    } else if (bounce > 0.0f && v_after < -3.0f && outcome.on_ground) {
-        v_final = -bounce * v_after;
-        bounced = true;
+    r.v_final = r.v_after;
+    if (r.launch) {
+        mv.push_velocity = Vec3{r.launch->second.x, 0.0f, r.launch->second.z};
+        r.v_final = r.launch->second.y;
+        r.launched = true;
+    } else if (bounce > 0.0f && r.v_after < -3.0f && r.outcome.on_ground) {
+        r.v_final = -bounce * r.v_after;
+        r.bounced = true;
     }
-    if (teleporter && !mv.on_teleporter) {
-        teleport_to = teleporter->second;
-        teleported = teleporter_used = true;
+    if (r.teleporter && !mv.on_teleporter) {
+        r.teleport_to = r.teleporter->second;
+        r.teleported = r.teleporter_used = true;
     }
-    mv.on_teleporter = teleporter.has_value();
-    mv.teleported = teleported;
-    if (teleported) touch_entity_by_script_id(world, s.player);
+    mv.on_teleporter = r.teleporter.has_value();
+    mv.teleported = r.teleported;
+    if (r.teleported) touch_entity_by_script_id(world, s.player);
+}
 
-    // S. Final position and write-back.
-    Vec3 final_position = teleport_to.value_or(position);
-    if (!finite(final_position)) final_position = position;
+// Step: the final position (kept to the kit's plane), non-finite speeds dropped, what a
+// landing, launch, bounce or teleport resets, and the movement state the step ends in.
+void settle(MoveStep& s, Resolution& r) {
+    Mover& mv = s.mover;
+    const ViewKind view = s.kit.view;
+    r.final_position = r.teleport_to.value_or(r.position);
+    if (!finite(r.final_position)) r.final_position = r.position;
     if (s.rules) {
-        final_position = s.rules->spawn_position(view, final_position);
+        r.final_position = s.rules->spawn_position(view, r.final_position);
         mv.push_velocity = s.rules->plane_velocity(view, mv.push_velocity);
         mv.walk_velocity = s.rules->plane_velocity(view, mv.walk_velocity);
     }
-    if (final_position != outcome.position) {
-        physics.set_body_pose(s.body.body, final_position, Quat{});
+    if (r.final_position != r.outcome.position) {
+        s.world.physics->set_body_pose(s.body.body, r.final_position, Quat{});
     }
     // Settings that were never checked (a NaN speed) must not reach the stored state.
-    if (!std::isfinite(v_final)) v_final = 0.0f;
-    for (Vec3* v : {&mv.push_velocity, &mv.walk_velocity, &mv.slide_direction, &platform_velocity,
-                    &platform_swing}) {
+    if (!std::isfinite(r.v_final)) r.v_final = 0.0f;
+    for (Vec3* v : {&mv.push_velocity, &mv.walk_velocity, &mv.slide_direction, &r.platform_velocity,
+                    &r.platform_swing}) {
         if (!finite(*v)) *v = Vec3{};
     }
-    if (!std::isfinite(platform_turn)) platform_turn = 0.0f;
-    bool landed = v_final <= 0.0f && outcome.on_ground;
-    if (teleported) {
+    if (!std::isfinite(r.platform_turn)) r.platform_turn = 0.0f;
+    r.landed = r.v_final <= 0.0f && r.outcome.on_ground;
+    if (r.teleported) {
         mv.push_velocity = Vec3{};
         mv.walk_velocity = Vec3{};
-        v_final = 0.0f;
+        r.v_final = 0.0f;
     }
-    if (landed || launched || teleported || bounced) {
-        platform_velocity = platform_swing = Vec3{};
-        platform_turn = 0.0f;
+    if (r.landed || r.launched || r.teleported || r.bounced) {
+        r.platform_velocity = r.platform_swing = Vec3{};
+        r.platform_turn = 0.0f;
     }
-    float yaw = s.input.yaw + carry.turn;
-    if (std::isnan(yaw)) yaw = 0.0f;
-    yaw = std::clamp(yaw, -1000000.0f, 1000000.0f);
 
-    MoveState state;
     switch (s.mode) {
         case MoveMode::swim:
-            state = MoveState::Swim;
+            r.state = MoveState::Swim;
             break;
         case MoveMode::climb:
-            state = MoveState::Climb;
+            r.state = MoveState::Climb;
             break;
         case MoveMode::slide:
-            state = MoveState::Slide;
+            r.state = MoveState::Slide;
             break;
         case MoveMode::crouch:
-            state = MoveState::Crouch;
+            r.state = MoveState::Crouch;
             break;
         default: {
             MoveState ground_state =
                 s.mode == MoveMode::sprint ? MoveState::Sprint : MoveState::Walk;
-            if (landed) {
-                state = ground_state;
-            } else if (v_final > 0.0f || !s.body.grounded || s.platform_jump) {
-                state = mv.gliding ? MoveState::Glide : s.airborne;
+            if (r.landed) {
+                r.state = ground_state;
+            } else if (r.v_final > 0.0f || !s.body.grounded || s.platform_jump) {
+                r.state = mv.gliding ? MoveState::Glide : s.airborne;
             } else {
-                state = ground_state;
+                r.state = ground_state;
             }
         }
     }
+}
 
-    bool grounded_now = landed && !teleported;
+// Step: the write-back of the transform, body, motion and move memory.
+void write_back(MoveStep& s, const Resolution& r) {
+    World& world = s.world;
+    const Mover& mv = s.mover;
+    float yaw = s.input.yaw + r.carry.turn;
+    if (std::isnan(yaw)) yaw = 0.0f;
+    yaw = std::clamp(yaw, -1000000.0f, 1000000.0f);
+
+    bool grounded_now = r.landed && !r.teleported;
     PlayerBody body = s.body;
-    body.ground = grounded_now ? outcome.ground : std::nullopt;
-    body.last_ground = teleported ? std::nullopt : s.body.ground;
-    body.position = final_position;
-    body.vertical_speed = v_final;
+    body.ground = grounded_now ? r.outcome.ground : std::nullopt;
+    body.last_ground = r.teleported ? std::nullopt : s.body.ground;
+    body.position = r.final_position;
+    body.vertical_speed = r.v_final;
     body.grounded = grounded_now;
     // The grace lasts one step: it comes from real ground at the start, never from the grace
     // itself, or a character that walked off a ledge would hover on.
-    body.was_grounded = s.body.grounded && !teleported && !s.platform_jump;
-    world.store.insert(s.entity, Transform{final_position, rotation::heading_rotation(yaw)});
+    body.was_grounded = s.body.grounded && !r.teleported && !s.platform_jump;
+    world.store.insert(s.entity, Transform{r.final_position, rotation::heading_rotation(yaw)});
     world.store.insert(s.entity, body);
 
     Motion motion = s.motion;
     motion.stamina = s.stamina;
-    motion.velocity = Vec3{mv.push_velocity.x, v_final, mv.push_velocity.z};
+    motion.velocity = Vec3{mv.push_velocity.x, r.v_final, mv.push_velocity.z};
     motion.slip = mv.walk_velocity_held ? mv.walk_velocity : Vec3{};
-    motion.platform_velocity = platform_velocity;
-    motion.platform_swing = platform_swing;
-    motion.platform_turn = platform_turn;
+    motion.platform_velocity = r.platform_velocity;
+    motion.platform_swing = r.platform_swing;
+    motion.platform_turn = r.platform_turn;
     motion.jumps = has_move(motion.moves, MoveKind::double_jump)
                        ? static_cast<std::uint8_t>(
                              std::max(0, int(s.settings.air_jumps) - int(mv.air_jumps_used)))
                        : 0;
-    motion.state = state;
+    motion.state = r.state;
     world.store.insert(s.entity, motion);
     world.store.insert(s.entity, mv);
+}
 
-    // T. Events.
+// Step: the block events of the step (none on a mirror world).
+void emit_move_events(MoveStep& s, const Resolution& r) {
+    World& world = s.world;
     if (world.mirror) return;
-    if (launched) {
+    if (r.launched) {
         emit_block_event(world, player_controller_block, "Launched",
-                         {Value::entity(s.player), Value::entity(launch->first)});
+                         {Value::entity(s.player), Value::entity(r.launch->first)});
     }
-    if (bounced) {
+    if (r.bounced) {
         emit_block_event(world, player_controller_block, "Bounced",
-                         {Value::entity(s.player), Value::entity(bouncer)});
+                         {Value::entity(s.player), Value::entity(r.bouncer)});
     }
-    if (teleporter_used) {
+    if (r.teleporter_used) {
         emit_block_event(world, player_controller_block, "Teleported",
-                         {Value::entity(s.player), Value::entity(teleporter->first)});
+                         {Value::entity(s.player), Value::entity(r.teleporter->first)});
     }
-    if (motion.moves != 0 && state != s.motion.state) {
+    if (s.motion.moves != 0 && r.state != s.motion.state) {
         emit_block_event(
             world, player_controller_block, "MoveChanged",
             {Value::entity(s.player), Value::string(std::string(move_state_name(s.motion.state))),
-             Value::string(std::string(move_state_name(state)))});
+             Value::string(std::string(move_state_name(r.state)))});
     }
+}
+
+}  // namespace
+
+void resolve_move(MoveStep& s) {
+    Resolution r;
+    r.feet = s.mover.crouched ? 0.65f : 0.9f;
+    s.pass = characters_pass(s);
+    ride_platform(s, r);
+    apply_effect_jump(s, r);
+    step_translation(s, r);
+    move_body(s, r);
+    free_blocked_rise(s, r);
+    arrive(s, r);
+    settle(s, r);
+    write_back(s, r);
+    emit_move_events(s, r);
 }
 
 }  // namespace morva::world

@@ -1,69 +1,54 @@
 #include "morva/morva-world/characters/move_settings.h"
 
-#include <algorithm>
-#include <array>
+#include <iterator>
 
-#include "lib/base/float_narrow.h"
+#include "lib/base/enum_table.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::world {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> move_names = {
-    "sprint", "crouch", "slide", "double_jump", "wall_jump", "climb", "swim", "glide"};
-constexpr std::array<std::string_view, 9> state_names = {
-    "walk", "sprint", "crouch", "slide", "air", "glide", "climb", "swim", "wall"};
+struct MoveName {
+    MoveKind label;
+    std::string_view name;
+};
+constexpr MoveName move_names[] = {
+    {MoveKind::sprint, "sprint"},       {MoveKind::crouch, "crouch"},
+    {MoveKind::slide, "slide"},         {MoveKind::double_jump, "double_jump"},
+    {MoveKind::wall_jump, "wall_jump"}, {MoveKind::climb, "climb"},
+    {MoveKind::swim, "swim"},           {MoveKind::glide, "glide"},
+};
+static_assert(base::enum_table_in_order<MoveKind>(move_names));
 
-float number_at(std::span<const Value> settings, std::size_t i, float fallback) {
-    if (i >= settings.size()) return fallback;
-    const double* d = settings[i].as_float();
-    return d ? base::narrow_to_f32(*d) : fallback;
-}
-
-bool flag_at(std::span<const Value> settings, std::size_t i) {
-    if (i >= settings.size()) return true;
-    const bool* b = settings[i].as_bool();
-    return b ? *b : true;
-}
+struct StateName {
+    MoveState label;
+    std::string_view name;
+};
+constexpr StateName state_names[] = {
+    {MoveState::Walk, "walk"},   {MoveState::Sprint, "sprint"}, {MoveState::Crouch, "crouch"},
+    {MoveState::Slide, "slide"}, {MoveState::Air, "air"},       {MoveState::Glide, "glide"},
+    {MoveState::Climb, "climb"}, {MoveState::Swim, "swim"},     {MoveState::Wall, "wall"},
+};
+// `Wall` is the last state.
+static_assert(base::enum_rows_in_order(state_names) &&
+              std::size(state_names) == base::enum_index(MoveState::Wall) + 1);
 
 }  // namespace
 
-std::string_view move_name(unsigned bit) { return bit < move_names.size() ? move_names[bit] : ""; }
+std::string_view move_name(unsigned bit) {
+    return bit < std::size(move_names) ? move_names[bit].name : "";
+}
 
 std::string_view move_state_name(MoveState state) {
-    auto i = static_cast<std::size_t>(state);
-    return i < state_names.size() ? state_names[i] : "walk";
+    auto i = base::enum_index(state);
+    return i < std::size(state_names) ? state_names[i].name : "walk";
 }
 
-std::uint16_t move_set_of(const Value& list) {
-    std::uint16_t set = 0;
-    const ValueList* items = list.as_list();
-    if (!items) return 0;
-    for (const Value& item : *items) {
-        const schema::EnumIndex* e = item.as_enum();
-        if (e && e->index < 8) set |= static_cast<std::uint16_t>(1u << e->index);
-    }
-    return set;
-}
+std::uint16_t move_set_of(const Value& list) { return blocks::controller_move_set(list); }
 
 MoveSettings read_move_settings(std::span<const Value> settings) {
-    MoveSettings s;
-    if (settings.size() < 3) return s;
-    s.moves = move_set_of(settings[2]);
-    s.sprint_speed = number_at(settings, 3, s.sprint_speed);
-    s.stamina = number_at(settings, 4, s.stamina);
-    s.crouch_speed = number_at(settings, 5, s.crouch_speed);
-    s.slide_seconds = number_at(settings, 6, s.slide_seconds);
-    const std::int64_t* jumps = settings.size() > 7 ? settings[7].as_int() : nullptr;
-    s.air_jumps = jumps ? static_cast<std::uint8_t>(std::clamp<std::int64_t>(*jumps, 1, 5)) : 1;
-    s.wall_jump_push = number_at(settings, 8, s.wall_jump_push);
-    s.climb_speed = number_at(settings, 9, s.climb_speed);
-    s.swim_speed = number_at(settings, 10, s.swim_speed);
-    s.glide_fall = number_at(settings, 11, s.glide_fall);
-    s.auto_sprint = flag_at(settings, 12);
-    s.platform_momentum = flag_at(settings, 13);
-    return s;
+    return blocks::read_controller_settings(settings);
 }
 
 MoveSettings read_move_settings(const World& world) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "morva/morva-blocks/player_controller_settings.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/world.h"
 
@@ -22,6 +23,8 @@ enum class MoveKind : std::uint8_t {
     climb = 5,
     swim = 6,
     glide = 7,
+    /// How many moves there are (not a move).
+    count,
 };
 
 /// Whether the move set holds the move.
@@ -35,35 +38,14 @@ std::string_view move_name(unsigned bit);
 /// The name of a movement state.
 std::string_view move_state_name(MoveState state);
 
-/// The settings of the player controller that moves read.
-struct MoveSettings {
-    /// Sprint speed (times walk speed).
-    float sprint_speed = 1.6f;
-    /// Stamina (s); 0 is unlimited.
-    float stamina = 0.0f;
-    /// Crouch speed (times walk speed).
-    float crouch_speed = 0.5f;
-    /// Longest slide (s).
-    float slide_seconds = 0.8f;
-    /// Wall jump push (m/s).
-    float wall_jump_push = 6.0f;
-    /// Climb, swim and glide fall speeds (m/s).
-    float climb_speed = 3.0f;
-    float swim_speed = 3.0f;
-    float glide_fall = 2.0f;
-    /// Enabled moves, bit per `MoveKind`.
-    std::uint16_t moves = 0;
-    /// Air jumps, 1 to 5.
-    std::uint8_t air_jumps = 1;
-    bool auto_sprint = true;
-    bool platform_momentum = true;
-};
+/// The player controller's settings, one named record with units and defaults.
+using MoveSettings = blocks::ControllerSettings;
 
 /// The name of the engine's movement block.
 inline constexpr std::string_view player_controller_block = "player_controller";
 
-/// Reads the settings values of the player controller, by position; defaults for what is
-/// missing or of another type.
+/// Reads the settings values of the player controller; defaults for what is missing, of
+/// another type or not finite as a 32-bit float.
 MoveSettings read_move_settings(std::span<const Value> settings);
 
 /// The game's player controller settings.

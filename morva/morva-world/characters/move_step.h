@@ -1,15 +1,18 @@
 #pragma once
-// Internal to the movement step: what one move carries from its first half (velocities) to its
-// second (platforms, the controller move, arrival and write-back).
+// Internal to the movement step: the one state that the named steps of a move hand on, from
+// its first half (gathering, modifiers, ground mode, vertical speeds, velocities, stamina,
+// crouch shape) to its second (platforms, the controller move, arrival and write-back).
 
 #include <cmath>
 #include <optional>
 #include <vector>
 
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/characters/components.h"
-#include "morva/morva-world/input/control_input.h"
+#include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/characters/move_queries.h"
 #include "morva/morva-world/characters/move_settings.h"
+#include "morva/morva-world/input/control_input.h"
 
 namespace morva::world {
 
@@ -23,6 +26,8 @@ struct MoveStep {
     ecs::Entity entity;
     ControlInput input;
     std::uint32_t tick;
+    /// What the moves of this tick share.
+    MoveScratch& scratch;
 
     PlayerBody body;
     Mover mover;
@@ -61,6 +66,29 @@ struct MoveStep {
     std::optional<BodyHandle> ignored;
     /// The player passes through the other characters.
     bool pass = false;
+
+    // Handed from step to step within the first half.
+    /// Walk speed after the player's speed scale (m/s).
+    float walk_speed = 5.0f;
+    /// Forward along the view yaw, and the stick turned by it: where the player wants to go.
+    Vec3 facing;
+    Vec3 wish;
+    /// The stick's forward axis.
+    float stick_y = 0.0f;
+    bool sprint_held = false;
+    bool crouch_held = false;
+    /// A crouched player has the room to stand up.
+    bool stand_ok = true;
+    bool disguised = false;
+    /// The movement state the move started in.
+    MoveState start_state = MoveState::Walk;
+    /// The water surface a swimming modifier puts the player in (m).
+    std::optional<float> modifier_water;
+    /// The ground mode's speed factor (times walk speed).
+    float multiplier = 1.0f;
+    /// The horizontal velocity the ground mode set outright (swim, climb) (m/s).
+    Vec3 target;
+    bool horizontal_set = false;
 };
 
 /// The second half of the move: platforms, effect teleports and blinks, the controller move,
@@ -73,8 +101,6 @@ inline Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline Vec3 scale(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline float length(Vec3 a) { return std::sqrt(dot(a, a)); }
-inline bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+using rotation::finite;
 
 }  // namespace morva::world

@@ -12,15 +12,16 @@
 
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/declared_move.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/controller_mode_calls.h"
-#include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/players/freeze.h"
-#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
 #include "morva/morva-world/characters/movement_calls.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/players/freeze.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/spawning/spawning_calls.h"
 
@@ -110,8 +111,6 @@ DataValue any_data(Reader& r, int depth = 0) {
             return DataValue();
     }
 }
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 

@@ -9,14 +9,15 @@
 #include <cstring>
 
 #include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move.h"
-#include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/characters/move_effects_read.h"
 #include "morva/morva-world/characters/move_settings.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/players/joins.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ struct Reader {
         return f;
     }
 };
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/destroy.h"
@@ -9,14 +10,6 @@
 #include "morva/morva-world/entities/spawn.h"
 
 namespace morva::world {
-
-namespace {
-
-bool finite(schema::Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
 
 std::optional<schema::Vec3> read_transform(const World& world, ScriptId id) {
     return position_of(world, id);

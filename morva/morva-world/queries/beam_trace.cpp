@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-rotation/finite.h"
+
 namespace morva::world {
 
 namespace {
@@ -18,8 +20,6 @@ std::optional<Vec3> normalised(Vec3 v) {
     if (!(inverse > 0.0f) || !std::isfinite(inverse)) return std::nullopt;
     return scale(v, inverse);
 }
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float distance(Vec3 a, Vec3 b) { return std::sqrt(dot(sub(a, b), sub(a, b))); }
 

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/characters/components.h"
 
 namespace morva::world {
 
 namespace {
-
-bool finite(schema::Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 bool has_player_body(const World& world, ScriptId id) {
     auto entity = entity_by_id(world, id);

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/entities/entities.h"
 
 namespace morva::world {
 
 namespace {
-
-bool finite(schema::Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 std::optional<schema::Vec3> normalised(schema::Vec3 v) {
     float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -68,7 +65,8 @@ struct PreparedFilter {
     }
 };
 
-physics::BodyPredicate predicate(const World& world, const PreparedFilter& filter) {
+// The filter as a callable for one query; it views `filter`, which must outlive the query.
+auto predicate(const World& world, const PreparedFilter& filter) {
     return [&world, &filter](physics::BodyHandle body) { return filter.passes(world, body).first; };
 }
 

@@ -5,14 +5,11 @@
 #include <limits>
 
 #include "lib/base/float_narrow.h"
+#include "morva/morva-blocks/number_reads.h"
 
 namespace morva::world::read {
 
 float narrow(double value) { return base::narrow_to_f32(value); }
-
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 Vec3 cap_length(Vec3 v, float limit) {
     double len_sq = double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z;
@@ -43,12 +40,7 @@ float number(const Value* v, float fallback) {
     return d ? narrow(*d) : fallback;
 }
 
-float finite_number(const Value* v, float fallback) {
-    const double* d = v ? v->as_float() : nullptr;
-    if (!d || !std::isfinite(*d)) return fallback;
-    float f = narrow(*d);
-    return std::isfinite(f) ? f : fallback;
-}
+float finite_number(const Value* v, float fallback) { return blocks::f32_of(v, fallback); }
 
 float finite_clamped(const Value* v, float fallback, float lo, float hi) {
     const double* d = v ? v->as_float() : nullptr;

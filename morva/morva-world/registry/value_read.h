@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/ids.h"
 
@@ -26,8 +27,8 @@ inline const Value* at(const ValueList& values, std::size_t i) {
 /// A 64-bit float as the nearest 32-bit float (out-of-range values become infinities).
 float narrow(double value);
 
-/// Whether all three components are finite.
-bool finite(const Vec3& v);
+/// Whether all three components are finite (the one helper beside `Vec3`).
+using rotation::finite;
 
 /// The vector scaled to length `limit` when longer; unchanged otherwise.
 Vec3 cap_length(Vec3 v, float limit);

@@ -2,21 +2,20 @@
 
 #include <cmath>
 
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
-#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/core/vehicle_hooks.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/stock_resources.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
 
 namespace morva::world::scene {
 
 namespace {
 
 using physics::ShapeDesc;
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// Exactly equal numbers; a NaN on either side differs.
 bool same(float a, float b) { return a == b; }

@@ -60,7 +60,8 @@ std::vector<std::pair<ScriptId, ControlInput>> take_inputs(World& world) {
 void move_players(World& world, std::vector<std::pair<ScriptId, ControlInput>> moves) {
     std::sort(moves.begin(), moves.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [entity, input] : moves) step_player_move(world, entity, input);
+    MoveScratch scratch;
+    for (const auto& [entity, input] : moves) step_player_move(world, entity, input, scratch);
 }
 
 /// Stage 4: presses as events.

@@ -7,7 +7,7 @@ for name, fn in raw do
 end
 
 function Emotes.play(entity, id, opts)
-	if opts == nil then
+	if opts == nil or opts == false then
 		opts = {}
 	elseif type(opts) ~= "table" then
 		error("emotes.play: the options must be a table", 2)

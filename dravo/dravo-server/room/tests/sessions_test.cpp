@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
 #include "morva/morva-moderation/connect_limit.h"
 
@@ -46,6 +47,26 @@ TEST(ConnectSource, TextOfAddresses) {
     EXPECT_EQ(retry_message(0), "too many requests: try again in 1 s");
     EXPECT_EQ(retry_message(1000), "too many requests: try again in 1 s");
     EXPECT_EQ(retry_message(1001), "too many requests: try again in 2 s");
+}
+
+TEST_F(Sessions, TakenSessionsAreCountedAndAHeldOneChecksThem) {
+    const net::ConnId first = connect();
+    const net::ConnId second = connect();
+    HeldSession held(room_, first);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->loopback);
+    EXPECT_FALSE(HeldSession(room_, 999));
+    EXPECT_FALSE(take_session(room_, 999));
+    EXPECT_EQ(room_.sessions_erased, 0u);
+
+    kick_session(room_, second, "bye");
+    EXPECT_FALSE(room_.sessions.contains(second));
+    EXPECT_EQ(room_.sessions_erased, 1u);
+#if defined(TOVLEN_ASSERTS)
+    // The kick may have erased the held session too: the held pointer is refused.
+    EXPECT_DEATH((void)held->loopback, "held across a call that erased sessions");
+#endif
+    EXPECT_TRUE(HeldSession(room_, first)) << "found again after the call";
 }
 
 TEST_F(Sessions, LocalServerAcceptsAnyNumberFromOneAddress) {

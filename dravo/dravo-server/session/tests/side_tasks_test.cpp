@@ -153,6 +153,14 @@ TEST(McpThread, RefusalsAndAStartedThread) {
     options.mcp_addr = BindAddress{"0.0.0.0", 0};
     EXPECT_EQ(spawn_mcp_thread(options, never).error().to_string(),
               "--mcp on an address other than loopback needs a path token");
+    for (const std::string& bad :
+         std::vector<std::string>{"", "a/b", "tok en", std::string(65, 'a'), "caf\xc3\xa9"}) {
+        options.mcp_path_token = bad;
+        EXPECT_EQ(spawn_mcp_thread(options, never).error().to_string(),
+                  "the MCP path token is 1 to 64 of A-Z, a-z, 0-9, _ and -")
+            << bad;
+    }
+    options.mcp_path_token.reset();
 
     // A taken port gives the system's bind error.
     boost::asio::io_context io;

@@ -134,14 +134,37 @@ TEST_F(StudioRoom, TheWorkerAndTheFolder) {
         EXPECT_EQ(std::get<answer::Applied>(take(editor).at(0)).seq, 0u);
     }
     // The folder is saved before it is handed over.
-    auto [folder_sender, folder_receiver] = net::QueueReceiver<std::string>::make(1);
+    auto [folder_sender, folder_receiver] = net::QueueReceiver<FolderAnswer>::make(1);
     on_studio_event(room_, StudioAsk{StudioAsk::Folder{folder_sender}});
-    EXPECT_EQ(folder_receiver.try_take(), folder_.path().string());
+    EXPECT_EQ(folder_receiver.try_take().value().path, folder_.path().string());
     EXPECT_NE(read(folder_.path() / "scene.json").find("[5, 0.5, 2]"), std::string::npos);
     // Script errors are answered with or without a studio.
     auto [errors_sender, errors_receiver] = net::QueueReceiver<net::StudioAnswer>::make(1);
     on_studio_event(room_, StudioAsk{StudioAsk::Studio{request::ScriptErrors{}, errors_sender}});
     EXPECT_TRUE(std::holds_alternative<answer::ScriptErrors>(*errors_receiver.try_take()));
+    // The document is a copy of the studio's; the console answers its kept lines.
+    auto [doc_sender, doc_receiver] = net::QueueReceiver<studio::StudioDoc>::make(1);
+    on_studio_event(room_, StudioAsk{StudioAsk::Doc{doc_sender}});
+    EXPECT_EQ(doc_receiver.try_take(), studio().doc);
+    room_tick(room_);
+    auto [console_sender, console_receiver] = net::QueueReceiver<ConsoleSince>::make(1);
+    on_studio_event(room_, StudioAsk{StudioAsk::Console{std::nullopt, console_sender}});
+    const auto console = console_receiver.try_take().value();
+    EXPECT_EQ(console.next, room_.console.count);
+    EXPECT_FALSE(console.lines.empty());
+}
+
+TEST_F(StudioRoom, WithoutAStudioOnlyTheConsoleAnswers) {
+    room_.studio.reset();
+    auto [doc_sender, doc_receiver] = net::QueueReceiver<studio::StudioDoc>::make(1);
+    on_studio_event(room_, StudioAsk{StudioAsk::Doc{std::move(doc_sender)}});
+    EXPECT_TRUE(doc_receiver.finished());
+    auto [folder_sender, folder_receiver] = net::QueueReceiver<FolderAnswer>::make(1);
+    on_studio_event(room_, StudioAsk{StudioAsk::Folder{std::move(folder_sender)}});
+    EXPECT_TRUE(folder_receiver.finished());
+    auto [console_sender, console_receiver] = net::QueueReceiver<ConsoleSince>::make(1);
+    on_studio_event(room_, StudioAsk{StudioAsk::Console{0, std::move(console_sender)}});
+    EXPECT_TRUE(console_receiver.try_take().has_value());
 }
 
 TEST_F(StudioRoom, TheTickSavesAndForwardsTheConsole) {

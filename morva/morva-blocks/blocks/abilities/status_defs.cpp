@@ -8,11 +8,7 @@ namespace morva::blocks {
 
 namespace {
 
-// Columns of a `[[status]]` row.
-constexpr std::size_t id_at = 0, label_at = 1, icon_at = 2, kind_at = 3, stack_at = 4,
-                      max_stacks_at = 5, speed_at = 6, taken_at = 7, dealt_at = 8, dot_at = 9,
-                      hot_at = 10, stun_at = 11, shield_at = 12, invisible_at = 13, aura_at = 14,
-                      color_at = 15;
+namespace col = status_column;
 
 StatusDef built_in(std::string_view id) {
     StatusDef def;
@@ -33,32 +29,32 @@ StatusDef built_in(std::string_view id) {
 StatusDef from_row(std::span<const Value> row, std::string_view id) {
     StatusDef def;
     def.id = std::string(id);
-    def.buff = enum_of(item_at(row, kind_at)).value_or(0) != 1;
-    def.label = text_of(item_at(row, label_at));
+    def.buff = enum_of(item_at(row, col::kind)).value_or(0) != 1;
+    def.label = text_of(item_at(row, col::label));
     if (def.label.empty()) def.label = def.id;
-    def.icon = text_of(item_at(row, icon_at));
+    def.icon = text_of(item_at(row, col::icon));
     if (def.icon.empty()) def.icon = def.buff ? "star" : "skull";
-    const std::uint16_t stack = enum_of(item_at(row, stack_at)).value_or(0);
+    const std::uint16_t stack = enum_of(item_at(row, col::stack)).value_or(0);
     def.stack = stack <= 3 ? static_cast<StackRule>(stack) : StackRule::refresh;
     def.max_stacks = static_cast<std::uint32_t>(
-        std::clamp<std::int64_t>(int_of(item_at(row, max_stacks_at), 5), 1, 99));
-    def.speed = float_of(item_at(row, speed_at), 1);
-    def.damage_taken = float_of(item_at(row, taken_at), 1);
-    def.damage_dealt = float_of(item_at(row, dealt_at), 1);
-    def.damage_over_time = float_of(item_at(row, dot_at), 0);
-    def.heal_over_time = float_of(item_at(row, hot_at), 0);
-    def.stun = bool_of(item_at(row, stun_at));
-    def.shield = float_of(item_at(row, shield_at), 0);
-    def.invisible = bool_of(item_at(row, invisible_at));
+        std::clamp<std::int64_t>(int_of(item_at(row, col::max_stacks), 5), 1, 99));
+    def.speed = float_of(item_at(row, col::speed), 1);
+    def.damage_taken = float_of(item_at(row, col::damage_taken), 1);
+    def.damage_dealt = float_of(item_at(row, col::damage_dealt), 1);
+    def.damage_over_time = float_of(item_at(row, col::damage_over_time), 0);
+    def.heal_over_time = float_of(item_at(row, col::heal_over_time), 0);
+    def.stun = bool_of(item_at(row, col::stun));
+    def.shield = float_of(item_at(row, col::shield), 0);
+    def.invisible = bool_of(item_at(row, col::invisible));
     // Aura variants: auto, none, bubble, bind, motes; auto (and anything unknown) follows the
     // status's own effect.
-    const std::uint16_t aura = enum_of(item_at(row, aura_at)).value_or(0);
+    const std::uint16_t aura = enum_of(item_at(row, col::aura)).value_or(0);
     if (aura >= 1 && aura <= 4) {
         def.aura = static_cast<AuraKind>(aura - 1);
     } else {
         def.aura = def.shield > 0 ? AuraKind::bubble : def.stun ? AuraKind::bind : AuraKind::none;
     }
-    if (const Value* c = item_at(row, color_at); c && c->as_color()) {
+    if (const Value* c = item_at(row, col::color); c && c->as_color()) {
         const schema::Rgb rgb = *c->as_color();
         if (rgb.r > 0 || rgb.g > 0 || rgb.b > 0) def.colour = rgb;
     }
@@ -70,7 +66,7 @@ StatusDef from_row(std::span<const Value> row, std::string_view id) {
 std::optional<StatusDef> status_def(std::span<const ValueList> status_rows, std::string_view id) {
     if (id == "shielded" || id == "protected") return built_in(id);
     for (const ValueList& row : status_rows) {
-        const Value* key = item_at(row, id_at);
+        const Value* key = item_at(row, col::id);
         if (key && key->as_str() && *key->as_str() == id) return from_row(row, id);
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 // How a status is defined: the two built-in statuses and the `[[status]]` rows of the abilities
 // block, and the chips a client shows for an entity's statuses.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,6 +14,30 @@
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
+
+/// Positions of the columns of a `[[status]]` row (a test holds them to the declaration).
+namespace status_column {
+enum : std::size_t {
+    id,
+    label,
+    icon,
+    kind,
+    stack,
+    max_stacks,
+    speed,
+    damage_taken,
+    damage_dealt,
+    damage_over_time,
+    heal_over_time,
+    stun,
+    shield,
+    invisible,
+    aura,
+    color,
+    /// How many there are.
+    count
+};
+}  // namespace status_column
 
 /// What another application of a status already held does.
 enum class StackRule : std::uint8_t { refresh, add, ignore, strongest };

@@ -2,6 +2,7 @@
 // The statuses on one entity, as the health block keeps them in the parallel lists of its
 // `Status` component.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +12,21 @@
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
+
+/// Positions of the `Status` component's six parallel lists (a test holds them to the
+/// declaration).
+namespace status_field {
+enum : std::size_t {
+    ids,
+    stacks,
+    ends_at,
+    shield,
+    sources,
+    next_tick,
+    /// How many there are.
+    count
+};
+}  // namespace status_field
 
 /// One status on one entity: position i of the six `Status` lists.
 struct StatusEntry {

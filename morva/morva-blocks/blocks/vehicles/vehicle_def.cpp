@@ -4,6 +4,7 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
+#include "morva/morva-blocks/number_reads.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
 namespace morva::blocks {
@@ -25,9 +26,7 @@ const Value* at(std::span<const Value> row, std::size_t i) {
 }
 
 float number_at(std::span<const Value> row, std::size_t i, float fallback) {
-    const Value* v = at(row, i);
-    const double* d = v ? v->as_float() : nullptr;
-    return d ? static_cast<float>(*d) : fallback;
+    return f32_of(at(row, i), fallback);
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ struct DoorScene {
     ScriptId door = 0;
 };
 
+// Ticks (20 a second) after which a door's 0.3 s slide has ended.
+constexpr int k_slide_ticks = 8;
+
 bool near(Vec3 a, Vec3 b) {
     return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f &&
            std::fabs(a.z - b.z) < 1e-4f;
@@ -57,6 +60,7 @@ TEST(Doors, APressOpensAndTheNextClosesSlidingByTheWidth) {
     DoorScene s;
     s.press();
     EXPECT_TRUE(s.open());
+    s.w.step(k_slide_ticks);
     EXPECT_TRUE(near(s.w.position(s.door), {2, 1.5f, -2.2f}));
     const auto opened = s.w.payloads("doors", "Opened");
     ASSERT_EQ(opened.size(), 1u);
@@ -67,6 +71,7 @@ TEST(Doors, APressOpensAndTheNextClosesSlidingByTheWidth) {
     s.w.press(s.player, {2, 1.5f, -2.2f});
     s.w.step();
     EXPECT_FALSE(s.open());
+    s.w.step(k_slide_ticks);
     EXPECT_TRUE(near(s.w.position(s.door), {0, 1.5f, -2.2f}));
     EXPECT_EQ(s.w.take_events("doors"), std::vector<std::string>{"doors.Closed"});
 }
@@ -76,6 +81,7 @@ TEST(Doors, ATurnedDoorSlidesAlongItsOwnAxis) {
     DoorScene s(k_doors, schema::Quat{0, std::sin(half), 0, std::cos(half)});
     EXPECT_EQ(call(s.w.world, "doors", "setOpen", {Value::entity(s.door), Value::boolean(true)}),
               BlockCallResult(Value::boolean(true)));
+    s.w.step(k_slide_ticks);
     // Its own x axis points along world -z after a quarter turn about y.
     EXPECT_TRUE(near(s.w.position(s.door), {0, 1.5f, -4.2f}));
 }
@@ -97,6 +103,7 @@ TEST(Doors, AReversalMidSlideReturnsToTheClosedPlace) {
          Value::enumeration(3), Value::enumeration(0), Value::number(0), Value::list({})});
     EXPECT_EQ(call(s.w.world, "doors", "setOpen", {Value::entity(s.door), Value::boolean(false)}),
               BlockCallResult(Value::boolean(true)));
+    s.w.step(k_slide_ticks);
     EXPECT_TRUE(near(s.w.position(s.door), {0, 1.5f, -2.2f}));
 }
 

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_calls.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
 #include "morva/morva-blocks/live/tests/puzzle_scene.h"
+#include "morva/morva-blocks/runtime/tween_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -143,7 +144,7 @@ TEST(PuzzleCalls, WireReplacesTheOldWiring) {
                    {Value::entity(part), text("l"), text("open"), Value::list({})}),
               BlockCallResult(flag(true)));
     EXPECT_EQ(s.w.get(part, "Wired"), wired_values("l", 0));
-    s.w.step();
+    s.w.step(22);  // a wire moves its part over 1 s
     EXPECT_NEAR(s.w.position(part).y, 3.0f, 1e-5);  // up by its own height
     EXPECT_EQ(call(s.w.world, "puzzles", "wire",
                    {Value::entity(part), text("l"), text("open"), Value::list({})}),
@@ -153,8 +154,11 @@ TEST(PuzzleCalls, WireReplacesTheOldWiring) {
         call(s.w.world, "puzzles", "wire",
              {Value::entity(part), text("l"), text("open"), Value::list({Value::vec3(0, 0, 2)})}),
         BlockCallResult(flag(true)));
-    EXPECT_NEAR(s.w.position(part).y, 1.0f, 1e-5);  // the old wiring undone
-    s.w.step();
+    // The old wiring undone: the part tweens back down.
+    const auto back = tween_from_fields(s.w.get(part, "Tween")).to_position;
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->y, 1.0f, 1e-5);
+    s.w.step(22);
     EXPECT_NEAR(s.w.position(part).z, -4.0f, 1e-5);
     EXPECT_NEAR(s.w.position(part).y, 1.0f, 1e-5);
 

@@ -147,6 +147,7 @@ TEST(PuzzleTick, APlateCountsWhoStandsOnIt) {
     world::teleport_player(s.w.world, s.player, {3, 1.05f, 0});
     s.w.step(2);
     EXPECT_TRUE(s.on("p"));
+    s.w.step(4);  // the sink is a 0.15 s tween
     EXPECT_NEAR(s.w.position(plate).y, 0.0f, 1e-5);
     const ValueList part = s.w.get(plate, "Part");
     const Value* tint = item_at(part, 2);
@@ -155,6 +156,7 @@ TEST(PuzzleTick, APlateCountsWhoStandsOnIt) {
     world::teleport_player(s.w.world, s.player, {-3, 0.91f, 0});
     s.w.step(2);
     EXPECT_FALSE(s.on("p"));
+    s.w.step(4);
     EXPECT_NEAR(s.w.position(plate).y, 0.05f, 1e-5);
 }
 
@@ -240,6 +242,7 @@ TEST(PuzzleTick, WiresOnTheirFirstTick) {
     // On: the door opens, the plain part rises by its own height.
     s.press(0);
     EXPECT_TRUE(bool_of(item_at(s.w.get(door, "Door"), 3)));
+    s.w.step(22);  // the lift's wire moves it over 1 s
     EXPECT_NEAR(s.w.position(lift).y, 1.5f, 1e-5);
     EXPECT_TRUE(bool_of(item_at(s.w.get(shown, "Part"), 4), false));
     EXPECT_FALSE(bool_of(item_at(s.w.get(hidden, "Part"), 5), true));  // not collidable

@@ -374,6 +374,28 @@ TEST(CharacterMotion, NonFiniteInputsMoveNothing) {
     EXPECT_TRUE(std::isfinite(t->rotation.w));
 }
 
+TEST(CharacterMotion, SettingsBeyondTheFloatRangeMoveAtTheirDefaults) {
+    // Settings no check has seen: each number out of the 32-bit range or not finite reads as
+    // the declared default (5 m/s, a 1.2 m jump), never as an undefined narrowing.
+    for (double wild : {1e300, -1e300, double(std::nanf("")), double(INFINITY)}) {
+        CharacterWorld w;
+        w.controller()[blocks::controller_setting::walk_speed] = F(wild);
+        w.controller()[blocks::controller_setting::jump_height] = F(wild);
+        ScriptId p = w.join();
+        w.ticks(p, forward(), 20);
+        const Transform* t = w.get<Transform>(p);
+        EXPECT_NEAR(t->position.z, -5.0f, 0.05f) << wild;
+        w.ticks(p, jump_press(), 1);
+        float top = 0.0f;
+        for (int i = 0; i < 20; ++i) {
+            w.ticks(p, ControlInput{}, 1);
+            top = std::max(top, w.get<Transform>(p)->position.y);
+        }
+        EXPECT_NEAR(top, 0.91f + 1.2f, 0.1f) << wild;
+        EXPECT_TRUE(std::isfinite(w.get<Motion>(p)->velocity.y)) << wild;
+    }
+}
+
 TEST(CharacterMotion, TheWorldStepMovesEachPlayerWithItsQueuedInput) {
     CharacterWorld w;
     ScriptId a = w.join(0, 0), b = w.join(5, 0);

@@ -17,8 +17,6 @@ bool finite_state(const VehicleState& s) {
 
 }  // namespace
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 Vec3 seat_offset(const BodyFit& fit, std::uint8_t seats, std::uint8_t slot) {
     if (slot <= 7 && fit.seats[slot].marked) return fit.seats[slot].position;
     const blocks::ModelMeasures& m = blocks::model_measures(fit.model);

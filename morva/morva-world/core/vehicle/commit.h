@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/core/vehicle/components.h"
 #include "morva/morva-world/registry/engine_components.h"
 
@@ -25,7 +26,7 @@ void commit_vehicle_motion(World& world, ScriptId vehicle, Vec3 position, Vehicl
 /// there; nothing without the vehicle's `Transform` and `VehicleBody`.
 void place_riders(World& world, ScriptId vehicle);
 
-/// Whether the three components are finite.
-bool finite(Vec3 v);
+/// Whether the three components are finite (the one helper beside `Vec3`).
+using rotation::finite;
 
 }  // namespace morva::world::vehicle

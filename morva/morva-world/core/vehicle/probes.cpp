@@ -78,7 +78,7 @@ namespace {
 
 // The bodies the footprint touches at `position` that `accept` lets through.
 TouchedSet touches_accepted(const World& world, const Footprint& footprint, Vec3 position,
-                            const physics::BodyPredicate& accept) {
+                            physics::BodyFilterRef accept) {
     TouchedSet out;
     if (!world.physics) return out;
     for (const Vec3& o : footprint.centres) {

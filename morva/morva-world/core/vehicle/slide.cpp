@@ -78,9 +78,7 @@ SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 posi
     while (passes < max_passes && std::sqrt(dot(d, d)) >= least_move && slides < max_slides) {
         const float len = std::sqrt(dot(d, d));
         const Vec3 dir = scale(d, 1.0f / len);
-        const physics::BodyPredicate accept = [&](BodyHandle b) {
-            return !touched(ignore, b) && probe.blocks(b);
-        };
+        const auto accept = [&](BodyHandle b) { return !touched(ignore, b) && probe.blocks(b); };
         std::optional<physics::RayHit> best;
         Vec3 best_centre;
         for (const Vec3& offset : footprint.centres) {

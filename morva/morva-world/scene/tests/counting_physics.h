@@ -80,18 +80,18 @@ class CountingPhysics : public PhysicsWorld {
         return real_->cast_ray(o, d, m, l);
     }
     std::optional<RayHit> cast_ray_filtered(Vec3 o, Vec3 d, float m,
-                                            const BodyPredicate& a) const override {
+                                            BodyFilterRef a) const override {
         return real_->cast_ray_filtered(o, d, m, a);
     }
     std::optional<RayHit> cast_shape(const ShapeDesc& s, Vec3 p, Vec3 d, float m,
-                                     const BodyPredicate& a) const override {
+                                     BodyFilterRef a) const override {
         return real_->cast_shape(s, p, d, m, a);
     }
     std::vector<Penetration> shape_penetrations(const ShapeDesc& s, Vec3 p, Quat r) const override {
         return real_->shape_penetrations(s, p, r);
     }
     std::vector<Penetration> shape_penetrations_filtered(const ShapeDesc& s, Vec3 p, Quat r,
-                                                         const BodyPredicate& a) const override {
+                                                         BodyFilterRef a) const override {
         return real_->shape_penetrations_filtered(s, p, r, a);
     }
     void add_body_velocity(BodyHandle b, Vec3 c) override {

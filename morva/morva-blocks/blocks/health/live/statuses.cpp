@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -14,9 +15,6 @@
 namespace morva::blocks {
 
 namespace {
-
-// The abilities block's `max_effects` setting.
-constexpr std::size_t max_effects_at = 3;
 
 bool is_built_in(std::string_view id) { return id == "shielded" || id == "protected"; }
 
@@ -39,9 +37,14 @@ ValueList status_values(const std::vector<StatusEntry>& entries) {
         sources.push_back(Value::entity(e.source));
         ticks.push_back(Value::number(e.next_tick));
     }
-    return {Value::list(std::move(ids)),     Value::list(std::move(stacks)),
-            Value::list(std::move(ends)),    Value::list(std::move(shields)),
-            Value::list(std::move(sources)), Value::list(std::move(ticks))};
+    ValueList values(status_field::count);
+    values[status_field::ids] = Value::list(std::move(ids));
+    values[status_field::stacks] = Value::list(std::move(stacks));
+    values[status_field::ends_at] = Value::list(std::move(ends));
+    values[status_field::shield] = Value::list(std::move(shields));
+    values[status_field::sources] = Value::list(std::move(sources));
+    values[status_field::next_tick] = Value::list(std::move(ticks));
+    return values;
 }
 
 // The merge of one more application into an active entry by the stack rule; none when the
@@ -132,8 +135,8 @@ std::uint32_t status_stacks(const world::World& world, ScriptId entity, std::str
 
 bool has_status_room(const world::World& world, ScriptId entity, std::string_view id) {
     if (is_built_in(id)) return true;
-    const std::int64_t limit = std::clamp<std::int64_t>(
-        int_of(item_at(world::block_settings(world, "abilities"), max_effects_at), 16), 1, 32);
+    const std::int64_t limit =
+        abilities_settings(world::block_settings(world, "abilities")).max_effects;
     const double now = world::scene::world_time(world);
     return active_count(read_statuses(world, entity), now) < static_cast<std::size_t>(limit);
 }

@@ -9,6 +9,7 @@
 
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/state.h"
@@ -132,10 +133,6 @@ bool same_path(const std::vector<schema::Vec3>& stored, const std::vector<schema
         if (!near(stored[i], next[i])) return false;
     }
     return true;
-}
-
-bool finite(schema::Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 std::optional<schema::Vec3> finite_vector(const Value* value) {

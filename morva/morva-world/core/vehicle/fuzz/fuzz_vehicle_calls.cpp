@@ -6,18 +6,19 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicle_def.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-rotation/finite.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/core/vehicle/components.h"
 #include "morva/morva-world/core/vehicle/engine.h"
 #include "morva/morva-world/core/vehicle/life.h"
 #include "morva/morva-world/core/vehicle/system.h"
-#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/fuzz/fuzz_values.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/scene/parts_builder.h"
 
 using namespace morva::world;
@@ -84,7 +85,6 @@ World make_world() {
     return w;
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(Quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }

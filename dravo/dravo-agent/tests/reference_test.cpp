@@ -1,0 +1,57 @@
+#include "dravo/dravo-agent/reference.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace dravo::agent {
+namespace {
+
+constexpr std::string_view ui_doc =
+    "# The game UI\r\n\nIntro.\n\n## Menus\n\nOpen one.\n\n### Shops\n\nSell.\n\n```\n## not a heading\n```\n"
+    "## Do and don't\n\nDo.\n\n## Menus\n\nSecond.\n";
+constexpr std::array<ReferenceTopic, 2> topics = {{{"ui", ui_doc}, {"save", "no heading here\n"}}};
+
+TEST(Reference, Slugs) {
+    EXPECT_EQ(reference_slug("Do and don't"), "do-and-don-t");
+    EXPECT_EQ(reference_slug("  --Hello,  World!-- "), "hello-world");
+    EXPECT_EQ(reference_slug("A1_b2"), "a1-b2");
+}
+
+TEST(Reference, TheListAndTheLookups) {
+    const std::string list =
+        "Topics: call api_reference with one of these.\n"
+        "ui: The game UI\n"
+        "  ui.menus: Menus\n"
+        "  ui.shops: Shops\n"
+        "  ui.do-and-don-t: Do and don't\n"
+        "  ui.menus: Menus\n"
+        "save: save\n";
+    EXPECT_EQ(reference_lookup(topics, std::nullopt), list);
+    for (const std::string_view topic : {"ui", " UI ", "Ui"}) {
+        EXPECT_EQ(reference_lookup(topics, topic), std::string(ui_doc.substr(0, ui_doc.size() - 1)));
+    }
+    // A level-2 section holds its level-3 sections; a repeated key answers the first.
+    EXPECT_EQ(reference_lookup(topics, "Ui.Menus"), "## Menus\n\nOpen one.\n\n### Shops\n\nSell.\n\n```\n## not a heading\n```");
+    EXPECT_EQ(reference_lookup(topics, "ui.shops"), "### Shops\n\nSell.\n\n```\n## not a heading\n```");
+    EXPECT_EQ(reference_lookup(topics, "nothing"), "No topic \"nothing\". " + list);
+    EXPECT_EQ(reference_lookup(topics, ""), "No topic \"\". " + list);
+}
+
+TEST(Reference, EveryTopicOnce) {
+    const auto all = reference_topics();
+    EXPECT_EQ(all.size(), 44u);
+    EXPECT_EQ(all.front().first, "ui");
+    EXPECT_EQ(all.back().first, "management");
+    EXPECT_TRUE(api_reference_text(std::nullopt).starts_with("Topics: call api_reference with one of these.\nui: "));
+}
+
+TEST(ScriptErrorsReport, CleanAndNot) {
+    EXPECT_EQ(script_errors_report({}), "studio world: no script errors live");
+    const std::vector<std::string> lines = {"a: boom", "b: bang"};
+    EXPECT_EQ(script_errors_report(lines),
+              "studio world: NOT CLEAN, 2 script error(s) live under the current scripts:\na: boom\nb: bang");
+}
+
+}  // namespace
+}  // namespace dravo::agent

@@ -1,0 +1,126 @@
+#include "dravo/dravo-mcp/check.h"
+
+#include <algorithm>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "dravo/dravo-agent/reference.h"
+#include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-mcp/tools/bodies.h"
+#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-server/mcp_thread/agent_playtest.h"
+#include "lib/luau/runtime/state.h"
+#include "morva/morva-world/package/validate.h"
+
+namespace dravo::mcp_tools {
+
+namespace asio = boost::asio;
+using mcp::ToolResult;
+
+namespace {
+
+std::string issue_line(const package::Issue& issue) { return issue.to_string(); }
+
+}  // namespace
+
+bool is_warning_line(std::string_view line) { return line.size() >= 8 && line.starts_with("warning:"); }
+
+std::vector<std::string> check_package_scripts(const std::filesystem::path& folder) {
+    std::vector<std::string> lines;
+    auto loaded = package::load_package_folder(folder, morva::world::package::package_load_options());
+    if (!loaded) {
+        return loaded.error().lines();
+    }
+    for (const package::Issue& warning : loaded->warnings) lines.push_back("warning: " + issue_line(warning));
+    // Client scripts run only on players' machines: here they are compiled, never run.
+    if (auto state = luau::State::create()) {
+        for (const package::Script& script : loaded->package.scripts) {
+            if (script.side != package::Side::Client) continue;
+            const std::string chunk = "client/" + script.path + ".luau";
+            if (auto compiled = (*state)->load(script.source, chunk); !compiled) {
+                lines.push_back(chunk + ": " + compiled.error().message);
+            }
+        }
+    } else {
+        lines.push_back("client scripts: " + state.error().to_string());
+    }
+    const std::vector<package::Script> scripts = loaded->package.scripts;
+    auto built = game::build_game_host(std::move(loaded->package), game::ScriptLimits{}, 1);
+    if (!built) {
+        for (const auto& error : built.error().script_errors) {
+            lines.push_back(error.script + ": " + script::kind_name(error.kind) + ": " + error.message);
+        }
+        for (const package::Issue& issue : game::scene_errors(built.error().issues, scripts)) {
+            lines.push_back(issue_line(issue));
+        }
+        return lines;
+    }
+    for (const package::Issue& warning : built->warnings) lines.push_back("warning: " + issue_line(warning));
+    return lines;
+}
+
+ToolAnswer validate(ToolServer& tools) {
+    auto folder = co_await ask_folder(tools);
+    if (!folder) co_return ToolResult::text(folder.error(), true);
+    std::vector<std::string> lines;
+    try {
+        // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
+        auto check = [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
+            co_return check_package_scripts(path);
+        };
+        lines = co_await asio::co_spawn(*tools.blocking, std::move(check), asio::use_awaitable);
+    } catch (const std::exception& error) {
+        co_return ToolResult::text(std::string("the check stopped: ") + error.what(), true);
+    }
+    bool problems = false;
+    std::string text;
+    for (const std::string& line : lines) problems = problems || !is_warning_line(line);
+    if (!problems) text = "no problems";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 || !problems) text += '\n';
+        text += lines[i];
+    }
+    co_return ToolResult::text(std::move(text), problems);
+}
+
+ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
+    auto folder = co_await ask_folder(tools);
+    if (!folder) co_return ToolResult::text(folder.error(), true);
+    server::ProbeOptions options;
+    options.real_time_cap_secs = 60;
+    options.players = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(args.players.value_or(6), 1, 32));
+    options.game_secs = std::clamp<std::uint32_t>(args.seconds.value_or(240), 1, 3600);
+    options.seed = args.seed.value_or(1);
+    options.live_timing = false;
+    std::string report;
+    bool failed = false;
+    try {
+        auto play = [path = folder->path, options]() -> asio::awaitable<server::ProbeResult> {
+            co_return server::probe_playtest(path, options);
+        };
+        const server::ProbeResult probe =
+            co_await asio::co_spawn(*tools.blocking, std::move(play), asio::use_awaitable);
+        report = probe.report;
+        failed = !probe.passed;
+    } catch (const std::exception& error) {
+        report = std::string("playtest failed: it stopped (") + error.what() + ")";
+        failed = true;
+    }
+    std::string world;
+    net::StudioRequest live = net::studio_request::ScriptErrors{};
+    auto errors = co_await ask_studio(tools, std::move(live));
+    if (!errors) {
+        world = "studio world: unknown (" + errors.error() + ")";
+        failed = true;
+    } else if (const auto* live = std::get_if<net::studio_answer::ScriptErrors>(&*errors)) {
+        world = agent::script_errors_report(live->lines);
+        failed = failed || !live->lines.empty();
+    } else {
+        world = "studio world: unknown (unexpected answer: " + answer_debug(*errors) + ")";
+        failed = true;
+    }
+    co_return ToolResult::text(report + "\n" + world, failed);
+}
+
+}  // namespace dravo::mcp_tools

@@ -1,0 +1,19 @@
+#pragma once
+// The script check of a saved game folder, as the engine loads it: the files load, the client
+// scripts compile in a plain Luau state, and a game host of its own (scene, blocks, server
+// scripts started) builds from the package. One line per finding; warnings begin "warning:".
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dravo::mcp_tools {
+
+/// The findings of `folder`: load warnings, client compile failures, then the build's lines.
+/// Blocks while it loads, compiles and starts the scripts.
+std::vector<std::string> check_package_scripts(const std::filesystem::path& folder);
+
+/// True when the line's first eight bytes are "warning:".
+bool is_warning_line(std::string_view line);
+
+}  // namespace dravo::mcp_tools

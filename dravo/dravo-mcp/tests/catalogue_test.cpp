@@ -1,0 +1,75 @@
+#include "dravo/dravo-mcp/tools/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace dravo::mcp_tools {
+namespace {
+
+namespace asio = boost::asio;
+using namespace std::chrono_literals;
+
+TEST(Catalogue, ListedByNameWithTheirSchemas) {
+    auto tools = std::make_shared<ToolServer>();
+    const auto server = build_tool_router(tools);
+    ASSERT_TRUE(server->tools.is_array());
+    std::string previous;
+    for (const auto& tool : server->tools) {
+        const std::string name = tool["name"];
+        EXPECT_LT(previous, name);
+        previous = name;
+        EXPECT_EQ(tool.size(), 3u);
+        EXPECT_EQ(tool.begin().key(), "name");
+        EXPECT_FALSE(tool["description"].get<std::string>().empty()) << name;
+    }
+    // delete_script takes a path.
+    EXPECT_EQ(server->tools[1]["inputSchema"]["required"].dump(), R"(["path"])");
+}
+
+// The lock is held by someone else: the reference answers at once, a bad argument is refused
+// without waiting, and a locking tool waits for the release.
+TEST(Catalogue, OnlyLockingToolsWaitForTheLock) {
+    auto [sender, receiver] = net::QueueReceiver<StudioAsk>::make(16);
+    auto tools = std::make_shared<ToolServer>();
+    tools->asks = std::move(sender);
+    const auto server = build_tool_router(tools);
+    asio::io_context io;
+    std::vector<std::string> order;
+    asio::co_spawn(io, [&]() -> asio::awaitable<void> {
+        auto held = co_await tools->tool_lock.lock();
+        asio::steady_timer wait(io, 100ms);
+        co_await wait.async_wait(asio::use_awaitable);
+        order.push_back("released");
+    }, asio::detached);
+    const auto call = [&](std::string name, mcp::Json arguments) {
+        asio::co_spawn(io, [&, name, arguments]() -> asio::awaitable<void> {
+            auto outcome = co_await server->call(name, arguments);
+            order.push_back(name + (outcome && *outcome && !(**outcome).is_error ? " ok" : " refused"));
+        }, asio::detached);
+    };
+    call("get_console", mcp::Json::object());
+    call("api_reference", mcp::Json::object());
+    call("get_entity", mcp::Json::object());
+    // The room stand-in answers the console ask once it comes.
+    asio::steady_timer poll(io);
+    std::function<void()> answer = [&] {
+        if (auto ask = receiver.try_take()) {
+            std::get<StudioAsk::Console>(ask->kind).answer.offer(server::ConsoleSince{{}, 0});
+            return;
+        }
+        poll.expires_after(5ms);
+        poll.async_wait([&](const boost::system::error_code&) { answer(); });
+    };
+    answer();
+    io.run();
+    EXPECT_EQ(order, (std::vector<std::string>{"api_reference ok", "get_entity refused", "released",
+                                               "get_console ok"}));
+}
+
+}  // namespace
+}  // namespace dravo::mcp_tools

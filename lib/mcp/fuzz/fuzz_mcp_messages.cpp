@@ -1,0 +1,39 @@
+// Any body into the request handling of one session that has been initialized: a body that is
+// a JSON-RPC request gets an answer with its id and either a result or an error.
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "lib/mcp/protocol.h"
+
+namespace asio = boost::asio;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const mcp::Json message = mcp::Json::parse(text, nullptr, false);
+    if (message.is_discarded()) return 0;
+    const auto kind = mcp::message_kind(message);
+    if (!kind || *kind != mcp::MessageKind::request) return 0;
+    static const auto server = [] {
+        auto s = std::make_shared<mcp::Server>();
+        s->name = "fuzz";
+        s->version = "0";
+        s->call = [](std::string name, mcp::Json) -> asio::awaitable<std::optional<mcp::CallOutcome>> {
+            if (name == "x") co_return mcp::CallOutcome(mcp::ToolResult::text("x"));
+            co_return std::nullopt;
+        };
+        return std::shared_ptr<const mcp::Server>(s);
+    }();
+    mcp::Session session(server);
+    asio::io_context io;
+    auto future = asio::co_spawn(io, session.answer(message), asio::use_future);
+    io.run();
+    const mcp::OrderedJson answer = future.get();
+    if (answer["id"] != message["id"]) std::abort();
+    if (answer.contains("result") == answer.contains("error")) std::abort();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The endpoint's rules for the Host and Origin headers: it answers only requests that name this
+// machine by a loopback name ("localhost", "127.0.0.1", "::1", any port), and refuses pages
+// served from anywhere else (an Origin that is not a loopback http or https origin).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mcp {
+
+/// A refusal at the HTTP level: the status and the body text.
+struct HttpRefusal {
+    unsigned status = 0;
+    std::string body;
+    bool operator==(const HttpRefusal&) const = default;
+};
+
+/// None when `host` (the Host header, absent when missing) names a loopback host.
+std::optional<HttpRefusal> check_host(std::optional<std::string_view> host);
+
+/// None when there is no Origin header or it is a loopback origin.
+std::optional<HttpRefusal> check_origin(std::optional<std::string_view> origin);
+
+}  // namespace mcp

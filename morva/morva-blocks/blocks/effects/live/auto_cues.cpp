@@ -1,0 +1,326 @@
+#include "morva/morva-blocks/blocks/effects/live/auto_cues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
+#include "morva/morva-blocks/blocks/effects/live/gesture.h"
+#include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/combat_reads.h"
+#include "morva/morva-effects/effect_check.h"
+#include "morva/morva-effects/effect_tables.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+namespace {
+
+namespace fx = dravo::net::effect;
+using effects::ParticlePreset;
+using Tint = std::optional<schema::Rgb>;
+
+constexpr schema::Rgb gold{1.0f, 0.8f, 0.3f};
+constexpr float feet_drop = 0.88f;
+
+enum class Place : std::uint8_t { none, at_entity, at_point, to_player };
+
+// One row of the fixed cue table: a sound, then a burst, each at a payload position.
+struct CueRule {
+    std::string_view block;
+    std::string_view event;
+    std::optional<ParticlePreset> burst;
+    Place burst_place = Place::none;
+    std::size_t burst_at = 0;
+    std::string_view sound;
+    Place sound_place = Place::none;
+    std::size_t sound_at = 0;
+};
+
+constexpr CueRule cue_rules[] = {
+    {"weapons", "Swung", {}, Place::none, 0, "swing", Place::at_entity, 0},
+    {"weapons", "Reloaded", {}, Place::none, 0, "reload", Place::at_entity, 0},
+    {"pickups", "PickedUp", ParticlePreset::pickup, Place::at_entity, 0, "pickup", Place::to_player,
+     0},
+    {"crafting", "Crafted", {}, Place::none, 0, "craft", Place::to_player, 0},
+    {"quests", "Completed", {}, Place::none, 0, "quest_done", Place::to_player, 0},
+    {"doors", "Opened", {}, Place::none, 0, "door_open", Place::at_entity, 1},
+    {"doors", "Closed", {}, Place::none, 0, "door_close", Place::at_entity, 1},
+    {"npcs", "Attacked", ParticlePreset::hit, Place::at_entity, 1, "hit", Place::at_entity, 1},
+    {"build", "Placed", ParticlePreset::dust, Place::at_entity, 1, "craft", Place::at_entity, 1},
+    {"build", "Removed", {}, Place::none, 0, "whoosh", Place::to_player, 0},
+    {"build", "Refused", {}, Place::none, 0, "error", Place::to_player, 0},
+    {"puzzles", "Pressed", {}, Place::none, 0, "click", Place::at_entity, 2},
+    {"puzzles", "Refused", {}, Place::none, 0, "error", Place::to_player, 0},
+    {"puzzles", "Solved", ParticlePreset::sparkle, Place::at_entity, 1, "unlock", Place::at_entity,
+     1},
+};
+
+struct FigurePose {
+    schema::Vec3 position;
+    float yaw = 0;
+};
+
+std::optional<FigurePose> figure_pose(const world::World& world, std::optional<ScriptId> id) {
+    if (!id) return std::nullopt;
+    const auto kind = world::component_by_name(world.registry, "Transform");
+    if (!kind) return std::nullopt;
+    const auto values = world::get_component(world, *id, *kind);
+    if (!values || values->empty() || !values->front().as_vec3()) return std::nullopt;
+    FigurePose p{*values->front().as_vec3()};
+    if (const Value* yaw = item_at(*values, 1); yaw && yaw->as_float())
+        p.yaw = static_cast<float>(*yaw->as_float());
+    return p;
+}
+
+Tint weapon_tint(const world::World& world, std::string_view name) {
+    const auto def = weapons::weapon_by_name(world, name);
+    if (!def || !def->colour) return std::nullopt;
+    const auto& c = *def->colour;
+    if (!(c[0] > 0 || c[1] > 0 || c[2] > 0)) return std::nullopt;
+    return schema::Rgb{c[0], c[1], c[2]};
+}
+
+// Logs the cues of one tick's events.
+class Cues {
+  public:
+    Cues(world::World& world, bool sounds) : world_(world), sounds_(sounds) {}
+
+    void burst(ParticlePreset preset, schema::Vec3 at, float scale = 1, Tint tint = std::nullopt) {
+        world::log_effect(world_, {},
+                          fx::Particles{static_cast<std::uint8_t>(preset), at, tint, scale});
+    }
+    void sound_at(std::string_view name, schema::Vec3 at) {
+        if (!sounds_) return;
+        world::log_effect(world_, {}, fx::Sound{stock(name), at, 1});
+    }
+    void sound_to(std::string_view name, ScriptId player) {
+        if (!sounds_) return;
+        world::log_effect(world_, {player}, fx::Sound{stock(name), std::nullopt, 1});
+    }
+    // Where a payload value places a cue; none when it places nothing.
+    std::optional<schema::Vec3> place(Place how, const Value* v) const {
+        if (how == Place::at_point) {
+            if (v && v->as_vec3()) return *v->as_vec3();
+            return std::nullopt;
+        }
+        if (auto pose = figure_pose(world_, entity_of(v))) return pose->position;
+        return std::nullopt;
+    }
+    void rule(const CueRule& r, std::span<const Value> payload) {
+        if (!r.sound.empty()) {
+            const Value* v = item_at(payload, r.sound_at);
+            if (r.sound_place == Place::to_player) {
+                if (auto id = entity_of(v)) sound_to(r.sound, *id);
+            } else if (auto at = place(r.sound_place, v)) {
+                sound_at(r.sound, *at);
+            }
+        }
+        if (r.burst) {
+            if (auto at = place(r.burst_place, item_at(payload, r.burst_at))) burst(*r.burst, *at);
+        }
+    }
+    bool sounds() const { return sounds_; }
+    world::World& world() { return world_; }
+
+  private:
+    static fx::SoundRef stock(std::string_view name) {
+        return fx::Stock{effects::stock_sound_by_name(name).value_or(0)};
+    }
+    world::World& world_;
+    bool sounds_;
+};
+
+bool same_at(const BlockEvent& a, const BlockEvent& b, std::size_t at) {
+    const bool in_a = at < a.payload.size(), in_b = at < b.payload.size();
+    if (!in_a || !in_b) return in_a == in_b;
+    return block_values_equal(a.payload[at], b.payload[at]);
+}
+
+void weapons_hit(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
+    const std::size_t group[] = {0, 1, 2};
+    const CueGroup g = first_of_group(events, index, group);
+    if (g == CueGroup::skip) return;
+    const ValueList& p = events[index].payload;
+    if (auto shooter = entity_of(item_at(p, 0)))
+        c.sound_to(g == CueGroup::first_with_headshot ? "hit_head" : "hit", *shooter);
+    const Tint tint = weapon_tint(c.world(), text_of(item_at(p, 2)));
+    std::optional<schema::Vec3> at;
+    if (const Value* v = item_at(p, 5); v && v->as_vec3() && effects::finite_point(*v->as_vec3())) {
+        at = *v->as_vec3();
+    } else if (auto pose = figure_pose(c.world(), entity_of(item_at(p, 1)))) {
+        at = pose->position;
+    }
+    if (!at) return;
+    c.burst(ParticlePreset::hit, *at, 1, tint);
+    c.burst(ParticlePreset::sparks, *at, 0.8f, tint);
+}
+
+void weapons_hit_part(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
+    const std::size_t group[] = {0, 2};
+    if (first_of_group(events, index, group) == CueGroup::skip) return;
+    const ValueList& p = events[index].payload;
+    const Value* v = item_at(p, 3);
+    if (!v || !v->as_vec3() || !effects::finite_point(*v->as_vec3())) return;
+    c.burst(ParticlePreset::hit, *v->as_vec3(), 0.8f,
+            weapon_tint(c.world(), text_of(item_at(p, 2))));
+}
+
+void weapons_fired(Cues& c, std::span<const Value> p) {
+    const auto def = weapons::weapon_by_name(c.world(), text_of(item_at(p, 1)));
+    const bool melee = def && def->kind == WeaponKind::melee;
+    const auto shooter = entity_of(item_at(p, 0));
+    if (def && !melee) {
+        const char* sound = def->pellets >= 2 ? "shot_shotgun"
+                            : def->rate < 8   ? "shot_pistol"
+                                              : "shot_rifle";
+        if (auto pose = figure_pose(c.world(), shooter)) c.sound_at(sound, pose->position);
+    }
+    if (!shooter) return;
+    play_gesture(c.world(), *shooter, melee ? "strike" : "cast");
+    if (melee) return;
+    const Tint tint = weapon_tint(c.world(), text_of(item_at(p, 1)));
+    const auto holding = holding_now(c.world(), *shooter);
+    const auto pose = figure_pose(c.world(), shooter);
+    if (!tint || (holding && !holding->model.empty()) || !pose) return;
+    const schema::Vec3 hand{pose->position.x - 0.55f * std::sin(pose->yaw),
+                            pose->position.y + 0.35f,
+                            pose->position.z - 0.55f * std::cos(pose->yaw)};
+    c.burst(ParticlePreset::flash, hand, 0.3f, tint);
+}
+
+void weapons_exploded(Cues& c, std::span<const Value> p) {
+    const Value* v = item_at(p, 2);
+    if (p.size() < 3 || !v->as_vec3() || !effects::finite_point(*v->as_vec3())) return;
+    const schema::Vec3 at = *v->as_vec3();
+    const std::string_view name = text_of(item_at(p, 1));
+    const Tint tint = weapon_tint(c.world(), name);
+    c.sound_at("explosion", at);
+    const auto def = weapons::weapon_by_name(c.world(), name);
+    const double radius = def && def->radius > 0 ? def->radius : 3.0;
+    const auto r = static_cast<float>(radius);
+    c.burst(ParticlePreset::explosion, at, std::clamp(r / 3.0f, 0.5f, 3.0f), tint);
+    c.burst(ParticlePreset::ring, at,
+            effects::burst_scale_for(static_cast<std::uint8_t>(ParticlePreset::ring), r), tint);
+    c.burst(ParticlePreset::flash, at, 1, tint);
+}
+
+void leveled_up(Cues& c, std::span<const Value> p) {
+    const auto player = entity_of(item_at(p, 0));
+    if (!player) return;
+    c.sound_to("level_up", *player);
+    const auto pose = figure_pose(c.world(), player);
+    if (!pose) return;
+    play_gesture(c.world(), *player, "raise");
+    const auto [x, y, z] = pose->position;
+    c.burst(ParticlePreset::swirl, {x, y - feet_drop, z}, 1.2f, gold);
+    c.burst(ParticlePreset::ring, {x, y - 0.78f, z}, 0.6f, gold);
+    c.burst(ParticlePreset::flash, {x, y, z}, 1, gold);
+    c.burst(ParticlePreset::sparkle, {x, y + 0.6f, z}, 1.5f, gold);
+}
+
+void physics_play(Cues& c, std::string_view event, std::span<const Value> p) {
+    if (event == "Exploded") {
+        const Value* v = item_at(p, 0);
+        if (!v || !v->as_vec3()) return;
+        c.sound_at("explosion", *v->as_vec3());
+        c.burst(ParticlePreset::explosion, *v->as_vec3());
+    } else if (event == "Broken") {
+        const Value* v = item_at(p, 2);
+        if (!v || !v->as_vec3()) return;
+        c.sound_at("land", *v->as_vec3());
+        c.burst(ParticlePreset::dust, *v->as_vec3());
+    } else if (event == "Thrown") {
+        if (auto pose = figure_pose(c.world(), entity_of(item_at(p, 1))))
+            c.sound_at("whoosh", pose->position);
+    } else if (event == "Knocked") {
+        const auto player = entity_of(item_at(p, 0));
+        if (!player) return;
+        const Value* v = item_at(p, 2);
+        const double speed = v && v->as_float() ? *v->as_float() : 0.0;
+        const auto strength = static_cast<float>(std::clamp(speed / 24.0, 0.1, 1.0));
+        world::log_effect(c.world(), {*player}, fx::Shake{strength, 0.35f});
+        c.sound_to("hurt", *player);
+    }
+}
+
+void stamp_hurt(world::World& world, std::span<const Value> p) {
+    const auto target = entity_of(item_at(p, 0));
+    if (!target || !is_figure(world, *target)) return;
+    const GestureStamp g = gesture_of(world, *target).value_or(GestureStamp{});
+    set_gesture(world, *target, g.id, g.at, world_seconds(world));
+}
+
+}  // namespace
+
+CueGroup first_of_group(std::span<const BlockEvent> events, std::size_t index,
+                        std::span<const std::size_t> positions) {
+    const BlockEvent& self = events[index];
+    auto member = [&](const BlockEvent& e) {
+        return e.block == self.block && e.event == self.event &&
+               std::all_of(positions.begin(), positions.end(),
+                           [&](std::size_t at) { return same_at(e, self, at); });
+    };
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (!member(events[i])) continue;
+        if (i != index) return CueGroup::skip;
+        break;
+    }
+    if (self.event == "Hit") {
+        for (const BlockEvent& e : events) {
+            if (!member(e) || e.payload.size() < 5) continue;
+            if (const bool* head = e.payload[4].as_bool(); head && *head)
+                return CueGroup::first_with_headshot;
+        }
+    }
+    return CueGroup::first;
+}
+
+void play_auto_cues(world::World& world, std::span<const BlockEvent> events) {
+    const EffectsSettings settings = read_effects_settings(world);
+    if (!settings.auto_cues) return;
+    Cues cues(world, settings.sounds);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const BlockEvent& e = events[i];
+        if (e.block.size() < 4 || e.block.size() > 12) continue;
+        bool matched = false;
+        for (const CueRule& r : cue_rules) {
+            if (r.block == e.block && r.event == e.event) {
+                cues.rule(r, e.payload);
+                matched = true;
+                break;
+            }
+        }
+        if (matched) continue;
+        const std::span<const Value> p = e.payload;
+        if (e.block == "currency" && e.event == "Changed") {
+            const Value* from = item_at(p, 1);
+            const Value* to = item_at(p, 2);
+            const auto player = entity_of(item_at(p, 0));
+            if (player && from && to && from->as_int() && to->as_int() &&
+                *to->as_int() > *from->as_int())
+                cues.sound_to("coin", *player);
+        } else if (e.block == "health" && e.event == "Damaged") {
+            stamp_hurt(world, p);
+        } else if (e.block == "weapons" && e.event == "Hit") {
+            weapons_hit(cues, events, i);
+        } else if (e.block == "weapons" && e.event == "HitPart") {
+            weapons_hit_part(cues, events, i);
+        } else if (e.block == "weapons" && e.event == "Fired") {
+            weapons_fired(cues, p);
+        } else if (e.block == "weapons" && e.event == "Exploded") {
+            weapons_exploded(cues, p);
+        } else if (e.block == "physics_play") {
+            physics_play(cues, e.event, p);
+        } else if (e.block == "progression" && e.event == "LeveledUp") {
+            leveled_up(cues, p);
+        } else if (e.block == "abilities" && e.event == "Refused") {
+            if (auto player = entity_of(item_at(p, 0))) cues.sound_to("error", *player);
+        }
+    }
+}
+
+}  // namespace morva::blocks

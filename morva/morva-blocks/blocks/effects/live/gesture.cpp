@@ -1,0 +1,75 @@
+#include "morva/morva-blocks/blocks/effects/live/gesture.h"
+
+#include <algorithm>
+#include <array>
+
+#include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+namespace {
+
+constexpr std::size_t max_id_bytes = 16;
+constexpr double max_stamp = 1e9;
+constexpr std::array<std::string_view, 5> act_names = {"cast", "raise", "slam", "strike", "flinch"};
+
+// The first `limit` bytes of the text, cut back to the start of a character it would split.
+std::string_view cut_utf8(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+double stamp(double t) { return std::isnan(t) ? 0 : std::clamp(t, 0.0, max_stamp); }
+
+}  // namespace
+
+std::optional<GestureStamp> gesture_of(const world::World& world, ScriptId entity) {
+    const auto kind = world::component_by_name(world.registry, "Gesture");
+    if (!kind) return std::nullopt;
+    const ValueList* values = world::component_values(world, entity, *kind);
+    if (!values) return std::nullopt;
+    GestureStamp g;
+    if (const Value* id = item_at(*values, 0); id && id->as_str()) g.id = *id->as_str();
+    if (const Value* at = item_at(*values, 1); at && at->as_float()) g.at = *at->as_float();
+    if (const Value* hurt = item_at(*values, 2); hurt && hurt->as_float())
+        g.hurt = *hurt->as_float();
+    return g;
+}
+
+void set_gesture(world::World& world, ScriptId figure, std::string_view id, double at,
+                 double hurt) {
+    const auto kind = world::component_by_name(world.registry, "Gesture");
+    if (!kind) return;
+    ValueList values = {Value::string(std::string(cut_utf8(id, max_id_bytes))),
+                        Value::number(stamp(at)), Value::number(stamp(hurt))};
+    (void)world::apply_world_op(world, world::op::SetComponent{figure, *kind, std::move(values)});
+}
+
+bool is_figure(const world::World& world, ScriptId entity) {
+    return has_named_component(world, entity, "Player") ||
+           has_named_component(world, entity, "Npc");
+}
+
+void play_gesture(world::World& world, ScriptId figure, std::string_view act) {
+    if (!is_figure(world, figure)) return;
+    const double hurt = gesture_of(world, figure).value_or(GestureStamp{}).hurt;
+    set_gesture(world, figure, act, world_seconds(world), hurt);
+}
+
+BlockCallResult gesture_call(world::World& world, std::span<const Value> arguments) {
+    if (world.mirror) return std::unexpected(effects_server_only("gesture"));
+    const auto act = enum_of(item_at(arguments, 1));
+    const std::string_view name = act && *act < act_names.size() ? act_names[*act] : act_names[0];
+    const auto figure = entity_of(item_at(arguments, 0));
+    if (!figure || !is_figure(world, *figure)) return Value::boolean(false);
+    play_gesture(world, *figure, name);
+    return Value::boolean(true);
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,41 @@
+#pragma once
+// Gestures: the act a player or NPC plays ("cast", "raise", "slam", "strike", "flinch") and
+// when it was last hurt, stamped in its `Gesture` component for every client to play from
+// world time. A new act keeps the hurt stamp; a hit keeps the act.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks {
+
+/// A figure's `Gesture` values.
+struct GestureStamp {
+    /// The act, at most 16 bytes; empty when none has played.
+    std::string id;
+    /// World time the act started (s).
+    double at = 0;
+    /// World time of the last hit (s); 0 when never hurt.
+    double hurt = 0;
+};
+
+/// The figure's `Gesture`; none without the kind or the component.
+std::optional<GestureStamp> gesture_of(const world::World& world, ScriptId entity);
+
+/// Writes the whole `Gesture`: the id cut to 16 bytes on a character boundary, the times clamped
+/// to 0 to 10^9. A refused edit is dropped.
+void set_gesture(world::World& world, ScriptId figure, std::string_view id, double at, double hurt);
+
+/// Whether the entity is a figure: it holds `Player` or `Npc`.
+bool is_figure(const world::World& world, ScriptId entity);
+
+/// Starts the act on a figure now, keeping its hurt stamp; nothing for another entity.
+void play_gesture(world::World& world, ScriptId figure, std::string_view act);
+
+/// `gesture` (figure, act) → whether the act started.
+BlockCallResult gesture_call(world::World& world, std::span<const Value> arguments);
+
+}  // namespace morva::blocks

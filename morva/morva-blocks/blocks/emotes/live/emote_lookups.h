@@ -1,0 +1,67 @@
+#pragma once
+// The lookups behind the emotes block: its settings, which ids exist (built-in emotes and the
+// game's own `animations` rows, a row shadowing a built-in clip of its id), their display
+// names, clips and moves, and the ids the wheel offers by slot.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dravo/dravo-stock3d/stock_library.h"
+#include "morva/morva-blocks/declared_move.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// The positions of the emotes settings in the declaration (a test checks them by name).
+namespace emote_setting {
+inline constexpr std::size_t wheel = 0;
+inline constexpr std::size_t in_combat = 1;
+inline constexpr std::size_t auto_play = 2;
+inline constexpr std::size_t sit = 3;
+inline constexpr std::size_t chat = 4;
+inline constexpr std::size_t ui = 5;
+}  // namespace emote_setting
+
+/// The emotes block's settings.
+struct EmoteSettings {
+    /// Emote ids on the wheel, slot 1 first.
+    std::vector<std::string> wheel;
+    /// Players may emote while armed or lately damaged.
+    bool in_combat = false;
+    /// The block plays accepted requests itself; off, it only announces them.
+    bool auto_play = true;
+    bool sit = true;
+    /// "/e " in chat plays an emote.
+    bool chat = true;
+    bool ui = true;
+};
+
+/// The settings of the block's values in declaration order.
+EmoteSettings read_emote_settings(std::span<const Value> values);
+
+/// The game's emote settings.
+EmoteSettings emote_settings(const world::World& world);
+
+/// The clip of the id: the game's row first, then the built-in clip; none when neither exists.
+std::optional<dravo::stock3d::StockClip> emote_clip_of(const world::World& world,
+                                                       std::string_view id);
+
+/// Whether the id is a built-in emote (one with a label) or one of the game's rows.
+bool emote_known(const world::World& world, std::string_view id);
+
+/// The game row's name when not blank, else the built-in label, else the id.
+std::string emote_display_name(const world::World& world, std::string_view id);
+
+/// The move of the id's game row; none without one or when it does nothing.
+std::optional<DeclaredMove> emote_row_move(const world::World& world, std::string_view id);
+
+/// The wheel's known ids, in wheel order; empty when the game has no emotes block.
+std::vector<std::string> wheel_emotes(const world::World& world);
+
+/// The id at a 1-based wheel slot of `wheel_emotes`; none for slot 0 or past the end.
+std::optional<std::string> emote_at_wheel_slot(const world::World& world, std::uint8_t slot);
+
+}  // namespace morva::blocks

@@ -1,0 +1,214 @@
+#include "morva/morva-blocks/blocks/lighting/live/sky.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+namespace {
+
+constexpr double last_hour_of_day = 23.999999999;
+constexpr std::int64_t max_seed = 2147483647;
+
+}  // namespace
+
+std::int64_t saturated_int(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+    if (v <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+namespace {
+
+std::int64_t saturate(double v) { return saturated_int(v); }
+
+double number_at(const ValueList& values, std::size_t at) {
+    return number_of(item_at(values, at)).value_or(0);
+}
+
+bool uses_save(const world::World& world) { return world::block_entry(world, "save") != nullptr; }
+
+}  // namespace
+
+LightingSettings lighting_settings(const world::World& world) {
+    return read_lighting_settings(world::block_settings(world, "lighting"));
+}
+
+std::optional<SkyState> read_sky(const world::World& world) {
+    const auto kind = world::component_by_name(world.registry, "Sky");
+    if (!kind) return std::nullopt;
+    const world::KindIndex kinds[] = {*kind};
+    const std::vector<ScriptId> holders = world::query_ids(world, kinds);
+    if (holders.empty()) return std::nullopt;
+    const ValueList values =
+        world::get_component(world, holders.front(), *kind).value_or(ValueList{});
+    namespace f = sky_field;
+    SkyState s;
+    s.entity = holders.front();
+    s.hour = number_at(values, f::hour);
+    s.day = saturate(number_at(values, f::day));
+    s.since = number_at(values, f::since);
+    s.speed = number_at(values, f::speed);
+    s.weather = enum_of(item_at(values, f::weather)).value_or(0);
+    s.from = enum_of(item_at(values, f::from)).value_or(0);
+    s.weather_since = number_at(values, f::weather_since);
+    s.weather_seconds = number_at(values, f::weather_seconds);
+    s.weather_t = static_cast<float>(number_at(values, f::weather_t));
+    s.wind = vec3_of(item_at(values, f::wind));
+    s.seed =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(saturate(number_at(values, f::seed)), 0));
+    s.next_weather = number_at(values, f::next_weather);
+    return s;
+}
+
+namespace {
+
+ValueList sky_values(const SkyState& s) {
+    namespace f = sky_field;
+    ValueList v(f::count);
+    v[f::hour] = Value::number(s.hour);
+    v[f::day] = Value::integer(std::max<std::int64_t>(s.day, 0));
+    v[f::since] = Value::number(s.since);
+    v[f::speed] = Value::number(s.speed);
+    v[f::weather] = Value::enumeration(std::min<std::uint16_t>(s.weather, weather_count - 1));
+    v[f::from] = Value::enumeration(std::min<std::uint16_t>(s.from, weather_count - 1));
+    v[f::weather_since] = Value::number(s.weather_since);
+    v[f::weather_seconds] = Value::number(s.weather_seconds);
+    v[f::weather_t] = Value::number(s.weather_t);
+    v[f::wind] = Value::vec3(s.wind);
+    v[f::seed] =
+        Value::integer(static_cast<std::int64_t>(std::min<std::uint64_t>(s.seed, max_seed)));
+    v[f::next_weather] = Value::number(s.next_weather);
+    return v;
+}
+
+}  // namespace
+
+void write_sky(world::World& world, const SkyState& sky) {
+    const auto kind = world::component_by_name(world.registry, "Sky");
+    if (!kind) return;
+    (void)world::apply_world_op(world, world::op::SetComponent{sky.entity, *kind, sky_values(sky)});
+}
+
+double absolute_hour(const SkyState& sky, double now) {
+    return static_cast<double>(sky.day) * 24.0 + sky.hour +
+           std::max(now - sky.since, 0.0) * sky.speed;
+}
+
+std::pair<std::int64_t, double> day_and_hour(double a) {
+    const double days = std::floor(a / 24.0);
+    const double hour = std::clamp(a - 24.0 * days, 0.0, last_hour_of_day);
+    return {saturate(days), std::isnan(hour) ? 0.0 : hour};
+}
+
+std::pair<std::int64_t, double> clock_now(const world::World& world) {
+    const auto sky = read_sky(world);
+    if (!sky) return {0, lighting_settings(world).start_hour};
+    const double now = static_cast<double>(world.tick) / std::max<std::uint32_t>(world.tick_hz, 1);
+    return day_and_hour(absolute_hour(*sky, now));
+}
+
+double random_unit(world::World& world) {
+    return static_cast<double>(world::next_random(world) >> 11) * 0x1.0p-53;
+}
+
+std::optional<SkyState> make_sky(world::World& world, const LightingSettings& settings,
+                                 double now) {
+    const auto kind = world::component_by_name(world.registry, "Sky");
+    if (!kind) return std::nullopt;
+    SkyState s;
+    const auto hour = saved_number(world, "sky.hour");
+    s.hour = hour && *hour >= 0 && *hour < 24 ? *hour : settings.start_hour;
+    const auto day = saved_number(world, "sky.day");
+    s.day = day ? std::max<std::int64_t>(saturate(*day), 0) : 0;
+    const auto weather = saved_text(world, "sky.weather");
+    const auto named = weather ? weather_by_name(*weather) : std::nullopt;
+    s.weather = s.from =
+        std::min<std::uint16_t>(named.value_or(settings.weather), weather_count - 1);
+    const double draw1 = random_unit(world);
+    const double draw2 = random_unit(world);
+    s.seed = static_cast<std::uint64_t>(std::min(draw1, 1.0) * static_cast<double>(max_seed));
+    s.next_weather = settings.weather_auto
+                         ? static_cast<double>(s.day) * 24 + s.hour + 3 + 3 * std::min(draw2, 1.0)
+                         : 0;
+    s.since = now;
+    s.speed = clock_speed(settings.day_minutes);
+    s.weather_since = now;
+    s.weather_seconds = 0;
+    s.weather_t = 1;
+    s.wind = settings.wind;
+    auto made = world::apply_world_op(world, world::op::Spawn{{{*kind, sky_values(s)}}});
+    if (!made || !*made) return std::nullopt;
+    s.entity = **made;
+    set_sky_mark(world, static_cast<double>(s.day) * 24 + s.hour);
+    return s;
+}
+
+void set_sky_weather(world::World& world, SkyState& sky, std::uint16_t index, double seconds,
+                     double now) {
+    if (index >= weather_count || index == sky.weather) return;
+    const std::uint16_t old = sky.weather;
+    sky.from = sky.weather_t < 0.5f ? sky.from : sky.weather;
+    sky.weather = index;
+    sky.weather_since = now;
+    sky.weather_seconds = std::max(seconds, 0.0);
+    sky.weather_t = seconds > 0 ? 0.0f : 1.0f;
+    world::emit_block_event(world, "lighting", "WeatherChanged",
+                            {Value::enumeration(old), Value::enumeration(index)});
+    save_world_value(world, "sky.weather", Value::string(std::string(weather_names[index])));
+}
+
+void set_sky_mark(world::World& world, double last_hour) {
+    world.store.resource_or_insert<SkyMark>().last_hour = last_hour;
+}
+
+void emit_sky_event(world::World& world, SkyEvent kind, std::int64_t hour) {
+    switch (kind) {
+        case SkyEvent::hour:
+            world::emit_block_event(world, "lighting", "Hour", {Value::integer(hour)});
+            break;
+        case SkyEvent::dawn:
+            world::emit_block_event(world, "lighting", "Dawn", {});
+            break;
+        case SkyEvent::dusk:
+            world::emit_block_event(world, "lighting", "Dusk", {});
+            break;
+    }
+}
+
+void save_world_value(world::World& world, std::string_view key, Value value) {
+    if (!uses_save(world)) return;
+    const bool text = value.as_str() != nullptr;
+    const Value args[] = {Value::string(std::string(key)), std::move(value)};
+    (void)world::call_block_function(world, "save", text ? "setWorldText" : "setWorldNumber", args);
+}
+
+std::optional<double> saved_number(world::World& world, std::string_view key) {
+    if (!uses_save(world)) return std::nullopt;
+    const Value args[] = {Value::string(std::string(key))};
+    auto answer = world::call_block_function(world, "save", "worldNumber", args);
+    if (!answer || !*answer) return std::nullopt;
+    const Value& v = **answer;
+    if (v.as_list()) return number_of(item_at(*v.as_list(), 0));
+    return number_of(&v);
+}
+
+std::optional<std::string> saved_text(world::World& world, std::string_view key) {
+    if (!uses_save(world)) return std::nullopt;
+    const Value args[] = {Value::string(std::string(key))};
+    auto answer = world::call_block_function(world, "save", "worldText", args);
+    if (!answer || !*answer) return std::nullopt;
+    const Value* v = &**answer;
+    if (v->as_list()) v = item_at(*v->as_list(), 0);
+    if (v && v->as_str()) return *v->as_str();
+    return std::nullopt;
+}
+
+}  // namespace morva::blocks

@@ -1,0 +1,27 @@
+#include "morva/morva-kit-rpg/world/battle_items.h"
+
+#include <array>
+
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::kit_rpg {
+
+std::vector<std::pair<std::string, std::int64_t>> battle_items_held(
+    const std::vector<rpg::ItemRow>& items, world::World& world, world::ScriptId player) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    const auto count = world::find_block_function(world, "inventory", "count");
+    if (!count) return out;
+    for (const rpg::ItemRow& item : items) {
+        if (!item.battle) continue;
+        const std::array<schema::Value, 2> args{schema::Value::entity(player),
+                                                schema::Value::string(item.id)};
+        const auto answer = world::call_block_function(world, *count, args);
+        if (!answer || !*answer) continue;
+        const std::int64_t* n = (*answer)->as_int();
+        if (n && *n > 0) out.emplace_back(item.id, *n);
+    }
+    return out;
+}
+
+}  // namespace morva::kit_rpg
