@@ -99,4 +99,8 @@ std::uint64_t next_random(World& world) {
     return z ^ (z >> 31);
 }
 
+double random_unit(World& world) {
+    return static_cast<double>(next_random(world) >> 11) * 0x1.0p-53;
+}
+
 }  // namespace morva::world

@@ -190,4 +190,7 @@ std::uint32_t snapshot_interval(const World& world);
 /// The next number of the world's SplitMix64 generator.
 std::uint64_t next_random(World& world);
 
+/// A draw from [0, 1) made of the top 53 bits of `next_random`.
+double random_unit(World& world);
+
 }  // namespace morva::world

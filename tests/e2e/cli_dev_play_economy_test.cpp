@@ -15,6 +15,7 @@
 
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/process.h"
+#include "tests/e2e/support/dev_server.h"
 #include "tests/e2e/support/running.h"
 
 namespace {
@@ -23,15 +24,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using dravo::net::ClientMessage;
 using morva::schema::Value;
-
-std::string server_url(e2e::Running& dev) {
-    if (!dev.wait_for_out("Press Ctrl+C to stop.\n")) return {};
-    std::smatch match;
-    if (!std::regex_search(dev.out, match, std::regex(R"(Game server: (ws://[0-9.]+:\d+))"))) {
-        return {};
-    }
-    return match[1];
-}
 
 void remote(e2e::GameClient& client, std::string name, morva::schema::ValueList args) {
     ASSERT_TRUE(client.send({ClientMessage::Remote{std::move(name), std::move(args)}}));
@@ -80,7 +72,7 @@ TEST(CliDevEconomy, APlayerBuysGathersCraftsAndIsGrantedByTheDevStore) {
            "products = [\"coin_pack\"]\nprices = [5]\ngrants = [\"coin\"]\namounts = [40]\n";
     std::ofstream(dir / "server" / "play.luau") << play_script;
     e2e::Running dev({"dev", "--headless", dir.string()});
-    const std::string url = server_url(dev);
+    const std::string url = e2e::server_url(dev);
     ASSERT_FALSE(url.empty()) << dev.out << dev.err;
 
     auto client = e2e::GameClient::connect(url);
@@ -152,7 +144,7 @@ TEST(CliDevEconomy, AClaimedDropperPaysItsOwnerThroughTheCollector) {
     fs::create_directories(dir / "server");
     std::ofstream(dir / "server" / "ore.luau") << dropper_script;
     e2e::Running dev({"dev", "--headless", dir.string()});
-    const std::string url = server_url(dev);
+    const std::string url = e2e::server_url(dev);
     ASSERT_FALSE(url.empty()) << dev.out << dev.err;
     auto client = e2e::GameClient::connect(url);
     ASSERT_TRUE(client) << client.error();

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/process.h"
+#include "tests/e2e/support/dev_server.h"
 #include "tests/e2e/support/running.h"
 
 namespace {
@@ -58,15 +59,6 @@ Remote.on("Out", function(player)
 end)
 )";
 
-std::string server_url(e2e::Running& dev) {
-    if (!dev.wait_for_out("Press Ctrl+C to stop.\n")) return {};
-    std::smatch match;
-    if (!std::regex_search(dev.out, match, std::regex(R"(Game server: (ws://[0-9.]+:\d+))"))) {
-        return {};
-    }
-    return match[1];
-}
-
 TEST(CliDevMatch, AJoinedPlayerIsDealtATeamAndTheLobbyAnswersForIt) {
     e2e::TempDir home;
     const fs::path dir = home.path() / "match";
@@ -74,7 +66,7 @@ TEST(CliDevMatch, AJoinedPlayerIsDealtATeamAndTheLobbyAnswersForIt) {
     std::ofstream(dir / "tovlen.toml", std::ios::app) << manifest_tail;
     std::ofstream(dir / "server" / "match.luau") << server_script;
     e2e::Running dev({"dev", "--headless", dir.string()});
-    const std::string url = server_url(dev);
+    const std::string url = e2e::server_url(dev);
     ASSERT_FALSE(url.empty()) << dev.out << dev.err;
 
     auto client = e2e::GameClient::connect(url);

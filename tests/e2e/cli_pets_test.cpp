@@ -15,6 +15,7 @@
 
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/process.h"
+#include "tests/e2e/support/dev_server.h"
 #include "tests/e2e/support/running.h"
 
 namespace {
@@ -98,15 +99,6 @@ assert(ghost:find('no pet "ghost"; add a %[%[pets%]%] row with id = "ghost"'), g
     EXPECT_NE(run.out.find("PASS eggs.luau"), std::string::npos) << run.out << run.err;
 }
 
-std::string server_url(e2e::Running& dev) {
-    if (!dev.wait_for_out("Press Ctrl+C to stop.\n")) return {};
-    std::smatch match;
-    if (!std::regex_search(dev.out, match, std::regex(R"(Game server: (ws://[0-9.]+:\d+))"))) {
-        return {};
-    }
-    return match[1];
-}
-
 TEST(CliPets, AJoinedPlayersPetsLevelUpInOrder) {
     e2e::TempDir home;
     const fs::path dir = home.path() / "pen";
@@ -127,7 +119,7 @@ pets.onLoaded(function(player)
 end)
 )");
     e2e::Running dev({"dev", "--headless", dir.string()});
-    const std::string url = server_url(dev);
+    const std::string url = e2e::server_url(dev);
     ASSERT_FALSE(url.empty()) << dev.out << dev.err;
     auto client = e2e::GameClient::connect(url);
     ASSERT_TRUE(client) << client.error();

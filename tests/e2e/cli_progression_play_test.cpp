@@ -14,6 +14,7 @@
 
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/process.h"
+#include "tests/e2e/support/dev_server.h"
 #include "tests/e2e/support/running.h"
 
 namespace {
@@ -22,15 +23,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using dravo::net::ClientMessage;
 using morva::schema::Value;
-
-std::string server_url(e2e::Running& dev) {
-    if (!dev.wait_for_out("Press Ctrl+C to stop.\n")) return {};
-    std::smatch match;
-    if (!std::regex_search(dev.out, match, std::regex(R"(Game server: (ws://[0-9.]+:\d+))"))) {
-        return {};
-    }
-    return match[1];
-}
 
 void remote(e2e::GameClient& client, std::string name) {
     ASSERT_TRUE(client.send({ClientMessage::Remote{std::move(name), {}}}));
@@ -75,7 +67,7 @@ TEST(CliDevProgression, ARunABestALevelAndABadge) {
     std::ofstream(dir / "tovlen.toml", std::ios::app) << "\n[blocks.progression]\nversion = \"1\"\n";
     std::ofstream(dir / "server" / "play.luau") << play_script;
     e2e::Running dev({"dev", "--headless", dir.string()});
-    const std::string url = server_url(dev);
+    const std::string url = e2e::server_url(dev);
     ASSERT_FALSE(url.empty()) << dev.out << dev.err;
 
     auto client = e2e::GameClient::connect(url);

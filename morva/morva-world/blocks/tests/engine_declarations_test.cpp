@@ -63,10 +63,11 @@ TEST(EngineDeclarations, EveryEngineKindHasItsTableOwnerAndFlag) {
         {"Seat", "vehicles", true},
         {"VehicleSpawner", "vehicles", true},
         {"Garage", "vehicles", true},
+        {"Disguise", "disguise", true},
     };
     std::size_t with_ops = 0;
     for (const auto& kind : world.registry.kinds) with_ops += kind.has_ops();
-    EXPECT_EQ(with_ops, 24u);
+    EXPECT_EQ(with_ops, 25u);
     for (const Row& row : rows) {
         auto k = component_by_name(world.registry, row.kind);
         ASSERT_TRUE(k) << row.kind;
@@ -149,14 +150,10 @@ TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
         ValueList args;
     };
     const Case cases[] = {
-        {"quests", "day", {}},
-        {"npcs", "alive", {S("zombie")}},
-        {"physics_play", "drop", {player}},
-        {"navigation", "clearWaypoint", {player}},
-        {"emotes", "playing", {player}},
-        {"pets", "slots", {}},
-        {"lighting", "hour", {}},
-        {"effects", "auto", {}},
+        {"emotes", "sit", {player, player}},
+        {"emotes", "stand", {player}},
+        {"trading", "window", {player}},
+        {"trading", "partners", {player}},
     };
     for (const Case& c : cases) {
         auto result = call_block_function(world, c.block, c.function, c.args);

@@ -115,10 +115,6 @@ std::pair<std::int64_t, double> clock_now(const world::World& world) {
     return day_and_hour(absolute_hour(*sky, now));
 }
 
-double random_unit(world::World& world) {
-    return static_cast<double>(world::next_random(world) >> 11) * 0x1.0p-53;
-}
-
 std::optional<SkyState> make_sky(world::World& world, const LightingSettings& settings,
                                  double now) {
     const auto kind = world::component_by_name(world.registry, "Sky");

@@ -101,8 +101,6 @@ void save_world_value(world::World& world, std::string_view key, Value value);
 std::optional<double> saved_number(world::World& world, std::string_view key);
 std::optional<std::string> saved_text(world::World& world, std::string_view key);
 
-/// A uniform draw in [0, 1) from the world's random state.
-double random_unit(world::World& world);
 
 /// The "cycle" system: releases due player looks, then runs the clock and the weather.
 void cycle_system(world::World& world);

@@ -198,10 +198,6 @@ std::vector<ScriptId> holders_of(const World& world, std::string_view component)
     return world::query_ids(world, kinds);
 }
 
-double random_unit(World& world) {
-    return static_cast<double>(world::next_random(world) >> 11) * 0x1.0p-53;
-}
-
 std::uint32_t seconds_to_ticks(const World& world, double seconds) {
     const double ticks = std::round(seconds * static_cast<double>(world.tick_hz));
     if (!(ticks > 0)) return 0;

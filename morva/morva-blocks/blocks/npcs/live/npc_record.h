@@ -128,8 +128,6 @@ std::optional<schema::Vec3> npc_position(const world::World& world, ScriptId ent
 /// The ids holding a component by name, ascending; empty for an unknown kind.
 std::vector<ScriptId> holders_of(const world::World& world, std::string_view component);
 
-/// The world's next random number in [0, 1): the top 53 bits of a SplitMix64 draw.
-double random_unit(world::World& world);
 
 /// round(seconds × tick_hz), NaN as 0, clamped to the 32-bit range.
 std::uint32_t seconds_to_ticks(const world::World& world, double seconds);

@@ -55,10 +55,6 @@ double number_or(const ValueList* values, std::size_t at, double fallback) {
 
 bool joined(const World& world, ScriptId id) { return world::is_player(world, id).first; }
 
-double random_unit(World& world) {
-    return static_cast<double>(world::next_random(world) >> 11) * 0x1.0p-53;
-}
-
 void destroy(World& world, ScriptId id) {
     (void)world::apply_world_op(world, world::op::Destroy{id});
 }
