@@ -36,20 +36,6 @@ std::vector<FighterRef> candidates(TargetKind kind, const View& view) {
     return out;
 }
 
-std::optional<TargetKind> aim_kind(const Aim& aim, const View& view, std::uint32_t actor) {
-    if (aim.kind == Aim::Kind::Attack) return TargetKind::Enemy;
-    if (aim.kind == Aim::Kind::Skill) {
-        for (const SkillView& s : view.heroes[actor].skills) {
-            if (s.id == aim.id) return s.target;
-        }
-        return std::nullopt;
-    }
-    for (const ItemView& item : view.items) {
-        if (item.id == aim.id) return item.target;
-    }
-    return std::nullopt;
-}
-
 void to_commands(Picker& picker, std::size_t cursor) {
     picker.stage = PickStage{};
     picker.stage.cursor = cursor;

@@ -25,7 +25,7 @@ std::optional<ScriptId> entity_field(const ValueList& values, std::size_t at) {
 
 std::uint16_t index_field(const ValueList& values, std::size_t at, std::uint16_t count) {
     const std::optional<std::uint16_t> index = enum_of(item_at(values, at));
-    return index && *index < count ? *index : npc_idle;
+    return index && *index < count ? *index : static_cast<std::uint16_t>(npc_idle);
 }
 
 const Value* per_kind(const World& world, std::size_t setting, std::size_t index) {
