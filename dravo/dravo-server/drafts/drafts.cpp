@@ -265,8 +265,9 @@ boost::asio::awaitable<bool> save_drafts_on_exit(Room& room, std::chrono::millis
         auto kept = co_await await_job(job, deadline, late);
         if (kept) {
             for (std::string& id : *kept) room.checkpoints.uploaded.insert(std::move(id));
-        } else if (late) {
-            std::fputs("the last checkpoints weren't kept: it took too long\n", stderr);
+        } else {
+            std::fprintf(stderr, "the last checkpoints weren't kept: %s\n",
+                         late ? "it took too long" : "the upload stopped");
         }
     }
     std::fflush(stderr);

@@ -4,6 +4,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
+#include <future>
 
 #include "dravo/dravo-server/session/main_loop.h"
 #include "dravo/dravo-server/tests/hosted_fixture.h"
@@ -194,8 +195,17 @@ std::pair<bool, std::string> run_printing(HostedRoom& hosted, boost::asio::await
     ::testing::internal::CaptureStderr();
     auto done = boost::asio::co_spawn(hosted.io, std::move(task), boost::asio::use_future);
     hosted.io.restart();
-    hosted.io.run_for(30s);
+    // A silent platform keeps the context busy: run it only until the task is over.
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (done.wait_for(0s) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < give_up) {
+        hosted.io.run_for(5ms);
+    }
     const std::string lines = ::testing::internal::GetCapturedStderr();
+    if (done.wait_for(0s) != std::future_status::ready) {
+        ADD_FAILURE() << "the task never ended";
+        return {false, lines};
+    }
     return {done.get(), lines};
 }
 
@@ -241,6 +251,9 @@ TEST(DraftsOnExit, ASlowUploadSpendsTheBudgetForTheCheckpointsToo) {
     ASSERT_TRUE(bundle);
     add_checkpoint(hosted.room, CheckpointKind::Publish, 0, "", bundle->digest, bundle->bytes);
     hosted.platform.script("PUT", draft_path, {.silent = true});
+    // A checkpoint upload that started could still beat the clock: the platform keeps it
+    // waiting as well, so only a budget left to it would let it through.
+    hosted.platform.script("PUT", "/api/studio/checkpoints/g", {.silent = true});
     auto [saved, lines] = exit_save(hosted, 300ms);
     EXPECT_FALSE(saved);
     EXPECT_EQ(lines,
