@@ -262,27 +262,22 @@ void round_feedback(ClientWorld& cw, double ts, std::uint64_t now) {
     f.round_shown = status->shown;
     f.death_screen = blocks::death_screen_view_of(cw.world, cw.local_player, ts);
     // Only a counted reach raises `reached`: a restored or reset checkpoint says nothing.
-    struct Progress {
-        std::int64_t checkpoint = 0;
-        std::int64_t reached = 0;
-        bool toasts = false;
-    };
-    const auto progress = std::visit(
-        [](const auto& view) -> std::optional<Progress> {
+    const auto reached = std::visit(
+        [](const auto& view) -> std::optional<std::int64_t> {
             if constexpr (std::is_same_v<std::decay_t<decltype(view)>, std::monostate>) {
                 return std::nullopt;
             } else {
-                return Progress{view.checkpoint, view.reached, view.toasts};
+                return view.reached;
             }
         },
         f.death_screen);
-    if (!progress) return;
-    if (f.reached_seen && *f.reached_seen < progress->reached && progress->toasts) {
-        world::scene::push_toast(cw.world, fmt::format("Checkpoint {}", progress->checkpoint),
+    if (!reached) return;
+    if (f.reached_seen && *f.reached_seen < *reached && status->announce) {
+        world::scene::push_toast(cw.world, fmt::format("Checkpoint {}", status->checkpoint),
                                  "star", ts);
         cw.noteworthy = true;
     }
-    f.reached_seen = progress->reached;
+    f.reached_seen = *reached;
 }
 
 }  // namespace
