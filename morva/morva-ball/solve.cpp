@@ -232,9 +232,21 @@ struct Island {
         }
     }
 
+    // A ball pushed past what a float holds (a huge ball deep in a wall, an absurd bounce)
+    // stays where its substep began, at rest.
+    static void keep_finite(BallState& s, Vec3 start) {
+        if (finite(s.position)) return;
+        s.position = start;
+        s.velocity = {};
+        s.spin = {};
+    }
+
     void run(std::span<const std::size_t> members, unsigned n, float dt, Vec3 gravity_vector) {
         const float h = dt / static_cast<float>(n);
+        std::vector<Vec3> starts(members.size());
         for (unsigned sub = 0; sub < n; ++sub) {
+            for (std::size_t k = 0; k < members.size(); ++k)
+                starts[k] = balls[members[k]].state.position;
             for (std::size_t i : members) ground[i].reset();
             for (std::size_t i : members) {
                 balls[i].state.velocity += gravity_vector * h;
@@ -254,7 +266,10 @@ struct Island {
             for (const auto& [i, normal] :
                  resolve_ball_pairs(members, balls, up, b, ground, outcomes))
                 keep_ground_normal(up, ground, i, normal);
-            for (std::size_t i : members) settle(i, h);
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                settle(members[k], h);
+                keep_finite(balls[members[k]].state, starts[k]);
+            }
             for (std::size_t i : members) outcomes[i].path.push_back(balls[i].state.position);
         }
     }

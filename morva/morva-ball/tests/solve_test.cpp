@@ -68,6 +68,19 @@ TEST(BallSolve, ExtremeButFiniteInputsGiveFiniteOutcomes) {
             EXPECT_LE(o.path.size(), max_substeps + 1);
         }
     }
+    // A ball nearly as big as a float holds, sunk in a floor, a wall and a box at once: the two
+    // pushes out can add up past the float range, and the ball never leaves it.
+    w.box({3, 1, 0}, {0.02f, 4, 4});
+    w.box({-3, 0.5f, 0}, {1, 1, 1});
+    BallBody huge = ball_at({0, 0, -96}, {1, 1, 1});
+    huge.radius = 1.7e38f;
+    huge.bounce = -1.7e38f;
+    huge.mass = 80;
+    w.context.gravity = {0, 0, -1.7e38f};
+    const BallBody alone[] = {huge};
+    const auto out = solve_balls(alone, {}, w.context, 3.6e-43f);
+    ASSERT_TRUE(all_finite(out[0]));
+    for (const Vec3 p : out[0].path) EXPECT_TRUE(finite(p));
 }
 
 TEST(BallSolve, SubstepsKeepEachMoveWithinHalfARadius) {
