@@ -110,6 +110,7 @@ void predict_frame(ClientWorld& cw, const ControlInput& input) {
     record.moves = client_actions(cw.action_state, w, cw.local_player, previous_input, input, seq,
                                   record.off_ground != 0);
     cw.yaw_drift += r.turn_per_tick;
+    ++cw.correction_stats.moves;
     history.push_back(std::move(record));
 }
 

@@ -32,9 +32,11 @@ inline constexpr std::uint32_t absorb_lag_limit = 30;
 /// A seat change that moves the view by at most this much (m) is smoothed.
 inline constexpr float seat_smoothing = 6.0f;
 
-/// How often prediction had to correct: soft corrections (count, total and largest, m), hard
+/// How often prediction ran and had to correct: the moves predicted, soft corrections (count, total and largest, m), hard
 /// corrections, and the replays run (each replay that moved nothing counts here alone).
 struct CorrectionStats {
+    /// The moves predicted: one per input frame with a local player.
+    std::uint32_t moves = 0;
     std::uint32_t soft_count = 0;
     float soft_total = 0.0f;
     float soft_max = 0.0f;

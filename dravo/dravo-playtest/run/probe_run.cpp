@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "dravo/dravo-game/game_host.h"
@@ -11,6 +13,7 @@
 #include "dravo/dravo-package/loader.h"
 #include "dravo/dravo-playtest/report/verdict.h"
 #include "dravo/dravo-playtest/run/observations.h"
+#include "dravo/dravo-playtest/run/probe_client.h"
 #include "dravo/dravo-playtest/tally/probe_tally.h"
 #include "lib/base/text.h"
 #include "morva/morva-playtest/bots.h"
@@ -76,6 +79,14 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
         list.push_back(std::move(bot));
     }
 
+    // 6-7. The first bot plays through a client behind the link.
+    std::optional<ProbeClient> client;
+    if (!list.empty()) {
+        const char* link = std::getenv("TOVLEN_PROBE_LINK");
+        client = open_probe_client(host, list[0].player_id, list[0].script_id, options.seed,
+                                   link ? std::optional<std::string_view>(link) : std::nullopt);
+    }
+
     // 8. The tick loop.
     const std::uint64_t total64 = static_cast<std::uint64_t>(host.world.tick_hz) * options.seconds;
     const auto total = static_cast<std::uint32_t>(
@@ -101,7 +112,11 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
         for (std::size_t i = 0; i < list.size(); ++i) {
             const auto input = bots::drive_bot(list[i].state, views[i], tick);
             list[i].yaw = input.yaw;
-            game::set_player_input(host, list[i].player_id, input);
+            if (i == 0 && client) {
+                send_probe_input(*client, host, input, tick);
+            } else {
+                game::set_player_input(host, list[i].player_id, input);
+            }
         }
         for (auto& bot : list) {
             auto answer = [&](std::optional<morva::gameui::UiReply> reply) {
@@ -121,12 +136,23 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
         std::vector<bots::CourseBot> positions;
         for (const auto& bot : list)
             positions.push_back({bot.script_id, entity_position(host, bot.script_id)});
+        if (client) {
+            std::vector<morva::schema::Vec3> others;
+            for (std::size_t i = 1; i < positions.size(); ++i)
+                if (positions[i].position) others.push_back(*positions[i].position);
+            replicate_to_probe_client(*client, host, out.events, others);
+        }
         apply_bot_ui(tally, list, out);
         observe_tick(tally, host, list, out);
         bots::tally_course_tick(tally.course_tally, positions, host.world.tick, out.events);
         tally_probe_tick(tally, std::chrono::duration_cast<std::chrono::nanoseconds>(step),
                          std::move(out));
         ++run;
+    }
+
+    if (client) {
+        if (const auto line = probe_link_summary(*client)) std::fputs(line->c_str(), stderr);
+        tally.prediction = probe_prediction(*client);
     }
 
     RunFacts facts;

@@ -1,5 +1,5 @@
 // Probe runs on fixture folders: load and start failures, menus the bots answer, script errors
-// over a run, the real-time cap, and equal reports from equal seeds.
+// over a run, the first bot's predicted moves, the real-time cap, and equal reports from equal seeds.
 
 #include "dravo/dravo-playtest/run/probe_run.h"
 
@@ -59,6 +59,10 @@ TEST(ProbeRun, BotsAnswerMenusAndScriptErrorsFailTheRun) {
                         "0 Ui errors"),
               std::string::npos)
         << text;
+    // The first bot played through the client, which predicted its moves.
+    ASSERT_TRUE(r.prediction);
+    EXPECT_GT(r.prediction->moves, 100u);
+    EXPECT_NE(text.find("\nprediction: "), std::string::npos) << text;
 }
 
 TEST(ProbeRun, EqualSeedsGiveEqualReportsApartFromStepTimes) {
