@@ -91,6 +91,7 @@ ProbeReport assemble_probe_report(ProbeTally&& tally, const RunFacts& facts) {
     r.dropped_replies = std::move(tally.dropped_replies);
     r.menus_opened = std::move(tally.menus_opened);
     r.sky = std::move(tally.sky);
+    r.pets = pet_lines(tally.pets);
     r.pets = facts.pets;
     r.course = std::move(course.summary);
     if (tally.prediction && tally.prediction->summary.moves > 0)

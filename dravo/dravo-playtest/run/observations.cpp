@@ -94,6 +94,7 @@ void observe_tick(ProbeTally& tally, const game::GameHost& host,
         if (text && tally.sky.size() < kept_sky_events)
             tally.sky.push_back(base::escape_controls(*text));
     }
+    tally_pet_events(tally.pets, world, out.events);
     // Driven vehicles.
     if (const auto vehicle = morva::world::component_by_name(world.registry, "Vehicle")) {
         const morva::world::KindIndex kinds[] = {*vehicle};

@@ -1,7 +1,7 @@
 #pragma once
 // What a probe run watches each tick that no block event reports: the menus the game opens for
 // the bots (kept in each bot's own copy of its UI), tweens and effect events (and those beyond a
-// bot client's cap), the sky, and how fast driven vehicles go.
+// bot client's cap), the sky, the pets, and how fast driven vehicles go.
 
 #include <vector>
 

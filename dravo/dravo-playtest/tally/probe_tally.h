@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/tick.h"
+#include "dravo/dravo-playtest/tally/pet_tally.h"
 #include "morva/morva-playtest/tally/course.h"
 #include "morva/morva-playtest/tally/prediction.h"
 #include "morva/morva-playtest/tally/tutorial.h"
@@ -36,6 +37,7 @@ struct ProbeTally {
     /// The players seen firing or casting.
     std::vector<morva::schema::Value> actors;
     std::vector<std::string> sky;
+    PetTally pets;
     morva::playtest::CourseTally course_tally;
     morva::playtest::TutorialTally sight_tally;
     std::optional<morva::playtest::PredictionTally> prediction;
