@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-effects/effect_selection.h"
 #include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/entities/entities.h"
@@ -104,6 +107,13 @@ void observe_tick(ProbeTally& tally, const game::GameHost& host,
             tally.drive_speed_sum += std::fabs(status->speed);
             ++tally.drive_speed_samples;
         }
+    }
+    // Dynamic bodies left awake.
+    if (morva::world::uses_block(world.registry, "physics_play")) {
+        const std::size_t awake = morva::blocks::awake_dynamic_parts(world);
+        tally.max_awake_bodies = std::max(
+            tally.max_awake_bodies,
+            static_cast<std::uint32_t>(std::min<std::size_t>(awake, UINT32_MAX)));
     }
 }
 

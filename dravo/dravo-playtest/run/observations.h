@@ -1,7 +1,8 @@
 #pragma once
 // What a probe run watches each tick that no block event reports: the menus the game opens for
 // the bots (kept in each bot's own copy of its UI), tweens and effect events (and those beyond a
-// bot client's cap), the sky, the pets, and how fast driven vehicles go.
+// bot client's cap), the sky, the pets, how fast driven vehicles go and how many dynamic bodies
+// stay awake.
 
 #include <vector>
 

@@ -142,6 +142,8 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
                 if (positions[i].position) others.push_back(*positions[i].position);
             replicate_to_probe_client(*client, host, out.events, others);
         }
+        // The scores the game queued meet the run's own board store, and its answers return.
+        if (host.blocks.sync_leaderboards) host.blocks.sync_leaderboards(host.world);
         apply_bot_ui(tally, list, out);
         observe_tick(tally, host, list, out);
         bots::tally_course_tick(tally.course_tally, positions, host.world.tick, out.events);

@@ -1,5 +1,6 @@
 // Probe runs on fixture folders: load and start failures, menus the bots answer, script errors
-// over a run, the first bot's predicted moves, the real-time cap, and equal reports from equal seeds.
+// over a run, the first bot's predicted moves, the run's own board store, awake bodies, the
+// real-time cap, and equal reports from equal seeds.
 
 #include "dravo/dravo-playtest/run/probe_run.h"
 
@@ -72,6 +73,18 @@ TEST(ProbeRun, EqualSeedsGiveEqualReportsApartFromStepTimes) {
     a.step_p99_us = b.step_p99_us = 0;
     EXPECT_EQ(format_probe_report(a), format_probe_report(b));
     EXPECT_TRUE(a.passed) << format_probe_report(a);
+}
+
+TEST(ProbeRun, BoardsAnswerFromTheRunsOwnStoreAndAwakeBodiesAreCounted) {
+    // The store's answers reach the game: a new best fires, and its handler's error shows.
+    const ProbeReport boards = run_probe(fixture("boards"), short_run(1, 2));
+    ASSERT_FALSE(boards.script_errors.empty()) << format_probe_report(boards);
+    EXPECT_NE(boards.script_errors[0].find("new best on coins"), std::string::npos)
+        << boards.script_errors[0];
+    // Three crates fall while the run watches.
+    const ProbeReport physics = run_probe(fixture("physics"), short_run(1, 1));
+    EXPECT_GE(physics.max_awake_bodies, 3u) << format_probe_report(physics);
+    EXPECT_EQ(run_probe(fixture("calm"), short_run(1, 1)).max_awake_bodies, 0u);
 }
 
 TEST(ProbeRun, TheWallCapStopsTheRun) {
