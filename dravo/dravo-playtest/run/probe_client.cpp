@@ -75,6 +75,12 @@ std::vector<morva::playtest::VehicleTouch> vehicles_of(const mw::World& world) {
 
 }  // namespace
 
+std::optional<std::string> process_environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
 double LinkRandom::next() {
     state ^= state >> 12;
     state ^= state << 25;
@@ -111,8 +117,9 @@ ProbeLink read_probe_link(std::optional<std::string_view> value) {
 
 ProbeClient open_probe_client(const game::GameHost& host, mw::PlayerKey player,
                               mw::ScriptId entity, std::uint64_t seed,
-                              std::optional<std::string_view> link_value) {
+                              ProbeEnvironment environment) {
     ProbeClient c;
+    c.environment = std::move(environment);
     client::set_stock_source(c.session, std::make_shared<const mw::scene::StockLibrary>(
                                             mw::scene::stock_library(host.world)));
     client::message::Welcome welcome;
@@ -137,6 +144,7 @@ ProbeClient open_probe_client(const game::GameHost& host, mw::PlayerKey player,
     c.player = player;
     c.entity = entity;
     c.tick_rate = std::max<std::uint32_t>(host.world.tick_hz, 1);
+    const std::optional<std::string> link_value = c.environment("TOVLEN_PROBE_LINK");
     c.link_named = link_value.has_value();
     c.link = read_probe_link(link_value);
     c.random.state = (seed * 0x9E3779B97F4A7C15ULL) | 1;
@@ -162,7 +170,7 @@ void deliver_probe_message(ProbeClient& c, std::uint32_t tick, client::message::
     client::on_server_message(c.session, std::move(message), at_ms);
     const ClientCounters after = client_counters(c.session);
     const bool snapped = after.snaps != before.snaps;
-    if ((snapped || after.corrections != before.corrections) && std::getenv("TOVLEN_PROBE_LOG")) {
+    if ((snapped || after.corrections != before.corrections) && c.environment("TOVLEN_PROBE_LOG")) {
         const std::string line =
             fmt::format("probe: tick {} {} {:.2f} m\n", tick, snapped ? "snap" : "correction",
                         after.correction_sum - before.correction_sum);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@
 #include "morva/morva-world/replica/session.h"
 
 namespace dravo::playtest {
+
+/// Reads one setting of a run's environment (none: unset); the process environment unless a
+/// test gives its own.
+using ProbeEnvironment = std::function<std::optional<std::string>(const char* name)>;
+
+/// The process environment's value of `name`.
+std::optional<std::string> process_environment(const char* name);
 
 /// How updates travel when the link is simulated.
 enum class LinkTransport : std::uint8_t { off, stream, datagram };
@@ -55,6 +63,8 @@ struct ClientCounters {
 
 struct ProbeClient {
     morva::client::ClientSession session = morva::client::new_client_session("probe");
+    /// Where `TOVLEN_PROBE_LOG` is looked up, again at every delivery.
+    ProbeEnvironment environment = process_environment;
     morva::playtest::PredictionTally tally;
     ProbeLink link;
     /// Whether `TOVLEN_PROBE_LINK` was set at all (the summary line is printed then).
@@ -102,11 +112,11 @@ struct ProbeClient {
 };
 
 /// Opens the client for the player: the host's Welcome, its bundle and a copy of its stock
-/// library; then the link from `link_value` (the environment's `TOVLEN_PROBE_LINK`, if set),
-/// its random source seeded from `seed`.
+/// library; then the link from the environment's `TOVLEN_PROBE_LINK`, its random source seeded
+/// from `seed`.
 ProbeClient open_probe_client(const game::GameHost& host, morva::world::PlayerKey player,
                               morva::world::ScriptId entity, std::uint64_t seed,
-                              std::optional<std::string_view> link_value);
+                              ProbeEnvironment environment = process_environment);
 
 /// The session's counters as they stand.
 ClientCounters client_counters(const morva::client::ClientSession& session);

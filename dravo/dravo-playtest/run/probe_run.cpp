@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "dravo/dravo-game/game_host.h"
@@ -82,9 +81,8 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
     // 6-7. The first bot plays through a client behind the link.
     std::optional<ProbeClient> client;
     if (!list.empty()) {
-        const char* link = std::getenv("TOVLEN_PROBE_LINK");
         client = open_probe_client(host, list[0].player_id, list[0].script_id, options.seed,
-                                   link ? std::optional<std::string_view>(link) : std::nullopt);
+                                   options.environment);
     }
 
     // 8. The tick loop.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dravo/dravo-playtest/report/probe_report.h"
+#include "dravo/dravo-playtest/run/probe_client.h"
 
 namespace dravo::playtest {
 
@@ -23,6 +24,8 @@ struct ProbeOptions {
     std::uint32_t seconds = 240;
     /// Scripts are budgeted by processor time as a live server does, not by their work.
     bool real_time = false;
+    /// Where the link and log settings are read.
+    ProbeEnvironment environment = process_environment;
 };
 
 /// A monotonic clock; tests give their own.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "dravo/dravo-game/player_calls.h"
@@ -73,12 +72,18 @@ struct ProbeGame {
         return std::move(*built);
     }
 
-    explicit ProbeGame(std::optional<std::string_view> link) : host(build()) {
+    explicit ProbeGame(std::optional<std::string> link) : host(build()) {
         const auto joined = game::join_player(host, {"bot1", ""});
         EXPECT_TRUE(joined);
         std::tie(player, entity) = *joined;
-        client = open_probe_client(host, player, entity, 3, link);
+        client = open_probe_client(host, player, entity, 3, [this, link](const char* name) {
+            if (std::string_view(name) == "TOVLEN_PROBE_LINK") return link;
+            return log ? std::optional<std::string>("") : std::nullopt;
+        });
     }
+
+    /// Whether `TOVLEN_PROBE_LOG` is set.
+    bool log = false;
 
     void tick() {
         mw::ControlInput input;
@@ -169,20 +174,27 @@ TEST(ProbeClientRun, ABadFirstEntryIsNoSimulationButTheLineIsPrinted) {
               0u);
 }
 
-TEST(ProbeClientRun, TheLogNamesEachCorrection) {
+TEST(ProbeClientRun, TheLogNamesEachCorrectionOnlyWhenAsked) {
     ProbeGame g(std::nullopt);
     for (int i = 0; i < 20; ++i) g.tick();
     // The game moves the bot a little, where the client did not predict it.
-    const auto at = mw::position_of(g.host.world, g.entity);
-    ASSERT_TRUE(at);
-    mw::teleport_player(g.host.world, g.entity, {at->x + 2, at->y, at->z});
-    ::setenv("TOVLEN_PROBE_LOG", "", 1);
-    ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 6; ++i) g.tick();
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    ::unsetenv("TOVLEN_PROBE_LOG");
-    EXPECT_NE(log.find("probe: tick "), std::string::npos) << log;
-    EXPECT_NE(log.find(" m\n"), std::string::npos) << log;
+    const auto jolt = [&]() -> std::string {
+        std::uint32_t before = client_counters(g.client.session).snaps;
+        const auto at = mw::position_of(g.host.world, g.entity);
+        if (!at) return "no position";
+        mw::teleport_player(g.host.world, g.entity, {at->x + 2, at->y, at->z});
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 6; ++i) g.tick();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_GT(client_counters(g.client.session).snaps, before);
+        return log;
+    };
+    EXPECT_EQ(jolt(), "");
+    g.log = true;
+    const std::string log = jolt();
+    EXPECT_EQ(log.rfind("probe: tick ", 0), 0u) << log;
+    EXPECT_NE(log.find(" snap "), std::string::npos) << log;
+    EXPECT_EQ(log.back(), '\n');
 }
 
 }  // namespace
