@@ -1,5 +1,7 @@
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 
+#include <algorithm>
+
 #include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -86,6 +88,22 @@ std::optional<std::string> emote_at_wheel_slot(const world::World& world, std::u
     std::vector<std::string> ids = wheel_emotes(world);
     if (slot > ids.size()) return std::nullopt;
     return std::move(ids[slot - 1]);
+}
+
+void add_emote_action(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+    if (emote_settings(world).wheel.empty()) return;
+    if (std::ranges::any_of(actions, [](const auto& a) { return a.id == "emote"; })) return;
+    dravo::package::ActionDef emote = dravo::package::new_action("emote");
+    emote.label = "Emote";
+    emote.icon = "star";
+    emote.priority = 7;
+    for (char32_t key : {U'g', U'v', U'x', U'z'}) {
+        if (std::ranges::none_of(actions, [&](const auto& a) { return a.key == key; })) {
+            emote.key = key;
+            break;
+        }
+    }
+    actions.push_back(std::move(emote));
 }
 
 }  // namespace morva::blocks
