@@ -15,6 +15,7 @@
 #include "morva/morva-gameui/records.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace morva::blocks {
 namespace {
@@ -363,6 +364,17 @@ TEST(Emotes, TheEmoteActionTakesAFreeKey) {
     std::vector<ActionDef> none;
     add_emote_action(empty.world, none);
     EXPECT_TRUE(none.empty());
+}
+
+TEST(Emotes, BotsSeeThePlayableWheel) {
+    EmoteWorld w("[blocks.emotes.settings]\nwheel = [\"wave\", \"dance2\"]\n");
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    using Query = std::function<Pairs(const world::World&, ScriptId)>;
+    const Query* q = block_behaviours().bot_query<Query>("emotes", "emote_for_bot");
+    ASSERT_TRUE(q && *q);
+    EXPECT_EQ((*q)(w.world, w.player), (Pairs{{"wave", "Wave"}, {"dance2", "Spin"}}));
+    world::set_player_mode(w.world, w.player, true);
+    EXPECT_EQ((*q)(w.world, w.player), Pairs{}) << "nothing while spectating";
 }
 }  // namespace
 }  // namespace morva::blocks

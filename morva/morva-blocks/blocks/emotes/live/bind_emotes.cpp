@@ -1,6 +1,6 @@
 // The emotes block's behaviour: playback and its calls, seats, the "emotes" system, the chat,
-// death and damage hook, the player-left hook, the Emote action and the game host's wheel
-// replies.
+// death and damage hook, the player-left hook, the Emote action, the bots' emote list and the
+// game host's wheel replies.
 
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_play.h"
@@ -24,6 +24,8 @@ void bind_emotes(BlockBinder& b) {
            [](world::World& world, std::vector<dravo::package::ActionDef>& actions) {
                add_emote_action(world, actions);
            });
+    b.bot_query<std::function<std::vector<std::pair<std::string, std::string>>(
+        const world::World&, ScriptId)>>("emote_for_bot", emote_for_bot);
     b.calls().emote_ui_reply = [](world::World& world, ScriptId player,
                                   const dravo::net::UiReply& reply) {
         (void)emote_ui_reply(world, player, reply);

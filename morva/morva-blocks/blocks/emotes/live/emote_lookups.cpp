@@ -6,6 +6,8 @@
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/core/vehicle/status.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace morva::blocks {
 namespace {
@@ -88,6 +90,19 @@ std::optional<std::string> emote_at_wheel_slot(const world::World& world, std::u
     std::vector<std::string> ids = wheel_emotes(world);
     if (slot > ids.size()) return std::nullopt;
     return std::move(ids[slot - 1]);
+}
+
+std::vector<std::pair<std::string, std::string>> emote_for_bot(const world::World& world,
+                                                               ScriptId player) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (world::is_spectator(world, player) ||
+        world::vehicle::vehicle_drive_state(world, player).has_value())
+        return out;
+    for (std::string& id : wheel_emotes(world)) {
+        std::string name = emote_display_name(world, id);
+        out.emplace_back(std::move(id), std::move(name));
+    }
+    return out;
 }
 
 void add_emote_action(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
