@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "bench/bench_check.h"
-#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-blocks/runtime/tween_reads.h"
 #include "morva/morva-blocks/runtime/tween_system.h"
 #include "morva/morva-effects/effect_selection.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/spawn.h"
-#include "morva/morva-world/new_world.h"
 #include "morva/morva-world/registry/registry.h"
-#include "morva/morva-world/scene/parts_builder.h"
 
 namespace {
 
@@ -75,23 +73,8 @@ void BM_SelectEffectsFor50Viewers(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectEffectsFor50Viewers)->Unit(benchmark::kMicrosecond);
 
-World tween_world() {
-    std::vector<blocks::BlockConfig> configs;
-    for (blocks::BlockDescriptor& d : blocks::bound_core_blocks())
-        configs.push_back(world::block_config_defaults(std::move(d)));
-    for (blocks::BlockDescriptor& d : blocks::bound_catalog()) {
-        if (d.name == "effects") configs.push_back(world::block_config_defaults(std::move(d)));
-    }
-    auto made =
-        world::new_world({1, 30, 64, false}, std::move(configs), physics::new_physics_world());
-    if (!made) std::abort();
-    made->parts_builder = world::scene::build_parts;
-    blocks::install_block_world(*made);
-    return std::move(*made);
-}
-
 void BM_TweenTickOf256Parts(benchmark::State& state) {
-    World w = tween_world();
+    World w = blocks::testing::catalog_world({{"effects", {}, {}}});
     const auto transform = *world::component_by_name(w.registry, "Transform");
     const auto part = *world::component_by_name(w.registry, "Part");
     const auto tween = *world::component_by_name(w.registry, "Tween");

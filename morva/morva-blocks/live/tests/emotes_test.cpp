@@ -248,6 +248,20 @@ TEST(Seats, PressesSitDownAndStandUp) {
     EXPECT_EQ(w.heard(), (Texts{"Stopped seated", "Stood"}));
 }
 
+TEST(Seats, APressSitsOnTheSeatAheadWithoutAimingAtIt) {
+    SeatWorld w;
+    // A level look passes over the low seat 1.5 m ahead.
+    const Vec3 ahead{0, 1.5f, -20};
+    w.aim(w.player, ahead);
+    w.step();
+    EXPECT_FALSE(sit_press(w.world, w.player));
+    EXPECT_EQ(sit_press_nearby(w.world, w.player), "Sit");
+    w.press(w.player, ahead);
+    w.step();
+    EXPECT_EQ(w.heard(), (Texts{"Sat"}));
+    EXPECT_FALSE(sit_press_nearby(w.world, w.player)) << "no nearby claim while seated";
+}
+
 TEST(Seats, SharingSittingAgainAndTheCalls) {
     SeatWorld w;
     const ScriptId other = w.join(3, 0);
