@@ -47,6 +47,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_drag_inputs
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_nav_grid fuzz_npc_brains
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_quest_calls
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_effects_calls
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_rpg_readers fuzz_screen_messages
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_mcp_messages fuzz_mcp_args fuzz_image_view
 

@@ -1,10 +1,13 @@
 // The effects block's stock cues on a tick's queued events: the table rows, grouping of hits
 // with headshots, coins only for gains, level-ups and knocks with sounds off, the hurt stamp,
-// and nothing at all with `auto` off.
+// and nothing at all with `auto` off; ability casts by kind, statuses put on once a tick and
+// shields that flash in their bubble's colour.
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/effects/live/auto_cues.h"
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
+#include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-effects/effect_tables.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 
 namespace morva::blocks {
@@ -110,6 +113,106 @@ TEST(AutoCues, HurtStampAndAutoOff) {
     play_auto_cues(off.world, events);
     EXPECT_TRUE(off.world.effect_log.empty());
     EXPECT_FALSE(gesture_of(off.world, q));
+}
+
+const std::string combat_rows =
+    "[blocks.health]\nversion = \"1\"\n[blocks.abilities]\nversion = \"1\"\n"
+    "[[abilities]]\nid = \"zip\"\nkind = \"dash\"\n"
+    "[[abilities]]\nid = \"mend\"\nkind = \"heal\"\n"
+    "[[abilities]]\nid = \"boom\"\nkind = \"area\"\neffect = \"chill\"\npower = 9\ncolor = \"#ff0000\"\n"
+    "[[abilities]]\nid = \"wall\"\nkind = \"shield\"\n"
+    "[[status]]\nid = \"fast\"\nkind = \"buff\"\n"
+    "[[status]]\nid = \"chill\"\n"
+    "[[status]]\nid = \"glow\"\nkind = \"buff\"\naura = \"bubble\"\ncolor = \"#00ff00\"\n";
+
+std::string sound(const char* name) {
+    return "sound " + std::to_string(*effects::stock_sound_by_name(name)) + " to all";
+}
+std::string burst(effects::ParticlePreset p) {
+    return "burst " + std::to_string(static_cast<int>(p)) + " to all";
+}
+
+TEST(AutoCues, AbilityCastsActOutTheirKind) {
+    using P = effects::ParticlePreset;
+    MechanismWorld w(combat_rows);
+    const ScriptId p = w.join();
+    auto cast = [&](const char* id) {
+        const BlockEvent e{"abilities", "Cast",
+                           {E(p), Value::string(id), Value::vec3(0, 1, 0), Value::vec3(0, 0, -1)}};
+        play_auto_cues(w.world, std::span(&e, 1));
+        return texts(w.world);
+    };
+    EXPECT_EQ(cast("zip"), (Texts{sound("whoosh"), burst(P::dust)}));
+    EXPECT_EQ(cast("mend"), (Texts{sound("heal"), burst(P::heal), burst(P::swirl)}));
+    EXPECT_EQ(gesture_of(w.world, p)->id, "raise");
+    EXPECT_EQ(cast("boom"), (Texts{sound("magic"), burst(P::ring), burst(P::flash), burst(P::dust)}));
+    EXPECT_EQ(gesture_of(w.world, p)->id, "slam");
+    EXPECT_EQ(cast("nothing"), Texts{}) << "an unknown ability plays nothing";
+
+    // The area ring is sized for the ability's radius and tinted with its colour; the heal's
+    // swirl is green without a colour; the shield's bursts pale blue.
+    const BlockEvent boom{"abilities", "Cast", {E(p), Value::string("boom")}};
+    play_auto_cues(w.world, std::span(&boom, 1));
+    const auto& ring = std::get<fx::Particles>(w.world.effect_log[1].effect);
+    EXPECT_EQ(ring.scale, effects::burst_scale_for(static_cast<std::uint8_t>(P::ring), 9));
+    EXPECT_EQ(ring.color, (schema::Rgb{1, 0, 0}));
+    w.world.effect_log.clear();
+    const BlockEvent wall{"abilities", "Cast", {E(p), Value::string("wall")}};
+    play_auto_cues(w.world, std::span(&wall, 1));
+    ASSERT_EQ(w.world.effect_log.size(), 4u);
+    EXPECT_EQ(std::get<fx::Particles>(w.world.effect_log[3].effect).color,
+              (schema::Rgb{0.55f, 0.85f, 1.0f}));
+    w.world.effect_log.clear();
+}
+
+TEST(AutoCues, StatusesPutOnOnceATick) {
+    using P = effects::ParticlePreset;
+    MechanismWorld w(combat_rows);
+    const ScriptId p = w.join();
+    auto put = [&](const char* status) {
+        return BlockEvent{"abilities", "Applied", {E(p), Value::string(status), Value::integer(1)}};
+    };
+    const BlockEvent expired{"abilities", "Expired", {E(p), Value::string("fast")}};
+    struct Case {
+        const char* name;
+        std::vector<BlockEvent> events;
+        Texts logged;
+    } cases[] = {
+        {"buff", {put("fast")}, {sound("powerup"), burst(P::sparkle)}},
+        {"twice", {put("fast"), put("fast")}, {sound("powerup"), burst(P::sparkle)}},
+        {"off and on", {expired, put("fast")}, {}},
+        {"debuff", {put("chill")}, {burst(P::smoke)}},
+        {"unknown", {put("zzz")}, {burst(P::smoke)}},
+        {"protected", {put("protected")}, {}},
+    };
+    for (const Case& c : cases) {
+        play_auto_cues(w.world, c.events);
+        EXPECT_EQ(texts(w.world), c.logged) << c.name;
+    }
+}
+
+TEST(AutoCues, ShieldsFlashInTheirBubblesColour) {
+    MechanismWorld w(combat_rows);
+    const ScriptId p = w.join();
+    w.step();
+    const BlockEvent absorbed{"health", "Absorbed", {E(p), Value::number(5), E(p)}};
+    auto tints = [&] {
+        play_auto_cues(w.world, std::span(&absorbed, 1));
+        std::vector<std::optional<schema::Rgb>> out;
+        for (const auto& e : std::exchange(w.world.effect_log, {}))
+            out.push_back(std::get<fx::Particles>(e.effect).color);
+        return out;
+    };
+    const schema::Rgb pale{0.55f, 0.85f, 1.0f}, green{0, 1, 0};
+    EXPECT_EQ(tints(), (std::vector<std::optional<schema::Rgb>>{pale, pale}));
+    ApplyRequest glow;
+    glow.status = "glow";
+    glow.seconds = 10;
+    ASSERT_TRUE(apply_status(w.world, p, glow));
+    EXPECT_EQ(tints(), (std::vector<std::optional<schema::Rgb>>{green, green}));
+    const BlockEvent nobody{"health", "Absorbed", {Value::entity(std::nullopt)}};
+    play_auto_cues(w.world, std::span(&nobody, 1));
+    EXPECT_TRUE(w.world.effect_log.empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and level holders, tweens over ticks with their refusals and limit, gestures and telegraphs.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <limits>
 
@@ -10,6 +12,7 @@
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/effects_drive.h"
 #include "morva/morva-blocks/live/tests/random_calls.h"
 #include "morva/morva-blocks/runtime/tween_reads.h"
 
@@ -364,6 +367,17 @@ TEST(EffectsCalls, ValuesOfAnyKindNeverCrash) {
     testing::call_natives_at_random(w.world, "effects", 60);
     EffectsWorld m("", true);
     testing::call_natives_at_random(m.world, "effects", 20);
+}
+
+// The fuzz target's drive over seeded bytes: calls of the five blocks, inputs with wheel picks
+// and presses, "/e " lines and checked effects keep every pose finite.
+TEST(Effects, ByteDrivesKeepPosesFinite) {
+    std::mt19937 random(11);
+    for (int run = 0; run < 12; ++run) {
+        std::vector<std::uint8_t> bytes(1500);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+        EXPECT_TRUE(testing::effects_drive(bytes.data(), bytes.size())) << "run " << run;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The emotes block over ticks: wheel picks and their one-second window, each refusal, "/e " in
 // chat, UI wheel replies, `auto` off, the short-emote hold, emotes ended by moving, by expiry
-// and by death, and the calls with their argument errors.
+// and by death, and the calls with their argument errors; seats taken and left by presses and
+// calls, the nearby seat's reach and angle, and the Emote action's key.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,16 +9,20 @@
 #include "morva/morva-blocks/blocks/emotes/emotes_block.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_play.h"
+#include "morva/morva-blocks/blocks/emotes/live/seats.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/random_calls.h"
 #include "morva/morva-gameui/records.h"
 #include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace morva::blocks {
 namespace {
 
 using testing::call;
 using testing::MechanismWorld;
+using schema::Vec3;
 using world::ControlInput;
 
 const std::string k_emotes = "[blocks.emotes]\nversion = \"1\"\n";
@@ -194,6 +199,197 @@ TEST(Emotes, CallErrorsAndNames) {
     EXPECT_EQ(**call(w.world, "emotes", "stop", {Value::entity(w.player)}), Value::boolean(false));
 }
 
+
+// A world with a seat: a low box whose seat point lies 0.92 m above its top.
+struct SeatWorld : EmoteWorld {
+    explicit SeatWorld(const std::string& more = "") : EmoteWorld(more) {
+        seat = seat_box({0, 0.25f, -1.5f});
+    }
+    ScriptId seat_box(Vec3 at, Vec3 size = {1, 0.5f, 1}) {
+        const ScriptId id = part(at, size);
+        put(id, "Sittable", {Value::vec3(0, 0, 0), Value::number(0)});
+        return id;
+    }
+    // Presses interact at the seat in the next tick, after a tick with the button up.
+    void press_seat(ScriptId who) {
+        aim(who, {0, 0.25f, -1.5f});
+        step();
+        press(who, {0, 0.25f, -1.5f});
+        step();
+    }
+    ScriptId seat = 0;
+};
+
+TEST(Seats, PressesSitDownAndStandUp) {
+    SeatWorld w;
+    w.aim(w.player, {0, 0.25f, -1.5f});
+    w.step();
+    EXPECT_EQ(world::first_press_claim(w.world, w.player), "Sit");
+    w.press_seat(w.player);
+    EXPECT_EQ(w.heard(), (Texts{"Sat"}));
+    ASSERT_EQ(w.playing(w.player), "seated");
+    EXPECT_EQ(w.get(w.player, "Emote").back(), Value::entity(w.seat));
+    const Vec3 sat = w.position(w.player);
+    EXPECT_NEAR(sat.x, 0, 1e-3);
+    EXPECT_NEAR(sat.z, -1.5, 1e-3);
+    EXPECT_NEAR(sat.y, 1.42, 0.05);
+    EXPECT_EQ(world::first_press_claim(w.world, w.player), "Stand");
+    w.step(40);
+    EXPECT_EQ(w.playing(w.player), "seated") << "sitting does not end by itself";
+    w.press_seat(w.player);
+    EXPECT_EQ(w.heard(), (Texts{"Stopped seated", "Stood"}));
+
+    // The seat part going away stands the sitter up.
+    ASSERT_EQ(**call(w.world, "emotes", "sit", {Value::entity(w.player), Value::entity(w.seat)}),
+              Value::boolean(true));
+    w.heard();
+    ASSERT_TRUE(world::apply_world_op(w.world, world::op::Destroy{w.seat}));
+    w.step();
+    EXPECT_EQ(w.heard(), (Texts{"Stopped seated", "Stood"}));
+}
+
+TEST(Seats, APressSitsOnTheSeatAheadWithoutAimingAtIt) {
+    SeatWorld w;
+    // A level look passes over the low seat 1.5 m ahead.
+    const Vec3 ahead{0, 1.5f, -20};
+    w.aim(w.player, ahead);
+    w.step();
+    EXPECT_FALSE(sit_press(w.world, w.player));
+    EXPECT_EQ(sit_press_nearby(w.world, w.player), "Sit");
+    w.press(w.player, ahead);
+    w.step();
+    EXPECT_EQ(w.heard(), (Texts{"Sat"}));
+    EXPECT_FALSE(sit_press_nearby(w.world, w.player)) << "no nearby claim while seated";
+}
+
+TEST(Seats, SharingSittingAgainAndTheCalls) {
+    SeatWorld w;
+    const ScriptId other = w.join(3, 0);
+    auto sit = [&](ScriptId who, Value where) {
+        return call(w.world, "emotes", "sit", {Value::entity(who), std::move(where)});
+    };
+    EXPECT_EQ(**sit(w.player, Value::entity(w.seat)), Value::boolean(true));
+    EXPECT_EQ(**sit(other, Value::entity(w.seat)), Value::boolean(false)) << "taken";
+    EXPECT_EQ(occupied_seats(w.world, other), std::vector<ScriptId>{w.seat});
+    EXPECT_TRUE(occupied_seats(w.world, w.player).empty());
+    w.heard();
+    EXPECT_EQ(**sit(w.player, Value::entity(w.seat)), Value::boolean(true));
+    EXPECT_EQ(w.heard(), (Texts{"Stopped seated", "Stood", "Sat"}));
+    EXPECT_EQ(**call(w.world, "emotes", "stand", {Value::entity(other)}), Value::boolean(false));
+    EXPECT_EQ(**call(w.world, "emotes", "stand", {Value::entity(w.player)}),
+              Value::boolean(true));
+
+    // A seat needs `Sittable` and a `Part`; a failed sit leaves the player where it stood.
+    const Vec3 before = w.position(other);
+    const ScriptId box = w.part({3, 0.25f, -2}, {1, 0.5f, 1});
+    EXPECT_EQ(**sit(other, Value::entity(box)), Value::boolean(false));
+    const ScriptId bare = w.spawn_bare();
+    w.world.store.insert(*world::entity_by_id(w.world, bare), world::Transform{{3, 1, 3}, {}});
+    w.put(bare, "Sittable", {Value::vec3(0, 0, 0), Value::number(0)});
+    EXPECT_EQ(**sit(other, Value::entity(bare)), Value::boolean(false));
+    EXPECT_FALSE(seat_point(w.world, bare));
+    EXPECT_EQ(w.position(other), before);
+
+    struct Refusal {
+        ValueList args;
+        std::string text;
+    } refusals[] = {
+        {{Value::string("x"), Value::entity(w.seat)}, "argument 0: expected a player entity"},
+        {{Value::entity(w.seat), Value::entity(w.seat)},
+         "entity " + std::to_string(w.seat) + " is not a player"},
+        {{Value::entity(w.player), Value::number(1)}, "expected an entity"},
+        {{Value::entity(w.player), Value::entity(999999)}, "no entity 999999"},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(emotes_sit_call(w.world, r.args).error(), r.text);
+    EXPECT_EQ(emotes_stand_call(w.world, {}).error(), "argument 0: expected a player entity");
+}
+
+TEST(Seats, NearbySeatsByReachAndAngle) {
+    struct Case {
+        const char* name;
+        float dx, dz, rise;
+        bool found;
+    } cases[] = {
+        {"0.4 m behind", 0, 0.4f, 1.5f, true},
+        {"2 m ahead", 0, -2, 1.5f, true},
+        {"2 m at 45 degrees", 1.414f, -1.414f, 1.5f, true},
+        {"2 m to the side", 2, 0, 1.5f, false},
+        {"3.1 m ahead", 0, -3.1f, 1.5f, false},
+        {"1.9 m above the eye", 0, -1, 1.9f, true},
+        {"2.1 m above the eye", 0, -1, 2.1f, false},
+    };
+    for (const Case& c : cases) {
+        EmoteWorld w;
+        w.aim(w.player, {0, 1.5f, -20});
+        w.step();
+        const auto ray = world::player_aim_ray(w.world, w.player);
+        ASSERT_TRUE(ray);
+        const Vec3 eye = ray->origin;
+        // A small floating seat whose point lies at the offset from the eye.
+        const ScriptId seat =
+            w.part({eye.x + c.dx, eye.y + c.rise - 0.97f, eye.z + c.dz}, {0.1f, 0.1f, 0.1f});
+        w.put(seat, "Sittable", {Value::vec3(0, 0, 0), Value::number(0)});
+        EXPECT_EQ(nearest_free_seat(w.world, w.player).has_value(), c.found) << c.name;
+    }
+}
+
+TEST(Seats, SitOffLeavesTheCallsOnly) {
+    SeatWorld w("[blocks.emotes.settings]\nsit = false\n");
+    w.aim(w.player, {0, 0.25f, -1.5f});
+    w.step();
+    EXPECT_FALSE(sit_press(w.world, w.player));
+    EXPECT_FALSE(sit_press_nearby(w.world, w.player));
+    w.press_seat(w.player);
+    EXPECT_EQ(w.playing(w.player), "");
+    EXPECT_EQ(**call(w.world, "emotes", "sit", {Value::entity(w.player), Value::entity(w.seat)}),
+              Value::boolean(true));
+}
+
+TEST(Emotes, TheEmoteActionTakesAFreeKey) {
+    using dravo::package::ActionDef;
+    auto with_keys = [](std::u32string keys) {
+        std::vector<ActionDef> actions;
+        for (char32_t k : keys) {
+            ActionDef a = dravo::package::new_action(std::string(1, static_cast<char>(k)));
+            a.key = k;
+            actions.push_back(a);
+        }
+        return actions;
+    };
+    struct Case {
+        std::u32string taken;
+        std::optional<char32_t> key;
+    } cases[] = {{U"", U'g'}, {U"gv", U'x'}, {U"gvx", U'z'}, {U"gvxz", std::nullopt}};
+    EmoteWorld w;
+    for (const Case& c : cases) {
+        std::vector<ActionDef> actions = with_keys(c.taken);
+        add_emote_action(w.world, actions);
+        ASSERT_EQ(actions.size(), c.taken.size() + 1);
+        const ActionDef& emote = actions.back();
+        EXPECT_EQ(emote.id, "emote");
+        EXPECT_EQ(emote.label, "Emote");
+        EXPECT_EQ(emote.icon, "star");
+        EXPECT_EQ(emote.priority, 7);
+        EXPECT_EQ(emote.key, c.key);
+        add_emote_action(w.world, actions);
+        EXPECT_EQ(actions.size(), c.taken.size() + 1) << "added once";
+    }
+    EmoteWorld empty("[blocks.emotes.settings]\nwheel = []\n");
+    std::vector<ActionDef> none;
+    add_emote_action(empty.world, none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(Emotes, BotsSeeThePlayableWheel) {
+    EmoteWorld w("[blocks.emotes.settings]\nwheel = [\"wave\", \"dance2\"]\n");
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    using Query = std::function<Pairs(const world::World&, ScriptId)>;
+    const Query* q = block_behaviours().bot_query<Query>("emotes", "emote_for_bot");
+    ASSERT_TRUE(q && *q);
+    EXPECT_EQ((*q)(w.world, w.player), (Pairs{{"wave", "Wave"}, {"dance2", "Spin"}}));
+    world::set_player_mode(w.world, w.player, true);
+    EXPECT_EQ((*q)(w.world, w.player), Pairs{}) << "nothing while spectating";
+}
 }  // namespace
 }  // namespace morva::blocks
 

@@ -150,8 +150,6 @@ TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
         ValueList args;
     };
     const Case cases[] = {
-        {"emotes", "sit", {player, player}},
-        {"emotes", "stand", {player}},
         {"trading", "window", {player}},
         {"trading", "partners", {player}},
     };

@@ -5,12 +5,17 @@
 #include <string_view>
 
 #include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/abilities/ability_casts.h"
+#include "morva/morva-blocks/blocks/abilities/live/loadout.h"
+#include "morva/morva-blocks/blocks/abilities/live/status_views.h"
+#include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-effects/effect_check.h"
 #include "morva/morva-effects/effect_tables.h"
 #include "morva/morva-world/entities/entities.h"
@@ -24,6 +29,10 @@ using effects::ParticlePreset;
 using Tint = std::optional<schema::Rgb>;
 
 constexpr schema::Rgb gold{1.0f, 0.8f, 0.3f};
+constexpr schema::Rgb pale_blue{0.55f, 0.85f, 1.0f};
+constexpr schema::Rgb green{0.4f, 1.0f, 0.5f};
+// The column of an `[[abilities]]` row's colour.
+constexpr std::size_t ability_colour_at = 12;
 constexpr float feet_drop = 0.88f;
 
 enum class Place : std::uint8_t { none, at_entity, at_point, to_player };
@@ -74,6 +83,12 @@ std::optional<FigurePose> figure_pose(const world::World& world, std::optional<S
     if (const Value* yaw = item_at(*values, 1); yaw && yaw->as_float())
         p.yaw = static_cast<float>(*yaw->as_float());
     return p;
+}
+
+// 0.55 m ahead of the figure along its yaw and 0.35 m up.
+schema::Vec3 hand_point(const FigurePose& pose) {
+    return {pose.position.x - 0.55f * std::sin(pose.yaw), pose.position.y + 0.35f,
+            pose.position.z - 0.55f * std::cos(pose.yaw)};
 }
 
 Tint weapon_tint(const world::World& world, std::string_view name) {
@@ -186,10 +201,7 @@ void weapons_fired(Cues& c, std::span<const Value> p) {
     const auto holding = holding_now(c.world(), *shooter);
     const auto pose = figure_pose(c.world(), shooter);
     if (!tint || (holding && !holding->model.empty()) || !pose) return;
-    const schema::Vec3 hand{pose->position.x - 0.55f * std::sin(pose->yaw),
-                            pose->position.y + 0.35f,
-                            pose->position.z - 0.55f * std::cos(pose->yaw)};
-    c.burst(ParticlePreset::flash, hand, 0.3f, tint);
+    c.burst(ParticlePreset::flash, hand_point(*pose), 0.3f, tint);
 }
 
 void weapons_exploded(Cues& c, std::span<const Value> p) {
@@ -244,6 +256,128 @@ void physics_play(Cues& c, std::string_view event, std::span<const Value> p) {
         const auto strength = static_cast<float>(std::clamp(speed / 24.0, 0.1, 1.0));
         world::log_effect(c.world(), {*player}, fx::Shake{strength, 0.35f});
         c.sound_to("hurt", *player);
+    }
+}
+
+// A shield's flash in the colour of the target's bubble.
+void absorbed(Cues& c, std::span<const Value> p) {
+    const auto target = entity_of(item_at(p, 0));
+    const auto pose = figure_pose(c.world(), target);
+    if (!pose) return;
+    schema::Rgb tint = pale_blue;
+    for (const StatusAura& aura : status_auras_at(c.world(), *target, world_seconds(c.world()))) {
+        if (aura.aura != AuraKind::bubble) continue;
+        if (aura.has_colour) tint = {aura.colour[0], aura.colour[1], aura.colour[2]};
+        break;
+    }
+    c.burst(ParticlePreset::flash, pose->position, 0.8f, tint);
+    c.burst(ParticlePreset::sparks, pose->position, 0.7f, tint);
+}
+
+// A status put on: a sparkle for a buff (none for "protected"), smoke for a debuff; once per
+// entity and status a tick, and not at all when the status also went off in that tick first.
+void applied(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
+    const BlockEvent& self = events[index];
+    const bool short_self = self.payload.size() < 2;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const BlockEvent& e = events[i];
+        if (e.block != "abilities" || (e.event != "Applied" && e.event != "Expired")) continue;
+        const bool same = short_self ? e.payload.size() < 2
+                                     : e.payload.size() >= 2 &&
+                                           block_values_equal(e.payload[0], self.payload[0]) &&
+                                           block_values_equal(e.payload[1], self.payload[1]);
+        if (!same) continue;
+        if (i != index) return;
+        break;
+    }
+    const std::span<const Value> p = self.payload;
+    const auto def = world_status_def(c.world(), text_of(item_at(p, 1)));
+    const auto at = c.place(Place::at_entity, item_at(p, 0));
+    if (def && def->buff) {
+        if (def->id == "protected") return;
+        if (at) c.sound_at("powerup", *at);
+        if (at) c.burst(ParticlePreset::sparkle, *at);
+    } else if (at) {
+        c.burst(ParticlePreset::smoke, *at);
+    }
+}
+
+Tint ability_tint(const world::World& world, std::string_view id) {
+    for (const ValueList& row : world::block_table(world, "abilities", "abilities")) {
+        if (text_of(item_at(row, 0)) != id) continue;
+        const Value* v = item_at(row, ability_colour_at);
+        const schema::Rgb* rgb = v ? v->as_color() : nullptr;
+        if (rgb && (rgb->r > 0 || rgb->g > 0 || rgb->b > 0)) return *rgb;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A cast acts out its kind: a sound at the caster, a gesture and the kind's bursts.
+void cast(Cues& c, std::span<const Value> p) {
+    const auto caster = entity_of(item_at(p, 0));
+    if (!caster) return;
+    const std::string_view id = text_of(item_at(p, 1));
+    const auto row = ability_row_by_id(c.world(), id);
+    if (!row) return;
+    struct KindCue {
+        std::string_view sound;
+        std::string_view act;
+    };
+    constexpr KindCue kinds[] = {{"whoosh", ""},      {"heal", "raise"},    {"magic", "cast"},
+                                 {"magic", "slam"},   {"powerup", "raise"}, {"powerup", "raise"},
+                                 {"magic", "cast"},   {"whoosh", ""}};
+    const KindCue& cue = kinds[static_cast<std::size_t>(row->kind)];
+    const auto pose = figure_pose(c.world(), caster);
+    if (pose) c.sound_at(cue.sound, pose->position);
+    if (!cue.act.empty()) play_gesture(c.world(), *caster, cue.act);
+    if (!pose) return;
+    const Tint tint = ability_tint(c.world(), id);
+    const schema::Vec3 at = pose->position;
+    const auto [x, y, z] = at;
+    const float f = y - feet_drop;
+    switch (row->kind) {
+        case AbilityKind::dash:
+            c.burst(ParticlePreset::dust, at, 1, tint);
+            break;
+        case AbilityKind::heal:
+            c.burst(ParticlePreset::heal, at, 1, tint);
+            c.burst(ParticlePreset::swirl, {x, f, z}, 0.8f, tint.value_or(green));
+            break;
+        case AbilityKind::projectile: {
+            const Tint shot = tint ? tint : weapon_tint(c.world(), row->weapon);
+            const schema::Vec3 hand = hand_point(*pose);
+            c.burst(ParticlePreset::flash, hand, 0.6f, shot);
+            c.burst(ParticlePreset::sparkle, hand, 1, shot);
+            break;
+        }
+        case AbilityKind::area: {
+            const auto ring = static_cast<std::uint8_t>(ParticlePreset::ring);
+            const auto radius = static_cast<float>(ability_power(*row));
+            c.burst(ParticlePreset::ring, {x, f + 0.15f, z}, effects::burst_scale_for(ring, radius),
+                    tint);
+            c.burst(ParticlePreset::flash, {x, f + 0.4f, z}, 1.2f, tint);
+            c.burst(ParticlePreset::dust, {x, f, z}, 1.5f, tint);
+            break;
+        }
+        case AbilityKind::shield: {
+            const schema::Rgb shine = tint.value_or(pale_blue);
+            c.burst(ParticlePreset::ring, {x, f + 0.1f, z}, 0.45f, shine);
+            c.burst(ParticlePreset::swirl, {x, f, z}, 0.9f, shine);
+            c.burst(ParticlePreset::flash, at, 0.7f, shine);
+            break;
+        }
+        case AbilityKind::buff:
+            c.burst(ParticlePreset::swirl, {x, f, z}, 0.9f, tint);
+            c.burst(ParticlePreset::sparkle, at, 1, tint);
+            break;
+        case AbilityKind::custom:
+            c.burst(ParticlePreset::sparkle, at, 1, tint);
+            break;
+        case AbilityKind::blink:
+            c.burst(ParticlePreset::flash, at, 0.8f, tint);
+            c.burst(ParticlePreset::sparkle, at, 1, tint);
+            break;
     }
 }
 
@@ -305,6 +439,12 @@ void play_auto_cues(world::World& world, std::span<const BlockEvent> events) {
                 cues.sound_to("coin", *player);
         } else if (e.block == "health" && e.event == "Damaged") {
             stamp_hurt(world, p);
+        } else if (e.block == "health" && e.event == "Absorbed") {
+            absorbed(cues, p);
+        } else if (e.block == "abilities" && e.event == "Applied") {
+            applied(cues, events, i);
+        } else if (e.block == "abilities" && e.event == "Cast") {
+            cast(cues, p);
         } else if (e.block == "weapons" && e.event == "Hit") {
             weapons_hit(cues, events, i);
         } else if (e.block == "weapons" && e.event == "HitPart") {

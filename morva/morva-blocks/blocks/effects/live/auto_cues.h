@@ -1,8 +1,9 @@
 #pragma once
 // The effects block's stock cues on other blocks' events, its end-of-step hook: shot and hit
 // sounds with sparks in the weapon's colour (one per shooter, target and weapon a tick),
-// explosions, pickups, crafting, doors, puzzles, building, level-ups, coins, knocks and the
-// hurt stamp of a damaged figure. Nothing plays when the `auto` setting is off; with `sounds`
+// explosions, pickups, crafting, doors, puzzles, building, level-ups, coins, knocks, ability
+// casts acted out by kind, statuses put on, shields that absorb a hit, and the hurt stamp of a
+// damaged figure. Nothing plays when the `auto` setting is off; with `sounds`
 // off only the sounds are left out.
 
 #include <span>

@@ -1,9 +1,13 @@
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 
+#include <algorithm>
+
 #include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/core/vehicle/status.h"
+#include "morva/morva-world/players/player_mode.h"
 
 namespace morva::blocks {
 namespace {
@@ -86,6 +90,35 @@ std::optional<std::string> emote_at_wheel_slot(const world::World& world, std::u
     std::vector<std::string> ids = wheel_emotes(world);
     if (slot > ids.size()) return std::nullopt;
     return std::move(ids[slot - 1]);
+}
+
+std::vector<std::pair<std::string, std::string>> emote_for_bot(const world::World& world,
+                                                               ScriptId player) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (world::is_spectator(world, player) ||
+        world::vehicle::vehicle_drive_state(world, player).has_value())
+        return out;
+    for (std::string& id : wheel_emotes(world)) {
+        std::string name = emote_display_name(world, id);
+        out.emplace_back(std::move(id), std::move(name));
+    }
+    return out;
+}
+
+void add_emote_action(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+    if (emote_settings(world).wheel.empty()) return;
+    if (std::ranges::any_of(actions, [](const auto& a) { return a.id == "emote"; })) return;
+    dravo::package::ActionDef emote = dravo::package::new_action("emote");
+    emote.label = "Emote";
+    emote.icon = "star";
+    emote.priority = 7;
+    for (char32_t key : {U'g', U'v', U'x', U'z'}) {
+        if (std::ranges::none_of(actions, [&](const auto& a) { return a.key == key; })) {
+            emote.key = key;
+            break;
+        }
+    }
+    actions.push_back(std::move(emote));
 }
 
 }  // namespace morva::blocks

@@ -7,8 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "dravo/dravo-package/action_def.h"
 #include "dravo/dravo-stock3d/stock_library.h"
 #include "morva/morva-blocks/declared_move.h"
 #include "morva/morva-world/world.h"
@@ -63,5 +65,14 @@ std::vector<std::string> wheel_emotes(const world::World& world);
 
 /// The id at a 1-based wheel slot of `wheel_emotes`; none for slot 0 or past the end.
 std::optional<std::string> emote_at_wheel_slot(const world::World& world, std::uint8_t slot);
+
+/// What a playtest bot may play: each playable wheel id with its display name, in wheel order;
+/// empty while the bot spectates or sits in a vehicle.
+std::vector<std::pair<std::string, std::string>> emote_for_bot(const world::World& world,
+                                                               ScriptId player);
+
+/// The actions hook: adds the "Emote" action that opens the wheel (the first free key of g, v, x,
+/// z; ordered seventh) unless the wheel is empty or the game has an "emote" action.
+void add_emote_action(const world::World& world, std::vector<dravo::package::ActionDef>& actions);
 
 }  // namespace morva::blocks

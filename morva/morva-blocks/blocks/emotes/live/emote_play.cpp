@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
+#include "morva/morva-blocks/blocks/emotes/live/seats.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
@@ -72,16 +73,6 @@ schema::Vec3 look_direction(const world::World& world, ScriptId player) {
     return {0, 0, -1};
 }
 
-// The entity argument of a call: set and existing.
-std::expected<ScriptId, std::string> entity_arg(const world::World& world,
-                                                std::span<const Value> args) {
-    const auto id = entity_of(item_at(args, 0));
-    if (!id) return std::unexpected(std::string("expected an entity"));
-    if (!world::entity_by_id(world, *id))
-        return std::unexpected("no entity " + std::to_string(*id));
-    return *id;
-}
-
 // Unicode white space in UTF-8: ASCII space and controls, NEL, NBSP and the general
 // punctuation spaces, line and paragraph separators, ideographic space.
 bool has_white_space(std::string_view text) {
@@ -113,6 +104,16 @@ std::string_view trim(std::string_view s) {
 }
 
 }  // namespace
+
+std::expected<ScriptId, std::string> emote_entity_arg(const world::World& world,
+                                                      std::span<const Value> args,
+                                                      std::size_t index) {
+    const auto id = entity_of(item_at(args, index));
+    if (!id) return std::unexpected(std::string("expected an entity"));
+    if (!world::entity_by_id(world, *id))
+        return std::unexpected("no entity " + std::to_string(*id));
+    return *id;
+}
 
 std::optional<EmoteReading> emote_of(const world::World& world, ScriptId entity) {
     const auto kind = world::component_by_name(world.registry, "Emote");
@@ -261,6 +262,7 @@ void emotes_system(world::World& world) {
         if (const auto id = emote_at_wheel_slot(world, slot))
             request_emote(world, player, *id, true);
     }
+    if (seats_enabled(world)) seat_presses(world);
 }
 
 void emotes_on_events(world::World& world, std::span<const BlockEvent> events) {
@@ -295,7 +297,7 @@ void emotes_player_left(world::World& world, ScriptId player) {
 }
 
 BlockCallResult emotes_play_call(world::World& world, std::span<const Value> args) {
-    auto entity = entity_arg(world, args);
+    auto entity = emote_entity_arg(world, args, 0);
     if (!entity) return std::unexpected(entity.error());
     EmoteStart start;
     if (const Value* loop = item_at(args, 2);
@@ -308,13 +310,13 @@ BlockCallResult emotes_play_call(world::World& world, std::span<const Value> arg
 }
 
 BlockCallResult emotes_stop_call(world::World& world, std::span<const Value> args) {
-    auto entity = entity_arg(world, args);
+    auto entity = emote_entity_arg(world, args, 0);
     if (!entity) return std::unexpected(entity.error());
     return Value::boolean(stop_emote(world, *entity));
 }
 
 BlockCallResult emotes_playing_call(world::World& world, std::span<const Value> args) {
-    auto entity = entity_arg(world, args);
+    auto entity = emote_entity_arg(world, args, 0);
     if (!entity) return std::unexpected(entity.error());
     const auto e = emote_of(world, *entity);
     return Value::string(e ? e->id : std::string());

@@ -5,6 +5,7 @@
 // per-tick system, end-of-step event hook and player-left hook.
 
 #include <map>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -69,6 +70,12 @@ void emotes_on_events(world::World& world, std::span<const BlockEvent> events);
 
 /// Forgets a leaving player's bookkeeping.
 void emotes_player_left(world::World& world, ScriptId player);
+
+/// A call's entity argument at `index`: a set entity ("expected an entity") that exists
+/// ("no entity {}").
+std::expected<ScriptId, std::string> emote_entity_arg(const world::World& world,
+                                                      std::span<const Value> args,
+                                                      std::size_t index);
 
 /// The calls `play`, `stop`, `playing`, `name` and `ui`.
 BlockCallResult emotes_play_call(world::World& world, std::span<const Value> args);

@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/doors/live/door_ops.h"
+#include "morva/morva-blocks/blocks/emotes/live/seats.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
@@ -103,6 +104,8 @@ void install_press_handlers(World& world) {
     world::set_press_handler(world, at::drop, drop_press_label);
     world::set_press_handler(world, at::grab, grab_press_label);
     world::set_press_handler(world, at::npc_talk, talk_prompt);
+    world::set_press_handler(world, at::stand_or_sit, sit_press);
+    world::set_press_handler(world, at::seat_nearby, sit_press_nearby);
 }
 
 }  // namespace morva::blocks
