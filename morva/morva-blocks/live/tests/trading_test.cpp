@@ -4,6 +4,8 @@
 // the count of records it pushed out, and tradability with the credit goods' bookkeeping.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
@@ -14,6 +16,8 @@
 #include "morva/morva-blocks/blocks/trading/live/bag_entries.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/offer_lines.h"
+#include "morva/morva-blocks/blocks/trading/live/settlement.h"
+#include "morva/morva-blocks/blocks/pets/live/trades.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_log.h"
 #include "morva/morva-blocks/blocks/trading/live/window_texts.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
@@ -21,6 +25,7 @@
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/trading_drive.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
@@ -1091,6 +1096,137 @@ TEST(TradingTexts, TheBotViewOfATrade) {
     add_credit_goods(c.world, cy, "wood", 2);
     start_trade(c.world, cy, dan);
     EXPECT_FALSE(trade_for_bot(c.world, cy)->offerable);
+}
+
+
+// A game whose pets trade (`pets`: the pets block's settings).
+std::string pet_game(const std::string& pets = "") {
+    return trading_blocks + R"(
+[blocks.currency]
+version = "1"
+[blocks.loot]
+version = "1"
+[blocks.save]
+version = "1"
+[blocks.pets]
+version = "1"
+[blocks.pets.settings]
+)" + pets + R"(
+[blocks.trading.settings]
+min_minutes = 0
+pets = true
+[[items]]
+id = "wood"
+[[pets]]
+id = "cat"
+[[pets]]
+id = "dog"
+[[pets]]
+id = "unicorn"
+name = "Sparkle"
+rarity = "legendary"
+[[eggs]]
+id = "basic_egg"
+price = 100
+[[loot_entries]]
+table = "basic_egg"
+item = "cat"
+weight = 1
+)";
+}
+
+// Pets in trades: the bag lists them, an offered pet shows 0 free, a swap moves them through
+// the pets block (new ids, the log naming each by kind and old id), a collection without room
+// refuses the swap and nothing moves, and the gift picker says pets can't be given.
+TEST(TradingPets, PetsChangeHandsInTrades) {
+    EconomyWorld w(pet_game());
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    set_wallet_balance(w.world, ann, 0);
+    auto give = [&](ScriptId p, const char* kind) {
+        return testing::int_result(w.call("pets", "give", {Value::entity(p), Value::string(kind)}));
+    };
+    const std::int64_t cat = give(ann, "cat");
+    const std::int64_t unicorn = give(bob, "unicorn");
+    const auto card = pet_card(w.world, bob, unicorn);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(pet_label(w.world, bob, std::to_string(unicorn)),
+              (PetLabel{"Sparkle (Lv 1)", card->icon, 4}));
+    EXPECT_EQ(pet_label(w.world, ann, "99"), std::nullopt);
+    EXPECT_EQ(pet_label(w.world, bob, "+" + std::to_string(unicorn))->label, "Sparkle (Lv 1)");
+    EXPECT_EQ(bag_entry(w.world, bob, 1),
+              (Texts{"pet:" + std::to_string(unicorn), "Sparkle (Lv 1)", card->icon, "1", "4", "",
+                     "pet"}));
+    EXPECT_EQ(gift_entry(w.world, ann, 0).at(5), "Pets can only be traded, not gifted");
+    EXPECT_FALSE(bool_result(w.call("trading", "gift",
+                                    {Value::entity(ann), Value::entity(bob),
+                                     Value::string("pet:" + std::to_string(cat)), Value::integer(1)})));
+
+    start_trade(w.world, ann, bob);
+    const Value a = Value::entity(ann), b = Value::entity(bob), none = Value::list({});
+    ASSERT_TRUE(bool_result(w.call("trading", "offer", {a, Value::string("pet:" + std::to_string(cat)), Value::integer(1)})));
+    ASSERT_TRUE(bool_result(w.call("trading", "offer", {b, Value::string("pet:" + std::to_string(unicorn)), Value::integer(1)})));
+    EXPECT_EQ(bag_entry(w.world, ann, 1).at(3), "0");
+    EXPECT_EQ(offered_entry(w.world, ann, true, 1),
+              (Texts{"pet:" + std::to_string(unicorn), "Sparkle (Lv 1)", card->icon, "1", "4", "1", "pet"}));
+    EXPECT_EQ(trade_window(w.world, ann)[14], "Sparkle (Lv 1)");
+    ASSERT_TRUE(bool_result(w.call("trading", "ready", {a, Value::boolean(true), none})));
+    ASSERT_TRUE(bool_result(w.call("trading", "ready", {b, Value::boolean(true), none})));
+    w.world.tick += 90;
+    ASSERT_TRUE(bool_result(w.call("trading", "confirm", {a, none})));
+    ASSERT_TRUE(bool_result(w.call("trading", "confirm", {b, none})));
+    EXPECT_EQ(w.events("trading").back().event, "Completed");
+    const auto kinds = [&](ScriptId p) {
+        std::vector<std::string> out;
+        for (const std::int64_t id : owned_pet_ids(w.world, p)) out.push_back(pet_card(w.world, p, id)->kind);
+        return out;
+    };
+    EXPECT_EQ(kinds(ann), std::vector<std::string>{"unicorn"});
+    EXPECT_EQ(kinds(bob), std::vector<std::string>{"cat"});
+    const auto logged = take_trade_requests(w.world, std::nullopt);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].a_gives,
+              (std::vector<TradeGood>{{"cat#" + std::to_string(cat), 1, TradeGoodKind::Pet}}));
+    EXPECT_EQ(logged[0].b_gives,
+              (std::vector<TradeGood>{{"unicorn#" + std::to_string(unicorn), 1, TradeGoodKind::Pet}}));
+    // Lines that name no pet of the giver are logged under their ids.
+    EXPECT_EQ(trade_log_lines(w.world, ann, {{"x", 1, 0, "pet"}, {"99", 1, 0, "pet"}, {"", 4, 0, "coins"}}),
+              (std::vector<TradeGood>{{"x", 1, TradeGoodKind::Pet},
+                                      {"99", 1, TradeGoodKind::Pet},
+                                      {"", 4, TradeGoodKind::Coins}}));
+
+    // Room: with storage 1 a player who owns a pet can't take one more for wood.
+    EconomyWorld full(pet_game("storage = 1"));
+    const ScriptId cy = full.join();
+    const ScriptId dan = full.join({2, 0.91f, 0}, "dan");
+    ASSERT_TRUE(write_inventory(full.world, cy, bar_of({{"wood", 2}})));
+    ASSERT_TRUE(write_inventory(full.world, dan, bar_of({})));
+    testing::int_result(full.call("pets", "give", {Value::entity(cy), Value::string("cat")}));
+    const std::int64_t dog =
+        testing::int_result(full.call("pets", "give", {Value::entity(dan), Value::string("dog")}));
+    const ValueList cy_pets = full.values(cy, "PetCollection"), dan_pets = full.values(dan, "PetCollection");
+    const ValueList cy_bar = full.values(cy, "Inventory");
+    using R = std::optional<std::pair<std::string_view, ScriptId>>;
+    EXPECT_EQ(settle_trade(full.world, cy, dan, {{"wood", 2, 0, "item"}},
+                           {{std::to_string(dog), 1, 0, "pet"}}),
+              (R{{"pets_full", cy}}));
+    EXPECT_EQ(full.values(cy, "PetCollection"), cy_pets);
+    EXPECT_EQ(full.values(dan, "PetCollection"), dan_pets);
+    EXPECT_EQ(full.values(cy, "Inventory"), cy_bar);
+    EXPECT_EQ(settle_trade(full.world, dan, cy, {{std::to_string(dog), 1, 0, "pet"}},
+                           {{"wood", 2, 0, "item"}}),
+              (R{{"pets_full", cy}}));
+}
+
+// Random streams of trading calls, gifts, bag changes, time and leaves over three players, one
+// of them restored from random trading keys: nothing crashes and nothing is made or lost.
+TEST(TradingRandom, CallsGiftsAndLeavesConserveEverything) {
+    std::mt19937 engine(11);
+    for (int run = 0; run < 40; ++run) {
+        std::vector<std::uint8_t> bytes(1200);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(engine());
+        EXPECT_TRUE(testing::trading_drive(bytes.data(), bytes.size())) << "run " << run;
+    }
 }
 
 }  // namespace
