@@ -114,6 +114,13 @@ struct TradingUi {
         for (const auto& [key, menu] : more.menus) seen.menus[key] = menu;
         return seen;
     }
+    /// A bar of four slots whose first holds `n` wood.
+    void wood(const morva::world::JoinedPlayer& player, std::int64_t n) {
+        auto bar = morva::blocks::empty_bar(4);
+        bar.items[0] = "wood";
+        bar.counts[0] = n;
+        ASSERT_TRUE(morva::blocks::write_inventory(host.world, player.second, bar));
+    }
     std::int64_t version() const {
         return morva::blocks::read_trade(host.world, ann.second)->version;
     }
@@ -123,12 +130,8 @@ using Lines = std::vector<std::string>;
 
 TEST(TradingUi, ARequestAcceptedOpensBothWindowsAndPressesTrade) {
     TradingUi t;
-    auto bar = morva::blocks::empty_bar(4);
-    bar.items[0] = "wood";
-    bar.counts[0] = 12;
-    ASSERT_TRUE(morva::blocks::write_inventory(t.host.world, t.ann.second, bar));
-    bar.counts[0] = 1;
-    ASSERT_TRUE(morva::blocks::write_inventory(t.host.world, t.bo.second, bar));
+    t.wood(t.ann, 12);
+    t.wood(t.bo, 1);
     t.call("request", {Value::entity(t.ann.second), Value::entity(t.bo.second)});
     Seen asked = t.ticks();
     EXPECT_EQ(asked.lines, (Lines{"Ann toast Asked Bo to trade", "Bo open Trade request"}));
@@ -169,10 +172,7 @@ TEST(TradingUi, ARequestAcceptedOpensBothWindowsAndPressesTrade) {
 
 TEST(TradingUi, TheTradeActionLeadsToAGiftAskedFirst) {
     TradingUi t;
-    auto bar = morva::blocks::empty_bar(4);
-    bar.items[0] = "wood";
-    bar.counts[0] = 7;
-    ASSERT_TRUE(morva::blocks::write_inventory(t.host.world, t.ann.second, bar));
+    t.wood(t.ann, 7);
     Seen list = t.act(t.ann, "trade");
     EXPECT_EQ(list.lines, (Lines{"Ann open Trade or gift"}));
     t.pick(t.ann.first, list.menus.at(t.ann.first), ("p" + std::to_string(t.bo.second)).c_str());
