@@ -208,5 +208,14 @@ TEST(TradingUi, AloneTheTradeActionOnlySaysSo) {
     EXPECT_EQ(toasts, (std::vector<std::string>{"No one else is here"}));
 }
 
+TEST(TradingUi, WithTheUiOffNothingOpens) {
+    TradingUi t("ui = false");
+    t.call("request", {Value::entity(t.ann.second), Value::entity(t.bo.second)});
+    EXPECT_EQ(t.ticks().lines, Lines{});
+    t.call("accept", {Value::entity(t.bo.second), Value::entity(t.ann.second)});
+    EXPECT_EQ(t.ticks().lines, Lines{});
+    EXPECT_TRUE(morva::blocks::read_trade(t.host.world, t.ann.second));
+}
+
 }  // namespace
 }  // namespace dravo::game
