@@ -1218,6 +1218,88 @@ TEST(TradingPets, PetsChangeHandsInTrades) {
               (R{{"pets_full", cy}}));
 }
 
+// Swaps that can't finish, each alone: the reason and whom it is about, and both players'
+// bars, wallets, currencies and pets exactly as they were.
+TEST(TradingPets, FailedSwapsChangeNothing) {
+    const std::string game = trading_blocks + R"(
+[blocks.currency]
+version = "1"
+[blocks.currency.settings]
+max = 100
+[blocks.loot]
+version = "1"
+[blocks.save]
+version = "1"
+[blocks.pets]
+version = "1"
+[blocks.trading.settings]
+min_minutes = 0
+pets = true
+[[currencies]]
+id = "gems"
+max = 100
+tradeable = true
+[[pets]]
+id = "cat"
+[[eggs]]
+id = "basic_egg"
+price = 100
+[[loot_entries]]
+table = "basic_egg"
+item = "cat"
+weight = 1
+)";
+    using Lines = std::vector<OfferedEntry>;
+    struct Case {
+        const char* name;
+        Lines a_gives, b_gives;
+        std::string reason;
+        bool about_b;
+    };
+    const Case cases[] = {
+        {"full bag", {{"wood", 3, 0, "item"}}, {}, "full", true},
+        {"missing", {{"wood", 11, 0, "item"}}, {}, "missing", false},
+        {"pet for coins", {{"pet", 1, 0, "pet"}}, {{"", 5, 0, "coins"}}, "pet_coins", false},
+        {"gems past their max", {{"gems", 5, 0, "currency"}}, {}, "full", true},
+        {"coins past the wallet max", {{"", 10, 0, "coins"}}, {}, "full", true},
+        {"an undeclared currency", {{"pearls", 1, 0, "currency"}}, {}, "untradable", false},
+        {"the receiver's wood for nothing", {}, {{"stone", 2, 0, "item"}}, "missing", true},
+    };
+    for (const Case& c : cases) {
+        EconomyWorld w(game);
+        const ScriptId ann = w.join();
+        const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+        ASSERT_TRUE(write_inventory(w.world, ann, bar_of({{"wood", 10}}, 2)));
+        ASSERT_TRUE(write_inventory(w.world, bob, bar_of({{"rock", 1}, {"stone", 1}}, 2)));
+        set_wallet_balance(w.world, ann, 50);
+        set_wallet_balance(w.world, bob, 95);
+        set_named_balance(w.world, ann, "gems", 10);
+        set_named_balance(w.world, bob, "gems", 99);
+        const std::int64_t cat = testing::int_result(
+            w.call("pets", "give", {Value::entity(ann), Value::string("cat")}));
+        Lines a_gives = c.a_gives;
+        for (OfferedEntry& line : a_gives) {
+            if (line.kind == "pet") line.id = std::to_string(cat);
+        }
+        const auto dump = [&] {
+            std::vector<ValueList> out;
+            for (const ScriptId p : {ann, bob}) {
+                for (const char* kind : {"Inventory", "Wallet", "Resources", "PetCollection"})
+                    out.push_back(w.values(p, kind));
+            }
+            return out;
+        };
+        const auto before = dump();
+        w.world.events.clear();
+        using R = std::optional<std::pair<std::string_view, ScriptId>>;
+        EXPECT_EQ(settle_trade(w.world, ann, bob, a_gives, c.b_gives),
+                  (R{{c.reason, c.about_b ? bob : ann}}))
+            << c.name;
+        EXPECT_EQ(dump(), before) << c.name;
+        EXPECT_TRUE(w.world.events.empty()) << c.name;
+    }
+}
+
 // Random streams of trading calls, gifts, bag changes, time and leaves over three players, one
 // of them restored from random trading keys: nothing crashes and nothing is made or lost.
 TEST(TradingRandom, CallsGiftsAndLeavesConserveEverything) {
