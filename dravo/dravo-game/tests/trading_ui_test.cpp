@@ -217,5 +217,19 @@ TEST(TradingUi, WithTheUiOffNothingOpens) {
     EXPECT_TRUE(morva::blocks::read_trade(t.host.world, t.ann.second));
 }
 
+// A second request to the same player replaces the first menu; the asker calling it off closes
+// the asked player's menu and tells only them.
+TEST(TradingUi, RequestMenusAreReplacedAndClosedWithTheirRequest) {
+    TradingUi t;
+    t.call("request", {Value::entity(t.ann.second), Value::entity(t.bo.second)});
+    (void)t.ticks();
+    t.host.world.tick += 400;  // past the gap between asks
+    t.call("request", {Value::entity(t.ann.second), Value::entity(t.bo.second)});
+    EXPECT_EQ(t.ticks().lines,
+              (Lines{"Ann toast Asked Bo to trade", "Bo close", "Bo open Trade request"}));
+    t.call("cancel", {Value::entity(t.ann.second)});
+    EXPECT_EQ(t.ticks().lines, (Lines{"Bo close", "Bo toast Ann cancelled the trade"}));
+}
+
 }  // namespace
 }  // namespace dravo::game
