@@ -1,7 +1,9 @@
 // The trading block's state: open trades read from and written to `Trade` (lines that do not
 // read are skipped, an absent `since` is none), the two sides of a trade, pet ids in offer
 // texts, the accounts of admitted players, the trade log queue with its limit, requeues and
-// the count of records it pushed out, and tradability with the credit goods' bookkeeping.
+// the count of records it pushed out, and tradability with the credit goods' bookkeeping; the
+// calls and the texts of the trade window, bag, gift picker and player list; pets changing
+// hands; swaps that can't finish; and random streams that must conserve everything.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,7 +1,5 @@
 #include "morva/morva-blocks/blocks/trading/live/trade_calls.h"
 
-#include <cmath>
-
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
