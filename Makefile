@@ -40,6 +40,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_progression_boards
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_combat_calls
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_pets_calls
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_trading_calls
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_join_ticket fuzz_voice_frame fuzz_chat_commands
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_bot_answers fuzz_probe_tally
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_match_calls

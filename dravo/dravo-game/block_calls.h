@@ -104,6 +104,8 @@ struct BlockCalls {
     std::function<void(World&, ScriptId, std::optional<std::int64_t>,
                        std::span<const std::int64_t>)>
         register_trader;
+    /// Marks the world as run by a hosted server (called once the hosted server built it).
+    std::function<void(World&)> mark_hosted;
     /// Takes at most that many records from the front of the trade queue (none: all of them).
     std::function<std::vector<morva::blocks::PendingTrade>(World&, std::optional<std::size_t>)>
         trade_requests_taken;

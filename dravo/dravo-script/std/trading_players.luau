@@ -50,11 +50,11 @@ local function gift_picker(player, other)
 	end
 	local menu = Ui.open(player, { kind = "inventory", title = word("gift_title", other), items = items })
 	menu.onPick:Connect(function(who, id, action)
-		Ui.close(who, menu)
 		local row = rows[id]
-		if row == nil then
+		if row == nil or (row[6] or "") ~= "" then
 			return
 		end
+		Ui.close(who, menu)
 		local count = if action == "all" then tonumber(row[4]) or 1 else 1
 		local ask = Ui.open(who, {
 			kind = "confirm",

@@ -219,6 +219,7 @@ void install_game_host(Room& room, game::GameHost host, bool reset) {
         if (name == "leaderboards") room.has_leaderboards = true;
         if (name == "trading") room.trading = true;
     }
+    mark_hosted_world(room);
     room.feed.view_every = game::view_every_for(room.host.world.tick_hz);
     package::Issues warnings;
     warnings.swap(room.host.warnings);

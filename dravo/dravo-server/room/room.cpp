@@ -128,6 +128,12 @@ std::expected<Room, std::vector<std::string>> room_new(
     return room;
 }
 
+void mark_hosted_world(Room& room) {
+    if (room.hosted && room.trading && room.host.blocks.mark_hosted) {
+        room.host.blocks.mark_hosted(room.host.world);
+    }
+}
+
 void build_spectator_names(Room& room, const std::vector<std::string>& names) {
     if (room.hosted) return;
     std::set<std::string> normalised;

@@ -289,6 +289,10 @@ std::expected<Room, std::vector<std::string>> room_new(
 /// Gives the game host's scripts their own copy of the room's word filter.
 void install_room_filter(Room& room);
 
+/// On a hosted server whose game trades, tells the trading block its world is hosted (so
+/// players without an admitted account are guests from the first join on).
+void mark_hosted_world(Room& room);
+
 /// Fills the spectator names (a local server only), each normalised as a display name.
 void build_spectator_names(Room& room, const std::vector<std::string>& names);
 

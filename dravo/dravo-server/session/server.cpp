@@ -148,6 +148,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     // 5. Hosted state; the hosted studio's jobs run on this runtime.
     room.hosted = std::move(in.hosted);
     if (room.hosted && room.hosted->platform_link) room.hosted->platform_link->runtime = &io;
+    mark_hosted_world(room);
     // 6. Names and the platform's checkpoints.
     build_spectator_names(room, options.room_names);
     if (options.platform_checkpoints) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/trading/live/trade_log.h"
 #include "morva/morva-blocks/blocks/tutorial/live/tutorial_run.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/world.h"
@@ -77,7 +78,8 @@ using LobbyReadyQuery = std::function<std::optional<bool>(const world::World&, S
 using EmoteQuery =
     std::function<std::vector<std::pair<std::string, std::string>>(const world::World&, ScriptId)>;
 /// "trading" / "trade_for_bot".
-using TradeQuery = std::function<std::optional<TradeOffer>(const world::World&, ScriptId)>;
+using TradeQuery =
+    std::function<std::optional<blocks::TradeBotView>(const world::World&, ScriptId)>;
 /// "physics_play" / "grabbables_lying".
 using GrabbablesQuery = std::function<std::vector<LyingGrabbable>(const world::World&)>;
 /// "pets" / "affordable_egg_stands".

@@ -411,7 +411,12 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
     }
     if (full) {
         if (const auto* q = find_bot_query<TradeQuery>("trading", "trade_for_bot"); q && *q) {
-            view.trade = (*q)(world, bot);
+            if (const auto trade = (*q)(world, bot)) {
+                view.trade = TradeOffer{
+                    std::to_string(trade->version), trade->stage,
+                    trade->offerable ? std::optional(trade->index) : std::nullopt,
+                    trade->mine == 0};
+            }
         }
     }
 

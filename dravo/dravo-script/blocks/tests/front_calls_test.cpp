@@ -364,6 +364,16 @@ TEST(BlockFronts, FrontEventsHandTheirHandlersListsOfTables) {
           {Value::entity(1), Value::entity(2), texts_of({"item"}), texts_of({"sword"}),
            list_of({Value::integer(2)}), list_of({}), list_of({}), list_of({})}},
          {"main: entity 1 entity 2 1 item sword 2 0"}},
+        {"trading completed, short lists",
+         morva::blocks::declare_trading_block,
+         R"(require("@blocks/trading").onCompleted(function(a, b, mine, theirs)
+                log(#mine, mine[2].kind, mine[2].id == "", mine[2].count, #theirs)
+            end))",
+         {"trading",
+          "Completed",
+          {Value::entity(1), Value::entity(2), texts_of({"item", "coins"}), texts_of({"sword"}),
+           list_of({Value::integer(2)}), list_of({}), texts_of({"x"}), list_of({Value::integer(1)})}},
+         {"main: 2 coins true 0 0"}},
         {"trading gifted",
          morva::blocks::declare_trading_block,
          R"(require("@blocks/trading").onGifted(function(from, to, gift)

@@ -15,7 +15,7 @@ end
 
 local function entries(kinds, ids, counts)
 	local list = {}
-	for i = 1, math.max(#kinds, #ids, #counts) do
+	for i = 1, #kinds do
 		list[i] = { kind = kinds[i] or "", id = ids[i] or "", count = counts[i] or 0 }
 	end
 	return list

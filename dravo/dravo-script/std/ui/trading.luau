@@ -74,6 +74,11 @@ local function drawPair(player)
 end
 
 onPress = function(who, id)
+	-- A press on a window whose trade is gone is ignored.
+	local w = Trading.window(who)
+	if #w == 0 then
+		return
+	end
 	local step = steps[who.id] or 1
 	if id == "cancel" then
 		Trading.cancel(who)
@@ -81,8 +86,7 @@ onPress = function(who, id)
 	end
 	local version = string.match(id, "^ready_(%d+)$")
 	if version then
-		local trade = World.get(who, "Trade")
-		Trading.ready(who, not (trade and trade.ready), tonumber(version))
+		Trading.ready(who, w[17] ~= "1", tonumber(version))
 		return
 	end
 	version = string.match(id, "^confirm_(%d+)$")

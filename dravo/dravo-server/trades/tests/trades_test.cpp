@@ -205,12 +205,16 @@ TEST(Trades, TheBlocksQueueDrainsThroughTheStep) {
     ServicesRoom s;
     s.room.host.blocks.trade_requests_taken = real.trade_requests_taken;
     s.room.host.blocks.register_trader = real.register_trader;
+    s.room.host.blocks.mark_hosted = real.mark_hosted;
+    // Admission alone never makes the world hosted; the hosted server marks it.
     const auto ann = s.join("Ann", 7);
     const auto bo = s.join("Bo", 8);
     const std::int64_t friends[] = {8, 8, 9};
     s.room.host.blocks.register_trader(s.room.host.world, ann, 7, friends);
     const auto* state = morva::blocks::trading_state(s.room.host.world);
-    ASSERT_TRUE(state && state->hosted);
+    ASSERT_TRUE(state && !state->hosted);
+    mark_hosted_world(s.room);
+    ASSERT_TRUE(state->hosted);
     EXPECT_EQ(state->accounts.at(ann).friends, (std::set<std::int64_t>{8, 9}));
     for (int i = 0; i < 300; ++i) morva::blocks::queue_trade_log(s.room.host.world, trade(ann, bo));
     s.pass();

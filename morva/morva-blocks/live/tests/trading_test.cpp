@@ -1,20 +1,33 @@
 // The trading block's state: open trades read from and written to `Trade` (lines that do not
 // read are skipped, an absent `since` is none), the two sides of a trade, pet ids in offer
 // texts, the accounts of admitted players, the trade log queue with its limit, requeues and
-// the count of records it pushed out, and tradability with the credit goods' bookkeeping.
+// the count of records it pushed out, and tradability with the credit goods' bookkeeping; the
+// calls and the texts of the trade window, bag, gift picker and player list; pets changing
+// hands; swaps that can't finish; and random streams that must conserve everything.
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
+#include "morva/morva-blocks/blocks/trading/live/bag_entries.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
+#include "morva/morva-blocks/blocks/trading/live/offer_lines.h"
+#include "morva/morva-blocks/blocks/trading/live/settlement.h"
+#include "morva/morva-blocks/blocks/pets/live/trades.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_log.h"
+#include "morva/morva-blocks/blocks/trading/live/window_texts.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/trading_drive.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
@@ -29,6 +42,7 @@ namespace morva::blocks {
 namespace {
 
 using testing::EconomyWorld;
+using testing::bool_result;
 
 const std::string trading_blocks =
     "[blocks.inventory]\nversion = \"1\"\n[blocks.trading]\nversion = \"1\"\n";
@@ -114,9 +128,19 @@ TEST(Trading, AdmittedAccountsAndTheirFriends) {
     note_player_account(w.world, 77, std::nullopt, friends);
     const TradingState* state = trading_state(w.world);
     ASSERT_TRUE(state);
-    EXPECT_TRUE(state->hosted);
     EXPECT_EQ(state->accounts.at(ann), (AccountInfo{8, {}}));
     EXPECT_EQ(state->accounts.at(77), (AccountInfo{std::nullopt, {3, 9}}));
+    // Admissions never make the world hosted, whatever their order: a guest still trades.
+    EXPECT_FALSE(state->hosted);
+    const ScriptId guest = w.join({2, 0.91f, 0}, "guest");
+    note_player_account(w.world, guest, std::nullopt, {});
+    EXPECT_NE(trade_refusal(w.world, guest, false), std::optional<std::string_view>("guest"));
+    EXPECT_TRUE(trade_friends(w.world, ann, guest));
+    // The hosted server marks its world: from then on a guest can't trade and needs friends.
+    mark_trading_hosted(w.world);
+    EXPECT_TRUE(trading_state(w.world)->hosted);
+    EXPECT_EQ(trade_refusal(w.world, guest, false), std::optional<std::string_view>("guest"));
+    EXPECT_FALSE(trade_friends(w.world, ann, guest));
 }
 
 PendingTrade record(std::uint32_t a) {
@@ -487,12 +511,14 @@ TEST(Trading, TradeRefusalOrder) {
         {"spectating before guest", "",
          [](EconomyWorld& w, ScriptId p) {
              EXPECT_TRUE(world::set_spectating(w.world, p, true));
+             mark_trading_hosted(w.world);
              note_player_account(w.world, p, std::nullopt, {});
              return p;
          },
          false, "spectating"},
         {"guest", "",
          [](EconomyWorld& w, ScriptId p) {
+             mark_trading_hosted(w.world);
              note_player_account(w.world, p, std::nullopt, {});
              return p;
          },
@@ -557,6 +583,7 @@ TEST(Trading, PairsFriendsAndRange) {
     EXPECT_EQ(pair_refusal(w.world, ann, bob, true), R{});  // not hosted: everyone is a friend
     EXPECT_EQ(pair_refusal(w.world, ann, cy, false), (R{{"far", cy}}));
     EXPECT_EQ(pair_refusal(w.world, ann, 9999, false), (R{{"left", 9999}}));
+    mark_trading_hosted(w.world);
     note_player_account(w.world, ann, 1, {});
     const std::int64_t anns[] = {1};
     note_player_account(w.world, bob, 2, anns);
@@ -797,6 +824,492 @@ TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
         EXPECT_EQ(call("gift", {a, b, Value::string("pet:3"), Value::integer(1)}), Value::boolean(false));
         EXPECT_EQ(call("gift", {a, b, Value::string("wood"), Value::integer(1)}), Value::boolean(false));
         EXPECT_EQ(w.events("trading").back().payload, (ValueList{a, Value::string("missing"), a}));
+    }
+}
+
+
+// A game of wood, stone, coins and gems (`settings`: more trading settings).
+std::string bag_game(const std::string& settings = "") {
+    return trading_blocks + "[blocks.currency]\nversion = \"1\"\n"
+           "[blocks.trading.settings]\nmin_minutes = 0\n" + settings + "\n" + R"(
+[[items]]
+id = "wood"
+name = "Wood"
+icon = "log"
+rarity = "rare"
+[[items]]
+id = "stone"
+[[currencies]]
+id = "gems"
+name = "Gems"
+icon = "gem"
+tradeable = true
+[[currencies]]
+id = "gold"
+)";
+}
+
+using Texts = std::vector<std::string>;
+
+Texts texts_of(const BlockCallResult& answer) {
+    Texts out;
+    if (!answer || !*answer || !(*answer)->as_list()) {
+        ADD_FAILURE() << (answer ? "not a list" : answer.error());
+        return out;
+    }
+    for (const Value& v : *(*answer)->as_list()) out.emplace_back(v.as_str() ? *v.as_str() : "?");
+    return out;
+}
+
+// A bar of (item, count) slots.
+InventoryState bar_of(std::vector<std::pair<std::string, std::int64_t>> slots, std::size_t n = 6) {
+    InventoryState bar = empty_bar(n);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        bar.items[i] = slots[i].first;
+        bar.counts[i] = slots[i].second;
+    }
+    return bar;
+}
+
+// The bag one index at a time: coins less the bought and offered ones, the distinct items in
+// slot order, the tradable named currencies; credit copies show 0 free with their refusal.
+TEST(TradingTexts, BagEntriesAndSummaries) {
+    EconomyWorld w(bag_game());
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    ASSERT_TRUE(write_inventory(w.world, ann, bar_of({{"wood", 3}, {"stone", 2}, {"wood", 2}})));
+    set_wallet_balance(w.world, ann, 10);
+    ASSERT_TRUE(set_trader(w.world, ann, {0, 4}));
+    set_named_balance(w.world, ann, "gems", 7);
+    start_trade(w.world, ann, bob);
+    ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Coins, "", 3));
+    const Value a = Value::entity(ann);
+    auto bag = [&](std::int64_t i) { return texts_of(w.call("trading", "bagEntry", {a, Value::integer(i)})); };
+    EXPECT_EQ(bag(0), (Texts{"coin", "coins", "coin", "3", "0", "", "coins"}));
+    EXPECT_EQ(bag(-4), bag(0));
+    EXPECT_EQ(bag(1), (Texts{"wood", "Wood", "log", "5", "2", "", "item"}));
+    EXPECT_EQ(bag(2), (Texts{"stone", "Stone", "stone", "2", "0", "", "item"}));
+    EXPECT_EQ(bag(3), (Texts{"currency:gems", "Gems", "gem", "7", "0", "", "currency"}));
+    EXPECT_EQ(bag(4), Texts{});  // gold does not trade, and pets are not in this game
+    // Four more coins than are free: the refusal is the bought coins'.
+    ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Coins, "", 6));
+    EXPECT_EQ(bag(0)[3], "0");
+    EXPECT_EQ(bag(0)[5], *reason_words(w.world, ann, "credit_coins", ann));
+    ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Item, "wood", 3));
+    EXPECT_EQ(offer_summary(w.world, ann, read_trade(w.world, ann)->lines), "3 Wood, 6 coins");
+    EXPECT_EQ(offer_summary(w.world, bob, read_trade(w.world, bob)->lines), "Nothing");
+    EXPECT_EQ(bag(1)[3], "2");
+    add_credit_goods(w.world, ann, "wood", 2);  // the last two free copies were bought
+    EXPECT_EQ(bag(1)[3], "0");
+    EXPECT_EQ(bag(1)[5], "Things bought with credits can't be traded");
+
+    const std::vector<std::tuple<std::string, std::int64_t, std::string>> labels = {
+        {"coin", 5, "5 coins"}, {"currency:gems", 2, "2 Gems"}, {"currency:pearls", 1, "1 pearls"},
+        {"wood", 3, "3 Wood"},  {"iron_bar", 1, "1 Iron bar"}};
+    for (const auto& [item, count, label] : labels)
+        EXPECT_EQ(thing_label(w.world, item, count), label) << item;
+
+    // Without a coins name coins never trade: index 0 is empty, index 1 still the first item.
+    EconomyWorld plain(bag_game("currency = \"\""));
+    const ScriptId cy = plain.join();
+    ASSERT_TRUE(write_inventory(plain.world, cy, bar_of({{"stone", 1}})));
+    EXPECT_EQ(bag_entry(plain.world, cy, 0), Texts{});
+    EXPECT_EQ(bag_entry(plain.world, cy, 1)[0], "stone");
+}
+
+// The window through a trade: offer, ready, the countdown after both are ready (3 s at 30
+// ticks a second), confirm, and an empty window once the partner's side is gone.
+TEST(TradingTexts, TheWindowFollowsTheTrade) {
+    EconomyWorld w(bag_game());
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    ASSERT_TRUE(write_inventory(w.world, ann, bar_of({{"wood", 5}})));
+    set_wallet_balance(w.world, ann, 9);
+    const Value a = Value::entity(ann), b = Value::entity(bob), none = Value::list({});
+    auto window = [&](const Value& who) { return texts_of(w.call("trading", "window", {who})); };
+    EXPECT_EQ(window(a), Texts{});
+    start_trade(w.world, ann, bob);
+    EXPECT_EQ(window(a), (Texts{"Trade with bob", "bob", "1", "offer",
+                                "Add what you'll trade, then press Ready", "Ready", "Confirm", "",
+                                "0", "0", "coins", "9", "0", "Nothing", "Nothing", "", ""}));
+    ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Item, "wood", 3));
+    ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Coins, "", 4));
+    ASSERT_TRUE(bool_result(w.call("trading", "ready", {a, Value::boolean(true), none})));
+    Texts mine = window(a), theirs = window(b);
+    EXPECT_EQ((Texts{mine[2], mine[3], mine[4], mine[5], mine[8], mine[11], mine[16]}),
+              (Texts{"3", "ready", "Waiting for bob to be ready", "Not ready", "4", "9", "1"}));
+    EXPECT_EQ((Texts{theirs[3], theirs[4], theirs[9], theirs[14], theirs[15]}),
+              (Texts{"offer", "ann is ready. Check their offer", "4", "3 Wood, 4 coins", "1"}));
+    ASSERT_TRUE(bool_result(w.call("trading", "ready", {b, Value::boolean(true), none})));
+    const std::uint32_t both = w.world.tick;
+    for (const auto& [after, status, label, left] :
+         std::vector<std::tuple<std::uint32_t, std::string, std::string, std::string>>{
+             {0, "check", "Confirm (3)", "3"},
+             {60, "check", "Confirm (1)", "1"},
+             {89, "check", "Confirm (1)", "1"},
+             {90, "confirm", "Confirm", "0"}}) {
+        w.world.tick = both + after;
+        mine = window(a);
+        EXPECT_EQ((Texts{mine[3], mine[6], mine[7], mine[12]}),
+                  (Texts{status, label, status == "confirm" ? "1" : "", left}))
+            << after;
+    }
+    EXPECT_EQ(mine[4], "You give: 3 Wood, 4 coins. You get: Nothing.");
+    ASSERT_TRUE(bool_result(w.call("trading", "confirm", {a, none})));
+    mine = window(a);
+    EXPECT_EQ((Texts{mine[3], mine[4], mine[6], mine[7]}),
+              (Texts{"confirmed", "Waiting for bob to confirm", "Confirmed", ""}));
+    ASSERT_TRUE(world::apply_world_op(w.world, world::op::RemoveComponent{bob, w.kind("Trade")}));
+    EXPECT_EQ(window(a), Texts{});
+}
+
+// Offered lines one at a time (coins never), the partner's fresh changes lit for one second;
+// the gift picker skips what has nothing free.
+TEST(TradingTexts, OfferedLinesAndGiftEntries) {
+    EconomyWorld w(bag_game());
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    ASSERT_TRUE(write_inventory(w.world, ann, bar_of({{"wood", 5}, {"stone", 1}})));
+    set_wallet_balance(w.world, ann, 9);
+    set_named_balance(w.world, ann, "gems", 4);
+    start_trade(w.world, ann, bob);
+    w.world.tick = 100;
+    ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Coins, "", 5));
+    ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Item, "wood", 3));
+    ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Currency, "gems", 2));
+    auto entry = [&](ScriptId who, bool theirs, std::int64_t i) {
+        return texts_of(w.call("trading", "entry",
+                               {Value::entity(who), Value::boolean(theirs), Value::integer(i)}));
+    };
+    EXPECT_EQ(entry(ann, false, 1), (Texts{"wood", "Wood", "log", "3", "2", "", "item"}));
+    EXPECT_EQ(entry(ann, false, 2), (Texts{"currency:gems", "Gems", "gem", "2", "0", "", "currency"}));
+    EXPECT_EQ(entry(ann, false, 3), Texts{});
+    EXPECT_EQ(entry(ann, false, 0), Texts{});
+    EXPECT_EQ(entry(bob, true, 1)[5], "1");  // changed this tick
+    w.world.tick = 129;
+    EXPECT_EQ(entry(bob, true, 1)[5], "1");
+    w.world.tick = 130;
+    EXPECT_EQ(entry(bob, true, 1)[5], "");
+    EXPECT_EQ(entry(bob, false, 1), Texts{});
+    EXPECT_EQ(trade_window(w.world, ann)[8], "5");
+
+    // Gifts: no free coins, 2 wood, a stone slot emptied to 0, no gems.
+    EconomyWorld g(bag_game());
+    const ScriptId cy = g.join();
+    ASSERT_TRUE(write_inventory(g.world, cy, bar_of({{"wood", 2}, {"stone", 0}})));
+    set_wallet_balance(g.world, cy, 0);
+    auto gift = [&](std::int64_t i) {
+        return texts_of(g.call("trading", "giftEntry", {Value::entity(cy), Value::integer(i)}));
+    };
+    EXPECT_EQ(gift(0)[0], "wood");
+    EXPECT_EQ(gift(-1)[0], "wood");
+    EXPECT_EQ(gift(1), Texts{});
+}
+
+// Other players nearest first; the row of one says why not trade, why not give, and the
+// status only when neither works; the fixed texts with a name and a thing filled in.
+TEST(TradingTexts, PartnersRowsAndFixedTexts) {
+    EconomyWorld w(bag_game("trade = false"));
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({5, 0.91f, 0}, "bob");
+    const ScriptId cy = w.join({0, 0.91f, 2}, "cy");
+    const ScriptId dan = w.join({-2, 0.91f, 0}, "dan");
+    const Value a = Value::entity(ann);
+    EXPECT_EQ(w.call("trading", "partners", {a}),
+              BlockCallResult(Value::list(entities_to_values({cy, dan, bob}))));
+    EXPECT_EQ(trade_partners(w.world, bob), (std::vector<ScriptId>{ann, cy, dan}));
+    EXPECT_EQ(texts_of(w.call("trading", "partnerRow", {a, Value::entity(bob)})),
+              (Texts{"bob", "Trading is off in this game", "", ""}));
+    EXPECT_EQ(testing::error_of(w.call("trading", "partnerRow", {a, Value::entity(9999)})),
+              "entity 9999 is not a player");
+
+    EconomyWorld t(bag_game("gift = false"));
+    const ScriptId p = t.join();
+    const ScriptId q = t.join({2, 0.91f, 0}, "bob");
+    const ScriptId r = t.join({3, 0.91f, 0}, "cy");
+    start_trade(t.world, q, r);
+    EXPECT_EQ(partner_row(t.world, p, q),
+              (Texts{"bob", "bob is busy trading", "Gifts are off in this game",
+                     "bob is busy trading"}));
+
+    struct Case {
+        const char* settings;
+        const char* key;
+        bool named;
+        const char* item;
+        std::int64_t count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", "players", false, "", 0, "Trade or gift"},
+        {"gift = false", "players", false, "", 0, "Trade with"},
+        {"trade = false", "players", false, "", 0, "Gift to"},
+        {"", "gift_ask", true, "wood", 3, "Give 3 Wood to bob?"},
+        {"", "got", true, "coin", 20, "bob gave you 20 coins"},
+        {"", "they_give", false, "", 0, " gives"},
+        {"", "trade_about", true, "", 0,
+         "Swap things with bob. You both check before anything moves."},
+        {"", "decline", true, "", 0, "No thanks"},
+        {"", "Bag", true, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EconomyWorld s(bag_game(c.settings));
+        s.join();
+        const ScriptId other = s.join({2, 0.91f, 0}, "bob");
+        const Value who = c.named ? Value::entity(other) : Value::entity(std::nullopt);
+        EXPECT_EQ(s.call("trading", "say",
+                         {Value::string(c.key), who, Value::string(c.item), Value::integer(c.count)}),
+                  BlockCallResult(Value::string(c.text)))
+            << c.key << " " << c.settings;
+    }
+}
+
+// What a bot reads of its trade: the bag entry it could offer (items before coins), both
+// sides' line counts and the stage; a bag of only bought copies offers nothing.
+TEST(TradingTexts, TheBotViewOfATrade) {
+    EconomyWorld w(bag_game());
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    ASSERT_TRUE(write_inventory(w.world, ann, bar_of({{"wood", 2}})));
+    set_wallet_balance(w.world, ann, 5);
+    set_wallet_balance(w.world, bob, 0);
+    EXPECT_EQ(trade_for_bot(w.world, ann), std::nullopt);
+    start_trade(w.world, ann, bob);
+    EXPECT_EQ(trade_for_bot(w.world, ann), (TradeBotView{true, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(trade_for_bot(w.world, bob), (TradeBotView{false, 0, 1, 0, 0, 0}));
+    ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Item, "wood", 2));
+    EXPECT_EQ(trade_for_bot(w.world, ann), (TradeBotView{true, 0, 2, 1, 0, 0}));  // coins left
+    const Value none = Value::list({});
+    ASSERT_TRUE(bool_result(w.call("trading", "ready", {Value::entity(ann), Value::boolean(true), none})));
+    EXPECT_EQ(trade_for_bot(w.world, ann)->stage, 1);
+    ASSERT_TRUE(bool_result(w.call("trading", "ready", {Value::entity(bob), Value::boolean(true), none})));
+    EXPECT_EQ(trade_for_bot(w.world, ann)->stage, 2);
+    w.world.tick += 90;
+    EXPECT_EQ(trade_for_bot(w.world, ann)->stage, 3);
+    ASSERT_TRUE(bool_result(w.call("trading", "confirm", {Value::entity(ann), none})));
+    EXPECT_EQ(trade_for_bot(w.world, ann)->stage, 4);
+    EXPECT_EQ(trade_for_bot(w.world, bob)->theirs, 1);
+
+    EconomyWorld c(bag_game());
+    const ScriptId cy = c.join();
+    const ScriptId dan = c.join({2, 0.91f, 0}, "dan");
+    ASSERT_TRUE(write_inventory(c.world, cy, bar_of({{"wood", 2}})));
+    set_wallet_balance(c.world, cy, 0);
+    add_credit_goods(c.world, cy, "wood", 2);
+    start_trade(c.world, cy, dan);
+    EXPECT_FALSE(trade_for_bot(c.world, cy)->offerable);
+}
+
+
+// A game whose pets trade (`pets`: the pets block's settings).
+std::string pet_game(const std::string& pets = "") {
+    return trading_blocks + R"(
+[blocks.currency]
+version = "1"
+[blocks.loot]
+version = "1"
+[blocks.save]
+version = "1"
+[blocks.pets]
+version = "1"
+[blocks.pets.settings]
+)" + pets + R"(
+[blocks.trading.settings]
+min_minutes = 0
+pets = true
+[[items]]
+id = "wood"
+[[pets]]
+id = "cat"
+[[pets]]
+id = "dog"
+[[pets]]
+id = "unicorn"
+name = "Sparkle"
+rarity = "legendary"
+[[eggs]]
+id = "basic_egg"
+price = 100
+[[loot_entries]]
+table = "basic_egg"
+item = "cat"
+weight = 1
+)";
+}
+
+// Pets in trades: the bag lists them, an offered pet shows 0 free, a swap moves them through
+// the pets block (new ids, the log naming each by kind and old id), a collection without room
+// refuses the swap and nothing moves, and the gift picker says pets can't be given.
+TEST(TradingPets, PetsChangeHandsInTrades) {
+    EconomyWorld w(pet_game());
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    set_wallet_balance(w.world, ann, 0);
+    auto give = [&](ScriptId p, const char* kind) {
+        return testing::int_result(w.call("pets", "give", {Value::entity(p), Value::string(kind)}));
+    };
+    const std::int64_t cat = give(ann, "cat");
+    const std::int64_t unicorn = give(bob, "unicorn");
+    const auto card = pet_card(w.world, bob, unicorn);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(pet_label(w.world, bob, std::to_string(unicorn)),
+              (PetLabel{"Sparkle (Lv 1)", card->icon, 4}));
+    EXPECT_EQ(pet_label(w.world, ann, "99"), std::nullopt);
+    EXPECT_EQ(pet_label(w.world, bob, "+" + std::to_string(unicorn))->label, "Sparkle (Lv 1)");
+    EXPECT_EQ(bag_entry(w.world, bob, 1),
+              (Texts{"pet:" + std::to_string(unicorn), "Sparkle (Lv 1)", card->icon, "1", "4", "",
+                     "pet"}));
+    EXPECT_EQ(gift_entry(w.world, ann, 0).at(5), "Pets can only be traded, not gifted");
+    EXPECT_FALSE(bool_result(w.call("trading", "gift",
+                                    {Value::entity(ann), Value::entity(bob),
+                                     Value::string("pet:" + std::to_string(cat)), Value::integer(1)})));
+
+    start_trade(w.world, ann, bob);
+    const Value a = Value::entity(ann), b = Value::entity(bob), none = Value::list({});
+    ASSERT_TRUE(bool_result(w.call("trading", "offer", {a, Value::string("pet:" + std::to_string(cat)), Value::integer(1)})));
+    ASSERT_TRUE(bool_result(w.call("trading", "offer", {b, Value::string("pet:" + std::to_string(unicorn)), Value::integer(1)})));
+    EXPECT_EQ(bag_entry(w.world, ann, 1).at(3), "0");
+    EXPECT_EQ(offered_entry(w.world, ann, true, 1),
+              (Texts{"pet:" + std::to_string(unicorn), "Sparkle (Lv 1)", card->icon, "1", "4", "1", "pet"}));
+    EXPECT_EQ(trade_window(w.world, ann)[14], "Sparkle (Lv 1)");
+    ASSERT_TRUE(bool_result(w.call("trading", "ready", {a, Value::boolean(true), none})));
+    ASSERT_TRUE(bool_result(w.call("trading", "ready", {b, Value::boolean(true), none})));
+    w.world.tick += 90;
+    ASSERT_TRUE(bool_result(w.call("trading", "confirm", {a, none})));
+    ASSERT_TRUE(bool_result(w.call("trading", "confirm", {b, none})));
+    EXPECT_EQ(w.events("trading").back().event, "Completed");
+    const auto kinds = [&](ScriptId p) {
+        std::vector<std::string> out;
+        for (const std::int64_t id : owned_pet_ids(w.world, p)) out.push_back(pet_card(w.world, p, id)->kind);
+        return out;
+    };
+    EXPECT_EQ(kinds(ann), std::vector<std::string>{"unicorn"});
+    EXPECT_EQ(kinds(bob), std::vector<std::string>{"cat"});
+    const auto logged = take_trade_requests(w.world, std::nullopt);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].a_gives,
+              (std::vector<TradeGood>{{"cat#" + std::to_string(cat), 1, TradeGoodKind::Pet}}));
+    EXPECT_EQ(logged[0].b_gives,
+              (std::vector<TradeGood>{{"unicorn#" + std::to_string(unicorn), 1, TradeGoodKind::Pet}}));
+    // Lines that name no pet of the giver are logged under their ids.
+    EXPECT_EQ(trade_log_lines(w.world, ann, {{"x", 1, 0, "pet"}, {"99", 1, 0, "pet"}, {"", 4, 0, "coins"}}),
+              (std::vector<TradeGood>{{"x", 1, TradeGoodKind::Pet},
+                                      {"99", 1, TradeGoodKind::Pet},
+                                      {"", 4, TradeGoodKind::Coins}}));
+
+    // Room: with storage 1 a player who owns a pet can't take one more for wood.
+    EconomyWorld full(pet_game("storage = 1"));
+    const ScriptId cy = full.join();
+    const ScriptId dan = full.join({2, 0.91f, 0}, "dan");
+    ASSERT_TRUE(write_inventory(full.world, cy, bar_of({{"wood", 2}})));
+    ASSERT_TRUE(write_inventory(full.world, dan, bar_of({})));
+    testing::int_result(full.call("pets", "give", {Value::entity(cy), Value::string("cat")}));
+    const std::int64_t dog =
+        testing::int_result(full.call("pets", "give", {Value::entity(dan), Value::string("dog")}));
+    const ValueList cy_pets = full.values(cy, "PetCollection"), dan_pets = full.values(dan, "PetCollection");
+    const ValueList cy_bar = full.values(cy, "Inventory");
+    using R = std::optional<std::pair<std::string_view, ScriptId>>;
+    EXPECT_EQ(settle_trade(full.world, cy, dan, {{"wood", 2, 0, "item"}},
+                           {{std::to_string(dog), 1, 0, "pet"}}),
+              (R{{"pets_full", cy}}));
+    EXPECT_EQ(full.values(cy, "PetCollection"), cy_pets);
+    EXPECT_EQ(full.values(dan, "PetCollection"), dan_pets);
+    EXPECT_EQ(full.values(cy, "Inventory"), cy_bar);
+    EXPECT_EQ(settle_trade(full.world, dan, cy, {{std::to_string(dog), 1, 0, "pet"}},
+                           {{"wood", 2, 0, "item"}}),
+              (R{{"pets_full", cy}}));
+}
+
+// Swaps that can't finish, each alone: the reason and whom it is about, and both players'
+// bars, wallets, currencies and pets exactly as they were.
+TEST(TradingPets, FailedSwapsChangeNothing) {
+    const std::string game = trading_blocks + R"(
+[blocks.currency]
+version = "1"
+[blocks.currency.settings]
+max = 100
+[blocks.loot]
+version = "1"
+[blocks.save]
+version = "1"
+[blocks.pets]
+version = "1"
+[blocks.trading.settings]
+min_minutes = 0
+pets = true
+[[currencies]]
+id = "gems"
+max = 100
+tradeable = true
+[[pets]]
+id = "cat"
+[[eggs]]
+id = "basic_egg"
+price = 100
+[[loot_entries]]
+table = "basic_egg"
+item = "cat"
+weight = 1
+)";
+    using Lines = std::vector<OfferedEntry>;
+    struct Case {
+        const char* name;
+        Lines a_gives, b_gives;
+        std::string reason;
+        bool about_b;
+    };
+    const Case cases[] = {
+        {"full bag", {{"wood", 3, 0, "item"}}, {}, "full", true},
+        {"missing", {{"wood", 11, 0, "item"}}, {}, "missing", false},
+        {"pet for coins", {{"pet", 1, 0, "pet"}}, {{"", 5, 0, "coins"}}, "pet_coins", false},
+        {"gems past their max", {{"gems", 5, 0, "currency"}}, {}, "full", true},
+        {"coins past the wallet max", {{"", 10, 0, "coins"}}, {}, "full", true},
+        {"an undeclared currency", {{"pearls", 1, 0, "currency"}}, {}, "untradable", false},
+        {"the receiver's wood for nothing", {}, {{"stone", 2, 0, "item"}}, "missing", true},
+    };
+    for (const Case& c : cases) {
+        EconomyWorld w(game);
+        const ScriptId ann = w.join();
+        const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+        ASSERT_TRUE(write_inventory(w.world, ann, bar_of({{"wood", 10}}, 2)));
+        ASSERT_TRUE(write_inventory(w.world, bob, bar_of({{"rock", 1}, {"stone", 1}}, 2)));
+        set_wallet_balance(w.world, ann, 50);
+        set_wallet_balance(w.world, bob, 95);
+        set_named_balance(w.world, ann, "gems", 10);
+        set_named_balance(w.world, bob, "gems", 99);
+        const std::int64_t cat = testing::int_result(
+            w.call("pets", "give", {Value::entity(ann), Value::string("cat")}));
+        Lines a_gives = c.a_gives;
+        for (OfferedEntry& line : a_gives) {
+            if (line.kind == "pet") line.id = std::to_string(cat);
+        }
+        const auto dump = [&] {
+            std::vector<ValueList> out;
+            for (const ScriptId p : {ann, bob}) {
+                for (const char* kind : {"Inventory", "Wallet", "Resources", "PetCollection"})
+                    out.push_back(w.values(p, kind));
+            }
+            return out;
+        };
+        const auto before = dump();
+        w.world.events.clear();
+        using R = std::optional<std::pair<std::string_view, ScriptId>>;
+        EXPECT_EQ(settle_trade(w.world, ann, bob, a_gives, c.b_gives),
+                  (R{{c.reason, c.about_b ? bob : ann}}))
+            << c.name;
+        EXPECT_EQ(dump(), before) << c.name;
+        EXPECT_TRUE(w.world.events.empty()) << c.name;
+    }
+}
+
+// Random streams of trading calls, gifts, bag changes, time and leaves over three players, one
+// of them restored from random trading keys: nothing crashes and nothing is made or lost.
+TEST(TradingRandom, CallsGiftsAndLeavesConserveEverything) {
+    std::mt19937 engine(11);
+    for (int run = 0; run < 40; ++run) {
+        std::vector<std::uint8_t> bytes(1200);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(engine());
+        EXPECT_TRUE(testing::trading_drive(bytes.data(), bytes.size())) << "run " << run;
     }
 }
 

@@ -1,13 +1,16 @@
-// The trading block's behaviour so far: its script calls that ask, answer and query, the
-// `trading` system and its hooks (leaves, the end-of-step credit bookkeeping, the `trade`
-// action), the accounts of admitted players, and the trade log queue the server's platform pass
-// drains (reporting the records the full queue pushed out).
+// The trading block's behaviour: its script calls that ask, answer and query, the window and
+// menu texts, the `trading` system and its hooks (leaves, the end-of-step credit bookkeeping,
+// the `trade` action), the bot view of a trade, the accounts of admitted players and the
+// hosted mark, and the trade log queue the server's platform pass drains (reporting the
+// records the full queue pushed out).
 
 #include <cstdio>
 
 #include "morva/morva-blocks/blocks/trading/live/trade_calls.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_log.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
+#include "morva/morva-blocks/blocks/trading/live/window_texts.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {
@@ -30,6 +33,7 @@ std::vector<PendingTrade> drain_trade_log(world::World& world, std::optional<std
 
 void bind_trading(BlockBinder& b) {
     bind_trade_calls(b);
+    bind_trade_texts(b);
     b.system("trading", trading_system);
     b.hook(Hook::player_left, trading_player_left);
     b.hook(Hook::events, trading_events);
@@ -37,7 +41,10 @@ void bind_trading(BlockBinder& b) {
            [](world::World& world, std::vector<dravo::package::ActionDef>& actions) {
                add_trade_action(world, actions);
            });
+    b.bot_query<std::function<std::optional<TradeBotView>(const world::World&, ScriptId)>>(
+        "trade_for_bot", trade_for_bot);
     b.calls().register_trader = note_player_account;
+    b.calls().mark_hosted = mark_trading_hosted;
     b.calls().trade_requests_taken = drain_trade_log;
 }
 

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/pets/live/trades.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
@@ -37,20 +38,6 @@ bool credit_bought(const world::World& world, std::string_view name) {
 bool coins_granted_now(const world::World& world, ScriptId player) {
     const TradingState* state = trading_state(world);
     return state && state->granted_coins.contains(player);
-}
-
-// The pet ids of the player's `PetCollection`.
-std::set<std::int64_t> owned_pet_ids(const world::World& world, ScriptId player) {
-    std::set<std::int64_t> ids;
-    const auto kind = world::component_by_name(world.registry, "PetCollection");
-    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    const Value* first = values ? item_at(*values, 0) : nullptr;
-    if (const ValueList* list = first ? first->as_list() : nullptr) {
-        for (const Value& id : *list) {
-            if (const std::int64_t* n = id.as_int()) ids.insert(*n);
-        }
-    }
-    return ids;
 }
 
 }  // namespace
@@ -117,7 +104,8 @@ std::optional<std::string_view> line_refusal(const world::World& world, ScriptId
                 if (credit != state->credit_pets.end() && credit->second.contains(*pet))
                     return "credit";
             }
-            if (owned_pet_ids(world, player).contains(*pet)) return std::nullopt;
+            const std::vector<std::int64_t> owned = owned_pet_ids(world, player);
+            if (std::ranges::find(owned, *pet) != owned.end()) return std::nullopt;
             return "missing";
         }
         case TradeGoodKind::Currency: {
@@ -188,8 +176,8 @@ void save_trade_credits(world::World& world, ScriptId player) {
     TradingState* state = world.store.resource_mut<TradingState>();
     if (!state || !state->restored.contains(player)) return;
     auto& pets = state->credit_pets[player];
-    const std::set<std::int64_t> owned = owned_pet_ids(world, player);
-    std::erase_if(pets, [&](std::int64_t id) { return !owned.contains(id); });
+    const std::vector<std::int64_t> owned = owned_pet_ids(world, player);
+    std::erase_if(pets, [&](std::int64_t id) { return std::ranges::find(owned, id) == owned.end(); });
     ValueList items;
     for (const auto& [item, count] : state->credit_items[player]) {
         items.push_back(Value::string(item));

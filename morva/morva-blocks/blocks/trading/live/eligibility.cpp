@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/pets/live/persist.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/runtime/economy_reads.h"
@@ -85,7 +87,8 @@ bool saves_ready(const world::World& world, ScriptId player) {
     if (is_save_pending(world, player)) return false;
     if (!is_save_loaded(world, player)) return true;
     const TradingState* state = trading_state(world);
-    return state && state->restored.contains(player);
+    if (!state || !state->restored.contains(player)) return false;
+    return !pets_in_trades(world) || pets_loaded(world, player);
 }
 
 TraderKey trader_key(const world::World& world, ScriptId player) {

@@ -27,7 +27,8 @@ std::optional<std::pair<std::string_view, ScriptId>> pair_refusal(const world::W
 /// Minutes still to play before trading, at least 0.
 std::int64_t minutes_needed(const world::World& world, ScriptId player);
 
-/// Whether the player's saved trading data has arrived (always, without the save block).
+/// Whether the player's saved trading data (and, while pets trade, saved pets) has arrived
+/// (always, without the save block).
 bool saves_ready(const world::World& world, ScriptId player);
 
 /// The person a player's limits belong to.

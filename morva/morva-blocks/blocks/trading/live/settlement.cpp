@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/pets/live/trades.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
@@ -117,6 +118,23 @@ void commit(world::World& world, const WorkingCopy& copy) {
     }
 }
 
+// The readable pet ids of a side's pet lines, in line order.
+std::vector<std::int64_t> pet_ids_of(const std::vector<OfferedEntry>& lines) {
+    std::vector<std::int64_t> ids;
+    for (const OfferedEntry& line : lines) {
+        if (kind_of(line) != TradeGoodKind::Pet) continue;
+        if (const auto id = parse_pet_id(line.id)) ids.push_back(*id);
+    }
+    return ids;
+}
+
+// Whether the player's collection has room for `more` pets beyond what it holds.
+bool pet_room(const world::World& world, ScriptId player, std::size_t more) {
+    const auto owned = static_cast<std::int64_t>(owned_pet_ids(world, player).size());
+    const std::int64_t room = std::max<std::int64_t>(pets_settings(world).storage - owned, 0);
+    return room >= static_cast<std::int64_t>(more);
+}
+
 }  // namespace
 
 std::optional<std::pair<std::string_view, ScriptId>> settle_trade(
@@ -130,17 +148,15 @@ std::optional<std::pair<std::string_view, ScriptId>> settle_trade(
                 return std::pair{*reason, who};
         }
     }
-    auto has_pet = [](const std::vector<OfferedEntry>& lines) {
-        return std::ranges::any_of(lines, [](const OfferedEntry& l) {
-            return kind_of(l) == TradeGoodKind::Pet && parse_pet_id(l.id);
-        });
-    };
-    if (has_pet(a_gives) || has_pet(b_gives)) {
+    const std::vector<std::int64_t> a_pets = pet_ids_of(a_gives), b_pets = pet_ids_of(b_gives);
+    if (!a_pets.empty() || !b_pets.empty()) {
         if (!trade_friends(world, a, b)) return std::pair{std::string_view("pet_friends"), b};
         if (coins_of(a_gives) > 0 || coins_of(b_gives) > 0)
             return std::pair{std::string_view("pet_coins"), a};
-        // Pets move through the pets block, which is not part of this build yet.
-        return std::pair{std::string_view("untradable"), a};
+        if (a_pets.size() < b_pets.size() && !pet_room(world, a, b_pets.size() - a_pets.size()))
+            return std::pair{std::string_view("pets_full"), a};
+        if (b_pets.size() < a_pets.size() && !pet_room(world, b, a_pets.size() - b_pets.size()))
+            return std::pair{std::string_view("pets_full"), b};
     }
     std::vector<std::string> currency_ids;
     for (const auto* lines : {&a_gives, &b_gives}) {
@@ -158,6 +174,10 @@ std::optional<std::pair<std::string_view, ScriptId>> settle_trade(
     if (!put_side(world, second, a_gives)) return std::pair{std::string_view("full"), b};
     commit(world, first);
     commit(world, second);
+    const std::vector<OwnedPet> from_a = remove_pets(world, a, a_pets);
+    const std::vector<OwnedPet> from_b = remove_pets(world, b, b_pets);
+    give_pet(world, b, from_a);
+    give_pet(world, a, from_b);
     return std::nullopt;
 }
 

@@ -2,8 +2,8 @@
 // The swap of a trade (or a gift, whose second side is empty): both players and every line are
 // checked again, every take and put is planned on working copies of both players' bags, coins
 // and named currencies, and only when all of them succeed are the copies written back. A
-// failure leaves both players exactly as they were. Pets take part only once the pets block
-// moves them; until then a pet line is refused by the line checks.
+// failure leaves both players exactly as they were. Pets move last, through the pets block,
+// once the collection that gains pets has room for them.
 
 #include <optional>
 #include <string_view>

@@ -1,13 +1,12 @@
 #include "morva/morva-blocks/blocks/trading/live/trade_calls.h"
 
-#include <cmath>
-
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/offer_lines.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/settlement.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_log.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
@@ -177,20 +176,6 @@ BlockCallResult ready(world::World& world, std::span<const Value> args) {
     return Value::boolean(true);
 }
 
-// The trade log's lines of one side: a line's id as its label (coins have none), its count and
-// kind.
-std::vector<TradeGood> log_lines(const std::vector<OfferedEntry>& lines) {
-    std::vector<TradeGood> out;
-    for (const OfferedEntry& line : lines) {
-        TradeGoodKind kind = TradeGoodKind::Item;
-        if (line.kind == "coins") kind = TradeGoodKind::Coins;
-        if (line.kind == "pet") kind = TradeGoodKind::Pet;
-        if (line.kind == "currency") kind = TradeGoodKind::Currency;
-        out.push_back({line.id, line.count, kind});
-    }
-    return out;
-}
-
 ValueList side_lists(const std::vector<OfferedEntry>& lines) {
     ValueList kinds, ids, counts;
     for (const OfferedEntry& line : lines) {
@@ -200,11 +185,6 @@ ValueList side_lists(const std::vector<OfferedEntry>& lines) {
     }
     return {Value::list(std::move(kinds)), Value::list(std::move(ids)),
             Value::list(std::move(counts))};
-}
-
-std::uint32_t confirm_wait(const world::World& world) {
-    const double seconds = trading_settings(world::block_settings(world, "trading")).confirm_seconds;
-    return static_cast<std::uint32_t>(std::lround(seconds * static_cast<double>(world.tick_hz)));
 }
 
 // Confirm: after both confirmed the swap runs; a swap that fails ends the trade for both and
@@ -220,8 +200,7 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
     if (!pair) return Value::boolean(false);
     auto& [mine, theirs] = *pair;
     if (!mine.ready || !theirs.ready) return refuse("not_ready");
-    if (!mine.since || std::uint64_t{world.tick} < std::uint64_t{*mine.since} + confirm_wait(world))
-        return refuse("wait");
+    if (!confirm_open(world, mine.since)) return refuse("wait");
     mine.confirmed = true;
     (void)write_trade(world, *player, mine);
     world::emit_block_event(world, "trading", "Confirmed", {Value::entity(*player)});
@@ -229,13 +208,16 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
     const ScriptId a = mine.partner, b = *player;
     const std::vector<OfferedEntry>& a_gives = theirs.lines;
     const std::vector<OfferedEntry>& b_gives = mine.lines;
+    // Pets are labelled for the log while they are still with their givers.
+    std::vector<TradeGood> a_log = trade_log_lines(world, a, a_gives);
+    std::vector<TradeGood> b_log = trade_log_lines(world, b, b_gives);
     if (const auto refused = settle_trade(world, a, b, a_gives, b_gives)) {
         (void)cancel_trade(world, a, refused->second, refused->first);
         return Value::boolean(false);
     }
     const ValueList a_lists = side_lists(a_gives), b_lists = side_lists(b_gives);
-    queue_trade_log(world, PendingTrade{log_lines(a_gives), log_lines(b_gives), a, b, 0,
-                                        TradeKind::Trade});
+    queue_trade_log(world,
+                    PendingTrade{std::move(a_log), std::move(b_log), a, b, 0, TradeKind::Trade});
     const auto kind = world::component_by_name(world.registry, "Trade");
     for (const ScriptId side : {a, b}) {
         if (kind && world::has_component(world, side, *kind))
@@ -267,9 +249,10 @@ BlockCallResult gift(world::World& world, std::span<const Value> args) {
     if (count <= 0) return refuse("empty", from);
     const std::vector<OfferedEntry> given{
         {id, count, world.tick, std::string(offer_kind_name(static_cast<OfferKind>(kind)))}};
+    std::vector<TradeGood> logged = trade_log_lines(world, from, given);
     if (const auto refused = settle_trade(world, from, to, given, {}))
         return refuse(refused->first, refused->second);
-    queue_trade_log(world, PendingTrade{log_lines(given), {}, from, to, 0, TradeKind::Gift});
+    queue_trade_log(world, PendingTrade{std::move(logged), {}, from, to, 0, TradeKind::Gift});
     record_recent(world, std::span(&from, 1));
     world::emit_block_event(world, "trading", "Gifted",
                             {Value::entity(from), Value::entity(to), Value::string(given[0].kind),

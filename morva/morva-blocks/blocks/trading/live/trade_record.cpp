@@ -1,6 +1,8 @@
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
@@ -83,6 +85,17 @@ std::optional<std::int64_t> parse_pet_id(std::string_view text) {
 bool pets_in_trades(const world::World& world) {
     return trading_settings(world::block_settings(world, "trading")).pets &&
            world::uses_block(world.registry, "pets");
+}
+
+std::uint32_t confirm_wait_ticks(const world::World& world) {
+    const double seconds = trading_settings(world::block_settings(world, "trading")).confirm_seconds;
+    const double ticks = std::round(seconds * static_cast<double>(world.tick_hz));
+    return static_cast<std::uint32_t>(
+        std::clamp(ticks, 0.0, double(std::numeric_limits<std::uint32_t>::max())));
+}
+
+bool confirm_open(const world::World& world, std::optional<std::uint32_t> since) {
+    return since && std::uint64_t{world.tick} >= std::uint64_t{*since} + confirm_wait_ticks(world);
 }
 
 }  // namespace morva::blocks

@@ -2,7 +2,7 @@
 // A player's open trade as the trading block works with it: the `Trade` component read into a
 // record (its partner, offer lines, ready and confirmed marks, version and the tick both sides
 // became ready) and written back whole, the two sides of a trade read together, and pet ids
-// read from offer-line texts.
+// read from offer-line texts; the wait before Confirm counts.
 
 #include <cstdint>
 #include <optional>
@@ -44,5 +44,12 @@ std::optional<std::int64_t> parse_pet_id(std::string_view text);
 
 /// Whether pets take part in trades: the `pets` setting is on and the game uses the pets block.
 bool pets_in_trades(const world::World& world);
+
+/// The wait between both sides being ready and Confirm counting: `confirm_seconds` times the
+/// tick rate, rounded (halves away from zero) and held to the unsigned 32-bit range.
+std::uint32_t confirm_wait_ticks(const world::World& world);
+
+/// Whether the wait after both sides became ready at `since` is over at the current tick.
+bool confirm_open(const world::World& world, std::optional<std::uint32_t> since);
 
 }  // namespace morva::blocks

@@ -29,9 +29,10 @@ TradingState& trading_state_mut(world::World& world) {
 void note_player_account(world::World& world, ScriptId player, std::optional<std::int64_t> account,
                          std::span<const std::int64_t> friends) {
     TradingState& state = trading_state_mut(world);
-    state.hosted = true;
     state.accounts[player] = AccountInfo{account, {friends.begin(), friends.end()}};
 }
+
+void mark_trading_hosted(world::World& world) { trading_state_mut(world).hosted = true; }
 
 void queue_trade_log(world::World& world, PendingTrade record) {
     TradingState& state = trading_state_mut(world);

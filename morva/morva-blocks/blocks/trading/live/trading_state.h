@@ -67,9 +67,14 @@ const TradingState* trading_state(const world::World& world);
 TradingState& trading_state_mut(world::World& world);
 
 /// Records an admitted player's account and friends (repeats dropped), replacing an earlier
-/// entry of the same id, and marks the world hosted: only a hosted server admits through here.
+/// entry of the same id. Only admission calls it; it never marks the world hosted.
 void note_player_account(world::World& world, ScriptId player, std::optional<std::int64_t> account,
                          std::span<const std::int64_t> friends);
+
+/// Marks the world as run by a hosted server: from then on a player without an admitted
+/// account is a guest and nobody is a friend without the accounts saying so. The hosted
+/// server calls it when it builds the world, before anyone joins.
+void mark_trading_hosted(world::World& world);
 
 /// Appends a finished trade or gift at the current tick; past the limit the oldest records go
 /// and are counted as dropped.
