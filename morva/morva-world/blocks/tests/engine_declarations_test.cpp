@@ -128,9 +128,10 @@ TEST(EngineDeclarations, InlineSetFallbacksEqualDeclaredDefaults) {
     }
 }
 
-// Blocks declare systems, hooks and functions before their code is bound: a world of every
-// declaration steps past the unbound systems and hooks, and a call names the missing native.
-TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
+// A world of every declaration, each block with the code bound to it, steps through joins,
+// leaves and a destroyed entity. (Every function of the catalog has its native now; a call of
+// an unbound one is refused in live_blocks_test and bound_blocks_test.)
+TEST(EngineDeclarations, EveryDeclaredBlockStepsThroughJoinsLeavesAndDestroys) {
     World world = declared_world();
     auto ada = join_player_entity(world, "ada");
     ASSERT_TRUE(ada);
@@ -142,22 +143,6 @@ TEST(EngineDeclarations, UnboundSystemsHooksAndNativesAreSkippedOrRefused) {
     EXPECT_TRUE(destroy_entity(world, 500));
     step_world(world);
     EXPECT_EQ(world.tick, 4u);
-
-    const Value player = Ent(ada->second);
-    struct Case {
-        const char* block;
-        const char* function;
-        ValueList args;
-    };
-    const Case cases[] = {
-        {"trading", "window", {player}},
-        {"trading", "partners", {player}},
-    };
-    for (const Case& c : cases) {
-        auto result = call_block_function(world, c.block, c.function, c.args);
-        ASSERT_FALSE(result) << c.block << "." << c.function;
-        EXPECT_EQ(result.error(), fmt::format("{}.{} has no native", c.block, c.function));
-    }
 }
 
 }  // namespace
