@@ -486,7 +486,8 @@ int line_in_text(std::string_view text, const char* short_src) {
 }
 
 // "[luau table]:4: ..." (an error that a native function raised while the runtime's own Lua
-// called it) with the position of the script's frame that called into the runtime.
+// called it) with the position of the script's frame that called into the runtime, or with no
+// position when a native function called into it (as a native's error has none there).
 void refine_position(Refinement& job, int level) {
     std::string& text = job.text;
     if (!text.starts_with("[luau ")) return;
@@ -496,10 +497,18 @@ void refine_position(Refinement& job, int level) {
         text.find_first_not_of("0123456789", close + 2) != colon || colon == close + 2)
         return;
     lua_Debug frame;
+    bool in_runtime = false;
     for (int i = level; lua_getstack(job.thread, i, &frame); ++i) {
         if (!lua_getinfo(job.thread, "Sl", &frame)) return;
-        if (std::strcmp(frame.what, "C") == 0 || detail::is_internal_source(frame.source))
+        if (detail::is_internal_source(frame.source)) {
+            in_runtime = true;
             continue;
+        }
+        if (std::strcmp(frame.what, "C") == 0) {
+            if (!in_runtime) continue;
+            text.erase(0, colon + 2);
+            return;
+        }
         if (frame.currentline <= 0) return;
         text = fmt::format("{}:{}{}", detail::frame_source(frame), frame.currentline,
                            text.substr(colon));

@@ -289,9 +289,8 @@ int string_reverse(lua_State* lua) {
 }
 
 // The budget cost of a slice of a text of `n` bytes from `i` to `j` (either may count from the
-// end, as string.sub and string.byte read them; numbers in text read as numbers) at `weight`
-// per byte of the slice. Values that are no numbers charge nothing: the library function refuses
-// them next.
+// end, as string.byte reads them; numbers in text read as numbers) at `weight` per byte of the
+// slice. Values that are no numbers charge nothing: the library function refuses them next.
 int charge_slice(lua_State* lua) {
     double n = lua_tonumber(lua, 1);
     if (!lua_isnumber(lua, 2) || !lua_isnumber(lua, 3)) return 0;
@@ -308,23 +307,16 @@ int charge_slice(lua_State* lua) {
     return 0;
 }
 
-// string.sub and string.byte stay LuaJIT's own, which its compiler keeps in traces, behind a
-// test that the slice is short; a longer one is charged to the budget first. The test reads
-// the bounds as the library function does and lets anything odd (no number, nan) charge.
+// string.sub and string.byte stay LuaJIT's own, which its compiler keeps in traces, and charge
+// the budget only for long slices: string.sub after the slice is made (its length is known to
+// the compiler), string.byte before, from its bounds as it reads them (anything odd, no number
+// or nan, goes to the charge, which reads them whole).
 constexpr std::string_view k_sub = R"lua(
 local c_sub, charge, type = ...
 return function(s, i, j)
-  if type(s) == "string" and #s > 256 then
-    local n = #s
-    if type(i) == "number" and (j == nil or type(j) == "number") then
-      local a = i < 0 and n + i + 1 or i
-      local b = j == nil and n or j < 0 and n + j + 1 or j
-      if not (b - a <= 256) then charge(n, i, j or -1, 1) end
-    else
-      charge(n, i, j or -1, 1)
-    end
-  end
-  return c_sub(s, i, j)
+  local slice = c_sub(s, i, j)
+  if #slice > 256 then charge(#slice, 1, -1, 1) end
+  return slice
 end
 )lua";
 
