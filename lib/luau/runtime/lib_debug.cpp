@@ -624,11 +624,15 @@ int debug_info(lua_State* lua) {
     }
     lua_Debug frame;
     int function = 0;
+    // Library functions that the runtime writes in Lua answer as the native functions they
+    // stand for.
+    bool native = false;
     if (lua_isfunction(lua, arg)) {
         function = arg;
         lua_pushvalue(lua, arg);
         lua_getinfo(lua, ">Sl", &frame);
         frame.currentline = frame.linedefined;
+        native = lua_iscfunction(lua, arg) || detail::is_internal_source(frame.source);
     } else if (lua_isnumber(lua, arg)) {
         int level = static_cast<int>(lua_tointeger(lua, arg));
         luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
@@ -644,17 +648,25 @@ int debug_info(lua_State* lua) {
     for (size_t i = 0; i < length; ++i) {
         switch (options[i]) {
             case 's':
-                lua_pushstring(lua, detail::frame_source(frame).c_str());
+                if (native) {
+                    lua_pushliteral(lua, "[C]");
+                } else {
+                    lua_pushstring(lua, detail::frame_source(frame).c_str());
+                }
                 break;
             case 'l':
-                lua_pushinteger(lua, lua_isfunction(lua, arg) ? frame.currentline
-                                                              : frame_line(lua, thread, frame));
+                if (native) {
+                    lua_pushinteger(lua, -1);
+                } else {
+                    lua_pushinteger(lua, lua_isfunction(lua, arg) ? frame.currentline
+                                                                  : frame_line(lua, thread, frame));
+                }
                 break;
             case 'n':
                 if (!detail::push_function_name(lua, function)) lua_pushliteral(lua, "");
                 break;
             case 'a':
-                if (lua_iscfunction(lua, function)) {
+                if (native || lua_iscfunction(lua, function)) {
                     lua_pushinteger(lua, 0);
                     lua_pushboolean(lua, 1);
                 } else {
