@@ -30,6 +30,14 @@ std::size_t sequence_length(std::string_view text, std::size_t pos) {
     return 0;
 }
 
+// "\x" and the byte's two lowercase hex digits.
+void append_hex_escape(std::string& out, unsigned char byte) {
+    constexpr char digits[] = "0123456789abcdef";
+    out += "\\x";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
@@ -111,17 +119,13 @@ std::string escape_controls(std::string_view text) {
         } else if (c == '\t') {
             out += "\\t";
         } else {
-            constexpr char digits[] = "0123456789abcdef";
-            out += "\\x";
-            out += digits[byte >> 4];
-            out += digits[byte & 0xF];
+            append_hex_escape(out, byte);
         }
     }
     return out;
 }
 
 std::string escape_unprintable(std::string_view text) {
-    constexpr char digits[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
@@ -129,9 +133,7 @@ std::string escape_unprintable(std::string_view text) {
         const std::size_t len = sequence_length(text, pos);
         const bool control = byte < 0x20 ? byte != '\n' && byte != '\t' : byte == 0x7F;
         if (len == 0 || control) {
-            out += "\\x";
-            out += digits[byte >> 4];
-            out += digits[byte & 0xF];
+            append_hex_escape(out, byte);
             ++pos;
             continue;
         }

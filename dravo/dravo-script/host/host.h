@@ -84,9 +84,9 @@ luau::RunResult<luau::Ref> new_script_env(luau::State& lua, const luau::Ref& glo
 void with_world_scope(ScriptHost& host, morva::world::World& world,
                       const std::function<void(ScriptHost&)>& callback);
 
-/// Raises `text` as a Luau runtime error as it stands (no position added): the form of every
-/// error of the host's natives. The text is also kept as the last native error, so that a
-/// failure it ends can be told from a Luau error (`raised_by_native`).
+/// Raises `text` as a Luau runtime error behind the calling script's "chunk:line: ", as Luau's
+/// natives raise theirs: the form of every error of the host's natives. The raised text is also
+/// kept as the last native error, so that a failure it ends can be told (`raised_by_native`).
 [[noreturn]] void raise_text(lua_State* lua, std::string_view text);
 
 /// Registry name of the last native error's text.

@@ -1,6 +1,6 @@
 #pragma once
 // The texts of script API failures: "<Api.fn>: <message>" and its few relatives. A script
-// error is its text; natives raise it with `raise_text` (host.h) exactly as it stands.
+// error is its text; natives raise it with `raise_text` (host.h), behind the script's position.
 
 #include <string>
 #include <string_view>

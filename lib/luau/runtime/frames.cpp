@@ -11,6 +11,7 @@
 
 #include "lib/luau/runtime/frames.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -26,6 +27,7 @@ constexpr std::uint64_t k_gc_mask = (std::uint64_t{1} << 47) - 1;
 constexpr std::uint64_t k_frame_type = 3;
 constexpr std::uint64_t k_frame_typep = 7;
 constexpr std::uint64_t k_frame_lua = 0;
+constexpr std::uint64_t k_frame_cont = 2;
 constexpr std::uint64_t k_frame_vararg = 3;
 /// Levels compared with lua_getstack before a walk follows the links on its own.
 constexpr int k_checked_levels = 4;
@@ -55,17 +57,31 @@ FrameWalker::FrameWalker(lua_State* thread) : thread_(thread) {
         (base - stack_) % k_slot != 0)
         return;
     frame_ = next_frame_ = (base - stack_) / k_slot - 1;
+    // The layout is LuaJIT's, the same for every thread: the first walk that reaches enough
+    // levels settles whether it is the one read here, and later walks take that answer.
+    static std::atomic<int> layout{0};  // 0 not known yet, 1 the one read here, 2 another
+    int known = layout.load(std::memory_order_relaxed);
+    if (known != 0) {
+        direct_ = known == 1;
+        return;
+    }
     // The first levels must be where lua_getstack finds them.
     FrameWalker checked = *this;
     checked.direct_ = true;
     lua_Debug mine;
     lua_Debug theirs;
-    for (int level = 0; level < k_checked_levels; ++level) {
+    int level = 0;
+    for (; level < k_checked_levels; ++level) {
         bool found = checked.next(&mine);
-        if (found != (lua_getstack(thread, level, &theirs) != 0)) return;
+        if (found != (lua_getstack(thread, level, &theirs) != 0) ||
+            (found && mine.i_ci != theirs.i_ci)) {
+            layout.store(2, std::memory_order_relaxed);
+            return;
+        }
         if (!found) break;
-        if (mine.i_ci != theirs.i_ci) return;
     }
+    // A stack of one frame shows too little of the layout to settle it for every walk.
+    if (level >= 2) layout.store(1, std::memory_order_relaxed);
     direct_ = true;
 }
 
@@ -95,6 +111,9 @@ bool FrameWalker::next(lua_Debug* frame) {
         }
         if (found) {
             ++level_;
+            // A vararg frame's own link hides the call's: it counts as a continuation.
+            continuation_ = (link & k_frame_typep) == k_frame_cont ||
+                            (link & k_frame_typep) == k_frame_vararg;
             frame->i_ci = static_cast<int>((size << 16) + at);
             return true;
         }

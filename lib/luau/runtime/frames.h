@@ -5,8 +5,8 @@
 // walker follows the frame links itself, one step per level, and fills each lua_Debug as
 // lua_getstack would, so that lua_getinfo reads it as usual. It reads LuaJIT 2.1's frame
 // layout (two slots per frame header, 64-bit references): it checks that layout against
-// lua_getstack on the first levels of the first walk, and walks through lua_getstack level by
-// level wherever the check fails.
+// lua_getstack on the first levels of the first walk that has two or more, and walks through
+// lua_getstack level by level wherever the check fails.
 
 extern "C" {
 #include <lua.h>
@@ -26,6 +26,10 @@ class FrameWalker {
     /// True when the walk follows the frame links (the layout check passed).
     bool follows_links() const { return direct_; }
 
+    /// Whether the frame `next` gave last may have been called for a metamethod (or by compiled
+    /// code): false only where the walk follows the links and the frame's link is a plain call's.
+    bool maybe_metamethod() const { return !direct_ || continuation_; }
+
   private:
     bool next_by_level(lua_Debug* frame);
 
@@ -36,6 +40,7 @@ class FrameWalker {
     long frame_ = 0;       ///< slot of the frame that the walk stands on (direct walks)
     long next_frame_ = 0;  ///< slot of the frame above it
     int consumed_ = 0;     ///< levels that the frames above took
+    bool continuation_ = false;  ///< the last frame given has a continuation link
 };
 
 }  // namespace luau::detail

@@ -486,7 +486,8 @@ int line_in_text(std::string_view text, const char* short_src) {
 }
 
 // "[luau table]:4: ..." (an error that a native function raised while the runtime's own Lua
-// called it) with the position of the script's frame that called into the runtime.
+// called it) with the position of the script's frame that called into the runtime, or with no
+// position when a native function called into it (as a native's error has none there).
 void refine_position(Refinement& job, int level) {
     std::string& text = job.text;
     if (!text.starts_with("[luau ")) return;
@@ -496,10 +497,18 @@ void refine_position(Refinement& job, int level) {
         text.find_first_not_of("0123456789", close + 2) != colon || colon == close + 2)
         return;
     lua_Debug frame;
+    bool in_runtime = false;
     for (int i = level; lua_getstack(job.thread, i, &frame); ++i) {
         if (!lua_getinfo(job.thread, "Sl", &frame)) return;
-        if (std::strcmp(frame.what, "C") == 0 || detail::is_internal_source(frame.source))
+        if (detail::is_internal_source(frame.source)) {
+            in_runtime = true;
             continue;
+        }
+        if (std::strcmp(frame.what, "C") == 0) {
+            if (!in_runtime) continue;
+            text.erase(0, colon + 2);
+            return;
+        }
         if (frame.currentline <= 0) return;
         text = fmt::format("{}:{}{}", detail::frame_source(frame), frame.currentline,
                            text.substr(colon));
@@ -615,11 +624,15 @@ int debug_info(lua_State* lua) {
     }
     lua_Debug frame;
     int function = 0;
+    // Library functions that the runtime writes in Lua answer as the native functions they
+    // stand for.
+    bool native = false;
     if (lua_isfunction(lua, arg)) {
         function = arg;
         lua_pushvalue(lua, arg);
         lua_getinfo(lua, ">Sl", &frame);
         frame.currentline = frame.linedefined;
+        native = lua_iscfunction(lua, arg) || detail::is_internal_source(frame.source);
     } else if (lua_isnumber(lua, arg)) {
         int level = static_cast<int>(lua_tointeger(lua, arg));
         luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
@@ -635,17 +648,25 @@ int debug_info(lua_State* lua) {
     for (size_t i = 0; i < length; ++i) {
         switch (options[i]) {
             case 's':
-                lua_pushstring(lua, detail::frame_source(frame).c_str());
+                if (native) {
+                    lua_pushliteral(lua, "[C]");
+                } else {
+                    lua_pushstring(lua, detail::frame_source(frame).c_str());
+                }
                 break;
             case 'l':
-                lua_pushinteger(lua, lua_isfunction(lua, arg) ? frame.currentline
-                                                              : frame_line(lua, thread, frame));
+                if (native) {
+                    lua_pushinteger(lua, -1);
+                } else {
+                    lua_pushinteger(lua, lua_isfunction(lua, arg) ? frame.currentline
+                                                                  : frame_line(lua, thread, frame));
+                }
                 break;
             case 'n':
                 if (!detail::push_function_name(lua, function)) lua_pushliteral(lua, "");
                 break;
             case 'a':
-                if (lua_iscfunction(lua, function)) {
+                if (native || lua_iscfunction(lua, function)) {
                     lua_pushinteger(lua, 0);
                     lua_pushboolean(lua, 1);
                 } else {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "lib/luau/runtime/state_impl.h"
 
@@ -229,6 +230,8 @@ int string_rep(lua_State* lua) {
     if (length > max_size / static_cast<std::size_t>(count))
         luaL_error(lua, "resulting string too large");
     std::size_t size = length * static_cast<std::size_t>(count);
+    // A short result is charged whole before it is made; a long one as it grows.
+    if (size <= k_native_rep) detail::spend_bytes(lua, size);
     auto* out = static_cast<char*>(lua_newuserdata(lua, size));
     // Doubling copies: each pass copies what the result holds so far.
     std::memcpy(out, text, length);
@@ -285,6 +288,55 @@ int string_reverse(lua_State* lua) {
     });
 }
 
+// The budget cost of a slice of a text of `n` bytes from `i` to `j` (either may count from the
+// end, as string.byte reads them; numbers in text read as numbers) at `weight` per byte of the
+// slice. Values that are no numbers charge nothing: the library function refuses them next.
+int charge_slice(lua_State* lua) {
+    double n = lua_tonumber(lua, 1);
+    if (!lua_isnumber(lua, 2) || !lua_isnumber(lua, 3)) return 0;
+    double i = lua_tonumber(lua, 2);
+    double j = lua_tonumber(lua, 3);
+    if (std::isnan(i) || std::isnan(j)) {
+        i = 1;
+        j = n;
+    }
+    if (i < 0) i = n + i + 1;
+    if (j < 0) j = n + j + 1;
+    double bytes = std::min(j, n) - std::max(i, 1.0) + 1;
+    if (bytes > 0) detail::spend_bytes(lua, static_cast<std::uint64_t>(bytes * lua_tonumber(lua, 4)));
+    return 0;
+}
+
+// string.sub and string.byte stay LuaJIT's own, which its compiler keeps in traces, and charge
+// the budget only for long slices: string.sub after the slice is made (its length is known to
+// the compiler), string.byte before, from its bounds as it reads them (anything odd, no number
+// or nan, goes to the charge, which reads them whole).
+constexpr std::string_view k_sub = R"lua(
+local c_sub, charge, type = ...
+return function(s, i, j)
+  local slice = c_sub(s, i, j)
+  if #slice > 256 then charge(#slice, 1, -1, 1) end
+  return slice
+end
+)lua";
+
+constexpr std::string_view k_byte = R"lua(
+local c_byte, charge, type = ...
+return function(s, i, j)
+  if j ~= nil and type(s) == "string" and #s > 16 then
+    local n = #s
+    if type(i) == "number" and type(j) == "number" then
+      local a = i < 0 and n + i + 1 or i
+      local b = j < 0 and n + j + 1 or j
+      if not (b - a <= 16) then charge(n, i, j, 32) end
+    else
+      charge(n, i or 1, j, 32)
+    end
+  end
+  return c_byte(s, i, j)
+end
+)lua";
+
 }  // namespace
 
 namespace detail {
@@ -298,6 +350,11 @@ void open_string(lua_State* lua) {
     set_function(lua, string, "upper", string_upper);
     set_function(lua, string, "lower", string_lower);
     set_function(lua, string, "reverse", string_reverse);
+    for (auto [name, source] : {std::pair{"sub", k_sub}, std::pair{"byte", k_byte}}) {
+        lua_pushcfunction(lua, charge_slice);
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+        wrap_in_lua(lua, string, name, source, "=[luau string]", 2);
+    }
     lua_pushnil(lua);
     lua_setfield(lua, string, "dump");
     lua_pop(lua, 1);

@@ -22,6 +22,8 @@ int table_create(lua_State* lua) {
     // Sizes read as Luau reads them; past 2^26 slots no state could hold the table anyway.
     std::int32_t count = detail::check_luau_int(lua, 1);
     luaL_argcheck(lua, count >= 0 && count <= (1 << 26), 1, "size out of range");
+    // Charged by the bytes of its slots before they are made and filled.
+    detail::spend_bytes(lua, static_cast<std::uint64_t>(count) * sizeof(lua_Number));
     lua_createtable(lua, static_cast<int>(count), 0);
     return 1;
 }

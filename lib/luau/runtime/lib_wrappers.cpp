@@ -212,11 +212,14 @@ int coroutine_yield(lua_State* lua) {
     detail::FrameWalker frames(lua);
     lua_Debug frame;
     while (frames.next(&frame)) {
-        if (!lua_getinfo(lua, "Sn", &frame)) break;
+        // Only a frame with a continuation link can be a metamethod's: the name, which tells,
+        // is read for those alone.
+        bool named = frames.maybe_metamethod();
+        if (!lua_getinfo(lua, named ? "Sn" : "S", &frame)) break;
         // LuaJIT names a function that an instruction called for its metamethod "metamethod"
         // (a call that compiled code stitched to a native function is a plain call).
-        bool metamethod =
-            frame.namewhat != nullptr && std::strcmp(frame.namewhat, "metamethod") == 0;
+        bool metamethod = named && frame.namewhat != nullptr &&
+                          std::strcmp(frame.namewhat, "metamethod") == 0;
         bool helper =
             frame.source != nullptr && (std::strcmp(frame.source, "=[luau prelude]") == 0 ||
                                         std::strcmp(frame.source, "=[luau length]") == 0);

@@ -2,7 +2,9 @@
 
 #include "lib/luau/runtime/lua_api.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "lib/luau/runtime/state_impl.h"
@@ -124,6 +126,22 @@ RunResult<void> protected_call(State& state, const std::function<void(lua_State*
 }
 
 // --- typeof and light userdata ----------------------------------------------------------------
+
+std::string caller_position(lua_State* lua, std::span<const std::string_view> pass_over) {
+    lua_Debug frame;
+    for (int level = 1; lua_getstack(lua, level, &frame); ++level) {
+        if (!lua_getinfo(lua, "Sl", &frame)) break;
+        if (detail::is_internal_source(frame.source)) continue;
+        std::string_view source = frame.source != nullptr ? frame.source : "";
+        if (source.starts_with('=')) source.remove_prefix(1);
+        if (std::any_of(pass_over.begin(), pass_over.end(),
+                        [&](std::string_view prefix) { return source.starts_with(prefix); }))
+            continue;
+        if (std::strcmp(frame.what, "C") == 0 || frame.currentline <= 0) break;
+        return detail::frame_source(frame) + ":" + std::to_string(frame.currentline) + ": ";
+    }
+    return {};
+}
 
 namespace {
 

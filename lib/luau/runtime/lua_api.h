@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,6 +54,12 @@ bool is_frozen(lua_State* lua, int index);
 void push_table_contents(lua_State* lua, int index);
 /// Raises Luau's read-only error (position of the calling Luau code when `with_position`).
 [[noreturn]] void raise_readonly_error(lua_State* lua, bool with_position = false);
+
+/// "<chunk>:<line>: ", the position of the script code that called the running native function,
+/// as Luau puts in front of the errors its natives raise. The runtime's own Lua frames in between
+/// are passed over, and so are chunks whose names start with one of `pass_over` (a host's own
+/// modules). Empty when a native function called it or no frame is there.
+std::string caller_position(lua_State* lua, std::span<const std::string_view> pass_over = {});
 
 /// The `typeof` name of the value at `index`: the `__type` text of a userdata's metatable
 /// (light userdata included) when there is one, otherwise the `type` name.

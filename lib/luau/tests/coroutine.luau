@@ -99,6 +99,20 @@ local yielding_forms = {
 	function()
 		table.sort({ 3, 2, 1 }, function(a, b) coroutine.yield() return a < b end)
 	end,
+	-- A vararg metamethod, and a yield in a function that a metamethod called.
+	function()
+		local t = setmetatable({}, { __index = function(...) coroutine.yield() return 1 end })
+		return t.x
+	end,
+	function()
+		local function deeper() coroutine.yield() end
+		local mt = { __lt = function() deeper() return true end }
+		return setmetatable({}, mt) < setmetatable({}, mt)
+	end,
+	function()
+		local t = setmetatable({}, { __newindex = function() (function() coroutine.yield() end)() end })
+		t.x = 1
+	end,
 }
 for i, form in yielding_forms do
 	local ok, err = coroutine.resume(coroutine.create(form))

@@ -39,29 +39,35 @@ TEST(ScriptComponents, DefinitionsAndRefusals) {
     } rows[] = {
         {"return World.component('Health', {hp = 100})", "Health"},
         {"return World.component('Health', {hp = 50})",
-         "error: World.component Health: component Health is already defined with a different "
+         "error: snippet:1: World.component Health: component Health is already defined with a "
+         "different "
          "schema"},
         {"return World.component('Entity', {})",
-         "error: World.component Entity: invalid name \"Entity\": the type definitions already "
+         "error: snippet:1: World.component Entity: invalid name \"Entity\": the type definitions "
+         "already "
          "declare that type"},
         {"return World.component('Color', {})",
-         "error: World.component Color: invalid name \"Color\": the type definitions already "
+         "error: snippet:1: World.component Color: invalid name \"Color\": the type definitions "
+         "already "
          "declare that type"},
         {"return World.component('number', {})",
-         "error: World.component number: invalid name \"number\": the type definitions already "
+         "error: snippet:1: World.component number: invalid name \"number\": the type definitions "
+         "already "
          "declare that type"},
         {"return World.component('Entities', {})", "Entities"},
         {"return World.component('Coins', {})",
-         "error: World.component Coins: component Coins is defined by block Shop"},
+         "error: snippet:1: World.component Coins: component Coins is defined by block Shop"},
         {"return World.component('1bad', {})",
-         "error: World.component 1bad: invalid name \"1bad\": use letters, digits and _, not "
+         "error: snippet:1: World.component 1bad: invalid name \"1bad\": use letters, digits and "
+         "_, not "
          "starting with a digit"},
         {"return World.component('end', {})",
-         "error: World.component end: invalid name \"end\": it is a Luau keyword"},
+         "error: snippet:1: World.component end: invalid name \"end\": it is a Luau keyword"},
         {"return World.component('Rep', {}, {replicated = 0})", "Rep"},
         {"return World.component('Rep2', {}, {replicated = 'no'})", "Rep2"},
         {"return World.component('Plain', {}, {replicated = false})", "Plain"},
-        {"return World.component('X', 5)", "error: invalid argument #2 (table expected, got integer)"},
+        {"return World.component('X', 5)",
+         "error: snippet:1: invalid argument #2 (table expected, got integer)"},
     };
     for (const Row& row : rows) EXPECT_EQ(f.run(row.source), row.expected) << row.source;
     EXPECT_TRUE(f.kind("Rep").replicated);
@@ -69,7 +75,7 @@ TEST(ScriptComponents, DefinitionsAndRefusals) {
     EXPECT_FALSE(f.kind("Plain").replicated);
     f.host.state->loading = false;
     EXPECT_EQ(f.run("return World.component('Late', {})"),
-              "error: World.component: definitions are allowed only while scripts load");
+              "error: snippet:1: World.component: definitions are allowed only while scripts load");
     EXPECT_EQ(f.eval_outside("return World.float(1)").rfind("FieldSpec", 0), 0u);
 }
 
@@ -115,21 +121,25 @@ TEST(FieldSpecs, FloatIntEnum) {
         const char* expected;
     } rows[] = {
         {"return typeof(World.int(1))", "FieldSpec"},
-        {"return World.float(0/0)", "error: World.float: default: expected a finite number, got NaN"},
+        {"return World.float(0/0)",
+         "error: snippet:1: World.float: default: expected a finite number, got NaN"},
         {"return World.float(1, {min = 0/0})",
-         "error: World.float: min and max must be finite, with min <= max"},
+         "error: snippet:1: World.float: min and max must be finite, with min <= max"},
         {"return World.float(1, {max = -2000000})",
-         "error: World.float: min and max must be finite, with min <= max"},
+         "error: snippet:1: World.float: min and max must be finite, with min <= max"},
         {"return World.float(1, {min = {}})",
-         "error: World.float: range min must be a number, got table"},
-        {"return World.int(2.5)", "error: World.int: default: expected a whole number, got 2.5"},
-        {"return World.int(3, {min = 0.5})", "error: World.int: min and max must be whole"},
+         "error: snippet:1: World.float: range min must be a number, got table"},
+        {"return World.int(2.5)",
+         "error: snippet:1: World.int: default: expected a whole number, got 2.5"},
+        {"return World.int(3, {min = 0.5})",
+         "error: snippet:1: World.int: min and max must be whole"},
         {"return World.int(1, {min = math.huge})",
-         "error: World.int: min and max must be finite, with min <= max"},
-        {"return World.enum('c', {'a'})", "error: World.enum: the default must be one of the variants"},
-        {"return World.enum('a', {})", "error: World.enum: needs 1 to 65535 variants"},
+         "error: snippet:1: World.int: min and max must be finite, with min <= max"},
+        {"return World.enum('c', {'a'})",
+         "error: snippet:1: World.enum: the default must be one of the variants"},
+        {"return World.enum('a', {})", "error: snippet:1: World.enum: needs 1 to 65535 variants"},
         {"return World.enum('a', {'a', true})",
-         "error: invalid argument #2 (a list of strings expected, item 2 is boolean)"},
+         "error: snippet:1: invalid argument #2 (a list of strings expected, item 2 is boolean)"},
         {"return World.component('Specs', {f = World.float(5, {min = 0, max = 1}), "
          "g = World.float(2, {min = '5', max = 5}), i = World.int(100, {min = 0, max = 100}), "
          "e = World.enum('b', {'a', 'b', 'b'}), n = World.enum(2, {1, 2})})",
@@ -188,7 +198,7 @@ TEST(FieldInference, TypesDefaultsAndTexts) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(f.run(std::string("return World.component('Bad', ") + row.source + ")"),
-                  std::string("error: World.component Bad: ") + row.expected)
+                  std::string("error: snippet:1: World.component Bad: ") + row.expected)
             << row.source;
     }
 }

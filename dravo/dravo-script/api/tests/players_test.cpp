@@ -64,7 +64,7 @@ TEST(PlayersTable, ListsSpectatorsAndSizes) {
     EXPECT_EQ(f.run("Players.setSpectator(P2)"), "");
     EXPECT_EQ(ids("Players.spectators()"), "");
     EXPECT_EQ(f.run("Players.setSpectator(X, true)"),
-              "error: Players.setSpectator: entity 40 is not a player");
+              "error: snippet:1: Players.setSpectator: entity 40 is not a player");
     struct Row {
         const char* call;
         float size;
@@ -79,11 +79,12 @@ TEST(PlayersTable, ListsSpectatorsAndSizes) {
     }
     EXPECT_EQ(f.run("Players.setSize(P1, 1.1) return Players.size(P1), Players.size(X)"),
               "1.1 | 1");
-    EXPECT_EQ(f.run("Players.setSize(X, 2)"), "error: Players.setSize: entity 40 is not a player");
+    EXPECT_EQ(f.run("Players.setSize(X, 2)"),
+              "error: snippet:1: Players.setSize: entity 40 is not a player");
     EXPECT_EQ(f.run("return Players.size(5)"),
-              "error: Players.size: expected an entity, got integer");
+              "error: snippet:1: Players.size: expected an entity, got integer");
     EXPECT_EQ(f.eval_outside(std::string(k_ids) + "return ids(Players.all())"),
-              "error: the world is only available while the host runs");
+              "error: snippet:1: the world is only available while the host runs");
 }
 
 TEST(PlayersTable, HandlersAndSides) {
@@ -96,21 +97,23 @@ TEST(PlayersTable, HandlersAndSides) {
         {"Players.onAction('jump', function() end)", ""},
         {"Players.onAction('dash_fast', function() end)", ""},
         {"Players.onAction('look', function() end)",
-         "error: Players.onAction: \"look\" is held, so it is not pressed and never fires; use "
+         "error: snippet:1: Players.onAction: \"look\" is held, so it is not pressed and never "
+         "fires; use "
          "\"jump\", \"primary\", \"interact\" or a game action"},
         {"Players.onAction('Dash', function() end)",
-         "error: Players.onAction: \"Dash\" is not an action id"},
+         "error: snippet:1: Players.onAction: \"Dash\" is not an action id"},
         {"Players.onAction('da-sh', function() end)",
-         "error: Players.onAction: \"da-sh\" is not an action id"},
+         "error: snippet:1: Players.onAction: \"da-sh\" is not an action id"},
         {"Players.onAction('dash2', function() end)",
-         "error: Players.onAction: \"dash2\" is not an action id"},
+         "error: snippet:1: Players.onAction: \"dash2\" is not an action id"},
         {"Players.onAction('', function() end)",
-         "error: Players.onAction: \"\" is not an action id"},
+         "error: snippet:1: Players.onAction: \"\" is not an action id"},
         {"Players.onAction('abcdefghijklmnopq', function() end)",
-         "error: Players.onAction: \"abcdefghijklmnopq\" is not an action id"},
-        {"Players.onJoined(5)", "error: invalid argument #1 (function expected, got integer)"},
+         "error: snippet:1: Players.onAction: \"abcdefghijklmnopq\" is not an action id"},
+        {"Players.onJoined(5)",
+         "error: snippet:1: invalid argument #1 (function expected, got integer)"},
         {"return Players.localPlayer()",
-         "error: Players.localPlayer is only available on the client"},
+         "error: snippet:1: Players.localPlayer is only available on the client"},
     };
     for (const Row& row : rows) EXPECT_EQ(f.run(row.source), row.expected) << row.source;
     std::vector<std::string> handlers;
@@ -119,13 +122,13 @@ TEST(PlayersTable, HandlersAndSides) {
                                                   "actions dash_fast"}));
     f.host.state->current_script.reset();
     EXPECT_EQ(f.run("Players.onJoined(function() end)"),
-              "error: event handlers need a running script");
+              "error: snippet:1: event handlers need a running script");
 
     PlayersFixture client(/*client=*/true);
     EXPECT_EQ(client.run("Players.onJoined(function() end)"),
-              "error: Players.onJoined is only available on the server");
+              "error: snippet:1: Players.onJoined is only available on the server");
     EXPECT_EQ(client.run("Players.setSize(P1, 2)"),
-              "error: Players.setSize is only available on the server");
+              "error: snippet:1: Players.setSize is only available on the server");
     EXPECT_EQ(client.run("return Players.localPlayer()"), "nil");
     client.world.local_player = client.bo;
     EXPECT_EQ(client.run("return Players.localPlayer() == P2"), "true");
@@ -135,10 +138,10 @@ TEST(PlayersTable, SetCharacterGoesToTheAvatarBlock) {
     PlayersFixture f;
     // The block call's refusal comes back unchanged, without a Players prefix.
     std::string refused = f.run("Players.setCharacter(P1, 'stock:hero_knight')");
-    EXPECT_EQ(refused.rfind("error: avatar.setCharacter", 0), 0u) << refused;
+    EXPECT_EQ(refused.rfind("error: snippet:1: avatar.setCharacter", 0), 0u) << refused;
     EXPECT_EQ(f.run("Players.setCharacter(P1)"), refused);
     EXPECT_EQ(f.run("Players.setCharacter(5)"),
-              "error: Players.setCharacter: expected an entity, got integer");
+              "error: snippet:1: Players.setCharacter: expected an entity, got integer");
 }
 
 TEST(PlayerSessions, DataNamesAndCooldowns) {
@@ -174,7 +177,7 @@ TEST(PlayerSessions, DataNamesAndCooldowns) {
                                  push_entity(l, f.bo);
                                  lua_setfield(l, env, "P2");
                              }),
-              "error: the world is only available while the host runs");
+              "error: snippet:1: the world is only available while the host runs");
 }
 
 TEST(PlayerSessions, NoJoinedPlayerGetsAFreshTableAndNoCooldown) {

@@ -82,17 +82,18 @@ TEST(RemoteEvents, DeclarationsAndSchemas) {
         {"return Remote.event('hit', {damage = 5, crit = false})", "hit"},
         {"return Remote.event('hit', {damage = 5, crit = false})", "hit"},
         {"return Remote.event('hit', {damage = 5, crit = false}, {rate = 20})",
-         "error: Remote.event hit: already declared with a different schema"},
+         "error: snippet:1: Remote.event hit: already declared with a different schema"},
         {"return Remote.event('hit', {damage = 6, crit = false})",
-         "error: Remote.event hit: already declared with a different schema"},
+         "error: snippet:1: Remote.event hit: already declared with a different schema"},
         {"return Remote.event('low', {}, {rate = -5}), Remote.event('high', {}, {rate = 1e12}), "
          "Remote.event('mid', {}, {rate = 2.9}), Remote.event('nan', {}, {rate = 0/0})",
          "low | high | mid | nan"},
         {"return Remote.event('bad', {x = {}})",
-         "error: Remote.event bad: x: cannot infer a field type from a table"},
+         "error: snippet:1: Remote.event bad: x: cannot infer a field type from a table"},
         {"return Remote.event('r', {}, {rate = 'fast'})",
-         "error: Remote.event: rate must be a number, got string"},
-        {"return Remote.event('e', 5)", "error: invalid argument #2 (table expected, got integer)"},
+         "error: snippet:1: Remote.event: rate must be a number, got string"},
+        {"return Remote.event('e', 5)",
+         "error: snippet:1: invalid argument #2 (table expected, got integer)"},
     };
     for (const Row& row : rows) EXPECT_EQ(f.run(row.source), row.expected) << row.source;
     const auto& events = f.host.state->remote.events;
@@ -103,7 +104,7 @@ TEST(RemoteEvents, DeclarationsAndSchemas) {
     EXPECT_EQ(events.at("hit").fields[0].name, "crit");
     f.host.state->loading = false;
     EXPECT_EQ(f.run("return Remote.event('hit', {damage = 5, crit = false})"),
-              "error: Remote.event: definitions are allowed only while scripts load");
+              "error: snippet:1: Remote.event: definitions are allowed only while scripts load");
 }
 
 TEST(RemoteEvents, SendsGoToTheOutbox) {
@@ -116,19 +117,21 @@ TEST(RemoteEvents, SendsGoToTheOutbox) {
     } rows[] = {
         {"Remote.broadcast('say')", ""},
         {"Remote.sendTo(E2, 'say', {text = 'yo', loud = true})", ""},
-        {"Remote.sendTo(E1, 'say')", "error: Remote.sendTo: entity 1 is not a player"},
-        {"Remote.sendTo(5, 'say')", "error: Remote.sendTo: expected an entity, got integer"},
+        {"Remote.sendTo(E1, 'say')", "error: snippet:1: Remote.sendTo: entity 1 is not a player"},
+        {"Remote.sendTo(5, 'say')",
+         "error: snippet:1: Remote.sendTo: expected an entity, got integer"},
         {"Remote.broadcast('nope')",
-         "error: Remote.broadcast: no remote event nope; declare it with Remote.event"},
+         "error: snippet:1: Remote.broadcast: no remote event nope; declare it with Remote.event"},
         {"Remote.broadcast('say', {volume = 1})",
-         "error: Remote.broadcast: say has no field volume"},
+         "error: snippet:1: Remote.broadcast: say has no field volume"},
         {"Remote.broadcast('say', {text = 5})",
-         "error: Remote.broadcast: say.text: expected string, got integer"},
+         "error: snippet:1: Remote.broadcast: say.text: expected string, got integer"},
         {"Remote.broadcast('say', {text = string.rep('x', 300)})", ""},
-        {"Remote.send('say')", "error: Remote.send is only available on the client"},
+        {"Remote.send('say')", "error: snippet:1: Remote.send is only available on the client"},
         {"Remote.on('nope', function() end)",
-         "error: Remote.on: no remote event nope; declare it with Remote.event"},
-        {"Remote.on('say', 5)", "error: invalid argument #2 (function expected, got integer)"},
+         "error: snippet:1: Remote.on: no remote event nope; declare it with Remote.event"},
+        {"Remote.on('say', 5)",
+         "error: snippet:1: invalid argument #2 (function expected, got integer)"},
     };
     for (const Row& row : rows) EXPECT_EQ(f.run(row.source), row.expected) << row.source;
     std::vector<std::string> out = f.outbox();
@@ -138,15 +141,15 @@ TEST(RemoteEvents, SendsGoToTheOutbox) {
     EXPECT_EQ(out[2].size(), std::string("all: say false ").size() + 256);  // fitted to 256 bytes
     f.host.state->current_script.reset();
     EXPECT_EQ(f.run("Remote.on('say', function() end)"),
-              "error: Remote.on: needs a running script");
+              "error: snippet:1: Remote.on: needs a running script");
 
     RemoteFixture client(/*client=*/true);
     ASSERT_EQ(client.run("return Remote.event('say', {text = 'hi'})"), "say");
     EXPECT_EQ(client.run("Remote.send('say', {text = 'up'})"), "");
     EXPECT_EQ(client.run("Remote.broadcast('say')"),
-              "error: Remote.broadcast is only available on the server");
+              "error: snippet:1: Remote.broadcast is only available on the server");
     EXPECT_EQ(client.run("Remote.sendTo(E2, 'say')"),
-              "error: Remote.sendTo is only available on the server");
+              "error: snippet:1: Remote.sendTo is only available on the server");
     EXPECT_EQ(client.outbox(), std::vector<std::string>{"server: say up"});
 }
 

@@ -23,87 +23,108 @@ void expect_runs(WorldFixture& f, std::initializer_list<Case> cases) {
 TEST(WorldEntities, ReadsAndTheirErrors) {
     WorldFixture f;
     f.world.tick = 45;
-    expect_runs(f, {
-        {"local c = World.get(E1, 'Coins') return c.amount, c.rank", "5 | high"},
-        {"return World.get(E3, 'Coins'), World.get(E9, 'Coins')", "nil | nil"},
-        {"local a = World.get(E1, 'Coins') a.amount = 99 return World.get(E1, 'Coins').amount", "5"},
-        {"return World.get(E1, 'Nope')", "error: World.get: unknown component Nope"},
-        {"return World.has(E1, 'Nope')", "error: unknown component Nope"},
-        {"return World.has(E2, 'Tag'), World.has(E1, 'Tag'), World.has(E9, 'Tag')",
-         "true | false | false"},
-        {"return World.exists(E9), World.exists(E1)", "false | true"},
-        {"return World.exists(nil)", "error: World.exists: expected an entity, got nil"},
-        {"return World.exists(1)", "error: World.exists: expected an entity, got integer"},
-        {"return World.get(E1)", "error: invalid argument #2 (string expected, got nil)"},
-        {std::string(k_ids).append("return ids(World.query())").c_str(), "1,2,3"},
-        {std::string(k_ids).append("return ids(World.query('Coins', 'Tag'))").c_str(), "2"},
-        {std::string(k_ids).append("return ids(World.query('Tag'))").c_str(), "2,3"},
-        {"return World.query('Coins', 'Nope')", "error: World.query: unknown component Nope"},
-        {"return World.find('nothing')", "nil"},
-        {"return World.time()", "1.5"},
-        {"local rows = World.table('Shop', 'items') return #rows, rows[1].item, rows[2].price",
-         "2 | sword | 8.5"},
-        {"return World.table('Shop', 'nope')",
-         "error: World.table: the Shop block isn't loaded or owns no [[nope]]"},
-        {"return World.table('Bank', 'items')",
-         "error: World.table: the Bank block isn't loaded or owns no [[items]]"},
-    });
+    expect_runs(
+        f,
+        {
+            {"local c = World.get(E1, 'Coins') return c.amount, c.rank", "5 | high"},
+            {"return World.get(E3, 'Coins'), World.get(E9, 'Coins')", "nil | nil"},
+            {"local a = World.get(E1, 'Coins') a.amount = 99 return World.get(E1, 'Coins').amount",
+             "5"},
+            {"return World.get(E1, 'Nope')", "error: snippet:1: World.get: unknown component Nope"},
+            {"return World.has(E1, 'Nope')", "error: snippet:1: unknown component Nope"},
+            {"return World.has(E2, 'Tag'), World.has(E1, 'Tag'), World.has(E9, 'Tag')",
+             "true | false | false"},
+            {"return World.exists(E9), World.exists(E1)", "false | true"},
+            {"return World.exists(nil)",
+             "error: snippet:1: World.exists: expected an entity, got nil"},
+            {"return World.exists(1)",
+             "error: snippet:1: World.exists: expected an entity, got integer"},
+            {"return World.get(E1)",
+             "error: snippet:1: invalid argument #2 (string expected, got nil)"},
+            {std::string(k_ids).append("return ids(World.query())").c_str(), "1,2,3"},
+            {std::string(k_ids).append("return ids(World.query('Coins', 'Tag'))").c_str(), "2"},
+            {std::string(k_ids).append("return ids(World.query('Tag'))").c_str(), "2,3"},
+            {"return World.query('Coins', 'Nope')",
+             "error: snippet:1: World.query: unknown component Nope"},
+            {"return World.find('nothing')", "nil"},
+            {"return World.time()", "1.5"},
+            {"local rows = World.table('Shop', 'items') return #rows, rows[1].item, rows[2].price",
+             "2 | sword | 8.5"},
+            {"return World.table('Shop', 'nope')",
+             "error: snippet:1: World.table: the Shop block isn't loaded or owns no [[nope]]"},
+            {"return World.table('Bank', 'items')",
+             "error: snippet:1: World.table: the Bank block isn't loaded or owns no [[items]]"},
+        });
     EXPECT_EQ(f.eval_outside("return World.time()"),
-              "error: the world is only available while the host runs");
+              "error: snippet:1: the world is only available while the host runs");
 }
 
 TEST(WorldEntities, WritesApplyAtOnce) {
     WorldFixture f;
-    expect_runs(f, {
-        {"World.set(E1, 'Coins', 'amount', 9) return World.get(E1, 'Coins').amount", "9"},
-        {"World.set(E1, 'Coins', 'rank', 'low') return World.get(E1, 'Coins').rank", "low"},
-        {"World.set(E1, 'Coins', 'amount', 5000) return World.get(E1, 'Coins').amount", "1000"},
-        {"World.set(E1, 'Coins', 'bogus', 1)", "error: World.set: Coins has no field bogus"},
-        {"World.set(E1, 'Coins', 'amount', 'x')",
-         "error: World.set: Coins.amount: expected number, got string"},
-        {"World.set(E1, 'Coins', 'rank', 'mid')",
-         "error: World.set: Coins.rank: expected \"low\" | \"high\", got \"mid\""},
-        {"World.set(E3, 'Coins', 'amount', 1)", "error: World.set: entity 3 has no Coins"},
-        {"World.set(E1, 'Nope', 'amount', 1)", "error: World.set: unknown component Nope"},
-        {"World.add(E3, 'Coins') local c = World.get(E3, 'Coins') return c.amount, c.rank",
-         "0 | low"},
-        {"World.add(E1, 'Coins', {amount = 3}) local c = World.get(E1, 'Coins') return c.amount, c.rank",
-         "3 | low"},
-        {"World.add(E1, 'Coins', {bogus = 1})", "error: World.add: Coins has no field bogus"},
-        {"World.add(E1, 'Coins', {amount = true})",
-         "error: World.add: Coins.amount: expected number, got boolean"},
-        {"World.add(E1, 'Coins', 5)", "error: invalid argument #3 (table expected, got integer)"},
-        {"World.remove(E1, 'Tag') World.remove(E2, 'Tag') return World.has(E2, 'Tag')", "false"},
-        {"World.destroy(E3) return World.exists(E3), World.has(E3, 'Tag')", "false | false"},
-        {"World.destroy(E9)", "error: World.destroy: entity 9 does not exist"},
-    });
+    expect_runs(
+        f,
+        {
+            {"World.set(E1, 'Coins', 'amount', 9) return World.get(E1, 'Coins').amount", "9"},
+            {"World.set(E1, 'Coins', 'rank', 'low') return World.get(E1, 'Coins').rank", "low"},
+            {"World.set(E1, 'Coins', 'amount', 5000) return World.get(E1, 'Coins').amount", "1000"},
+            {"World.set(E1, 'Coins', 'bogus', 1)",
+             "error: snippet:1: World.set: Coins has no field bogus"},
+            {"World.set(E1, 'Coins', 'amount', 'x')",
+             "error: snippet:1: World.set: Coins.amount: expected number, got string"},
+            {"World.set(E1, 'Coins', 'rank', 'mid')",
+             "error: snippet:1: World.set: Coins.rank: expected \"low\" | \"high\", got \"mid\""},
+            {"World.set(E3, 'Coins', 'amount', 1)",
+             "error: snippet:1: World.set: entity 3 has no Coins"},
+            {"World.set(E1, 'Nope', 'amount', 1)",
+             "error: snippet:1: World.set: unknown component Nope"},
+            {"World.add(E3, 'Coins') local c = World.get(E3, 'Coins') return c.amount, c.rank",
+             "0 | low"},
+            {"World.add(E1, 'Coins', {amount = 3}) local c = World.get(E1, 'Coins') return "
+             "c.amount, c.rank",
+             "3 | low"},
+            {"World.add(E1, 'Coins', {bogus = 1})",
+             "error: snippet:1: World.add: Coins has no field bogus"},
+            {"World.add(E1, 'Coins', {amount = true})",
+             "error: snippet:1: World.add: Coins.amount: expected number, got boolean"},
+            {"World.add(E1, 'Coins', 5)",
+             "error: snippet:1: invalid argument #3 (table expected, got integer)"},
+            {"World.remove(E1, 'Tag') World.remove(E2, 'Tag') return World.has(E2, 'Tag')",
+             "false"},
+            {"World.destroy(E3) return World.exists(E3), World.has(E3, 'Tag')", "false | false"},
+            {"World.destroy(E9)", "error: snippet:1: World.destroy: entity 9 does not exist"},
+        });
     ASSERT_TRUE(morva::world::insert_player(f.world.players, 2, "Ana", false));
-    EXPECT_EQ(f.run("World.destroy(E2)"),
-              "error: World.destroy: cannot destroy a player; players leave by disconnecting");
+    EXPECT_EQ(
+        f.run("World.destroy(E2)"),
+        "error: snippet:1: World.destroy: cannot destroy a player; players leave by disconnecting");
 }
 
 TEST(WorldSpawn, TablesOfComponentsAndLimits) {
     WorldFixture f;
-    expect_runs(f, {
-        {"local e = World.spawn({}) return e.id, World.exists(e)", "4 | true"},
-        {"local e = World.spawn({Coins = {amount = 2}, Tag = {label = 'x'}}) "
-         "return World.get(e, 'Coins').amount, World.get(e, 'Tag').label",
-         "2 | x"},
-        {"return World.spawn(nil)", "error: World.spawn: expected a table of components, got nil"},
-        {"return World.spawn('Coins')",
-         "error: World.spawn: expected a table of components, got string"},
-        {"return World.spawn({[true] = {}})",
-         "error: World.spawn: expected { [name] = fields }: a component name is a string, got "
-         "boolean"},
-        {"return World.spawn({Coins = 5})",
-         "error: World.spawn: expected { [name] = fields }: the fields of Coins are a table, got "
-         "integer"},
-        {"return World.spawn({Coins = {bogus = 1}})",
-         "error: World.spawn: Coins has no field bogus"},
-    });
+    expect_runs(f,
+                {
+                    {"local e = World.spawn({}) return e.id, World.exists(e)", "4 | true"},
+                    {"local e = World.spawn({Coins = {amount = 2}, Tag = {label = 'x'}}) "
+                     "return World.get(e, 'Coins').amount, World.get(e, 'Tag').label",
+                     "2 | x"},
+                    {"return World.spawn(nil)",
+                     "error: snippet:1: World.spawn: expected a table of components, got nil"},
+                    {"return World.spawn('Coins')",
+                     "error: snippet:1: World.spawn: expected a table of components, got string"},
+                    {"return World.spawn({[true] = {}})",
+                     "error: snippet:1: World.spawn: expected { [name] = fields }: a component "
+                     "name is a string, got "
+                     "boolean"},
+                    {"return World.spawn({Coins = 5})",
+                     "error: snippet:1: World.spawn: expected { [name] = fields }: the fields of "
+                     "Coins are a table, got "
+                     "integer"},
+                    {"return World.spawn({Coins = {bogus = 1}})",
+                     "error: snippet:1: World.spawn: Coins has no field bogus"},
+                });
     std::size_t live = morva::world::query_ids(f.world, {}).size();
     EXPECT_EQ(f.run("return World.spawn({Coins = {}, Nope = {}})"),
-              "error: World.spawn: unknown component Nope");
+              "error: snippet:1: World.spawn: unknown component Nope");
     EXPECT_EQ(morva::world::query_ids(f.world, {}).size(), live);
 
     // The per-tick limit, then the live-entity limit.
@@ -125,9 +146,10 @@ TEST(WorldSpawn, TablesOfComponentsAndLimits) {
         << last;
 
     f.host.state->loading = true;
-    EXPECT_EQ(f.run("return World.spawn(nil)"),
-              "error: World.spawn: scripts may not spawn entities while loading; spawn from a "
-              "handler or a later task");
+    EXPECT_EQ(
+        f.run("return World.spawn(nil)"),
+        "error: snippet:1: World.spawn: scripts may not spawn entities while loading; spawn from a "
+        "handler or a later task");
 }
 
 TEST(WorldSpawn, SameContentsWhateverTheTableOrder) {
@@ -143,7 +165,8 @@ TEST(WorldSpawn, SameContentsWhateverTheTableOrder) {
 TEST(WorldClient, ScriptsChangeOnlyTheirOwnEntities) {
     WorldFixture f(/*client=*/true, /*mirror=*/true);
     const char* refused =
-        "error: World.{}: entity 1 is replicated from the server; clients may change only "
+        "error: snippet:1: World.{}: entity 1 is replicated from the server; clients may change "
+        "only "
         "entities they spawned";
     for (std::string call : {"set(E1, 'Coins', 'amount', 1)", "add(E1, 'Coins')",
                              "remove(E1, 'Coins')", "destroy(E1)"}) {

@@ -94,15 +94,15 @@ TEST(WorldQueries, CastsDistancesAndFilters) {
         {"return hit(World.boxcast(O, Vector3.new(0.1, 0.1, 0.1), X)) ~= 'none'", "true"},
         {"return hit(World.boxcast(O, Vector3.new(0.1, -0.1, 0.1), X))", "none"},
         {"return hit(World.raycast(O, X, {teams = 'red'}))",
-         "error: World.raycast: teams must be a list of team names"},
+         "error: snippet:1: World.raycast: teams must be a list of team names"},
         {"return hit(World.raycast(O, X, {ignore = 5}))",
-         "error: World.raycast ignore: expected an entity, got integer"},
+         "error: snippet:1: World.raycast ignore: expected an entity, got integer"},
         {"return hit(World.raycast(O, X, {maxDistance = 'far'}))",
-         "error: World.raycast: maxDistance must be a number, got string"},
+         "error: snippet:1: World.raycast: maxDistance must be a number, got string"},
         {"return World.raycast(O, {1, 0, 0})",
-         "error: invalid argument #2 (Vector3 expected, got table)"},
+         "error: snippet:1: invalid argument #2 (Vector3 expected, got table)"},
         {"return World.raycast(O, X, 5)",
-         "error: invalid argument #3 (table expected, got integer)"},
+         "error: snippet:1: invalid argument #3 (table expected, got integer)"},
     };
     for (const Row& row : rows) {
         std::string expected = row.expected;
@@ -146,14 +146,14 @@ TEST(WorldQueries, OverlapsAndLineOfSight) {
         {"return World.lineOfSight(O, Vector3.new(4, 1, 0))", "true"},
         {"return World.lineOfSight(O, Vector3.new(20, 1, 0), {parts = false})", "true"},
         {"return World.lineOfSight(O, O, {maxDistance = {}})",
-         "error: World.lineOfSight: maxDistance must be a number, got table"},
+         "error: snippet:1: World.lineOfSight: maxDistance must be a number, got table"},
     };
     for (const Row& row : rows) EXPECT_EQ(f.run(row.source), row.expected) << row.source;
     EXPECT_EQ(f.eval_outside("return World.raycast(Vector3.new(), Vector3.new(1, 0, 0))"),
-              "error: the world is only available while the host runs");
+              "error: snippet:1: the world is only available while the host runs");
     EXPECT_EQ(
         f.eval_outside("return World.raycast(Vector3.new(), Vector3.new(1, 0, 0), {teams = 1})"),
-        "error: World.raycast: teams must be a list of team names");
+        "error: snippet:1: World.raycast: teams must be a list of team names");
 }
 
 TEST(PhysicsTable, RetiredQueriesWithTheirOwnFilter) {
@@ -171,8 +171,9 @@ TEST(PhysicsTable, RetiredQueriesWithTheirOwnFilter) {
         {"return ids(Physics.overlapBox(Vector3.new(7.5, 1, 0), Vector3.new(3, 0.2, 0.5)))", "2,3"},
         {"return ids(Physics.overlapBox(Vector3.new(7.5, 1, 0), Vector3.new(3, 0/0, 0.5)))", ""},
         {"return Physics.raycast(O, X, 100, {exclude = {}})",
-         "error: Physics filter.exclude: expected an entity, got table"},
-        {"return Physics.raycast(O, X)", "error: invalid argument #3 (number expected, got nil)"},
+         "error: snippet:1: Physics filter.exclude: expected an entity, got table"},
+        {"return Physics.raycast(O, X)",
+         "error: snippet:1: invalid argument #3 (number expected, got nil)"},
     };
     for (const Row& row : rows) EXPECT_EQ(f.run(row.source), row.expected) << row.source;
 }

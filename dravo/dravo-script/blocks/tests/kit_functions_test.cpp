@@ -86,7 +86,7 @@ TEST(KitFunctions, ServerSetModeFrontTakesFreeAndFollowAndFallsBack) {
     const char* const one_of =
         "Camera.setMode: expected one of \"third_person\", \"first_person\", \"shoulder\", "
         "\"top_down\", \"fixed\", \"side_scroller\", \"flat\"";
-    EXPECT_EQ(f.run("Camera.setMode(P1, 'follow')"), std::string("error: ") + one_of);
+    EXPECT_EQ(f.run("Camera.setMode(P1, 'follow')"), std::string("error: snippet:1: ") + one_of);
     EXPECT_EQ(f.calls,
               std::vector<std::string>{"setMode [" + player + ", \"follow\", L[], L[], L[]]"});
     const std::vector<Case> refused = {
@@ -98,10 +98,11 @@ TEST(KitFunctions, ServerSetModeFrontTakesFreeAndFollowAndFallsBack) {
          "error: Camera.setMode: bounds.max must be a Vector3, got table"},
         {"Camera.setMode(P1, 'free', {zoom = 'far'})",
          "error: Camera.setMode: zoom must be a table of min and max, got string"},
-        {"Camera.setMode(5, 'free')", "error: Camera.setMode: expected a player"},
-        {"Camera.setBackground({})", "error: Camera.setBackground is only available on the client"},
+        {"Camera.setMode(5, 'free')", "error: snippet:1: Camera.setMode: expected a player"},
+        {"Camera.setBackground({})",
+         "error: snippet:1: Camera.setBackground is only available on the client"},
         {"Camera.screenToWorld(P1, 1, 2)",
-         "error: Camera.screenToWorld is only available on the client"},
+         "error: snippet:1: Camera.screenToWorld is only available on the client"},
         {"Camera.screenToWorld(P1, 'a', 2)",
          "error: Camera.screenToWorld: x and y must be numbers, got string and number"},
     };
@@ -113,9 +114,10 @@ TEST(KitFunctions, ServerSetModeFrontTakesFreeAndFollowAndFallsBack) {
 
 TEST(KitFunctions, GameWithoutTheKitGoesToTheCore) {
     KitFixture f(false, false);
-    EXPECT_EQ(f.run("Camera.setMode(P1, 'free')"),
-              "error: Camera.setMode: expected one of \"third_person\", \"first_person\", "
-              "\"shoulder\", \"top_down\", \"fixed\", \"side_scroller\", \"flat\"");
+    EXPECT_EQ(
+        f.run("Camera.setMode(P1, 'free')"),
+        "error: snippet:1: Camera.setMode: expected one of \"third_person\", \"first_person\", "
+        "\"shoulder\", \"top_down\", \"fixed\", \"side_scroller\", \"flat\"");
     EXPECT_TRUE(f.calls.empty());
     EXPECT_EQ(f.run("Camera.setMode(P1, 'flat')"), "");
     EXPECT_EQ(mw::camera_mode_override(f.world, f.ana), (mw::CameraModeValue{6, false}));
@@ -127,7 +129,7 @@ TEST(KitFunctions, ClientFrontsAndTheNativeHalf) {
     EXPECT_EQ(f.run("Camera.setMode('first_person')"), "");
     EXPECT_EQ(f.world.camera.mode_override, 1);
     EXPECT_EQ(f.run("Camera.setMode(P1, 'free')"),
-              "error: Camera.setMode is only available on the server");
+              "error: snippet:1: Camera.setMode is only available on the server");
     EXPECT_EQ(f.run("Camera.setBackground({{image = 'images/a.png', factor = 0.5, repeat_x = "
                     "true}, {image = 'stock:s/b'}})"),
               "");
@@ -150,16 +152,18 @@ TEST(KitFunctions, ClientFrontsAndTheNativeHalf) {
          "error: Camera.setBackground: layer 1's factor must be a number, got string"},
         {"Camera.setBackground({{image = 'a', repeat_x = 1}})",
          "error: Camera.setBackground: layer 1's repeat_x must be true or false, got number"},
-        {"Camera.screenToWorld(nil, 1, 2)", "error: Camera.screenToWorld: a kit can't take nil"},
+        {"Camera.screenToWorld(nil, 1, 2)",
+         "error: snippet:1: Camera.screenToWorld: a kit can't take nil"},
         {"Camera.screenToWorld(function() end, 1, 2)",
-         "error: Camera.screenToWorld: a kit can't take function"},
+         "error: snippet:1: Camera.screenToWorld: a kit can't take function"},
     };
     for (const auto& c : refused) {
         EXPECT_EQ(f.run(c.source), c.expected) << c.source;
         EXPECT_TRUE(f.calls.empty()) << c.source;
     }
-    EXPECT_EQ(f.eval_outside("Camera.setBackground({})"),
-              "error: Camera.setBackground: the world is only available while the host runs");
+    EXPECT_EQ(
+        f.eval_outside("Camera.setBackground({})"),
+        "error: snippet:1: Camera.setBackground: the world is only available while the host runs");
 }
 
 TEST(KitFunctions, BuiltInFrontsInstallOnBothSides) {

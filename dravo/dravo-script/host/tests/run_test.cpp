@@ -210,18 +210,23 @@ TEST(RunLoop, WaitForeverIsQueuedAtTheLastTick) {
 namespace dravo::script {
 namespace {
 
+// A native's error has the position of the script line that called it, as Luau's natives give
+// theirs; called by pcall itself (a native) it has none.
 TEST(NativeErrors, CarryTheTracebackOfTheirRaiseWhilePcallSeesThePlainText) {
     testing::HostFixture f;
     auto errors = f.load({{"a", "local function f() World.get(5) end\nf()"},
-                          {"b", "log(pcall(World.get, 5))\nerror('plain')"}});
+                          {"b",
+                           "log(pcall(World.get, 5))\n"
+                           "log(pcall(function()\n  return World.get(5)\nend))\nerror('plain')"}});
     ASSERT_EQ(errors.size(), 2u);
-    const std::string head = "World.get: expected an entity, got integer\nstack traceback:\n";
+    const std::string head = "a:1: World.get: expected an entity, got integer\nstack traceback:\n";
     EXPECT_TRUE(errors[0].message.starts_with(head)) << errors[0].message;
     EXPECT_NE(errors[0].message.find("a:1"), std::string::npos) << errors[0].message;
     EXPECT_NE(errors[0].message.find("a:2"), std::string::npos) << errors[0].message;
-    EXPECT_EQ(errors[1].message, "b:2: plain");
-    EXPECT_EQ(f.take_log(),
-              std::vector<std::string>{"b: false World.get: expected an entity, got integer"});
+    EXPECT_EQ(errors[1].message, "b:5: plain");
+    EXPECT_EQ(f.take_log(), (std::vector<std::string>{
+                                "b: false World.get: expected an entity, got integer",
+                                "b: false b:3: World.get: expected an entity, got integer"}));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(LoadScripts, DefinitionsAfterAWaitFailOutsideTheLoad) {
     auto later = f.take_errors();
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0].message,
-              "World.system: definitions are allowed only while scripts load\n"
+              "late:1: World.system: definitions are allowed only while scripts load\n"
               "stack traceback:\n\t[C]: in function 'system'\n\tlate:1: in function <late:1>");
 }
 

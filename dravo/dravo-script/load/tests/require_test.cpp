@@ -95,7 +95,7 @@ TEST(Require, FailedModulesRunAgainAndCyclesAreRefused) {
     EXPECT_EQ(log[1], "main: false first run fails");
     EXPECT_EQ(log[2], "shared/flaky: try 2");
     EXPECT_EQ(log[3], "main: true 2");
-    EXPECT_EQ(log[4], "main: false require(\"shared/a\"): cyclic require");
+    EXPECT_EQ(log[4], "main: false shared/b:1: require(\"shared/a\"): cyclic require");
     EXPECT_EQ(log[5], log[4]);  // a went back to waiting and runs (and fails) again
     EXPECT_EQ(log[6], "main: false");
     EXPECT_TRUE(std::holds_alternative<ModulePending>(f.host.state->modules.at("a")));

@@ -19,26 +19,31 @@ TEST(ActionsTable, DefineShowQuickUse) {
     ASSERT_EQ(ui.script_actions.size(), 1u);
     EXPECT_EQ(ui.script_actions[0], package::new_action("reload"));
     const std::vector<Case> refused = {
-        {"Actions.define({label = 'x'})", "error: Actions.define: needs an id"},
+        {"Actions.define({label = 'x'})", "error: snippet:1: Actions.define: needs an id"},
         {"Actions.define({id = 'a', key = 'rr'})",
-         "error: Actions.define: key must be one character"},
+         "error: snippet:1: Actions.define: key must be one character"},
         {"Actions.define({id = 'a', key = ''})",
-         "error: Actions.define: key must be one character"},
+         "error: snippet:1: Actions.define: key must be one character"},
         {"Actions.define({id = 'dash', key = 'e'})",
-         "error: Actions.define: dash: key must be a lowercase letter other than w, a, s, d, e, f "
+         "error: snippet:1: Actions.define: dash: key must be a lowercase letter other than w, a, "
+         "s, d, e, f "
          "and h"},
         {"Actions.define({id = 'interact', key = 'w'})",
-         "error: Actions.define: interact: key must be a lowercase letter other than w, a, s, d "
+         "error: snippet:1: Actions.define: interact: key must be a lowercase letter other than w, "
+         "a, s, d "
          "and h"},
         {"Actions.define({id = 'dash', slot = 'off'})",
-         "error: Actions.define: dash: only a built-in can be off; Actions.show hides a game "
+         "error: snippet:1: Actions.define: dash: only a built-in can be off; Actions.show hides a "
+         "game "
          "action"},
         {"Actions.define({id = 'dash', slot = 'middle'})",
-         "error: Actions.define: slot must be button, right, left_tap, right_tap or off"},
-        {"Actions.define({id = 'move'})", "error: Actions.define: \"move\" is a built-in action"},
+         "error: snippet:1: Actions.define: slot must be button, right, left_tap, right_tap or "
+         "off"},
+        {"Actions.define({id = 'move'})",
+         "error: snippet:1: Actions.define: \"move\" is a built-in action"},
         {"Actions.define({id = 'Dash'})",
-         "error: Actions.define: action id \"Dash\" must match [a-z_]{1,16}"},
-        {"Actions.show('nope', true)", "error: Actions.show: no action \"nope\""},
+         "error: snippet:1: Actions.define: action id \"Dash\" must match [a-z_]{1,16}"},
+        {"Actions.show('nope', true)", "error: snippet:1: Actions.show: no action \"nope\""},
     };
     for (const auto& c : refused) {
         const auto before = ui.script_actions;
@@ -52,7 +57,7 @@ TEST(ActionsTable, DefineShowQuickUse) {
     for (int i = 0; i < 6; ++i)
         f.run("Actions.define({id = 'g" + std::string(1, char('a' + i)) + "'})");
     EXPECT_EQ(f.run("Actions.define({id = 'gz'})"),
-              "error: Actions.define: at most 8 game actions");
+              "error: snippet:1: Actions.define: at most 8 game actions");
     EXPECT_EQ(f.run("Actions.define({id = 'reload', label = 'Reload', slot = 'right_tap'}) "
                     "Actions.define({id = 'sprint'})"),
               "");
@@ -80,7 +85,7 @@ TEST(ActionsTable, ClientOnly) {
     for (const char* call :
          {"Actions.define({id = 'a'})", "Actions.show('a', true)", "Actions.quickUse(true)"}) {
         std::string name(call, std::string_view(call).find('('));
-        EXPECT_EQ(f.run(call), "error: " + name + " is only available on the client");
+        EXPECT_EQ(f.run(call), "error: snippet:1: " + name + " is only available on the client");
     }
 }
 

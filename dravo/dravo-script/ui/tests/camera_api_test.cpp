@@ -86,16 +86,19 @@ TEST(CameraTable, DistanceModeAndAimingOnTheClient) {
     f.world.camera.mode_flag = 0;
 
     const std::vector<Case> refused = {
-        {"Camera.setDistance(0/0)", "error: Camera.setDistance: expected a number, got NaN"},
-        {"Camera.setDistance('far')", "error: invalid argument #1 (number expected, got string)"},
+        {"Camera.setDistance(0/0)",
+         "error: snippet:1: Camera.setDistance: expected a number, got NaN"},
+        {"Camera.setDistance('far')",
+         "error: snippet:1: invalid argument #1 (number expected, got string)"},
         {"Camera.setMode('First_Person')",
-         "error: Camera.setMode: expected one of \"third_person\", \"first_person\", "
+         "error: snippet:1: Camera.setMode: expected one of \"third_person\", \"first_person\", "
          "\"shoulder\", \"top_down\", \"fixed\", \"side_scroller\", \"flat\""},
         {"Camera.setMode('follow')",
-         "error: Camera.setMode: expected one of \"third_person\", \"first_person\", "
+         "error: snippet:1: Camera.setMode: expected one of \"third_person\", \"first_person\", "
          "\"shoulder\", \"top_down\", \"fixed\", \"side_scroller\", \"flat\""},
-        {"Camera.setMode(3)", "error: Camera.setMode: expected a mode name or nil"},
-        {"Camera.setMode(P1, 'flat')", "error: Camera.setMode: expected a mode name or nil"},
+        {"Camera.setMode(3)", "error: snippet:1: Camera.setMode: expected a mode name or nil"},
+        {"Camera.setMode(P1, 'flat')",
+         "error: snippet:1: Camera.setMode: expected a mode name or nil"},
     };
     for (const auto& c : refused) {
         EXPECT_EQ(f.run(c.source), c.expected) << c.source;
@@ -110,19 +113,21 @@ TEST(CameraTable, DistanceModeAndAimingOnTheClient) {
     // Outside the host's run: the prefixed and the plain world texts.
     const std::vector<Case> outside = {
         {"Camera.setDistance(3)",
-         "error: Camera.setDistance: the world is only available while the host runs"},
+         "error: snippet:1: Camera.setDistance: the world is only available while the host runs"},
         {"Camera.shake(1, 1)",
-         "error: Camera.shake: the world is only available while the host runs"},
+         "error: snippet:1: Camera.shake: the world is only available while the host runs"},
         {"Camera.follow(P1)",
-         "error: Camera.follow: the world is only available while the host runs"},
-        {"Camera.setMode('flat')", "error: the world is only available while the host runs"},
-        {"Camera.mode()", "error: the world is only available while the host runs"},
-        {"Camera.setAiming(true)", "error: the world is only available while the host runs"},
-        {"Camera.pose()", "error: the world is only available while the host runs"},
-        {"Camera.aim()", "error: the world is only available while the host runs"},
-        {"Camera.spectator()", "error: the world is only available while the host runs"},
+         "error: snippet:1: Camera.follow: the world is only available while the host runs"},
+        {"Camera.setMode('flat')",
+         "error: snippet:1: the world is only available while the host runs"},
+        {"Camera.mode()", "error: snippet:1: the world is only available while the host runs"},
+        {"Camera.setAiming(true)",
+         "error: snippet:1: the world is only available while the host runs"},
+        {"Camera.pose()", "error: snippet:1: the world is only available while the host runs"},
+        {"Camera.aim()", "error: snippet:1: the world is only available while the host runs"},
+        {"Camera.spectator()", "error: snippet:1: the world is only available while the host runs"},
         {"Camera.worldToScreen(Vector3.new(0, 0, 0))",
-         "error: the world is only available while the host runs"},
+         "error: snippet:1: the world is only available while the host runs"},
     };
     for (const auto& c : outside) EXPECT_EQ(f.run_outside(c.source), c.expected) << c.source;
     EXPECT_FALSE(f.world.camera.aiming);
@@ -137,41 +142,48 @@ TEST(CameraTable, ServerChoosesAPlayersMode) {
               "default");
     ASSERT_FALSE(mw::set_camera_mode(f.world, f.bo, 1));
     const std::vector<Case> refused = {
-        {"Camera.setMode('first_person')", "error: Camera.setMode: expected an entity, got string"},
+        {"Camera.setMode('first_person')",
+         "error: snippet:1: Camera.setMode: expected an entity, got string"},
         {"Camera.setMode(P2, 'free')",
-         "error: Camera.setMode: expected one of \"third_person\", \"first_person\", "
+         "error: snippet:1: Camera.setMode: expected one of \"third_person\", \"first_person\", "
          "\"shoulder\", \"top_down\", \"fixed\", \"side_scroller\", \"flat\""},
-        {"Camera.setMode(P2, true)", "error: Camera.setMode: expected a mode name or nil"},
-        {"Camera.setMode(X, 'flat')", "error: Camera.setMode: entity 40 is not a player"},
+        {"Camera.setMode(P2, true)",
+         "error: snippet:1: Camera.setMode: expected a mode name or nil"},
+        {"Camera.setMode(X, 'flat')",
+         "error: snippet:1: Camera.setMode: entity 40 is not a player"},
     };
     for (const auto& c : refused) {
         EXPECT_EQ(f.run(c.source), c.expected) << c.source;
         EXPECT_EQ(mw::camera_mode_override(f.world, f.bo), (mw::CameraModeValue{1, false}));
     }
     EXPECT_EQ(f.run_outside("Camera.setMode(P2, 'flat')"),
-              "error: Camera.setMode: the world is only available while the host runs");
+              "error: snippet:1: Camera.setMode: the world is only available while the host runs");
     // Every other function is the client's; the four queued moves read their options first.
     const std::vector<Case> client_only = {
-        {"Camera.setDistance(3)", "error: Camera.setDistance is only available on the client"},
-        {"Camera.aim()", "error: Camera.aim is only available on the client"},
-        {"Camera.mode()", "error: Camera.mode is only available on the client"},
-        {"Camera.setAiming(true)", "error: Camera.setAiming is only available on the client"},
-        {"Camera.shake(1, 1)", "error: Camera.shake is only available on the client"},
+        {"Camera.setDistance(3)",
+         "error: snippet:1: Camera.setDistance is only available on the client"},
+        {"Camera.aim()", "error: snippet:1: Camera.aim is only available on the client"},
+        {"Camera.mode()", "error: snippet:1: Camera.mode is only available on the client"},
+        {"Camera.setAiming(true)",
+         "error: snippet:1: Camera.setAiming is only available on the client"},
+        {"Camera.shake(1, 1)", "error: snippet:1: Camera.shake is only available on the client"},
         {"Camera.moveTo(Vector3.new(0, 0, 0))",
-         "error: Camera.moveTo is only available on the client"},
+         "error: snippet:1: Camera.moveTo is only available on the client"},
         {"Camera.moveTo(Vector3.new(0, 0, 0), {ease = 'bounce'})",
-         "error: Camera.moveTo: expected one of \"linear\", \"easeIn\", \"easeOut\", "
+         "error: snippet:1: Camera.moveTo: expected one of \"linear\", \"easeIn\", \"easeOut\", "
          "\"easeInOut\""},
         {"Camera.lookAt(Vector3.new(0, 0, 0))",
-         "error: Camera.lookAt is only available on the client"},
-        {"Camera.returnToPlayer()", "error: Camera.returnToPlayer is only available on the client"},
-        {"Camera.follow(P1)", "error: Camera.follow is only available on the client"},
+         "error: snippet:1: Camera.lookAt is only available on the client"},
+        {"Camera.returnToPlayer()",
+         "error: snippet:1: Camera.returnToPlayer is only available on the client"},
+        {"Camera.follow(P1)", "error: snippet:1: Camera.follow is only available on the client"},
         {"Camera.follow(P1, {relative = 'x'})",
-         "error: Camera.follow is only available on the client"},
+         "error: snippet:1: Camera.follow is only available on the client"},
         {"Camera.worldToScreen(Vector3.new(0, 0, 0))",
-         "error: Camera.worldToScreen is only available on the client"},
-        {"Camera.pose()", "error: Camera.pose is only available on the client"},
-        {"Camera.spectator()", "error: Camera.spectator is only available on the client"},
+         "error: snippet:1: Camera.worldToScreen is only available on the client"},
+        {"Camera.pose()", "error: snippet:1: Camera.pose is only available on the client"},
+        {"Camera.spectator()",
+         "error: snippet:1: Camera.spectator is only available on the client"},
     };
     for (const auto& c : client_only) EXPECT_EQ(f.run(c.source), c.expected) << c.source;
 }
@@ -269,7 +281,7 @@ TEST(CameraTable, QueuedMoves) {
             std::string api(c.source, std::string_view(c.source).find('('));
             expected = api + ": " + ease_error;
         }
-        EXPECT_EQ(got, "error: " + expected) << c.source;
+        EXPECT_EQ(got, "error: snippet:1: " + expected) << c.source;
         EXPECT_EQ(f.world.camera.queue, queue_before) << c.source;
         EXPECT_EQ(f.world.camera.follow_targets, targets_before) << c.source;
     }
@@ -278,7 +290,7 @@ TEST(CameraTable, QueuedMoves) {
     EXPECT_EQ(f.run("local t = {} for i = 1, 32 do t[i] = P2 end Camera.follow(t)"), "");
     EXPECT_EQ(f.world.camera.follow_targets.size(), 32u);
     EXPECT_EQ(f.run("local t = {} for i = 1, 33 do t[i] = P1 end Camera.follow(t)"),
-              "error: Camera.follow: expected 1 to 32 entities, got 33");
+              "error: snippet:1: Camera.follow: expected 1 to 32 entities, got 33");
     EXPECT_EQ(f.world.camera.follow_targets.front(), f.bo);
 }
 

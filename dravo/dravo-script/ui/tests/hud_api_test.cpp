@@ -51,31 +51,37 @@ TEST(HudTable, WidgetsAndTheirHandlers) {
     EXPECT_EQ(std::get<scene::HudCounter>(f.widget(6).payload).value, std::string(16, 'x'));
     // Without a world nothing changes: the input keeps its handlers.
     EXPECT_EQ(f.eval_outside("Hud.remove('i')"),
-              "error: the world is only available while the host runs");
+              "error: snippet:1: the world is only available while the host runs");
     EXPECT_TRUE(f.host.state->hud_handlers.contains("i"));
     EXPECT_EQ(f.run("Hud.remove('i')"), "");
     EXPECT_FALSE(f.host.state->hud_handlers.contains("i"));
     EXPECT_EQ(f.ui().hud_elements.size(), 6u);
     const std::vector<Case> refused = {
-        {"Hud.bar('x', {})", "error: Hud.bar: needs a value"},
-        {"Hud.bar('x', {value = 1, max = 0})", "error: Hud.bar: max must be a positive number"},
-        {"Hud.bar('x', {value = 1, max = -1})", "error: Hud.bar: max must be a positive number"},
-        {"Hud.bar('x', {value = 0/0})", "error: Hud.bar: value must be a number"},
-        {"Hud.bar('x', {value = 1, color = 'red'})", "error: Hud.bar: color must be a Color"},
+        {"Hud.bar('x', {})", "error: snippet:1: Hud.bar: needs a value"},
+        {"Hud.bar('x', {value = 1, max = 0})",
+         "error: snippet:1: Hud.bar: max must be a positive number"},
+        {"Hud.bar('x', {value = 1, max = -1})",
+         "error: snippet:1: Hud.bar: max must be a positive number"},
+        {"Hud.bar('x', {value = 0/0})", "error: snippet:1: Hud.bar: value must be a number"},
+        {"Hud.bar('x', {value = 1, color = 'red'})",
+         "error: snippet:1: Hud.bar: color must be a Color"},
         {"Hud.counter('x', {value = true})",
-         "error: Hud.counter: value must be a number or a string"},
+         "error: snippet:1: Hud.counter: value must be a number or a string"},
         {"Hud.counter('x', {value = 1, region = 'gold'})",
-         "error: Hud.counter: region must be \"status\" or \"currency\""},
-        {"Hud.button('x', 'X', {})", "error: Hud.button: give exactly one of action and onPress"},
+         "error: snippet:1: Hud.counter: region must be \"status\" or \"currency\""},
+        {"Hud.button('x', 'X', {})",
+         "error: snippet:1: Hud.button: give exactly one of action and onPress"},
         {"Hud.button('x', 'X', {action = 'jump', onPress = function() end})",
-         "error: Hud.button: give exactly one of action and onPress"},
+         "error: snippet:1: Hud.button: give exactly one of action and onPress"},
         {"Hud.button('x', 'X', {action = 'jump', key = 'ab'})",
-         "error: Hud.button: key must be one character"},
+         "error: snippet:1: Hud.button: key must be one character"},
         {"Hud.text('x', 'X', {anchor = 'Left'})",
-         "error: Hud.text: anchor must be one of TopLeft, Top, TopRight, Center, BottomLeft, "
+         "error: snippet:1: Hud.text: anchor must be one of TopLeft, Top, TopRight, Center, "
+         "BottomLeft, "
          "Bottom, BottomRight"},
-        {"Hud.text('x', 'X', {size = 0})", "error: Hud.text: size must be a positive number"},
-        {"Hud.timer(-1)", "error: Hud.timer: seconds must be a number, 0 or more"},
+        {"Hud.text('x', 'X', {size = 0})",
+         "error: snippet:1: Hud.text: size must be a positive number"},
+        {"Hud.timer(-1)", "error: snippet:1: Hud.timer: seconds must be a number, 0 or more"},
     };
     for (const auto& c : refused) {
         const std::size_t before = f.ui().hud_elements.size();
@@ -84,7 +90,7 @@ TEST(HudTable, WidgetsAndTheirHandlers) {
     }
     f.host.state->current_script.reset();
     EXPECT_EQ(f.run("Hud.button('x', 'X', {onPress = function() end})"),
-              "error: Hud.button: needs a running script");
+              "error: snippet:1: Hud.button: needs a running script");
 }
 
 TEST(HudTable, ObjectiveTimerToastsBannerVisible) {
@@ -120,13 +126,14 @@ TEST(HudTable, SidesAndInput) {
               "reads false");
     EXPECT_EQ(client.host.state->log_lines.size(), 1u);
     EXPECT_EQ(client.run("Input.onTap(function() end)"),
-              "error: Input.onTap is only available on the server");
+              "error: snippet:1: Input.onTap is only available on the server");
     WorldFixture server;
     for (const char* call :
          {"Hud.text('a', 'b')", "Hud.bar('a', {value = 1})", "Hud.objective('x')",
           "Hud.setVisible(true)", "Input.isDown('jump')"}) {
         std::string name(call, std::string_view(call).find('('));
-        EXPECT_EQ(server.run(call), "error: " + name + " is only available on the client");
+        EXPECT_EQ(server.run(call),
+                  "error: snippet:1: " + name + " is only available on the client");
     }
 }
 

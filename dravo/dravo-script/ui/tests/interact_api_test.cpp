@@ -21,14 +21,14 @@ TEST(InteractDevice, PromptsAndDeviceTexts) {
     EXPECT_EQ(f.run("Interact.prompt(E2) Interact.prompt(E9, '')"), "");
     EXPECT_EQ(f.world.interaction_prompts, (Prompts{{1, "Open"}}));
     EXPECT_EQ(f.run("Interact.prompt('x', 'a')"),
-              "error: Interact.prompt: expected an entity, got string");
+              "error: snippet:1: Interact.prompt: expected an entity, got string");
     EXPECT_EQ(f.run("return Device.kind, Device.layout, Device.other"), "desktop | desktop | nil");
     auto& ui = morva::world::scene::client_ui(f.world);
     ui.device_kind = "touch";
     ui.device_layout = "phone_portrait";
     EXPECT_EQ(f.run("return Device.kind, Device.layout"), "touch | phone_portrait");
     EXPECT_EQ(f.eval_outside("return Device.other"),
-              "error: the world is only available while the host runs");
+              "error: snippet:1: the world is only available while the host runs");
 }
 
 // Device and Interact are shared by every script: their tables and Device's metatable are
@@ -46,11 +46,11 @@ TEST(InteractDevice, NoScriptCanChangeThemForAnother) {
 TEST(InteractDevice, ClientOnly) {
     WorldFixture f;
     EXPECT_EQ(f.run("Interact.prompt(E1, 'a')"),
-              "error: Interact.prompt is only available on the client");
+              "error: snippet:1: Interact.prompt is only available on the client");
     EXPECT_EQ(f.run("return Device.layout"),
-              "error: Device.layout is only available on the client");
+              "error: snippet:1: Device.layout is only available on the client");
     EXPECT_EQ(f.run("return Device.anything"),
-              "error: Device.anything is only available on the client");
+              "error: snippet:1: Device.anything is only available on the client");
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(PanelTable, ShowSetRemove) {
               (morva::gameui::PanelElement{
                   "t", ui::element::Button{"", "", 4, false, {}}, 40.0f, {}, 0, {}, {}}));
     EXPECT_EQ(f.run("Panel.set(E2, 'bag', '', {children = {{type = 'space'}}})"),
-              "error: Panel.set: panel \"bag\" has no element \"\"");
+              "error: snippet:1: Panel.set: panel \"bag\" has no element \"\"");
     EXPECT_EQ(
         f.run("return Panel.remove(E2, 'bag'), Panel.remove(E2, 'bag'), Panel.remove(E2, 'never')"),
         "true | false | false");
@@ -84,66 +84,73 @@ TEST(PanelTable, Refusals) {
     PanelFixture f;
     ASSERT_EQ(f.run(std::string("Panel.show(E2, ") + bag + ")"), "");
     const std::vector<Case> cases = {
-        {"Panel.show()", "error: Panel.show: pass the player first"},
-        {"Panel.show(E2, 'hand')", "error: Panel.show: pass the panel's table"},
-        {"Panel.show(E1, {})", "error: Panel.show: entity 1 is not a player"},
-        {"Panel.show(E2, {root = {type = 'text'}})", "error: Panel.show: the panel needs an id"},
+        {"Panel.show()", "error: snippet:1: Panel.show: pass the player first"},
+        {"Panel.show(E2, 'hand')", "error: snippet:1: Panel.show: pass the panel's table"},
+        {"Panel.show(E1, {})", "error: snippet:1: Panel.show: entity 1 is not a player"},
+        {"Panel.show(E2, {root = {type = 'text'}})",
+         "error: snippet:1: Panel.show: the panel needs an id"},
         {"Panel.show(E2, {id = 'p', place = 'up', root = {type = 'text'}})",
-         "error: Panel.show: the panel place must be one of top, bottom, left, right, center, "
+         "error: snippet:1: Panel.show: the panel place must be one of top, bottom, left, right, "
+         "center, "
          "sheet, modal"},
-        {"Panel.show(E2, {id = 'p'})", "error: Panel.show: the panel root must be a table"},
+        {"Panel.show(E2, {id = 'p'})",
+         "error: snippet:1: Panel.show: the panel root must be a table"},
         {"Panel.show(E2, {id = 'p', root = {type = 'Row'}})",
-         "error: Panel.show: a Row type must be row, column, grid, stack, space, text, image, bar, "
+         "error: snippet:1: Panel.show: a Row type must be row, column, grid, stack, space, text, "
+         "image, bar, "
          "ring, button or slot"},
         {"Panel.show(E2, {id = 'p', root = {}})",
-         "error: Panel.show: a  type must be row, column, grid, stack, space, text, image, bar, "
+         "error: snippet:1: Panel.show: a  type must be row, column, grid, stack, space, text, "
+         "image, bar, "
          "ring, button or slot"},
         {"Panel.show(E2, {id = 'p', root = {type = 'grid', columns = '3'}})",
-         "error: Panel.show: a grid columns must be a number"},
+         "error: snippet:1: Panel.show: a grid columns must be a number"},
         {"Panel.show(E2, {id = 'p', root = {type = 'button', id = 'b', key = 'ab'}})",
-         "error: Panel.show: a button key must be one letter"},
+         "error: snippet:1: Panel.show: a button key must be one letter"},
         {"Panel.show(E2, {id = 'p', root = {type = 'image', at = {1}}})",
-         "error: Panel.show: a image at must be {x, y}, each 0 to 1"},
+         "error: snippet:1: Panel.show: a image at must be {x, y}, each 0 to 1"},
         {"Panel.show(E2, {id = 'p', root = {type = 'row', children = {5}}})",
-         "error: Panel.show: an element children must be a list of tables"},
+         "error: snippet:1: Panel.show: an element children must be a list of tables"},
         {"Panel.show(E2, {id = 'p', root = {type = 'row', children = 'x'}})",
-         "error: Panel.show: an element children must be a list"},
+         "error: snippet:1: Panel.show: an element children must be a list"},
         {"Panel.show(E2, {id = 'p', root = {type = 'text', size = 'large'}})",
-         "error: Panel.show: a text size must be one of small, body, title"},
+         "error: snippet:1: Panel.show: a text size must be one of small, body, title"},
         {"Panel.show(E2, {id = 'p', root = {type = 'slot', id = 's', count = -1}})",
-         "error: Panel.show: a slot count must be 0 or more"},
+         "error: snippet:1: Panel.show: a slot count must be 0 or more"},
         {"Panel.show(E2, {id = 'p', root = {type = 'slot', id = 's', rarity = 2.5}})",
-         "error: Panel.show: rarity must be common, uncommon, rare, epic or legendary"},
+         "error: snippet:1: Panel.show: rarity must be common, uncommon, rare, epic or legendary"},
         {"Panel.show(E2, {id = 'p', root = {type = 'text', children = {{type = 'text'}}}})",
-         "error: Panel.show: only rows, columns, grids and stacks have children (\"\")"},
+         "error: snippet:1: Panel.show: only rows, columns, grids and stacks have children (\"\")"},
         {"local k = {} for i = 1, 200 do k[i] = {type = 'space'} end "
          "Panel.show(E2, {id = 'p', root = {type = 'row', children = k}})",
-         "error: Panel.show: a panel holds at most 200 elements"},
+         "error: snippet:1: Panel.show: a panel holds at most 200 elements"},
         {"local e = {type = 'text'} for i = 1, 8 do e = {type = 'row', children = {e}} end "
          "Panel.show(E2, {id = 'p', root = e})",
-         "error: Panel.show: a panel nests at most 8 deep"},
+         "error: snippet:1: Panel.show: a panel nests at most 8 deep"},
         {"Panel.set(E2, 5, 't', {})",
-         "error: Panel.set: pass the handle Panel.show returned, or its id"},
-        {"Panel.set(E2, 'bag', {}, {})", "error: Panel.set: pass the element's id"},
-        {"Panel.set(E2, 'bag', 't', 5)", "error: Panel.set: pass a table of changes"},
-        {"Panel.set(E2, 'bag', 5, {})", "error: Panel.set: panel \"bag\" has no element \"5\""},
+         "error: snippet:1: Panel.set: pass the handle Panel.show returned, or its id"},
+        {"Panel.set(E2, 'bag', {}, {})", "error: snippet:1: Panel.set: pass the element's id"},
+        {"Panel.set(E2, 'bag', 't', 5)", "error: snippet:1: Panel.set: pass a table of changes"},
+        {"Panel.set(E2, 'bag', 5, {})",
+         "error: snippet:1: Panel.set: panel \"bag\" has no element \"5\""},
         {"Panel.set(E2, 'bag', 't', {grow = 11})",
-         "error: Panel.set: grow of \"t\" must be a number from 0 to 10"},
+         "error: snippet:1: Panel.set: grow of \"t\" must be a number from 0 to 10"},
         {"Panel.set(E2, 'bag', 'go', {type = 'text', children = {{type = 'text'}}})",
-         "error: Panel.set: only rows, columns, grids and stacks have children (\"go\")"},
+         "error: snippet:1: Panel.set: only rows, columns, grids and stacks have children "
+         "(\"go\")"},
         {"Panel.remove(E2, 5)",
-         "error: Panel.remove: pass the handle Panel.show returned, or its id"},
+         "error: snippet:1: Panel.remove: pass the handle Panel.show returned, or its id"},
     };
     for (const auto& c : cases) EXPECT_EQ(f.refused(c.source), c.expected) << c.source;
     f.host.state->current_script.reset();
     EXPECT_EQ(f.refused(std::string("Panel.show(E2, ") + bag + ")"),
-              "error: Panel.show: needs a running script");
+              "error: snippet:1: Panel.show: needs a running script");
 }
 
 TEST(PanelTable, ClientFormTakesNoPlayer) {
     PanelFixture f(true);
     EXPECT_EQ(f.run("Panel.show(E2, {id = 'p', root = {type = 'text'}})"),
-              "error: Panel.show: pass the panel's table");
+              "error: snippet:1: Panel.show: pass the panel's table");
     EXPECT_EQ(
         f.run("local h = Panel.show({id = 'p', root = {type = 'text'}}) return h.id, h.player"),
         "p | nil");

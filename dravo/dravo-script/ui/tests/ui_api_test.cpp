@@ -102,53 +102,58 @@ TEST(UiTable, Refusals) {
     for (int i = 0; i < 8; ++i) f.run("Ui.open(E2, {kind = 'confirm'})");
     f.take();
     const std::vector<Case> cases = {
-        {"Ui.open(E2, {kind = 'confirm'})", "error: Ui.open: 8 menus are already open"},
-        {"Ui.open(E1, {kind = 'confirm'})", "error: Ui.open: entity 1 is not a player"},
-        {"Ui.open(5, {kind = 'confirm'})", "error: Ui.open: expected an entity, got integer"},
-        {"Ui.open(E3, 'menu')", "error: invalid argument #2 (table expected, got string)"},
+        {"Ui.open(E2, {kind = 'confirm'})", "error: snippet:1: Ui.open: 8 menus are already open"},
+        {"Ui.open(E1, {kind = 'confirm'})", "error: snippet:1: Ui.open: entity 1 is not a player"},
+        {"Ui.open(5, {kind = 'confirm'})",
+         "error: snippet:1: Ui.open: expected an entity, got integer"},
+        {"Ui.open(E3, 'menu')",
+         "error: snippet:1: invalid argument #2 (table expected, got string)"},
         {"Ui.open(E3, {kind = 'confirm', optional = 'yes'})",
-         "error: the menu optional must be true or false"},
+         "error: snippet:1: the menu optional must be true or false"},
         {"Ui.open(E3, {kind = 'box'})",
-         "error: Ui.open: kind \"box\" is not a menu kind; use inventory, shop, crafting, "
+         "error: snippet:1: Ui.open: kind \"box\" is not a menu kind; use inventory, shop, "
+         "crafting, "
          "choice, dialog, list, confirm or panel"},
         {"Ui.open(E3, {title = 'x'})",
-         "error: Ui.open: kind \"\" is not a menu kind; use inventory, shop, crafting, "
+         "error: snippet:1: Ui.open: kind \"\" is not a menu kind; use inventory, shop, crafting, "
          "choice, dialog, list, confirm or panel"},
         {"Ui.open(E3, {kind = 'Shop'})",
-         "error: Ui.open: kind \"Shop\" is not a menu kind; use inventory, shop, crafting, "
+         "error: snippet:1: Ui.open: kind \"Shop\" is not a menu kind; use inventory, shop, "
+         "crafting, "
          "choice, dialog, list, confirm or panel"},
         {"Ui.open(E3, {kind = 'box', title = {}})",
-         "error: Ui.open: the menu title must be a string"},
+         "error: snippet:1: Ui.open: the menu title must be a string"},
         {"Ui.open(E3, {kind = 'dialog', style = 'Novel'})",
-         "error: Ui.open: the menu style must be \"novel\" or \"classic\""},
+         "error: snippet:1: Ui.open: the menu style must be \"novel\" or \"classic\""},
         {"Ui.open(E3, {kind = 'inventory', actions = 'use'})",
-         "error: Ui.open: actions must be a list"},
+         "error: snippet:1: Ui.open: actions must be a list"},
         {"Ui.open(E3, {kind = 'shop', items = {{id = 'a', price = 1}}, currency = {}})",
-         "error: Ui.open: the menu currency must be a string"},
+         "error: snippet:1: Ui.open: the menu currency must be a string"},
         {"local s = {kind = 'list'} local t = s for i = 1, 40 do t.next = {} t = t.next end "
          "Ui.open(E3, s)",
-         "error: Ui.open: the menu's tables nest over 32 deep"},
+         "error: snippet:1: Ui.open: the menu's tables nest over 32 deep"},
         {"Ui.open(E3, {kind = 'choice', cards = {{id = 'a'}}})",
-         "error: Ui.open: 1 cards; it takes 2 to 4"},
+         "error: snippet:1: Ui.open: 1 cards; it takes 2 to 4"},
         {"Ui.open(E3, {kind = 'shop', items = {{id = 'a', price = '5'}}})",
-         "error: Ui.open: item 1 price must be a number"},
+         "error: snippet:1: Ui.open: item 1 price must be a number"},
         {"Ui.open(E3, {kind = 'shop', items = {{id = 'a'}, {id = 'b', rarity = 'Rare'}}})",
-         "error: Ui.open: rarity \"Rare\" is not one of [\"common\", \"uncommon\", \"rare\", "
+         "error: snippet:1: Ui.open: rarity \"Rare\" is not one of [\"common\", \"uncommon\", "
+         "\"rare\", "
          "\"epic\", \"legendary\"]"},
         {"Ui.open(E3, {kind = 'confirm', title = string.rep('t', 2049)})",
-         "error: Ui.open: title is 2049 bytes; a text field holds at most 2048"},
-        {"Ui.close(E2, -1)", "error: Ui.close: not a menu"},
-        {"Ui.close(E2, 'x')", "error: Ui.close: pass the handle Ui.open returned"},
-        {"Ui.close(E2, 1.5)", "error: Ui.close: pass the handle Ui.open returned"},
+         "error: snippet:1: Ui.open: title is 2049 bytes; a text field holds at most 2048"},
+        {"Ui.close(E2, -1)", "error: snippet:1: Ui.close: not a menu"},
+        {"Ui.close(E2, 'x')", "error: snippet:1: Ui.close: pass the handle Ui.open returned"},
+        {"Ui.close(E2, 1.5)", "error: snippet:1: Ui.close: pass the handle Ui.open returned"},
         {"Ui.update(E2, 1, {kind = 'confirm', title = string.rep('t', 3000)})",
-         "error: Ui.update: title is 3000 bytes; a text field holds at most 2048"},
+         "error: snippet:1: Ui.update: title is 3000 bytes; a text field holds at most 2048"},
     };
     for (const auto& c : cases) EXPECT_EQ(f.refused(c.source), c.expected) << c.source;
     f.host.state->current_script.reset();
     EXPECT_EQ(f.refused("Ui.open(E3, {kind = 'confirm'})"),
-              "error: Ui.open: needs a running script");
+              "error: snippet:1: Ui.open: needs a running script");
     EXPECT_EQ(f.outside("Ui.open(E2, {kind = 'confirm'})"),
-              "error: the world is only available while the host runs");
+              "error: snippet:1: the world is only available while the host runs");
 }
 
 TEST(UiTable, ServerOnly) {
@@ -160,7 +165,8 @@ TEST(UiTable, ServerOnly) {
                            : name == std::string("open")   ? "(E2, {})"
                            : name == std::string("update") ? "(E2, 1, {})"
                                                            : "(E2, 'x')";
-        EXPECT_EQ(f.run(call + args), "error: " + call + " is only available on the server");
+        EXPECT_EQ(f.run(call + args),
+                  "error: snippet:1: " + call + " is only available on the server");
     }
 }
 
@@ -192,24 +198,25 @@ TEST(UiTable, EntryReaders) {
     EXPECT_EQ(inv.items[1].actions, (std::vector<ui::Action>{{"use", "Use it"}}));
     const std::vector<Case> cases = {
         {"Ui.open(E2, {kind = 'inventory', items = {{id = 'a', actions = 'x'}}})",
-         "error: Ui.open: actions must be a list"},
+         "error: snippet:1: Ui.open: actions must be a list"},
         {"Ui.open(E2, {kind = 'inventory', items = {{id = 'a', actions = {5}}}})",
-         "error: Ui.open: actions must be ids or {id, label} tables"},
+         "error: snippet:1: Ui.open: actions must be ids or {id, label} tables"},
         {"Ui.open(E2, {kind = 'crafting', recipes = {{}}})",
-         "error: Ui.open: recipe 1 output must be a table"},
+         "error: snippet:1: Ui.open: recipe 1 output must be a table"},
         {"Ui.open(E2, {kind = 'shop', odds = {{chance = 100.5}}})",
-         "error: Ui.open: odds 1 chance must be a percent from 0 to 100"},
+         "error: snippet:1: Ui.open: odds 1 chance must be a percent from 0 to 100"},
         {"Ui.open(E2, {kind = 'dialog', stage = {{image = 'portraits/a.png'}}})",
-         "error: Ui.open: stage[1] image must be a package image like "
+         "error: snippet:1: Ui.open: stage[1] image must be a package image like "
          "\"images/portraits/sam.png\""},
         {"Ui.open(E2, {kind = 'panel', items = {{}}})",
-         "error: Ui.open: panel item 1 type must be text, button, bar, image or row, not \"\""},
+         "error: snippet:1: Ui.open: panel item 1 type must be text, button, bar, image or row, "
+         "not \"\""},
         {"Ui.open(E2, {kind = 'panel', items = {{type = 'bar', color = '#ff880'}}})",
-         "error: Ui.open: a colour is \"#rrggbb\""},
+         "error: snippet:1: Ui.open: a colour is \"#rrggbb\""},
         {"Ui.open(E2, {kind = 'list', pinned = 5})",
-         "error: Ui.open: the menu pinned must be a row table"},
+         "error: snippet:1: Ui.open: the menu pinned must be a row table"},
         {"Ui.open(E2, {kind = 'shop', items = {{id = 'a', count = 1, max = -1}}})",
-         "error: Ui.open: item 1 max must be 0 or more"},
+         "error: snippet:1: Ui.open: item 1 max must be 0 or more"},
     };
     for (const auto& c : cases) EXPECT_EQ(f.refused(c.source), c.expected) << c.source;
 }
@@ -218,22 +225,26 @@ TEST(UiTable, Notices) {
     UiFixture f;
     const std::vector<Case> cases = {
         {"Ui.toast(E2, string.rep('x', 2049))",
-         "error: Ui.toast: the toast's text is 2049 bytes; a text field holds at most 2048"},
-        {"Ui.toast(E2, 'hi', {icon = {}})", "error: the toast icon must be a string"},
-        {"Ui.toast(E1, 'hi')", "error: Ui.toast: entity 1 is not a player"},
+         "error: snippet:1: Ui.toast: the toast's text is 2049 bytes; a text field holds at most "
+         "2048"},
+        {"Ui.toast(E2, 'hi', {icon = {}})", "error: snippet:1: the toast icon must be a string"},
+        {"Ui.toast(E1, 'hi')", "error: snippet:1: Ui.toast: entity 1 is not a player"},
         {"Ui.banner(E2, string.rep('x', 2049))",
-         "error: Ui.banner: the banner is 2049 bytes; a text field holds at most 2048"},
+         "error: snippet:1: Ui.banner: the banner is 2049 bytes; a text field holds at most 2048"},
         {"Ui.share(E2, {name = 'Run'})",
-         "error: the share moment kind must be \"time\", \"score\", \"reached\" or \"unlocked\""},
+         "error: snippet:1: the share moment kind must be \"time\", \"score\", \"reached\" or "
+         "\"unlocked\""},
         {"Ui.share(E2, {kind = 'score', name = 'Run', value = -1})",
-         "error: the share moment value must be 0 or more"},
+         "error: snippet:1: the share moment value must be 0 or more"},
         {"Ui.share(E2, {kind = 'time', name = 'Run', value = 0})",
-         "error: Ui.share: a time is 1 to 86399 seconds"},
+         "error: snippet:1: Ui.share: a time is 1 to 86399 seconds"},
         {"Ui.share(E2, {kind = 'reached', name = 'go.com'})",
-         "error: Ui.share: a moment's name can't hold '.': letters, digits, spaces and ' - ! & "
+         "error: snippet:1: Ui.share: a moment's name can't hold '.': letters, digits, spaces and "
+         "' - ! & "
          ", only"},
-        {"Ui.theme({accent = 'ff7a00'})", "error: Ui.theme: a colour is \"#rrggbb\""},
-        {"Ui.theme({accent = 5})", "error: Ui.theme: a colour is a Color or \"#rrggbb\""},
+        {"Ui.theme({accent = 'ff7a00'})", "error: snippet:1: Ui.theme: a colour is \"#rrggbb\""},
+        {"Ui.theme({accent = 5})",
+         "error: snippet:1: Ui.theme: a colour is a Color or \"#rrggbb\""},
     };
     for (const auto& c : cases) EXPECT_EQ(f.refused(c.source), c.expected) << c.source;
     EXPECT_EQ(f.run("Ui.toast(E2, string.rep('x', 2048), {icon = 5}) Ui.banner(E3, 'Round 2') "
@@ -253,7 +264,8 @@ TEST(UiTable, Notices) {
     EXPECT_EQ(f.host.state->current_accent, (std::array<std::uint8_t, 3>{55, 55, 55}));
     f.take();
     // Without a world nothing is kept: the accent stays with its messages.
-    EXPECT_EQ(f.outside("Ui.theme({})"), "error: the world is only available while the host runs");
+    EXPECT_EQ(f.outside("Ui.theme({})"),
+              "error: snippet:1: the world is only available while the host runs");
     EXPECT_EQ(f.host.state->current_accent, (std::array<std::uint8_t, 3>{55, 55, 55}));
     EXPECT_TRUE(f.take().empty());
     EXPECT_EQ(f.run("Ui.theme({})"), "");

@@ -218,18 +218,18 @@ TEST(EntityHandle, MetatableAndReads) {
         {"return tostring(E0), E0.id, typeof(E0), getmetatable(E0)",
          "entity 0 | 0 | Entity | locked"},
         {"return E7.id, ELast.id", "7 | 4294967295"},
-        {"return E7.name", "error: entity 7 has no field name"},
-        {"return E7[1]", "error: entity 7 has no field 1"},
+        {"return E7.name", "error: snippet:1: entity 7 has no field name"},
+        {"return E7[1]", "error: snippet:1: entity 7 has no field 1"},
         {"return E0.isActionDown == E7.isActionDown", "true"},
         {"return E7:isActionDown('jump')", "false"},
         {"return E7:isActionDown({})",
-         "error: invalid argument #2 to 'Entity.isActionDown' "
+         "error: snippet:1: invalid argument #2 to 'Entity.isActionDown' "
          "(string expected, got table)"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(f.eval(row.source, with_handles), row.expected) << row.source;
     EXPECT_EQ(f.eval_outside("return E7:isActionDown('jump')", with_handles),
-              "error: the world is only available while the host runs");
+              "error: snippet:1: the world is only available while the host runs");
 
     auto read = [&](std::uintptr_t raw) {
         std::string out;

@@ -212,7 +212,8 @@ TEST(Budget, LongNativeWorkSpendsTheBudget) {
 
 // Native work charged as it goes: after a cheap loop has made checks look cheap, a loop of
 // library calls that each do long work still ends within a few ms of its deadline on the
-// thread's clock (the runtime tests run with the JIT on and off).
+// thread's clock (the runtime tests run with the JIT on and off). string.sub and string.byte
+// stay the compiler's own functions and are charged only for long slices.
 TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
     const char* setup =
         "s = string.rep('a', 2 ^ 19) t = table.create(2 ^ 16, 1) short = string.rep('b', 1000)";
@@ -236,6 +237,17 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         "string.find(s, 'b', 1, true)",
         "string.format('%s', s)",
         "table.unpack(t, 1, 4000)",
+        "s:sub(1, #s)",
+        "s:sub(2)",
+        "string.sub(s, -2^18)",
+        "s:sub('2')",
+        "s:sub(0 / 0)",
+        "s:sub(1, 256)",
+        "short:byte(1, -1)",
+        "string.byte(short, 1, 1000)",
+        "string.byte(short, '1', '-1')",
+        "string.rep('x', 2 ^ 20)",
+        "table.create(2 ^ 16, 1)",
     };
     for (const char* work : cases) {
         SCOPED_TRACE(work);

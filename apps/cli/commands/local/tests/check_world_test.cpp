@@ -149,7 +149,7 @@ TEST_F(CheckWorld, ServerScriptsRunBeforeTheSceneIsClosed) {
          mover,
          {{"server/main.luau", "World.system('move', { 'Mover' }, function() end)\n"},
           {"client/hud.luau", "local = 1\n"}},
-         "error: server/main.luau: Runtime: World.system move: unknown component Mover\n"
+         "error: server/main.luau: Runtime: main:1: World.system move: unknown component Mover\n"
          "stack traceback:\n\t[C]: in function 'system'\n\tmain:1: in function <main:1>\n"
          "error: client/hud.luau: Compile: hud:1: "},
         {"a server script that does not compile skips the scene but not the client",
