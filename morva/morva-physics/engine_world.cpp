@@ -24,11 +24,13 @@ btTransform pose_of(Vec3 position, Quat rotation) {
     return btTransform(to_bt(normalised_rotation(rotation)), to_bt(position));
 }
 
-// A character's contacts with fixed bodies and other characters move nothing (neither side
-// responds to them), so such bodies never become broadphase pairs; queries ignore pairs.
+// Contacts of a character with fixed bodies and other characters, and of two fixed bodies,
+// move nothing (neither side responds to them), so such bodies never become broadphase pairs:
+// a map of many fixed tiles holds no pairs at all. Queries ignore pairs.
 int pair_mask(const BodyEntry& entry) {
-    const bool unmoved = entry.kind == BodyKind::fixed || entry.group == character_group;
-    return unmoved ? all_groups & ~character_group : all_groups;
+    if (entry.kind == BodyKind::fixed) return all_groups & ~character_group & ~fixed_group;
+    if (entry.group == character_group) return all_groups & ~character_group;
+    return all_groups;
 }
 
 void wake(btRigidBody& body) {
@@ -129,7 +131,8 @@ BodyHandle EnginePhysicsWorld::add_fixed_body(const ShapeDesc& shape, Vec3 posit
 
 BodyHandle EnginePhysicsWorld::add_body(BodyKind kind, const ShapeDesc& shape, Vec3 position,
                                         Quat rotation) {
-    return add_entry(kind, shape, position, rotation, all_groups);
+    return add_entry(kind, shape, position, rotation,
+                     kind == BodyKind::fixed ? fixed_group : all_groups);
 }
 
 BodyHandle EnginePhysicsWorld::add_entry(BodyKind kind, const ShapeDesc& shape, Vec3 position,
@@ -306,6 +309,11 @@ void EnginePhysicsWorld::remove_body(BodyHandle handle) {
 void EnginePhysicsWorld::wake_body(BodyHandle handle) {
     BodyEntry* entry = find(handle);
     if (entry && entry->kind == BodyKind::dynamic) wake(*entry->body);
+}
+
+std::size_t EnginePhysicsWorld::contact_pair_count() const {
+    return static_cast<std::size_t>(
+        broadphase_->getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
 MoveOutcome EnginePhysicsWorld::move_character_body(BodyHandle handle, Vec3 translation, float dt) {

@@ -26,9 +26,11 @@ struct BuiltShape {
 /// Radius of the probe that tests whether a ray starts inside a collider (m).
 inline constexpr float point_probe_radius = 1.0e-3f;
 
-/// Bullet's collision group bits: every body meets everything; characters are group 2.
+/// Bullet's collision group bits: moving bodies are in every group; characters are group 2,
+/// fixed bodies group 4.
 inline constexpr int all_groups = -1;
 inline constexpr int character_group = 2;
+inline constexpr int fixed_group = 4;
 
 /// One body of the world.
 struct BodyEntry {
@@ -37,7 +39,8 @@ struct BodyEntry {
     std::shared_ptr<const BuiltShape> shape;
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
-    /// Bullet collision group: `all_groups`, or `character_group` for a character.
+    /// Bullet collision group: `all_groups`, `character_group` for a character or
+    /// `fixed_group` for a fixed body.
     int group = all_groups;
     /// Added while refreshes were deferred: queries don't see it until the next refresh.
     bool hidden = false;
@@ -180,6 +183,7 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     void remove_body(BodyHandle body) override;
     void wake_body(BodyHandle body) override;
     void lock_to_plane(BodyHandle body) override;
+    std::size_t contact_pair_count() const override;
     void set_deferred_updates(bool deferred) override;
     void gather_region(Vec3 low, Vec3 high) const override;
     void end_gather() const override;

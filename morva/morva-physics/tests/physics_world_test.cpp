@@ -529,6 +529,26 @@ TEST(PhysicsQueries, DeferredEditsReachQueriesAtTheEndOfTheBatch) {
     }
 }
 
+// Bodies whose contacts move nothing never become broadphase pairs: a map of many touching
+// fixed tiles holds none, however the tiles were added.
+TEST(PhysicsBodies, OnlyContactsThatCanMoveABodyArePaired) {
+    for (bool deferred : {false, true}) {
+        auto w = new_physics_world();
+        w->set_deferred_updates(deferred);
+        for (int i = 0; i < 3; ++i) {
+            w->add_fixed_body(BoxShape{{1, 0.5f, 1}}, {1.5f * i, 0, 0}, identity);
+        }
+        w->set_deferred_updates(false);
+        EXPECT_EQ(w->contact_pair_count(), 0u) << "fixed with fixed, deferred " << deferred;
+        BodyHandle c = w->add_character(capsule, {1.5f, 1, 0});
+        EXPECT_EQ(w->contact_pair_count(), 0u) << "character with fixed, deferred " << deferred;
+        w->add_body(BodyKind::dynamic, BoxShape{{2.5f, 0.5f, 0.5f}}, {1.5f, 0.9f, 0}, identity);
+        EXPECT_EQ(w->contact_pair_count(), 4u) << "the moving box meets all, deferred " << deferred;
+        w->remove_body(c);
+        EXPECT_EQ(w->contact_pair_count(), 3u) << deferred;
+    }
+}
+
 struct Fixture {
     std::unique_ptr<PhysicsWorld> w = new_physics_world();
     BodyHandle floor = add_floor(*w);
