@@ -42,7 +42,7 @@ struct BodyEntry {
     /// Bullet collision group: `all_groups`, `character_group` for a character or
     /// `fixed_group` for a fixed body.
     int group = all_groups;
-    /// Added while refreshes were deferred: queries don't see it until the next refresh.
+    /// Added while refreshes were deferred: out of the Bullet world until the next refresh.
     bool hidden = false;
     /// Kept on its XY plane: velocities set on it lose their z.
     bool plane_locked = false;
@@ -138,6 +138,15 @@ std::optional<SweepHit> sweep_shape(const btCollisionWorld& world, const btColli
 /// Whether `candidate` is nearer than `best` (equal distances: the lower handle).
 bool nearer(const SweepHit& candidate, const std::optional<SweepHit>& best);
 
+/// The broad phase of the main world: a body's first bounds already hold the contact margin
+/// that a refresh of its bounds adds, so a body that never moves is never placed again.
+class PaddedBroadphase final : public btDbvtBroadphase {
+  public:
+    btBroadphaseProxy* createProxy(const btVector3& low, const btVector3& high, int shape_type,
+                                   void* user, int group, int mask,
+                                   btDispatcher* dispatcher) override;
+};
+
 /// The Bullet physics world.
 class EnginePhysicsWorld final : public PhysicsWorld {
   public:
@@ -194,7 +203,10 @@ class EnginePhysicsWorld final : public PhysicsWorld {
                          int group);
     BodyEntry* find(BodyHandle handle) const;
     void refresh();
+    /// Puts the bodies added under deferral into the broad phase.
     void show_hidden();
+    /// Refreshes the broad-phase bounds of a body that is in it.
+    void refresh_bounds(BodyEntry& entry);
     void place(BodyEntry& entry, const btTransform& pose);
     std::optional<RayHit> ray(Vec3 origin, Vec3 direction, float max_distance,
                               const QueryFilter& filter) const;
@@ -207,7 +219,7 @@ class EnginePhysicsWorld final : public PhysicsWorld {
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<PaddedBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     /// Scratch world for the temporary obstacles of one character move.
