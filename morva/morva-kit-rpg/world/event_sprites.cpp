@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-sprite/grid.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -15,30 +16,15 @@ namespace {
 using schema::Value;
 using schema::ValueList;
 
-/// The number at a position, or the fallback.
-double number_at(const ValueList& fields, std::size_t at, double fallback) {
-    if (at >= fields.size()) return fallback;
-    if (const double* d = fields[at].as_float()) return *d;
-    if (const std::int64_t* i = fields[at].as_int()) return static_cast<double>(*i);
-    return fallback;
-}
-
 /// The two numbers of a list at a position; none for any other form.
 std::optional<std::array<double, 2>> pair_at(const ValueList& fields, std::size_t at) {
-    if (at >= fields.size() || !fields[at].as_list()) return std::nullopt;
-    const ValueList& pair = *fields[at].as_list();
-    if (pair.size() != 2) return std::nullopt;
-    std::array<double, 2> out{};
-    for (std::size_t i = 0; i < 2; ++i) {
-        if (const double* d = pair[i].as_float()) {
-            out[i] = *d;
-        } else if (const std::int64_t* n = pair[i].as_int()) {
-            out[i] = static_cast<double>(*n);
-        } else {
-            return std::nullopt;
-        }
-    }
-    return out;
+    const Value* value = blocks::item_at(fields, at);
+    const ValueList* pair = value ? value->as_list() : nullptr;
+    if (!pair || pair->size() != 2) return std::nullopt;
+    const auto x = blocks::number_of(&(*pair)[0]);
+    const auto y = blocks::number_of(&(*pair)[1]);
+    if (!x || !y) return std::nullopt;
+    return std::array<double, 2>{*x, *y};
 }
 
 /// A `Sprite` given only its image, completed with the kind's defaults when the world has it.
@@ -76,7 +62,7 @@ std::vector<SpriteInstance> event_sprite_instances(const tilemap::TileMap& map,
             {to_px(frame_size[0]), to_px(frame_size[1])}, sprite::frame_at(parsed, 0.0).first);
         if (cell.cell_width == 0 || cell.cell_height == 0) continue;
         const auto pivot = pair_at(fields, field("pivot")).value_or(std::array<double, 2>{0.5, 0.5});
-        const double ppu = number_at(fields, field("ppu"), 0);
+        const double ppu = blocks::number_of(blocks::item_at(fields, field("ppu"))).value_or(0);
         const float p = static_cast<float>(std::isnan(ppu) ? 0.01 : std::max(ppu, 0.01));
         SpriteInstance quad;
         quad.rotation = {1, 0, 0, 0, 0, -1, 0, 1, 0};

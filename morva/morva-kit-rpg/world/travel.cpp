@@ -7,6 +7,7 @@
 #include <numbers>
 #include <set>
 
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-rpg/adventure/facing.h"
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -52,13 +53,6 @@ std::optional<std::string> setting_word(const world::World& world, std::string_v
     if (variant && type && variant->index < type->variants.size()) {
         return type->variants[variant->index];
     }
-    return std::nullopt;
-}
-
-std::optional<double> number_value(const Value* value) {
-    if (!value) return std::nullopt;
-    if (const double* d = value->as_float()) return *d;
-    if (const std::int64_t* i = value->as_int()) return static_cast<double>(*i);
     return std::nullopt;
 }
 
@@ -156,7 +150,7 @@ GridMovement rpg_grid_movement(const world::World& world) {
     if (!rpg_maps_loaded(world) || !world::block_entry(world, "rpg")) return {};
     GridMovement out{true, 0.2f};
     if (const auto word = setting_word(world, "movement")) out.grid = *word == "grid";
-    if (const auto seconds = number_value(rpg_setting(world, "step_seconds"))) {
+    if (const auto seconds = blocks::number_of(rpg_setting(world, "step_seconds"))) {
         const float s = static_cast<float>(*seconds);
         out.step_seconds = std::isnan(s) ? 0.01f : std::max(s, 0.01f);
     }
