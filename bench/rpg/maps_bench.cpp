@@ -1,5 +1,6 @@
 // Loading 64 maps of 128 x 128 tiles, about a fifth of them solid, into a new world: reading
-// each map file, placing the maps and building the bodies of every copy 0.
+// each map file, placing the maps and building the bodies of every copy 0; and the world's
+// first physics steps after that load.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -52,5 +53,24 @@ void BM_Load64Maps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Load64Maps)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first three physics steps of a world that just loaded the 64 maps: the broad phase
+// settles the new fixed bodies then.
+void BM_FirstStepsAfterLoad(benchmark::State& state) {
+    const auto files = random_maps(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<base::Result<morva::world::World>>(
+            morva::world::new_world({1, 30, 8, false}, {}, morva::physics::new_physics_world()));
+        if (!*world) state.SkipWithError("no world");
+        (void)morva::kit_rpg::load_rpg_maps(**world, files, true);
+        state.ResumeTiming();
+        for (int i = 0; i < 3; ++i) (**world).physics->step_physics(1.0f / 30);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstStepsAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

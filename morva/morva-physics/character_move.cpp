@@ -277,9 +277,9 @@ MoveOutcome EnginePhysicsWorld::move_character_body_with(BodyHandle handle, Vec3
     entry->motion->getWorldTransform(next_pose);
     if (end != current.getOrigin() || end != next_pose.getOrigin()) {
         btTransform moved(current.getRotation(), end);
+        // Later moves of this tick see the character where it now stands: `place` refreshes
+        // its bounds.
         place(*entry, moved);
-        // Later moves of this tick must see the character where it now stands.
-        world_->updateSingleAabb(&body);
     }
 
     MoveOutcome outcome;

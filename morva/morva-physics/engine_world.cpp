@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -24,12 +25,26 @@ btTransform pose_of(Vec3 position, Quat rotation) {
     return btTransform(to_bt(normalised_rotation(rotation)), to_bt(position));
 }
 
-// A character's contacts with fixed bodies and other characters move nothing (neither side
-// responds to them), so such bodies never become broadphase pairs; queries ignore pairs.
+// Contacts of a character with fixed bodies and other characters, and of two fixed bodies,
+// move nothing (neither side responds to them), so such bodies never become broadphase pairs:
+// a map of many fixed tiles holds no pairs at all. Queries ignore pairs.
 int pair_mask(const BodyEntry& entry) {
-    const bool unmoved = entry.kind == BodyKind::fixed || entry.group == character_group;
-    return unmoved ? all_groups & ~character_group : all_groups;
+    if (entry.kind == BodyKind::fixed) return all_groups & ~character_group & ~fixed_group;
+    if (entry.group == character_group) return all_groups & ~character_group;
+    return all_groups;
 }
+
+// A fixed scramble of handles: the order in which a batch's bodies enter the broad phase. Its
+// tree grows by insertion, and inserting neighbours one after another (a map's tiles row by
+// row) would make it deep; scattered insertion keeps it shallow.
+std::uint64_t scrambled(BodyHandle handle) {
+    std::uint64_t z = static_cast<std::uint64_t>(handle) + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+bool in_world(const BodyEntry& entry) { return entry.body->getBroadphaseHandle() != nullptr; }
 
 void wake(btRigidBody& body) {
     body.forceActivationState(body.isKinematicObject() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
@@ -37,6 +52,16 @@ void wake(btRigidBody& body) {
 }
 
 }  // namespace
+
+btBroadphaseProxy* PaddedBroadphase::createProxy(const btVector3& low, const btVector3& high,
+                                                  int shape_type, void* user, int group, int mask,
+                                                  btDispatcher* dispatcher) {
+    // The margin Bullet adds whenever it refreshes a body's bounds.
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
+                        gContactBreakingThreshold);
+    return btDbvtBroadphase::createProxy(low - pad, high + pad, shape_type, user, group, mask,
+                                         dispatcher);
+}
 
 Quat normalised_rotation(Quat q) {
     float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -47,7 +72,7 @@ Quat normalised_rotation(Quat q) {
 EnginePhysicsWorld::EnginePhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<PaddedBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), configuration_.get())),
@@ -58,11 +83,17 @@ EnginePhysicsWorld::EnginePhysicsWorld()
     world_->setGravity(btVector3(0.0f, gravity_y, 0.0f));
     // Results must not depend on the order bodies were added in: no random solver order.
     world_->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    // Only awake bodies have their bounds refreshed by a step or a refresh: fixed bodies sleep
+    // for good, and the few places that move or reshape a body refresh its bounds themselves,
+    // so a world of many fixed tiles pays nothing for them per step.
+    world_->setForceUpdateAllAabbs(false);
     refresh();
 }
 
 EnginePhysicsWorld::~EnginePhysicsWorld() {
-    for (auto& [handle, entry] : bodies_) world_->removeRigidBody(entry->body.get());
+    for (auto& [handle, entry] : bodies_) {
+        if (in_world(*entry)) world_->removeRigidBody(entry->body.get());
+    }
 }
 
 BodyEntry* EnginePhysicsWorld::find(BodyHandle handle) const {
@@ -87,25 +118,37 @@ void EnginePhysicsWorld::refresh() {
 }
 
 void EnginePhysicsWorld::show_hidden() {
+    if (hidden_.empty()) return;
+    std::vector<std::pair<std::uint64_t, BodyEntry*>> shown;
+    shown.reserve(hidden_.size());
     for (BodyHandle handle : hidden_) {
         auto it = bodies_.find(handle);
-        if (it == bodies_.end()) continue;
-        BodyEntry& entry = *it->second;
-        entry.hidden = false;
-        btBroadphaseProxy* proxy = entry.body->getBroadphaseHandle();
-        proxy->m_collisionFilterGroup = entry.group;
-        proxy->m_collisionFilterMask = pair_mask(entry);
+        if (it != bodies_.end() && it->second->hidden) shown.emplace_back(scrambled(handle), it->second.get());
     }
     hidden_.clear();
+    std::sort(shown.begin(), shown.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [key, entry] : shown) {
+        entry->hidden = false;
+        world_->addRigidBody(entry->body.get(), entry->group, pair_mask(*entry));
+    }
+}
+
+void EnginePhysicsWorld::refresh_bounds(BodyEntry& entry) {
+    if (in_world(entry)) world_->updateSingleAabb(entry.body.get());
 }
 
 void EnginePhysicsWorld::set_deferred_updates(bool deferred) {
     gathered_.reset();
     deferred_ = deferred;
+    // While deferred, new bodies are not tested against the tree one by one as they are added:
+    // the batch's refresh pairs them all in one walk of the tree.
+    if (deferred) broadphase_->m_deferedcollide = true;
     if (!deferred && refresh_pending_) {
         refresh_pending_ = false;
         refresh();
     }
+    if (!deferred) broadphase_->m_deferedcollide = false;
 }
 
 void EnginePhysicsWorld::step_physics(float dt) {
@@ -129,7 +172,8 @@ BodyHandle EnginePhysicsWorld::add_fixed_body(const ShapeDesc& shape, Vec3 posit
 
 BodyHandle EnginePhysicsWorld::add_body(BodyKind kind, const ShapeDesc& shape, Vec3 position,
                                         Quat rotation) {
-    return add_entry(kind, shape, position, rotation, all_groups);
+    return add_entry(kind, shape, position, rotation,
+                     kind == BodyKind::fixed ? fixed_group : all_groups);
 }
 
 BodyHandle EnginePhysicsWorld::add_entry(BodyKind kind, const ShapeDesc& shape, Vec3 position,
@@ -173,10 +217,10 @@ BodyHandle EnginePhysicsWorld::add_entry(BodyKind kind, const ShapeDesc& shape, 
         body.setCcdSweptSphereRadius(radius * 0.4f);
     }
     if (deferred_) {
-        // Hidden from queries and contacts until the batch's refresh.
+        // Out of the broad phase, so hidden from queries and contacts, until the batch's
+        // refresh puts it in.
         entry->hidden = true;
         hidden_.push_back(handle);
-        world_->addRigidBody(&body, 0, 0);
     } else {
         world_->addRigidBody(&body, entry->group, pair_mask(*entry));
     }
@@ -200,6 +244,7 @@ void EnginePhysicsWorld::set_body_shape(BodyHandle handle, const ShapeDesc& shap
     auto built = build_shape(shape, compounds_);
     entry->body->setCollisionShape(built->root.get());
     entry->shape = std::move(built);
+    refresh_bounds(*entry);
     refresh();
 }
 
@@ -208,6 +253,7 @@ void EnginePhysicsWorld::place(BodyEntry& entry, const btTransform& pose) {
     entry.body->setWorldTransform(pose);
     entry.body->setInterpolationWorldTransform(pose);
     entry.motion->setWorldTransform(pose);
+    refresh_bounds(entry);
 }
 
 void EnginePhysicsWorld::set_next_pose(BodyHandle handle, Vec3 position, Quat rotation) {
@@ -298,7 +344,7 @@ Bounds EnginePhysicsWorld::body_bounds(BodyHandle handle) const {
 void EnginePhysicsWorld::remove_body(BodyHandle handle) {
     auto it = bodies_.find(handle);
     if (it == bodies_.end()) return;
-    world_->removeRigidBody(it->second->body.get());
+    if (in_world(*it->second)) world_->removeRigidBody(it->second->body.get());
     bodies_.erase(it);
     refresh();
 }
@@ -306,6 +352,11 @@ void EnginePhysicsWorld::remove_body(BodyHandle handle) {
 void EnginePhysicsWorld::wake_body(BodyHandle handle) {
     BodyEntry* entry = find(handle);
     if (entry && entry->kind == BodyKind::dynamic) wake(*entry->body);
+}
+
+std::size_t EnginePhysicsWorld::contact_pair_count() const {
+    return static_cast<std::size_t>(
+        broadphase_->getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
 MoveOutcome EnginePhysicsWorld::move_character_body(BodyHandle handle, Vec3 translation, float dt) {

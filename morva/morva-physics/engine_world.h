@@ -26,9 +26,11 @@ struct BuiltShape {
 /// Radius of the probe that tests whether a ray starts inside a collider (m).
 inline constexpr float point_probe_radius = 1.0e-3f;
 
-/// Bullet's collision group bits: every body meets everything; characters are group 2.
+/// Bullet's collision group bits: moving bodies are in every group; characters are group 2,
+/// fixed bodies group 4.
 inline constexpr int all_groups = -1;
 inline constexpr int character_group = 2;
+inline constexpr int fixed_group = 4;
 
 /// One body of the world.
 struct BodyEntry {
@@ -37,9 +39,10 @@ struct BodyEntry {
     std::shared_ptr<const BuiltShape> shape;
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
-    /// Bullet collision group: `all_groups`, or `character_group` for a character.
+    /// Bullet collision group: `all_groups`, `character_group` for a character or
+    /// `fixed_group` for a fixed body.
     int group = all_groups;
-    /// Added while refreshes were deferred: queries don't see it until the next refresh.
+    /// Added while refreshes were deferred: out of the Bullet world until the next refresh.
     bool hidden = false;
     /// Kept on its XY plane: velocities set on it lose their z.
     bool plane_locked = false;
@@ -135,6 +138,15 @@ std::optional<SweepHit> sweep_shape(const btCollisionWorld& world, const btColli
 /// Whether `candidate` is nearer than `best` (equal distances: the lower handle).
 bool nearer(const SweepHit& candidate, const std::optional<SweepHit>& best);
 
+/// The broad phase of the main world: a body's first bounds already hold the contact margin
+/// that a refresh of its bounds adds, so a body that never moves is never placed again.
+class PaddedBroadphase final : public btDbvtBroadphase {
+  public:
+    btBroadphaseProxy* createProxy(const btVector3& low, const btVector3& high, int shape_type,
+                                   void* user, int group, int mask,
+                                   btDispatcher* dispatcher) override;
+};
+
 /// The Bullet physics world.
 class EnginePhysicsWorld final : public PhysicsWorld {
   public:
@@ -180,6 +192,7 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     void remove_body(BodyHandle body) override;
     void wake_body(BodyHandle body) override;
     void lock_to_plane(BodyHandle body) override;
+    std::size_t contact_pair_count() const override;
     void set_deferred_updates(bool deferred) override;
     void gather_region(Vec3 low, Vec3 high) const override;
     void end_gather() const override;
@@ -190,7 +203,10 @@ class EnginePhysicsWorld final : public PhysicsWorld {
                          int group);
     BodyEntry* find(BodyHandle handle) const;
     void refresh();
+    /// Puts the bodies added under deferral into the broad phase.
     void show_hidden();
+    /// Refreshes the broad-phase bounds of a body that is in it.
+    void refresh_bounds(BodyEntry& entry);
     void place(BodyEntry& entry, const btTransform& pose);
     std::optional<RayHit> ray(Vec3 origin, Vec3 direction, float max_distance,
                               const QueryFilter& filter) const;
@@ -203,7 +219,7 @@ class EnginePhysicsWorld final : public PhysicsWorld {
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<PaddedBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     /// Scratch world for the temporary obstacles of one character move.

@@ -4,6 +4,7 @@
 // handle the world does not hold is logged ("unknown physics body BodyHandle(n)") and answered
 // with a neutral value (zero, identity, none, empty); it never stops the caller.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -92,6 +93,9 @@ class PhysicsWorld {
     /// Keeps a moving body on its XY plane: no translation along z, no turning about x or y.
     /// Nothing for a fixed body or one already locked.
     virtual void lock_to_plane(BodyHandle body) {}
+    /// How many body pairs the broad phase holds for contact tests (bodies whose bounds meet
+    /// and whose contact can move one of them).
+    virtual std::size_t contact_pair_count() const { return 0; }
     /// Defers refreshes while on; switching it off runs one refresh if any was deferred.
     virtual void set_deferred_updates(bool deferred) = 0;
     /// Walks the broadphase once for the box from `low` to `high` (m). Until `end_gather`, the

@@ -1,6 +1,7 @@
 #include "morva/morva-kit-rpg/items/item_fields.h"
 
 #include "dravo/dravo-package/bundle/rpg_fields.h"
+#include "morva/morva-kit-rpg/items/item_cache.h"
 
 namespace morva::kit_rpg {
 
@@ -37,14 +38,8 @@ bool same_item_definitions(const std::vector<dravo::package::ItemDef>& a,
         const auto& y = b[i];
         if (x.id != y.id || x.name != y.name || x.icon != y.icon || x.cooldown != y.cooldown ||
             x.rarity != y.rarity || x.description != y.description ||
-            x.extra.size() != y.extra.size()) {
+            !same_item_row(x.extra, y.extra)) {
             return false;
-        }
-        for (std::size_t k = 0; k < x.extra.size(); ++k) {
-            if (x.extra[k].key != y.extra[k].key ||
-                !dravo::package::data_value_equals(x.extra[k].value, y.extra[k].value)) {
-                return false;
-            }
         }
     }
     return true;

@@ -63,9 +63,15 @@ void build_map_copy(world::World& world, std::size_t map_index, std::uint32_t co
     };
     // The floor and walls stay for the world's life; only the solid tiles' handles are kept.
     for (const TileBox& box : frame) add_box(world, box);
+    maps->built.emplace(key, add_solid_bodies(world, placed, copy));
+}
+
+std::vector<physics::BodyHandle> add_solid_bodies(world::World& world, const PlacedMap& placed,
+                                                  std::uint32_t copy) {
     std::vector<physics::BodyHandle> solids;
+    if (!world.physics) return solids;
     for (const TileBox& box : solid_tile_boxes(placed, copy)) solids.push_back(add_box(world, box));
-    maps->built.emplace(key, std::move(solids));
+    return solids;
 }
 
 dravo::package::Issues load_rpg_maps(world::World& world,

@@ -60,6 +60,10 @@ dravo::package::Issues load_rpg_maps(world::World& world,
 /// Builds one copy's bodies once; nothing for an unknown map index.
 void build_map_copy(world::World& world, std::size_t map_index, std::uint32_t copy);
 
+/// Adds one fixed body per box of the copy's solid tiles; their handles.
+std::vector<physics::BodyHandle> add_solid_bodies(world::World& world, const PlacedMap& placed,
+                                                  std::uint32_t copy);
+
 /// The z of the first row of a copy (m).
 float copy_row_start(const PlacedMap& placed, std::uint32_t copy);
 

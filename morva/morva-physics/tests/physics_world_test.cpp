@@ -529,6 +529,55 @@ TEST(PhysicsQueries, DeferredEditsReachQueriesAtTheEndOfTheBatch) {
     }
 }
 
+// Bodies whose contacts move nothing never become broadphase pairs: a map of many touching
+// fixed tiles holds none, however the tiles were added.
+TEST(PhysicsBodies, OnlyContactsThatCanMoveABodyArePaired) {
+    for (bool deferred : {false, true}) {
+        auto w = new_physics_world();
+        w->set_deferred_updates(deferred);
+        for (int i = 0; i < 3; ++i) {
+            w->add_fixed_body(BoxShape{{1, 0.5f, 1}}, {1.5f * i, 0, 0}, identity);
+        }
+        w->set_deferred_updates(false);
+        EXPECT_EQ(w->contact_pair_count(), 0u) << "fixed with fixed, deferred " << deferred;
+        BodyHandle c = w->add_character(capsule, {1.5f, 1, 0});
+        EXPECT_EQ(w->contact_pair_count(), 0u) << "character with fixed, deferred " << deferred;
+        w->add_body(BodyKind::dynamic, BoxShape{{2.5f, 0.5f, 0.5f}}, {1.5f, 0.9f, 0}, identity);
+        EXPECT_EQ(w->contact_pair_count(), 4u) << "the moving box meets all, deferred " << deferred;
+        w->remove_body(c);
+        EXPECT_EQ(w->contact_pair_count(), 3u) << deferred;
+    }
+}
+
+// Bodies changed inside a batch are met as they end up; fixed bodies moved or reshaped later
+// are met where they now are.
+TEST(PhysicsQueries, BodiesChangedInABatchOrAfterItAreMetWhereTheyAre) {
+    auto w = new_physics_world();
+    w->set_deferred_updates(true);
+    BodyHandle moved = w->add_fixed_body(BoxShape{{1, 1, 1}}, {0, 0, 0}, identity);
+    BodyHandle dropped = w->add_fixed_body(BoxShape{{1, 1, 1}}, {10, 0, 0}, identity);
+    w->set_body_pose(moved, {5, 0, 0}, identity);
+    w->remove_body(dropped);
+    EXPECT_FALSE(w->cast_ray({5, 5, 0}, {0, -1, 0}, 10, std::nullopt));
+    w->set_deferred_updates(false);
+    EXPECT_FALSE(w->cast_ray({0, 5, 0}, {0, -1, 0}, 10, std::nullopt));
+    EXPECT_FALSE(w->cast_ray({10, 5, 0}, {0, -1, 0}, 10, std::nullopt));
+    auto hit = w->cast_ray({5, 5, 0}, {0, -1, 0}, 10, std::nullopt);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, moved);
+    EXPECT_FLOAT_EQ(hit->point.y, 1.0f);
+
+    w->set_body_pose(moved, {-5, 0, 0}, identity);
+    EXPECT_FALSE(w->cast_ray({5, 5, 0}, {0, -1, 0}, 10, std::nullopt));
+    ASSERT_TRUE(w->cast_ray({-5, 5, 0}, {0, -1, 0}, 10, std::nullopt));
+    w->set_body_shape(moved, BoxShape{{1, 3, 1}});
+    hit = w->cast_ray({-5, 5, 0}, {0, -1, 0}, 10, std::nullopt);
+    ASSERT_TRUE(hit);
+    EXPECT_FLOAT_EQ(hit->point.y, 3.0f);
+    w->step_physics(0.05f);
+    EXPECT_EQ(w->body_position(moved), (Vec3{-5, 0, 0}));
+}
+
 struct Fixture {
     std::unique_ptr<PhysicsWorld> w = new_physics_world();
     BodyHandle floor = add_floor(*w);

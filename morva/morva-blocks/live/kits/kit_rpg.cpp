@@ -1,10 +1,24 @@
-// The rpg kit's player-side behaviour: its battle screen as the kit's view state.
+// The rpg kit's behaviour: its battle screen as the kit's view state, and the patch of a
+// running world's maps when files of its `maps` folder change.
 
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
+#include "morva/morva-kit-rpg/world/map_patch.h"
 
 namespace morva::blocks {
 
-void bind_kit_rpg(BlockBinder& b) { b.kit().view_state = kit_rpg::new_battle_screen_state; }
+void bind_kit_rpg(BlockBinder& b) {
+    b.kit().view_state = kit_rpg::new_battle_screen_state;
+    // The kit reads only its `maps` folder; the first file that cannot be patched in place
+    // answers for the whole change, which then needs a new world.
+    b.kit().folder_patcher = [](world::World& world,
+                                const std::vector<dravo::package::SectionFile>& files)
+        -> std::optional<std::string> {
+        for (const dravo::package::SectionFile& file : files) {
+            if (auto refused = kit_rpg::patch_rpg_map(world, "maps", file)) return refused;
+        }
+        return std::nullopt;
+    };
+}
 
 }  // namespace morva::blocks

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,9 +28,11 @@
 
 namespace morva::blocks::testing {
 
-/// The world of a manifest whose block sections, tables and items are `blocks`.
+/// The world of a manifest whose block sections, tables and items are `blocks`, resolved with
+/// the kits.
 inline world::World manifest_world(const std::string& blocks, std::uint64_t seed = 1,
-                                   std::uint32_t tick_hz = 30) {
+                                   std::uint32_t tick_hz = 30,
+                                   std::span<const GenreKit* const> kits = {}) {
     const std::string text =
         "name = \"Shop\"\nengine_api = 1\ntick_hz = " + std::to_string(tick_hz) +
         "\nmax_players = 8\n" + blocks;
@@ -40,7 +43,7 @@ inline world::World manifest_world(const std::string& blocks, std::uint64_t seed
         ADD_FAILURE() << manifest.error().front().to_string();
         std::abort();
     }
-    auto resolved = resolve_game_blocks(manifest->blocks, manifest->tables, {});
+    auto resolved = resolve_game_blocks(manifest->blocks, manifest->tables, kits);
     if (!resolved) {
         ADD_FAILURE() << resolved.error().front().to_string();
         std::abort();

@@ -1,10 +1,13 @@
 // The rpg kit on a real world: its maps with their bodies on real physics, and the battle items
-// a player holds, asked of the real inventory.
+// a player holds, asked of the real inventory; the cached item fields and the shop entries.
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-kit-rpg/items/item_cache.h"
+#include "morva/morva-kit-rpg/items/item_fields.h"
 #include "morva/morva-kit-rpg/world/battle_items.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
+#include "morva/morva-world/items/items.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -38,6 +41,45 @@ TEST(KitRpg, NoInventoryBlockMeansNoBattleItems) {
     EconomyWorld w("[blocks.currency]\nversion = \"1\"\n");
     const ScriptId ann = w.join();
     EXPECT_TRUE(kit_rpg::battle_items_held({item("potion", true)}, w.world, ann).empty());
+}
+
+dravo::package::ItemDef item_def(std::string id, dravo::package::DataMap extra) {
+    dravo::package::ItemDef def = dravo::package::default_item(std::move(id));
+    def.description = "a " + def.id;
+    def.extra = std::move(extra);
+    return def;
+}
+
+TEST(KitRpgItems, CachedFieldsFollowChangedRowsAndFeedTheShop) {
+    using dravo::package::DataValue;
+    EconomyWorld w("");
+    world::set_items(w.world, {item_def("potion", {{"heal", DataValue(30.0)}, {"price", DataValue(-5.0)}}),
+                               item_def("sword", {{"kind", DataValue("weapon")}, {"price", DataValue(40.0)}})});
+    kit_rpg::build_rpg_item_cache(w.world);
+    EXPECT_EQ(kit_rpg::rpg_items_cached(w.world, 1, w.world.items[1]).price, 40);
+    EXPECT_EQ(kit_rpg::rpg_items_cached(w.world, 0, w.world.items[0]).heal, 30);
+    // A changed row is read again; an index past the cache reads the row given.
+    w.world.items[1].extra[1].value = DataValue(45.0);
+    EXPECT_EQ(kit_rpg::rpg_items_cached(w.world, 1, w.world.items[1]).price, 45);
+    EXPECT_EQ(kit_rpg::rpg_items_cached(w.world, 7, w.world.items[0]).heal, 30);
+    // Reordered keys count as a change too.
+    auto swapped = w.world.items[0];
+    std::swap(swapped.extra[0], swapped.extra[1]);
+    EXPECT_FALSE(kit_rpg::same_item_row(swapped.extra, w.world.items[0].extra));
+    EXPECT_FALSE(kit_rpg::same_item_definitions({swapped}, {w.world.items[0]}));
+
+    const std::vector<std::string> ids{"potion", "elixir", "potion", "sword"};
+    const auto entries = kit_rpg::shop_entries(ids, w.world);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].id, "potion");
+    EXPECT_EQ(entries[0].name, "Potion");
+    EXPECT_EQ(entries[0].description, "a potion");
+    EXPECT_EQ(entries[0].price, 0);  // a price below 0 sells for 0
+    EXPECT_EQ(entries[0].max, 99u);
+    EXPECT_FALSE(entries[0].owned);
+    EXPECT_TRUE(entries[0].locked.empty());
+    EXPECT_EQ(entries[1], entries[0]);
+    EXPECT_EQ(entries[2].price, 45);
 }
 
 dravo::package::SectionFile map_file(std::string id, const std::string& json) {

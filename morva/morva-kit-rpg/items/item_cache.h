@@ -1,0 +1,47 @@
+#pragma once
+// The role-playing fields of the world's items, kept with a copy of the row each was read
+// from so that a changed row is read again, and the entries of a map event's shop built from
+// them.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-package/item_def.h"
+#include "morva/morva-rpg/database/rows.h"
+
+namespace morva::world {
+struct World;
+}
+
+namespace morva::kit_rpg {
+
+/// One cached item: the row as it was read and its fields.
+struct CachedItem {
+    dravo::package::DataMap row;
+    rpg::ItemRow fields;
+};
+
+/// The kit's item cache (a world resource): one entry per world item, in item order.
+struct RpgItemCache {
+    std::vector<CachedItem> items;
+};
+
+/// Whether two item rows hold the same keys in the same order with values that do not differ.
+bool same_item_row(const dravo::package::DataMap& a, const dravo::package::DataMap& b);
+
+/// Reads every world item's fields into the world's cache (replacing it).
+void build_rpg_item_cache(world::World& world);
+
+/// The fields of the world's item at `index`: the cached ones while its row is unchanged, else
+/// read anew from `item`'s row (problems dropped).
+rpg::ItemRow rpg_items_cached(const world::World& world, std::size_t index,
+                              const dravo::package::ItemDef& item);
+
+/// The shop entries of the ids in order: each id's first item definition (ids without one are
+/// skipped) at its role-playing price (at least 0), up to 99 a purchase, not owned.
+std::vector<dravo::net::ui::ShopItem> shop_entries(std::span<const std::string> ids,
+                                               const world::World& world);
+
+}  // namespace morva::kit_rpg

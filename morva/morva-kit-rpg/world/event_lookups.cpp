@@ -1,0 +1,132 @@
+#include "morva/morva-kit-rpg/world/event_lookups.h"
+
+#include <cmath>
+#include <limits>
+
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::kit_rpg {
+namespace {
+
+/// The map the copy stands on, when it is loaded under the copy's place.
+const PlacedMap* placed_of(const world::World& world, const EventPhase& copy) {
+    const TileMaps* maps = world_maps(world);
+    if (!maps) return nullptr;
+    const auto index = map_index_of(*maps, copy.place);
+    return index ? &maps->maps[*index] : nullptr;
+}
+
+}  // namespace
+
+std::int32_t saturated_tile(float v) {
+    if (std::isnan(v)) return 0;
+    const float f = std::floor(v);
+    if (f <= static_cast<float>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (f >= static_cast<float>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(f);
+}
+
+std::vector<EventPhase> own_event_copies(const world::World& world,
+                                         std::span<const EventPhase> copies,
+                                         std::uint32_t player) {
+    std::vector<EventPhase> out;
+    for (const EventPhase& copy : copies) {
+        if (copy.owner && (world.mirror || *copy.owner == player)) out.push_back(copy);
+    }
+    return out;
+}
+
+std::optional<std::pair<std::string, world::ScriptId>> event_copy_at(
+    const world::World& world, std::string_view place, std::span<const EventPhase> copies,
+    Tile tile) {
+    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    for (const EventPhase& copy : copies) {
+        if (copy.place != place) continue;
+        const PlacedMap* placed = placed_of(world, copy);
+        if (!placed) continue;
+        const auto at = world::position_of(world, copy.entity);
+        if (!at) continue;
+        const Tile here{saturated_tile(at->x - placed->ox),
+                        saturated_tile(at->z - copy_row_start(*placed, copy.copy))};
+        if (here != tile || !kind) continue;
+        const auto values = world::get_component(world, copy.entity, *kind);
+        if (!values || values->size() < 2 || !(*values)[1].as_str()) continue;
+        return std::pair{*(*values)[1].as_str(), copy.entity};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::tuple<std::string, world::ScriptId, std::string>> component_texts(
+    std::span<const world::ScriptId> entities, const world::World& world, world::KindIndex kind) {
+    std::vector<std::tuple<std::string, world::ScriptId, std::string>> out;
+    for (world::ScriptId id : entities) {
+        const auto values = world::get_component(world, id, kind);
+        if (!values || values->size() < 2) continue;
+        const std::string* first = (*values)[0].as_str();
+        const std::string* second = (*values)[1].as_str();
+        if (first && second) out.emplace_back(*first, id, *second);
+    }
+    return out;
+}
+
+std::vector<std::tuple<std::string, world::ScriptId, std::string>> event_copy_list(
+    const world::World& world, std::span<const EventPhase> copies) {
+    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    if (!kind) return {};
+    std::vector<world::ScriptId> entities;
+    for (const EventPhase& copy : copies) entities.push_back(copy.entity);
+    return component_texts(entities, world, *kind);
+}
+
+std::optional<std::pair<std::string, std::string>> event_prompt_at(const world::World& world,
+                                                                   std::uint32_t player,
+                                                                   Tile tile) {
+    auto character = world::player_character_id(world, player);
+    if (!character && world.mirror) character = world.local_player;
+    if (!character) return std::nullopt;
+    const auto phase = world::phase_of(world, *character);
+    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    if (!phase || !kind) return std::nullopt;
+    const std::vector<EventPhase> own =
+        own_event_copies(world, current_event_phases(world), player);
+    const auto found = event_copy_at(world, phase->map, own, tile);
+    if (!found) return std::nullopt;
+    const auto values = world::get_component(world, found->second, *kind);
+    if (!values || values->size() < 4) return std::nullopt;
+    const std::string* prompt = (*values)[3].as_str();
+    if (!prompt || prompt->empty()) return std::nullopt;
+    return std::pair{found->first, *prompt};
+}
+
+bool solid_event_on_tile(const world::World& world, std::span<const EventPhase> copies,
+                         std::string_view map, std::uint32_t player, std::uint32_t copy,
+                         Tile tile) {
+    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    if (!kind) return false;
+    for (const EventPhase& entry : copies) {
+        if (entry.place != map || entry.copy != copy) continue;
+        if (entry.owner && *entry.owner != player && !world.mirror) continue;
+        const PlacedMap* placed = placed_of(world, entry);
+        if (!placed) continue;
+        const auto values = world::get_component(world, entry.entity, *kind);
+        if (!values || values->size() < 3) continue;
+        const bool* solid = (*values)[2].as_bool();
+        if (!solid || !*solid) continue;
+        const auto at = world::position_of(world, entry.entity);
+        if (!at) continue;
+        const physics::Vec3 centre = tile_centre(*placed, copy, tile.first, tile.second);
+        if (std::fabs(at->x - centre.x) < 1 && std::fabs(at->z - centre.z) < 1) return true;
+    }
+    return false;
+}
+
+}  // namespace morva::kit_rpg
