@@ -100,8 +100,9 @@ Result<Resolved> tile_member(const TileMap& map, const json::Value& op, tm::MapL
     if (const std::string* name = value->as_string()) return resolve_tile_name(map, *name, names);
     if (layer.kind == tm::LayerKind::collision) {
         if (const bool* flag = value->as_bool()) return Resolved{map, *flag ? 1u : 0u};
+        // The number goes as it is: the map model refuses all but 0 and 1 when it writes.
         if (const std::uint64_t* n = value->as_uint()) {
-            if (*n > 1) return fail(fmt::format("{} is not 0 (passable) or 1 (solid)", *n));
+            if (*n > 0xffffffffu) return fail(fmt::format("{} is not 0 (passable) or 1 (solid)", *n));
             return Resolved{map, static_cast<std::uint32_t>(*n)};
         }
     }

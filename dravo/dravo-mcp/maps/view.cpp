@@ -89,7 +89,7 @@ Json map_summaries(const DocMaps& maps) {
         if (!read) continue;
         const TileMap& map = read->map;
         list.push_back(Json{{"encounters", optional_text(map.encounters)},
-                            {"events", map.events.size() + map.off_map_events.size()},
+                            {"events", map.events.size()},
                             {"hub", map.hub},
                             {"id", id},
                             {"name", map.name},
