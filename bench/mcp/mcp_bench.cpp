@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <boost/asio/io_context.hpp>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +29,8 @@ dravo::studio::StudioDoc big_doc() {
     doc.name = "Big";
     for (int i = 0; i < 4096; ++i) {
         dravo::package::SceneEntity entity;
-        entity.id = "e" + std::to_string(i);
-        entity.folder = "f" + std::to_string(i % 16);
+        entity.id = fmt::format("e{}", i);
+        entity.folder = fmt::format("f{}", i % 16);
         dravo::package::DataList position{dravo::package::DataValue(1.0 * i), dravo::package::DataValue(2.0),
                                           dravo::package::DataValue(-3.5)};
         dravo::package::DataMap transform{{"position", dravo::package::DataValue(std::move(position))}};

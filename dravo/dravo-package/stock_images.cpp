@@ -263,6 +263,7 @@ std::expected<StockImage, std::string> accept_entry(ImageDto dto, std::string_vi
             std::any_of(entry.animations.begin(), entry.animations.end(),
                         [&](const SpriteAnimation& a) { return a.name == parsed->name; });
         if (!taken) entry.animations.push_back(std::move(*parsed));
+        entry.tiles.push_back(StockTile{name, index});
     }
     if (entry.animations.size() > max_stock_animations)
         entry.animations.resize(max_stock_animations);

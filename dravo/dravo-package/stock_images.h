@@ -20,6 +20,13 @@ inline constexpr std::string_view stock_images_folder = "assets/stock2d";
 /// The most animations (tiles included) one entry keeps.
 inline constexpr std::size_t max_stock_animations = 512;
 
+/// One named cell of a tile sheet.
+struct StockTile {
+    std::string name;
+    std::uint16_t frame = 0;
+    bool operator==(const StockTile&) const = default;
+};
+
 /// One accepted entry of the library.
 struct StockImage {
     std::string set;
@@ -29,6 +36,9 @@ struct StockImage {
     /// The entry's animations in byte order of their names, then its tiles as one-frame
     /// animations in byte order of theirs.
     std::vector<SpriteAnimation> animations;
+    /// A tile sheet's named cells in byte order of their names (each also an animation above,
+    /// unless an animation of that name came first); empty for other pictures.
+    std::vector<StockTile> tiles;
     /// Where the picture came from ("generated", "drawn"); may be empty.
     std::string source;
     /// The terms the picture is used under; may be empty.

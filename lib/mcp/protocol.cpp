@@ -120,6 +120,30 @@ std::expected<RequestFacts, RpcError> request_facts(const std::string& method, c
     return facts;
 }
 
+/// The same value as an ordered tree, members in the byte order the sorted tree keeps them;
+/// no text in between, so a large text item is copied once, not escaped and read back.
+OrderedJson ordered(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            OrderedJson out = OrderedJson::object();
+            for (const auto& [key, member] : value.items()) out.emplace(key, ordered(member));
+            return out;
+        }
+        case Json::value_t::array: {
+            OrderedJson out = OrderedJson::array();
+            for (const Json& element : value) out.push_back(ordered(element));
+            return out;
+        }
+        case Json::value_t::string: return value.get_ref<const std::string&>();
+        case Json::value_t::boolean: return value.get<bool>();
+        case Json::value_t::number_integer: return value.get<std::int64_t>();
+        case Json::value_t::number_unsigned: return value.get<std::uint64_t>();
+        case Json::value_t::number_float: return value.get<double>();
+        case Json::value_t::binary: return OrderedJson::binary(value.get_binary());
+        default: return nullptr;
+    }
+}
+
 OrderedJson capabilities() { return OrderedJson{{"tools", OrderedJson::object()}}; }
 
 }  // namespace
@@ -131,7 +155,7 @@ asio::awaitable<OrderedJson> Session::answer(Json request) {
         out["result"] = std::move(*outcome);
     } else {
         OrderedJson error{{"code", outcome.error().code}, {"message", outcome.error().message}};
-        if (outcome.error().data) error["data"] = OrderedJson::parse(outcome.error().data->dump());
+        if (outcome.error().data) error["data"] = ordered(*outcome.error().data);
         out["error"] = std::move(error);
     }
     co_return out;
@@ -200,7 +224,7 @@ asio::awaitable<std::expected<OrderedJson, RpcError>> Session::dispatch(const Js
         if (called && *called) {
             OrderedJson content = OrderedJson::array();
             for (const Json& item : (*called)->content) {
-                content.push_back(OrderedJson::parse(item.dump()));
+                content.push_back(ordered(item));
             }
             out = OrderedJson{{"content", std::move(content)}, {"isError", (*called)->is_error}};
         }

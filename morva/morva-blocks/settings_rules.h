@@ -10,6 +10,7 @@
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/name_rules.h"
 #include "morva/morva-schema/value.h"
+#include "morva/morva-tilemap/read.h"
 
 namespace morva::blocks {
 
@@ -59,10 +60,8 @@ bool is_plain_id(std::string_view text);
 /// is put in upper case ("stone_wall" gives "Stone wall").
 std::string humanize_id(std::string_view id);
 
-/// Whether a text is a map id: 1 to 32 bytes, each `a`-`z`, `0`-`9`, `_` or `-`.
-inline bool valid_map_id(std::string_view id) {
-    return dravo::package::is_plain_name(id, 1, 32, true, "_-");
-}
+/// Whether a text is a map id: the map files' own rule.
+inline bool valid_map_id(std::string_view id) { return morva::tilemap::is_map_id(id); }
 
 /// The row check of a table whose first column is a plain id: each bad id gives "a {noun} id
 /// is [a-z0-9_]{1,32}" and each good id an earlier row had gives `duplicate {noun} id "{}"`

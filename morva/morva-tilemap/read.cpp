@@ -163,7 +163,7 @@ std::string map_file_path(std::string_view id) { return fmt::format("maps/{}.jso
 bool is_map_id(std::string_view id) {
     if (id.empty() || id.size() > 32) return false;
     return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     });
 }
 
@@ -332,7 +332,7 @@ std::expected<TileMap, Issue> new_tile_map(std::string_view id, std::string_view
                                            std::string_view tileset_ref, std::uint32_t fill) {
     if (!is_map_id(id)) {
         return std::unexpected(
-            Issue{"maps", fmt::format("\"{}\" is not a map id: [a-z0-9_]{{1,32}}", id)});
+            Issue{"maps", fmt::format("\"{}\" is not a map id: [a-z0-9_-]{{1,32}}", id)});
     }
     const std::string file = map_file_path(id);
     if (width < 1 || width > max_map_side || height < 1 || height > max_map_side) {

@@ -25,7 +25,8 @@ struct ReadMap {
 /// there is any (the warnings are dropped then).
 std::expected<ReadMap, Issues> parse_map_file(std::string_view id, const DataValue& value);
 
-/// Whether a text is a map id: 1 to 32 bytes of a-z, 0-9 and _.
+/// Whether a text is a map id (a map file's name): 1 to 32 bytes of a-z, 0-9, _ and -. The
+/// one rule of map ids; the studio's edits and the block settings check ids with it too.
 bool is_map_id(std::string_view id);
 
 /// A blank map: the one tileset reference (none when empty, and then a fill of 0), a ground of

@@ -75,12 +75,13 @@ TEST_F(McpServer, TheCatalogue) {
     const json& tools = listed["result"]["tools"];
     std::vector<std::string> names;
     for (const json& tool : tools) names.push_back(tool["name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"api_reference", "delete_script", "edit", "get_console",
-                                               "get_entity", "get_scene", "list_blocks", "list_images",
-                                               "list_scripts", "place_stock_layout", "playtest", "read_script",
-                                               "redo", "undo", "validate", "view_image", "write_script"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"api_reference", "delete_script", "edit", "edit_map",
+                                               "get_console", "get_entity", "get_map", "get_scene",
+                                               "list_blocks", "list_images", "list_scripts",
+                                               "place_stock_layout", "playtest", "read_script", "redo",
+                                               "undo", "validate", "view_image", "write_script"}));
     EXPECT_FALSE(listed["result"].contains("nextCursor"));
-    EXPECT_EQ(tools[12].dump(),
+    EXPECT_EQ(tools[14].dump(),
               R"({"description":"Redoes the last undone edit.","inputSchema":{"properties":{},"type":"object"},"name":"redo"})");
     EXPECT_EQ(tools[0]["description"].get<std::string>().size(), 2176u);
     EXPECT_EQ(mcp.call("get_entity").text, "failed to deserialize parameters: missing field `id`");
@@ -174,6 +175,42 @@ TEST_F(McpServer, EditsUndoRedoAndScripts) {
     EXPECT_TRUE(mcp.call("delete_script", {{"path", "server/main.luau"}}).error);
 }
 
+// A map made, painted and read back through the studio, refused ops that change nothing, and undo.
+TEST_F(McpServer, MapsMadeReadAndUndone) {
+    start();
+    auto mcp = client();
+    EXPECT_EQ(mcp.call("get_map").text, "{\n  \"maps\": []\n}");
+    const json made = json::array(
+        {{{"op", "new"}, {"size", {4, 2}}, {"fill", "grass"}, {"name", "Town"}},
+         {{"op", "draw"}, {"x", 1}, {"rows", {"##", " #"}}, {"legend", {{"#", {{"overhead", "fence"}, {"solid", true}}}}}},
+         {{"op", "event"}, {"event", {{"id", "sign"}, {"x", 3}, {"y", 1}, {"pages", json::array()}}}}});
+    const auto applied = mcp.call("edit_map", {{"map", "town"}, {"ops", made}});
+    EXPECT_EQ(applied.text, "applied 1 ops");
+    EXPECT_FALSE(applied.error);
+
+    const json summaries = json::parse(mcp.call("get_map").text);
+    EXPECT_EQ(summaries.dump(),
+              R"({"maps":[{"encounters":null,"events":1,"hub":false,"id":"town","name":"Town","size":[4,2]}]})");
+    const json view = json::parse(mcp.call("get_map", {{"map", "town"}}).text);
+    EXPECT_EQ(view["ground"].dump(), R"(["aaaa","aaaa"])");
+    EXPECT_EQ(view["overhead"].dump(), R"([" bb ","  b "])");
+    EXPECT_EQ(view["collision"].dump(), R"([".##.","..#."])");
+    EXPECT_EQ(view["legend"].dump(), R"({"a":"tiles_town/tileset:grass","b":"tiles_town/tileset:fence"})");
+    EXPECT_EQ(view["events"][0]["x"].dump(), "3.0");
+
+    // A failing op sends nothing; the map stays as it was.
+    const auto refused = mcp.call("edit_map", {{"map", "town"}, {"ops", json::array({{{"op", "set"}, {"name", "X"}}, {{"op", "paint"}}})}});
+    EXPECT_EQ(refused.text, "op 1: unknown map op \"paint\"");
+    EXPECT_TRUE(refused.error);
+    EXPECT_EQ(mcp.call("get_map", {{"map", "cave"}}).text, "no map cave");
+    const auto studio_refusal = mcp.call("edit_map", {{"map", "Bad Id"}, {"ops", json::array({{{"op", "new"}, {"size", {1, 1}}}})}});
+    EXPECT_TRUE(studio_refusal.text.starts_with("applied 0 of 1 ops; op 0 was refused: ")) << studio_refusal.text;
+    EXPECT_NE(studio_refusal.text.find("a map id is 1 to 32 of a-z, 0-9, _ and -"), std::string::npos) << studio_refusal.text;
+
+    EXPECT_FALSE(mcp.call("undo").error);
+    EXPECT_EQ(mcp.call("get_map").text, "{\n  \"maps\": []\n}");
+}
+
 TEST_F(McpServer, StockLayouts) {
     start();
     auto mcp = client();
@@ -213,7 +250,7 @@ TEST_F(McpServer, AStoppedServer) {
     stop();
     EXPECT_EQ(mcp.call("get_scene").text, "the game server has stopped");
     EXPECT_FALSE(mcp.call("api_reference", {{"topic", "ui"}}).error);
-    EXPECT_EQ(mcp.request("tools/list", json::object())["result"]["tools"].size(), 17u);
+    EXPECT_EQ(mcp.request("tools/list", json::object())["result"]["tools"].size(), 19u);
 }
 
 TEST_F(McpServer, BlocksImagesAndPlaytest) {

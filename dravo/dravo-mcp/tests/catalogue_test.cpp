@@ -27,6 +27,7 @@ TEST(Catalogue, ListedByNameWithTheirSchemas) {
         EXPECT_EQ(tool.begin().key(), "name");
         EXPECT_FALSE(tool["description"].get<std::string>().empty()) << name;
     }
+    EXPECT_EQ(server->tools.size(), 19u);
     // delete_script takes a path.
     EXPECT_EQ(server->tools[1]["inputSchema"]["required"].dump(), R"(["path"])");
 }

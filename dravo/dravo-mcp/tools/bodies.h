@@ -32,6 +32,10 @@ ToolAnswer place_stock_layout(ToolServer& tools, args::LayoutArgs args);
 // The engine's blocks (blocks.h has their JSON forms).
 ToolAnswer list_blocks(ToolServer& tools);
 
+// Tile maps (maps/ has the view and the ops).
+ToolAnswer get_map(ToolServer& tools, args::MapArgs args);
+ToolAnswer edit_map(ToolServer& tools, args::EditMapArgs args);
+
 // The game's images (images.h has the work).
 ToolAnswer list_images(ToolServer& tools);
 ToolAnswer view_image(ToolServer& tools, args::ImageArgs args);

@@ -63,6 +63,8 @@ std::vector<ToolEntry> tool_entries(std::shared_ptr<ToolServer> tools) {
     entries.push_back(without_args(tools, "redo", redo));
     entries.push_back(without_args(tools, "validate", validate));
     entries.push_back(with_args<PlaytestArgs>(tools, "playtest", playtest));
+    entries.push_back(with_args<MapArgs>(tools, "get_map", get_map));
+    entries.push_back(with_args<EditMapArgs>(tools, "edit_map", edit_map));
     std::sort(entries.begin(), entries.end(),
               [](const ToolEntry& a, const ToolEntry& b) { return a.name < b.name; });
     return entries;

@@ -12,15 +12,26 @@
 
 namespace dravo::package {
 
+struct PlainEntry;
+
 /// What a TOML item means, without its formatting: none, a number (integers as floats), a
 /// text (strings and datetimes), a boolean, a list, or a map sorted by key bytes.
 struct PlainValue {
     using List = std::vector<PlainValue>;
-    using Map = std::vector<std::pair<std::string, PlainValue>>;
+    /// Entries of our own rather than pairs: a pair of a type still being defined does not
+    /// compile with clang.
+    using Map = std::vector<PlainEntry>;
     std::variant<std::monostate, double, std::string, bool, List, Map> data;
 
     /// Equal kinds and content; numbers as floats, so a not-a-number never equals.
     bool operator==(const PlainValue&) const = default;
+};
+
+/// One key of a plain map and its value.
+struct PlainEntry {
+    std::string first;
+    PlainValue second;
+    bool operator==(const PlainEntry&) const = default;
 };
 
 /// The plain form of a table entry's item.

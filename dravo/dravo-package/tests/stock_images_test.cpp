@@ -107,9 +107,17 @@ TEST(StockImages, TellingEntries) {
         EXPECT_EQ(tile.frames.size(), 1u);
         EXPECT_EQ(find(*library, "tiles_grass", tile.name) != nullptr, true) << tile.name;
     }
+    // The named cells stay apart from the animations, by name, one frame each.
+    ASSERT_EQ(grass->tiles.size(), 36u);
+    EXPECT_EQ(grass->tiles.front(), (StockTile{"bridge_left", tile_frame("bridge_left").at(0)}));
+    for (const StockTile& tile : grass->tiles) {
+        EXPECT_EQ(tile_frame(tile.name), std::vector<std::uint16_t>{tile.frame}) << tile.name;
+    }
+    EXPECT_TRUE(fox->tiles.empty());
     const StockImage* top_left = find(*library, "tiles_grass", "ground_top_left");
     ASSERT_NE(top_left, nullptr);
     EXPECT_EQ(top_left->image, "tiles_grass/tiles/ground_top_left.png");
+    EXPECT_TRUE(top_left->tiles.empty());
 }
 
 std::vector<std::string> split_list(std::string_view text) {

@@ -178,7 +178,7 @@ TEST(MapFile, NewMapsRefuseWhatTheReaderWould) {
         std::string issue;
     };
     const Case cases[] = {
-        {"a path in the id", "../x", "X", 4, 0, "maps: \"../x\" is not a map id: [a-z0-9_]{1,32}"},
+        {"a path in the id", "../x", "X", 4, 0, "maps: \"../x\" is not a map id: [a-z0-9_-]{1,32}"},
         {"side 0", "t", "T", 0, 0, "maps/t.json: size: each side is a whole number from 1 to 128"},
         {"side 129", "t", "T", 129, 0,
          "maps/t.json: size: each side is a whole number from 1 to 128"},
@@ -193,6 +193,19 @@ TEST(MapFile, NewMapsRefuseWhatTheReaderWould) {
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().to_string(), c.issue);
     }
+}
+
+TEST(MapFile, MapIdsAreTheFileNameRule) {
+    const std::string longest(32, 'z');
+    for (const std::string id : {std::string("town"), std::string("cave-2"), std::string("a_b"),
+                                 std::string("-"), longest}) {
+        EXPECT_TRUE(is_map_id(id)) << id;
+    }
+    for (const std::string id : {std::string(""), longest + "z", std::string("Town"),
+                                 std::string("a b"), std::string("../x"), std::string("caf\xc3\xa9")}) {
+        EXPECT_FALSE(is_map_id(id)) << id;
+    }
+    EXPECT_TRUE(new_tile_map("map-b", "B", 1, 1, "", 0));
 }
 
 }  // namespace
