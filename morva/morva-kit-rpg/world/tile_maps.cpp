@@ -70,7 +70,21 @@ std::vector<physics::BodyHandle> add_solid_bodies(world::World& world, const Pla
                                                   std::uint32_t copy) {
     std::vector<physics::BodyHandle> solids;
     if (!world.physics) return solids;
-    for (const TileBox& box : solid_tile_boxes(placed, copy)) solids.push_back(add_box(world, box));
+    const std::vector<TileBox> boxes = solid_tile_boxes(placed, copy);
+    if (boxes.empty()) return solids;
+    // One fixed body holds a copy's solid rectangles: a map of thousands of them is one entry
+    // of the broad phase, not thousands, and the copy's rebuild still removes one handle.
+    const physics::Vec3 origin{placed.ox, 0, copy_row_start(placed, copy)};
+    std::vector<physics::CompoundPiece> pieces;
+    pieces.reserve(boxes.size());
+    for (const TileBox& box : boxes) {
+        pieces.push_back(physics::BoxPiece{
+            {box.centre.x - origin.x, box.centre.y - origin.y, box.centre.z - origin.z},
+            box.half});
+    }
+    const std::uint32_t shape = world.physics->add_compound(pieces);
+    solids.push_back(world.physics->add_fixed_body(physics::CompoundShape{shape, 0.0f}, origin,
+                                                   physics::Quat{0, 0, 0, 1}));
     return solids;
 }
 

@@ -60,7 +60,8 @@ dravo::package::Issues load_rpg_maps(world::World& world,
 /// Builds one copy's bodies once; nothing for an unknown map index.
 void build_map_copy(world::World& world, std::size_t map_index, std::uint32_t copy);
 
-/// Adds one fixed body per box of the copy's solid tiles; their handles.
+/// Adds one fixed body holding every box of the copy's solid tiles; its handle (none when the
+/// copy has no solid tile).
 std::vector<physics::BodyHandle> add_solid_bodies(world::World& world, const PlacedMap& placed,
                                                   std::uint32_t copy);
 
