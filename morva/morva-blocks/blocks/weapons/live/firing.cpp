@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/physics_play/live/hold.h"
 #include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"
 #include "morva/morva-blocks/blocks/weapons/live/projectiles.h"
 #include "morva/morva-blocks/blocks/weapons/live/rewind_history.h"
@@ -165,7 +166,8 @@ void arm_from_item(world::World& world, ScriptId player) {
 bool may_fire_by_hand(const world::World& world, ScriptId entity) {
     const auto input = world::control_input_of(world, entity);
     if (!input || !input->primary) return false;
-    if (carrying_of(world, entity)) return false;
+    if (carrying_of(world, entity) || carried_by(world, entity)) return false;
+    if (hands_of(world, entity).threw) return false;
     return !has_named_component(world, entity, "Ragdoll");
 }
 

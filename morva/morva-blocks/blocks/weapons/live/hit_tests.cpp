@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
+#include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
@@ -58,14 +60,9 @@ float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 }  // namespace
 
-std::optional<std::string> team_text(world::World& world, ScriptId entity,
-                                     std::optional<world::BlockFunctionHandle> of) {
-    if (!of) of = world::find_bound_function(world, "teams", "of");
-    if (!of || !world::is_player(world, entity).first) return std::nullopt;
-    const Value args[] = {Value::entity(entity)};
-    const auto answer = world::call_block_function(world, *of, args);
-    if (!answer || !*answer || !(*answer)->as_str()) return std::nullopt;
-    return *(*answer)->as_str();
+std::optional<std::string> team_text(const world::World& world, ScriptId entity) {
+    if (const auto npc = npc_of(world, entity)) return npc->team;
+    return player_team(world, entity);
 }
 
 Vec3 point_along(Vec3 origin, Vec3 direction, float d) {
@@ -98,12 +95,11 @@ std::vector<ScriptId> rewind_candidates(const world::World& world) {
 std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter) {
     std::vector<ScriptId> ids = rewind_candidates(world);
     std::erase(ids, shooter);
-    const auto of = world::find_bound_function(world, "teams", "of");
-    if (of && !weapons_flag(world, friendly_fire_at, false)) {
-        const auto mine = team_text(world, shooter, of);
+    if (!weapons_flag(world, friendly_fire_at, false)) {
+        const auto mine = team_text(world, shooter);
         if (mine && !mine->empty()) {
             std::erase_if(ids, [&](ScriptId id) {
-                const auto theirs = team_text(world, id, of);
+                const auto theirs = team_text(world, id);
                 return theirs && *theirs == *mine;
             });
         }
@@ -113,6 +109,8 @@ std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter) {
 }
 
 float hitbox_scale(const world::World& world, ScriptId entity) {
+    if (const auto npc = npc_of(world, entity))
+        return static_cast<float>(npc_kind_label(world, npc->kind).scale);
     return world::size_scale_of(world, entity);
 }
 
