@@ -92,19 +92,33 @@ std::vector<ScriptId> rewind_candidates(const world::World& world) {
     return ids;
 }
 
-std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter) {
-    std::vector<ScriptId> ids = rewind_candidates(world);
-    std::erase(ids, shooter);
-    if (!weapons_flag(world, friendly_fire_at, false)) {
-        const auto mine = team_text(world, shooter);
-        if (mine && !mine->empty()) {
-            std::erase_if(ids, [&](ScriptId id) {
-                const auto theirs = team_text(world, id);
-                return theirs && *theirs == *mine;
-            });
-        }
+TargetPool target_pool(const world::World& world) {
+    TargetPool pool;
+    pool.friendly_fire = weapons_flag(world, friendly_fire_at, false);
+    for (ScriptId id : rewind_candidates(world)) {
+        pool.candidates.push_back(
+            {id, pool.friendly_fire ? std::nullopt : team_text(world, id), hitbox_scale(world, id)});
     }
-    std::erase_if(ids, [&](ScriptId id) { return !target_alive(world, id); });
+    return pool;
+}
+
+bool may_hit(const world::World& world, const TargetPool& pool,
+             const TargetPool::Candidate& candidate, ScriptId shooter,
+             const std::optional<std::string>& shooter_team) {
+    if (candidate.id == shooter) return false;
+    if (!pool.friendly_fire && shooter_team && !shooter_team->empty() && candidate.team &&
+        *candidate.team == *shooter_team)
+        return false;
+    return target_alive(world, candidate.id);
+}
+
+std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter) {
+    const TargetPool pool = target_pool(world);
+    const std::optional<std::string> mine = team_text(world, shooter);
+    std::vector<ScriptId> ids;
+    for (const TargetPool::Candidate& c : pool.candidates) {
+        if (may_hit(world, pool, c, shooter, mine)) ids.push_back(c.id);
+    }
     return ids;
 }
 

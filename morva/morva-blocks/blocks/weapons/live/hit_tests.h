@@ -33,6 +33,26 @@ struct HitRecord {
     HitOutcome outcome = HitOutcome::not_applied;
 };
 
+/// The rewind candidates with what shots do not change, their teams and hitbox scales, read
+/// once for all the shots of one weapons step.
+struct TargetPool {
+    struct Candidate {
+        ScriptId id = 0;
+        std::optional<std::string> team;
+        float scale = 1;
+    };
+    std::vector<Candidate> candidates;
+    bool friendly_fire = false;
+};
+
+TargetPool target_pool(const world::World& world);
+
+/// Whether the pool's candidate may be hit by a shooter of that team: not the shooter, not a
+/// teammate (without friendly fire), not dead.
+bool may_hit(const world::World& world, const TargetPool& pool,
+             const TargetPool::Candidate& candidate, ScriptId shooter,
+             const std::optional<std::string>& shooter_team);
+
 /// The entities the shooter may hit, in the order that decides ties: the playing players, then
 /// the characters with Health; never the shooter, its teammates (without friendly fire) or the
 /// dead.
