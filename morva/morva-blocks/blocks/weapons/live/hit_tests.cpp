@@ -95,6 +95,7 @@ std::vector<ScriptId> rewind_candidates(const world::World& world) {
 TargetPool target_pool(const world::World& world) {
     TargetPool pool;
     pool.friendly_fire = weapons_flag(world, friendly_fire_at, false);
+    pool.health = world::component_by_name(world.registry, "Health");
     for (ScriptId id : rewind_candidates(world)) {
         pool.candidates.push_back(
             {id, pool.friendly_fire ? std::nullopt : team_text(world, id), hitbox_scale(world, id)});
@@ -102,23 +103,27 @@ TargetPool target_pool(const world::World& world) {
     return pool;
 }
 
-bool may_hit(const world::World& world, const TargetPool& pool,
-             const TargetPool::Candidate& candidate, ScriptId shooter,
-             const std::optional<std::string>& shooter_team) {
-    if (candidate.id == shooter) return false;
-    if (!pool.friendly_fire && shooter_team && !shooter_team->empty() && candidate.team &&
-        *candidate.team == *shooter_team)
-        return false;
-    return target_alive(world, candidate.id);
+std::vector<const TargetPool::Candidate*> hittable(const world::World& world,
+                                                   const TargetPool& pool, ScriptId shooter) {
+    std::vector<const TargetPool::Candidate*> out;
+    if (!pool.health) return out;
+    const std::optional<std::string> mine =
+        pool.friendly_fire ? std::nullopt : team_text(world, shooter);
+    const bool spares_team = mine && !mine->empty();
+    for (const TargetPool::Candidate& c : pool.candidates) {
+        if (c.id == shooter) continue;
+        if (spares_team && c.team && *c.team == *mine) continue;
+        // Alive: holds Health and no Dead, as `target_alive` reads it.
+        if (!world::component_values(world, c.id, *pool.health) || is_dead(world, c.id)) continue;
+        out.push_back(&c);
+    }
+    return out;
 }
 
 std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter) {
     const TargetPool pool = target_pool(world);
-    const std::optional<std::string> mine = team_text(world, shooter);
     std::vector<ScriptId> ids;
-    for (const TargetPool::Candidate& c : pool.candidates) {
-        if (may_hit(world, pool, c, shooter, mine)) ids.push_back(c.id);
-    }
+    for (const TargetPool::Candidate* c : hittable(world, pool, shooter)) ids.push_back(c->id);
     return ids;
 }
 

@@ -34,7 +34,7 @@ struct HitRecord {
 };
 
 /// The rewind candidates with what shots do not change, their teams and hitbox scales, read
-/// once for all the shots of one weapons step.
+/// once for all the shots of one step; whether each is alive is asked at every shot.
 struct TargetPool {
     struct Candidate {
         ScriptId id = 0;
@@ -43,15 +43,15 @@ struct TargetPool {
     };
     std::vector<Candidate> candidates;
     bool friendly_fire = false;
+    std::optional<world::KindIndex> health;
 };
 
 TargetPool target_pool(const world::World& world);
 
-/// Whether the pool's candidate may be hit by a shooter of that team: not the shooter, not a
+/// The pool's candidates the shooter may hit now, in pool order: not the shooter, not a
 /// teammate (without friendly fire), not dead.
-bool may_hit(const world::World& world, const TargetPool& pool,
-             const TargetPool::Candidate& candidate, ScriptId shooter,
-             const std::optional<std::string>& shooter_team);
+std::vector<const TargetPool::Candidate*> hittable(const world::World& world,
+                                                   const TargetPool& pool, ScriptId shooter);
 
 /// The entities the shooter may hit, in the order that decides ties: the playing players, then
 /// the characters with Health; never the shooter, its teammates (without friendly fire) or the

@@ -46,14 +46,11 @@ std::vector<TargetSample> rewound_targets(world::World& world, ScriptId shooter)
 
 std::vector<TargetSample> rewound_targets(const world::World& world, const TargetPool& pool,
                                           ScriptId shooter) {
-    const std::optional<std::string> mine =
-        pool.friendly_fire ? std::nullopt : team_text(world, shooter);
     std::vector<ScriptId> ids;
     std::vector<float> scales;
-    for (const TargetPool::Candidate& c : pool.candidates) {
-        if (!may_hit(world, pool, c, shooter, mine)) continue;
-        ids.push_back(c.id);
-        scales.push_back(c.scale);
+    for (const TargetPool::Candidate* c : hittable(world, pool, shooter)) {
+        ids.push_back(c->id);
+        scales.push_back(c->scale);
     }
     RewindLookups lookups;
     lookups.position = [&](ScriptId id) { return world::position_of(world, id); };
