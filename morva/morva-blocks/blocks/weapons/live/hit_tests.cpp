@@ -94,11 +94,14 @@ std::vector<ScriptId> rewind_candidates(const world::World& world) {
 
 TargetPool target_pool(const world::World& world) {
     TargetPool pool;
-    pool.friendly_fire = weapons_flag(world, friendly_fire_at, false);
+    const bool friendly_fire = weapons_flag(world, friendly_fire_at, false);
     pool.health = world::component_by_name(world.registry, "Health");
+    // Teams come from the teams and npcs blocks; without both nobody has one.
+    pool.teams = !friendly_fire && (world::uses_block(world.registry, "teams") ||
+                                    world::uses_block(world.registry, "npcs"));
     for (ScriptId id : rewind_candidates(world)) {
         pool.candidates.push_back(
-            {id, pool.friendly_fire ? std::nullopt : team_text(world, id), hitbox_scale(world, id)});
+            {id, pool.teams ? team_text(world, id) : std::nullopt, hitbox_scale(world, id)});
     }
     return pool;
 }
@@ -107,8 +110,7 @@ std::vector<const TargetPool::Candidate*> hittable(const world::World& world,
                                                    const TargetPool& pool, ScriptId shooter) {
     std::vector<const TargetPool::Candidate*> out;
     if (!pool.health) return out;
-    const std::optional<std::string> mine =
-        pool.friendly_fire ? std::nullopt : team_text(world, shooter);
+    const std::optional<std::string> mine = pool.teams ? team_text(world, shooter) : std::nullopt;
     const bool spares_team = mine && !mine->empty();
     for (const TargetPool::Candidate& c : pool.candidates) {
         if (c.id == shooter) continue;

@@ -42,7 +42,8 @@ struct TargetPool {
         float scale = 1;
     };
     std::vector<Candidate> candidates;
-    bool friendly_fire = false;
+    /// Whether teams spare teammates: friendly fire is off and some block gives teams.
+    bool teams = false;
     std::optional<world::KindIndex> health;
 };
 
