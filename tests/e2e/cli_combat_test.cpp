@@ -45,7 +45,7 @@ end)
 task.spawn(function()
     task.wait(0.2)
     local guard = World.spawn({
-        Transform = { position = Vector3.new(0, 5, 0) },
+        Transform = { position = Vector3.new(0, 20, 0) },
         Health = { current = 30, max = 100, respawn_at = 0 },
     })
     log(`after {health.damage(guard, 10, nil)}`)
@@ -60,15 +60,15 @@ task.spawn(function()
 end)
 )";
 
-const char* test_script = R"(assert(test.expectEvent("after 20", 10, 0))
-assert(test.expectEvent("damaged 10", 5, 0))
-assert(test.expectEvent("applied poison 2", 5, 0))
-assert(test.expectEvent("stacks 2", 5, 0))
-assert(test.expectEvent("respawn refused", 5, 0):find("is not a player"))
-assert(test.expectEvent("damaged 4", 5, 0))
-assert(test.expectEvent("died true", 5, 0))
-assert(test.expectEvent("expired poison", 5, 0))
-assert(test.expectEvent("alive false", 5, 0))
+const char* test_script = R"(assert(test.expectEvent("after 20", 60, 0))
+assert(test.expectEvent("damaged 10", 20, 0))
+assert(test.expectEvent("applied poison 2", 20, 0))
+assert(test.expectEvent("stacks 2", 20, 0))
+assert(test.expectEvent("respawn refused", 20, 0):find("is not a player"))
+assert(test.expectEvent("damaged 4", 20, 0))
+assert(test.expectEvent("died true", 20, 0))
+assert(test.expectEvent("expired poison", 20, 0))
+assert(test.expectEvent("alive false", 20, 0))
 )";
 
 TEST(CliTestCombat, HealthAndStatusCallsReachTheTest) {

@@ -13,6 +13,8 @@
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/engine_values.h"
 
 namespace morva::blocks {
 namespace {
@@ -121,8 +123,9 @@ TEST(Abilities, RefusalOrder) {
             ASSERT_TRUE(cast_ability(w.world, ann, "zap"));
             ASSERT_TRUE(cast_ability(w.world, ann, "zap"));
         }
-        if (c.stunned)
+        if (c.stunned) {
             ASSERT_TRUE(apply_status(w.world, ann, {"daze", 10, std::nullopt, std::nullopt, 1}));
+        }
         if (c.dead) kill_entity(w.world, ann, std::nullopt);
         w.world.events.clear();
         EXPECT_FALSE(cast_ability(w.world, ann, c.id)) << c.name;
@@ -145,7 +148,9 @@ TEST(Abilities, PressesCastInQueueOrderUnlessAutoCastIsOff) {
         w.world.events.push_back(BlockEvent{"actions", "guard", {e(9999)}});
         world::run_block_systems(w.world, 0);
         EXPECT_EQ(status_stacks(w.world, ann, "shielded"), auto_cast ? 1u : 0u);
-        if (auto_cast) EXPECT_NEAR(status_multipliers(w.world, ann).shield, 30, 1e-9);
+        if (auto_cast) {
+            EXPECT_NEAR(status_multipliers(w.world, ann).shield, 30, 1e-9);
+        }
         EXPECT_TRUE(bool_result(w.call("abilities", "cast", {e(ann), s("guard")})) ||
                     auto_cast);  // a script casts either way (the first cast took the charge)
     }
@@ -229,7 +234,9 @@ TEST(Abilities, StatusesClearOnDeathUnlessTurnedOff) {
             }
         }
         EXPECT_EQ(read_statuses(w.world, ann).empty(), clear);
-        if (clear) EXPECT_EQ(expired, (std::vector<std::string>{"chill", "poison"}));
+        if (clear) {
+            EXPECT_EQ(expired, (std::vector<std::string>{"chill", "poison"}));
+        }
     }
 }
 
@@ -274,8 +281,26 @@ TEST(Abilities, MovementFromStatuses) {
     EXPECT_EQ(*effects[5].as_list(), (ValueList{Value::number(0.25f), Value::number(1)}));
     EXPECT_EQ((*effects[12].as_list())[1], Value::boolean(true));
     EXPECT_EQ((*effects[3].as_list())[0], Value::integer(300));
+    // Another feature's entry stays, ahead of the status entries, when they change.
+    world::MoveEffects own;
+    own.effects.push_back(world::MoveEffect{});
+    own.effects.back().key = "ice";
+    own.effects.push_back((*w.world.store.get<world::MoveEffects>(*world::entity_by_id(
+                               w.world, ann))).effects.front());
+    (void)world::apply_world_op(
+        w.world, world::op::SetComponent{ann, w.kind("MoveEffects"), world::move_effects_values(own)});
+    ASSERT_TRUE(remove_status(w.world, ann, "daze"));
+    ability_effects_step(w.world);
+    EXPECT_EQ(*w.values(ann, "MoveEffects")[1].as_list(),
+              (ValueList{s("ice"), s("status:chill")}));
     // Once they are gone the entries go too.
     clear_statuses(w.world, ann);
+    ability_effects_step(w.world);
+    EXPECT_EQ(*w.values(ann, "MoveEffects")[1].as_list(), (ValueList{s("ice")}));
+    // Left with status entries only, the component goes.
+    own.effects.erase(own.effects.begin());
+    (void)world::apply_world_op(
+        w.world, world::op::SetComponent{ann, w.kind("MoveEffects"), world::move_effects_values(own)});
     ability_effects_step(w.world);
     EXPECT_TRUE(w.values(ann, "MoveEffects").empty());
 

@@ -1,11 +1,14 @@
 // The weapons block: arming and ammunition calls, the fire interval, reloads and bloom at 30 and
 // 60 Hz, the hitbox ray test, falloff and pellets, hitscan shots through walls in real physics,
-// an 11-tick melee sweep, rockets with splash and shelter, and the rewind window.
+// teams of players and NPCs and NPC hitbox scales, the hand gates of held primary, an 11-tick
+// melee sweep, rockets with splash and shelter, and the rewind window.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/physics_play/live/hold.h"
+#include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/blocks/weapons/live/firing.h"
 #include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"
 #include "morva/morva-blocks/blocks/weapons/live/projectiles.h"
@@ -14,6 +17,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 
 namespace morva::blocks {
@@ -243,6 +247,93 @@ TEST(Weapons, HitscanThroughWallsAndKills) {
     ASSERT_TRUE(armed);
     EXPECT_EQ(armed->ammo, 9);
     EXPECT_DOUBLE_EQ(*held_item_view(w.world, ann), 1.0 / 30);
+}
+
+TEST(Weapons, TeamsOfPlayersAndNpcsAndNpcHitboxes) {
+    const std::string blocks =
+        weapons_blocks() +
+        "[blocks.teams]\nversion = \"1\"\n[blocks.teams.settings]\nteams = [\"red\", \"blue\"]\n"
+        "[blocks.npcs]\nversion = \"1\"\n[blocks.npcs.settings]\n"
+        "kinds = [\"imp\", \"giant\", \"ghoul\"]\nbehaviours = [\"idle\", \"idle\", \"idle\"]\n"
+        "team = [\"red\", \"monsters\", \"\"]\nscale = [1, 2.5]\n";
+    for (const bool friendly : {false, true}) {
+        EconomyWorld w(blocks + (friendly ? "[blocks.weapons.settings]\nfriendly_fire = true\n"
+                                          : ""));
+        w.ground();
+        const ScriptId ann = w.join({0, 0.91f, 0}, "ann");
+        const ScriptId bob = w.join({4, 0.91f, 0}, "bob");
+        ASSERT_TRUE(set_team(w.world, ann, "red"));
+        ASSERT_TRUE(set_team(w.world, bob, "blue"));
+        const auto spawn = [&](const char* kind, float x) {
+            const auto made =
+                w.call("npcs", "spawn", {Value::string(kind), Value::vec3(x, 0, -6)});
+            EXPECT_TRUE(made && *made && (*made)->as_entity()) << kind;
+            return made && *made && (*made)->as_entity() ? (*made)->as_entity()->id.value_or(0)
+                                                         : ScriptId{0};
+        };
+        const ScriptId imp = spawn("imp", 0), giant = spawn("giant", 3), ghoul = spawn("ghoul", 6);
+        EXPECT_EQ(team_text(w.world, imp), std::optional<std::string>("red"));
+        EXPECT_EQ(team_text(w.world, ann), std::optional<std::string>("red"));
+        EXPECT_EQ(team_text(w.world, ghoul), std::optional<std::string>(""));
+        // Ann's red imp is spared without friendly fire; an empty team never matches.
+        const std::vector<ScriptId> all{bob, imp, giant, ghoul};
+        const std::vector<ScriptId> foes{bob, giant, ghoul};
+        EXPECT_EQ(shot_targets(w.world, ann), friendly ? all : foes) << friendly;
+        // An NPC shooter spares its own team's players.
+        EXPECT_EQ(shot_targets(w.world, imp),
+                  friendly ? (std::vector<ScriptId>{ann, bob, giant, ghoul})
+                           : (std::vector<ScriptId>{bob, giant, ghoul}));
+        // A kind's scale sizes its hitboxes; a kind past the list stays at 1.
+        EXPECT_FLOAT_EQ(hitbox_scale(w.world, giant), 2.5f);
+        EXPECT_FLOAT_EQ(hitbox_scale(w.world, imp), 1);
+        EXPECT_FLOAT_EQ(hitbox_scale(w.world, ghoul), 1);
+        EXPECT_FLOAT_EQ(hitbox_scale(w.world, ann), 1);
+    }
+}
+
+TEST(Weapons, HeldPrimaryDoesNotFireWhileHandsAreBusy) {
+    const std::string blocks = weapons_blocks("rate = [30]") +
+                               "[blocks.physics_play]\nversion = \"1\"\n";
+    struct Case {
+        const char* what;
+        bool fires;
+    };
+    const std::vector<Case> cases = {{"free", true},       {"carrying", false},
+                                     {"carried", false},   {"threw", false},
+                                     {"ragdoll", false},   {"released", true}};
+    for (const Case& c : cases) {
+        EconomyWorld w(blocks);
+        w.ground();
+        const ScriptId ann = w.join({0, 0.91f, 0}, "ann");
+        const ScriptId bob = w.join({6, 0.91f, 0}, "bob");
+        const ScriptId box = w.part({0, 0.5f, -3}, {1, 1, 1});
+        ASSERT_TRUE(bool_result(w.call("weapons", "give", {e(ann), Value::string("pistol")})));
+        aim_at(w.world, ann, {0, 0.9f, -20}, true);
+        const std::string what = c.what;
+        if (what == "carrying")
+            (void)world::apply_world_op(
+                w.world, world::op::SetComponent{ann, w.kind("Carrying"), {e(box)}});
+        if (what == "carried")
+            (void)world::apply_world_op(
+                w.world,
+                world::op::SetComponent{ann, w.kind("Carried"), {e(bob), Value::integer(0)}});
+        if (what == "ragdoll")
+            (void)world::apply_world_op(
+                w.world, world::op::SetComponent{ann, w.kind("Ragdoll"), {Value::number(1e6)}});
+        if (what == "threw" || what == "released") {
+            Hands hands;
+            hands.threw = what == "threw";
+            w.world.store.insert(*world::entity_by_id(w.world, ann), hands);
+        }
+        const std::int64_t before = armed_of(w.world, ann)->ammo;
+        weapons_step(w.world);
+        EXPECT_EQ(armed_of(w.world, ann)->ammo, c.fires ? before - 1 : before) << c.what;
+        // A script's fire ignores carrying and ragdolls.
+        if (what != "free" && what != "released") {
+            w.world.tick += 1;
+            EXPECT_TRUE(fire_weapon(w.world, ann)) << c.what;
+        }
+    }
 }
 
 TEST(Weapons, MeleeSweepOfElevenTicks) {

@@ -12,6 +12,7 @@
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/engine_values.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/sprite_calls.h"
 
@@ -28,11 +29,11 @@ struct TickRecord {
     std::optional<ScriptId> source;
 };
 
-void over_time(world::World& world, ScriptId entity, double now) {
+void over_time(world::World& world, ScriptId entity, const StatusDefs& defs, double now) {
     std::vector<StatusEntry> entries = read_statuses(world, entity);
     std::vector<TickRecord> records;
     for (StatusEntry& entry : entries) {
-        const auto def = world_status_def(world, entry.name);
+        const StatusDef* def = defs.find(entry.name);
         if (!def || !(def->damage_over_time > 0 || def->heal_over_time > 0)) continue;
         // At most one record per second the status can run, so a broken time cannot loop long.
         for (int guard = 0; guard < 100000 && entry.next_tick <= now + 1e-9 &&
@@ -61,47 +62,20 @@ void over_time(world::World& world, ScriptId entity, double now) {
     }
 }
 
-bool has_status_key(const ValueList& row, std::optional<std::size_t> keys_at) {
-    const Value* key = keys_at ? item_at(row, *keys_at) : nullptr;
-    const std::string* text = key ? key->as_str() : nullptr;
-    return text && text->size() >= status_prefix.size() && text->starts_with(status_prefix);
+bool has_status_key(std::string_view key) {
+    return key.size() >= status_prefix.size() && key.starts_with(status_prefix);
 }
 
-std::optional<std::size_t> field_at(std::span<const FieldDef> fields, std::string_view name) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].name == name) return i;
-    }
-    return std::nullopt;
-}
-
-// One status movement entry in the kind's field order.
-ValueList status_row(std::span<const FieldDef> fields, const std::string& status, float speed,
-                     std::uint32_t until, bool stun) {
-    ValueList row;
-    for (const FieldDef& f : fields) {
-        const std::string& n = f.name;
-        if (n == "keys")
-            row.push_back(Value::string(std::string(status_prefix) + status));
-        else if (n == "speeds")
-            row.push_back(Value::number(speed));
-        else if (n == "untils")
-            row.push_back(Value::integer(until));
-        else if (n == "freezes")
-            row.push_back(Value::boolean(stun));
-        else if (n == "stacks")
-            row.push_back(Value::enumeration(0));
-        else if (n == "jumps" || n == "gravities" || n == "frictions")
-            row.push_back(Value::number(1));
-        else if (n == "bounces")
-            row.push_back(Value::number(0));
-        else if (n == "places")
-            row.push_back(Value::boolean(false));
-        else if (n == "tos" || n == "flows" || n == "forces" || n == "blinks")
-            row.push_back(Value::vec3(0, 0, 0));
-        else
-            row.push_back(Value::integer(0));
-    }
-    return row;
+// One status movement entry: the speed factor and the stun until the tick, neutral otherwise.
+world::MoveEffect status_effect(const std::string& status, float speed, std::uint32_t until,
+                                bool stun) {
+    world::MoveEffect effect;
+    effect.key.reserve(status_prefix.size() + status.size());
+    effect.key.append(status_prefix).append(status);
+    effect.until = until;
+    effect.speed = speed;
+    effect.freeze = stun;
+    return effect;
 }
 
 // The status names of the pads the player lingers on.
@@ -114,15 +88,18 @@ std::vector<std::string> pad_statuses(const world::World& world, ScriptId player
     return names;
 }
 
-void player_movement(world::World& world, ScriptId player, world::KindIndex kind, double now) {
-    const auto& fields = world.registry.kinds[kind].fields;
-    const auto keys_at = field_at(fields, "keys");
+// Rewrites the player's "status:" movement entries, read and compared in place; written only
+// when they change.
+void player_movement(world::World& world, ScriptId player, world::KindIndex kind,
+                     const StatusDefs& defs, double now) {
+    const auto e = world::entity_by_id(world, player);
+    if (!e) return;
     const std::vector<std::string> pads = pad_statuses(world, player);
     const double hz = std::max<double>(world.tick_hz, 1);
-    std::vector<ValueList> added;
+    std::vector<world::MoveEffect> added;
     for (const StatusEntry& entry : read_statuses(world, player)) {
         if (!(entry.ends_at > now)) continue;
-        const auto def = world_status_def(world, entry.name);
+        const StatusDef* def = defs.find(entry.name);
         if (!def) continue;
         const bool moves = std::fabs(def->speed - 1) >= 1e-9;
         const bool on_pad = std::find(pads.begin(), pads.end(), entry.name) != pads.end();
@@ -133,29 +110,25 @@ void player_movement(world::World& world, ScriptId player, world::KindIndex kind
             continue;
         }
         const double until = std::clamp(std::ceil(hz * entry.ends_at - 1e-6), 1.0, 4294967295.0);
-        added.push_back(status_row(fields, entry.name, static_cast<float>(factor),
-                                   static_cast<std::uint32_t>(until), def->stun));
+        added.push_back(status_effect(entry.name, static_cast<float>(factor),
+                                      static_cast<std::uint32_t>(until), def->stun));
     }
-    const auto held = world::get_component(world, player, kind);
-    const std::vector<ValueList> current =
-        held ? rows_from_columns(*held) : std::vector<ValueList>{};
-    std::vector<ValueList> next;
-    for (const ValueList& row : current) {
-        if (!has_status_key(row, keys_at)) next.push_back(row);
+    const world::MoveEffects* held = world.store.get<world::MoveEffects>(*e);
+    const std::vector<world::MoveEffect> none;
+    const std::vector<world::MoveEffect>& current = held ? held->effects : none;
+    world::MoveEffects next;
+    for (const world::MoveEffect& effect : current) {
+        if (!has_status_key(effect.key)) next.effects.push_back(effect);
     }
-    next.insert(next.end(), added.begin(), added.end());
-    if (next == current) return;
-    if (next.empty()) {
+    next.effects.insert(next.effects.end(), std::make_move_iterator(added.begin()),
+                        std::make_move_iterator(added.end()));
+    if (world::move_effects_equal(next.effects, current)) return;
+    if (next.effects.empty()) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{player, kind});
         return;
     }
-    ValueList lists(fields.size(), Value::list({}));
-    for (const ValueList& row : next) {
-        for (std::size_t f = 0; f < fields.size() && f < row.size(); ++f) {
-            lists[f].as_list()->push_back(row[f]);
-        }
-    }
-    (void)world::apply_world_op(world, world::op::SetComponent{player, kind, std::move(lists)});
+    (void)world::apply_world_op(
+        world, world::op::SetComponent{player, kind, world::move_effects_values(next)});
 }
 
 // Sets `SpeedScale` and reads it back.
@@ -164,10 +137,10 @@ double scale_to(world::World& world, ScriptId entity, double scale) {
     return speed_scale_of(world, entity);
 }
 
-void scaled_speed(world::World& world, ScriptId entity) {
+void scaled_speed(world::World& world, ScriptId entity, const StatusDefs& defs) {
     const auto e = world::entity_by_id(world, entity);
     if (!e) return;
-    const double speed = status_multipliers(world, entity).speed;
+    const double speed = status_multipliers(world, entity, defs).speed;
     const bool neutral = std::fabs(speed - 1) < 1e-9;
     if (const SpeedShare* share = world.store.get<SpeedShare>(*e)) {
         const double current = speed_scale_of(world, entity);
@@ -197,24 +170,24 @@ void scaled_speed(world::World& world, ScriptId entity) {
 
 void ability_effects_step(world::World& world) {
     const double now = world::scene::world_time(world);
+    const StatusDefs defs(world);
     const auto status = world::component_by_name(world.registry, "Status");
     std::vector<ScriptId> holders;
     if (status) holders = world::query_ids(world, std::span(&*status, 1));
-    for (ScriptId id : holders) over_time(world, id, now);
+    for (ScriptId id : holders) over_time(world, id, defs, now);
     expire_statuses(world);
 
     std::vector<ScriptId> list = holders;
     std::set<ScriptId> seen(list.begin(), list.end());
     const auto moves = world::component_by_name(world.registry, "MoveEffects");
     if (moves) {
-        const auto keys_at = field_at(world.registry.kinds[*moves].fields, "keys");
         for (ScriptId id : world::query_ids(world, std::span(&*moves, 1))) {
             if (seen.contains(id)) continue;
-            const auto held = world::get_component(world, id, *moves);
+            const auto e = world::entity_by_id(world, id);
+            const world::MoveEffects* held = e ? world.store.get<world::MoveEffects>(*e) : nullptr;
             if (!held) continue;
-            const auto rows = rows_from_columns(*held);
-            if (std::any_of(rows.begin(), rows.end(),
-                            [&](const ValueList& r) { return has_status_key(r, keys_at); })) {
+            if (std::any_of(held->effects.begin(), held->effects.end(),
+                            [](const world::MoveEffect& m) { return has_status_key(m.key); })) {
                 list.push_back(id);
                 seen.insert(id);
             }
@@ -228,9 +201,9 @@ void ability_effects_step(world::World& world) {
     for (ScriptId id : list) {
         if (!world::entity_exists(world, id)) continue;
         if (std::binary_search(joined.begin(), joined.end(), id)) {
-            if (moves) player_movement(world, id, *moves, now);
+            if (moves) player_movement(world, id, *moves, defs, now);
         } else {
-            scaled_speed(world, id);
+            scaled_speed(world, id, defs);
         }
     }
 }

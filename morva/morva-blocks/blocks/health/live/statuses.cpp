@@ -105,12 +105,39 @@ std::optional<StatusDef> world_status_def(const world::World& world, std::string
     return status_def(world::block_table(world, "abilities", "status"), id);
 }
 
+StatusDefs::StatusDefs(const world::World& world) {
+    const std::span<const ValueList> rows = world::block_table(world, "abilities", "status");
+    for (const char* id : {"shielded", "protected"}) defs_.push_back(*status_def(rows, id));
+    for (const ValueList& row : rows) {
+        const Value* key = item_at(row, status_column::id);
+        const std::string* id = key ? key->as_str() : nullptr;
+        if (!id || find(*id)) continue;
+        if (auto def = status_def(rows, *id)) defs_.push_back(std::move(*def));
+    }
+}
+
+const StatusDef* StatusDefs::find(std::string_view id) const {
+    for (const StatusDef& def : defs_) {
+        if (def.id == id) return &def;
+    }
+    return nullptr;
+}
+
 StatusTotals status_multipliers(const world::World& world, ScriptId entity) {
+    // Most entities hold no status: the definitions are read only for those that do.
+    std::optional<StatusDefs> defs;
+    const std::vector<StatusEntry> entries = read_statuses(world, entity);
+    if (!entries.empty()) defs.emplace(world);
+    return defs ? status_multipliers(world, entity, *defs) : StatusTotals{};
+}
+
+StatusTotals status_multipliers(const world::World& world, ScriptId entity,
+                                const StatusDefs& defs) {
     StatusTotals totals;
     const double now = world::scene::world_time(world);
     for (const StatusEntry& entry : read_statuses(world, entity)) {
         if (!active(entry, now)) continue;
-        const auto def = world_status_def(world, entry.name);
+        const StatusDef* def = defs.find(entry.name);
         if (!def) continue;
         const double stacks = entry.stacks;
         totals.speed *= std::pow(def->speed, stacks);

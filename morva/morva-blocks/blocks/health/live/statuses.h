@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,8 +57,22 @@ void write_statuses(world::World& world, ScriptId entity, const std::vector<Stat
 /// `status` rows.
 std::optional<StatusDef> world_status_def(const world::World& world, std::string_view id);
 
+/// The world's status definitions read once, for a pass over many entities: lookups answer as
+/// `world_status_def` does.
+class StatusDefs {
+public:
+    explicit StatusDefs(const world::World& world);
+    /// The definition of that id; null when there is none.
+    const StatusDef* find(std::string_view id) const;
+
+private:
+    std::vector<StatusDef> defs_;
+};
+
 /// The totals of the entity's active, defined statuses.
 StatusTotals status_multipliers(const world::World& world, ScriptId entity);
+StatusTotals status_multipliers(const world::World& world, ScriptId entity,
+                                const StatusDefs& defs);
 
 /// Stacks of the first active entry of that name; 0 with none.
 std::uint32_t status_stacks(const world::World& world, ScriptId entity, std::string_view id);

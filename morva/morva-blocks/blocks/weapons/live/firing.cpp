@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/physics_play/live/hold.h"
 #include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"
 #include "morva/morva-blocks/blocks/weapons/live/projectiles.h"
 #include "morva/morva-blocks/blocks/weapons/live/rewind_history.h"
@@ -88,7 +89,14 @@ Vec3 hitscan_pellets(world::World& world, ScriptId entity, const WeaponDef& def,
 }
 
 // One tick of a running melee swing.
-void swing_step(world::World& world, ScriptId entity, const WeaponDef& def) {
+// The step's target pool, read at its first use.
+const TargetPool& pool_of(const world::World& world, std::optional<TargetPool>& pool) {
+    if (!pool) pool = target_pool(world);
+    return *pool;
+}
+
+void swing_step(world::World& world, ScriptId entity, const WeaponDef& def,
+                std::optional<TargetPool>& pool) {
     Timing timing = read_timing(world, entity);
     if (!timing.current_swing) return;
     Swing swing = std::move(*timing.current_swing);
@@ -100,7 +108,7 @@ void swing_step(world::World& world, ScriptId entity, const WeaponDef& def) {
         return;
     }
     const Vec3 origin = world::position_of(world, entity).value_or(Vec3{});
-    std::vector<TargetSample> targets = rewound_targets(world, entity);
+    std::vector<TargetSample> targets = rewound_targets(world, pool_of(world, pool), entity);
     std::erase_if(targets, [&](const TargetSample& t) {
         return std::find(swing.hits.begin(), swing.hits.end(), t.id) != swing.hits.end();
     });
@@ -165,7 +173,8 @@ void arm_from_item(world::World& world, ScriptId player) {
 bool may_fire_by_hand(const world::World& world, ScriptId entity) {
     const auto input = world::control_input_of(world, entity);
     if (!input || !input->primary) return false;
-    if (carrying_of(world, entity)) return false;
+    if (carrying_of(world, entity) || carried_by(world, entity)) return false;
+    if (hands_of(world, entity).threw) return false;
     return !has_named_component(world, entity, "Ragdoll");
 }
 
@@ -181,7 +190,11 @@ std::vector<ScriptId> subjects(const world::World& world) {
     return ids;
 }
 
-void subject_turn(world::World& world, ScriptId id, bool player, bool as_items, bool auto_reload) {
+bool fire_with(world::World& world, ScriptId entity, std::optional<TargetPool>& pool,
+               const WeaponDef* known = nullptr);
+
+void subject_turn(world::World& world, ScriptId id, bool player, bool as_items, bool auto_reload,
+                  std::optional<TargetPool>& pool) {
     if (player && as_items) arm_from_item(world, id);
     auto armed = armed_of(world, id);
     if (!armed) return;
@@ -207,16 +220,17 @@ void subject_turn(world::World& world, ScriptId id, bool player, bool as_items, 
             return;
         }
     }
-    if (may_fire_by_hand(world, id)) (void)fire_weapon(world, id);
-    if (def->kind == WeaponKind::melee) swing_step(world, id, *def);
+    if (may_fire_by_hand(world, id)) (void)fire_with(world, id, pool, &*def);
+    if (def->kind == WeaponKind::melee) swing_step(world, id, *def, pool);
 }
 
-}  // namespace
-
-bool fire_weapon(world::World& world, ScriptId entity) {
+// `known`: the definition the caller read for the armed weapon this step, if any.
+bool fire_with(world::World& world, ScriptId entity, std::optional<TargetPool>& pool,
+               const WeaponDef* known) {
     const auto armed = armed_of(world, entity);
     if (!armed) return false;
-    const auto def = weapon_by_name(world, armed->weapon);
+    const auto def = known && known->name == armed->weapon ? std::optional<WeaponDef>(*known)
+                                                           : weapon_by_name(world, armed->weapon);
     if (!def) return false;
     Timing timing = read_timing(world, entity);
     const std::uint32_t now = world.tick;
@@ -256,7 +270,7 @@ bool fire_weapon(world::World& world, ScriptId entity) {
         write_timing(world, entity, std::move(timing));
         const auto aim = world::player_aim_ray(world, entity);
         if (!aim) return true;
-        std::vector<TargetSample> targets = rewound_targets(world, entity);
+        std::vector<TargetSample> targets = rewound_targets(world, pool_of(world, pool), entity);
         const float range = static_cast<float>(def->range);
         Vec3 dir = aim->direction;
         if (touch && weapons_flag(world, aim_assist_at, true)) {
@@ -286,15 +300,24 @@ bool fire_weapon(world::World& world, ScriptId entity) {
     return true;
 }
 
+}  // namespace
+
+bool fire_weapon(world::World& world, ScriptId entity) {
+    std::optional<TargetPool> pool;
+    return fire_with(world, entity, pool);
+}
+
 void weapons_step(world::World& world) {
     if (!world::component_by_name(world.registry, "Armed")) return;
     const bool as_items = weapons_flag(world, as_items_at, false);
     const bool auto_reload = weapons_flag(world, auto_reload_at, true);
     const std::vector<ScriptId> joined = world::joined_player_ids(world);
+    // Teams, scales and who is in play do not change by shots: one read serves the step.
+    std::optional<TargetPool> pool;
     for (ScriptId id : subjects(world)) {
         if (!world::entity_exists(world, id)) continue;
         const bool player = std::binary_search(joined.begin(), joined.end(), id);
-        subject_turn(world, id, player, as_items, auto_reload);
+        subject_turn(world, id, player, as_items, auto_reload, pool);
     }
 }
 

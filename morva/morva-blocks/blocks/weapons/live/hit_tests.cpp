@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
+#include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
@@ -58,14 +60,9 @@ float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 }  // namespace
 
-std::optional<std::string> team_text(world::World& world, ScriptId entity,
-                                     std::optional<world::BlockFunctionHandle> of) {
-    if (!of) of = world::find_bound_function(world, "teams", "of");
-    if (!of || !world::is_player(world, entity).first) return std::nullopt;
-    const Value args[] = {Value::entity(entity)};
-    const auto answer = world::call_block_function(world, *of, args);
-    if (!answer || !*answer || !(*answer)->as_str()) return std::nullopt;
-    return *(*answer)->as_str();
+std::optional<std::string> team_text(const world::World& world, ScriptId entity) {
+    if (const auto npc = npc_of(world, entity)) return npc->team;
+    return player_team(world, entity);
 }
 
 Vec3 point_along(Vec3 origin, Vec3 direction, float d) {
@@ -95,24 +92,46 @@ std::vector<ScriptId> rewind_candidates(const world::World& world) {
     return ids;
 }
 
-std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter) {
-    std::vector<ScriptId> ids = rewind_candidates(world);
-    std::erase(ids, shooter);
-    const auto of = world::find_bound_function(world, "teams", "of");
-    if (of && !weapons_flag(world, friendly_fire_at, false)) {
-        const auto mine = team_text(world, shooter, of);
-        if (mine && !mine->empty()) {
-            std::erase_if(ids, [&](ScriptId id) {
-                const auto theirs = team_text(world, id, of);
-                return theirs && *theirs == *mine;
-            });
-        }
+TargetPool target_pool(const world::World& world) {
+    TargetPool pool;
+    const bool friendly_fire = weapons_flag(world, friendly_fire_at, false);
+    pool.health = world::component_by_name(world.registry, "Health");
+    // Teams come from the teams and npcs blocks; without both nobody has one.
+    pool.teams = !friendly_fire && (world::uses_block(world.registry, "teams") ||
+                                    world::uses_block(world.registry, "npcs"));
+    for (ScriptId id : rewind_candidates(world)) {
+        pool.candidates.push_back(
+            {id, pool.teams ? team_text(world, id) : std::nullopt, hitbox_scale(world, id)});
     }
-    std::erase_if(ids, [&](ScriptId id) { return !target_alive(world, id); });
+    return pool;
+}
+
+std::vector<const TargetPool::Candidate*> hittable(const world::World& world,
+                                                   const TargetPool& pool, ScriptId shooter) {
+    std::vector<const TargetPool::Candidate*> out;
+    if (!pool.health) return out;
+    const std::optional<std::string> mine = pool.teams ? team_text(world, shooter) : std::nullopt;
+    const bool spares_team = mine && !mine->empty();
+    for (const TargetPool::Candidate& c : pool.candidates) {
+        if (c.id == shooter) continue;
+        if (spares_team && c.team && *c.team == *mine) continue;
+        // Alive: holds Health and no Dead, as `target_alive` reads it.
+        if (!world::component_values(world, c.id, *pool.health) || is_dead(world, c.id)) continue;
+        out.push_back(&c);
+    }
+    return out;
+}
+
+std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter) {
+    const TargetPool pool = target_pool(world);
+    std::vector<ScriptId> ids;
+    for (const TargetPool::Candidate* c : hittable(world, pool, shooter)) ids.push_back(c->id);
     return ids;
 }
 
 float hitbox_scale(const world::World& world, ScriptId entity) {
+    if (const auto npc = npc_of(world, entity))
+        return static_cast<float>(npc_kind_label(world, npc->kind).scale);
     return world::size_scale_of(world, entity);
 }
 

@@ -33,6 +33,27 @@ struct HitRecord {
     HitOutcome outcome = HitOutcome::not_applied;
 };
 
+/// The rewind candidates with what shots do not change, their teams and hitbox scales, read
+/// once for all the shots of one step; whether each is alive is asked at every shot.
+struct TargetPool {
+    struct Candidate {
+        ScriptId id = 0;
+        std::optional<std::string> team;
+        float scale = 1;
+    };
+    std::vector<Candidate> candidates;
+    /// Whether teams spare teammates: friendly fire is off and some block gives teams.
+    bool teams = false;
+    std::optional<world::KindIndex> health;
+};
+
+TargetPool target_pool(const world::World& world);
+
+/// The pool's candidates the shooter may hit now, in pool order: not the shooter, not a
+/// teammate (without friendly fire), not dead.
+std::vector<const TargetPool::Candidate*> hittable(const world::World& world,
+                                                   const TargetPool& pool, ScriptId shooter);
+
 /// The entities the shooter may hit, in the order that decides ties: the playing players, then
 /// the characters with Health; never the shooter, its teammates (without friendly fire) or the
 /// dead.
@@ -41,7 +62,8 @@ std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter);
 /// The players in play and the characters with Health and a body, ascending each.
 std::vector<ScriptId> rewind_candidates(const world::World& world);
 
-/// The hitbox scale of an entity: a player's size, 1 otherwise.
+/// The hitbox scale of an entity: an NPC's kind `scale` (1 without a number there), else the
+/// player's size (1 when unset).
 float hitbox_scale(const world::World& world, ScriptId entity);
 
 /// (entry distance, headshot) of a ray against a sample's head and body boxes grown by
@@ -112,10 +134,9 @@ void emit_hit_part(world::World& world, ScriptId player, ScriptId part, std::str
 /// Whether the entity carries Health and is not dead (the health block's `isAlive`).
 bool target_alive(const world::World& world, ScriptId entity);
 
-/// A player's team through the teams block's `of`; none for a non-player, without the block or
-/// without an answer.
-std::optional<std::string> team_text(world::World& world, ScriptId entity,
-                                     std::optional<world::BlockFunctionHandle> of = std::nullopt);
+/// An entity's team: an NPC's own team, else the player's team; none for anything else or, for
+/// a player, without the teams block.
+std::optional<std::string> team_text(const world::World& world, ScriptId entity);
 
 /// origin + direction × d.
 schema::Vec3 point_along(schema::Vec3 origin, schema::Vec3 direction, float d);

@@ -24,16 +24,17 @@ void destroy(world::World& world, ScriptId id) {
 }
 
 // The splash of a blast at `point`: every target near it that the blast sees, except `direct`.
-void splash(world::World& world, ScriptId owner, const WeaponDef& def, Vec3 point, Vec3 direction,
-            std::optional<ScriptId> direct, HitSum& sum) {
+void splash(world::World& world, const TargetPool& pool, ScriptId owner, const WeaponDef& def,
+            Vec3 point, Vec3 direction, std::optional<ScriptId> direct, HitSum& sum) {
     world::QueryFilter parts_only;
     parts_only.players = false;
     const Vec3 from = point_along(point, direction, -0.05f);
-    for (ScriptId id : shot_targets(world, owner)) {
+    for (const TargetPool::Candidate* c : hittable(world, pool, owner)) {
+        const ScriptId id = c->id;
         if (direct && id == *direct) continue;
         const auto at = world::position_of(world, id);
         if (!at) continue;
-        const float s = hitbox_scale(world, id);
+        const float s = c->scale;
         const Vec3 centre{at->x, at->y - 0.9f + 0.7f * s, at->z};
         const float dx = std::max(std::fabs(point.x - at->x) - 0.4f * s, 0.0f);
         const float dy = std::max(std::fabs(point.y - centre.y) - 0.7f * s, 0.0f);
@@ -49,7 +50,8 @@ void splash(world::World& world, ScriptId owner, const WeaponDef& def, Vec3 poin
 }
 
 // One projectile's tick.
-void step_one(world::World& world, ScriptId id, world::KindIndex kind) {
+void step_one(world::World& world, ScriptId id, world::KindIndex kind,
+              std::optional<TargetPool>& pool) {
     const ValueList* values = world::component_values(world, id, kind);
     const auto position = world::position_of(world, id);
     if (!values || !position || values->size() < 2 || !(*values)[1].as_entity()) {
@@ -79,10 +81,11 @@ void step_one(world::World& world, ScriptId id, world::KindIndex kind) {
     }
     const Vec3 direction{velocity.x * inverse, velocity.y * inverse, velocity.z * inverse};
     const auto [part, part_distance] = wall_hit(world, owner, *position, direction, step);
+    if (!pool) pool = target_pool(world);
     std::vector<TargetSample> samples;
-    for (ScriptId target : shot_targets(world, owner)) {
-        const auto at = world::position_of(world, target);
-        if (at) samples.push_back({target, {at->x, at->y, at->z}, hitbox_scale(world, target)});
+    for (const TargetPool::Candidate* c : hittable(world, *pool, owner)) {
+        const auto at = world::position_of(world, c->id);
+        if (at) samples.push_back({c->id, {at->x, at->y, at->z}, c->scale});
     }
     const auto hit = nearest_hitbox(*position, direction, part_distance, samples, 0);
     if (!hit && !part) {
@@ -109,7 +112,7 @@ void step_one(world::World& world, ScriptId id, world::KindIndex kind) {
         point = point_along(*position, direction, part_distance);
         emit_hit_part(world, owner, *part, def->name, point);
     }
-    if (def->radius > 0) splash(world, owner, *def, point, direction, direct, sum);
+    if (def->radius > 0) splash(world, *pool, owner, *def, point, direction, direct, sum);
     if (sum.sum && world::entity_exists(world, owner)) write_hit_confirm(world, owner, *sum.sum);
     destroy(world, id);
 }
@@ -139,8 +142,10 @@ void spawn_projectile(world::World& world, ScriptId owner, const WeaponDef& def,
 void projectiles_step(world::World& world) {
     const auto kind = world::component_by_name(world.registry, "Projectile");
     if (!kind) return;
+    // Teams, scales and who is in play do not change by hits: one read serves the step.
+    std::optional<TargetPool> pool;
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
-        if (world::entity_exists(world, id)) step_one(world, id, *kind);
+        if (world::entity_exists(world, id)) step_one(world, id, *kind, pool);
     }
 }
 

@@ -41,7 +41,17 @@ std::uint32_t rewind_tick(const world::World& world, ScriptId shooter) {
 }
 
 std::vector<TargetSample> rewound_targets(world::World& world, ScriptId shooter) {
-    const std::vector<ScriptId> ids = shot_targets(world, shooter);
+    return rewound_targets(world, target_pool(world), shooter);
+}
+
+std::vector<TargetSample> rewound_targets(const world::World& world, const TargetPool& pool,
+                                          ScriptId shooter) {
+    std::vector<ScriptId> ids;
+    std::vector<float> scales;
+    for (const TargetPool::Candidate* c : hittable(world, pool, shooter)) {
+        ids.push_back(c->id);
+        scales.push_back(c->scale);
+    }
     RewindLookups lookups;
     lookups.position = [&](ScriptId id) { return world::position_of(world, id); };
     lookups.history = [&](ScriptId id) -> std::span<const RewindSample> {
@@ -50,7 +60,12 @@ std::vector<TargetSample> rewound_targets(world::World& world, ScriptId shooter)
         return held ? std::span<const RewindSample>(held->samples)
                     : std::span<const RewindSample>();
     };
-    lookups.size_factor = [&](ScriptId id) { return hitbox_scale(world, id); };
+    // Candidates are asked in order, each once.
+    std::size_t next = 0;
+    lookups.size_factor = [&](ScriptId id) {
+        while (next < ids.size() && ids[next] != id) ++next;
+        return next < ids.size() ? scales[next] : hitbox_scale(world, id);
+    };
     return blocks::rewound_targets(ids, rewind_tick(world, shooter), lookups);
 }
 

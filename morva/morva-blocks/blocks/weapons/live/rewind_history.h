@@ -28,5 +28,8 @@ std::uint32_t rewind_tick(const world::World& world, ScriptId shooter);
 
 /// `shot_targets` placed at the shooter's rewind tick; the dead of that tick are left out.
 std::vector<TargetSample> rewound_targets(world::World& world, ScriptId shooter);
+/// The same from a pool read earlier in this step.
+std::vector<TargetSample> rewound_targets(const world::World& world, const TargetPool& pool,
+                                          ScriptId shooter);
 
 }  // namespace morva::blocks::weapons
