@@ -6,6 +6,8 @@
 #include "dravo/dravo-server/drafts/checkpoints.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/drafts/images.h"
+#include "dravo/dravo-server/mcp_thread/agent_chat.h"
+#include "dravo/dravo-server/mcp_thread/agent_events.h"
 #include "dravo/dravo-server/room/chat.h"
 #include "dravo/dravo-server/room/join.h"
 #include "dravo/dravo-server/room/send.h"
@@ -74,8 +76,8 @@ void answer_studio(Room& room, net::ConnId conn, net::StudioAnswer answer) {
                     true);
 }
 
-// The kinds the room serves itself for an editor. The agent's, own-AI, publish-impact and
-// battle kinds have no handler on this server: they get the studio's fixed refusals.
+// The kinds the room serves itself for an editor. The own-AI, publish-impact and battle kinds
+// have no handler on this server: they get the studio's fixed refusals.
 bool room_handles(Room& room, net::ConnId conn, const net::StudioRequest& request) {
     namespace req = net::studio_request;
     if (const auto* publish = std::get_if<req::Publish>(&request)) {
@@ -111,13 +113,8 @@ void handle_studio(Room& room, net::ConnId conn, const net::StudioRequest& reque
     namespace req = net::studio_request;
     namespace ans = net::studio_answer;
     const bool asks_errors = std::holds_alternative<req::ScriptErrors>(request);
-    if (std::holds_alternative<req::Agent>(request)) {
-        // On a hosted server the agent chat is for the studio's editors only; it runs only
-        // beside an AI agent runner, which this server does not have.
-        const bool editor = room.studio && studio::is_editor(*room.studio, conn);
-        answer_studio(room, conn,
-                      room.hosted && !editor ? ans::Denied{"not the editor"}
-                                             : ans::Denied{"studio: no AI agent on this server"});
+    if (const auto* agent_request = std::get_if<req::Agent>(&request)) {
+        handle_agent_request(room, conn, agent_request->json);
         return;
     }
     if (!room.studio) {
@@ -154,7 +151,9 @@ void handle_studio(Room& room, net::ConnId conn, const net::StudioRequest& reque
         send_checkpoint_rows(room, conn);
         answer_studio(room, conn,
                       ans::ScriptErrors{live_script_error_texts(room.live_script_errors)});
+        send_agent_welcome(room, conn);
     }
+    if (std::holds_alternative<ans::Applied>(update.answer)) note_agent_folder_edited(room);
     if (studio::too_many_wrong_tokens(session, conn)) {
         kick_session(room, conn, "wrong studio token");
         return;
