@@ -190,16 +190,21 @@ AgentConfig default_agent_config() {
 }
 
 std::expected<AgentConfig, std::string> load_agent_config(const std::filesystem::path& path) {
+    auto text = read_text(path);
+    if (!text) return std::unexpected(fmt::format("{}: {}", path.string(), text.error()));
+    return agent_config_from_text(*text, path);
+}
+
+std::expected<AgentConfig, std::string> agent_config_from_text(std::string_view text,
+                                                               const std::filesystem::path& path) {
     const std::string shown = path.string();
     auto fail = [&](std::string_view reason) {
         return std::unexpected(fmt::format("{}: {}", shown, reason));
     };
-    auto text = read_text(path);
-    if (!text) return fail(text.error());
-    auto doc = tr::parse(*text);
-    if (!doc) return fail(tr::problem_text(*text, doc.error()));
+    auto doc = tr::parse(text);
+    if (!doc) return fail(tr::problem_text(text, doc.error()));
     auto file = tr::read_record<File>(*doc, "File", k_file_fields, {}, tr::UnknownKeys::refuse);
-    if (!file) return fail(tr::problem_text(*text, file.error()));
+    if (!file) return fail(tr::problem_text(text, file.error()));
 
     std::error_code ec;
     const std::filesystem::path parent = path.parent_path();

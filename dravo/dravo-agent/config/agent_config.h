@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dravo::agent {
@@ -86,5 +87,10 @@ AgentConfig default_agent_config();
 /// Reads, checks and resolves the configuration file at `path` (relative paths in it are joined
 /// onto the file's folder; the token file is read).
 std::expected<AgentConfig, std::string> load_agent_config(const std::filesystem::path& path);
+
+/// `load_agent_config` of a file's text already read (UTF-8); `path` names the file in
+/// messages and gives the folder relative paths are joined onto.
+std::expected<AgentConfig, std::string> agent_config_from_text(std::string_view text,
+                                                               const std::filesystem::path& path);
 
 }  // namespace dravo::agent

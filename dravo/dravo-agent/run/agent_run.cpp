@@ -139,6 +139,12 @@ AgentRun::AgentRun() = default;
 AgentRun::AgentRun(AgentRun&&) noexcept = default;
 AgentRun& AgentRun::operator=(AgentRun&&) noexcept = default;
 AgentRun::~AgentRun() {
+    // A run dropped without a discard (the room going away) ends the same way; the child's
+    // own destructor ends its process group.
+    for (const fs::path& file : temp_files) {
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
     if (shared) {
         std::lock_guard guard(shared->lock);
         shared->receiver_gone = true;

@@ -43,7 +43,8 @@ inline constexpr std::size_t k_reason_chars = 200;
 
 struct RunShared;
 
-/// One running agent, owned by the room's thread.
+/// One running agent, owned by the room's thread. Dropping it ends the program's process group
+/// and deletes its temporary files, as a discard does.
 struct AgentRun {
     AgentRun();
     AgentRun(AgentRun&&) noexcept;

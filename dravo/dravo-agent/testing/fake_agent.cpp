@@ -8,8 +8,12 @@
 //   bytes HEX     prints the bytes HEX on standard output
 //   err TEXT      prints TEXT and a line feed on standard error
 //   sleep MS      sleeps
+//   stream N US TEXT  prints TEXT and a line feed N times, US microseconds apart
 //   close-out     closes standard output
 //   child FILE    starts a grandchild that sleeps for a minute and writes its id to FILE
+//   mcp TOOL ARGS calls the tool with the JSON arguments through the run's MCP endpoint (from
+//                 TOVLEN_MCP_URL or the --mcp-config file) and prints the call and its result as
+//                 assistant lines
 //   exit CODE     ends with CODE (the script's end is exit 0)
 
 #include <fcntl.h>
@@ -25,6 +29,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/support/mcp_client.h"
 
 extern char** environ;
 
@@ -71,6 +79,43 @@ std::string unhex(const std::string& hex) {
     return out;
 }
 
+// The endpoint address a run gave: the environment's, else the MCP configuration file's.
+std::string endpoint(const std::vector<std::string>& args) {
+    if (const char* url = std::getenv("TOVLEN_MCP_URL")) return url;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--mcp-config") continue;
+        std::ifstream in(args[i + 1]);
+        const auto config = nlohmann::json::parse(in, nullptr, false);
+        if (config.is_object()) return config["mcpServers"]["tovlen"]["url"].get<std::string>();
+    }
+    return {};
+}
+
+void assistant(const nlohmann::json& block) {
+    const nlohmann::json line{{"type", "assistant"}, {"message", {{"content", {block}}}}};
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+}
+
+void call_tool(const std::vector<std::string>& args, const std::string& rest) {
+    const std::size_t space = rest.find(' ');
+    const std::string tool = rest.substr(0, space);
+    const auto arguments = space == std::string::npos
+                               ? nlohmann::json::object()
+                               : nlohmann::json::parse(rest.substr(space + 1), nullptr, false);
+    const std::string url = endpoint(args);
+    // "http://127.0.0.1:{port}{path}"
+    const std::size_t host = url.find("://");
+    const std::size_t colon = url.find(':', host + 3);
+    const std::size_t slash = url.find('/', colon);
+    const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(colon + 1, slash - colon - 1)));
+    e2e::McpClient client(port, url.substr(slash));
+    client.initialize();
+    assistant({{"type", "tool_use"}, {"name", "mcp__tovlen__" + tool}, {"input", arguments}});
+    const auto called = client.call(tool, arguments);
+    assistant({{"type", "text"}, {"text", called.text}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +146,17 @@ int main(int argc, char** argv) {
         } else if (command == "err") {
             std::fprintf(stderr, "%s\n", rest.c_str());
             std::fflush(stderr);
+        } else if (command == "stream") {
+            std::istringstream words(rest);
+            long count = 0, gap = 0;
+            words >> count >> gap;
+            std::string text;
+            std::getline(words >> std::ws, text);
+            for (long i = 0; i < count; ++i) {
+                std::printf("%s\n", text.c_str());
+                std::fflush(stdout);
+                std::this_thread::sleep_for(std::chrono::microseconds(gap));
+            }
         } else if (command == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stol(rest)));
         } else if (command == "close-out") {
@@ -113,6 +169,8 @@ int main(int argc, char** argv) {
                 ::_exit(0);
             }
             write_file(rest, std::to_string(pid));
+        } else if (command == "mcp") {
+            call_tool(args, rest);
         } else if (command == "exit") {
             std::fflush(stdout);
             return std::stoi(rest);

@@ -4,6 +4,7 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"
+#include "dravo/dravo-server/drafts/connect_ai.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/mcp_thread/agent_chat.h"
@@ -76,14 +77,18 @@ void answer_studio(Room& room, net::ConnId conn, net::StudioAnswer answer) {
                     true);
 }
 
-// The kinds the room serves itself for an editor. The own-AI, publish-impact and battle kinds
-// have no handler on this server: they get the studio's fixed refusals.
+// The kinds the room serves itself for an editor. The publish-impact and battle kinds have no
+// handler on this server: they get the studio's fixed refusals.
 bool room_handles(Room& room, net::ConnId conn, const net::StudioRequest& request) {
     namespace req = net::studio_request;
     if (const auto* publish = std::get_if<req::Publish>(&request)) {
         start_publish(room, conn, publish->notes);
     } else if (const auto* revert = std::get_if<req::Revert>(&request)) {
         start_revert(room, conn, revert->checkpoint);
+    } else if (std::holds_alternative<req::ConnectAi>(request)) {
+        request_connect_ai(room, conn, false);
+    } else if (std::holds_alternative<req::DisconnectAi>(request)) {
+        request_connect_ai(room, conn, true);
     } else if (std::holds_alternative<req::RefreshImages>(request)) {
         refresh_draft_images(room);
     } else if (const auto* rename = std::get_if<req::RenameImage>(&request)) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -99,7 +100,7 @@ class AgentRoom : public RoomTest {
 
     net::ConnId alice_ = 0;
     net::ConnId bob_ = 0;
-    int checks_fail_ = 0;
+    std::atomic<int> checks_fail_ = 0;
     std::vector<std::string> seen_;
 };
 
@@ -219,6 +220,7 @@ TEST_F(AgentRoom, CancelStopsTheRunAndGivesTheNewGameUp) {
     script("out {\"type\":\"system\",\"subtype\":\"init\",\"session_id\":\"s\"}\nsleep 60000\n");
     say(alice_, R"({"new_game":{"text":"a castle game"}})");
     ASSERT_TRUE(room_.agent->run);
+    agent_texts(bob_);
     say(bob_, R"({"say":{"text":"add a tower"}})");
     EXPECT_EQ(agent_texts(bob_).front(),
               R"({"entry":{"failed":{"reason":"the agent is busy; wait or cancel"}}})");
