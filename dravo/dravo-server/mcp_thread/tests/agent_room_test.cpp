@@ -37,10 +37,10 @@ class AgentRoom : public RoomTest {
 
     void SetUp() override {
         RoomTest::SetUp();
-        fs::create_directories(folder_.path().parent_path() / "prompts");
+        fs::create_directories(side() / "prompts");
         AgentChat chat;
         chat.config = agent::default_agent_config();
-        chat.config.prompts_dir = folder_.path().parent_path() / "prompts";
+        chat.config.prompts_dir = side() / "prompts";
         for (const char* name : {"edit.md", "new_game.md", "fix.md"}) {
             std::ofstream(chat.config.prompts_dir / name) << "prompt " << name;
         }
@@ -64,10 +64,14 @@ class AgentRoom : public RoomTest {
     }
     void TearDown() override {
         if (room_.agent && room_.agent->run) agent::discard_agent_run(*room_.agent->run);
+        std::error_code ec;
+        fs::remove_all(side(), ec);
     }
 
-    fs::path script_path() const { return folder_.path().parent_path() / "agent-script"; }
-    fs::path template_folder() const { return folder_.path().parent_path() / "tpl"; }
+    // Files of the test beside the game folder: prompts, the script, templates, records.
+    fs::path side() const { return fs::path(folder_.path().string() + "-agent"); }
+    fs::path script_path() const { return side() / "agent-script"; }
+    fs::path template_folder() const { return side() / "tpl"; }
     void script(const std::string& text) { std::ofstream(script_path()) << text; }
 
     void ask(net::ConnId conn, net::StudioRequest request) {
@@ -156,7 +160,7 @@ TEST_F(AgentRoom, OffTopicTextsGetTheSteeringAnswer) {
 }
 
 TEST_F(AgentRoom, AnEditRunStreamsToEveryEditorAndResumesItsSession) {
-    const fs::path rec = folder_.path().parent_path() / "rec";
+    const fs::path rec = side() / "rec";
     script("record " + rec.string() + "\n" +
            R"(out {"type":"system","subtype":"init","session_id":"sess-1"})" "\n" +
            R"(out {"type":"assistant","message":{"content":[{"type":"text","text":"Making it red."},{"type":"tool_use","name":"mcp__tovlen__edit","input":{"ops":[1,2,3]}}]}})" "\n" +
@@ -233,7 +237,7 @@ TEST_F(AgentRoom, CancelStopsTheRunAndGivesTheNewGameUp) {
 }
 
 TEST_F(AgentRoom, GrantsStartRunsWithTheProxyAndReportRunsLeft) {
-    const fs::path rec = folder_.path().parent_path() / "rec";
+    const fs::path rec = side() / "rec";
     script("record " + rec.string() + "\n" + k_result + "\n");
     std::optional<net::QueueSender<GrantOutcome>> answer_to;
     std::vector<agent::RouteKind> asked;
@@ -293,6 +297,42 @@ TEST_F(AgentRoom, HistoryIsBoundedAndRestrictedViewersSeeMaskedTexts) {
     const auto masked = std::get<agent::event::Tool>(mask_agent_update(room_, tool, "bob"));
     EXPECT_EQ(masked.name, "darn");
     EXPECT_EQ(masked.summary, "****");
+}
+
+TEST(AgentOptions, TheStarterFillsOnlyAnEmptyFolder) {
+    GameFolder base("tiny");
+    const fs::path root = fs::path(base.path().string() + "-agent");
+    fs::create_directories(root / "games/blank/server");
+    std::ofstream(root / "games/blank/tovlen.toml") << "name = \"Blank\"\n";
+    std::ofstream(root / "games/blank/server/main.luau") << "-- blank\n";
+    std::ofstream(root / "agent.toml") << "";
+    ServerOptions options = default_server_options();
+    options.studio_token = "s";
+    options.mcp_addr = BindAddress{"127.0.0.1", 0};
+    options.agent_config = root / "agent.toml";
+
+    options.game_folder = root / "missing";
+    auto fresh = load_agent_options(options);
+    ASSERT_TRUE(fresh && *fresh) << (fresh ? "" : fresh.error().to_string());
+    EXPECT_TRUE((*fresh)->fresh_folder);
+    EXPECT_EQ(read(root / "missing/server/main.luau"), "-- blank\n");
+
+    fs::create_directories(root / "only-a-folder/sub");
+    options.game_folder = root / "only-a-folder";
+    auto kept = load_agent_options(options);
+    ASSERT_TRUE(kept && *kept);
+    EXPECT_FALSE((*kept)->fresh_folder);
+    EXPECT_FALSE(fs::exists(root / "only-a-folder/tovlen.toml"));
+
+    options.hosted = HostOptions{};
+    options.hosted->platform = "http://platform";
+    options.agent_platform_token = "agent-token";
+    auto hosted = load_agent_options(options);
+    ASSERT_TRUE(hosted && *hosted);
+    ASSERT_TRUE((*hosted)->config.platform);
+    EXPECT_EQ((*hosted)->config.platform->url, "http://platform");
+    EXPECT_EQ((*hosted)->config.platform->token, "agent-token");
+    fs::remove_all(root);
 }
 
 }  // namespace
