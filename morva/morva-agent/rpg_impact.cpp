@@ -29,13 +29,13 @@ std::vector<std::string> table_row_ids(const dravo::studio::StudioDoc& doc, cons
     return out;
 }
 
-rpg::RpgSaveSummary rpg_save_summary(const dravo::studio::StudioDoc& doc) {
-    rpg::RpgSaveSummary summary;
+rpg::SaveShape rpg_save_summary(const dravo::studio::StudioDoc& doc) {
+    rpg::SaveShape summary;
     for (const auto& [id, value] : doc.maps) {
         auto read = tilemap::parse_map_file(id, *value);
         if (!read) continue;  // a map that does not parse is not compared
         const tilemap::TileMap& map = read->map;
-        rpg::MapSummary out;
+        rpg::MapShape out;
         out.id = id;
         out.width = static_cast<std::int32_t>(std::min<std::uint32_t>(map.width, INT32_MAX));
         out.height = static_cast<std::int32_t>(std::min<std::uint32_t>(map.height, INT32_MAX));
@@ -59,8 +59,8 @@ rpg::RpgSaveSummary rpg_save_summary(const dravo::studio::StudioDoc& doc) {
 std::vector<std::string> rpg_save_impact(const dravo::studio::StudioDoc& live,
                                          const dravo::studio::StudioDoc& draft) {
     std::vector<std::string> out;
-    for (const rpg::RpgSaveIssue& issue : rpg::rpg_save_issues(rpg_save_summary(live), rpg_save_summary(draft))) {
-        out.push_back(rpg::rpg_issue_text(issue));
+    for (const rpg::ImpactNote& note : rpg::publish_impact(rpg_save_summary(live), rpg_save_summary(draft))) {
+        out.push_back(rpg::impact_note_text(note));
     }
     return out;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dravo/dravo-studio/doc/doc.h"
-#include "morva/morva-rpg/adventure/save_issues.h"
+#include "morva/morva-rpg/adventure/impact.h"
 
 namespace morva::agent {
 
@@ -22,7 +22,7 @@ std::optional<std::uint32_t> rpg_save_version(const dravo::studio::StudioDoc& do
 std::vector<std::string> table_row_ids(const dravo::studio::StudioDoc& doc, const std::string& table);
 
 /// The parts of a document saved adventures depend on.
-rpg::RpgSaveSummary rpg_save_summary(const dravo::studio::StudioDoc& doc);
+rpg::SaveShape rpg_save_summary(const dravo::studio::StudioDoc& doc);
 
 /// The sentences for every difference between the live and the draft document.
 std::vector<std::string> rpg_save_impact(const dravo::studio::StudioDoc& live,
