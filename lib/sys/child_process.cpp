@@ -157,7 +157,8 @@ base::Result<std::pair<Child, ChildPipes>> spawn_child(const ChildSpec& spec) {
     for (const std::string& arg : spec.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (const std::string& pair : spec.environment) envp.push_back(const_cast<char*>(pair.c_str()));
+    for (const std::string& pair : spec.environment)
+        envp.push_back(const_cast<char*>(pair.c_str()));
     envp.push_back(nullptr);
     const std::string path = program->string();
     const std::string folder = spec.folder.string();

@@ -13,8 +13,8 @@ namespace {
 namespace ev = dravo::agent::event;
 
 constexpr std::array<std::string_view, k_phase_count> k_phase_texts = {
-    "describing", "planning", "awaiting_approval", "building",
-    "checking",   "fixing",   "ready",             "gave_up",
+    "describing", "planning", "awaiting_approval", "building", "checking",
+    "fixing",     "ready",    "gave_up",
 };
 static_assert(k_phase_texts.size() == static_cast<std::size_t>(AgentPhase::gave_up) + 1);
 
@@ -42,10 +42,10 @@ std::vector<PipelineAction> on_run_finished(AgentPipeline& p, const input::RunFi
                 return {AgentEvent{ev::Failed{"no usable plan: " + plan.error()}}};
             }
             p.retried = true;
-            return {action::StartRun{new_game_prompt(p.about, p.templates) + "\n\n" +
-                                         fmt::format("Your last reply could not be used ({}).",
-                                                     plan.error()),
-                                     RouteKind::NewGame}};
+            return {action::StartRun{
+                new_game_prompt(p.about, p.templates) + "\n\n" +
+                    fmt::format("Your last reply could not be used ({}).", plan.error()),
+                RouteKind::NewGame}};
         }
         case AgentPhase::building:
             p.fix_rounds = 0;
@@ -69,14 +69,14 @@ std::vector<PipelineAction> on_checks(AgentPipeline& p, const input::ChecksDone&
         const std::uint32_t round = p.fix_rounds + 1;
         p.fix_rounds = round;
         p.phase = AgentPhase::fixing;
-        return {AgentEvent{ev::Status{
-                    fmt::format("checks failed: fix round {} of {}", round, p.max_fix_rounds)}},
-                action::StartRun{fix_prompt(round, p.max_fix_rounds, checks.report),
-                                 RouteKind::Fix}};
+        return {
+            AgentEvent{ev::Status{
+                fmt::format("checks failed: fix round {} of {}", round, p.max_fix_rounds)}},
+            action::StartRun{fix_prompt(round, p.max_fix_rounds, checks.report), RouteKind::Fix}};
     }
     p.phase = AgentPhase::gave_up;
-    return {AgentEvent{ev::Failed{
-                fmt::format("checks still fail after {} fix rounds", p.max_fix_rounds)}},
+    return {AgentEvent{
+                ev::Failed{fmt::format("checks still fail after {} fix rounds", p.max_fix_rounds)}},
             AgentEvent{ev::Status{checks.report}}};
 }
 

@@ -56,7 +56,8 @@ std::expected<Plan, std::string> parse_plan(std::string_view answer,
     const std::size_t end = text.find('\n');
     const std::string_view first =
         base::trim_white_space(end == std::string_view::npos ? text : text.substr(0, end));
-    const std::string_view rest = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const std::string_view rest =
+        end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     constexpr std::string_view k_label = "Template:";
     if (first.size() < k_label.size() || !first.starts_with(k_label)) {
         return std::unexpected(std::string("no Template: line"));

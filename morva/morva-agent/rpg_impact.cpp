@@ -18,7 +18,8 @@ std::optional<std::uint32_t> rpg_save_version(const dravo::studio::StudioDoc& do
     return std::nullopt;
 }
 
-std::vector<std::string> table_row_ids(const dravo::studio::StudioDoc& doc, const std::string& table) {
+std::vector<std::string> table_row_ids(const dravo::studio::StudioDoc& doc,
+                                       const std::string& table) {
     std::vector<std::string> out;
     const auto found = doc.tables.find(table);
     if (found == doc.tables.end()) return out;
@@ -40,7 +41,8 @@ rpg::SaveShape rpg_save_summary(const dravo::studio::StudioDoc& doc) {
         out.width = static_cast<std::int32_t>(std::min<std::uint32_t>(map.width, INT32_MAX));
         out.height = static_cast<std::int32_t>(std::min<std::uint32_t>(map.height, INT32_MAX));
         if (out.width >= 1 && out.height >= 1) {
-            out.walkable.reserve(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+            out.walkable.reserve(static_cast<std::size_t>(out.width) *
+                                 static_cast<std::size_t>(out.height));
             for (std::int32_t y = 0; y < out.height; ++y) {
                 for (std::int32_t x = 0; x < out.width; ++x) {
                     out.walkable.push_back(tilemap::tile_blocked(map, x, y) ? 0 : 1);
@@ -59,7 +61,8 @@ rpg::SaveShape rpg_save_summary(const dravo::studio::StudioDoc& doc) {
 std::vector<std::string> rpg_save_impact(const dravo::studio::StudioDoc& live,
                                          const dravo::studio::StudioDoc& draft) {
     std::vector<std::string> out;
-    for (const rpg::ImpactNote& note : rpg::publish_impact(rpg_save_summary(live), rpg_save_summary(draft))) {
+    for (const rpg::ImpactNote& note :
+         rpg::publish_impact(rpg_save_summary(live), rpg_save_summary(draft))) {
         out.push_back(rpg::impact_note_text(note));
     }
     return out;

@@ -19,7 +19,8 @@ namespace morva::agent {
 std::optional<std::uint32_t> rpg_save_version(const dravo::studio::StudioDoc& doc);
 
 /// The `id` texts of the rows of a manifest table, in row order; rows without one are skipped.
-std::vector<std::string> table_row_ids(const dravo::studio::StudioDoc& doc, const std::string& table);
+std::vector<std::string> table_row_ids(const dravo::studio::StudioDoc& doc,
+                                       const std::string& table);
 
 /// The parts of a document saved adventures depend on.
 rpg::SaveShape rpg_save_summary(const dravo::studio::StudioDoc& doc);

@@ -1,7 +1,7 @@
 #include "morva/morva-agent/topic_gate.h"
 
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -15,21 +15,20 @@ namespace morva::agent {
 namespace {
 
 constexpr std::array<std::string_view, 80> k_game_words = {
-    "game",   "level",   "map",    "player",  "players", "spawn",   "jump",      "enemy",
-    "enemies", "score",  "team",   "block",   "blocks",  "script",  "add",       "make",
-    "build",  "change",  "move",   "colour",  "color",   "bigger",  "smaller",   "faster",
-    "slower", "higher",  "lower",  "sound",   "light",   "sign",    "door",      "coin",
-    "coins",  "round",   "win",    "lose",    "place",   "put",     "remove",    "delete",
-    "set",    "fix",     "pad",    "platform", "wall",   "floor",   "ramp",      "tree",
-    "npc",    "rain",    "timer",  "goal",    "rule",    "rules",   "speed",     "camera",
-    "world",  "scene",   "entity", "health",  "checkpoint", "puzzle", "lava",    "quiz",
-    "maze",   "race",    "boss",   "key",     "button",  "trap",    "water",     "fire",
-    "ice",    "bridge",  "stairs", "tower",   "castle",  "island",  "obstacle",  "pickup",
+    "game",  "level",  "map",    "player", "players", "spawn",  "jump",       "enemy",    "enemies",
+    "score", "team",   "block",  "blocks", "script",  "add",    "make",       "build",    "change",
+    "move",  "colour", "color",  "bigger", "smaller", "faster", "slower",     "higher",   "lower",
+    "sound", "light",  "sign",   "door",   "coin",    "coins",  "round",      "win",      "lose",
+    "place", "put",    "remove", "delete", "set",     "fix",    "pad",        "platform", "wall",
+    "floor", "ramp",   "tree",   "npc",    "rain",    "timer",  "goal",       "rule",     "rules",
+    "speed", "camera", "world",  "scene",  "entity",  "health", "checkpoint", "puzzle",   "lava",
+    "quiz",  "maze",   "race",   "boss",   "key",     "button", "trap",       "water",    "fire",
+    "ice",   "bridge", "stairs", "tower",  "castle",  "island", "obstacle",   "pickup",
 };
 
 constexpr std::array<std::string_view, 15> k_small_talk = {
-    "s",   "u",    "hi",   "yo",    "up",    "hey",  "sup",  "you",
-    "how", "are",  "hiya", "what",  "hello", "whats", "there",
+    "s",   "u",   "hi",   "yo",   "up",    "hey",   "sup",   "you",
+    "how", "are", "hiya", "what", "hello", "whats", "there",
 };
 
 constexpr std::array<std::string_view, 4> k_off_words = {"homework", "essay", "joke", "jokes"};

@@ -35,9 +35,12 @@ TEST(AgentRun, AnEditorsRequestChangesTheGameThroughTheEndpoint) {
     fs::create_directories(home.path() / "prompts");
     std::ofstream(home.path() / "prompts/edit.md") << "Edit the game.";
     std::ofstream(home.path() / "script")
-        << R"(out {"type":"system","subtype":"init","session_id":"s1"})" "\n"
-        << R"(mcp write_script {"path":"server/main.luau","source":"print('the agent was here')\n"})" "\n"
-        << R"(out {"type":"result","subtype":"success","session_id":"s1","num_turns":1,"duration_ms":1000})" "\n";
+        << R"(out {"type":"system","subtype":"init","session_id":"s1"})"
+           "\n"
+        << R"(mcp write_script {"path":"server/main.luau","source":"print('the agent was here')\n"})"
+           "\n"
+        << R"(out {"type":"result","subtype":"success","session_id":"s1","num_turns":1,"duration_ms":1000})"
+           "\n";
     std::ofstream(home.path() / "agent.toml")
         << "command = [\"" << FAKE_AGENT << "\", \"" << (home.path() / "script").string() << "\"]\n"
         << "prompts_dir = \"prompts\"\n";
@@ -67,8 +70,8 @@ TEST(AgentRun, AnEditorsRequestChangesTheGameThroughTheEndpoint) {
         ~Stop() { dravo::server::stop_local_server(server); }
     } stop{*server};
 
-    auto editor = e2e::GameClient::connect("ws://127.0.0.1:" +
-                                           std::to_string(server->ready.ws_addr.port));
+    auto editor =
+        e2e::GameClient::connect("ws://127.0.0.1:" + std::to_string(server->ready.ws_addr.port));
     ASSERT_TRUE(editor);
     send_studio(**editor, request::Hello{"secret"});
     ASSERT_TRUE(e2e::studio_answer_of<answer::Granted>(**editor, 5s));
@@ -89,9 +92,11 @@ TEST(AgentRun, AnEditorsRequestChangesTheGameThroughTheEndpoint) {
         }
     }
     ASSERT_GE(seen.size(), 5u);
-    EXPECT_EQ(seen[0], R"({"entry":{"creator":{"name":"editor","text":"make the game print a greeting"}}})");
+    EXPECT_EQ(seen[0],
+              R"({"entry":{"creator":{"name":"editor","text":"make the game print a greeting"}}})");
     EXPECT_EQ(seen[1], R"({"state":{"busy":true,"pipeline":null,"fresh":false}})");
-    EXPECT_EQ(seen[2], R"({"entry":{"tool":{"name":"write_script","summary":"server/main.luau"}}})");
+    EXPECT_EQ(seen[2],
+              R"({"entry":{"tool":{"name":"write_script","summary":"server/main.luau"}}})");
     EXPECT_TRUE(seen[3].starts_with(R"({"entry":{"agent":{"text":")")) << seen[3];
     EXPECT_TRUE(seen[4].starts_with(R"({"entry":{"done":{"turns":1,"seconds":1,"checkpoint":")"))
         << seen[4];

@@ -50,7 +50,8 @@ struct File {
 };
 
 tr::Mapped<std::string> read_path(const tr::Node& node) {
-    if (node.kind != tr::Kind::string) return std::unexpected(tr::invalid_type(node, "path string"));
+    if (node.kind != tr::Kind::string)
+        return std::unexpected(tr::invalid_type(node, "path string"));
     return node.text;
 }
 
@@ -62,23 +63,31 @@ std::optional<tr::Problem> into_optional(std::optional<T>& slot, tr::Mapped<T> v
 }
 
 constexpr tr::Field<RouteFile> k_route_fields[] = {
-    {"model", true, [](const tr::Node& n, RouteFile& r) { return tr::into(r.model, tr::read_string(n)); }},
-    {"prompt", true, [](const tr::Node& n, RouteFile& r) { return tr::into(r.prompt, tr::read_string(n)); }},
+    {"model", true,
+     [](const tr::Node& n, RouteFile& r) { return tr::into(r.model, tr::read_string(n)); }},
+    {"prompt", true,
+     [](const tr::Node& n, RouteFile& r) { return tr::into(r.prompt, tr::read_string(n)); }},
 };
 
 tr::Mapped<RouteFile> read_route(const tr::Node& node) {
-    return tr::read_record<RouteFile>(node, "RouteFile", k_route_fields, {}, tr::UnknownKeys::refuse);
+    return tr::read_record<RouteFile>(node, "RouteFile", k_route_fields, {},
+                                      tr::UnknownKeys::refuse);
 }
 
 constexpr tr::Field<RoutesFile> k_routes_fields[] = {
-    {"edit", false, [](const tr::Node& n, RoutesFile& r) { return into_optional(r.edit, read_route(n)); }},
-    {"new_game", false, [](const tr::Node& n, RoutesFile& r) { return into_optional(r.new_game, read_route(n)); }},
-    {"fix", false, [](const tr::Node& n, RoutesFile& r) { return into_optional(r.fix, read_route(n)); }},
+    {"edit", false,
+     [](const tr::Node& n, RoutesFile& r) { return into_optional(r.edit, read_route(n)); }},
+    {"new_game", false,
+     [](const tr::Node& n, RoutesFile& r) { return into_optional(r.new_game, read_route(n)); }},
+    {"fix", false,
+     [](const tr::Node& n, RoutesFile& r) { return into_optional(r.fix, read_route(n)); }},
 };
 
 constexpr tr::Field<TemplateFile> k_template_fields[] = {
-    {"path", true, [](const tr::Node& n, TemplateFile& t) { return tr::into(t.path, read_path(n)); }},
-    {"about", true, [](const tr::Node& n, TemplateFile& t) { return tr::into(t.about, tr::read_string(n)); }},
+    {"path", true,
+     [](const tr::Node& n, TemplateFile& t) { return tr::into(t.path, read_path(n)); }},
+    {"about", true,
+     [](const tr::Node& n, TemplateFile& t) { return tr::into(t.about, tr::read_string(n)); }},
 };
 
 tr::Mapped<TemplateFile> read_template(const tr::Node& node) {
@@ -87,26 +96,31 @@ tr::Mapped<TemplateFile> read_template(const tr::Node& node) {
 }
 
 constexpr tr::Field<PlatformFile> k_platform_fields[] = {
-    {"url", true, [](const tr::Node& n, PlatformFile& p) { return tr::into(p.url, tr::read_string(n)); }},
-    {"token_file", true, [](const tr::Node& n, PlatformFile& p) { return tr::into(p.token_file, read_path(n)); }},
+    {"url", true,
+     [](const tr::Node& n, PlatformFile& p) { return tr::into(p.url, tr::read_string(n)); }},
+    {"token_file", true,
+     [](const tr::Node& n, PlatformFile& p) { return tr::into(p.token_file, read_path(n)); }},
 };
 
 constexpr tr::Field<File> k_file_fields[] = {
-    {"backend", false, [](const tr::Node& n, File& f) { return into_optional(f.backend, tr::read_string(n)); }},
+    {"backend", false,
+     [](const tr::Node& n, File& f) { return into_optional(f.backend, tr::read_string(n)); }},
     {"command", false,
      [](const tr::Node& n, File& f) {
          return into_optional(f.command, tr::read_sequence<std::string>(n, tr::read_string));
      }},
-    {"prompts_dir", false, [](const tr::Node& n, File& f) { return into_optional(f.prompts_dir, read_path(n)); }},
-    {"starter", false, [](const tr::Node& n, File& f) { return into_optional(f.starter, read_path(n)); }},
+    {"prompts_dir", false,
+     [](const tr::Node& n, File& f) { return into_optional(f.prompts_dir, read_path(n)); }},
+    {"starter", false,
+     [](const tr::Node& n, File& f) { return into_optional(f.starter, read_path(n)); }},
     {"max_fix_rounds", false,
      [](const tr::Node& n, File& f) { return into_optional(f.max_fix_rounds, tr::read_u32(n)); }},
     {"run_cap_secs", false,
      [](const tr::Node& n, File& f) { return into_optional(f.run_cap_secs, tr::read_u64(n)); }},
     {"routes", false,
      [](const tr::Node& n, File& f) {
-         return into_optional(f.routes, tr::read_record<RoutesFile>(n, "Routes", k_routes_fields, {},
-                                                                    tr::UnknownKeys::refuse));
+         return into_optional(f.routes, tr::read_record<RoutesFile>(n, "Routes", k_routes_fields,
+                                                                    {}, tr::UnknownKeys::refuse));
      }},
     {"templates", false,
      [](const tr::Node& n, File& f) {
@@ -116,9 +130,9 @@ constexpr tr::Field<File> k_file_fields[] = {
      [](const tr::Node& n, File& f) { return into_optional(f.strong_model, tr::read_string(n)); }},
     {"platform", false,
      [](const tr::Node& n, File& f) {
-         return into_optional(f.platform,
-                              tr::read_record<PlatformFile>(n, "PlatformFile", k_platform_fields,
-                                                            {}, tr::UnknownKeys::refuse));
+         return into_optional(
+             f.platform, tr::read_record<PlatformFile>(n, "PlatformFile", k_platform_fields, {},
+                                                       tr::UnknownKeys::refuse));
      }},
 };
 
@@ -220,12 +234,14 @@ std::expected<AgentConfig, std::string> agent_config_from_text(std::string_view 
         {RouteKind::Fix, file->routes ? &file->routes->fix : nullptr},
     }};
     for (const auto& [kind, route] : given) {
-        if (route != nullptr && *route) config.routes.push_back({kind, (*route)->model, (*route)->prompt});
+        if (route != nullptr && *route)
+            config.routes.push_back({kind, (*route)->model, (*route)->prompt});
     }
     if (file->platform) {
         const std::filesystem::path token_path = joined(base, file->platform->token_file);
         auto token = read_text(token_path);
-        if (!token) return std::unexpected(fmt::format("{}: {}", token_path.string(), token.error()));
+        if (!token)
+            return std::unexpected(fmt::format("{}: {}", token_path.string(), token.error()));
         config.platform =
             AgentPlatform{file->platform->url, std::string(base::trim_white_space(*token))};
     }
@@ -241,7 +257,8 @@ std::expected<AgentConfig, std::string> agent_config_from_text(std::string_view 
         config.backend = AgentBackend::Messages;
         config.command = {"tovlen-agent-loop"};
     } else {
-        return fail(fmt::format("backend = \"{}\": expected \"claude\" or \"messages\"", *file->backend));
+        return fail(
+            fmt::format("backend = \"{}\": expected \"claude\" or \"messages\"", *file->backend));
     }
     if (file->command) config.command = std::move(*file->command);
     config.prompts_dir = joined(base, file->prompts_dir.value_or("prompts/agent"));
@@ -249,8 +266,8 @@ std::expected<AgentConfig, std::string> agent_config_from_text(std::string_view 
     config.starter = joined(base, file->starter.value_or("games/blank"));
     // Caps past the clock's range mean no cap in practice; they are held at its end.
     constexpr std::uint64_t longest = std::numeric_limits<std::chrono::seconds::rep>::max();
-    config.run_cap = std::chrono::seconds(
-        static_cast<std::chrono::seconds::rep>(std::min(file->run_cap_secs.value_or(900), longest)));
+    config.run_cap = std::chrono::seconds(static_cast<std::chrono::seconds::rep>(
+        std::min(file->run_cap_secs.value_or(900), longest)));
     config.max_fix_rounds = file->max_fix_rounds.value_or(3);
     config.strong_model = std::move(file->strong_model);
     return config;

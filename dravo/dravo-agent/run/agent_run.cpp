@@ -38,9 +38,9 @@ std::atomic<std::uint64_t> g_run_counter{0};
 // (tokens of the host, the platform, the studio) reaches it.
 bool allowed(std::string_view name) {
     static constexpr std::string_view exact[] = {
-        "PATH",        "HOME",        "USER",       "LOGNAME",    "LANG",        "LANGUAGE",
-        "TZ",          "TMPDIR",      "TMP",        "TEMP",       "HTTP_PROXY",  "HTTPS_PROXY",
-        "NO_PROXY",    "ALL_PROXY",   "http_proxy", "https_proxy", "no_proxy",   "all_proxy",
+        "PATH",     "HOME",      "USER",       "LOGNAME",     "LANG",       "LANGUAGE",
+        "TZ",       "TMPDIR",    "TMP",        "TEMP",        "HTTP_PROXY", "HTTPS_PROXY",
+        "NO_PROXY", "ALL_PROXY", "http_proxy", "https_proxy", "no_proxy",   "all_proxy",
     };
     for (std::string_view e : exact) {
         if (name == e) return true;
@@ -50,7 +50,8 @@ bool allowed(std::string_view name) {
 
 std::vector<std::string> this_environment() {
     std::vector<std::string> out;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) out.emplace_back(*entry);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        out.emplace_back(*entry);
     return out;
 }
 
@@ -163,7 +164,8 @@ std::vector<std::string> agent_environment(
     }
     for (const auto& [name, value] : pairs) {
         std::erase_if(out, [&](const std::string& entry) {
-            return entry.size() > name.size() && entry[name.size()] == '=' && entry.starts_with(name);
+            return entry.size() > name.size() && entry[name.size()] == '=' &&
+                   entry.starts_with(name);
         });
         if (!value.empty()) out.push_back(name + "=" + value);
     }
@@ -196,9 +198,12 @@ std::expected<AgentRun, std::string> start_agent_run(
     const fs::path base = temp / fmt::format("tovlen-agent-{}-{}", ::getpid(), number);
 
     auto prompt = sys::read_file(config.prompts_dir / route.prompt);
-    if (!prompt) return std::unexpected(fmt::format("prompt {}: {}", route.prompt, prompt.error().to_string()));
+    if (!prompt)
+        return std::unexpected(
+            fmt::format("prompt {}: {}", route.prompt, prompt.error().to_string()));
     if (!base::is_valid_utf8(*prompt)) {
-        return std::unexpected(fmt::format("prompt {}: stream did not contain valid UTF-8", route.prompt));
+        return std::unexpected(
+            fmt::format("prompt {}: stream did not contain valid UTF-8", route.prompt));
     }
     fs::path prompt_file = base;
     prompt_file += ".md";
@@ -207,7 +212,8 @@ std::expected<AgentRun, std::string> start_agent_run(
         return std::unexpected("agent prompt: " + wrote.error());
     }
     const Launch launch = build_launch(
-        config.backend, LaunchInputs{route.model, prompt_file, std::string(mcp_endpoint), base, resume});
+        config.backend,
+        LaunchInputs{route.model, prompt_file, std::string(mcp_endpoint), base, resume});
     AgentRun run;
     for (const auto& [path, text] : launch.files) {
         if (auto wrote = write_private_file(path, text); !wrote) {
@@ -237,13 +243,14 @@ std::expected<AgentRun, std::string> start_agent_run(
     }
     run.child = std::move(started->first);
     run.shared = std::make_shared<RunShared>();
-    start_pipe_threads(run.shared, started->second.input, std::string(task),
-                       started->second.output, started->second.error);
+    start_pipe_threads(run.shared, started->second.input, std::string(task), started->second.output,
+                       started->second.error);
     run.started = Clock::now();
     run.cap = config.run_cap;
     for (const std::string& entry : spec.environment) {
         for (std::string_view name : {"ANTHROPIC_AUTH_TOKEN=", "ANTHROPIC_API_KEY="}) {
-            if (entry.starts_with(name) && entry.size() > name.size()) run.secrets.push_back(entry.substr(name.size()));
+            if (entry.starts_with(name) && entry.size() > name.size())
+                run.secrets.push_back(entry.substr(name.size()));
         }
     }
     // The endpoint's path past "/mcp/" is the secret that lets the program in.

@@ -14,7 +14,8 @@ namespace dravo::agent {
 
 std::expected<void, std::string> write_private_file(const std::filesystem::path& path,
                                                     std::string_view text) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return std::unexpected(std::strerror(errno));
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return std::unexpected(std::strerror(errno));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected(std::strerror(errno));
     auto wrote = sys::write_all(fd, text);

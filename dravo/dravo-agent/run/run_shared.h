@@ -31,7 +31,7 @@ inline constexpr std::size_t k_longest_line = 8u << 20;
 inline constexpr std::size_t k_error_kept = 64u << 10;
 
 /// Starts the three detached threads of a run; each closes its descriptor when it ends.
-void start_pipe_threads(std::shared_ptr<RunShared> shared, int input, std::string task,
-                        int output, int error);
+void start_pipe_threads(std::shared_ptr<RunShared> shared, int input, std::string task, int output,
+                        int error);
 
 }  // namespace dravo::agent

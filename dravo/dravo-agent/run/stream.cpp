@@ -107,12 +107,14 @@ run_event::Done result_event(const json::Value& value, const std::string* subtyp
         if (result && !result->empty()) {
             done.error = *result;
         } else {
-            done.error = "the agent stopped (" + (subtype ? *subtype : std::string("no result")) + ")";
+            done.error =
+                "the agent stopped (" + (subtype ? *subtype : std::string("no result")) + ")";
         }
     }
     if (const std::string* id = string_member(value, "session_id")) done.session_id = *id;
     done.turns = static_cast<std::uint32_t>(count_member(value, "num_turns").value_or(0));
-    done.seconds = static_cast<std::uint32_t>(count_member(value, "duration_ms").value_or(0) / 1000);
+    done.seconds =
+        static_cast<std::uint32_t>(count_member(value, "duration_ms").value_or(0) / 1000);
     done.cost_micros = cost_micros(value);
     return done;
 }

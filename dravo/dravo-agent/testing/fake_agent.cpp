@@ -25,12 +25,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/e2e/support/mcp_client.h"
 
@@ -108,7 +107,8 @@ void call_tool(const std::vector<std::string>& args, const std::string& rest) {
     const std::size_t host = url.find("://");
     const std::size_t colon = url.find(':', host + 3);
     const std::size_t slash = url.find('/', colon);
-    const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(colon + 1, slash - colon - 1)));
+    const auto port =
+        static_cast<std::uint16_t>(std::stoi(url.substr(colon + 1, slash - colon - 1)));
     e2e::McpClient client(port, url.substr(slash));
     client.initialize();
     assistant({{"type", "tool_use"}, {"name", "mcp__tovlen__" + tool}, {"input", arguments}});

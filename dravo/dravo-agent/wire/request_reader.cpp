@@ -16,8 +16,7 @@ Failure at(std::string_view message, json::Position where) {
     return Failure(json::positioned(message, where));
 }
 
-constexpr std::array<std::string_view, 4> k_request_tags = {"say", "new_game", "approve",
-                                                            "cancel"};
+constexpr std::array<std::string_view, 4> k_request_tags = {"say", "new_game", "approve", "cancel"};
 constexpr std::array<std::string_view, 3> k_about_tags = {"entity", "error", "image"};
 
 std::expected<std::string, std::string> read_text(const json::Value& value) {
@@ -30,7 +29,8 @@ std::expected<std::uint32_t, std::string> read_u32(const json::Value& value) {
         if (*n <= std::numeric_limits<std::uint32_t>::max()) return static_cast<std::uint32_t>(*n);
         return at(json::invalid_value(value, json::wanted::u32), value.end);
     }
-    if (value.as_int() != nullptr) return at(json::invalid_value(value, json::wanted::u32), value.end);
+    if (value.as_int() != nullptr)
+        return at(json::invalid_value(value, json::wanted::u32), value.end);
     return at(json::invalid_type(value, json::wanted::u32), value.end);
 }
 
@@ -59,8 +59,8 @@ std::expected<AboutWire, std::string> read_about(const json::Value& value) {
     auto height = pick<1>(*members, {"height"});
     if (!height) return std::unexpected(height.error());
     const auto& [kind, id, name, text, path, width] = *fields;
-    auto need = [&](const json::Value* field, std::string_view key)
-        -> std::expected<const json::Value*, std::string> {
+    auto need = [&](const json::Value* field,
+                    std::string_view key) -> std::expected<const json::Value*, std::string> {
         if (field == nullptr) return at(json::missing_field(key), value.end);
         return field;
     };
@@ -133,10 +133,10 @@ std::expected<std::array<const json::Value*, N>, std::string> variant_fields(
     std::string_view variant) {
     if (const json::Array* items = body.as_array()) {
         if (items->size() != N) {
-            return at(json::invalid_length(items->size(),
-                                           "struct variant Request::" + std::string(variant) +
-                                               (N == 1 ? " with 1 element"
-                                                       : " with " + std::to_string(N) + " elements")),
+            return at(json::invalid_length(
+                          items->size(), "struct variant Request::" + std::string(variant) +
+                                             (N == 1 ? " with 1 element"
+                                                     : " with " + std::to_string(N) + " elements")),
                       body.end);
         }
         std::array<const json::Value*, N> out{};

@@ -19,10 +19,12 @@ TEST(AiRunGrant, RecordsAndRefusals) {
         const char* error_part;
     };
     const Case cases[] = {
-        {R"({"strong":false,"runs_left":3})", AiRunGrant{false, 3, std::nullopt, "anthropic", ""}, ""},
+        {R"({"strong":false,"runs_left":3})", AiRunGrant{false, 3, std::nullopt, "anthropic", ""},
+         ""},
         {R"({"x":{"y":[1]},"strong":true,"runs_left":-2,"proxy":{"base_url":"u","token":"t"},"provider":"p","model":"m"})",
          AiRunGrant{true, -2, AiProxy{"u", "t"}, "p", "m"}, ""},
-        {R"({"strong":true,"runs_left":0,"proxy":null})", AiRunGrant{true, 0, std::nullopt, "anthropic", ""}, ""},
+        {R"({"strong":true,"runs_left":0,"proxy":null})",
+         AiRunGrant{true, 0, std::nullopt, "anthropic", ""}, ""},
         {"[true,0]", AiRunGrant{true, 0, std::nullopt, "anthropic", ""}, ""},
         {R"({"runs_left":3})", std::nullopt, "strong"},
         {R"({"strong":true,"strong":true,"runs_left":3})", std::nullopt, "strong"},
@@ -43,7 +45,8 @@ TEST(AiRunGrant, RecordsAndRefusals) {
 
 TEST(AiRunGrant, AsksThePlatformForOneRun) {
     FakePlatform fake;
-    fake.script("POST", "/api/ai/runs", ScriptedAnswer{200, "application/json", R"({"strong":false,"runs_left":4})"});
+    fake.script("POST", "/api/ai/runs",
+                ScriptedAnswer{200, "application/json", R"({"strong":false,"runs_left":4})"});
     auto grant = run_task(request_ai_run(new_platform_client(fake.base(), "tok"), "new_game"));
     ASSERT_TRUE(grant) << grant.error().to_string();
     EXPECT_EQ(grant->runs_left, 4);
@@ -54,17 +57,20 @@ TEST(AiRunGrant, AsksThePlatformForOneRun) {
     EXPECT_EQ(requests[0].header("content-type"), "application/json");
 
     fake.script("POST", "/api/ai/runs",
-                ScriptedAnswer{429, "application/json",
-                               R"({"error":"no_runs","message":"No AI runs left today.","problems":["x"]})"});
+                ScriptedAnswer{
+                    429, "application/json",
+                    R"({"error":"no_runs","message":"No AI runs left today.","problems":["x"]})"});
     auto refused = run_task(request_ai_run(new_platform_client(fake.base(), "tok"), "edit"));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().body.message, "No AI runs left today.");
 
-    fake.script("POST", "/api/ai/runs", ScriptedAnswer{200, "application/json", R"({"runs_left":1})"});
+    fake.script("POST", "/api/ai/runs",
+                ScriptedAnswer{200, "application/json", R"({"runs_left":1})"});
     auto bad = run_task(request_ai_run(new_platform_client(fake.base(), "tok"), "fix"));
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().body.error, "unreachable");
-    EXPECT_NE(bad.error().body.message.find("strong"), std::string::npos) << bad.error().body.message;
+    EXPECT_NE(bad.error().body.message.find("strong"), std::string::npos)
+        << bad.error().body.message;
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ boost::asio::awaitable<net::StudioAnswer> connect_token_task(platform_api::Platf
 void request_connect_ai(Room& room, net::ConnId editor, bool disconnect) {
     HostedStudio* studio = room.studio ? hosted_studio(room) : nullptr;
     if (studio == nullptr) {
-        return send_studio_answer(room, editor,
-                                  answer::ConnectFailed{"only a hosted studio connects your own AI"});
+        return send_studio_answer(
+            room, editor, answer::ConnectFailed{"only a hosted studio connects your own AI"});
     }
     if (!studio->link || studio->runtime == nullptr) {
         return send_studio_answer(room, editor,

@@ -62,10 +62,12 @@ void start_edit_run(Room& room, const std::string& creator, const std::string& t
                     std::span<const agent::AboutWire> about) {
     push_agent_event(room, ev::Creator{creator, text});
     room.agent->request_text = text;
-    request_or_begin_run(room, agent::RouteKind::Edit, morva::agent::say_prompt(creator, text, about));
+    request_or_begin_run(room, agent::RouteKind::Edit,
+                         morva::agent::say_prompt(creator, text, about));
 }
 
-void start_new_game(Room& room, const std::optional<std::string>& creator, const std::string& text) {
+void start_new_game(Room& room, const std::optional<std::string>& creator,
+                    const std::string& text) {
     if (creator) push_agent_event(room, ev::Creator{*creator, text});
     AgentChat& chat = *room.agent;
     chat.new_game_from_fresh = chat.fresh;
@@ -73,12 +75,14 @@ void start_new_game(Room& room, const std::optional<std::string>& creator, const
     chat.fresh = false;
     chat.request_text = text;
     std::vector<morva::agent::TemplateChoice> templates;
-    for (const agent::AgentTemplate& t : chat.config.templates) templates.emplace_back(t.name, t.about);
+    for (const agent::AgentTemplate& t : chat.config.templates)
+        templates.emplace_back(t.name, t.about);
     chat.pipeline = morva::agent::new_pipeline(std::move(templates), chat.config.max_fix_rounds);
     step_agent_pipeline(room, morva::agent::input::Start{text});
 }
 
-void approve_plan(Room& room, const std::string& creator, const std::optional<std::string>& changes) {
+void approve_plan(Room& room, const std::string& creator,
+                  const std::optional<std::string>& changes) {
     if (changes && !base::trim_white_space(*changes).empty() &&
         answer_if_off_topic(room, creator, *changes, false)) {
         return;
@@ -104,10 +108,11 @@ void cancel_agent(Room& room) {
 }
 
 void handle_agent_request(Room& room, net::ConnId conn, std::string_view text) {
-    const bool editor = room.studio && std::find(room.studio->editors.begin(),
-                                                 room.studio->editors.end(),
-                                                 conn) != room.studio->editors.end();
-    if (!editor) return refuse(room, conn, room.agent ? "not an editor" : "this server has no AI agent");
+    const bool editor =
+        room.studio && std::find(room.studio->editors.begin(), room.studio->editors.end(), conn) !=
+                           room.studio->editors.end();
+    if (!editor)
+        return refuse(room, conn, room.agent ? "not an editor" : "this server has no AI agent");
     if (!room.agent) return refuse(room, conn, "this server has no AI agent");
     auto request = agent::parse_agent_request(text);
     if (!request) return refuse(room, conn, "bad agent message: " + request.error());
@@ -140,7 +145,8 @@ void handle_agent_request(Room& room, net::ConnId conn, std::string_view text) {
 void start_new_game_from_text(Room& room, const std::string& text) {
     if (!room.agent) return;
     if (!room.agent->fresh) {
-        return push_agent_event(room, ev::Failed{"a new game starts only in a fresh studio folder"});
+        return push_agent_event(room,
+                                ev::Failed{"a new game starts only in a fresh studio folder"});
     }
     if (base::count_chars(text) > k_agent_text_chars) {
         return push_agent_event(room, ev::Failed{too_long_text()});

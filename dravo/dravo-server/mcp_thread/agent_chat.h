@@ -31,7 +31,8 @@ void start_edit_run(Room& room, const std::string& creator, const std::string& t
 void start_new_game(Room& room, const std::optional<std::string>& creator, const std::string& text);
 
 /// Approves the plan, unless the changes are off topic.
-void approve_plan(Room& room, const std::string& creator, const std::optional<std::string>& changes);
+void approve_plan(Room& room, const std::string& creator,
+                  const std::optional<std::string>& changes);
 
 /// The on-topic gate with its answer; true when the text was off topic.
 bool answer_if_off_topic(Room& room, const std::optional<std::string>& creator,

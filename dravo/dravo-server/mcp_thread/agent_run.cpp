@@ -28,7 +28,8 @@ void take_grant_answer(Room& room) {
     std::optional<GrantOutcome> outcome;
     const JobState state = poll_job(open->answer, outcome);
     if (state == JobState::Running) return;
-    if (state == JobState::Vanished) outcome = std::unexpected(std::string("the platform didn't answer"));
+    if (state == JobState::Vanished)
+        outcome = std::unexpected(std::string("the platform didn't answer"));
     const std::string prompt = std::move(open->prompt);
     const agent::RouteKind kind = open->kind;
     chat.pending_grant = grant::Idle{};
@@ -112,7 +113,8 @@ void pump_agent_run(Room& room) {
     const std::optional<Verdict> verdict = take_checks_answer(chat);
     for (const agent::RunEvent& event : events) {
         for (agent::AgentEvent shown : morva::agent::events_for_run_event(event)) {
-            if (auto* done = std::get_if<ev::Done>(&shown)) done->checkpoint = room.agent->run_checkpoint;
+            if (auto* done = std::get_if<ev::Done>(&shown))
+                done->checkpoint = room.agent->run_checkpoint;
             push_agent_event(room, std::move(shown));
         }
     }
@@ -167,7 +169,8 @@ void begin_agent_run(Room& room, agent::RouteKind kind, const std::string& promp
     if (kind == agent::RouteKind::Edit) resume = now.last_session_id;
     agent::AgentRoute route = agent::route_for(now.config, kind);
     if (model) route.model = *model;
-    auto started = agent::start_agent_run(now.config, route, prompt, resume, now.mcp_url, environment);
+    auto started =
+        agent::start_agent_run(now.config, route, prompt, resume, now.mcp_url, environment);
     if (!started) {
         push_agent_event(room, ev::Failed{started.error()});
         if (kind != agent::RouteKind::Edit) step_agent_pipeline(room, in::RunFinished{false, ""});
@@ -204,7 +207,8 @@ void step_agent_pipeline(Room& room, const morva::agent::PipelineInput& input) {
             }
         } else {
             if (room.studio) {
-                deliver_studio_update(room, studio::save_now(*room.studio, room.clocks.monotonic()));
+                deliver_studio_update(room,
+                                      studio::save_now(*room.studio, room.clocks.monotonic()));
             }
             room.agent->checks_answer =
                 start_agent_checks(room.game_folder, room.agent->check_calls);

@@ -8,7 +8,8 @@ namespace dravo::server {
 
 boost::asio::awaitable<GrantOutcome> grant_task(platform_api::PlatformClient client,
                                                 agent::RouteKind kind) {
-    auto asked = platform_api::request_ai_run(std::move(client), std::string(route_kind_text(kind)));
+    auto asked =
+        platform_api::request_ai_run(std::move(client), std::string(route_kind_text(kind)));
     auto answer = co_await std::move(asked);
     if (!answer) co_return std::unexpected(answer.error().body.message);
     co_return std::move(*answer);

@@ -17,7 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string path_pair() { return std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"); }
+std::string path_pair() {
+    return std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+}
 
 std::string read_all(int& fd) {
     std::string out;
@@ -95,8 +97,8 @@ TEST(ChildProcess, StartFailuresGiveTheSystemText) {
     const std::filesystem::path plain =
         std::filesystem::temp_directory_path() / ("tovlen-plain-" + std::to_string(::getpid()));
     { std::ofstream(plain) << "text\n"; }
-    std::filesystem::permissions(plain, std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        plain, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     auto not_exec = spawn_child({plain.string(), {}, {}, {}});
     std::filesystem::remove(plain);
     ASSERT_FALSE(not_exec);

@@ -39,7 +39,8 @@ TEST(AgentPipeline, TheWholeWayThroughFixRounds) {
               Lines{"new_game The creator wants a new game:"});
     EXPECT_EQ(p.phase, AgentPhase::planning);
     EXPECT_EQ(shown(advance_pipeline(p, input::Approve{})), Lines{});  // not yet
-    EXPECT_EQ(shown(advance_pipeline(p, input::RunFinished{true, "\n Template: PlatFormer-2D \nRun\nJump\n"})),
+    EXPECT_EQ(shown(advance_pipeline(
+                  p, input::RunFinished{true, "\n Template: PlatFormer-2D \nRun\nJump\n"})),
               Lines{"plan Run\nJump"});
     EXPECT_EQ(p.phase, AgentPhase::awaiting_approval);
     EXPECT_EQ(p.template_name, "platformer-2d");
@@ -146,19 +147,20 @@ TEST(AgentPrompts, Goldens) {
     EXPECT_TRUE(guidance.ends_with("api_reference has a guide for each."));
     EXPECT_EQ(build_prompt("obby", "P", std::nullopt),
               "The package is now a copy of the `obby` template. Build this plan on it with the "
-              "tovlen tools:\n\nP\n\n" + guidance +
-                  "\n\nRun validate, then playtest, before you say you are done.");
+              "tovlen tools:\n\nP\n\n" +
+                  guidance + "\n\nRun validate, then playtest, before you say you are done.");
     EXPECT_EQ(build_prompt("obby", "P", "C"),
               "The package is now a copy of the `obby` template. Build this plan on it with the "
-              "tovlen tools:\n\nP\n\nThe creator changed the plan:\n\nC\n\n" + guidance +
-                  "\n\nRun validate, then playtest, before you say you are done.");
+              "tovlen tools:\n\nP\n\nThe creator changed the plan:\n\nC\n\n" +
+                  guidance + "\n\nRun validate, then playtest, before you say you are done.");
     EXPECT_EQ(fix_prompt(1, 3, "R"),
               "The checks failed (fix round 1 of 3). Fix only these problems, then run validate "
-              "and playtest again:\n\nR\n\nA validate warning names what to use instead. " + guidance);
+              "and playtest again:\n\nR\n\nA validate warning names what to use instead. " +
+                  guidance);
     namespace ab = dravo::agent::about;
-    const std::vector<dravo::agent::AboutWire> about = {
-        ab::Entity{"17", "Door"}, ab::Error{"server/main.luau:3: boom"},
-        ab::Image{"images/cat.png", 64, 32}};
+    const std::vector<dravo::agent::AboutWire> about = {ab::Entity{"17", "Door"},
+                                                        ab::Error{"server/main.luau:3: boom"},
+                                                        ab::Image{"images/cat.png", 64, 32}};
     EXPECT_EQ(say_prompt("Ann", "make it red", about),
               "Ann says:\n\nmake it red\n\nThey are asking about Door (scene id `17`). Start with "
               "`get_entity` on it.\n\nThe error:\nserver/main.luau:3: boom\n\nThey attached the "

@@ -14,15 +14,16 @@ using Lines = std::vector<std::string>;
 // A map from rows of collision digits ("110"), with events at the given ids.
 pk::DataValue map_json(const std::string& id, const std::vector<std::string>& rows,
                        const std::vector<std::string>& events = {}) {
-    tilemap::TileMap m = *tilemap::new_tile_map(id, id, static_cast<std::uint32_t>(rows[0].size()),
-                                                static_cast<std::uint32_t>(rows.size()),
-                                                "images/t.png", 0);
+    tilemap::TileMap m =
+        *tilemap::new_tile_map(id, id, static_cast<std::uint32_t>(rows[0].size()),
+                               static_cast<std::uint32_t>(rows.size()), "images/t.png", 0);
     for (std::size_t y = 0; y < rows.size(); ++y) {
         for (std::size_t x = 0; x < rows[y].size(); ++x) {
             m.collision[y * m.width + x] = rows[y][x] == '1' ? 1 : 0;
         }
     }
-    for (const std::string& event : events) m.events.push_back(tilemap::MapEventDef{event, 0, 0, {}, {}});
+    for (const std::string& event : events)
+        m.events.push_back(tilemap::MapEventDef{event, 0, 0, {}, {}});
     return tilemap::tile_map_to_json(m);
 }
 
@@ -33,10 +34,12 @@ dravo::studio::StudioDoc rpg_doc(pk::DataValue save_version = pk::DataValue(1.0)
     pin.settings = pk::DataValue(pk::DataMap{{"save_version", std::move(save_version)}});
     doc.blocks.push_back(pin);
     doc.maps.emplace("town", map_json("town", {"000", "010"}, {"chest", "sign"}));
-    doc.tables.emplace("heroes", pk::DataList{pk::DataValue(pk::DataMap{{"id", pk::DataValue("ann")}}),
-                                              pk::DataValue(pk::DataMap{{"id", pk::DataValue("bo")}}),
-                                              pk::DataValue("not a row")});
-    doc.tables.emplace("items", pk::DataList{pk::DataValue(pk::DataMap{{"id", pk::DataValue("potion")}})});
+    doc.tables.emplace("heroes",
+                       pk::DataList{pk::DataValue(pk::DataMap{{"id", pk::DataValue("ann")}}),
+                                    pk::DataValue(pk::DataMap{{"id", pk::DataValue("bo")}}),
+                                    pk::DataValue("not a row")});
+    doc.tables.emplace("items",
+                       pk::DataList{pk::DataValue(pk::DataMap{{"id", pk::DataValue("potion")}})});
     return doc;
 }
 
@@ -52,21 +55,24 @@ TEST(RpgImpact, DifferencesOnTinyMaps) {
     auto changed = rpg_doc();
     changed.maps.at("town") = map_json("town", {"01", "01"}, {"sign", "new"});
     changed.maps.emplace("cave", map_json("cave", {"0"}));
-    changed.tables.at("heroes") = pk::DataList{pk::DataValue(pk::DataMap{{"id", pk::DataValue("bo")}})};
+    changed.tables.at("heroes") =
+        pk::DataList{pk::DataValue(pk::DataMap{{"id", pk::DataValue("bo")}})};
     changed.tables.erase("items");
-    EXPECT_EQ(rpg_save_impact(live, changed),
-              (Lines{"3 tiles of map town are now blocked: players saved on them go to their inn or "
-                     "the start.",
-                     "Event chest on map town is gone: whether players had opened or used it is "
-                     "forgotten.",
-                     "Hero ann is gone: they leave every party, and their gear goes to the bag.",
-                     "Item potion is gone from every bag and every hero."}));
+    EXPECT_EQ(
+        rpg_save_impact(live, changed),
+        (Lines{"3 tiles of map town are now blocked: players saved on them go to their inn or "
+               "the start.",
+               "Event chest on map town is gone: whether players had opened or used it is "
+               "forgotten.",
+               "Hero ann is gone: they leave every party, and their gear goes to the bag.",
+               "Item potion is gone from every bag and every hero."}));
 
     auto gone = rpg_doc();
     gone.maps.at("town") = pk::DataValue("not a map");
     EXPECT_EQ(rpg_save_impact(live, gone),
               Lines{"Map town is gone: players saved there go to their inn or the start."});
-    EXPECT_TRUE(rpg_save_impact(gone, live).empty());  // a live map that doesn't parse isn't compared
+    EXPECT_TRUE(
+        rpg_save_impact(gone, live).empty());  // a live map that doesn't parse isn't compared
 }
 
 TEST(RpgImpact, SaveVersions) {

@@ -107,8 +107,7 @@ TEST(AgentConfig, FailuresNameTheFileAndTheReason) {
          "invalid value: integer `4294967296`, expected u32"},
         {"fix rounds negative", "max_fix_rounds = -1\n",
          "invalid value: integer `-1`, expected u32"},
-        {"quoted number", "max_fix_rounds = \"3\"\n",
-         "invalid type: string \"3\", expected u32"},
+        {"quoted number", "max_fix_rounds = \"3\"\n", "invalid type: string \"3\", expected u32"},
         {"fractional cap", "run_cap_secs = 1.5\n",
          "invalid type: floating point `1.5`, expected u64"},
         {"date as path", "starter = 1979-05-27\n", "invalid type: datetime, expected path string"},
@@ -119,7 +118,8 @@ TEST(AgentConfig, FailuresNameTheFileAndTheReason) {
          "invalid length 1, expected struct PlatformFile with 2 elements"},
         {"backend case", "backend = \"Claude\"\n",
          ": backend = \"Claude\": expected \"claude\" or \"messages\""},
-        {"backend empty", "backend = \"\"\n", ": backend = \"\": expected \"claude\" or \"messages\""},
+        {"backend empty", "backend = \"\"\n",
+         ": backend = \"\": expected \"claude\" or \"messages\""},
         {"syntax", "a = \n", ""},
     };
     for (const Case& c : cases) {
@@ -128,7 +128,8 @@ TEST(AgentConfig, FailuresNameTheFileAndTheReason) {
         const std::string& message = config.error();
         EXPECT_TRUE(message.starts_with((dir.path() / "agent.toml").string() + ": ")) << message;
         EXPECT_TRUE(message.ends_with(c.ends_with)) << c.name << ": " << message;
-        if (std::string_view(c.name) != "backend case" && std::string_view(c.name) != "backend empty") {
+        if (std::string_view(c.name) != "backend case" &&
+            std::string_view(c.name) != "backend empty") {
             EXPECT_NE(message.find("line "), std::string::npos) << c.name << ": " << message;
         }
     }

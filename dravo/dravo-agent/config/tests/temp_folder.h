@@ -16,9 +16,9 @@ class TempFolder {
   public:
     TempFolder() {
         static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("tovlen-agent-test-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(counter++));
+        path_ =
+            std::filesystem::temp_directory_path() /
+            ("tovlen-agent-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -32,7 +32,8 @@ class TempFolder {
     const std::filesystem::path& path() const { return path_; }
 
     /// Writes `text` to `relative` below the folder, making its parents.
-    std::filesystem::path write(const std::filesystem::path& relative, std::string_view text) const {
+    std::filesystem::path write(const std::filesystem::path& relative,
+                                std::string_view text) const {
         const std::filesystem::path target = path_ / relative;
         std::filesystem::create_directories(target.parent_path());
         std::ofstream(target, std::ios::binary) << text;

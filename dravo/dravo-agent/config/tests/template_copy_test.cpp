@@ -16,7 +16,8 @@ std::vector<std::string> sorted_files(const fs::path& root) {
     auto files = list_files_relative(root);
     EXPECT_TRUE(files) << files.error();
     std::vector<std::string> out;
-    for (const fs::path& file : files.value_or(std::vector<fs::path>{})) out.push_back(file.string());
+    for (const fs::path& file : files.value_or(std::vector<fs::path>{}))
+        out.push_back(file.string());
     std::sort(out.begin(), out.end());
     return out;
 }

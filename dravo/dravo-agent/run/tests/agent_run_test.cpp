@@ -35,23 +35,34 @@ struct ScopedEnv {
     std::optional<std::string> old;
     ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
         if (const char* was = std::getenv(name.c_str())) old = was;
-        if (value) ::setenv(name.c_str(), value, 1); else ::unsetenv(name.c_str());
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
     }
     ~ScopedEnv() {
-        if (old) ::setenv(name.c_str(), old->c_str(), 1); else ::unsetenv(name.c_str());
+        if (old)
+            ::setenv(name.c_str(), old->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
     }
 };
 
 TEST(AgentRun, TheProgramGetsItsArgumentsFilesEnvironmentAndTask) {
     FakeAgent fake("");
     const std::string rec = (fake.dir.path() / "rec").string();
-    fake.dir.write("script",
-                   "record " + rec + "\n"
-                   "out {\"type\":\"system\",\"subtype\":\"init\",\"session_id\":\"s1\"}\n"
-                   "out not json\n"
-                   "out {\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"hi\"},"
-                   "{\"type\":\"tool_use\",\"name\":\"mcp__tovlen__look\",\"input\":{\"n\":1}}]}}\n"
-                   "out {\"type\":\"result\",\"subtype\":\"success\",\"session_id\":\"s2\",\"num_turns\":2}\n");
+    fake.dir.write(
+        "script",
+        "record " + rec +
+            "\n"
+            "out {\"type\":\"system\",\"subtype\":\"init\",\"session_id\":\"s1\"}\n"
+            "out not json\n"
+            "out "
+            "{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"hi\"},"
+            "{\"type\":\"tool_use\",\"name\":\"mcp__tovlen__look\",\"input\":{\"n\":1}}]}}\n"
+            "out "
+            "{\"type\":\"result\",\"subtype\":\"success\",\"session_id\":\"s2\",\"num_turns\":2}"
+            "\n");
     ScopedEnv server_secret("TOVLEN_TEST_SERVER_SECRET", "host-token");
     ScopedEnv api_key("ANTHROPIC_API_KEY", "k1");
     ScopedEnv locale("LC_ALL", "C.UTF-8");
@@ -72,8 +83,8 @@ TEST(AgentRun, TheProgramGetsItsArgumentsFilesEnvironmentAndTask) {
     const fs::path prompt_file = run->temp_files[1];
     EXPECT_EQ(mcp_file.extension(), ".json");
     EXPECT_EQ(prompt_file.extension(), ".md");
-    EXPECT_TRUE(prompt_file.filename().string().starts_with(
-        "tovlen-agent-" + std::to_string(::getpid()) + "-"));
+    EXPECT_TRUE(prompt_file.filename().string().starts_with("tovlen-agent-" +
+                                                            std::to_string(::getpid()) + "-"));
     struct stat st {};
     ASSERT_EQ(::stat(prompt_file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -87,10 +98,13 @@ TEST(AgentRun, TheProgramGetsItsArgumentsFilesEnvironmentAndTask) {
     EXPECT_EQ(fake.read("rec/cwd"), (fs::temp_directory_path() / "tovlen-agent").string());
     EXPECT_EQ(fake.read("rec/stdin"), "build a tower\nplease");
     EXPECT_EQ(fake.read("rec/prompt"), std::string(BUILDER_RULES) + "\n\nEdit the game.");
-    EXPECT_EQ(fake.read("rec/mcp"),
-              R"({"mcpServers":{"tovlen":{"type":"http","url":"http://127.0.0.1:9/mcp/secretpath"}}})");
+    EXPECT_EQ(
+        fake.read("rec/mcp"),
+        R"({"mcpServers":{"tovlen":{"type":"http","url":"http://127.0.0.1:9/mcp/secretpath"}}})");
     const auto env = lines_of(fake.read("rec/env"));
-    auto has = [&](std::string_view pair) { return std::find(env.begin(), env.end(), pair) != env.end(); };
+    auto has = [&](std::string_view pair) {
+        return std::find(env.begin(), env.end(), pair) != env.end();
+    };
     EXPECT_TRUE(has("ANTHROPIC_BASE_URL=http://proxy"));
     EXPECT_TRUE(has("LC_ALL=C.UTF-8"));
     for (const std::string& entry : env) {
@@ -108,7 +122,8 @@ TEST(AgentRun, TheProgramGetsItsArgumentsFilesEnvironmentAndTask) {
 TEST(AgentRun, MessagesBackendPassesTheEndpointInItsEnvironment) {
     FakeAgent fake("", AgentBackend::Messages);
     const std::string rec = (fake.dir.path() / "rec").string();
-    fake.dir.write("script", "record " + rec + "\nout {\"type\":\"result\",\"subtype\":\"success\"}\n");
+    fake.dir.write("script",
+                   "record " + rec + "\nout {\"type\":\"result\",\"subtype\":\"success\"}\n");
     auto first = fake.start();
     ASSERT_TRUE(first) << first.error();
     poll_until_done(*first);
@@ -149,7 +164,8 @@ TEST(AgentRun, EachWayARunEndsHasItsText) {
         {"bad utf-8 ends the output", "bytes ff0a\nsleep 200\n" + result,
          "the agent exited (code None)"},
         {"result then stops reading", result + "out {\"type\":\"assistant\"}\nexit 3\n", ""},
-        {"output closed, still running", "close-out\nsleep 60000\n", "the agent exited (code None)"},
+        {"output closed, still running", "close-out\nsleep 60000\n",
+         "the agent exited (code None)"},
         {"run cap", "sleep 60000\n", "the run took longer than 1 s", 1},
     };
     for (const Case& c : cases) {
@@ -169,10 +185,12 @@ TEST(AgentRun, EachWayARunEndsHasItsText) {
 TEST(AgentRun, CancelAndDiscardEndTheWholeGroup) {
     FakeAgent fake("");
     const std::string pid_file = (fake.dir.path() / "grandchild").string();
-    fake.dir.write("script", "child " + pid_file + "\nout {\"type\":\"system\",\"subtype\":\"init\"}\nsleep 60000\n");
+    fake.dir.write("script", "child " + pid_file +
+                                 "\nout {\"type\":\"system\",\"subtype\":\"init\"}\nsleep 60000\n");
     auto run = fake.start();
     ASSERT_TRUE(run) << run.error();
-    while (fake.read("grandchild").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (fake.read("grandchild").empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const pid_t grandchild = std::stoi(fake.read("grandchild"));
     const pid_t child = run->child.pid();
     cancel_agent_run(*run);
@@ -187,7 +205,9 @@ TEST(AgentRun, CancelAndDiscardEndTheWholeGroup) {
     discard_agent_run(*run);
 
     // After a result line the program may linger: discarding ends it and its group too.
-    fake.dir.write("script", "child " + pid_file + "2\nout {\"type\":\"result\",\"subtype\":\"success\"}\nsleep 60000\n");
+    fake.dir.write("script",
+                   "child " + pid_file +
+                       "2\nout {\"type\":\"result\",\"subtype\":\"success\"}\nsleep 60000\n");
     auto done = fake.start();
     ASSERT_TRUE(done) << done.error();
     poll_until_done(*done);
@@ -244,9 +264,9 @@ TEST(AgentRun, CapAndEndpointTexts) {
 }
 
 TEST(AgentRun, EnvironmentIsAllowListedThenChangedByThePairs) {
-    const std::vector<std::string> ours = {"PATH=/bin", "HOME=/h", "SECRET=x", "LC_CTYPE=C",
-                                           "ANTHROPIC_MODEL=m", "TMPDIR=/t", "https_proxy=p",
-                                           "TOVLEN_STUDIO_TOKEN=t"};
+    const std::vector<std::string> ours = {
+        "PATH=/bin",         "HOME=/h",   "SECRET=x",      "LC_CTYPE=C",
+        "ANTHROPIC_MODEL=m", "TMPDIR=/t", "https_proxy=p", "TOVLEN_STUDIO_TOKEN=t"};
     EXPECT_EQ(agent_environment(ours, {{"HOME", "/other"}, {"ANTHROPIC_MODEL", ""}, {"NEW", "1"}}),
               (std::vector<std::string>{"PATH=/bin", "LC_CTYPE=C", "TMPDIR=/t", "https_proxy=p",
                                         "HOME=/other", "NEW=1"}));

@@ -26,8 +26,9 @@ struct FakeAgent {
         config.command = {FAKE_AGENT, dir.write("script", script).string()};
     }
 
-    std::expected<AgentRun, std::string> start(std::string_view task = "do it",
-                                               std::vector<std::pair<std::string, std::string>> env = {}) {
+    std::expected<AgentRun, std::string> start(
+        std::string_view task = "do it",
+        std::vector<std::pair<std::string, std::string>> env = {}) {
         return start_agent_run(config, builtin_route(RouteKind::Edit), task, std::nullopt,
                                "http://127.0.0.1:9/mcp/secretpath", env);
     }

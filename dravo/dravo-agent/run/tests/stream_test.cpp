@@ -54,7 +54,8 @@ TEST(AgentStream, ResultLines) {
     const Case cases[] = {
         {R"({"type":"result","subtype":"success","result":"ok","session_id":"s","num_turns":3,"duration_ms":1999,"total_cost_usd":0.0123456})",
          true, std::nullopt, 12346, 3, 1},
-        {R"({"type":"result","subtype":"success","result":"ok","is_error":true})", false, "ok", 0, 0, 0},
+        {R"({"type":"result","subtype":"success","result":"ok","is_error":true})", false, "ok", 0,
+         0, 0},
         {R"({"type":"result","subtype":"success","is_error":"yes"})", true, std::nullopt, 0, 0, 0},
         {R"({"type":"result"})", false, "the agent stopped (no result)", 0, 0, 0},
         {R"({"type":"result","subtype":"error_max_turns","result":""})", false,
@@ -93,8 +94,8 @@ TEST(AgentStream, LaunchLists) {
     EXPECT_TRUE(claude.environment.empty());
 
     const Launch messages = build_launch(AgentBackend::Messages, inputs);
-    EXPECT_EQ(messages.args, (std::vector<std::string>{"--model", "opus", "--system-prompt-file",
-                                                       "/tmp/b.md"}));
+    EXPECT_EQ(messages.args,
+              (std::vector<std::string>{"--model", "opus", "--system-prompt-file", "/tmp/b.md"}));
     EXPECT_TRUE(messages.files.empty());
     EXPECT_EQ(messages.environment, (Pairs{{"TOVLEN_MCP_URL", "http://127.0.0.1:7000/mcp/x"}}));
 

@@ -15,10 +15,12 @@ TEST(AgentWire, RequestsReadAndWriteBack) {
         {"\"cancel\"", "\"cancel\""},
         {" {\"cancel\":null} ", "\"cancel\""},
         {"{\"say\":{\"text\":\"hi\"}}", "{\"say\":{\"text\":\"hi\",\"about\":[]}}"},
-        {"{\"say\":{\"x\":{\"deep\":[1]},\"text\":\"hi\",\"about\":[{\"name\":\"Door\",\"id\":\"17\","
+        {"{\"say\":{\"x\":{\"deep\":[1]},\"text\":\"hi\",\"about\":[{\"name\":\"Door\",\"id\":"
+         "\"17\","
          "\"kind\":\"entity\",\"more\":1},{\"kind\":\"error\",\"text\":\"e\"},{\"kind\":\"image\","
          "\"path\":\"images/a.png\",\"width\":4294967295,\"height\":0}]}}",
-         "{\"say\":{\"text\":\"hi\",\"about\":[{\"kind\":\"entity\",\"id\":\"17\",\"name\":\"Door\"},"
+         "{\"say\":{\"text\":\"hi\",\"about\":[{\"kind\":\"entity\",\"id\":\"17\",\"name\":"
+         "\"Door\"},"
          "{\"kind\":\"error\",\"text\":\"e\"},{\"kind\":\"image\",\"path\":\"images/a.png\","
          "\"width\":4294967295,\"height\":0}]}}"},
         {"{\"say\":[\"hi\",[]]}", "{\"say\":{\"text\":\"hi\",\"about\":[]}}"},
@@ -46,7 +48,8 @@ TEST(AgentWire, BadRequestsSayWhatIsWrong) {
         {"{\"say\":{\"text\":\"a\"},\"cancel\":null}",
          "invalid length 2, expected map with a single key"},
         {"{\"say\":{\"text\":5}}", "invalid type: integer `5`, expected a string"},
-        {"{\"say\":[\"a\"]}", "invalid length 1, expected struct variant Request::Say with 2 elements"},
+        {"{\"say\":[\"a\"]}",
+         "invalid length 1, expected struct variant Request::Say with 2 elements"},
         {"{\"new_game\":[]}",
          "invalid length 0, expected struct variant Request::NewGame with 1 element"},
         {"{\"approve\":[]}",
@@ -71,7 +74,8 @@ TEST(AgentWire, BadRequestsSayWhatIsWrong) {
     for (const Case& c : cases) {
         auto request = parse_agent_request(c.text);
         ASSERT_FALSE(request) << c.text;
-        EXPECT_TRUE(request.error().starts_with(c.starts_with)) << c.text << ": " << request.error();
+        EXPECT_TRUE(request.error().starts_with(c.starts_with))
+            << c.text << ": " << request.error();
         EXPECT_NE(request.error().find(" at line "), std::string::npos) << request.error();
     }
 }
@@ -86,14 +90,14 @@ TEST(AgentWire, UpdatesAreCompactStateWireTexts) {
     EXPECT_EQ(agent_update_json(AgentStateView{"awaiting_approval", true, false}),
               "{\"state\":{\"busy\":true,\"pipeline\":\"awaiting_approval\",\"fresh\":false}}");
     EXPECT_EQ(agent_update_json(AgentHistory{}), "{\"history\":[]}");
-    EXPECT_EQ(agent_update_json(AgentHistory{{event::Creator{"Ann", "hi \"you\""},
-                                              event::Agent{"Done."}, event::Tool{"t", "a=1"},
-                                              event::Plan{"p"}, event::Status{"s"},
-                                              event::Failed{"no"}}}),
-              "{\"history\":[{\"creator\":{\"name\":\"Ann\",\"text\":\"hi \\\"you\\\"\"}},"
-              "{\"agent\":{\"text\":\"Done.\"}},{\"tool\":{\"name\":\"t\",\"summary\":\"a=1\"}},"
-              "{\"plan\":{\"text\":\"p\"}},{\"status\":{\"text\":\"s\"}},"
-              "{\"failed\":{\"reason\":\"no\"}}]}");
+    EXPECT_EQ(
+        agent_update_json(AgentHistory{{event::Creator{"Ann", "hi \"you\""}, event::Agent{"Done."},
+                                        event::Tool{"t", "a=1"}, event::Plan{"p"},
+                                        event::Status{"s"}, event::Failed{"no"}}}),
+        "{\"history\":[{\"creator\":{\"name\":\"Ann\",\"text\":\"hi \\\"you\\\"\"}},"
+        "{\"agent\":{\"text\":\"Done.\"}},{\"tool\":{\"name\":\"t\",\"summary\":\"a=1\"}},"
+        "{\"plan\":{\"text\":\"p\"}},{\"status\":{\"text\":\"s\"}},"
+        "{\"failed\":{\"reason\":\"no\"}}]}");
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ namespace request = net::studio_request;
 namespace answer = net::studio_answer;
 namespace fs = std::filesystem;
 
-const std::string k_result = R"(out {"type":"result","subtype":"success","num_turns":2,"duration_ms":3000})";
+const std::string k_result =
+    R"(out {"type":"result","subtype":"success","num_turns":2,"duration_ms":3000})";
 
 std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -116,12 +117,14 @@ TEST_F(AgentRoom, RequestsAreRefusedToTheAskerAlone) {
     const std::vector<Case> cases = {
         {"{", "bad agent message: EOF while parsing an object at line 1 column 1"},
         {R"({"say":{"text":"   "}})", "empty message"},
-        {R"({"say":{"text":")" + std::string(8001, 'x') + "\"}}", "message too long (max 8000 chars)"},
+        {R"({"say":{"text":")" + std::string(8001, 'x') + "\"}}",
+         "message too long (max 8000 chars)"},
     };
     for (const Case& c : cases) {
         say(alice_, c.json);
-        EXPECT_EQ(agent_texts(alice_), std::vector<std::string>{
-                                           R"({"entry":{"failed":{"reason":")" + c.reason + R"("}}})"})
+        EXPECT_EQ(
+            agent_texts(alice_),
+            std::vector<std::string>{R"({"entry":{"failed":{"reason":")" + c.reason + R"("}}})"})
             << c.json;
         EXPECT_TRUE(agent_texts(bob_).empty());
     }
@@ -137,14 +140,17 @@ TEST_F(AgentRoom, RequestsAreRefusedToTheAskerAlone) {
     auto kept = std::move(room_.agent);
     room_.agent.reset();
     say(stranger, R"({"say":{"text":"make it red"}})");
-    EXPECT_EQ(agent_texts(stranger), std::vector<std::string>{
-                                         R"({"entry":{"failed":{"reason":"this server has no AI agent"}}})"});
+    EXPECT_EQ(agent_texts(stranger),
+              std::vector<std::string>{
+                  R"({"entry":{"failed":{"reason":"this server has no AI agent"}}})"});
     room_.agent = std::move(kept);
 
     room_.agent->fresh = false;
     say(alice_, R"({"new_game":{"text":"a maze"}})");
-    EXPECT_EQ(agent_texts(alice_),
-              std::vector<std::string>{R"({"entry":{"failed":{"reason":"a new game starts only in a fresh studio folder"}}})"});
+    EXPECT_EQ(
+        agent_texts(alice_),
+        std::vector<std::string>{
+            R"({"entry":{"failed":{"reason":"a new game starts only in a fresh studio folder"}}})"});
 }
 
 TEST_F(AgentRoom, OffTopicTextsGetTheSteeringAnswer) {
@@ -161,10 +167,14 @@ TEST_F(AgentRoom, OffTopicTextsGetTheSteeringAnswer) {
 
 TEST_F(AgentRoom, AnEditRunStreamsToEveryEditorAndResumesItsSession) {
     const fs::path rec = side() / "rec";
-    script("record " + rec.string() + "\n" +
-           R"(out {"type":"system","subtype":"init","session_id":"sess-1"})" "\n" +
-           R"(out {"type":"assistant","message":{"content":[{"type":"text","text":"Making it red."},{"type":"tool_use","name":"mcp__tovlen__edit","input":{"ops":[1,2,3]}}]}})" "\n" +
-           R"(out {"type":"result","subtype":"success","session_id":"sess-1","num_turns":2,"duration_ms":3000,"total_cost_usd":2.5})" "\n");
+    script(
+        "record " + rec.string() + "\n" +
+        R"(out {"type":"system","subtype":"init","session_id":"sess-1"})"
+        "\n" +
+        R"(out {"type":"assistant","message":{"content":[{"type":"text","text":"Making it red."},{"type":"tool_use","name":"mcp__tovlen__edit","input":{"ops":[1,2,3]}}]}})"
+        "\n" +
+        R"(out {"type":"result","subtype":"success","session_id":"sess-1","num_turns":2,"duration_ms":3000,"total_cost_usd":2.5})"
+        "\n");
     say(alice_, R"({"say":{"text":"make the crate red"}})");
     ASSERT_TRUE(room_.agent->run);
     EXPECT_TRUE(agent_busy(*room_.agent));
@@ -193,7 +203,8 @@ TEST_F(AgentRoom, AnEditRunStreamsToEveryEditorAndResumesItsSession) {
     ask(carol, request::Hello{"secret"});
     const auto welcome = agent_texts(carol);
     ASSERT_EQ(welcome.size(), 2u);
-    EXPECT_TRUE(welcome[0].starts_with(R"({"history":[{"creator":{"name":"editor","text":"make the crate red"}})"));
+    EXPECT_TRUE(welcome[0].starts_with(
+        R"({"history":[{"creator":{"name":"editor","text":"make the crate red"}})"));
     EXPECT_EQ(welcome[1], R"({"state":{"busy":false,"pipeline":null,"fresh":true}})");
 }
 
@@ -201,21 +212,28 @@ TEST_F(AgentRoom, ANewGameGoesThroughPlanningBuildingAndFixRounds) {
     write_file(template_folder() / "tovlen.toml", read(folder_.path() / "tovlen.toml"));
     write_file(template_folder() / "scene.json", read(folder_.path() / "scene.json"));
     write_file(template_folder() / "server/main.luau", "-- from the template\n");
-    script(R"(out {"type":"assistant","message":{"content":[{"type":"text","text":"Template: tpl\nRace to the goal."}]}})" "\n" + k_result + "\n");
+    script(
+        R"(out {"type":"assistant","message":{"content":[{"type":"text","text":"Template: tpl\nRace to the goal."}]}})"
+        "\n" +
+        k_result + "\n");
     checks_fail_ = 1;
     say(alice_, R"({"new_game":{"text":"a race game"}})");
     EXPECT_FALSE(room_.agent->fresh);
-    ASSERT_TRUE(pump_until([&] { return saw(R"({"entry":{"plan":{"text":"Race to the goal."}}})"); }));
+    ASSERT_TRUE(
+        pump_until([&] { return saw(R"({"entry":{"plan":{"text":"Race to the goal."}}})"); }));
     ASSERT_TRUE(pump_until([&] { return idle(); }));
     EXPECT_EQ(room_.agent->pipeline->phase, morva::agent::AgentPhase::awaiting_approval);
     EXPECT_TRUE(saw(R"({"state":{"busy":false,"pipeline":"awaiting_approval","fresh":false}})"));
 
     say(alice_, R"({"approve":{}})");
     EXPECT_EQ(read(folder_.path() / "server/main.luau"), "-- from the template\n");
-    EXPECT_TRUE(pump_until([&] { return saw(R"({"entry":{"status":{"text":"started from the tpl template"}}})"); }));
-    ASSERT_TRUE(pump_until([&] { return saw(R"({"entry":{"status":{"text":"checks failed: fix round 1 of 3"}}})"); }));
+    EXPECT_TRUE(pump_until(
+        [&] { return saw(R"({"entry":{"status":{"text":"started from the tpl template"}}})"); }));
+    ASSERT_TRUE(pump_until(
+        [&] { return saw(R"({"entry":{"status":{"text":"checks failed: fix round 1 of 3"}}})"); }));
     checks_fail_ = 0;
-    ASSERT_TRUE(pump_until([&] { return saw(R"({"entry":{"status":{"text":"ready: press Play"}}})"); }));
+    ASSERT_TRUE(
+        pump_until([&] { return saw(R"({"entry":{"status":{"text":"ready: press Play"}}})"); }));
     ASSERT_TRUE(pump_until([&] { return idle(); }));
     EXPECT_EQ(room_.agent->pipeline->phase, morva::agent::AgentPhase::ready);
 }
@@ -253,8 +271,10 @@ TEST_F(AgentRoom, GrantsStartRunsWithTheProxyAndReportRunsLeft) {
     ASSERT_EQ(asked, std::vector<agent::RouteKind>{agent::RouteKind::Edit});
     EXPECT_TRUE(agent_busy(*room_.agent));
     EXPECT_FALSE(room_.agent->run);
-    answer_to->offer(platform_api::AiRunGrant{true, 3, platform_api::AiProxy{"http://proxy", "ptok"}, "anthropic", ""});
-    ASSERT_TRUE(pump_until([&] { return saw(R"({"entry":{"status":{"text":"3 AI runs left today"}}})"); }));
+    answer_to->offer(platform_api::AiRunGrant{
+        true, 3, platform_api::AiProxy{"http://proxy", "ptok"}, "anthropic", ""});
+    ASSERT_TRUE(
+        pump_until([&] { return saw(R"({"entry":{"status":{"text":"3 AI runs left today"}}})"); }));
     ASSERT_TRUE(pump_until([&] { return idle() && !room_.agent->run; }));
     const std::string env = read(rec / "env");
     EXPECT_NE(env.find("ANTHROPIC_BASE_URL=http://proxy\n"), std::string::npos);
@@ -265,10 +285,12 @@ TEST_F(AgentRoom, GrantsStartRunsWithTheProxyAndReportRunsLeft) {
     // A refusal is told with the platform's words; a vanished task with the fixed text.
     say(alice_, R"({"say":{"text":"make the crate blue"}})");
     answer_to->offer(std::unexpected(std::string("No AI runs left today.")));
-    ASSERT_TRUE(pump_until([&] { return saw(R"({"entry":{"failed":{"reason":"No AI runs left today."}}})"); }));
+    ASSERT_TRUE(pump_until(
+        [&] { return saw(R"({"entry":{"failed":{"reason":"No AI runs left today."}}})"); }));
     say(alice_, R"({"say":{"text":"make the crate green"}})");
     answer_to.reset();
-    ASSERT_TRUE(pump_until([&] { return saw(R"({"entry":{"failed":{"reason":"the platform didn't answer"}}})"); }));
+    ASSERT_TRUE(pump_until(
+        [&] { return saw(R"({"entry":{"failed":{"reason":"the platform didn't answer"}}})"); }));
 
     // A cancel while the grant is asked for: its late answer starts nothing.
     say(alice_, R"({"say":{"text":"make the crate pink"}})");
@@ -288,11 +310,13 @@ TEST_F(AgentRoom, HistoryIsBoundedAndRestrictedViewersSeeMaskedTexts) {
     push_agent_event(room_, agent::event::Status{std::string(9000, 'y')});
     EXPECT_EQ(std::get<agent::event::Status>(room_.agent->history.back()).text.size(), 8000u);
 
-    room_.word_filter = morva::moderation::build_word_filter(
-        {{morva::moderation::FilterTier::Strong, "darn"}});
+    room_.word_filter =
+        morva::moderation::build_word_filter({{morva::moderation::FilterTier::Strong, "darn"}});
     agent::AgentEvent creator = agent::event::Creator{"ann", "darn it"};
-    EXPECT_EQ(std::get<agent::event::Creator>(mask_agent_update(room_, creator, "bob")).text, "**** it");
-    EXPECT_EQ(std::get<agent::event::Creator>(mask_agent_update(room_, creator, "ann")).text, "darn it");
+    EXPECT_EQ(std::get<agent::event::Creator>(mask_agent_update(room_, creator, "bob")).text,
+              "**** it");
+    EXPECT_EQ(std::get<agent::event::Creator>(mask_agent_update(room_, creator, "ann")).text,
+              "darn it");
     agent::AgentEvent tool = agent::event::Tool{"darn", "darn"};
     const auto masked = std::get<agent::event::Tool>(mask_agent_update(room_, tool, "bob"));
     EXPECT_EQ(masked.name, "darn");
