@@ -323,6 +323,23 @@ TEST_F(AgentRoom, HistoryIsBoundedAndRestrictedViewersSeeMaskedTexts) {
     EXPECT_EQ(masked.summary, "****");
 }
 
+TEST_F(AgentRoom, ErrorsLeftByARunAreToldThreeSecondsOfTicksLater) {
+    script(k_result + "\n");
+    room_.live_script_errors = {
+        {"server/main.luau", "script error in server/main.luau:1: boom\nat top"}};
+    say(alice_, R"({"say":{"text":"make the crate red"}})");
+    ASSERT_TRUE(pump_until([&] { return idle() && !room_.agent->run; }));
+    ASSERT_TRUE(room_.agent->live_errors_due);
+    EXPECT_EQ(*room_.agent->live_errors_due, room_.host.world.tick + 3 * room_.host.world.tick_hz);
+    const std::string told =
+        R"({"entry":{"status":{"text":"Still broken after this run: script error in server/main.luau:1: boom"}}})";
+    pump_agent_run(room_);
+    EXPECT_FALSE(saw(told));
+    room_.host.world.tick = *room_.agent->live_errors_due;
+    ASSERT_TRUE(pump_until([&] { return saw(told); }));
+    EXPECT_FALSE(room_.agent->live_errors_due);
+}
+
 TEST(AgentOptions, TheStarterFillsOnlyAnEmptyFolder) {
     GameFolder base("tiny");
     const fs::path root = fs::path(base.path().string() + "-agent");
