@@ -52,6 +52,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_rpg_readers fuzz_screen_messages
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_mcp_messages fuzz_mcp_args fuzz_image_view
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_map_ops
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_agent_readers
 
 lint:
 	@git diff --name-only HEAD -- '*.cpp' | xargs -r clang-tidy -p build/test

@@ -149,4 +149,14 @@ std::string script_errors_report(std::span<const std::string> lines) {
     return out;
 }
 
+std::optional<std::string> still_broken_line(std::span<const std::string> lines) {
+    if (lines.empty()) return std::nullopt;
+    std::string_view first = lines.front();
+    first = first.substr(0, first.find('\n'));
+    if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+    std::string out = "Still broken after this run: " + std::string(first);
+    if (lines.size() > 1) out += " (and " + std::to_string(lines.size() - 1) + " more)";
+    return out;
+}
+
 }  // namespace dravo::agent

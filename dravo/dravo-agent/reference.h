@@ -31,4 +31,8 @@ std::string api_reference_text(std::optional<std::string_view> topic);
 /// The studio world's live script errors as the agent reads them.
 std::string script_errors_report(std::span<const std::string> lines);
 
+/// The chat's status after a run that left errors: "Still broken after this run: {first line}"
+/// with " (and {} more)" for further errors; none without errors.
+std::optional<std::string> still_broken_line(std::span<const std::string> lines);
+
 }  // namespace dravo::agent

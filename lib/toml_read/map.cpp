@@ -73,6 +73,23 @@ Problem missing_field(const Node& record, std::string_view key) {
     return at_node(record, fmt::format("missing field `{}`", key));
 }
 
+std::string key_list(std::span<const std::string_view> keys) {
+    if (keys.size() == 1) return fmt::format("`{}`", keys[0]);
+    if (keys.size() == 2) return fmt::format("`{}` or `{}`", keys[0], keys[1]);
+    std::string out = "one of ";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += fmt::format("`{}`", keys[i]);
+    }
+    return out;
+}
+
+Problem unknown_field(const Node& value, std::string_view key,
+                      std::span<const std::string_view> keys) {
+    if (keys.empty()) return at_node(value, fmt::format("unknown field `{}`, there are no fields", key));
+    return at_node(value, fmt::format("unknown field `{}`, expected {}", key, key_list(keys)));
+}
+
 Mapped<std::string> read_string(const Node& node) {
     if (node.kind != Kind::string) return std::unexpected(invalid_type(node, "a string"));
     return node.text;

@@ -88,11 +88,24 @@ std::optional<Problem> into(T& slot, Mapped<T> value) {
 /// Where the document's failures of a record lie when it has no node of its own.
 Problem missing_field(const Node& record, std::string_view key);
 
+/// The keys in backquotes as an unknown-key message lists them: "`a`", "`a` or `b`",
+/// "one of `a`, `b`, `c`".
+std::string key_list(std::span<const std::string_view> keys);
+
+/// "unknown field `{key}`, expected {key_list}" at `value`, the value of the unknown key.
+Problem unknown_field(const Node& value, std::string_view key,
+                      std::span<const std::string_view> keys);
+
+/// What a record does with a key it does not declare.
+enum class UnknownKeys : std::uint8_t { skip, refuse };
+
 /// Reads a record named `name` ("struct {name}", "struct {name} with {N} elements") from a
-/// table or from its array form, starting from `record`'s defaults.
+/// table or from its array form, starting from `record`'s defaults. With `UnknownKeys::refuse`
+/// the first undeclared key of a table fails with `unknown_field`.
 template <class Record>
 Mapped<Record> read_record(const Node& node, std::string_view name,
-                           std::span<const Field<Record>> fields, Record record = {});
+                           std::span<const Field<Record>> fields, Record record = {},
+                           UnknownKeys unknown = UnknownKeys::skip);
 
 }  // namespace toml_read
 

@@ -23,7 +23,8 @@ Mapped<std::array<float, N>> read_f32s(const Node& node) {
 
 template <class Record>
 Mapped<Record> read_record(const Node& node, std::string_view name,
-                           std::span<const Field<Record>> fields, Record record) {
+                           std::span<const Field<Record>> fields, Record record,
+                           UnknownKeys unknown) {
     if (node.kind == Kind::array) {
         if (node.items.size() < fields.size()) {
             return std::unexpected(
@@ -43,13 +44,20 @@ Mapped<Record> read_record(const Node& node, std::string_view name,
     // Up to 64 fields are tracked; records have far fewer.
     std::uint64_t seen = 0;
     for (const Entry& entry : node.entries) {
+        bool known = false;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].key != entry.key) continue;
             if (auto problem = fields[i].read(entry.value, record)) {
                 return std::unexpected(std::move(*problem));
             }
             seen |= std::uint64_t{1} << i;
+            known = true;
             break;
+        }
+        if (!known && unknown == UnknownKeys::refuse) {
+            std::vector<std::string_view> keys;
+            for (const Field<Record>& field : fields) keys.push_back(field.key);
+            return std::unexpected(unknown_field(entry.value, entry.key, keys));
         }
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -22,12 +22,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-// A loopback port that was free a moment ago (the server does not report the MCP address).
-std::uint16_t free_port() {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return probe.local_endpoint().port();
-}
+using e2e::free_port;
 
 class McpServer : public ::testing::Test {
   protected:

@@ -26,10 +26,7 @@ using namespace std::chrono_literals;
 
 using e2e::studio_answer_of;
 
-void send_studio(e2e::GameClient& client, dravo::net::StudioRequest request) {
-    ASSERT_TRUE(client.send(
-        dravo::net::ClientMessage{dravo::net::ClientMessage::Studio{std::move(request)}}));
-}
+using e2e::send_studio;
 
 TEST(StudioServer, TwoEditorsOverWebSocket) {
     e2e::TempDir home;

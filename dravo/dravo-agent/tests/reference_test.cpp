@@ -53,5 +53,13 @@ TEST(ScriptErrorsReport, CleanAndNot) {
               "studio world: NOT CLEAN, 2 script error(s) live under the current scripts:\na: boom\nb: bang");
 }
 
+TEST(ScriptErrorsReport, StillBrokenAfterARun) {
+    EXPECT_EQ(still_broken_line(std::vector<std::string>{}), std::nullopt);
+    EXPECT_EQ(still_broken_line(std::vector<std::string>{"a.luau:1: boom"}),
+              "Still broken after this run: a.luau:1: boom");
+    EXPECT_EQ(still_broken_line(std::vector<std::string>{"first\r\nsecond", "b", "c"}),
+              "Still broken after this run: first (and 2 more)");
+}
+
 }  // namespace
 }  // namespace dravo::agent

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dravo/dravo-platform-api/client_credits.h"
+#include "dravo/dravo-platform-api/client_studio.h"
 #include "dravo/dravo-platform-api/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,5 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)deserialize_device_start(json);
     (void)deserialize_device_poll_answer(json);
     (void)deserialize_ai_proxy(json);
+    (void)deserialize_ai_run_grant(json);
+    (void)deserialize_connect_token(json);
     return 0;
 }

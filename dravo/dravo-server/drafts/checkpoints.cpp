@@ -212,6 +212,9 @@ boost::asio::awaitable<BundleFetch> fetch_bundle(std::string address, std::strin
 void start_revert(Room& room, net::ConnId editor, const std::string& id) {
     CheckpointState& state = room.checkpoints;
     if (state.revert) return tell_not_reverted(room, editor, "a revert is already running");
+    if (room.agent && agent_busy(*room.agent)) {
+        return tell_not_reverted(room, editor, "the AI is working; wait or cancel it first");
+    }
     if (const auto held = state.bytes.find(id); held != state.bytes.end()) {
         const BundleBytes bytes = held->second;
         return revert_to_checkpoint(room, editor, id, bytes);

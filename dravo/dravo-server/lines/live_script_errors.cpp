@@ -6,12 +6,13 @@ namespace dravo::server {
 
 bool note_live_script_error(std::vector<LiveScriptError>& errors, std::string script,
                             std::string message) {
+    // A full list keeps its first errors: the oldest are what broke the world first.
+    if (errors.size() >= live_script_error_limit) return false;
     if (std::any_of(errors.begin(), errors.end(),
                     [&](const LiveScriptError& e) { return e.message == message; })) {
         return false;
     }
     errors.push_back({std::move(script), std::move(message)});
-    if (errors.size() > live_script_error_limit) errors.erase(errors.begin());
     return true;
 }
 

@@ -20,8 +20,8 @@ struct LiveScriptError {
     bool operator==(const LiveScriptError&) const = default;
 };
 
-/// Adds the pair unless the message is listed already; the oldest goes past the limit. True
-/// when it was added.
+/// Adds the pair unless the message is listed already or the list is full (later errors are
+/// dropped, not rotated in). True when it was added.
 bool note_live_script_error(std::vector<LiveScriptError>& errors, std::string script,
                             std::string message);
 

@@ -1,5 +1,11 @@
 #include "dravo/dravo-server/mcp_thread/agent_checks.h"
 
+#include <pthread.h>
+
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
 namespace dravo::server {
 namespace {
 
@@ -39,6 +45,19 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
 void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> verdicts,
                        AgentCheckCalls calls) {
     verdicts.offer(run_agent_checks(folder, calls));
+}
+
+net::QueueReceiver<Verdict> start_agent_checks(const std::filesystem::path& folder,
+                                               AgentCheckCalls calls) {
+    auto [sender, receiver] = net::QueueReceiver<Verdict>::make(1);
+    try {
+        std::thread thread(agent_checks_main, folder, std::move(sender), std::move(calls));
+        ::pthread_setname_np(thread.native_handle(), k_checks_thread_name);
+        thread.detach();
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "error: starting the agent's checks: %s\n", e.what());
+    }
+    return std::move(receiver);
 }
 
 }  // namespace dravo::server

@@ -49,4 +49,13 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
 void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> verdicts,
                        AgentCheckCalls calls);
 
+/// The name of the checks thread (the system keeps 15 bytes of "tovlen-agent-checks").
+inline constexpr const char* k_checks_thread_name = "tovlen-agent-ch";
+
+/// Runs the checks of `folder` on a thread of their own and gives the receiving end of their
+/// one verdict. When the thread can't be started, "error: starting the agent's checks: {}" is
+/// printed and the channel is closed at once.
+net::QueueReceiver<Verdict> start_agent_checks(const std::filesystem::path& folder,
+                                               AgentCheckCalls calls);
+
 }  // namespace dravo::server

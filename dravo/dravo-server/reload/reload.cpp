@@ -169,6 +169,9 @@ void reload_room_scripts(Room& room, const package::Package& package) {
         return;
     }
     for (const std::string& warning : result.warnings) print(room, "warning: " + warning);
+    if (room.agent && room.agent->run && !room.agent->run->finished) {
+        room.agent->reloaded_during_run = true;
+    }
     if (clear_script_errors_for(room.live_script_errors,
                                 changed_script_paths(old_scripts, room.host.package.scripts))) {
         room.live_errors_changed = true;
@@ -195,6 +198,7 @@ void reload_game(Room& room, package::Package package, bool reset) {
         return;
     }
     install_game_host(room, std::move(*host), reset);
+    if (room.agent) room.agent->reloaded_during_run = false;
 }
 
 void install_game_host(Room& room, game::GameHost host, bool reset) {

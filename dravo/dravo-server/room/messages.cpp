@@ -4,8 +4,11 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"
+#include "dravo/dravo-server/drafts/connect_ai.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/drafts/images.h"
+#include "dravo/dravo-server/mcp_thread/agent_chat.h"
+#include "dravo/dravo-server/mcp_thread/agent_events.h"
 #include "dravo/dravo-server/room/chat.h"
 #include "dravo/dravo-server/room/join.h"
 #include "dravo/dravo-server/room/send.h"
@@ -74,14 +77,18 @@ void answer_studio(Room& room, net::ConnId conn, net::StudioAnswer answer) {
                     true);
 }
 
-// The kinds the room serves itself for an editor. The agent's, own-AI, publish-impact and
-// battle kinds have no handler on this server: they get the studio's fixed refusals.
+// The kinds the room serves itself for an editor. The publish-impact and battle kinds have no
+// handler on this server: they get the studio's fixed refusals.
 bool room_handles(Room& room, net::ConnId conn, const net::StudioRequest& request) {
     namespace req = net::studio_request;
     if (const auto* publish = std::get_if<req::Publish>(&request)) {
         start_publish(room, conn, publish->notes);
     } else if (const auto* revert = std::get_if<req::Revert>(&request)) {
         start_revert(room, conn, revert->checkpoint);
+    } else if (std::holds_alternative<req::ConnectAi>(request)) {
+        request_connect_ai(room, conn, false);
+    } else if (std::holds_alternative<req::DisconnectAi>(request)) {
+        request_connect_ai(room, conn, true);
     } else if (std::holds_alternative<req::RefreshImages>(request)) {
         refresh_draft_images(room);
     } else if (const auto* rename = std::get_if<req::RenameImage>(&request)) {
@@ -111,13 +118,8 @@ void handle_studio(Room& room, net::ConnId conn, const net::StudioRequest& reque
     namespace req = net::studio_request;
     namespace ans = net::studio_answer;
     const bool asks_errors = std::holds_alternative<req::ScriptErrors>(request);
-    if (std::holds_alternative<req::Agent>(request)) {
-        // On a hosted server the agent chat is for the studio's editors only; it runs only
-        // beside an AI agent runner, which this server does not have.
-        const bool editor = room.studio && studio::is_editor(*room.studio, conn);
-        answer_studio(room, conn,
-                      room.hosted && !editor ? ans::Denied{"not the editor"}
-                                             : ans::Denied{"studio: no AI agent on this server"});
+    if (const auto* agent_request = std::get_if<req::Agent>(&request)) {
+        handle_agent_request(room, conn, agent_request->json);
         return;
     }
     if (!room.studio) {
@@ -154,7 +156,9 @@ void handle_studio(Room& room, net::ConnId conn, const net::StudioRequest& reque
         send_checkpoint_rows(room, conn);
         answer_studio(room, conn,
                       ans::ScriptErrors{live_script_error_texts(room.live_script_errors)});
+        send_agent_welcome(room, conn);
     }
+    if (std::holds_alternative<ans::Applied>(update.answer)) note_agent_folder_edited(room);
     if (studio::too_many_wrong_tokens(session, conn)) {
         kick_session(room, conn, "wrong studio token");
         return;

@@ -35,6 +35,7 @@
 #include "dravo/dravo-server/studio/hosted_studio.h"
 #include "dravo/dravo-server/lines/console_ring.h"
 #include "dravo/dravo-server/lines/live_script_errors.h"
+#include "dravo/dravo-server/mcp_thread/agent_state.h"
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/reload/reload_state.h"
 #include "dravo/dravo-studio/session/session.h"
@@ -243,6 +244,8 @@ struct Room {
     ConsoleRing console;
     /// Present while the server runs a studio.
     std::optional<StudioSession> studio;
+    /// Present while the server runs an AI agent beside its studio.
+    std::optional<AgentChat> agent;
     DraftImagesState images;
     CheckpointState checkpoints;
     RoomClocks clocks;

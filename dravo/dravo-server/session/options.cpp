@@ -1,5 +1,6 @@
 #include "dravo/dravo-server/session/options.h"
 
+#include "dravo/dravo-agent/config/template_copy.h"
 #include "lib/sys/files.h"
 
 namespace dravo::server {
@@ -31,7 +32,24 @@ base::Result<std::optional<AgentSettings>> load_agent_options(const ServerOption
     if (!options.studio_token || !options.mcp_addr) {
         return base::fail("--agent needs --studio and --mcp");
     }
-    return base::fail("--agent: the AI agent runner is not part of this build");
+    auto config = agent::load_agent_config(*options.agent_config);
+    if (!config) return base::fail(base::Error(std::move(config.error())));
+    if (options.hosted && options.hosted->platform && options.agent_platform_token) {
+        config->platform = agent::AgentPlatform{*options.hosted->platform,
+                                                *options.agent_platform_token};
+    }
+    AgentSettings settings{std::move(*config), false};
+    // Only a folder with no entry at all (or none at all) gets the starter; one that exists
+    // but can't be read fails the copy before anything in it changes.
+    std::error_code ec;
+    const bool empty = !std::filesystem::exists(options.game_folder, ec) ||
+                       std::filesystem::is_empty(options.game_folder, ec);
+    if (empty || ec) {
+        auto copied = agent::copy_template_into(settings.config.starter, options.game_folder);
+        if (!copied) return base::fail(base::Error(std::move(copied.error())));
+        settings.fresh_folder = true;
+    }
+    return std::optional<AgentSettings>(std::move(settings));
 }
 
 base::Result<TlsPem> read_tls_files(const TlsFiles& files) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-agent/config/agent_config.h"
 #include "dravo/dravo-net/server.h"
 #include "dravo/dravo-net/ws_tls.h"
 #include "lib/base/error.h"
@@ -107,15 +108,17 @@ ServerOptions test_server_options(const std::filesystem::path& folder);
 /// both the platform's address and the host's token.
 bool hosted_services_on(const ServerOptions& options);
 
-/// The configured AI agent runner; the runner itself is not part of this build, so no value of
-/// this type is ever made outside tests.
+/// The configured AI agent runner.
 struct AgentSettings {
-    std::optional<std::pair<std::string, std::string>> platform_link;
+    agent::AgentConfig config;
+    /// The game folder was missing or empty and the starter was copied into it.
     bool fresh_folder = false;
 };
 
 /// No agent without `agent_config`; "--agent needs --studio and --mcp" without a studio or
-/// MCP address; otherwise the refusal of this build, which carries no agent runner.
+/// MCP address; else the configuration (its failure passed on), its platform access replaced
+/// by the hosted link's address and the agent's platform token when both are set, and the
+/// starter copied into a game folder that is missing or empty (then fresh).
 base::Result<std::optional<AgentSettings>> load_agent_options(const ServerOptions& options);
 
 /// Reads the certificate file, then the key file, whole; a failure names the path after

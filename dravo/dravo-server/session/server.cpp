@@ -18,6 +18,8 @@
 #include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-server/certs/cert_renewal.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"
+#include "dravo/dravo-server/mcp_thread/agent_chat.h"
+#include "dravo/dravo-server/mcp_thread/agent_start.h"
 #include "dravo/dravo-server/test_feed/hub_view.h"
 #include "dravo/dravo-server/session/hosted_start.h"
 #include "dravo/dravo-server/session/main_loop.h"
@@ -205,6 +207,11 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         install_room_filter(room);
     }
     // 11. AI agent: settings without a running MCP thread are dropped.
+    if (in.agent && *mcp) {
+        room.agent = start_agent_chat(std::move(*in.agent), options, (*mcp)->address,
+                                      in.hooks.agent_checks, io);
+        if (options.new_game_text) start_new_game_from_text(room, *options.new_game_text);
+    }
     in.agent.reset();
     // 12. Listeners.
     auto network =

@@ -12,6 +12,7 @@
 #include "dravo/dravo-net/server.h"
 #include "dravo/dravo-net/server_wt.h"
 #include "dravo/dravo-package/package.h"
+#include "dravo/dravo-server/mcp_thread/agent_checks.h"
 #include "dravo/dravo-server/mcp_thread/mcp_thread.h"
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/room/room.h"
@@ -43,6 +44,8 @@ struct ServerHooks {
     /// The MCP endpoint (dravo-mcp's `serve_mcp`); unset, `--mcp` is refused.
     ServeMcp serve_mcp;
     net::NetLimits net_limits;
+    /// How the AI agent's checks validate a folder (dravo-mcp's `check_package_scripts`).
+    AgentCheckCalls agent_checks;
 };
 
 /// Everything the starting command moves into the server thread.

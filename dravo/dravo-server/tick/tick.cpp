@@ -9,6 +9,7 @@
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-server/commerce/platform_requests.h"
 #include "dravo/dravo-server/drafts/drafts.h"
+#include "dravo/dravo-server/mcp_thread/agent_run.h"
 #include "dravo/dravo-server/tick/fill_bots.h"
 #include "dravo/dravo-server/tick/host_persona.h"
 #include "dravo/dravo-server/lines/host_lines.h"
@@ -86,7 +87,8 @@ void room_tick(Room& room) {
     send_world_updates(room, out.effects);
     room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));
     send_hub_view(room);
-    // The agent step: the hosted studio's background jobs.
+    // The agent step, then the hosted studio's background jobs.
+    pump_agent_run(room);
     take_studio_jobs(room);
     studio_tick(room);
     send_live_errors(room);

@@ -130,5 +130,29 @@ TEST(TomlMap, U64TakesTheWholeUnsignedRange) {
               "invalid value: integer `-1`, expected u64");
 }
 
+TEST(TomlMap, RefusedUnknownKeysNameTheDeclaredOnes) {
+    struct Case {
+        const char* text;
+        std::span<const Field<Thing>> fields;
+        const char* message;
+    };
+    const std::span<const Field<Thing>> all(thing_fields);
+    const Case cases[] = {
+        {"[thing]\nid = \"a\"\nsiz = 2\n", all.first(3),
+         "unknown field `siz`, expected one of `id`, `size`, `bytes`"},
+        {"[thing]\nids = 1\n", all.first(2), "unknown field `ids`, expected `id` or `size`"},
+        {"[thing]\nids = 1\n", all.first(1), "unknown field `ids`, expected `id`"},
+    };
+    for (const Case& c : cases) {
+        auto doc = parse(c.text);
+        ASSERT_TRUE(doc);
+        const auto thing =
+            read_record<Thing>(*doc->find("thing"), "Thing", c.fields, {}, UnknownKeys::refuse);
+        ASSERT_FALSE(thing) << c.text;
+        EXPECT_EQ(thing.error().message, c.message);
+        EXPECT_EQ(thing.error().at.line, 3u - (c.fields.size() < 3 ? 1u : 0u));
+    }
+}
+
 }  // namespace
 }  // namespace toml_read

@@ -2,12 +2,21 @@
 // A small MCP client for tests: `initialize` over streamable HTTP on 127.0.0.1, then requests in
 // that session, each answer read from its event stream.
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "lib/http/tests/raw_client.h"
 
 namespace e2e {
+
+/// A loopback port that was free a moment ago (the server does not report the MCP address).
+inline std::uint16_t free_port() {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return probe.local_endpoint().port();
+}
 
 class McpClient {
   public:

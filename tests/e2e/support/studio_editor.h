@@ -2,6 +2,8 @@
 // The studio side of a test game client: the next studio answer within a bound, skipping the
 // server's other messages, and the next answer of one type.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <expected>
 #include <string>
@@ -10,6 +12,12 @@
 #include "tests/e2e/support/game_client.h"
 
 namespace e2e {
+
+/// Sends one studio request.
+inline void send_studio(GameClient& client, dravo::net::StudioRequest request) {
+    ASSERT_TRUE(client.send(
+        dravo::net::ClientMessage{dravo::net::ClientMessage::Studio{std::move(request)}}));
+}
 
 /// The next studio answer within `limit`, skipping other messages.
 inline std::expected<dravo::net::StudioAnswer, std::string> next_studio_answer(

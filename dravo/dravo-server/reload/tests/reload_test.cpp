@@ -288,5 +288,21 @@ TEST(LiveScriptErrors, ChangedScriptPaths) {
     EXPECT_TRUE(changed_script_paths(after, after).empty());
 }
 
+TEST(LiveScriptErrors, AFullListKeepsItsFirstErrors) {
+    std::vector<LiveScriptError> errors;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_TRUE(note_live_script_error(errors, "server/main.luau", "e" + std::to_string(i)));
+    }
+    EXPECT_FALSE(note_live_script_error(errors, "server/main.luau", "e16"));
+    EXPECT_FALSE(note_live_script_error(errors, "server/main.luau", "e3"));
+    ASSERT_EQ(errors.size(), 16u);
+    EXPECT_EQ(errors.front().message, "e0");
+    EXPECT_EQ(errors.back().message, "e15");
+    std::vector<LiveScriptError> repeated;
+    EXPECT_TRUE(note_live_script_error(repeated, "a", "same"));
+    EXPECT_FALSE(note_live_script_error(repeated, "a", "same"));
+    EXPECT_TRUE(note_live_script_error(repeated, "b", "same too"));
+}
+
 }  // namespace
 }  // namespace dravo::server

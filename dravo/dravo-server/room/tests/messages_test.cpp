@@ -204,10 +204,11 @@ TEST_F(Messages, StudioRequestsWithoutAStudio) {
     send(conn, ClientMessage{ClientMessage::Studio{Agent{"{}"}}});
     const auto hosted = client(conn).take();
     ASSERT_EQ(hosted.size(), 2u);
-    for (const auto& m : hosted) {
-        EXPECT_EQ(std::get<net::server_msg::Studio>(m.kind).answer,
-                  net::StudioAnswer{net::studio_answer::Denied{"not the editor"}});
-    }
+    EXPECT_EQ(std::get<net::server_msg::Studio>(hosted[0].kind).answer,
+              net::StudioAnswer{net::studio_answer::Denied{"not the editor"}});
+    EXPECT_EQ(std::get<net::server_msg::Studio>(hosted[1].kind).answer,
+              net::StudioAnswer{net::studio_answer::Agent{
+                  R"({"entry":{"failed":{"reason":"this server has no AI agent"}}})"}});
 }
 
 TEST_F(Messages, RemotesKeysAndTheDevStore) {

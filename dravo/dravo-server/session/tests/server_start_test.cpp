@@ -194,12 +194,12 @@ TEST(LocalServerStart, BadOptionsAndFoldersFailBeforeAnyThread) {
     const std::vector<Case> cases = {
         {"agent without MCP", [](ServerOptions& o) { o.studio_token = "s"; },
          "--agent needs --studio and --mcp"},
-        {"agent with studio and MCP",
+        {"agent configuration missing",
          [](ServerOptions& o) {
              o.studio_token = "s";
              o.mcp_addr = BindAddress{"127.0.0.1", 0};
          },
-         "--agent: the AI agent runner is not part of this build"},
+         (folder.path() / "agent.toml").string() + ": No such file or directory"},
     };
     for (const Case& c : cases) {
         ServerOptions options = dev_server_options(folder.path());
