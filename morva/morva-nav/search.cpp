@@ -101,6 +101,9 @@ class Search {
             return grid.place(edges_[a].from) < grid.place(edges_[b].from);
         });
         s_.begin(grid.place_count());
+        records_ = s_.records.data();
+        parents_ = s_.parents.data();
+        generation_ = s_.generation;
     }
 
     std::optional<std::vector<PathNode>> run() {
@@ -114,7 +117,7 @@ class Search {
             const OpenEntry e = s_.open.pop();
             const GridNode at{e.cell(), e.level()};
             if (at == goal_) return rebuild();
-            if (s_.records[grid_.place(at)].g < e.g()) continue;
+            if (records_[first_[at.cell] + at.level].g < e.g()) continue;
             if (++expansions > max_expansions) return std::nullopt;
             if (expansions == region_check_at && goal_unreachable()) return std::nullopt;
             expand(at, e.g());
@@ -135,10 +138,10 @@ class Search {
 
     void relax(std::uint32_t from_place, std::uint32_t to_place, GridNode to, std::int32_t c,
                std::int32_t r, std::uint32_t g, std::int32_t how) {
-        Reached& rec = s_.records[to_place];
-        if (rec.stamp == s_.generation && rec.g <= g) return;
-        rec = Reached{s_.generation, g};
-        s_.parents[to_place] = Parent{from_place, how};
+        Reached& rec = records_[to_place];
+        if (rec.stamp == generation_ && rec.g <= g) return;
+        rec = Reached{generation_, g};
+        parents_[to_place] = Parent{from_place, how};
         push(to, c, r, g);
     }
 
@@ -316,6 +319,9 @@ class Search {
     GridNode start_;
     GridNode goal_;
     Scratch& s_;
+    Reached* records_ = nullptr;
+    Parent* parents_ = nullptr;
+    std::uint32_t generation_ = 0;
     std::uint32_t width_;
     std::uint32_t depth_;
     std::int32_t goal_c_;
