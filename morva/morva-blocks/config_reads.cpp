@@ -33,6 +33,13 @@ const Value* item_at(std::span<const Value> row, std::size_t at) {
     return at < row.size() ? &row[at] : nullptr;
 }
 
+std::vector<HeldView> views_of(std::span<const HeldComponent> held) {
+    std::vector<HeldView> views;
+    views.reserve(held.size());
+    for (const HeldComponent& h : held) views.push_back({h.id, &h.values});
+    return views;
+}
+
 std::string_view text_of(const Value* value) {
     const std::string* text = value ? value->as_str() : nullptr;
     return text ? std::string_view(*text) : std::string_view();

@@ -21,6 +21,15 @@ struct HeldComponent {
     ValueList values;
 };
 
+/// One entity's values of one component, read where they are held; valid while they are.
+struct HeldView {
+    ScriptId id = 0;
+    const ValueList* values = nullptr;
+};
+
+/// Views of held copies, in their order.
+std::vector<HeldView> views_of(std::span<const HeldComponent> held);
+
 /// The first entry of that exact name, or null when the game does not use the block.
 const BlockConfig* find_config(std::span<const BlockConfig> configs, std::string_view name);
 /// The same, for changing the entry.

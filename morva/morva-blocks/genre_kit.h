@@ -44,6 +44,8 @@ struct KitPlace {
     std::string map;
     std::uint32_t copy = 0;
     bool is_private = false;
+    /// The kit lets no NPC spawn at the point.
+    bool refused = false;
 };
 
 /// A kit's own camera view: the camera mode and sub-mode it shows, and whether its free camera

@@ -66,6 +66,10 @@ class NavGrid {
     std::size_t place_count() const { return heights_.size(); }
     /// A node's dense place index (`first[cell] + level`); the node must exist.
     std::uint32_t place(GridNode node) const { return first_[node.cell] + node.level; }
+    /// The flat arrays for tight loops: cell i's heights are `all_heights()[cell_starts()[i] ..
+    /// cell_starts()[i + 1])`; `cell_starts()` holds one entry more than there are cells.
+    std::span<const std::uint32_t> cell_starts() const { return first_; }
+    std::span<const float> all_heights() const { return heights_; }
 
     /// The centre of a cell at one of its levels (m).
     Point node_point(GridNode node) const;

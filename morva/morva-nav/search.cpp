@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <tuple>
 
 #include "morva/morva-nav/nav_numbers.h"
+#include "morva/morva-nav/open_set.h"
 
 namespace morva::nav {
 
@@ -26,46 +28,44 @@ constexpr std::array<std::array<int, 2>, 8> directions = {
 constexpr std::int32_t reached_start = -2;
 constexpr std::int32_t reached_walking = -1;
 
-struct Record {
+// A reached place's cost, valid only when its stamp is the search's own; and, apart because
+// only the rebuilt path reads it, its parent's place index and how it was reached (start,
+// walking or the link's index).
+struct Reached {
     std::uint32_t stamp = 0;
     std::uint32_t g = 0;
-    std::uint32_t parent_cell = 0;
+};
+struct Parent {
+    std::uint32_t place = 0;
     std::int32_t how = reached_walking;
-    std::uint8_t parent_level = 0;
-    std::uint32_t region_stamp = 0;
 };
 
-struct Entry {
-    Entry(std::uint32_t f, std::uint32_t g, std::uint32_t cell, std::uint8_t level)
-        : cost((std::uint64_t{f} << 32) | g), place((std::uint64_t{cell} << 8) | level) {}
-    std::uint32_t g() const { return static_cast<std::uint32_t>(cost); }
-    std::uint32_t cell() const { return static_cast<std::uint32_t>(place >> 8); }
-    std::uint8_t level() const { return static_cast<std::uint8_t>(place); }
-    // (f, g) and (cell, level) packed so that their integer order is the tuple order.
-    std::uint64_t cost;
-    std::uint64_t place;
-};
+using detail::OpenEntry;
 
-// The least entry leaves the heap first, by (f, g, cell, level).
-bool later(const Entry& a, const Entry& b) {
-    return a.cost != b.cost ? a.cost > b.cost : a.place > b.place;
-}
-
-// Per-thread search memory, one record per place of the grid searched last, reused through a
-// generation stamp so a search touches only the places it reaches. It carries nothing from one
-// call to the next: a record whose stamp is not the call's own reads as absent.
+// Per-thread search memory, one record and one region mark per place of the grid searched
+// last, reused through a generation stamp so a search touches only the places it reaches. It
+// carries nothing from one call to the next: a stamp that is not the call's own reads as absent.
 struct Scratch {
-    std::vector<Record> records;
+    std::vector<Reached> records;
+    std::vector<Parent> parents;
+    std::vector<std::uint32_t> region;
     std::uint32_t generation = 0;
-    std::vector<Entry> open;
+    detail::OpenSet open;
+    std::vector<std::uint64_t> waiting;
 
     void begin(std::size_t places) {
-        if (records.size() < places) records.resize(places);
+        if (records.size() < places) {
+            records.resize(places);
+            parents.resize(places);
+            region.resize(places);
+        }
         if (++generation == 0) {
-            std::fill(records.begin(), records.end(), Record{});
+            std::fill(records.begin(), records.end(), Reached{});
+            std::fill(region.begin(), region.end(), 0);
             generation = 1;
         }
         open.clear();
+        waiting.clear();
     }
 };
 
@@ -78,21 +78,19 @@ bool valid_node(const NavGrid& grid, GridNode n) {
     return n.cell < grid.cell_count() && n.level < grid.heights(n.cell).size();
 }
 
-struct Cursor {
-    std::int64_t c, r;
-};
-
 class Search {
   public:
     Search(const NavGrid& grid, GridNode start, GridNode goal, std::span<const LinkEdge> edges)
         : grid_(grid),
+          first_(grid.cell_starts().data()),
+          heights_(grid.all_heights().data()),
           start_(start),
           goal_(goal),
           s_(scratch()),
-          width_(static_cast<std::int64_t>(grid.width())),
-          depth_(static_cast<std::int64_t>(grid.depth())),
-          goal_c_(goal.cell % width_),
-          goal_r_(goal.cell / width_) {
+          width_(static_cast<std::uint32_t>(grid.width())),
+          depth_(static_cast<std::uint32_t>(grid.depth())),
+          goal_c_(static_cast<std::int32_t>(goal.cell % width_)),
+          goal_r_(static_cast<std::int32_t>(goal.cell / width_)) {
         for (std::uint32_t i = 0; i < edges.size(); ++i) {
             if (valid_node(grid, edges[i].from) && valid_node(grid, edges[i].to))
                 edges_.push_back(edges[i]);
@@ -103,20 +101,23 @@ class Search {
             return grid.place(edges_[a].from) < grid.place(edges_[b].from);
         });
         s_.begin(grid.place_count());
+        records_ = s_.records.data();
+        parents_ = s_.parents.data();
+        generation_ = s_.generation;
     }
 
     std::optional<std::vector<PathNode>> run() {
-        Record& first = record(start_);
-        first = Record{s_.generation, 0, start_.cell, reached_start, start_.level, 0};
-        push(start_, 0);
+        const std::uint32_t start_place = grid_.place(start_);
+        s_.records[start_place] = Reached{s_.generation, 0};
+        s_.parents[start_place] = Parent{start_place, reached_start};
+        push(start_, static_cast<std::int32_t>(start_.cell % width_),
+             static_cast<std::int32_t>(start_.cell / width_), 0);
         std::uint32_t expansions = 0;
         while (!s_.open.empty()) {
-            std::pop_heap(s_.open.begin(), s_.open.end(), later);
-            const Entry e = s_.open.back();
-            s_.open.pop_back();
+            const OpenEntry e = s_.open.pop();
             const GridNode at{e.cell(), e.level()};
             if (at == goal_) return rebuild();
-            if (record(at).g < e.g()) continue;
+            if (records_[first_[at.cell] + at.level].g < e.g()) continue;
             if (++expansions > max_expansions) return std::nullopt;
             if (expansions == region_check_at && goal_unreachable()) return std::nullopt;
             expand(at, e.g());
@@ -125,93 +126,93 @@ class Search {
     }
 
   private:
-    Record& record(GridNode n) { return s_.records[grid_.place(n)]; }
-
-    std::uint32_t estimate(std::uint32_t cell) const {
-        const std::int64_t dc = std::llabs(static_cast<std::int64_t>(cell) % width_ - goal_c_);
-        const std::int64_t dr = std::llabs(static_cast<std::int64_t>(cell) / width_ - goal_r_);
-        return static_cast<std::uint32_t>(10 * std::max(dc, dr) + 4 * std::min(dc, dr));
+    std::uint32_t estimate(std::int32_t c, std::int32_t r) const {
+        const std::uint32_t dc = static_cast<std::uint32_t>(std::abs(c - goal_c_));
+        const std::uint32_t dr = static_cast<std::uint32_t>(std::abs(r - goal_r_));
+        return 10 * std::max(dc, dr) + 4 * std::min(dc, dr);
     }
 
-    void push(GridNode n, std::uint32_t g) {
-        s_.open.push_back(Entry{g + estimate(n.cell), g, n.cell, n.level});
-        std::push_heap(s_.open.begin(), s_.open.end(), later);
+    void push(GridNode n, std::int32_t c, std::int32_t r, std::uint32_t g) {
+        s_.open.push(OpenEntry{g + estimate(c, r), g, n.cell, n.level});
     }
 
-    void relax(GridNode from, GridNode to, std::uint32_t g, std::int32_t how) {
-        Record& r = record(to);
-        if (r.stamp == s_.generation && r.g <= g) return;
-        const std::uint32_t region = r.stamp == s_.generation ? r.region_stamp : 0;
-        r = Record{s_.generation, g, from.cell, how, from.level, region};
-        push(to, g);
+    void relax(std::uint32_t from_place, std::uint32_t to_place, GridNode to, std::int32_t c,
+               std::int32_t r, std::uint32_t g, std::int32_t how) {
+        Reached& rec = records_[to_place];
+        if (rec.stamp == generation_ && rec.g <= g) return;
+        rec = Reached{generation_, g};
+        parents_[to_place] = Parent{from_place, how};
+        push(to, c, r, g);
     }
 
-    Cursor cursor(std::uint32_t cell) const {
-        return {static_cast<std::int64_t>(cell % grid_.width()),
-                static_cast<std::int64_t>(cell / grid_.width())};
+    // The step rule on one cell: its level near `height`, or -1 without one.
+    int level_in(std::uint32_t cell, float height) const {
+        const std::uint32_t lo = first_[cell];
+        const std::uint32_t n = first_[cell + 1] - lo;
+        if (n == 1) return std::fabs(heights_[lo] - height) <= 0.5f ? 0 : -1;
+        return detail::level_near_in({heights_ + lo, n}, height);
     }
 
-    std::optional<std::uint32_t> cell_of(std::int64_t c, std::int64_t r) const {
-        if (c < 0 || r < 0 || static_cast<std::uint64_t>(c) >= grid_.width() ||
-            static_cast<std::uint64_t>(r) >= grid_.depth())
-            return std::nullopt;
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(r) * grid_.width() +
-                                          static_cast<std::uint64_t>(c));
+    bool inside(std::int32_t c, std::int32_t r) const {
+        return c >= 0 && r >= 0 && static_cast<std::uint32_t>(c) < width_ &&
+               static_cast<std::uint32_t>(r) < depth_;
     }
 
-    std::optional<std::uint8_t> level_at(std::int64_t c, std::int64_t r, float height) const {
-        const std::optional<std::uint32_t> cell = cell_of(c, r);
-        if (!cell) return std::nullopt;
-        return level_near(grid_, *cell, height);
-    }
-
-    // The level near `height` of the cell at (c, r), or -1 outside the grid or without one.
-    int level_at_fast(std::int64_t c, std::int64_t r, float height) const {
-        if (c < 0 || r < 0 || c >= width_ || r >= depth_) return -1;
-        return detail::level_near_in(grid_.heights(static_cast<std::size_t>(r * width_ + c)),
-                                     height);
+    std::uint32_t cell_of(std::int32_t c, std::int32_t r) const {
+        return static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
     }
 
     void expand(GridNode at, std::uint32_t g) {
-        const float h = grid_.heights(at.cell)[at.level];
-        const std::int64_t c = at.cell % width_;
-        const std::int64_t r = at.cell / width_;
+        const std::uint32_t at_place = first_[at.cell] + at.level;
+        const float h = heights_[at_place];
+        const auto c = static_cast<std::int32_t>(at.cell % width_);
+        const auto r = static_cast<std::int32_t>(at.cell / width_);
         // The straight neighbours first; each diagonal needs the two straight cells beside it.
         int straight[4];
         for (std::size_t d = 0; d < 4; ++d) {
             const auto [dx, dz] = directions[d];
-            straight[d] = level_at_fast(c + dx, r + dz, h);
+            straight[d] = -1;
+            if (!inside(c + dx, r + dz)) continue;
+            const std::uint32_t cell = cell_of(c + dx, r + dz);
+            straight[d] = level_in(cell, h);
             if (straight[d] < 0) continue;
-            const auto cell = static_cast<std::uint32_t>((r + dz) * width_ + c + dx);
-            relax(at, GridNode{cell, static_cast<std::uint8_t>(straight[d])}, g + straight_cost,
-                  reached_walking);
+            const auto level = static_cast<std::uint8_t>(straight[d]);
+            relax(at_place, first_[cell] + level, GridNode{cell, level}, c + dx, r + dz,
+                  g + straight_cost, reached_walking);
         }
         // (+1, +1) needs +x and +z, (+1, -1) +x and -z, (-1, +1) -x and +z, (-1, -1) -x and -z.
         constexpr int beside[4][2] = {{0, 2}, {0, 3}, {1, 2}, {1, 3}};
         for (std::size_t d = 4; d < 8; ++d) {
             if (straight[beside[d - 4][0]] < 0 || straight[beside[d - 4][1]] < 0) continue;
             const auto [dx, dz] = directions[d];
-            const int level = level_at_fast(c + dx, r + dz, h);
-            if (level < 0) continue;
-            const auto cell = static_cast<std::uint32_t>((r + dz) * width_ + c + dx);
-            relax(at, GridNode{cell, static_cast<std::uint8_t>(level)}, g + diagonal_cost,
-                  reached_walking);
+            // Both straight cells beside it lie inside, so the diagonal cell does too.
+            const std::uint32_t cell = cell_of(c + dx, r + dz);
+            const int found = level_in(cell, h);
+            if (found < 0) continue;
+            const auto level = static_cast<std::uint8_t>(found);
+            relax(at_place, first_[cell] + level, GridNode{cell, level}, c + dx, r + dz,
+                  g + diagonal_cost, reached_walking);
         }
         if (by_from_.empty()) return;
-        const std::uint32_t place = grid_.place(at);
         auto it = std::lower_bound(
-            by_from_.begin(), by_from_.end(), place,
+            by_from_.begin(), by_from_.end(), at_place,
             [&](std::uint32_t i, std::uint32_t v) { return grid_.place(edges_[i].from) < v; });
-        for (; it != by_from_.end() && grid_.place(edges_[*it].from) == place; ++it) {
+        for (; it != by_from_.end() && grid_.place(edges_[*it].from) == at_place; ++it) {
             const LinkEdge& edge = edges_[*it];
             const std::uint64_t sum = std::uint64_t{g} + edge.cost;
             const auto cost = static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, UINT32_MAX));
-            relax(at, edge.to, cost, static_cast<std::int32_t>(edge.link));
+            relax(at_place, grid_.place(edge.to), edge.to,
+                  static_cast<std::int32_t>(edge.to.cell % width_),
+                  static_cast<std::int32_t>(edge.to.cell / width_), cost,
+                  static_cast<std::int32_t>(edge.link));
         }
     }
 
     // Walks backwards from the goal over every place that can reach it; true when the walk
-    // ends without meeting the start and within the visit limit.
+    // ends without meeting the start and within the visit limit. Its visited set is its own, so
+    // the order of the walk decides nothing, and it takes the places nearest the start first. A
+    // place the search has reached is one the start reaches, so meeting one ends the walk as
+    // meeting the start would.
     bool goal_unreachable() {
         const std::uint32_t mark = s_.generation;
         std::vector<std::uint32_t> by_to(edges_.size());
@@ -219,65 +220,86 @@ class Search {
         std::stable_sort(by_to.begin(), by_to.end(), [&](std::uint32_t a, std::uint32_t b) {
             return grid_.place(edges_[a].to) < grid_.place(edges_[b].to);
         });
-        std::size_t visited = 0;
-        // A record visited by the region walk carries the mark; records the search has not
-        // reached are claimed with an infinite g so the search still treats them as new.
-        auto visit = [&](GridNode n) {
-            Record& r = record(n);
-            if (r.stamp != mark) r = Record{mark, UINT32_MAX, 0, reached_walking, 0, 0};
-            if (r.region_stamp == mark) return false;
-            r.region_stamp = mark;
-            ++visited;
+        const auto start_c = static_cast<std::int32_t>(start_.cell % width_);
+        const auto start_r = static_cast<std::int32_t>(start_.cell / width_);
+        // Waiting places as (distance to the start, cell, level), the nearest on top.
+        std::vector<std::uint64_t>& waiting = s_.waiting;
+        auto wait = [&](GridNode n) {
+            const auto c = static_cast<std::int32_t>(n.cell % width_);
+            const auto r = static_cast<std::int32_t>(n.cell / width_);
+            const auto dc = static_cast<std::uint64_t>(std::abs(c - start_c));
+            const auto dr = static_cast<std::uint64_t>(std::abs(r - start_r));
+            waiting.push_back(((10 * std::max(dc, dr) + 4 * std::min(dc, dr)) << 32) |
+                              (std::uint64_t{n.cell} << 8) | n.level);
+            std::push_heap(waiting.begin(), waiting.end(), std::greater<>{});
+        };
+        std::size_t visited = 1;
+        s_.region[grid_.place(goal_)] = mark;
+        waiting.clear();
+        wait(goal_);
+        // False when the walk meets the start's region or grows past the limit.
+        auto reach = [&](GridNode pred) {
+            const std::uint32_t place = grid_.place(pred);
+            if (pred == start_ || s_.records[place].stamp == mark) return false;
+            std::uint32_t& seen = s_.region[place];
+            if (seen == mark) return true;
+            seen = mark;
+            if (++visited > region_limit) return false;
+            wait(pred);
             return true;
         };
-        std::vector<GridNode> stack{goal_};
-        std::vector<GridNode> preds;
-        visit(goal_);
-        while (!stack.empty()) {
-            const GridNode v = stack.back();
-            stack.pop_back();
-            const float h = grid_.heights(v.cell)[v.level];
-            const std::int64_t c = v.cell % width_;
-            const std::int64_t r = v.cell / width_;
-            preds.clear();
+        while (!waiting.empty()) {
+            std::pop_heap(waiting.begin(), waiting.end(), std::greater<>{});
+            const GridNode v{static_cast<std::uint32_t>(waiting.back() >> 8 & 0xffffff),
+                             static_cast<std::uint8_t>(waiting.back())};
+            waiting.pop_back();
+            const std::uint32_t v_place = first_[v.cell] + v.level;
+            const float h = heights_[v_place];
+            const bool v_single = first_[v.cell + 1] - first_[v.cell] == 1;
+            const auto c = static_cast<std::int32_t>(v.cell % width_);
+            const auto r = static_cast<std::int32_t>(v.cell / width_);
             for (std::size_t d = 0; d < directions.size(); ++d) {
                 const auto [dx, dz] = directions[d];
-                if (c + dx < 0 || r + dz < 0 || c + dx >= width_ || r + dz >= depth_) continue;
-                const auto n = static_cast<std::uint32_t>((r + dz) * width_ + c + dx);
-                const std::span<const float> hs = grid_.heights(n);
-                for (std::size_t l = 0; l < hs.size(); ++l) {
-                    if (!(std::fabs(hs[l] - h) <= 0.5f)) continue;
-                    if (detail::level_near_in(grid_.heights(v.cell), hs[l]) != v.level) continue;
-                    if (d >= 4 && (level_at_fast(c + dx, r, hs[l]) < 0 ||
-                                   level_at_fast(c, r + dz, hs[l]) < 0))
+                if (!inside(c + dx, r + dz)) continue;
+                const std::uint32_t n = cell_of(c + dx, r + dz);
+                for (std::uint32_t p = first_[n]; p < first_[n + 1]; ++p) {
+                    const float hl = heights_[p];
+                    if (!(std::fabs(hl - h) <= 0.5f)) continue;
+                    // With one level, V's cell answers it for any height within 0.5 m of H.
+                    if (!v_single && level_in(v.cell, hl) != v.level) continue;
+                    if (d >= 4 &&
+                        (level_in(cell_of(c + dx, r), hl) < 0 || level_in(cell_of(c, r + dz), hl) < 0))
                         continue;
-                    preds.push_back(GridNode{n, static_cast<std::uint8_t>(l)});
+                    if (!reach(GridNode{n, static_cast<std::uint8_t>(p - first_[n])}))
+                        return false;
                 }
             }
-            if (!by_to.empty()) {
-                const std::uint32_t place = grid_.place(v);
-                auto it = std::lower_bound(by_to.begin(), by_to.end(), place,
-                                           [&](std::uint32_t i, std::uint32_t value) {
-                                               return grid_.place(edges_[i].to) < value;
-                                           });
-                for (; it != by_to.end() && grid_.place(edges_[*it].to) == place; ++it)
-                    preds.push_back(edges_[*it].from);
-            }
-            for (const GridNode& pred : preds) {
-                if (pred == start_) return false;
-                if (!visit(pred)) continue;
-                if (visited > region_limit) return false;
-                stack.push_back(pred);
+            if (by_to.empty()) continue;
+            auto it = std::lower_bound(by_to.begin(), by_to.end(), v_place,
+                                       [&](std::uint32_t i, std::uint32_t value) {
+                                           return grid_.place(edges_[i].to) < value;
+                                       });
+            for (; it != by_to.end() && grid_.place(edges_[*it].to) == v_place; ++it) {
+                if (!reach(edges_[*it].from)) return false;
             }
         }
         return true;
+    }
+
+    // The node of a place index: the cell whose range of places holds it.
+    GridNode node_of(std::uint32_t place) const {
+        const std::span<const std::uint32_t> starts = grid_.cell_starts();
+        const auto cell =
+            static_cast<std::uint32_t>(std::upper_bound(starts.begin(), starts.end(), place) -
+                                       starts.begin() - 1);
+        return GridNode{cell, static_cast<std::uint8_t>(place - starts[cell])};
     }
 
     std::vector<PathNode> rebuild() {
         std::vector<PathNode> path;
         GridNode at = goal_;
         while (true) {
-            const Record& r = record(at);
+            const Parent& r = s_.parents[grid_.place(at)];
             if (r.how == reached_start) {
                 path.push_back(PathNode{at, std::nullopt});
                 break;
@@ -285,20 +307,25 @@ class Search {
             path.push_back(PathNode{
                 at, r.how >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(r.how))
                                : std::nullopt});
-            at = GridNode{r.parent_cell, r.parent_level};
+            at = node_of(r.place);
         }
         std::reverse(path.begin(), path.end());
         return path;
     }
 
     const NavGrid& grid_;
+    const std::uint32_t* first_;
+    const float* heights_;
     GridNode start_;
     GridNode goal_;
     Scratch& s_;
-    std::int64_t width_;
-    std::int64_t depth_;
-    std::int64_t goal_c_;
-    std::int64_t goal_r_;
+    Reached* records_ = nullptr;
+    Parent* parents_ = nullptr;
+    std::uint32_t generation_ = 0;
+    std::uint32_t width_;
+    std::uint32_t depth_;
+    std::int32_t goal_c_;
+    std::int32_t goal_r_;
     std::vector<LinkEdge> edges_;
     std::vector<std::uint32_t> by_from_;
 };

@@ -30,17 +30,31 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
     const std::uint64_t n = std::max<std::uint64_t>(
         detail::ceil_u64(samples_per_metre * std::sqrt(dx * dx + dz * dz)), 1);
     // Every sample must lie inside the grid, so a line longer than the grid's diagonal fails
-    // on its way; this bound keeps the loop finite for any pair of finite points.
+    // on its way; this bound keeps the loop finite for any pair of finite points. The cell of a
+    // sample is its column and row floored, read here without the general query's saturation:
+    // a sample's offsets are finite, and a negative one lies outside.
+    const GridExtent& e = grid.extent();
+    const std::span<const std::uint32_t> starts = grid.cell_starts();
+    const std::span<const float> heights = grid.all_heights();
+    const auto width = static_cast<float>(e.width);
+    const auto depth = static_cast<float>(e.depth);
+    float current = *height;
     for (std::uint64_t i = 1; i <= n; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(n);
         const auto x = static_cast<float>(a[0] + dx * t);
         const auto z = static_cast<float>(a[2] + dz * t);
-        const std::optional<std::uint32_t> cell = grid.cell_at(x, z);
-        if (!cell) return false;
-        const std::optional<std::uint8_t> level = level_near(grid, *cell, *height);
-        if (!level) return false;
-        height = grid.heights(*cell)[*level];
+        const float column = 2.0f * (x - e.origin_x);
+        const float row = 2.0f * (z - e.origin_z);
+        if (!(column >= 0.0f && column < width && row >= 0.0f && row < depth)) return false;
+        const std::uint64_t cell =
+            static_cast<std::uint64_t>(row) * e.width + static_cast<std::uint64_t>(column);
+        const std::uint32_t lo = starts[cell];
+        const int level =
+            detail::level_near_in(heights.subspan(lo, starts[cell + 1] - lo), current);
+        if (level < 0) return false;
+        current = heights[lo + static_cast<std::uint32_t>(level)];
     }
+    height = current;
     return std::fabs(*height - b[1]) <= 0.5f;
 }
 

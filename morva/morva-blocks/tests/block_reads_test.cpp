@@ -125,27 +125,27 @@ TEST(BlockReads, MarkerMarks) {
     };
     for (const Case& c : cases) {
         std::vector<ScriptId> shown;
-        for (const NavMark& m : marker_marks(markers, c.max, c.team, c.revealed))
+        for (const NavMark& m : marker_marks(views_of(markers), c.max, c.team, c.revealed))
             shown.push_back(m.entity);
         EXPECT_EQ(shown, c.shown) << c.name;
     }
-    const std::vector<NavMark> marks = marker_marks(markers, 1, "", {});
+    const std::vector<NavMark> marks = marker_marks(views_of(markers), 1, "", {});
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0], (NavMark{"flag", "Here", 1, {1, 0, 0}, true}));
     // A marker of the wrong kinds reads with the defaults.
     const std::vector<HeldComponent> bare = {{6, {I(1)}}};
-    EXPECT_EQ(marker_marks(bare, 64, "", {}),
+    EXPECT_EQ(marker_marks(views_of(bare), 64, "", {}),
               (std::vector<NavMark>{{"", "", 6, {0.3f, 0.7f, 1.0f}, false}}));
 }
 
 TEST(BlockReads, ShopAndStationMarks) {
     const std::vector<HeldComponent> shops = {{3, {S("Armory")}}, {4, {I(2)}}};
-    EXPECT_EQ(shop_marks(shops, "cart", {1, 1, 0}),
+    EXPECT_EQ(shop_marks(views_of(shops), "cart", {1, 1, 0}),
               (std::vector<NavMark>{{"cart", "Shop: Armory", 3, {1, 1, 0}, false},
                                     {"cart", "Shop: ", 4, {1, 1, 0}, false}}));
     const std::vector<HeldComponent> stations = {{7, {S("anvil"), S("Forge")}},
                                                  {8, {S("bench"), S("")}}};
-    EXPECT_EQ(station_marks(stations, "hammer", {0, 1, 0}),
+    EXPECT_EQ(station_marks(views_of(stations), "hammer", {0, 1, 0}),
               (std::vector<NavMark>{{"hammer", "Forge", 7, {0, 1, 0}, false},
                                     {"hammer", "Crafting", 8, {0, 1, 0}, false}}));
 }

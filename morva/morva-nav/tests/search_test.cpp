@@ -216,6 +216,37 @@ TEST(GridSearch, TheExpansionCapEndsLongSearches) {
     EXPECT_TRUE(reference_cost(big, map_node(big, 99, 0), map_node(big, 101, 0), {}).has_value());
 }
 
+TEST(GridSearch, TheGoalRegionCheckOnlyEndsSearchesToEnclosedGoals) {
+    // A wide floor with a closed pocket: the search from the far corner passes 250 expansions
+    // before it could run dry, so the region check decides. A link into the pocket opens it.
+    std::vector<std::string> map(40, std::string(60, '.'));
+    for (int r = 20; r <= 26; ++r) {
+        for (int c = 30; c <= 36; ++c) {
+            if (r == 20 || r == 26 || c == 30 || c == 36) map[r][c] = ' ';
+        }
+    }
+    const NavGrid g = build_nav_grid(map_boxes(map));
+    const GridNode outside = map_node(g, 2, 2), inside = map_node(g, 33, 23);
+    struct Case {
+        const char* name;
+        GridNode start, goal;
+        std::vector<LinkEdge> edges;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"enclosed goal", outside, inside, {}, false},
+        {"link into the pocket", outside, inside, {{map_node(g, 50, 35), map_node(g, 31, 21), 400, 0}},
+         true},
+        {"link out of the pocket only", outside, inside,
+         {{map_node(g, 31, 21), map_node(g, 50, 35), 400, 0}}, false},
+        {"goal beside the pocket", outside, map_node(g, 37, 23), {}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(search_grid(g, c.start, c.goal, c.edges).has_value(), c.found) << c.name;
+        expect_matches_reference(g, c.start, c.goal, c.edges, c.name);
+    }
+}
+
 TEST(GridSearch, RefusesNodesOutsideTheGrid) {
     const NavGrid g = build_nav_grid(map_boxes({"..."}));
     EXPECT_FALSE(search_grid(g, GridNode{9999, 0}, map_node(g, 0, 0), {}).has_value());

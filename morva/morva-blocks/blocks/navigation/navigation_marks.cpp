@@ -22,16 +22,16 @@ std::uint16_t enum_or_zero(const Value* value) {
 
 }  // namespace
 
-std::vector<NavMark> marker_marks(std::span<const HeldComponent> markers, std::size_t max_markers,
+std::vector<NavMark> marker_marks(std::span<const HeldView> markers, std::size_t max_markers,
                                   std::string_view team, std::span<const ScriptId> revealed) {
-    std::vector<const HeldComponent*> order;
-    for (const HeldComponent& marker : markers) order.push_back(&marker);
+    std::vector<const HeldView*> order;
+    for (const HeldView& marker : markers) order.push_back(&marker);
     std::sort(order.begin(), order.end(),
-              [](const HeldComponent* a, const HeldComponent* b) { return a->id < b->id; });
+              [](const HeldView* a, const HeldView* b) { return a->id < b->id; });
     if (order.size() > max_markers) order.resize(max_markers);
     std::vector<NavMark> marks;
-    for (const HeldComponent* marker : order) {
-        const ValueList& v = marker->values;
+    for (const HeldView* marker : order) {
+        const ValueList& v = *marker->values;
         const std::string_view visible_to = text_of(item_at(v, 4));
         if (!visible_to.empty() && visible_to != "all" && visible_to != team) continue;
         const std::uint16_t kind = enum_or_zero(item_at(v, 3));
@@ -44,22 +44,22 @@ std::vector<NavMark> marker_marks(std::span<const HeldComponent> markers, std::s
     return marks;
 }
 
-std::vector<NavMark> shop_marks(std::span<const HeldComponent> shops, std::string_view icon,
+std::vector<NavMark> shop_marks(std::span<const HeldView> shops, std::string_view icon,
                                 std::array<float, 3> color) {
     std::vector<NavMark> marks;
-    for (const HeldComponent& shop : shops) {
+    for (const HeldView& shop : shops) {
         marks.push_back(NavMark{std::string(icon),
-                                fmt::format("Shop: {}", text_of(item_at(shop.values, 0))), shop.id,
+                                fmt::format("Shop: {}", text_of(item_at(*shop.values, 0))), shop.id,
                                 color, false});
     }
     return marks;
 }
 
-std::vector<NavMark> station_marks(std::span<const HeldComponent> stations, std::string_view icon,
+std::vector<NavMark> station_marks(std::span<const HeldView> stations, std::string_view icon,
                                    std::array<float, 3> color) {
     std::vector<NavMark> marks;
-    for (const HeldComponent& station : stations) {
-        const std::string_view title = text_of(item_at(station.values, 1));
+    for (const HeldView& station : stations) {
+        const std::string_view title = text_of(item_at(*station.values, 1));
         marks.push_back(NavMark{std::string(icon),
                                 title.empty() ? std::string("Crafting") : std::string(title),
                                 station.id, color, false});

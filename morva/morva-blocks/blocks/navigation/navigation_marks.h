@@ -25,15 +25,15 @@ struct NavMark {
 /// The `Marker`s a player may see: of the markers in ascending id order, the first
 /// `max_markers` are looked at; one shows when its `visible_to` is empty, "all" or the player's
 /// team, and, when hidden, when its id is among `revealed`.
-std::vector<NavMark> marker_marks(std::span<const HeldComponent> markers, std::size_t max_markers,
+std::vector<NavMark> marker_marks(std::span<const HeldView> markers, std::size_t max_markers,
                                   std::string_view team, std::span<const ScriptId> revealed);
 
 /// One mark per shop, labelled "Shop: " and the shop component's first field.
-std::vector<NavMark> shop_marks(std::span<const HeldComponent> shops, std::string_view icon,
+std::vector<NavMark> shop_marks(std::span<const HeldView> shops, std::string_view icon,
                                 std::array<float, 3> color);
 
 /// One mark per crafting station, labelled by its `title` (second field) or "Crafting".
-std::vector<NavMark> station_marks(std::span<const HeldComponent> stations, std::string_view icon,
+std::vector<NavMark> station_marks(std::span<const HeldView> stations, std::string_view icon,
                                    std::array<float, 3> color);
 
 }  // namespace morva::blocks

@@ -4,6 +4,9 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-names/tag.h"
 
@@ -42,7 +45,9 @@ std::vector<std::array<float, 3>> hostile_npc_positions(std::span<const NpcSeen>
     return positions;
 }
 
-std::string npc_default_name(std::string_view kind) {
+namespace {
+
+std::string default_name_of(std::string_view kind) {
     if (kind.empty()) return "NPC";
     // The first code point (a bad sequence counts as one byte), upper-cased in full: it may
     // become several letters, as ß becomes SS.
@@ -54,6 +59,19 @@ std::string npc_default_name(std::string_view kind) {
     head.toUpper(icu::Locale::getRoot()).toUTF8String(name);
     name.append(kind.substr(static_cast<std::size_t>(end)));
     if (names::looks_like_bot_tag(name)) return "NPC";
+    return name;
+}
+
+}  // namespace
+
+std::string npc_default_name(std::string_view kind) {
+    // Worlds ask for the same few kinds' names for every view; the answer depends on the kind
+    // alone, so it is kept per thread (and forgotten when many kinds were asked).
+    thread_local std::unordered_map<std::string, std::string> known;
+    if (const auto it = known.find(std::string(kind)); it != known.end()) return it->second;
+    if (known.size() >= 256) known.clear();
+    std::string name = default_name_of(kind);
+    known.emplace(std::string(kind), name);
     return name;
 }
 
@@ -71,9 +89,18 @@ std::string npc_display_name(std::string_view kind, std::span<const std::string>
 std::vector<TalkMark> talk_marks(std::span<const NpcSeen> npcs, std::string_view player_team,
                                  std::span<const std::string> kinds,
                                  std::span<const std::string> names) {
+    std::vector<HeldView> views;
+    views.reserve(npcs.size());
+    for (const NpcSeen& seen : npcs) views.push_back({seen.id, &seen.npc});
+    return talk_marks(std::span<const HeldView>(views), player_team, kinds, names);
+}
+
+std::vector<TalkMark> talk_marks(std::span<const HeldView> npcs, std::string_view player_team,
+                                 std::span<const std::string> kinds,
+                                 std::span<const std::string> names) {
     std::vector<TalkMark> marks;
-    for (const NpcSeen& seen : npcs) {
-        const ValueList& npc = seen.npc;
+    for (const HeldView& seen : npcs) {
+        const ValueList& npc = *seen.values;
         if (npc.empty() || dead(npc)) continue;
         const Value* target = item_at(npc, npc_target);
         if (target && target->as_entity() && target->as_entity()->id) continue;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -36,6 +37,10 @@ struct TalkMark {
 /// team or the player's), in NPC order, each named by `npc_display_name`. `kinds` and `names`
 /// are the npcs settings' lists.
 std::vector<TalkMark> talk_marks(std::span<const NpcSeen> npcs, std::string_view player_team,
+                                 std::span<const std::string> kinds,
+                                 std::span<const std::string> names);
+/// The same over the NPCs' `Npc` values where the world holds them.
+std::vector<TalkMark> talk_marks(std::span<const HeldView> npcs, std::string_view player_team,
                                  std::span<const std::string> kinds,
                                  std::span<const std::string> names);
 

@@ -3,8 +3,10 @@
 // caps, the script calls, waves and spawners, and the brains driving NPCs on real physics.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <set>
 
@@ -20,6 +22,7 @@
 #include "morva/morva-blocks/live/tests/npc_drive.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/kits/kits.h"
 
 namespace morva::blocks {
 namespace {
@@ -260,6 +263,31 @@ TEST(NpcSpawning, TheWorldCap) {
     EXPECT_NE(n.spawn("zombie", {4, 0, 0}), 0u);
 }
 
+TEST(NpcSpawning, TheKitRefusesPoints) {
+    NpcWorld n("health = [0]\n");
+    ASSERT_FALSE(world::install_kit_slots(n.w.world, {{"rpg", KitHooks{}}}));
+    // East of x = 10 is refused; the kit places no point west of x = 0.
+    n.w.world.kits[0].second.place_at = [](const world::World&, Vec3 p) {
+        if (p.x < 0) return std::optional<KitPlace>();
+        KitPlace place{"field", 0};
+        place.refused = p.x > 10;
+        return std::optional(place);
+    };
+    struct Case {
+        const char* name;
+        Vec3 at;
+        bool spawns;
+    };
+    for (const Case& c : {Case{"placed, not refused", {2, 0, 0}, true},
+                          Case{"refused", {12, 0, 0}, false},
+                          Case{"placed by no kit", {-3, 0, 0}, true}}) {
+        EXPECT_EQ(n.spawn("zombie", c.at) != 0, c.spawns) << c.name;
+    }
+    n.w.step();
+    EXPECT_EQ(n.w.take_events("npcs"), (std::vector<std::string>{"npcs.Spawned", "npcs.Spawned"}))
+        << "a refusal is silent";
+}
+
 TEST(NpcCalls, BehaviourTargetFollowAlive) {
     NpcWorld n("kinds = [\"imp\"]\n");
     const ScriptId a = n.spawn("imp", {0, 0, 0});
@@ -459,6 +487,53 @@ TEST(NpcBrains, MoveToClimbsALadderToAnUpperFloor) {
     const ScriptId y = flat.spawn("zombie", {0, 0, 0});
     EXPECT_EQ(call(flat.w.world, "npcs", "moveTo", {Value::entity(y), Value::vec3(7, 3, 0)}),
               BlockCallResult(Value::boolean(false)));
+}
+
+// The management starter's colony: its base parts as the scene file places them (rooms are
+// backdrops, decks are the upper floors, a ladder pair and a lift car join them). A colonist on
+// the ground gets a way to a seat on each upper floor, across a ladder or the lift.
+TEST(NpcBrains, TheColonyStarterFloorsAreJoinedByLaddersAndTheLift) {
+    NpcWorld n("kinds = [\"colonist\"]\nbehaviours = [\"idle\"]\nteam = [\"\"]\nfloors = true\n");
+    std::ifstream file(std::string(TOVLEN_SOURCE_DIR) +
+                       "/apps/cli/commands/local/starters/management-2d/scene.json");
+    const auto scene = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_FALSE(scene.is_discarded());
+    auto vec = [](const nlohmann::json& j) {
+        return Vec3{j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+    };
+    int ladders = 0, lifts = 0;
+    for (const auto& e : scene.at("entities")) {
+        const auto& c = e.at("components");
+        if (e.at("folder") != "base" || !c.contains("Part")) continue;
+        const auto& part = c.at("Part");
+        const std::uint16_t body = part.value("body", "static") == "kinematic" ? 1 : 0;
+        const ScriptId id =
+            n.w.part(vec(c.at("Transform").at("position")), vec(part.at("size")), body);
+        n.w.world.store.get_mut<world::Part>(*world::entity_by_id(n.w.world, id))->collide =
+            part.value("collide", true);
+        if (c.contains("Ladder")) {
+            n.w.put(id, "Ladder", {});
+            ++ladders;
+        }
+        if (c.contains("Lift")) {
+            ValueList stops;
+            for (const auto& stop : c.at("Lift").at("stops")) stops.push_back(Value::number(stop));
+            n.w.put(id, "Lift", {Value::list(std::move(stops)), Value::number(c.at("Lift").at("speed"))});
+            ++lifts;
+        }
+    }
+    EXPECT_EQ(ladders, 2);
+    EXPECT_EQ(lifts, 1);
+    for (const float floor : {2.2f, 4.4f}) {
+        const ScriptId colonist = n.spawn("colonist", {-1, 0, 0});
+        ASSERT_NE(colonist, 0u);
+        EXPECT_EQ(call(n.w.world, "npcs", "moveTo",
+                       {Value::entity(colonist), Value::vec3(0, floor, 0)}),
+                  BlockCallResult(Value::boolean(true)))
+            << floor;
+        EXPECT_GE(mind_of(n.w.world, colonist).plan.size(), 2u) << "a crossing and a walk";
+        call(n.w.world, "npcs", "despawn", {Value::entity(colonist)});
+    }
 }
 
 TEST(NpcBrains, LeashReturnsHomeAndHeals) {

@@ -171,7 +171,10 @@ void publish(world::World& world, ScriptId player, const Guided& g) {
           g.shown ? &g.shown->icon : nullptr, g.shown ? &g.shown->text : nullptr}) {
         values.push_back(Value::string(text ? *text : std::string()));
     }
-    if (const auto held = world::get_component(world, player, *kind); held && held->size() == 4) {
+    std::optional<ValueList> copy;
+    const ValueList* held = world::component_values(world, player, *kind);
+    if (!held && (copy = world::get_component(world, player, *kind))) held = &*copy;
+    if (held && held->size() == 4) {
         bool same = true;
         for (std::size_t i = 0; i < 4; ++i)
             same = same && block_values_equal((*held)[i], values[i]);
@@ -255,11 +258,19 @@ bool put_guided(world::World& world, ScriptId player, Guided state) {
 }
 
 void update_guide(world::World& world, ScriptId player, bool arrived) {
-    if (!world::entity_by_id(world, player)) return;
-    Guided g = guided_of(world, player);
+    const auto entity = world::entity_by_id(world, player);
+    if (!entity) return;
+    // The player's state is changed where it is held (nothing below adds or drops a `Guided`);
+    // a player without one gets the fresh state at the end.
+    Guided* held = world.store.get_mut<Guided>(*entity);
+    Guided fresh;
+    Guided& g = held ? *held : fresh;
+    auto keep = [&] {
+        if (!held) (void)put_guided(world, player, std::move(fresh));
+    };
     if (dead_state(world, player)) {
         g.tracked.reset();
-        (void)put_guided(world, player, std::move(g));
+        keep();
         return;
     }
     const GuideSettings s = guide_settings(world);
@@ -319,7 +330,7 @@ void update_guide(world::World& world, ScriptId player, bool arrived) {
         apply_choice(world, player, g, chosen, now);
     }
     publish(world, player, g);
-    (void)put_guided(world, player, std::move(g));
+    keep();
 }
 
 void guide_system(world::World& world) {

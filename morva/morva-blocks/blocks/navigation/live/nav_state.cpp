@@ -136,7 +136,10 @@ bool put_player_marks(world::World& world, ScriptId player, const PlayerMarksSta
 std::optional<WaypointState> waypoint_of(const world::World& world, ScriptId player) {
     const auto kind = world::component_by_name(world.registry, "Waypoint");
     if (!kind) return std::nullopt;
-    const auto values = world::get_component(world, player, *kind);
+    // Read in place where the world keeps the values so; else from a copy.
+    std::optional<ValueList> copy;
+    const ValueList* values = world::component_values(world, player, *kind);
+    if (!values && (copy = world::get_component(world, player, *kind))) values = &*copy;
     if (!values) return std::nullopt;
     const std::span<const Value> v(*values);
     WaypointState state;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <deque>
 
 #include "morva/morva-blocks/blocks/navigation/navigation_marks.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
@@ -20,6 +20,7 @@
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -58,15 +59,44 @@ struct Sight {
     bool sees(ScriptId entity) const { return !key || world::same_phase(world, *key, entity); }
 };
 
-std::vector<HeldComponent> holders(const world::World& world, std::string_view name) {
-    std::vector<HeldComponent> out;
+// The holders of a component with their values, read in place; values the world keeps only
+// behind kind operations are copied into `copies`.
+struct Held {
+    std::vector<HeldView> views;
+    std::deque<ValueList> copies;
+};
+
+Held holders(const world::World& world, std::string_view name) {
+    Held out;
     const auto kind = world::component_by_name(world.registry, name);
     if (!kind) return out;
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
-        if (auto values = world::get_component(world, id, *kind))
-            out.push_back({id, std::move(*values)});
+        if (const ValueList* values = world::component_values(world, id, *kind)) {
+            out.views.push_back({id, values});
+        } else if (auto copy = world::get_component(world, id, *kind)) {
+            out.copies.push_back(std::move(*copy));
+            out.views.push_back({id, &out.copies.back()});
+        }
     }
     return out;
+}
+
+// A player's team: the first field of its `Team`, read in place where the world allows.
+std::string team_of(const world::World& world, std::optional<world::KindIndex> kind,
+                    ScriptId player) {
+    if (!kind) return {};
+    if (const ValueList* values = world::component_values(world, player, *kind))
+        return std::string(text_of(item_at(*values, 0)));
+    const auto values = world::get_component(world, player, *kind);
+    return values ? std::string(text_of(item_at(*values, 0))) : std::string();
+}
+
+// The name its `Player` component gives a player, read from the store.
+std::string player_name(const world::World& world, ScriptId player) {
+    const auto entity = world::entity_by_id(world, player);
+    const world::Player* p =
+        entity && world.store.alive(*entity) ? world.store.get<world::Player>(*entity) : nullptr;
+    return p ? p->name : std::string();
 }
 
 void add_seen(std::vector<NavigationMark>& into, std::vector<NavMark> marks, const Sight& sight) {
@@ -108,28 +138,19 @@ void checkpoint_mark(const world::World& world, ScriptId viewer, std::vector<Nav
                    MarkClass::objective});
 }
 
-std::string player_name(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Player");
-    if (!kind) return {};
-    const auto values = world::get_component(world, player, *kind);
-    return values ? std::string(text_of(item_at(*values, 0))) : std::string();
-}
-
 void npc_marks(const world::World& world, std::string_view team, const Sight& sight,
                std::vector<NavigationMark>& out) {
     if (!world::block_entry(world, "npcs")) return;
     const std::span<const Value> settings = world::block_settings(world, "npcs");
     if (!bool_of(item_at(settings, npc_talk_at), true)) return;
-    std::vector<NpcSeen> seen;
-    for (HeldComponent& npc : holders(world, "Npc")) {
-        if (!sight.sees(npc.id)) continue;
-        NpcSeen s{npc.id, std::move(npc.values), std::nullopt};
-        if (const auto p = world::position_of(world, s.id)) s.position = {{p->x, p->y, p->z}};
-        seen.push_back(std::move(s));
+    const Held npcs = holders(world, "Npc");
+    std::vector<HeldView> seen;
+    for (const HeldView& npc : npcs.views) {
+        if (sight.sees(npc.id)) seen.push_back(npc);
     }
     const std::vector<std::string> kinds = list_texts(item_at(settings, npc_kinds_at));
     const std::vector<std::string> names = list_texts(item_at(settings, npc_names_at));
-    for (const TalkMark& m : talk_marks(seen, team, kinds, names))
+    for (const TalkMark& m : talk_marks(std::span<const HeldView>(seen), team, kinds, names))
         out.push_back({"chat", m.name, m.npc, npc_colour, MarkClass::place});
 }
 
@@ -159,26 +180,29 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
     const Sight sight{world, entry && places ? std::optional(entry->first) : std::nullopt};
 
     std::vector<NavigationMark> all;
+    all.reserve(own.marks.size() + static_cast<std::size_t>(s.max_markers) + 64);
     for (const OwnMark& m : own.marks) {
         all.push_back(
             {m.spec.icon, m.spec.label, m.entity, m.spec.color,
              m.spec.kind == NavigationKind::objective ? MarkClass::objective : MarkClass::place});
     }
     add_seen(all,
-             marker_marks(holders(world, "Marker"), static_cast<std::size_t>(s.max_markers), team,
-                          own.revealed),
+             marker_marks(holders(world, "Marker").views, static_cast<std::size_t>(s.max_markers),
+                          team, own.revealed),
              sight);
     if (s.auto_on(AutoMark::quest)) quest_mark(world, viewer, all);
     if (s.auto_on(AutoMark::shops)) {
-        add_seen(all, shop_marks(holders(world, "Shop"), "coin", shop_colour), sight);
-        add_seen(all, station_marks(holders(world, "CraftingStation"), "hammer", station_colour),
+        add_seen(all, shop_marks(holders(world, "Shop").views, "coin", shop_colour), sight);
+        add_seen(all,
+                 station_marks(holders(world, "CraftingStation").views, "hammer", station_colour),
                  sight);
     }
     if (s.auto_on(AutoMark::checkpoints)) checkpoint_mark(world, viewer, all);
     const bool teammates = s.show_teammates && s.auto_on(AutoMark::teammates) && !team.empty();
+    const auto team_kind = world::component_by_name(world.registry, "Team");
     for (ScriptId other : world::active_player_ids(world)) {
         if (other == viewer || !sight.sees(other)) continue;
-        const std::string theirs = player_team(world, other).value_or("");
+        const std::string theirs = team_of(world, team_kind, other);
         if (teammates && theirs == team) {
             all.push_back({"", player_name(world, other), other, team_colour(world, theirs),
                            MarkClass::teammate});
@@ -189,13 +213,17 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
     if (s.auto_on(AutoMark::npcs)) npc_marks(world, team, sight, all);
 
     NavigationView view;
-    std::set<ScriptId> taken{viewer};
+    view.marks.reserve(std::min(all.size(), view_mark_limit));
+    // The entities shown so far, ascending.
+    std::vector<ScriptId> taken{viewer};
     // Each mark is looked at in one of the two passes only, so it can be moved.
     for (const bool objectives : {true, false}) {
         for (NavigationMark& m : all) {
             if ((m.mark_class == MarkClass::objective) != objectives) continue;
             if (view.marks.size() >= view_mark_limit) break;
-            if (!taken.insert(m.entity).second) continue;
+            const auto at = std::lower_bound(taken.begin(), taken.end(), m.entity);
+            if (at != taken.end() && *at == m.entity) continue;
+            taken.insert(at, m.entity);
             view.marks.push_back(std::move(m));
         }
     }
@@ -206,10 +234,11 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
 
 dravo::net::ui::NavView navigation_view(NavigationView view) {
     dravo::net::ui::NavView out;
-    for (const NavigationMark& m : view.marks) {
+    out.marks.reserve(view.marks.size());
+    for (NavigationMark& m : view.marks) {
         if (!finite3(m.color)) continue;
-        out.marks.push_back({m.entity, m.mark_class == MarkClass::objective, m.icon,
-                             schema::Rgb{m.color[0], m.color[1], m.color[2]}, m.label});
+        out.marks.push_back({m.entity, m.mark_class == MarkClass::objective, std::move(m.icon),
+                             schema::Rgb{m.color[0], m.color[1], m.color[2]}, std::move(m.label)});
     }
     for (const auto& p : view.trail) out.trail.push_back({p[0], p[1], p[2]});
     if (view.waypoint && finite3(view.waypoint->position)) {

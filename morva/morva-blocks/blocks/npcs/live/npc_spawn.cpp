@@ -11,6 +11,7 @@
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/scene/driven.h"
 
 namespace morva::blocks {
@@ -94,7 +95,10 @@ std::optional<ScriptId> spawn_npc(World& world, const KindProfile& profile, sche
                                   std::optional<ScriptId> spawner, std::int64_t wave) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
         return std::nullopt;
-    // A place holds at most the places block's `max_npcs` NPCs; the world at most its own.
+    // The kit that places points may refuse one; a place holds at most the places block's
+    // `max_npcs` NPCs; the world at most its own.
+    if (const auto place = world::kit_place_at(world, point); place && place->refused)
+        return std::nullopt;
     if (world::world_bases(world) &&
         base_cap_reached(world, point, "Npc", places_settings(world).max_npcs))
         return std::nullopt;
