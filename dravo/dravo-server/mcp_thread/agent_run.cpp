@@ -135,7 +135,8 @@ void pump_agent_run(Room& room) {
         Verdict checked = *verdict;
         const auto texts = live_script_error_texts(room.live_script_errors);
         if (!texts.empty()) {
-            checked.report += "\n" + agent::script_errors_report(texts);
+            checked.report += '\n';
+            checked.report += agent::script_errors_report(texts);
             checked.passed = false;
         }
         step_agent_pipeline(room, in::ChecksDone{checked.passed, checked.report});
