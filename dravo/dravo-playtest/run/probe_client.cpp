@@ -12,7 +12,6 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-package/bundle/bundle_reader.h"
-#include "dravo/dravo-playtest/run/observations.h"
 #include "lib/base/text.h"
 #include "morva/morva-client/input_frame.h"
 #include "morva/morva-world/core/vehicle/status.h"
@@ -245,10 +244,10 @@ void send_probe_input(ProbeClient& c, game::GameHost& host, mw::ControlInput inp
 
 void replicate_to_probe_client(ProbeClient& c, const game::GameHost& host,
                                const std::vector<morva::blocks::BlockEvent>& events,
+                               std::optional<morva::schema::Vec3> position,
                                const std::vector<morva::schema::Vec3>& other_bots) {
     const std::uint32_t tick = host.world.tick;
     if (const auto character = mw::player_character_id(host.world, c.player)) {
-        const auto position = entity_position(host, c.entity);
         morva::playtest::note_tick_events(c.tally, tick, *character, {position, other_bots},
                                           events);
         if (position) {

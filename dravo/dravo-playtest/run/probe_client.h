@@ -135,11 +135,12 @@ void advance_probe_client(ProbeClient& client, double now_ms);
 void send_probe_input(ProbeClient& client, game::GameHost& host, morva::world::ControlInput input,
                       std::uint32_t next_tick);
 
-/// After the host's tick: the tallies of the bot's tick (its events, the other bots' positions
-/// and the vehicles near it), then the update the host writes for the player, sent over the
+/// After the host's tick: the tallies of the bot's tick (its events, its `position` and the
+/// other bots' after the tick, and the vehicles near it), then the update the host writes for the player, sent over the
 /// link, and the updates that arrive.
 void replicate_to_probe_client(ProbeClient& client, const game::GameHost& host,
                                const std::vector<morva::blocks::BlockEvent>& events,
+                               std::optional<morva::schema::Vec3> position,
                                const std::vector<morva::schema::Vec3>& other_bots);
 
 /// The line printed after the run when `TOVLEN_PROBE_LINK` was set.

@@ -138,7 +138,7 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
             std::vector<morva::schema::Vec3> others;
             for (std::size_t i = 1; i < positions.size(); ++i)
                 if (positions[i].position) others.push_back(*positions[i].position);
-            replicate_to_probe_client(*client, host, out.events, others);
+            replicate_to_probe_client(*client, host, out.events, positions[0].position, others);
         }
         // The scores the game queued meet the run's own board store, and its answers return.
         if (host.blocks.sync_leaderboards) host.blocks.sync_leaderboards(host.world);

@@ -11,6 +11,7 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-playtest/run/observations.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -91,7 +92,7 @@ struct ProbeGame {
         input.stick.y = 1;
         send_probe_input(client, host, input, host.world.tick + 1);
         game::TickOutput out = game::host_tick(host);
-        replicate_to_probe_client(client, host, out.events, {});
+        replicate_to_probe_client(client, host, out.events, entity_position(host, entity), {});
     }
 
     std::optional<std::uint32_t> client_tick() const {
