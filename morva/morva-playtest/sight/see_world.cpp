@@ -402,7 +402,7 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
     };
     view.combat = uses("health") && (uses("weapons") || uses("abilities"));
     if (const auto* q = find_bot_query<LobbyReadyQuery>("lobby", "lobby_ready"); q && *q) {
-        view.ready_wanted = (*q)(world, bot) == std::optional<bool>(false);
+        view.ready_wanted = (*q)(world, bot) == blocks::LobbyReady::not_ready;
     }
 
     // 22-23. Emotes and trades.

@@ -14,6 +14,42 @@
 
 namespace morva::playtest {
 
+/// Where a tutorial card points: its kind byte (6: a menu choice, 1: an action to press), a
+/// text, an entity (resolved from its scene name; absent when the name names nothing) or a
+/// point, as the kind uses them.
+struct TutorialPointer {
+    std::uint8_t kind = 0;
+    std::string text;
+    std::optional<ScriptId> entity;
+    std::optional<Vec3> point;
+    bool operator==(const TutorialPointer&) const = default;
+};
+
+/// The tutorial card a player sees.
+struct TutorialCard {
+    std::string tutorial;
+    std::vector<std::string> texts;
+    TutorialPointer pointer;
+    /// 1-based.
+    std::uint32_t step = 1;
+    std::uint32_t steps = 0;
+    bool skippable = false;
+    bool dim = false;
+    bool operator==(const TutorialCard&) const = default;
+};
+
+/// A trade as a bot answers it.
+struct TradeOffer {
+    std::string id;
+    /// 0: offering, 3: confirming; others wait.
+    std::uint8_t stage = 0;
+    /// The number of an item the bot may offer, when it has one.
+    std::optional<std::int64_t> offer_item;
+    /// The bot's own offer is still empty.
+    bool own_offer_empty = true;
+    bool operator==(const TradeOffer&) const = default;
+};
+
 /// Another joined player as a bot sees it.
 struct SeenPlayer {
     Vec3 position;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-playtest/sight/bot_queries.h"
+#include "morva/morva-playtest/sight/view.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::playtest {

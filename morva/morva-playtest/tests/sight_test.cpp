@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-playtest/sight/view.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -116,6 +117,49 @@ TEST(BotSight, EntityWithoutTransformLooksFromTheOrigin) {
     EXPECT_EQ(view.position, (Vec3{0, 0, 0}));
     ASSERT_TRUE(view.on_foot);
     EXPECT_EQ(view.on_foot->feet, (Vec3{0, -0.9f, 0}));
+}
+
+// Sight looks each block's query up by its name and its exact signature: a block that
+// registers another signature is never asked, so bots would miss what it knows.
+TEST(BotSight, EveryQueryTheSightAsksIsRegisteredUnderItsSignature) {
+    const auto& table = blocks::block_behaviours();
+    struct Row {
+        const char* block;
+        const char* name;
+        bool found;
+    };
+    const std::vector<Row> rows = {
+        {"tutorial", "tutorial_card_for",
+         table.bot_query<TutorialCardQuery>("tutorial", "tutorial_card_for") != nullptr},
+        {"navigation", "waypoint_target_point",
+         table.bot_query<WaypointTargetQuery>("navigation", "waypoint_target_point") != nullptr},
+        {"navigation", "waypoint_path_of",
+         table.bot_query<WaypointPathQuery>("navigation", "waypoint_path_of") != nullptr},
+        {"lobby", "lobby_ready", table.bot_query<LobbyReadyQuery>("lobby", "lobby_ready") != nullptr},
+        {"emotes", "emote_for_bot",
+         table.bot_query<EmoteQuery>("emotes", "emote_for_bot") != nullptr},
+        {"trading", "trade_for_bot",
+         table.bot_query<TradeQuery>("trading", "trade_for_bot") != nullptr},
+        {"physics_play", "grabbables_lying",
+         table.bot_query<GrabbablesQuery>("physics_play", "grabbables_lying") != nullptr},
+        {"pets", "affordable_egg_stands",
+         table.bot_query<EggStandsQuery>("pets", "affordable_egg_stands") != nullptr},
+    };
+    for (const Row& row : rows) EXPECT_TRUE(row.found) << row.block << " / " << row.name;
+}
+
+TEST(BotSight, ALyingGrabbableIsSeenWithFullSight) {
+    MechanismWorld w("[blocks.physics_play]\nversion = \"1\"\n");
+    w.ground();
+    const ScriptId bot = w.join(0, 0);
+    const ScriptId box = w.part({3, 0.25f, -3}, {0.5f, 0.5f, 0.5f}, 2);
+    w.put(box, "Grabbable", {schema::Value::number(10)});
+    w.step();
+    const BotView view = see_world(w.world, bot, 0, 5, {}, sight::full_sight, nullptr);
+    ASSERT_EQ(view.grabbables.size(), 1u);
+    EXPECT_NEAR(view.grabbables[0].x, 3.0f, 0.1f);
+    // Without full sight the bot does not look for them.
+    EXPECT_TRUE(see_world(w.world, bot, 0, 5, {}, 0, nullptr).grabbables.empty());
 }
 
 TEST(BotSight, CloneIsIndependent) {

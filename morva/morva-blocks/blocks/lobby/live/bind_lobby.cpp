@@ -203,7 +203,7 @@ void bind_lobby(BlockBinder& b) {
     b.view("resultsRow", results_row_call);
     b.system("loop", lobby_loop);
     b.hook(Hook::add_actions, add_ready_action);
-    b.bot_query<std::function<LobbyReady(const world::World&, ScriptId)>>("lobby_ready", lobby_ready);
+    b.bot_query<LobbyReadyQuery>("lobby_ready", lobby_ready);
 }
 
 }  // namespace morva::blocks

@@ -3,6 +3,7 @@
 // playtest bot on whether to press Ready.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,8 @@ enum class LobbyReady : std::uint8_t { not_ready = 0, ready = 1, nothing = 2 };
 
 /// Whether the player should press Ready, from the published components.
 LobbyReady lobby_ready(const world::World& world, ScriptId player);
+
+/// The bot query "lobby_ready" is registered with this signature.
+using LobbyReadyQuery = std::function<LobbyReady(const world::World&, ScriptId)>;
 
 }  // namespace morva::blocks

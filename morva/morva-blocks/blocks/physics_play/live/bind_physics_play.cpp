@@ -23,8 +23,7 @@ void bind_physics_play(BlockBinder& b) {
     b.hook(Hook::player_left, release_on_gone);
     b.hook(Hook::entity_destroyed, release_on_gone);
     b.hook(Hook::carried_entity, carrying_of);
-    b.bot_query<std::function<std::vector<std::pair<ScriptId, schema::Vec3>>(const world::World&)>>(
-        "grabbables_lying", grabbables_lying);
+    b.bot_query<GrabbablesLyingQuery>("grabbables_lying", grabbables_lying);
     b.bot_query<std::function<std::optional<std::size_t>(const world::World&, ScriptId)>>(
         "escape_presses_left", escape_presses_left);
     b.bot_query<std::function<std::size_t(const world::World&)>>("awake_dynamic_parts",

@@ -55,13 +55,13 @@ std::optional<std::size_t> escape_presses_left(const World& world, ScriptId enti
     return static_cast<std::size_t>(std::max<std::int64_t>(5 - *presses->as_int(), 1));
 }
 
-std::vector<std::pair<ScriptId, Vec3>> grabbables_lying(const World& world) {
-    std::vector<std::pair<ScriptId, Vec3>> out;
+std::vector<LyingGrabbable> grabbables_lying(const World& world) {
+    std::vector<LyingGrabbable> out;
     for (ScriptId id : named_component_holders(world, "Grabbable")) {
         if (carried_by(world, id)) continue;
         const auto body = world::scene::part_body_handle(world, id);
         if (!body || body->second != dynamic_body) continue;
-        if (const auto at = world::position_of(world, id)) out.emplace_back(id, *at);
+        if (const auto at = world::position_of(world, id)) out.push_back({id, *at});
     }
     return out;
 }

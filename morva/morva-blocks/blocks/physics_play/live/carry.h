@@ -5,6 +5,7 @@
 // change is a world edit applied at once; failed edits are ignored.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,18 @@ std::optional<float> grab_mass(const world::World& world, ScriptId entity);
 /// not carried.
 std::optional<std::size_t> escape_presses_left(const world::World& world, ScriptId entity);
 
+/// A grabbable nobody carries.
+struct LyingGrabbable {
+    ScriptId id = 0;
+    schema::Vec3 position;
+    bool operator==(const LyingGrabbable&) const = default;
+};
+
 /// Every `Grabbable` nobody carries whose part body is dynamic, with its position, ascending.
-std::vector<std::pair<ScriptId, schema::Vec3>> grabbables_lying(const world::World& world);
+std::vector<LyingGrabbable> grabbables_lying(const world::World& world);
+
+/// The bot query "grabbables_lying" is registered with this signature.
+using GrabbablesLyingQuery = std::function<std::vector<LyingGrabbable>(const world::World&)>;
 
 /// How many entities with a dynamic part body the physics world reports awake.
 std::size_t awake_dynamic_parts(const world::World& world);
