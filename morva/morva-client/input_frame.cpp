@@ -228,6 +228,7 @@ std::vector<ClientOutput> input_step(ClientSession& session, ControlInput input,
     ClientWorld& cw = *session.client;
     const FreeView view = free_view_of(cw.world, cw.local_player);
     const bool free_view = view.active;
+    cw.world.touched = true;
     // Client scripts of a kit's view read the camera the view draws with.
     if (view.kit_view && cw.pointer.camera.view.projection != 2) {
         cw.world.camera.pose =

@@ -230,6 +230,7 @@ void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack, s
     update_render_clock(cw.interp.clock, cw.world.tick_hz, tick, now_ms);
     if (!cw.local_entity && cw.local_player != 0 &&
         world::entity_exists(cw.world, cw.local_player)) {
+        cw.world.touched = true;
         if (auto key = join_mirror(cw.world, cw.local_player)) {
             cw.local_entity = *key;
             // A disguised player's own entity takes its disguise values again through the

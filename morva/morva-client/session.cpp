@@ -133,6 +133,7 @@ void on_snapshot(ClientSession& session, message::Snapshot& m, std::uint64_t now
         std::optional<schema::Vec3> view_before;
         if (client.local_entity) view_before = local_view_position(client, now);
         const bool first = !client.last_tick.has_value();
+        client.world.touched = true;
         auto applied = apply_delta(client.world, m.update);
         if (applied) {
             interpolate_frame(client, m.update.tick, m.input_ack, now, view_before);

@@ -116,6 +116,9 @@ struct World {
     std::uint32_t max_players = 1;
     /// True in a client's or probe's copy of a server world.
     bool mirror = false;
+    /// Raised by a client session before every call that may change its mirror world (an
+    /// update, the join, the frame's view state); no client code lowers it.
+    bool touched = false;
 
     // ---- physics ----
     std::unique_ptr<PhysicsWorld> physics;

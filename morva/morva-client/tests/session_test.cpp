@@ -191,11 +191,17 @@ TEST(ClientSession, SnapshotsAndEffects) {
     first.update.tick = 3;
     first.update.spawned.push_back({5, {}});
     first.effects = {Music{"a"}};
+    EXPECT_FALSE(s.client->world.touched);
     auto out = on_server_message(s, first, 10);
+    EXPECT_TRUE(s.client->world.touched);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<output::FirstSnapshot>(out[0]));
     EXPECT_TRUE(world::entity_exists(s.client->world, 5));
     EXPECT_EQ(s.client->last_tick, 3u);
+    // Only calls that may change the world raise it; the client itself never lowers it.
+    s.client->world.touched = false;
+    on_server_message(s, message::Remote{"ping", {}}, 10);
+    EXPECT_FALSE(s.client->world.touched);
     // A stale snapshot is dropped silently, its effects still play.
     message::Snapshot stale;
     stale.update.tick = 2;
