@@ -80,12 +80,14 @@ struct MechanismWorld {
         return id;
     }
     /// A part of full size `size` centred at `at`; body 0 static, 1 kinematic, 2 dynamic.
-    ScriptId part(Vec3 at, Vec3 size, std::uint16_t body = 0, schema::Quat turn = {}) {
+    ScriptId part(Vec3 at, Vec3 size, std::uint16_t body = 0, schema::Quat turn = {},
+                  bool collide = true) {
         ScriptId id = spawn_bare();
         world.store.insert(*world::entity_by_id(world, id), world::Transform{at, turn});
         world::Part p;
         p.size = size;
         p.body = body;
+        p.collide = collide;
         world.store.insert(*world::entity_by_id(world, id), p);
         world::scene::build_parts(world, id);
         return id;

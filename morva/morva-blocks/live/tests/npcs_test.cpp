@@ -489,9 +489,10 @@ TEST(NpcBrains, MoveToClimbsALadderToAnUpperFloor) {
               BlockCallResult(Value::boolean(false)));
 }
 
-// The management starter's colony: its base parts as the scene file places them (rooms are
-// backdrops, decks are the upper floors, a ladder pair and a lift car join them). A colonist on
-// the ground gets a way to a seat on each upper floor, across a ladder or the lift.
+// The management starter's colony: its base parts as the scene file places them, solid or not
+// (rooms are backdrops, decks are the upper floors, a ladder pair and a lift car join them). A
+// colonist on the ground gets a way to each upper floor, across a ladder or the lift, and walks
+// it to the end.
 TEST(NpcBrains, TheColonyStarterFloorsAreJoinedByLaddersAndTheLift) {
     NpcWorld n("kinds = [\"colonist\"]\nbehaviours = [\"idle\"]\nteam = [\"\"]\nfloors = true\n");
     std::ifstream file(std::string(TOVLEN_SOURCE_DIR) +
@@ -507,10 +508,8 @@ TEST(NpcBrains, TheColonyStarterFloorsAreJoinedByLaddersAndTheLift) {
         if (e.at("folder") != "base" || !c.contains("Part")) continue;
         const auto& part = c.at("Part");
         const std::uint16_t body = part.value("body", "static") == "kinematic" ? 1 : 0;
-        const ScriptId id =
-            n.w.part(vec(c.at("Transform").at("position")), vec(part.at("size")), body);
-        n.w.world.store.get_mut<world::Part>(*world::entity_by_id(n.w.world, id))->collide =
-            part.value("collide", true);
+        const ScriptId id = n.w.part(vec(c.at("Transform").at("position")), vec(part.at("size")),
+                                     body, {}, part.value("collide", true));
         if (c.contains("Ladder")) {
             n.w.put(id, "Ladder", {});
             ++ladders;
@@ -532,6 +531,16 @@ TEST(NpcBrains, TheColonyStarterFloorsAreJoinedByLaddersAndTheLift) {
                   BlockCallResult(Value::boolean(true)))
             << floor;
         EXPECT_GE(mind_of(n.w.world, colonist).plan.size(), 2u) << "a crossing and a walk";
+        // On real physics it walks to the crossing, climbs or rides, and arrives up there.
+        n.w.events.clear();
+        for (int i = 0; i < 1200 && n.w.payloads("npcs", "Arrived").empty() &&
+                        n.w.payloads("npcs", "Stuck").empty();
+             ++i) {
+            n.w.step();
+        }
+        EXPECT_EQ(n.w.payloads("npcs", "Stuck").size(), 0u) << floor;
+        ASSERT_EQ(n.w.payloads("npcs", "Arrived").size(), 1u) << floor;
+        EXPECT_NEAR(n.w.position(colonist).y, floor + 0.9f, 0.3f);
         call(n.w.world, "npcs", "despawn", {Value::entity(colonist)});
     }
 }
