@@ -2,7 +2,7 @@
 // between world steps. A reply changes the battle only when it is a complete set of commands
 // for the current round that the rules accept hero by hero (the battle then becomes exactly
 // that copy, ready); every other reply leaves the battle as it was, and `Open` is resent at
-// most once a tick.
+// most once a tick. A player who leaves takes its battle along.
 
 #include <cstdlib>
 #include <string>
@@ -141,11 +141,14 @@ std::size_t opens_for(const world::World& w, world::ScriptId player) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes in{data, size};
-    world::World w = make_world();
+    // One world for the whole run (building one is slow): each input plays one new player's
+    // battle, and the player leaves at the end.
+    static world::World w = make_world();
     auto joined = world::join_player_entity(w, "ann");
     if (!joined) std::abort();
     const world::ScriptId player = joined->second;
     (void)world::step_world(w);
+    kr::kit_state_mut(w).screens.clear();
     if (!kr::start_battle(w, player, "pair", {"", in.next() % 2 == 0})) std::abort();
     kr::kit_state_mut(w).screens.clear();
     for (int turn = 0; turn < 48 && !in.empty(); ++turn) {
@@ -180,5 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (opens_for(w, player) > 1) std::abort();
     }
+    world::leave_player(w, joined->first);
+    if (kr::kit_state(w)->battles.contains(player)) std::abort();
+    kr::kit_state_mut(w).screens.clear();
     return 0;
 }

@@ -378,6 +378,24 @@ TEST(KitRpgBattles, AScriptEffectWhilePickingPlaysWithoutRoundEnded) {
     EXPECT_TRUE(std::holds_alternative<phase::Picking>(b.battle()->phase));
 }
 
+TEST(KitRpgBattles, WithNoHeroAbleToPickTheRoundRunsByItself) {
+    BattleWorld b;
+    ASSERT_TRUE(b.start("golem"));
+    rpg::ScriptCommand sleep;
+    sleep.kind = rpg::ScriptCommand::Kind::Status;
+    sleep.target = hero0;
+    sleep.text = "sleep";
+    sleep.turns = 3;
+    ASSERT_TRUE(kit_rpg::apply_battle_effect(b.w.world, b.player, sleep));
+    b.step();
+    EXPECT_TRUE(std::holds_alternative<phase::Ready>(b.battle()->phase));
+    EXPECT_TRUE(b.named("rpg.RoundEnded").empty());
+    b.step();
+    EXPECT_EQ(b.battle()->battle.round, 2u);
+    EXPECT_EQ(b.named("rpg.RoundEnded"),
+              (std::vector<ValueList>{{Value::entity(b.player), Value::integer(1)}}));
+}
+
 TEST(KitRpgBattles, AWonBattlePaysAndTheCardClosesOnDone) {
     BattleWorld b;
     ASSERT_TRUE(b.start("slimes"));
