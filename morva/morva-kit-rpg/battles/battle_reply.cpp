@@ -111,8 +111,8 @@ std::optional<dravo::net::UiMessageDto> battle_screen_of(const world::World& wor
     if (!state) return std::nullopt;
     if (const auto it = state->battles.find(player); it != state->battles.end()) {
         const auto* over = std::get_if<battle_phase::Over>(&it->second.phase);
-        BlockUiUpdate update = battle_screen_message(
-            over ? end_screen(over->end) : open_screen(world, it->second.battle));
+        BlockUiUpdate update = battle_screen_message(over ? end_screen(over->end)
+                                                          : open_screen(world, it->second.battle));
         return dravo::net::ui::kind::KitView{std::move(update.block), std::move(update.values)};
     }
     if (const auto it = state->running.find(player);

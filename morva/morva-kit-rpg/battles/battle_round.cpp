@@ -1,6 +1,7 @@
 #include "morva/morva-kit-rpg/battles/battle_round.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
@@ -24,18 +25,18 @@ using schema::Value;
 // The event of a round's stop for a script.
 void emit_stop(world::World& world, world::ScriptId player, const rpg::HookRequest& stop) {
     if (stop.kind == rpg::HookRequest::Kind::EnemyTurn) {
-        world::emit_block_event(world, "rpg", "EnemyTurn",
-                                {Value::entity(player),
-                                 Value::integer(static_cast<std::int64_t>(stop.enemy_slot)),
-                                 Value::string(stop.enemy)});
+        world::emit_block_event(
+            world, "rpg", "EnemyTurn",
+            {Value::entity(player), Value::integer(static_cast<std::int64_t>(stop.enemy_slot)),
+             Value::string(stop.enemy)});
         return;
     }
     schema::ValueList targets;
     for (const rpg::FighterRef& t : stop.targets) targets.push_back(Value::string(fighter_text(t)));
-    world::emit_block_event(world, "rpg", "SkillHook",
-                            {Value::entity(player), Value::string(stop.skill),
-                             Value::string(stop.hook), Value::string(fighter_text(stop.user)),
-                             Value::list(std::move(targets))});
+    world::emit_block_event(
+        world, "rpg", "SkillHook",
+        {Value::entity(player), Value::string(stop.skill), Value::string(stop.hook),
+         Value::string(fighter_text(stop.user)), Value::list(std::move(targets))});
 }
 
 enum class Step : bool { Stop, Send };
@@ -51,7 +52,8 @@ Step step_phase(world::World& world, world::ScriptId player, PlayerBattle& pb) {
         return Step::Send;
     }
     if (const auto* waiting = std::get_if<battle_phase::Waiting>(&pb.phase)) {
-        if (!(waiting->tick < world.tick)) return Step::Stop;
+        // A later tick, also across the 32-bit wrap of the counter.
+        if (static_cast<std::int32_t>(world.tick - waiting->tick) <= 0) return Step::Stop;
     }
     rpg::BattleEvents beats = rpg::resolve_round(pb.battle);
     pb.beats.insert(pb.beats.end(), std::make_move_iterator(beats.begin()),
@@ -86,9 +88,9 @@ void battle_round(world::World& world, world::ScriptId player) {
     }
     queue_battle_screen(world, player, play_screen(std::move(beats), pb.battle));
     if (round_end) {
-        world::emit_block_event(world, "rpg", "RoundEnded",
-                                {Value::entity(player),
-                                 Value::integer(static_cast<std::int64_t>(*round_end))});
+        world::emit_block_event(
+            world, "rpg", "RoundEnded",
+            {Value::entity(player), Value::integer(static_cast<std::int64_t>(*round_end))});
     }
 }
 

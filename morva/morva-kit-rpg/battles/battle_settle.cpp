@@ -152,7 +152,8 @@ std::string settle_battle(world::World& world, world::ScriptId player, SettleFor
             end.outcome = "lost";
             rpg::refresh_party_stats(party, *db);
             const RpgSettings settings = rpg_settings(world);
-            const bool inn = on_defeat == "inn" || (on_defeat != "continue" && settings.defeat_at_inn);
+            const bool inn =
+                on_defeat == "inn" || (on_defeat != "continue" && settings.defeat_at_inn);
             if (!inn) break;
             const std::int64_t loss =
                 coin_loss(battle_coin_balance(world, player), settings.defeat_gold_loss);

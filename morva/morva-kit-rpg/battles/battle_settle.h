@@ -3,11 +3,11 @@
 // from the bag, then by outcome the xp with level-ups, the gold and the drops of a win, or the
 // heal, coin loss and wake-up place of a defeat; the results card closes the last playback.
 
+#include <string>
+
 #include "morva/morva-rpg/battle/battle.h"
 #include "morva/morva-rpg/database/rows.h"
 #include "morva/morva-rpg/party/party.h"
-#include <string>
-
 #include "morva/morva-world/ids.h"
 
 namespace morva::world {

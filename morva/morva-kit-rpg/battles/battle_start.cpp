@@ -51,12 +51,14 @@ std::expected<void, std::string> start_battle(world::World& world, world::Script
                                          std::move(watched), options.can_flee, seed);
     ScreenMessage open = open_screen(world, battle);
     kit_state_mut(world).battles.insert_or_assign(
-        player, PlayerBattle{std::move(battle), options.on_defeat, options.can_flee, {},
-                             battle_phase::Picking{}});
+        player,
+        PlayerBattle{
+            std::move(battle), options.on_defeat, options.can_flee, {}, battle_phase::Picking{}});
     set_battle_freeze(world, player, true);
     queue_battle_screen(world, player, std::move(open));
-    world::emit_block_event(world, "rpg", "BattleStarted",
-                            {schema::Value::entity(player), schema::Value::string(std::string(troop))});
+    world::emit_block_event(
+        world, "rpg", "BattleStarted",
+        {schema::Value::entity(player), schema::Value::string(std::string(troop))});
     return {};
 }
 

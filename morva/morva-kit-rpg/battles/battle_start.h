@@ -26,7 +26,6 @@ struct BattleOptions {
 /// or the troop's own refusal ("no troop "{}"", ...). A refused battle leaves nothing behind
 /// but the party, which is kept once made.
 std::expected<void, std::string> start_battle(world::World& world, world::ScriptId player,
-                                              std::string_view troop,
-                                              const BattleOptions& options);
+                                              std::string_view troop, const BattleOptions& options);
 
 }  // namespace morva::kit_rpg

@@ -1,11 +1,11 @@
 #include "morva/morva-kit-rpg/battles/fighter_text.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string_view>
-
-#include <fmt/format.h>
 
 namespace morva::kit_rpg {
 

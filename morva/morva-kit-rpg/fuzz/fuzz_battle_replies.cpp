@@ -167,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          dravo::net::ui_reply::KitReply{named_rpg ? "rpg" : "2d", values});
         const auto expected = named_rpg ? expected_battle(before, values) : std::nullopt;
         const auto after = kr::kit_state(w)->battles.find(player);
-        const bool done = named_rpg && std::holds_alternative<kr::battle_phase::Over>(before.phase) &&
+        const bool done = named_rpg &&
+                          std::holds_alternative<kr::battle_phase::Over>(before.phase) &&
                           kr::read_screen_answer(values) &&
                           kr::read_screen_answer(values)->kind == kr::ScreenAnswer::Kind::Done;
         if (done) {

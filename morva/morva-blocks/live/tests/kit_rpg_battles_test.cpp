@@ -4,6 +4,7 @@
 // closing of the results card and a player who leaves mid-battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,8 +170,8 @@ struct BattleWorld {
         return call_int("inventory", "count", {Value::entity(player), Value::string(item)});
     }
     void give(const char* item, std::int64_t n) {
-        (void)call_int("inventory", "give", {Value::entity(player), Value::string(item),
-                                             Value::integer(n)});
+        (void)call_int("inventory", "give",
+                       {Value::entity(player), Value::string(item), Value::integer(n)});
     }
     void add_coins(std::int64_t n) {
         (void)world::call_block_function(w.world, "currency", "add",
@@ -193,8 +194,7 @@ kit_rpg::PickEntry attack(std::uint32_t hero, std::uint32_t enemy = 0) {
     return e;
 }
 
-kit_rpg::PickEntry pick_of(rpg::Pick::Kind kind, std::string id = "",
-                           rpg::PickTarget target = {}) {
+kit_rpg::PickEntry pick_of(rpg::Pick::Kind kind, std::string id = "", rpg::PickTarget target = {}) {
     kit_rpg::PickEntry e;
     e.pick.kind = kind;
     e.pick.id = std::move(id);
@@ -312,10 +312,10 @@ TEST(KitRpgBattles, StaleOrIncompletePicksResendOpenOncePerTick) {
     }
     // Unreadable replies, other kits' replies and Done while picking change nothing.
     b.reply({kit_rpg::ScreenAnswer::Kind::Done, 0, {}});
-    kit_rpg::battle_reply(b.w.world, b.player,
-                          dravo::net::ui_reply::KitReply{"2d", kit_rpg::encode_screen_answer(
-                                                                   {kit_rpg::ScreenAnswer::Kind::Done,
-                                                                    0, {}})});
+    kit_rpg::battle_reply(
+        b.w.world, b.player,
+        dravo::net::ui_reply::KitReply{
+            "2d", kit_rpg::encode_screen_answer({kit_rpg::ScreenAnswer::Kind::Done, 0, {}})});
     kit_rpg::battle_reply(b.w.world, b.player,
                           dravo::net::ui_reply::KitReply{"rpg", {Value::string("Round")}});
     EXPECT_EQ(b.battle()->battle, before);
@@ -323,27 +323,31 @@ TEST(KitRpgBattles, StaleOrIncompletePicksResendOpenOncePerTick) {
 }
 
 TEST(KitRpgBattles, ASkillHookStopsTheRoundUntilTheNextTick) {
-    BattleWorld b;
-    ASSERT_TRUE(b.start("golem"));
-    b.take_screens();
-    b.picks(1, {pick_of(rpg::Pick::Kind::Skill, "spark", {rpg::PickTarget::Kind::Enemy, 0})});
-    b.step();
-    ASSERT_TRUE(std::holds_alternative<phase::Waiting>(b.battle()->phase));
-    EXPECT_FALSE(b.battle()->beats.empty());
-    EXPECT_TRUE(b.take_screens().empty());
-    ValueList targets{Value::string("enemy:0")};
-    EXPECT_EQ(b.named("rpg.SkillHook"),
-              (std::vector<ValueList>{{Value::entity(b.player), Value::string("spark"),
-                                       Value::string("on_spark"), Value::string("hero:0"),
-                                       Value::list(targets)}}));
-    EXPECT_TRUE(b.named("rpg.RoundEnded").empty());
-    // No script answers; the round goes on one tick later.
-    b.step();
-    EXPECT_TRUE(std::holds_alternative<phase::Picking>(b.battle()->phase));
-    const auto screens = b.take_screens();
-    ASSERT_EQ(kinds(screens), (std::vector<K>{K::Play}));
-    EXPECT_EQ(screens[0].events.front().kind, rpg::BattleEvent::Kind::RoundStart);
-    EXPECT_EQ(b.named("rpg.RoundEnded").size(), 1u);
+    // Also where the next tick wraps the counter around.
+    for (const std::uint32_t tick : {100u, 0xffffffffu}) {
+        BattleWorld b;
+        b.w.world.tick = tick;
+        ASSERT_TRUE(b.start("golem"));
+        b.take_screens();
+        b.picks(1, {pick_of(rpg::Pick::Kind::Skill, "spark", {rpg::PickTarget::Kind::Enemy, 0})});
+        b.step();
+        ASSERT_TRUE(std::holds_alternative<phase::Waiting>(b.battle()->phase));
+        EXPECT_FALSE(b.battle()->beats.empty());
+        EXPECT_TRUE(b.take_screens().empty());
+        ValueList targets{Value::string("enemy:0")};
+        EXPECT_EQ(b.named("rpg.SkillHook"),
+                  (std::vector<ValueList>{{Value::entity(b.player), Value::string("spark"),
+                                           Value::string("on_spark"), Value::string("hero:0"),
+                                           Value::list(targets)}}));
+        EXPECT_TRUE(b.named("rpg.RoundEnded").empty());
+        // No script answers; the round goes on one tick later.
+        b.step();
+        EXPECT_TRUE(std::holds_alternative<phase::Picking>(b.battle()->phase));
+        const auto screens = b.take_screens();
+        ASSERT_EQ(kinds(screens), (std::vector<K>{K::Play}));
+        EXPECT_EQ(screens[0].events.front().kind, rpg::BattleEvent::Kind::RoundStart);
+        EXPECT_EQ(b.named("rpg.RoundEnded").size(), 1u);
+    }
 }
 
 TEST(KitRpgBattles, AWatchedEnemysTurnStopsTheRound) {
@@ -410,7 +414,8 @@ TEST(KitRpgBattles, AWonBattlePaysAndTheCardClosesOnDone) {
     EXPECT_EQ(end.xp, 100);
     EXPECT_EQ(end.gold, 7);
     // The rock found no room only when the bag is full; here both kinds are taken.
-    EXPECT_EQ(end.drops, (std::vector<std::pair<std::string, std::int64_t>>{{"Gel", 2}, {"Rock", 1}}));
+    EXPECT_EQ(end.drops,
+              (std::vector<std::pair<std::string, std::int64_t>>{{"Gel", 2}, {"Rock", 1}}));
     ASSERT_FALSE(end.level_ups.empty());
     EXPECT_EQ(end.level_ups[0].hero, "Fox");
     EXPECT_EQ(end.level_ups[0].level, 2u);
@@ -501,13 +506,13 @@ TEST(KitRpgBattles, ALostBattleHealsAndFollowsItsDefeatRule) {
         std::int64_t coins_after, card_gold;
         const char* note;
     };
-    for (const Case& c : std::vector<Case>{
-             {"defeat = \"inn\"\n", "continue", 15, 0, ""},
-             {"defeat = \"inn\"\n", "", 8, -7, "You wake at the inn."},
-             {"defeat = \"continue\"\n", "", 15, 0, ""},
-             {"defeat = \"continue\"\n", "inn", 8, -7, "You wake at the inn."},
-             {"defeat = \"continue\"\n", "nonsense", 15, 0, ""},
-             {"defeat_gold_loss = 0.0\n", "", 15, 0, "You wake at the inn."}}) {
+    for (const Case& c :
+         std::vector<Case>{{"defeat = \"inn\"\n", "continue", 15, 0, ""},
+                           {"defeat = \"inn\"\n", "", 8, -7, "You wake at the inn."},
+                           {"defeat = \"continue\"\n", "", 15, 0, ""},
+                           {"defeat = \"continue\"\n", "inn", 8, -7, "You wake at the inn."},
+                           {"defeat = \"continue\"\n", "nonsense", 15, 0, ""},
+                           {"defeat_gold_loss = 0.0\n", "", 15, 0, "You wake at the inn."}}) {
         BattleWorld b(c.settings);
         b.add_coins(15);
         ASSERT_TRUE(b.start("ogre", {c.on_defeat, true}));
@@ -595,6 +600,13 @@ TEST(KitRpgBattles, LeavingWithADecidedBattleSettlesIt) {
 
 TEST(KitRpgBattles, TheRealLeaveRunsTheHook) {
     BattleWorld b;
+    // Leave hooks run in reverse block order: the battle pays out before the save block takes
+    // the leaving player's last snapshot.
+    std::vector<std::string> names;
+    for (const auto& block : b.w.world.blocks) names.push_back(block.descriptor.name);
+    const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name); };
+    ASSERT_NE(at("save"), names.end());
+    EXPECT_GT(at("rpg"), at("save"));
     ASSERT_TRUE(b.start("golem"));
     world::leave_player(b.w.world, b.key);
     EXPECT_EQ(b.battle(), nullptr);

@@ -1,9 +1,9 @@
+#include "morva/morva-kit-rpg/battles/fighter_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "morva/morva-kit-rpg/battles/fighter_text.h"
 
 namespace morva::kit_rpg {
 namespace {
@@ -16,11 +16,11 @@ TEST(ParseFighter, AcceptsBothSidesWithAnOptionalPlus) {
         rpg::Side side;
         std::uint32_t slot;
     };
-    for (const Case& c : std::vector<Case>{{"hero:0", rpg::Side::Hero, 0},
-                                           {"enemy:+3", rpg::Side::Enemy, 3},
-                                           {"enemy:007", rpg::Side::Enemy, 7},
-                                           {"hero:18446744073709551615", rpg::Side::Hero,
-                                            4294967295u}}) {
+    for (const Case& c :
+         std::vector<Case>{{"hero:0", rpg::Side::Hero, 0},
+                           {"enemy:+3", rpg::Side::Enemy, 3},
+                           {"enemy:007", rpg::Side::Enemy, 7},
+                           {"hero:18446744073709551615", rpg::Side::Hero, 4294967295u}}) {
         const std::vector<Value> args{Value::integer(1), Value::string(c.text)};
         const auto ref = parse_fighter(args, 1);
         ASSERT_TRUE(ref) << c.text;
@@ -31,8 +31,8 @@ TEST(ParseFighter, AcceptsBothSidesWithAnOptionalPlus) {
 }
 
 TEST(ParseFighter, RefusesQuotingTheWholeText) {
-    for (const char* text : {"hero:", "hero:-1", "Hero:0", "enemy:1x", "ally:0", "hero:+",
-                             "hero", "enemy:18446744073709551616", ":1", "hero:1:2"}) {
+    for (const char* text : {"hero:", "hero:-1", "Hero:0", "enemy:1x", "ally:0", "hero:+", "hero",
+                             "enemy:18446744073709551616", ":1", "hero:1:2"}) {
         const std::vector<Value> args{Value::string(text)};
         const auto ref = parse_fighter(args, 0);
         ASSERT_FALSE(ref) << text;
