@@ -158,7 +158,7 @@ local pattern_refusals: { { any } } = {
 	{ string.match, { "a", "%b" }, "malformed pattern (missing arguments to '%b')" },
 	{ string.match, { "aaaa", string.rep("(", 40) }, "too many captures" },
 	{ string.match, { string.rep("a", 300), string.rep("a?", 300) }, "pattern too complex" },
-	{ string.gsub, { "a", "a", "%2" }, "invalid capture index %2" },
+	{ string.gsub, { "a", "a", "%2" }, "invalid capture index" },
 	{ string.gsub, { "a", "a", "%x" }, "invalid use of '%' in replacement string" },
 	{ string.gsub, { "a", "a", true }, "string/function/table expected" },
 	{ string.gsub, { "a", "a", { a = {} } }, "invalid replacement value (a table)" },
