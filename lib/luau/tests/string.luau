@@ -51,6 +51,14 @@ assert(("%d"):format(7) == "7")
 assert(string.byte("A") == 65 and string.char(72, 105) == "Hi")
 assert(("abc"):reverse() == "cba" and #("abc") == 3)
 
+-- sub and byte with no argument at all say it is missing; an explicit nil is a wrong type.
+for _, case in { { string.sub, "sub" }, { string.byte, "byte" } } do
+	local _, missing = pcall(case[1])
+	assert(missing == `missing argument #1 to '{case[2]}' (string expected)`, missing)
+	local _, wrong = pcall(case[1], nil)
+	assert(wrong == `invalid argument #1 to '{case[2]}' (string expected, got nil)`, wrong)
+end
+
 -- string.rep refuses results past 2^30 bytes before making any of them.
 local ok, err = pcall(string.rep, "ab", 2 ^ 29 + 1)
 assert(not ok and string.find(err, "resulting string too large", 1, true), err)
