@@ -1,7 +1,7 @@
 // table.sort: Luau's introsort over the table's array slots that spends the budget per
 // comparison, refuses an order function that contradicts itself where Luau's does ("invalid
-// order function for sorting") and stops when a comparison changes the table's length ("table
-// modified during sorting").
+// order function for sorting") and stops when a comparison changes the table's length or makes
+// it resize ("table modified during sorting").
 
 #include <cmath>
 #include <cstdlib>
@@ -86,7 +86,8 @@ class Sorter {
             result = lua_lessthan(lua_, -2, -1) != 0;
             lua_pop(lua_, 2);
         }
-        if (may_call && static_cast<int>(lua_objlen(lua_, 1)) != size_)
+        if (may_call && (static_cast<int>(lua_objlen(lua_, 1)) != size_ ||
+                         detail::impl_of(lua_).vm.table_shape(lua_, 1) != shape_))
             luaL_error(lua_, "table modified during sorting");
         return result;
     }
@@ -126,6 +127,7 @@ class Sorter {
 
     lua_State* lua_;
     int size_;
+    std::uint64_t shape_ = detail::impl_of(lua_).vm.table_shape(lua_, 1);
     bool has_order_;
     detail::BudgetSteps steps_;
 };

@@ -123,6 +123,19 @@ local ok_grow, err_grow = pcall(table.sort, growing, function(a, b)
 	return a < b
 end)
 assert(not ok_grow and string.find(err_grow, "table modified during sorting", 1, true), err_grow)
+-- New keys resize the table although its length stays; writes to keys it has do not.
+local keyed = { "d", "b", "e", "a", "c", "f" }
+local ok_keyed, err_keyed = pcall(table.sort, keyed, function(a, b)
+	keyed[a .. "!"] = true
+	return a < b
+end)
+assert(not ok_keyed and string.find(err_keyed, "table modified during sorting", 1, true), err_keyed)
+local rewritten = { 3, 1, 2, x = 0 }
+table.sort(rewritten, function(a, b)
+	rewritten.x += 1
+	return a < b
+end)
+assert(table.concat(rewritten, ",") == "1,2,3" and rewritten.x > 0)
 
 -- move takes positions at the ends of the 32-bit range, and moves over ranges far wider than
 -- the tables walk their entries.
