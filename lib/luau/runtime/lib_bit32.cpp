@@ -238,7 +238,7 @@ end
 local inline = {
     int = int, band = bit32.band, bor = bit32.bor, bxor = bit32.bxor, bnot = bit32.bnot,
     lshift = bit32.lshift, rshift = bit32.rshift, arshift = bit32.arshift,
-    lrotate = bit32.lrotate, rrotate = bit32.rrotate,
+    lrotate = bit32.lrotate, rrotate = bit32.rrotate, extract = bit32.extract,
     bit_band = band, bit_bor = bor, bit_bxor = bxor, bit_bnot = bnot, bit_lshift = lshift,
     bit_rshift = rshift, bit_arshift = arshift, bit_rol = rol, bit_ror = ror,
 }
