@@ -43,7 +43,7 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 /// holds `eq`, `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `fornum`, `forstep`,
 /// `span`, `pick`, `genv`, `getmetatable`, `type`, `imports`, `u32` and `callmethod`; a runtime
 /// may replace `len`, `imports` and `u32`. `u32` holds the `bit32` functions that calls written
-/// as bit operations must be (`band` ... `rrotate`), LuaJIT's operations (`bit_band` ...
+/// as bit operations must be (`band` ... `rrotate`, `extract`), LuaJIT's operations (`bit_band` ...
 /// `bit_ror`) and `int`, the test of their values; the prelude's own is empty.
 /// `imports(root1, field1, root2, field2, ...)` runs in the loader, with its environment, and
 /// returns one value per import (nil: the use reads the global itself); the prelude's own

@@ -386,7 +386,9 @@ void Emitter::import_use(const AstExpr* read, std::uint32_t slot) {
 namespace {
 
 // The bit32 functions written inline, with their LuaJIT operation and argument counts; shifts
-// and rotations take a whole constant count of 0 to 31 as their second argument.
+// and rotations take a whole constant count of 0 to 31 as their second argument, extract a
+// constant field and width (1 by default) that lie inside the 32 bits, written as a shift and a
+// mask.
 struct BitFunction {
     std::string_view name;
     std::string_view operation;
@@ -400,8 +402,11 @@ constexpr BitFunction k_bit_functions[] = {
     {"bxor", "bxor", 2, 3, false},      {"bnot", "bnot", 1, 1, false},
     {"lshift", "lshift", 2, 2, true},   {"rshift", "rshift", 2, 2, true},
     {"arshift", "arshift", 2, 2, true}, {"lrotate", "rol", 2, 2, true},
-    {"rrotate", "ror", 2, 2, true},
+    {"rrotate", "ror", 2, 2, true},     {"extract", "extract", 2, 3, true},
 };
+
+// The field and width of an extract call, when both are constants inside the 32 bits.
+std::optional<std::pair<int, int>> extract_field(const AstExprCall* c);
 
 const BitFunction* bit_function(std::string_view name) {
     for (const BitFunction& f : k_bit_functions)
@@ -438,6 +443,15 @@ bool whole_within_2_51(double value) {
     return value == std::floor(value) && std::fabs(value) < 2251799813685248.0;
 }
 
+std::optional<std::pair<int, int>> extract_field(const AstExprCall* c) {
+    auto field = number_value(c->args[1]);
+    std::optional<double> width = c->args.size() > 2 ? number_value(c->args[2]) : 1.0;
+    if (!field || !width || *field != std::floor(*field) || *width != std::floor(*width) ||
+        *field < 0 || *width < 1 || *field + *width > 32)
+        return std::nullopt;
+    return std::pair{static_cast<int>(*field), static_cast<int>(*width)};
+}
+
 }  // namespace
 
 bool Emitter::bit_tree(const AstExprCall* c, std::uint32_t line, BitTree& tree) const {
@@ -446,10 +460,13 @@ bool Emitter::bit_tree(const AstExprCall* c, std::uint32_t line, BitTree& tree) 
     if (!slot || imports_.imports[*slot].root != "bit32") return false;
     const BitFunction* f = bit_function(imports_.imports[*slot].field);
     if (!f || c->args.size() < f->fewest || c->args.size() > f->most) return false;
+    bool extract = f->operation == "extract";
+    if (extract && !extract_field(c)) return false;
     tree.calls.push_back(c);
     for (std::size_t i = 0; i < c->args.size(); ++i) {
         const AstExpr* arg = unwrapped(c->args[i]);
         if (arg->location.line != line) return false;
+        if (extract && i > 0) continue;
         if (f->counted && i == 1) {
             auto count = number_value(arg);
             if (!count || *count != std::floor(*count) || *count < 0 || *count > 31) return false;
@@ -529,6 +546,13 @@ void Emitter::bit_operation(const AstExpr* e) {
         return;
     }
     const BitFunction* f = bit_function(imports_.imports[*imports_.library_slot(*c)].field);
+    if (f->operation == "extract") {
+        auto [field, width] = *extract_field(c);
+        put("__luau.u32.bit_band(__luau.u32.bit_rshift(");
+        bit_operation(c->args[0]);
+        put(fmt::format(",{}),{})", field, (std::uint64_t{1} << width) - 1));
+        return;
+    }
     put(fmt::format("__luau.u32.bit_{}(", f->operation));
     for (std::size_t i = 0; i < c->args.size(); ++i) {
         if (i) put(",");

@@ -110,7 +110,11 @@ function helpers.iter(f, s, c)
   if type(f) == "function" then
     -- The library's next reads a read-only table's contents; any other table is walked by
     -- LuaJIT's own next, whose loops it compiles.
-    if f == library_next and type(s) == "table" and frozen[s] == nil then return next, s, c end
+    -- (A read-only table always has a metatable: a table without one needs no lookup.)
+    if f == library_next and type(s) == "table" and
+       (plain_getmetatable(s) == nil or frozen[s] == nil) then
+      return next, s, c
+    end
     return f, s, c
   end
   local iter = metamethod(f, "__iter")

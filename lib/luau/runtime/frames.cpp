@@ -115,6 +115,7 @@ bool FrameWalker::next(lua_Debug* frame) {
             continuation_ = (link & k_frame_typep) == k_frame_cont ||
                             (link & k_frame_typep) == k_frame_vararg;
             frame->i_ci = static_cast<int>((size << 16) + at);
+            function_ = reinterpret_cast<const void*>(slot_value(stack_, at - 1) & k_gc_mask);
             return true;
         }
     }

@@ -30,6 +30,10 @@ class FrameWalker {
     /// code): false only where the walk follows the links and the frame's link is a plain call's.
     bool maybe_metamethod() const { return !direct_ || continuation_; }
 
+    /// The function of the frame `next` gave last, as lua_topointer gives it; null where the
+    /// walk does not follow the links.
+    const void* function() const { return function_; }
+
   private:
     bool next_by_level(lua_Debug* frame);
 
@@ -41,6 +45,7 @@ class FrameWalker {
     long next_frame_ = 0;  ///< slot of the frame above it
     int consumed_ = 0;     ///< levels that the frames above took
     bool continuation_ = false;  ///< the last frame given has a continuation link
+    const void* function_ = nullptr;  ///< the last frame's function (direct walks)
 };
 
 }  // namespace luau::detail

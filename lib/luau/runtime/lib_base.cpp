@@ -201,6 +201,20 @@ return function(...)
 end
 )lua";
 
+// Luau's command line offers a full collection and the count of kilobytes held, nothing else.
+int base_collectgarbage(lua_State* lua) {
+    std::string_view option = luaL_optstring(lua, 1, "collect");
+    if (option == "collect") {
+        lua_gc(lua, LUA_GCCOLLECT, 0);
+        return 0;
+    }
+    if (option == "count") {
+        lua_pushnumber(lua, lua_gc(lua, LUA_GCCOUNT, 0));
+        return 1;
+    }
+    return luaL_error(lua, "collectgarbage must be called with 'count' or 'collect'");
+}
+
 int base_print(lua_State* lua) {
     int count = lua_gettop(lua);
     std::string line;
@@ -491,6 +505,7 @@ void open_base(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     wrap_in_lua(lua, globals, "tostring", k_tostring, "=[luau base]", 4);
     set_function(lua, globals, "print", base_print);
+    set_function(lua, globals, "collectgarbage", base_collectgarbage);
     lua_pushcfunction(lua, base_tonumber);
     name_function(lua, -1, "tonumber");
     wrap_in_lua(lua, globals, "tonumber", k_tonumber, "=[luau base]", 1);

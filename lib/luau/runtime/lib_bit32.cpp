@@ -115,22 +115,31 @@ local band, bor, bxor, bnot = bit.band, bit.bor, bit.bxor, bit.bnot
 local lshift, rshift, arshift, rol, ror = bit.lshift, bit.rshift, bit.arshift, bit.rol, bit.ror
 local two32, limit = 4294967296, 2251799813685248
 
+-- Whether x is a whole number within 2^51 (the test of the inline calls' values).
 local function int(x)
     return type(x) == "number" and x == floor(x) and x > -limit and x < limit
 end
-local function shift(n)
-    return type(n) == "number" and n == floor(n) and n >= 0 and n < 32
-end
 
 -- Whole operands take the fast path; any other call is handed on as it came, so that the
--- functions below see the same arguments (and count the missing ones).
+-- functions below see the same arguments (and count the missing ones). The tests of whole
+-- operands (as `int`) and of shift counts (whole, 0 to 31) are written out in each: calls of
+-- them would cost interpreted code a frame each.
 local select = select
 local function folder(op, fallback)
     return function(...)
         local a, b, c = ...
         local n = select("#", ...)
-        if n == 2 and int(a) and int(b) then return op(a, b) % two32 end
-        if n == 3 and int(a) and int(b) and int(c) then return op(op(a, b), c) % two32 end
+        if n == 2
+                and (type(a) == "number" and a % 1 == 0 and a > -limit and a < limit)
+                and (type(b) == "number" and b % 1 == 0 and b > -limit and b < limit) then
+            return op(a, b) % two32
+        end
+        if n == 3
+                and (type(a) == "number" and a % 1 == 0 and a > -limit and a < limit)
+                and (type(b) == "number" and b % 1 == 0 and b > -limit and b < limit)
+                and (type(c) == "number" and c % 1 == 0 and c > -limit and c < limit) then
+            return op(op(a, b), c) % two32
+        end
         return fallback(...)
     end
 end
@@ -140,44 +149,66 @@ bit32.bor = folder(bor, c_bor)
 bit32.bxor = folder(bxor, c_bxor)
 bit32.bnot = function(...)
     local x = ...
-    if int(x) then return bnot(x) % two32 end
+    if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit) then
+        return bnot(x) % two32
+    end
     return c_bnot(...)
 end
 bit32.btest = function(...)
     local a, b = ...
-    if select("#", ...) == 2 and int(a) and int(b) then return band(a, b) ~= 0 end
+    if select("#", ...) == 2
+            and (type(a) == "number" and a % 1 == 0 and a > -limit and a < limit)
+            and (type(b) == "number" and b % 1 == 0 and b > -limit and b < limit) then
+        return band(a, b) ~= 0
+    end
     return c_btest(...)
 end
 bit32.lshift = function(...)
     local x, n = ...
-    if int(x) and shift(n) then return lshift(x, n) % two32 end
+    if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
+            and (type(n) == "number" and n % 1 == 0 and n >= 0 and n < 32) then
+        return lshift(x, n) % two32
+    end
     return c_lshift(...)
 end
 bit32.rshift = function(...)
     local x, n = ...
-    if int(x) and shift(n) then return rshift(x, n) % two32 end
+    if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
+            and (type(n) == "number" and n % 1 == 0 and n >= 0 and n < 32) then
+        return rshift(x, n) % two32
+    end
     return c_rshift(...)
 end
 bit32.arshift = function(...)
     local x, n = ...
-    if int(x) and shift(n) then return arshift(x, n) % two32 end
+    if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
+            and (type(n) == "number" and n % 1 == 0 and n >= 0 and n < 32) then
+        return arshift(x, n) % two32
+    end
     return c_arshift(...)
 end
 bit32.lrotate = function(...)
     local x, n = ...
-    if int(x) and int(n) then return rol(x, n) % two32 end
+    if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
+            and (type(n) == "number" and n % 1 == 0 and n > -limit and n < limit) then
+        return rol(x, n) % two32
+    end
     return c_lrotate(...)
 end
 bit32.rrotate = function(...)
     local x, n = ...
-    if int(x) and int(n) then return ror(x, n) % two32 end
+    if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
+            and (type(n) == "number" and n % 1 == 0 and n > -limit and n < limit) then
+        return ror(x, n) % two32
+    end
     return c_rrotate(...)
 end
 
 -- A field of `width` bits at bit `field` that lies inside the 32 bits: its mask (else nil).
 local function field_mask(field, width)
     if width == nil then width = 1 end
-    if not (shift(field) and type(width) == "number" and width == floor(width) and width >= 1 and
+    if not ((type(field) == "number" and field % 1 == 0 and field >= 0 and field < 32)
+            and type(width) == "number" and width == floor(width) and width >= 1 and
             field + width <= 32) then
         return nil
     end
@@ -186,13 +217,16 @@ end
 local c_extract, c_replace = bit32.extract, bit32.replace
 bit32.extract = function(...)
     local x, field, width = ...
-    local m = int(x) and field_mask(field, width)
+    local m = (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
+        and field_mask(field, width)
     if m and select("#", ...) <= 3 then return band(rshift(x, field), m) % two32 end
     return c_extract(...)
 end
 bit32.replace = function(...)
     local x, v, field, width = ...
-    local m = int(x) and int(v) and field_mask(field, width)
+    local m = (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
+        and (type(v) == "number" and v % 1 == 0 and v > -limit and v < limit)
+        and field_mask(field, width)
     if m and select("#", ...) <= 4 then
         return bor(band(x, bnot(lshift(m, field))), lshift(band(v, m), field)) % two32
     end
@@ -204,7 +238,7 @@ end
 local inline = {
     int = int, band = bit32.band, bor = bit32.bor, bxor = bit32.bxor, bnot = bit32.bnot,
     lshift = bit32.lshift, rshift = bit32.rshift, arshift = bit32.arshift,
-    lrotate = bit32.lrotate, rrotate = bit32.rrotate,
+    lrotate = bit32.lrotate, rrotate = bit32.rrotate, extract = bit32.extract,
     bit_band = band, bit_bor = bor, bit_bxor = bxor, bit_bnot = bnot, bit_lshift = lshift,
     bit_rshift = rshift, bit_arshift = arshift, bit_rol = rol, bit_ror = ror,
 }

@@ -51,7 +51,7 @@ class Matcher {
     /// Pushes capture `i` (the whole match `s`..`e` when there are none and `i` is 0).
     void push_capture(int i, const char* s, const char* e) {
         if (i >= level_) {
-            if (i != 0) luaL_error(lua_, "invalid capture index %%%d", i + 1);
+            if (i != 0) luaL_error(lua_, "invalid capture index");
             lua_pushlstring(lua_, s, static_cast<size_t>(e - s));
             return;
         }

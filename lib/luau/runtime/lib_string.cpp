@@ -310,10 +310,14 @@ int charge_slice(lua_State* lua) {
 // string.sub and string.byte stay LuaJIT's own, which its compiler keeps in traces, and charge
 // the budget only for long slices: string.sub after the slice is made (its length is known to
 // the compiler), string.byte before, from its bounds as it reads them (anything odd, no number
-// or nan, goes to the charge, which reads them whole).
+// or nan, goes to the charge, which reads them whole). A call with no argument at all is refused
+// as missing one.
 constexpr std::string_view k_sub = R"lua(
 local c_sub, charge, type = ...
-return function(s, i, j)
+local select, error = select, error
+return function(...)
+  local s, i, j = ...
+  if s == nil and select("#", ...) == 0 then error("missing argument #1 to 'sub' (string expected)", 2) end
   local slice = c_sub(s, i, j)
   if #slice > 256 then charge(#slice, 1, -1, 1) end
   return slice
@@ -322,7 +326,10 @@ end
 
 constexpr std::string_view k_byte = R"lua(
 local c_byte, charge, type = ...
-return function(s, i, j)
+local select, error = select, error
+return function(...)
+  local s, i, j = ...
+  if s == nil and select("#", ...) == 0 then error("missing argument #1 to 'byte' (string expected)", 2) end
   if j ~= nil and type(s) == "string" and #s > 16 then
     local n = #s
     if type(i) == "number" and type(j) == "number" then

@@ -1,10 +1,13 @@
 // table.sort: Luau's introsort over the table's array slots that spends the budget per
 // comparison, refuses an order function that contradicts itself where Luau's does ("invalid
-// order function for sorting") and stops when a comparison changes the table's length ("table
-// modified during sorting").
+// order function for sorting") and stops when a comparison changes the table's length or makes
+// it resize ("table modified during sorting").
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -15,11 +18,19 @@ namespace {
 // Luau's sort, step for step (so that an order function that contradicts itself meets the
 // same comparisons, and fails where Luau's fails): a quicksort on the median of the first,
 // middle and last values, with a comparison budget that halves and quarters per partition, past
-// which the range is heap sorted. Positions are the table's, from 1.
+// which the range is heap sorted. Positions are the table's, from 1. Without an order function,
+// a table of numbers (no nan among them) or of strings is sorted in a copy of its values, the
+// same steps on the copy, and written back: `<` of those cannot fail, call or disagree.
 class Sorter {
   public:
     Sorter(lua_State* lua, int size, bool has_order)
         : lua_(lua), size_(size), has_order_(has_order), steps_(lua, 64) {}
+
+    void sort_all() {
+        if (!has_order_) copy_plain_values();
+        sort(1, size_, size_);
+        if (plain_ != Plain::none) write_back();
+    }
 
     void sort(int lo, int hi, int limit) {
         while (lo < hi) {
@@ -68,9 +79,66 @@ class Sorter {
         std::abort();
     }
 
+    enum class Plain { none, numbers, strings };
+    /// The longest table of strings sorted in a copy (each string waits on the stack).
+    static constexpr int k_most_texts = 4000;
+    static std::size_t slot(int position) { return static_cast<std::size_t>(position - 1); }
+    struct Text {
+        std::string_view text;
+        int position;  ///< where the string was in the table
+    };
+
+    // Takes the values into `numbers_` or `texts_` where they are all numbers (no nan) or all
+    // strings. The strings stay on the stack above the arguments (slot 2 + position) until
+    // they are written back; a table too long for the stack takes the general path.
+    void copy_plain_values() {
+        lua_rawgeti(lua_, 1, 1);
+        int type = lua_type(lua_, -1);
+        lua_pop(lua_, 1);
+        if (type != LUA_TNUMBER && type != LUA_TSTRING) return;
+        if (type == LUA_TSTRING && (size_ > k_most_texts || !lua_checkstack(lua_, size_ + 8)))
+            return;
+        for (int i = 1; i <= size_; ++i) {
+            lua_rawgeti(lua_, 1, i);
+            bool same = lua_type(lua_, -1) == type;
+            if (same && type == LUA_TNUMBER) {
+                double value = lua_tonumber(lua_, -1);
+                same = value == value;
+                numbers_.push_back(value);
+                lua_pop(lua_, 1);
+            } else if (same) {
+                std::size_t length = 0;
+                const char* text = lua_tolstring(lua_, -1, &length);
+                texts_.push_back({std::string_view(text, length), i});
+            }
+            if (!same) {
+                numbers_.clear();
+                texts_.clear();
+                lua_settop(lua_, 2);
+                return;
+            }
+        }
+        plain_ = type == LUA_TNUMBER ? Plain::numbers : Plain::strings;
+    }
+
+    // The sorted copy into the table.
+    void write_back() {
+        for (int i = 1; i <= size_; ++i) {
+            if (plain_ == Plain::numbers) {
+                lua_pushnumber(lua_, numbers_[slot(i)]);
+            } else {
+                lua_pushvalue(lua_, 2 + texts_[slot(i)].position);
+            }
+            lua_rawseti(lua_, 1, i);
+        }
+        lua_settop(lua_, 2);
+    }
+
     // t[i] < t[j], by the order function or `<`.
     bool less_at(int i, int j) {
         steps_.step();
+        if (plain_ == Plain::numbers) return numbers_[slot(i)] < numbers_[slot(j)];
+        if (plain_ == Plain::strings) return texts_[slot(i)].text < texts_[slot(j)].text;
         lua_rawgeti(lua_, 1, i);
         lua_rawgeti(lua_, 1, j);
         bool result;
@@ -86,12 +154,21 @@ class Sorter {
             result = lua_lessthan(lua_, -2, -1) != 0;
             lua_pop(lua_, 2);
         }
-        if (may_call && static_cast<int>(lua_objlen(lua_, 1)) != size_)
+        if (may_call && (static_cast<int>(lua_objlen(lua_, 1)) != size_ ||
+                         detail::impl_of(lua_).vm.table_shape(lua_, 1) != shape_))
             luaL_error(lua_, "table modified during sorting");
         return result;
     }
 
     void swap(int i, int j) {
+        if (plain_ == Plain::numbers) {
+            std::swap(numbers_[slot(i)], numbers_[slot(j)]);
+            return;
+        }
+        if (plain_ == Plain::strings) {
+            std::swap(texts_[slot(i)], texts_[slot(j)]);
+            return;
+        }
         lua_rawgeti(lua_, 1, i);
         lua_rawgeti(lua_, 1, j);
         lua_rawseti(lua_, 1, i);
@@ -126,8 +203,12 @@ class Sorter {
 
     lua_State* lua_;
     int size_;
+    std::uint64_t shape_ = detail::impl_of(lua_).vm.table_shape(lua_, 1);
     bool has_order_;
     detail::BudgetSteps steps_;
+    Plain plain_ = Plain::none;
+    std::vector<double> numbers_;
+    std::vector<Text> texts_;
 };
 
 int table_sort(lua_State* lua) {
@@ -140,7 +221,7 @@ int table_sort(lua_State* lua) {
     if (size < 2) return 0;
     luaL_checkstack(lua, 8, "table too big to sort");
     Sorter sorter(lua, size, has_order);
-    sorter.sort(1, size, size);
+    sorter.sort_all();
     return 0;
 }
 

@@ -1,9 +1,11 @@
 // pcall, xpcall and the coroutine functions as Luau has them: errors they catch carry Luau's
 // wording, and coroutines can be closed. Written in Lua so that yields pass through them.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -207,23 +209,32 @@ int refine_thread(lua_State* lua) {
 
 // coroutine.yield: Luau cannot yield out of a metamethod (LuaJIT can), so a yield with a
 // metamethod's frame below it in its coroutine is refused; so is one below the helpers that
-// call metamethods for the emitted code (__len, __concat, __iter ...).
+// call metamethods for the emitted code (__len, __concat, __iter ...). A plain call's frame is
+// told by its function alone, where the walk reads it.
 int coroutine_yield(lua_State* lua) {
+    const std::vector<const void*>& helpers = detail::impl_of(lua).helper_functions;
     detail::FrameWalker frames(lua);
     lua_Debug frame;
     while (frames.next(&frame)) {
-        // Only a frame with a continuation link can be a metamethod's: the name, which tells,
-        // is read for those alone.
-        bool named = frames.maybe_metamethod();
-        if (!lua_getinfo(lua, named ? "Sn" : "S", &frame)) break;
-        // LuaJIT names a function that an instruction called for its metamethod "metamethod"
-        // (a call that compiled code stitched to a native function is a plain call).
-        bool metamethod = named && frame.namewhat != nullptr &&
-                          std::strcmp(frame.namewhat, "metamethod") == 0;
-        bool helper =
-            frame.source != nullptr && (std::strcmp(frame.source, "=[luau prelude]") == 0 ||
-                                        std::strcmp(frame.source, "=[luau length]") == 0);
-        if (metamethod || helper) {
+        bool refused = false;
+        if (!frames.maybe_metamethod() && frames.function() != nullptr) {
+            refused = std::binary_search(helpers.begin(), helpers.end(), frames.function());
+        } else {
+            // Only a frame with a continuation link can be a metamethod's: the name, which
+            // tells, is read for those alone.
+            bool named = frames.maybe_metamethod();
+            if (!lua_getinfo(lua, named ? "Sn" : "S", &frame)) break;
+            // LuaJIT names a function that an instruction called for its metamethod
+            // "metamethod" (a call that compiled code stitched to a native function is a plain
+            // call).
+            bool metamethod = named && frame.namewhat != nullptr &&
+                              std::strcmp(frame.namewhat, "metamethod") == 0;
+            bool helper = frame.source != nullptr &&
+                          (std::strcmp(frame.source, "=[luau prelude]") == 0 ||
+                           std::strcmp(frame.source, "=[luau length]") == 0);
+            refused = metamethod || helper;
+        }
+        if (refused) {
             lua_pushliteral(lua, "attempt to yield across metamethod/C-call boundary");
             lua_error(lua);
         }

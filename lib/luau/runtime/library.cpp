@@ -1,8 +1,11 @@
 // The library of a state: LuaJIT's parts that Luau shares, Luau's own additions, the front
 // end's helper table, and the small argument helpers the parts have in common.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -253,6 +256,38 @@ return function(...)
 end
 )lua";
 
+// Adds the Lua function at `index`, if it is one of the helpers' own (the prelude's or the
+// length helper's) and not there yet, and the functions among its upvalues to `found`.
+void add_helper_function(lua_State* lua, int index, std::vector<const void*>& found) {
+    index = detail::abs_index(lua, index);
+    if (lua_type(lua, index) != LUA_TFUNCTION || lua_iscfunction(lua, index)) return;
+    const void* function = lua_topointer(lua, index);
+    if (std::find(found.begin(), found.end(), function) != found.end()) return;
+    lua_Debug info;
+    lua_pushvalue(lua, index);
+    if (!lua_getinfo(lua, ">S", &info) || info.source == nullptr ||
+        (std::string_view(info.source) != "=[luau prelude]" &&
+         std::string_view(info.source) != "=[luau length]"))
+        return;
+    found.push_back(function);
+    for (int i = 1; lua_getupvalue(lua, index, i) != nullptr; ++i) {
+        add_helper_function(lua, -1, found);
+        lua_pop(lua, 1);
+    }
+}
+
+// The helper table's functions (see State::Impl::helper_functions).
+void collect_helper_functions(lua_State* lua, int helpers) {
+    std::vector<const void*> found;
+    lua_pushnil(lua);
+    while (lua_next(lua, helpers) != 0) {
+        add_helper_function(lua, -1, found);
+        lua_pop(lua, 1);
+    }
+    std::sort(found.begin(), found.end());
+    detail::impl_of(lua).helper_functions = std::move(found);
+}
+
 // Runs the front end's helper chunk and keeps its table in the registry for the loaders (no
 // script can reach it, so it needs no protection).
 void open_prelude(lua_State* lua) {
@@ -337,6 +372,7 @@ void open_prelude(lua_State* lua) {
         lua_call(lua, 8, 1);
         lua_setfield(lua, -2, "imports");
     }
+    collect_helper_functions(lua, lua_gettop(lua));
     detail::impl_of(lua).helpers_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
 }
 

@@ -48,6 +48,9 @@ struct State::Impl {
     int load_slot = 0;       ///< registry slot of the protected chunk loader
     int traceback_slot = 0;  ///< registry slot of the message handler of protected calls
     int helpers_slot = 0;    ///< registry slot of the helper table handed to every loader
+    /// The helper table's Lua functions and those they reach through upvalues (all made once,
+    /// when the state opens), sorted: the frames that coroutine.yield refuses to leave.
+    std::vector<const void*> helper_functions;
     std::function<void(std::string_view)> print;
     std::string last_traceback;  ///< filled by the message handler of protected calls
     bool sandboxed = false;

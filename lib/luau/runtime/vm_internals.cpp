@@ -3,10 +3,12 @@
 // byte 32. The global state starts with the allocator function and its data, then the
 // collector's state, whose first two 8-byte fields are the bytes allocated and the threshold;
 // further on, the running thread is followed by the base of the trace that runs (null off trace).
+// A table holds its array size (slot 0 counted) next to its hash mask, both 4-byte fields.
 
 #include "lib/luau/runtime/vm_internals.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -74,10 +76,43 @@ int note_running(lua_State* thread) {
     return 0;
 }
 
+/// The bytes of a table that are searched for its array size and hash mask.
+constexpr std::size_t k_table_scanned = 64;
+
+// The offset that holds the array size (followed by the hash mask) of tables made with known
+// sizes, the same in each, or 0.
+std::size_t find_table_shape(lua_State* lua) {
+    constexpr std::uint32_t shapes[][2] = {{5, 3}, {9, 7}, {17, 0}};
+    std::size_t offset = 0;
+    for (std::size_t at = 4; at + 8 <= k_table_scanned; at += 4) {
+        bool all = true;
+        for (const auto& shape : shapes) {
+            lua_createtable(lua, static_cast<int>(shape[0]), static_cast<int>(shape[1]));
+            const auto* table = static_cast<const unsigned char*>(lua_topointer(lua, -1));
+            std::uint32_t mask = shape[1] == 0 ? 0 : std::bit_ceil(shape[1]) - 1;
+            all = all && read_at<std::uint32_t>(table, at) == shape[0] + 1 &&
+                  read_at<std::uint32_t>(table, at + 4) == mask;
+            lua_pop(lua, 1);
+        }
+        if (all) {
+            if (offset != 0) return 0;
+            offset = at;
+        }
+    }
+    return offset;
+}
+
 }  // namespace
+
+std::uint64_t VmInternals::table_shape(lua_State* lua, int index) const {
+    if (table_shape_ == 0 || lua_type(lua, index) != LUA_TTABLE) return 0;
+    return read_at<std::uint64_t>(static_cast<const unsigned char*>(lua_topointer(lua, index)),
+                                  table_shape_);
+}
 
 void VmInternals::locate(lua_State* lua) {
     collector_ = running_ = nullptr;
+    table_shape_ = find_table_shape(lua);
     const unsigned char* global = global_of(lua);
     if (global == nullptr) return;
     if (collector_checks_out(lua, global)) collector_ = global;

@@ -10,6 +10,9 @@
 //   raises an out-of-memory error met on a trace with the frame base the thread held when the
 //   trace was entered, which is stale, and crashes. `sync_trace_base` gives the thread the
 //   trace's base before the allocator refuses memory.
+// - The array size and hash mask of a table: a sort stops when an order function makes the
+//   table resize, as Luau's does ("table modified during sorting"), which its length alone does
+//   not show (new keys resize the hash part).
 
 #include <cstdint>
 
@@ -32,6 +35,10 @@ class VmInternals {
     /// trace's base, as the error that follows reads it.
     void sync_trace_base() const;
 
+    /// The table at `index`'s array size and hash mask in one number, which changes whenever
+    /// the table resizes; 0 where the fields were not found.
+    std::uint64_t table_shape(lua_State* lua, int index) const;
+
     bool reads_collector() const { return collector_ != nullptr; }
     bool reads_trace_base() const { return running_ != nullptr; }
 
@@ -39,6 +46,7 @@ class VmInternals {
     const unsigned char* collector_ = nullptr;  ///< the collector's total and threshold
     const unsigned char* running_ = nullptr;    ///< the running thread, then the trace's base
     std::uint64_t floor_ = ~std::uint64_t{0};   ///< least bytes held since the last step
+    std::size_t table_shape_ = 0;               ///< a table's array size and hash mask, 0: none
 };
 
 }  // namespace luau::detail

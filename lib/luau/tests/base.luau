@@ -170,3 +170,13 @@ assert(tonumber("0b101") == nil and tonumber("0x10") == 16 and tonumber("5\0x") 
 assert(tonumber("-ff", 16) == 2 ^ 64 - 255 and tonumber("zz", 36) == 1295 and tonumber("1.5", 16) == nil)
 assert(select(2, pcall(tonumber, "1", 1)) == "invalid argument #2 to 'tonumber' (base out of range)")
 assert(tonumber({}) == nil)
+
+-- collectgarbage as the command line offers it: a full collection, or whole kilobytes held.
+check(collectgarbage(), nil, "collectgarbage() collects")
+local kilobytes = collectgarbage("count")
+assert(kilobytes > 0 and kilobytes == math.floor(kilobytes), tostring(kilobytes))
+for _, option in { "stop", "step", "bogus" } do
+	local ok, err = pcall(collectgarbage, option)
+	check(err, "collectgarbage must be called with 'count' or 'collect'", `collectgarbage("{option}")`)
+	check(ok, false, option)
+end

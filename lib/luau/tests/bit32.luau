@@ -46,18 +46,23 @@ assert(not pcall(bit32.band, 1, nil) and not pcall(bit32.bxor, "x", 1))
 local band, bor, bxor, bnot = bit32.band, bit32.bor, bit32.bxor, bit32.bnot
 local lshift, rshift, arshift, lrotate, rrotate =
 	bit32.lshift, bit32.rshift, bit32.arshift, bit32.lrotate, bit32.rrotate
+local extract = bit32.extract
 local function inline(x: any, y: any): number
 	return bxor(rrotate(x, 7), band(x, y, 0xff00ff), bor(bnot(y), lshift(x, 3), arshift(lrotate(x, 9), 5)))
 		+ bit32.band(rshift(y, 31), bit32.bxor(x, 1))
+		+ bxor(extract(x, 3, 7), bit32.extract(y, 31), extract(band(x, y), 0, 32))
 end
 local cband, cbor, cbxor, cbnot = bit32.band, bit32.bor, bit32.bxor, bit32.bnot
 local clshift, crshift, carshift, clrotate, crrotate =
 	bit32.lshift, bit32.rshift, bit32.arshift, bit32.lrotate, bit32.rrotate
 cband, cbor, cbxor, cbnot, clshift, crshift, carshift, clrotate, crrotate =
 	cband, cbor, cbxor, cbnot, clshift, crshift, carshift, clrotate, crrotate
+local cextract = bit32.extract
+cextract = cextract
 local function called(x: any, y: any): number
 	return cbxor(crrotate(x, 7), cband(x, y, 0xff00ff), cbor(cbnot(y), clshift(x, 3), carshift(clrotate(x, 9), 5)))
 		+ cband(crshift(y, 31), cbxor(x, 1))
+		+ cbxor(cextract(x, 3, 7), cextract(y, 31), cextract(cband(x, y), 0, 32))
 end
 local values: { any } = {
 	0, 1, 0x80000000, 0xffffffff, 2 ^ 32 + 5, -1, -2 ^ 31, 2 ^ 51 - 1, 2 ^ 51, -2 ^ 51, 2 ^ 52 + 3,

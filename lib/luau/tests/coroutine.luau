@@ -113,6 +113,15 @@ local yielding_forms = {
 		local t = setmetatable({}, { __newindex = function() (function() coroutine.yield() end)() end })
 		t.x = 1
 	end,
+	-- Metamethods that the runtime's helpers call: length and equality of a table with itself.
+	function()
+		local t = setmetatable({}, { __len = function() coroutine.yield() return 1 end })
+		return #t
+	end,
+	function()
+		local t = setmetatable({}, { __eq = function() coroutine.yield() return true end })
+		return t == t
+	end,
 }
 for i, form in yielding_forms do
 	local ok, err = coroutine.resume(coroutine.create(form))

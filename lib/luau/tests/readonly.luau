@@ -83,3 +83,16 @@ local forwarding = table.freeze(setmetatable({}, { __newindex = sink }))
 forwarding.c = 4
 assert(sink.c == 4)
 assert(refused(function() table.freeze({}).d = 1 end) == readonly)
+
+-- `next` walks a read-only table's contents in a loop too; a plain table with a metatable and
+-- one without are walked as they are.
+local function walked(t: { [string]: number }): number
+	local sum = 0
+	for _, v in next, t do
+		sum += v
+	end
+	return sum
+end
+assert(walked(table.freeze({ a = 1, b = 2 })) == 3)
+assert(walked(setmetatable({ a = 4 }, { __index = { b = 8 } })) == 4)
+assert(walked({ a = 16 }) == 16)

@@ -1,14 +1,18 @@
-// luau-run on temporary files: exit status and the error line on standard error.
+// luau-run on temporary files: exit status and the error line on standard error; the small
+// programs of differential/ print exactly the bytes their .out files hold (the reference
+// interpreter's output, kept beside each program).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "lib/sys/files.h"
 
@@ -132,5 +136,37 @@ TEST_F(LuauRun, GetfenvAndSetfenvReachImportedLibraryReads) {
               "fake\t2\nfake floor\nfalse\t'setfenv' cannot change environment of given "
               "object\nfalse\tinvalid argument #1 to 'getfenv' (invalid level)\n");
 }
+
+const fs::path k_differential_dir =
+    fs::path(TOVLEN_SOURCE_DIR) / "lib/luau/tests/differential";
+
+std::vector<std::string> differential_programs() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(k_differential_dir)) {
+        if (entry.path().extension() == ".luau") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LuauDifferential : public testing::TestWithParam<std::string> {};
+
+TEST_P(LuauDifferential, PrintsTheReferenceBytes) {
+    // The programs name their own file in error texts: they run from their folder.
+    fs::path out = fs::temp_directory_path() /
+                   ("luau-differential-" + std::to_string(::getpid()) + "-" + GetParam());
+    std::string command = "cd " + k_differential_dir.string() + " && " + LUAU_RUN_PATH + " " +
+                          GetParam() + ".luau >" + out.string() + " 2>&1";
+    int status = std::system(command.c_str());
+    std::string got = sys::read_file(out).value_or("");
+    fs::remove(out);
+    auto want = sys::read_file(k_differential_dir / (GetParam() + ".out"));
+    ASSERT_TRUE(want) << want.error().to_string();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << got;
+    EXPECT_EQ(got, *want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, LuauDifferential, testing::ValuesIn(differential_programs()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

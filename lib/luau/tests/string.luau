@@ -51,6 +51,14 @@ assert(("%d"):format(7) == "7")
 assert(string.byte("A") == 65 and string.char(72, 105) == "Hi")
 assert(("abc"):reverse() == "cba" and #("abc") == 3)
 
+-- sub and byte with no argument at all say it is missing; an explicit nil is a wrong type.
+for _, case in { { string.sub, "sub" }, { string.byte, "byte" } } do
+	local _, missing = pcall(case[1])
+	assert(missing == `missing argument #1 to '{case[2]}' (string expected)`, missing)
+	local _, wrong = pcall(case[1], nil)
+	assert(wrong == `invalid argument #1 to '{case[2]}' (string expected, got nil)`, wrong)
+end
+
 -- string.rep refuses results past 2^30 bytes before making any of them.
 local ok, err = pcall(string.rep, "ab", 2 ^ 29 + 1)
 assert(not ok and string.find(err, "resulting string too large", 1, true), err)
@@ -158,7 +166,7 @@ local pattern_refusals: { { any } } = {
 	{ string.match, { "a", "%b" }, "malformed pattern (missing arguments to '%b')" },
 	{ string.match, { "aaaa", string.rep("(", 40) }, "too many captures" },
 	{ string.match, { string.rep("a", 300), string.rep("a?", 300) }, "pattern too complex" },
-	{ string.gsub, { "a", "a", "%2" }, "invalid capture index %2" },
+	{ string.gsub, { "a", "a", "%2" }, "invalid capture index" },
 	{ string.gsub, { "a", "a", "%x" }, "invalid use of '%' in replacement string" },
 	{ string.gsub, { "a", "a", true }, "string/function/table expected" },
 	{ string.gsub, { "a", "a", { a = {} } }, "invalid replacement value (a table)" },

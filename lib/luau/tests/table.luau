@@ -105,6 +105,26 @@ end
 local words = { "pear", "apple", "fig" }
 table.sort(words)
 assert(table.concat(words, ",") == "apple,fig,pear")
+-- Tables of numbers or of strings sort in a copy of their values: the same order, value for
+-- value (-0 stays where it went), as the general path that an order function takes.
+local function same_as_general(t: { any }, what: string)
+	local general = table.clone(t)
+	table.sort(t)
+	table.sort(general, function(a, b) return a < b end)
+	for i = 1, #t do
+		local a, b = t[i], general[i]
+		assert((a == b and (a ~= 0 or 1 / a == 1 / b)) or (a ~= a and b ~= b), `{what} at {i}`)
+	end
+end
+local long_texts = {}
+for i = 1, 4500 do
+	long_texts[i] = tostring((i * 7919) % 4507)
+end
+same_as_general({ 3, -1, 0, -0, 2.5, 0, math.huge, -math.huge, -0, 1e-300, 3 }, "numbers")
+same_as_general({ "b", "a\0z", "a", "\200", "A", "", "a\0", "ab" }, "strings")
+same_as_general(long_texts, "4500 strings")
+same_as_general({ 0 / 0, 1 }, "nan and a number")
+assert(select(2, pcall(table.sort, { "a", "b", 1 })) == "attempt to compare number < string")
 local sort_refusals: { { any } } = {
 	{ { table.create(20, 1), function() return true end }, "invalid order function for sorting" },
 	{ { { 1, "x", 3 } }, "attempt to compare" },
@@ -123,6 +143,19 @@ local ok_grow, err_grow = pcall(table.sort, growing, function(a, b)
 	return a < b
 end)
 assert(not ok_grow and string.find(err_grow, "table modified during sorting", 1, true), err_grow)
+-- New keys resize the table although its length stays; writes to keys it has do not.
+local keyed = { "d", "b", "e", "a", "c", "f" }
+local ok_keyed, err_keyed = pcall(table.sort, keyed, function(a, b)
+	keyed[a .. "!"] = true
+	return a < b
+end)
+assert(not ok_keyed and string.find(err_keyed, "table modified during sorting", 1, true), err_keyed)
+local rewritten = { 3, 1, 2, x = 0 }
+table.sort(rewritten, function(a, b)
+	rewritten.x += 1
+	return a < b
+end)
+assert(table.concat(rewritten, ",") == "1,2,3" and rewritten.x > 0)
 
 -- move takes positions at the ends of the 32-bit range, and moves over ranges far wider than
 -- the tables walk their entries.

@@ -1,0 +1,8 @@
+print(pcall(string.format, "%d", "x"))
+print(pcall(string.format, "%d %d", 1))
+print(pcall(setmetatable, 1, {}))
+print(pcall(setmetatable, {}, 1))
+print(pcall(string.format, "%"))
+print(pcall(string.format, "%y", 1))
+print(pcall(string.rep))
+print(pcall(string.sub))

@@ -1,0 +1,8 @@
+print(bit32.btest())
+print(bit32.btest(1, 2), bit32.btest(3, 2))
+print(bit32.band(), bit32.bor(), bit32.bxor())
+print(bit32.lshift(1, 31), bit32.rshift(-1, 1), bit32.arshift(-8, 1))
+print(bit32.extract(0xF0, 4, 4), bit32.replace(0, 15, 4, 4))
+print(bit32.countlz(1), bit32.countrz(8), bit32.countlz(0))
+print(bit32.byteswap(0x11223344))
+print(pcall(bit32.extract, 1, 40))

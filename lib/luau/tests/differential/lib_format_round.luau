@@ -1,0 +1,8 @@
+print(string.format("%.2f", 0.125), string.format("%.0f", 2.5), string.format("%.0f", 3.5))
+print(string.format("%.1f", 0.05), string.format("%.3f", 1.0005))
+print(string.format("%g %g %g", 1e20, 0.0001, 123456789))
+print(string.format("%e", 12345.6789))
+print(string.format("%x %X %o", 255, 255, 8))
+print(string.format("%5d|%-5d|%05d", 42, 42, 42))
+print(string.format("%i", -7))
+print(string.format("%c%c", 72, 105))

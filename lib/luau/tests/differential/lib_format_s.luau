@@ -1,0 +1,8 @@
+print(pcall(string.format, "%s|%s|%s", 1, true, nil))
+print(pcall(string.format, "%s", {}) )
+local t = setmetatable({}, {__tostring = function() return "T!" end})
+print(pcall(string.format, "%s", t))
+print(pcall(string.format, "%a", 1))
+print(string.format("%q", "a\nb\0c\""))
+print(string.format("%5.1s|%-5s|", "abc", "x"))
+print(pcall(string.format, "%d", 1.5))

@@ -1,0 +1,5 @@
+print(typeof(1i), tostring(1i), 2i == 2i, integer.add(2i, 3i))
+print(integer.tonumber(integer.create(7)), integer.fromstring and integer.fromstring("12"))
+print(pcall(function() return 1i + 1 end))
+print(integer.lt(1i, 2i), integer.band(6i, 3i), pcall(integer.lshift, 1i, 40))
+print(math.maxinteger)

@@ -1,0 +1,7 @@
+print(os.date("", -1))
+print(os.date("!%Y-%m-%d %H:%M:%S", 0))
+print(os.date("!%Y", 86400 * 365))
+local t = os.date("!*t", 3600)
+print(t.year, t.month, t.day, t.hour, t.min, t.sec, t.isdst)
+print(os.time({year = 2000, month = 1, day = 1, hour = 0}) ~= nil)
+print(pcall(os.date, "%Ez", 0))

@@ -1,0 +1,13 @@
+print(string.find("hello world", "o w"), string.find("hello", "l+"))
+print(string.find("a.b", ".", 1, true), string.find("abc", "b", -1))
+print(string.match("key=value", "(%w+)=(%w+)"))
+print(string.match("2024-01-05", "(%d+)-(%d+)-(%d+)"))
+for w in string.gmatch("one two three", "%a+") do print(w) end
+print(string.gsub("hello", "(l)(l)", "%2%1"))
+print(pcall(string.gsub, "abc", ".", {a = "1", b = true}))
+print(string.gsub("abc", ".", function(c) if c == "b" then return nil end return c:upper() end))
+print(string.find("f(x)", "%((.-)%)"))
+print(string.match("  x", "()x"))
+print(string.find("abc", "[b-c]+"), string.match("THE (quick) fox", "%f[%a]%a+"))
+print(pcall(string.find, "a", "[a"))
+print(string.match("[[x]]", "%b[]"))

@@ -1,0 +1,8 @@
+print(pcall(select, "x"))
+print(type(os.clock()), type(os.time()))
+print(typeof(newproxy()), typeof(coroutine.create(print)))
+print(rawequal("a", "a"), rawequal({}, {}))
+print(#_G == 0, _G._G == _G)
+print(gcinfo() > 0, collectgarbage("count") > 0)
+print(pcall(collectgarbage, "bogus"))
+print(next({}), ipairs({}) ~= nil)

@@ -1,0 +1,8 @@
+print(string.packsize("i4i8"), string.packsize("<!4i1i4"))
+print(pcall(string.packsize, "c1073741824"))
+print(#string.pack("j", 1), #string.pack("J", 1), #string.pack("T", 1))
+print(pcall(string.pack, "<I1", -1))
+print(pcall(string.unpack, "b", "x", 0))
+print(string.unpack("<i2", "\1\2"))
+print(string.unpack("z", "ab\0cd"))
+print(string.unpack("s1", "\3abc"))

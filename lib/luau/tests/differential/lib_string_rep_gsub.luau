@@ -1,0 +1,7 @@
+print(string.rep("ab", 3))
+print(pcall(string.rep, "ab", 3, ","))
+print(string.gsub("aaaa", "a", "b", 2.5))
+print(string.gsub("hello world", "o", "0", 1))
+print(string.gsub("abc", "%w", "%0%0"))
+print(pcall(string.gsub, "abc", "a", "%2"))
+print(string.gsub("abc", "", "-"))

@@ -1,0 +1,18 @@
+local t = {1, 2, 3}
+table.insert(t, 4)
+table.insert(t, 1, 0)
+print(table.concat(t, ","))
+print(table.remove(t), table.remove(t, 1), table.concat(t, ","))
+print(table.find({5, 6, 7}, 6), table.find({5, 6, 7}, 9))
+local c = table.create(3, "z")
+print(#c, c[3])
+local cl = table.clone({1, 2, x = 3})
+print(cl[2], cl.x)
+local cc = {1, 2, 3}
+table.clear(cc)
+print(#cc, next(cc))
+print(pcall(table.insert, t, 1, 2, 3))
+print(table.maxn({1, 2, [10] = 3}))
+print(pcall(table.concat, {1, {}, 3}))
+print(table.concat({}, ","), table.concat({1, 2, 3}, "-", 2, 3))
+print(pcall(table.insert, {}, 5, 1))

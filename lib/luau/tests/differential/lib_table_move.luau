@@ -1,0 +1,5 @@
+local t = table.move({1, 2, 3}, 1, 3, -2147483647)
+print(t[-2147483647], t[-2147483646], t[-2147483645])
+print(#table.move({1, 2, 3}, 1, 3, 2, {}))
+print(pcall(table.move, {}, 1, 2147483647, 2))
+print(table.concat(table.move({1, 2, 3, 4}, 2, 4, 1), ","))

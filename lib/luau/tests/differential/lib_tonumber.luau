@@ -1,0 +1,6 @@
+print(tonumber("0b101"), tonumber("0x1F"), tonumber("  12  "), tonumber("1e2"))
+print(tonumber("101", 2), tonumber("ff", 16), tonumber("zz", 36))
+print(tonumber(""), tonumber("0x"), tonumber("1 2"), tonumber("inf"), tonumber("nan"))
+print(pcall(tonumber, "1", 1))
+print(tonumber("1_000"))
+print(tonumber(" -0x10 "))

@@ -1,0 +1,12 @@
+print(pcall(assert, false))
+print(pcall(assert, nil, "custom"))
+local err = {}
+local ok, e = pcall(assert, false, err)
+print(ok, e == err)
+print(pcall(assert))
+print(select("#", assert(1, 2, 3)))
+print(pcall(pcall))
+print(pcall(error))
+print(pcall(error, nil))
+print(pcall(error, "lvl", 0))
+print(pcall(error, "lvl", 2))

@@ -1,0 +1,7 @@
+print(typeof(1), type(1.5))
+print(1 // 2, -7 // 2, 7 % -3, -7 % 3, 2 ^ 10)
+print(7.5 // 2, 5 % 2.5)
+print(0 / 0 ~= 0 / 0, 1 / 0, -1 / 0)
+print(math.maxinteger, math.mininteger)
+print(100000000000000, 1e15, 2 ^ 53, 2 ^ 63)
+print(-0, 0 * -1)

@@ -1,0 +1,6 @@
+local t = setmetatable({}, {__len = function() return 42 end})
+print(#t)
+local bad = setmetatable({}, {__len = function() return "x" end})
+print(pcall(function() return #bad end))
+print(#"abc", #{1, 2, 3})
+print(pcall(function() local n = nil return #n end))

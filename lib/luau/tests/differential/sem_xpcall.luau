@@ -1,0 +1,6 @@
+print(xpcall(function() error("e1") end, function(m) return "handled: " .. m end))
+print(xpcall(function(a, b) return a + b end, print, 2, 3))
+print(xpcall(function() error({code = 7}) end, function(e) return e.code end))
+print(pcall(xpcall, function() error("x") end, function() error("again") end))
+print(select("#", pcall(function() return end)))
+print(pcall(error, setmetatable({}, {__tostring = function() return "E" end})) == false)

@@ -1,0 +1,6 @@
+local t = setmetatable({}, {__index = function(_, k) coroutine.yield(k) return 1 end})
+local co = coroutine.create(function() return t.x end)
+print(coroutine.resume(co))
+print(coroutine.status(co))
+local co2 = coroutine.wrap(function() coroutine.yield(1) return 2 end)
+print(co2(), co2())
