@@ -5,6 +5,18 @@
 
 namespace morva::world {
 
+namespace {
+
+// Puts the entry into the first free slot from its home on (the table has room).
+template <class Slots, class Entry>
+void place(Slots& slots, Entry entry, std::size_t at) {
+    const std::size_t mask = slots.size() - 1;
+    while (slots[at].used) at = (at + 1) & mask;
+    slots[at] = {entry, entry->second, entry->first, true};
+}
+
+}  // namespace
+
 ScriptIdMap::ScriptIdMap(const ScriptIdMap& other) : ordered_(other.ordered_) { reindex(); }
 
 ScriptIdMap& ScriptIdMap::operator=(const ScriptIdMap& other) {
@@ -52,10 +64,7 @@ void ScriptIdMap::index(const_iterator entry) {
         reindex();
         return;
     }
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = home(entry->first, mask);
-    while (slots_[i].used) i = (i + 1) & mask;
-    slots_[i] = Slot{entry, entry->second, entry->first, true};
+    place(slots_, entry, home(entry->first, slots_.size() - 1));
 }
 
 void ScriptIdMap::unindex(ScriptId id) {
@@ -81,12 +90,8 @@ void ScriptIdMap::reindex() {
     std::size_t capacity = 16;
     while (capacity < 2 * ordered_.size()) capacity *= 2;
     slots_.assign(capacity, Slot{});
-    const std::size_t mask = capacity - 1;
-    for (auto entry = ordered_.begin(); entry != ordered_.end(); ++entry) {
-        std::size_t i = home(entry->first, mask);
-        while (slots_[i].used) i = (i + 1) & mask;
-        slots_[i] = Slot{entry, entry->second, entry->first, true};
-    }
+    for (auto entry = ordered_.begin(); entry != ordered_.end(); ++entry)
+        place(slots_, entry, home(entry->first, capacity - 1));
 }
 
 }  // namespace morva::world

@@ -90,7 +90,9 @@ TEST(ScriptIdMap, MatchesAnOrderedMapThroughAddsAndRemovals) {
             const auto next = map.erase(found);
             const auto plain_next = plain.erase(plain.find(p.ids[i]));
             EXPECT_EQ(next == map.end(), plain_next == plain.end());
-            if (next != map.end()) EXPECT_EQ(next->first, plain_next->first);
+            if (next != map.end()) {
+                EXPECT_EQ(next->first, plain_next->first);
+            }
         }
         expect_same(map, plain, probes);
         // Ids come back after removal.
