@@ -6,14 +6,6 @@
 
 namespace morva::world {
 
-std::optional<ecs::Entity> entity_by_id(const World& world, ScriptId id) {
-    auto it = world.script_ids.find(id);
-    if (it == world.script_ids.end()) return std::nullopt;
-    return it->second;
-}
-
-bool entity_exists(const World& world, ScriptId id) { return world.script_ids.contains(id); }
-
 std::optional<ScriptId> id_of_entity(const World& world, ecs::Entity entity) {
     auto it = world.entity_ids.find(entity);
     if (it == world.entity_ids.end()) return std::nullopt;

@@ -28,6 +28,7 @@
 #include "morva/morva-world/ids.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/script_id_map.h"
 
 namespace morva::world {
 
@@ -59,8 +60,8 @@ struct World {
     // ---- entity store and identity ----
     /// Entities, their typed components and the world's resources.
     ecs::World store;
-    /// Live script ids to store entities, ascending.
-    std::map<ScriptId, ecs::Entity> script_ids;
+    /// Live script ids to store entities, ascending, found by id in constant time.
+    ScriptIdMap script_ids;
     /// The reverse of `script_ids`.
     std::map<ecs::Entity, ScriptId> entity_ids;
     /// The next script id a spawn on a server world takes; 0 is never given out.
@@ -152,11 +153,15 @@ struct World {
     std::vector<EffectEvent> effect_log;
 };
 
-/// The store entity mapped to the script id.
-std::optional<ecs::Entity> entity_by_id(const World& world, ScriptId id);
+/// The store entity mapped to the script id. Inline: it is the world's most frequent lookup.
+inline std::optional<ecs::Entity> entity_by_id(const World& world, ScriptId id) {
+    const ecs::Entity* entity = world.script_ids.entity_of(id);
+    if (entity == nullptr) return std::nullopt;
+    return *entity;
+}
 
 /// Whether the script id is live.
-bool entity_exists(const World& world, ScriptId id);
+inline bool entity_exists(const World& world, ScriptId id) { return world.script_ids.contains(id); }
 
 /// The script id mapped to the store entity.
 std::optional<ScriptId> id_of_entity(const World& world, ecs::Entity entity);

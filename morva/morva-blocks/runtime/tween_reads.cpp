@@ -133,10 +133,15 @@ std::size_t leading_points_at(std::span<const Vec3> points, Vec3 position) {
 std::optional<TweenState> tween_of(const world::World& world, ScriptId id) {
     auto kind = world::component_by_name(world.registry, "Tween");
     if (!kind) return std::nullopt;
-    if (const ValueList* values = world::component_values(world, id, *kind)) {
+    return tween_of(world, id, *kind);
+}
+
+std::optional<TweenState> tween_of(const world::World& world, ScriptId id,
+                                   world::KindIndex kind) {
+    if (const ValueList* values = world::component_values(world, id, kind)) {
         return tween_from_fields(*values);
     }
-    auto values = world::get_component(world, id, *kind);
+    auto values = world::get_component(world, id, kind);
     if (!values) return std::nullopt;
     return tween_from_fields(*values);
 }

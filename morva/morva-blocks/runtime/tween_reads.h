@@ -105,6 +105,9 @@ std::size_t leading_points_at(std::span<const Vec3> points, Vec3 position);
 
 /// The entity's `Tween`; none without the kind or the component.
 std::optional<TweenState> tween_of(const world::World& world, ScriptId id);
+/// The same with the `Tween` kind already looked up.
+std::optional<TweenState> tween_of(const world::World& world, ScriptId id,
+                                   world::KindIndex kind);
 
 /// The eased fraction of `t` (clamped to 0..1, NaN: 0) for the ease index (above 6: elastic).
 float ease_value(std::uint8_t ease, float t);

@@ -17,7 +17,7 @@ void tween_system(world::World& world) {
     const double now = world::scene::world_time(world);
     const world::KindIndex holding[] = {*tween_kind};
     for (ScriptId id : world::query_ids(world, holding)) {
-        const std::optional<TweenState> tween = tween_of(world, id);
+        const std::optional<TweenState> tween = tween_of(world, id, *tween_kind);
         if (!tween) continue;
         const TweenSample pose = sample_tween(*tween, now);
         if (transform && (tween->moves() || !tween->path.empty())) {

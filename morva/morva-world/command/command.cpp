@@ -9,6 +9,7 @@
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 
 namespace morva::world {
 
@@ -216,6 +217,13 @@ Outcome set_one_field(World& world, op::SetField& set) {
         if (set.field >= held->size()) return base::fail("{} has no {}", label(), kind.name);
         replace_field_value(*component_values_mut(world, set.entity, set.kind), set.field,
                             std::move(*value));
+        rebuild_parts(world, set.entity);
+        return done();
+    }
+    // The engine's own `Transform` writes the field where it is held.
+    if (const EngineFieldWriter write = engine_field_writer(*kind.ops)) {
+        if (!write(world, set.entity, set.field, *value))
+            return base::fail("{} has no {}", label(), kind.name);
         rebuild_parts(world, set.entity);
         return done();
     }

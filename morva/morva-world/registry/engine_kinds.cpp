@@ -1,6 +1,7 @@
 #include "morva/morva-world/registry/engine_kinds.h"
 
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 
@@ -129,6 +130,41 @@ std::optional<ValueList> transform_with_field(const World& world, ScriptId id, s
         if (auto rotation = checked_rotation(&value)) t.rotation = *rotation;
     }
     return transform_values(t);
+}
+
+bool transform_set_field(World& world, ScriptId id, std::size_t field, const Value& value) {
+    const auto entity = generic::live_entity(world, id);
+    const Transform* current = entity ? world.store.get<Transform>(*entity) : nullptr;
+    if (!current) return false;
+    if (field == 0) {
+        // A position write keeps the held rotation as `transform_set` checks it. The yaw that
+        // `transform_with_field` lists beside it is the held rotation's own, so the yaw test
+        // can only turn it when the checked rotation equals the held one without being the
+        // same bits (a signed zero); that case and an unchecked rotation take the long way.
+        const schema::Quat held = current->rotation;
+        const auto checked = rotation::rotation_from_quaternion(held.x, held.y, held.z, held.w);
+        if (checked && (!(*checked == held) || std::memcmp(&*checked, &held, sizeof held) == 0)) {
+            const Vec3* p = value.as_vec3();
+            const Value position = Value::vec3(p ? *p : current->position);
+            world.store.insert(*entity,
+                               Transform{read::finite_vec3(&position, Vec3{}), *checked});
+            return true;
+        }
+    }
+    auto values = transform_with_field(world, id, field, value);
+    if (!values) return false;
+    transform_set(world, id, std::move(*values));
+    return true;
+}
+
+EngineFieldWriter engine_field_writer(const blocks::KindOps& ops) {
+    using Set = void (*)(World&, ScriptId, ValueList);
+    using WithField = std::optional<ValueList> (*)(const World&, ScriptId, std::size_t, Value);
+    const Set* set = ops.set.target<Set>();
+    const WithField* with_field = ops.with_field.target<WithField>();
+    if (set && *set == &transform_set && with_field && *with_field == &transform_with_field)
+        return &transform_set_field;
+    return nullptr;
 }
 
 std::vector<ScriptId> ids_with_motion(const World& world) {

@@ -30,6 +30,16 @@ void transform_set(World& world, ScriptId id, ValueList values);
 std::optional<ValueList> transform_with_field(const World& world, ScriptId id, std::size_t field,
                                               Value value);
 
+/// One field write of `Transform` made in place, with exactly the result of `transform_set` of
+/// `transform_with_field`'s answer; false (nothing written) when the entity has no
+/// `Transform`. Only for a kind whose operations are the engine's (`engine_field_writer`).
+bool transform_set_field(World& world, ScriptId id, std::size_t field, const Value& value);
+
+/// The in-place field write of a kind whose `set` and `with_field` are still the engine's own,
+/// or null (then a field write goes through `with_field` and `set`).
+using EngineFieldWriter = bool (*)(World&, ScriptId, std::size_t, const Value&);
+EngineFieldWriter engine_field_writer(const blocks::KindOps& ops);
+
 // Holders of one typed component, ascending script ids (the ids operations of those kinds).
 std::vector<ScriptId> ids_with_motion(const World& world);
 std::vector<ScriptId> ids_with_part_material(const World& world);

@@ -22,14 +22,19 @@ std::uint16_t enum_or_zero(const Value* value) {
 
 }  // namespace
 
-std::vector<NavMark> marker_marks(std::span<const HeldView> markers, std::size_t max_markers,
-                                  std::string_view team, std::span<const ScriptId> revealed) {
+std::vector<NavMarkView> marker_mark_views(std::span<const HeldView> markers,
+                                           std::size_t max_markers, std::string_view team,
+                                           std::span<const ScriptId> revealed) {
     std::vector<const HeldView*> order;
+    order.reserve(markers.size());
     for (const HeldView& marker : markers) order.push_back(&marker);
-    std::sort(order.begin(), order.end(),
-              [](const HeldView* a, const HeldView* b) { return a->id < b->id; });
+    // Holders usually arrive ascending already; sort only when they do not.
+    const auto by_id = [](const HeldView* a, const HeldView* b) { return a->id < b->id; };
+    if (!std::is_sorted(order.begin(), order.end(), by_id))
+        std::sort(order.begin(), order.end(), by_id);
     if (order.size() > max_markers) order.resize(max_markers);
-    std::vector<NavMark> marks;
+    std::vector<NavMarkView> marks;
+    marks.reserve(order.size());
     for (const HeldView* marker : order) {
         const ValueList& v = *marker->values;
         const std::string_view visible_to = text_of(item_at(v, 4));
@@ -37,9 +42,18 @@ std::vector<NavMark> marker_marks(std::span<const HeldView> markers, std::size_t
         const std::uint16_t kind = enum_or_zero(item_at(v, 3));
         if (kind == 2 && std::find(revealed.begin(), revealed.end(), marker->id) == revealed.end())
             continue;
-        marks.push_back(NavMark{std::string(text_of(item_at(v, 0))),
-                                std::string(text_of(item_at(v, 2))), marker->id,
-                                color_or(item_at(v, 1), {0.3f, 0.7f, 1.0f}), kind == 1});
+        marks.push_back(NavMarkView{text_of(item_at(v, 0)), text_of(item_at(v, 2)), marker->id,
+                                    color_or(item_at(v, 1), {0.3f, 0.7f, 1.0f}), kind == 1});
+    }
+    return marks;
+}
+
+std::vector<NavMark> marker_marks(std::span<const HeldView> markers, std::size_t max_markers,
+                                  std::string_view team, std::span<const ScriptId> revealed) {
+    std::vector<NavMark> marks;
+    for (const NavMarkView& m : marker_mark_views(markers, max_markers, team, revealed)) {
+        marks.push_back(
+            NavMark{std::string(m.icon), std::string(m.label), m.entity, m.color, m.objective});
     }
     return marks;
 }

@@ -95,10 +95,9 @@ std::vector<TalkMark> talk_marks(std::span<const NpcSeen> npcs, std::string_view
     return talk_marks(std::span<const HeldView>(views), player_team, kinds, names);
 }
 
-std::vector<TalkMark> talk_marks(std::span<const HeldView> npcs, std::string_view player_team,
-                                 std::span<const std::string> kinds,
-                                 std::span<const std::string> names) {
-    std::vector<TalkMark> marks;
+std::vector<TalkCandidate> talk_candidates(std::span<const HeldView> npcs,
+                                           std::string_view player_team) {
+    std::vector<TalkCandidate> out;
     for (const HeldView& seen : npcs) {
         const ValueList& npc = *seen.values;
         if (npc.empty() || dead(npc)) continue;
@@ -108,9 +107,17 @@ std::vector<TalkMark> talk_marks(std::span<const HeldView> npcs, std::string_vie
         if (behaviour != behaviour_idle && behaviour != behaviour_guard) continue;
         const std::string_view team = text_of(item_at(npc, npc_team));
         if (!team.empty() && team != player_team) continue;
-        marks.push_back(
-            TalkMark{seen.id, npc_display_name(text_of(item_at(npc, npc_kind)), kinds, names)});
+        out.push_back(TalkCandidate{seen.id, text_of(item_at(npc, npc_kind))});
     }
+    return out;
+}
+
+std::vector<TalkMark> talk_marks(std::span<const HeldView> npcs, std::string_view player_team,
+                                 std::span<const std::string> kinds,
+                                 std::span<const std::string> names) {
+    std::vector<TalkMark> marks;
+    for (const TalkCandidate& c : talk_candidates(npcs, player_team))
+        marks.push_back(TalkMark{c.npc, npc_display_name(c.kind, kinds, names)});
     return marks;
 }
 

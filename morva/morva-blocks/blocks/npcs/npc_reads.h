@@ -44,6 +44,17 @@ std::vector<TalkMark> talk_marks(std::span<const HeldView> npcs, std::string_vie
                                  std::span<const std::string> kinds,
                                  std::span<const std::string> names);
 
+/// An NPC who would talk, not yet named: its id and its kind, read where its values are held.
+struct TalkCandidate {
+    ScriptId npc = 0;
+    std::string_view kind;
+};
+
+/// The NPCs `talk_marks` gives, in the same order, without making their names (name one with
+/// `npc_display_name` of its kind).
+std::vector<TalkCandidate> talk_candidates(std::span<const HeldView> npcs,
+                                           std::string_view player_team);
+
 /// The name made from a kind: its first letter upper-cased in full (a leading ß gives SS), the
 /// rest kept; "NPC" for an empty kind or a name that spells the bot tag.
 std::string npc_default_name(std::string_view kind);

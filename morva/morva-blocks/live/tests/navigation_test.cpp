@@ -237,6 +237,53 @@ TEST(NavigationView, CapsObjectivesFirstAndPlaces) {
     EXPECT_EQ(p.seen(cy), (Ids{cys, lobby}));
 }
 
+// Teammates and talking NPCs come after the markers and take only the room the markers leave;
+// an NPC shows the name the npcs settings give its kind, else the kind's own.
+TEST(NavigationView, PlayersAndNpcsFillWhatTheMarkersLeave) {
+    const std::string npcs =
+        "[blocks.health]\nversion = \"1\"\n[blocks.npcs]\nversion = \"1\"\n"
+        "[blocks.npcs.settings]\nkinds = [\"guard\"]\nnames = [\"Gus\"]\n";
+    struct Case {
+        const char* name;
+        int markers;
+        Names tail;  // the labels after the markers
+    };
+    const Case cases[] = {
+        {"room for all", 125, {"bo", "Gus", "Baker"}},
+        {"room for two", 126, {"bo", "Gus"}},
+        {"room for none", 128, {}},
+    };
+    for (const Case& c : cases) {
+        Nav n(nav_blocks("max_markers = 256", with_teams + npcs));
+        const ScriptId ann = n.w.join({0, 0.91f, 0}, "ann");
+        const ScriptId bo = n.w.join({3, 0.91f, 0}, "bo");
+        for (ScriptId p : {ann, bo}) {
+            ASSERT_TRUE(
+                bool_result(n.w.call("teams", "set", {Value::entity(p), Value::string("hiders")})));
+        }
+        const Value none = Value::entity(std::nullopt);
+        for (const char* kind : {"guard", "baker"}) {
+            // kind, behaviour idle, state idle, no target, leader or team, goal, spawner, wave.
+            ValueList npc{Value::string(kind), Value::enumeration(0), Value::enumeration(0),
+                          none,                none,                  Value::string(""),
+                          Value::vec3(0, 0, 0), none,                 Value::integer(0)};
+            n.w.spawn({{"Transform", {Value::vec3(9, 0, 9)}}, {"Npc", std::move(npc)}});
+        }
+        for (int i = 0; i < c.markers; ++i)
+            n.marker({float(i), 0, 5}, 0, "", i == 0 ? "first" : "m");
+        const NavigationView view = gather_view(n.w.world, ann).value();
+        ASSERT_EQ(view.marks.size(), std::size_t(c.markers) + c.tail.size()) << c.name;
+        EXPECT_EQ(view.marks[0].label, "first") << c.name;
+        Names tail;
+        for (std::size_t i = std::size_t(c.markers); i < view.marks.size(); ++i)
+            tail.push_back(view.marks[i].label);
+        EXPECT_EQ(tail, c.tail) << c.name;
+        if (!c.tail.empty()) {
+            EXPECT_EQ(view.marks[std::size_t(c.markers)].entity, bo) << c.name;
+        }
+    }
+}
+
 TEST(NavigationView, QuestTargetAndNoBlock) {
     Nav n(nav_blocks("", R"([blocks.save]
 version = "1"

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numbers>
 
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/registry/engine_values.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
@@ -457,6 +460,61 @@ TEST(EveryEngineKind, OperationsAgreeWithEachOther) {
         EXPECT_EQ(ops.ids(world), (std::vector<ScriptId>{9})) << name;
         EXPECT_FALSE(ops.with_field(world, a, 0, B(true))) << name;
     }
+}
+
+}  // namespace
+}  // namespace morva::world
+
+namespace morva::world {
+namespace {
+
+using namespace testing;
+
+bool same_bits(const Transform& a, const Transform& b) {
+    return std::memcmp(&a.position, &b.position, sizeof a.position) == 0 &&
+           std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation) == 0;
+}
+
+// The in-place field write against `set` of `with_field`'s answer, bit for bit, over held
+// rotations that keep their bits, that the check rescales, with a signed zero, and refused ones.
+TEST(KindSet, TransformFieldWriteInPlaceMatchesSetOfWithField) {
+    const schema::Quat held_rotations[] = {
+        {0, 0, 0, 1},           rotation::heading_rotation(0.7f),
+        {0, 0.6f, 0, 0.9f},     {-0.0f, 1, 0, 0},
+        {0, -1, -0.0f, -0.0f},  {0, 0, 0, 0},
+        {fnan, 0, 0, 1},
+    };
+    const std::pair<std::size_t, Value> writes[] = {
+        {0, V(1, 2, 3)},        {0, V(fnan, 0, 0)},     {0, V(finf, 1, 1)}, {0, F(2)},
+        {1, F(1.25)},           {1, F(nan)},            {2, R(0, 0.6f, 0, 0.8f)},
+        {2, R(0, 0, 0, 0)},     {3, F(1)},
+    };
+    for (const schema::Quat& held : held_rotations) {
+        for (const auto& [field, value] : writes) {
+            World fast = engine_world();
+            World slow = engine_world();
+            for (World* w : {&fast, &slow}) {
+                spawn(*w, 4);
+                w->store.insert(*entity_by_id(*w, 4), Transform{{5, 6, 7}, held});
+            }
+            ASSERT_TRUE(transform_set_field(fast, 4, field, value));
+            transform_set(slow, 4, *transform_with_field(slow, 4, field, value));
+            const Transform a = *fast.store.get<Transform>(*entity_by_id(fast, 4));
+            const Transform b = *slow.store.get<Transform>(*entity_by_id(slow, 4));
+            EXPECT_TRUE(same_bits(a, b)) << "held " << held.x << " " << held.y << " " << held.z
+                                         << " " << held.w << ", field " << field << " "
+                                         << show(value);
+        }
+    }
+    World world = engine_world();
+    spawn(world, 2);
+    EXPECT_FALSE(transform_set_field(world, 2, 0, V(1, 1, 1)));  // no Transform
+    EXPECT_FALSE(transform_set_field(world, 3, 0, V(1, 1, 1)));  // no entity
+    EXPECT_EQ(engine_field_writer(*engine_kind_ops("Transform")), &transform_set_field);
+    blocks::KindOps replaced = *engine_kind_ops("Transform");
+    replaced.set = [](World&, ScriptId, ValueList) {};
+    EXPECT_EQ(engine_field_writer(replaced), nullptr);
+    EXPECT_EQ(engine_field_writer(*engine_kind_ops("Part")), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <utility>
 
 #include "morva/morva-blocks/blocks/navigation/navigation_marks.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
@@ -20,6 +21,7 @@
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -70,7 +72,20 @@ Held holders(const world::World& world, std::string_view name) {
     Held out;
     const auto kind = world::component_by_name(world.registry, name);
     if (!kind) return out;
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+    if (!world.registry.kinds[*kind].has_ops()) {
+        // A kind without operations: its pool's holders in ascending id order, read by entity.
+        const world::KindPool* pool = world::find_kind_pool(world, *kind);
+        if (!pool) return out;
+        const std::span<const world::HolderEntry> entries = world::holders_ascending(world, *kind);
+        out.views.reserve(entries.size());
+        for (const auto& [id, entity] : entries) {
+            if (const ValueList* values = pool->find(entity)) out.views.push_back({id, values});
+        }
+        return out;
+    }
+    const std::vector<ScriptId> ids = world::query_ids(world, std::span(&*kind, 1));
+    out.views.reserve(ids.size());
+    for (ScriptId id : ids) {
         if (const ValueList* values = world::component_values(world, id, *kind)) {
             out.views.push_back({id, values});
         } else if (auto copy = world::get_component(world, id, *kind)) {
@@ -91,23 +106,93 @@ std::string team_of(const world::World& world, std::optional<world::KindIndex> k
     return values ? std::string(text_of(item_at(*values, 0))) : std::string();
 }
 
-// The name its `Player` component gives a player, read from the store.
-std::string player_name(const world::World& world, ScriptId player) {
+// The name its `Player` component gives a player, read where the store holds it.
+std::string_view player_name(const world::World& world, ScriptId player) {
     const auto entity = world::entity_by_id(world, player);
     const world::Player* p =
         entity && world.store.alive(*entity) ? world.store.get<world::Player>(*entity) : nullptr;
-    return p ? p->name : std::string();
+    return p ? std::string_view(p->name) : std::string_view();
 }
 
-void add_seen(std::vector<NavigationMark>& into, std::vector<NavMark> marks, const Sight& sight) {
-    for (NavMark& m : marks) {
+// A mark before the cap applies. Its texts are read where they are held (the world's values,
+// the viewer's own marks, `Gathered::texts`), so that only the marks shown are copied.
+struct Candidate {
+    std::string_view icon;
+    std::string_view label;
+    ScriptId entity = 0;
+    std::array<float, 3> color{};
+    MarkClass mark_class = MarkClass::place;
+    /// The label holds an NPC's kind: the name it shows is made once the mark is picked.
+    bool npc_kind = false;
+};
+
+// What the candidates' texts point into; it lives until the picked marks are made.
+struct Gathered {
+    Held markers;
+    Held npcs;
+    std::vector<std::string> npc_kinds, npc_names;
+    std::deque<std::string> texts;
+    std::string_view keep(std::string text) { return texts.emplace_back(std::move(text)); }
+};
+
+// The view's marks in order: objectives first, then the others, each in gathering order; each
+// entity once, never the viewer, at most `view_mark_limit`. Every objective is offered before
+// any other mark, so marks offered once the view is full can never be shown.
+class Picker {
+  public:
+    explicit Picker(ScriptId viewer) {
+        take(viewer);
+        picked_.reserve(view_mark_limit);
+    }
+    bool full() const { return picked_.size() >= view_mark_limit; }
+    void offer(const Candidate& c) {
+        if (!full() && take(c.entity)) picked_.push_back(c);
+    }
+    const std::vector<Candidate>& picked() const { return picked_; }
+
+  private:
+    // Marks the entity shown; false when it already was. The set holds at most
+    // `view_mark_limit` + 1 ids in a power of two of slots about twice that, so a probe ends.
+    bool take(ScriptId id) {
+        if (id == 0) return !std::exchange(zero_taken_, true);
+        const std::size_t mask = taken_.size() - 1;
+        for (std::size_t i = (std::uint64_t{id} * 0x9E3779B97F4A7C15ull >> 32) & mask;;
+             i = (i + 1) & mask) {
+            if (taken_[i] == id) return false;
+            if (taken_[i] == 0) {
+                taken_[i] = id;
+                return true;
+            }
+        }
+    }
+
+    static constexpr std::size_t slots = 256;
+    static_assert((slots & (slots - 1)) == 0 && slots > view_mark_limit + 1);
+    std::array<ScriptId, slots> taken_{};
+    bool zero_taken_ = false;
+    std::vector<Candidate> picked_;
+};
+
+void add_seen(std::vector<Candidate>& into, std::span<const NavMarkView> marks,
+              const Sight& sight) {
+    for (const NavMarkView& m : marks) {
         if (!sight.sees(m.entity)) continue;
-        into.push_back({std::move(m.icon), std::move(m.label), m.entity, m.color,
+        into.push_back({m.icon, m.label, m.entity, m.color,
                         m.objective ? MarkClass::objective : MarkClass::place});
     }
 }
 
-void quest_mark(const world::World& world, ScriptId viewer, std::vector<NavigationMark>& out) {
+void add_seen(std::vector<Candidate>& into, std::vector<NavMark> marks, const Sight& sight,
+              Gathered& held) {
+    for (NavMark& m : marks) {
+        if (!sight.sees(m.entity)) continue;
+        into.push_back({held.keep(std::move(m.icon)), held.keep(std::move(m.label)), m.entity,
+                        m.color, m.objective ? MarkClass::objective : MarkClass::place});
+    }
+}
+
+void quest_mark(const world::World& world, ScriptId viewer, std::vector<Candidate>& out,
+                Gathered& held) {
     const auto log = read_quest_log(world, viewer);
     if (!log) return;
     const auto entry = std::find_if(log->active.begin(), log->active.end(),
@@ -122,11 +207,12 @@ void quest_mark(const world::World& world, ScriptId viewer, std::vector<Navigati
     if (step.target.empty()) return;
     const auto target = world::entity_by_name(world, step.target);
     if (!target) return;
-    out.push_back({"star", step.text.empty() ? quest->name : step.text, *target, quest_colour,
-                   MarkClass::objective});
+    out.push_back({"star", held.keep(step.text.empty() ? quest->name : step.text), *target,
+                   quest_colour, MarkClass::objective});
 }
 
-void checkpoint_mark(const world::World& world, ScriptId viewer, std::vector<NavigationMark>& out) {
+void checkpoint_mark(const world::World& world, ScriptId viewer, std::vector<Candidate>& out,
+                     Gathered& held) {
     const auto record = respawn_of(world, viewer);
     if (!record) return;
     std::optional<CheckpointEntry> next;
@@ -134,24 +220,24 @@ void checkpoint_mark(const world::World& world, ScriptId viewer, std::vector<Nav
         if (entry.order > record->checkpoint && (!next || entry.order < next->order)) next = entry;
     }
     if (!next) return;
-    out.push_back({"flag", fmt::format("Checkpoint {}", next->order), next->entity, quest_colour,
-                   MarkClass::objective});
+    out.push_back({"flag", held.keep(fmt::format("Checkpoint {}", next->order)), next->entity,
+                   quest_colour, MarkClass::objective});
 }
 
 void npc_marks(const world::World& world, std::string_view team, const Sight& sight,
-               std::vector<NavigationMark>& out) {
+               Gathered& held, Picker& pick) {
     if (!world::block_entry(world, "npcs")) return;
     const std::span<const Value> settings = world::block_settings(world, "npcs");
     if (!bool_of(item_at(settings, npc_talk_at), true)) return;
-    const Held npcs = holders(world, "Npc");
+    held.npcs = holders(world, "Npc");
     std::vector<HeldView> seen;
-    for (const HeldView& npc : npcs.views) {
+    for (const HeldView& npc : held.npcs.views) {
         if (sight.sees(npc.id)) seen.push_back(npc);
     }
-    const std::vector<std::string> kinds = list_texts(item_at(settings, npc_kinds_at));
-    const std::vector<std::string> names = list_texts(item_at(settings, npc_names_at));
-    for (const TalkMark& m : talk_marks(std::span<const HeldView>(seen), team, kinds, names))
-        out.push_back({"chat", m.name, m.npc, npc_colour, MarkClass::place});
+    held.npc_kinds = list_texts(item_at(settings, npc_kinds_at));
+    held.npc_names = list_texts(item_at(settings, npc_names_at));
+    for (const TalkCandidate& c : talk_candidates(std::span<const HeldView>(seen), team))
+        pick.offer({"chat", c.kind, c.npc, npc_colour, MarkClass::place, true});
 }
 
 bool finite3(const std::array<float, 3>& v) {
@@ -179,53 +265,61 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
     const bool places = !named_component_holders(world, "Phase").empty();
     const Sight sight{world, entry && places ? std::optional(entry->first) : std::nullopt};
 
-    std::vector<NavigationMark> all;
-    all.reserve(own.marks.size() + static_cast<std::size_t>(s.max_markers) + 64);
+    // The sources that may give objectives, in view order.
+    Gathered held;
+    std::vector<Candidate> early;
+    early.reserve(own.marks.size() + static_cast<std::size_t>(s.max_markers) + 8);
     for (const OwnMark& m : own.marks) {
-        all.push_back(
+        early.push_back(
             {m.spec.icon, m.spec.label, m.entity, m.spec.color,
              m.spec.kind == NavigationKind::objective ? MarkClass::objective : MarkClass::place});
     }
-    add_seen(all,
-             marker_marks(holders(world, "Marker").views, static_cast<std::size_t>(s.max_markers),
-                          team, own.revealed),
+    held.markers = holders(world, "Marker");
+    add_seen(early,
+             marker_mark_views(held.markers.views, static_cast<std::size_t>(s.max_markers), team,
+                               own.revealed),
              sight);
-    if (s.auto_on(AutoMark::quest)) quest_mark(world, viewer, all);
+    if (s.auto_on(AutoMark::quest)) quest_mark(world, viewer, early, held);
     if (s.auto_on(AutoMark::shops)) {
-        add_seen(all, shop_marks(holders(world, "Shop").views, "coin", shop_colour), sight);
-        add_seen(all,
+        add_seen(early, shop_marks(holders(world, "Shop").views, "coin", shop_colour), sight, held);
+        add_seen(early,
                  station_marks(holders(world, "CraftingStation").views, "hammer", station_colour),
-                 sight);
+                 sight, held);
     }
-    if (s.auto_on(AutoMark::checkpoints)) checkpoint_mark(world, viewer, all);
-    const bool teammates = s.show_teammates && s.auto_on(AutoMark::teammates) && !team.empty();
-    const auto team_kind = world::component_by_name(world.registry, "Team");
-    for (ScriptId other : world::active_player_ids(world)) {
-        if (other == viewer || !sight.sees(other)) continue;
-        const std::string theirs = team_of(world, team_kind, other);
-        if (teammates && theirs == team) {
-            all.push_back({"", player_name(world, other), other, team_colour(world, theirs),
-                           MarkClass::teammate});
-        } else if (s.show_enemies && !theirs.empty() && theirs != team) {
-            all.push_back({"", player_name(world, other), other, enemy_colour, MarkClass::enemy});
+    if (s.auto_on(AutoMark::checkpoints)) checkpoint_mark(world, viewer, early, held);
+
+    Picker pick(viewer);
+    for (const bool objectives : {true, false}) {
+        for (const Candidate& c : early) {
+            if ((c.mark_class == MarkClass::objective) == objectives) pick.offer(c);
         }
     }
-    if (s.auto_on(AutoMark::npcs)) npc_marks(world, team, sight, all);
+    // Players and NPCs give no objectives: they are read only while the view has room.
+    if (!pick.full()) {
+        const bool teammates = s.show_teammates && s.auto_on(AutoMark::teammates) && !team.empty();
+        const auto team_kind = world::component_by_name(world.registry, "Team");
+        for (ScriptId other : world::active_player_ids(world)) {
+            if (pick.full()) break;
+            if (other == viewer || !sight.sees(other)) continue;
+            const std::string theirs = team_of(world, team_kind, other);
+            if (teammates && theirs == team) {
+                pick.offer({"", player_name(world, other), other, team_colour(world, theirs),
+                            MarkClass::teammate});
+            } else if (s.show_enemies && !theirs.empty() && theirs != team) {
+                pick.offer({"", player_name(world, other), other, enemy_colour, MarkClass::enemy});
+            }
+        }
+    }
+    if (!pick.full() && s.auto_on(AutoMark::npcs)) npc_marks(world, team, sight, held, pick);
 
     NavigationView view;
-    view.marks.reserve(std::min(all.size(), view_mark_limit));
-    // The entities shown so far, ascending.
-    std::vector<ScriptId> taken{viewer};
-    // Each mark is looked at in one of the two passes only, so it can be moved.
-    for (const bool objectives : {true, false}) {
-        for (NavigationMark& m : all) {
-            if ((m.mark_class == MarkClass::objective) != objectives) continue;
-            if (view.marks.size() >= view_mark_limit) break;
-            const auto at = std::lower_bound(taken.begin(), taken.end(), m.entity);
-            if (at != taken.end() && *at == m.entity) continue;
-            taken.insert(at, m.entity);
-            view.marks.push_back(std::move(m));
-        }
+    view.marks.reserve(pick.picked().size());
+    for (const Candidate& c : pick.picked()) {
+        view.marks.push_back(
+            {std::string(c.icon),
+             c.npc_kind ? npc_display_name(c.label, held.npc_kinds, held.npc_names)
+                        : std::string(c.label),
+             c.entity, c.color, c.mark_class});
     }
     view.waypoint = waypoint_of(world, viewer);
     if (view.waypoint) view.trail = view.waypoint->trail;
