@@ -66,6 +66,7 @@ dravo::package::ManifestChecks manifest_checks_of(std::span<const blocks::KitHoo
     };
     checks.item_keys.clear();
     for (const blocks::KitHooks& kit : kits) {
+        if (kit.check_item_rows) checks.item_row_hooks.push_back(kit.check_item_rows);
         for (const std::string& key : kit.item_keys) {
             if (std::find(checks.item_keys.begin(), checks.item_keys.end(), key) ==
                 checks.item_keys.end()) {
