@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "dravo/dravo-package/bundle/rpg_fields.h"
 #include "lib/base/embedded_file.h"
 #include "morva/morva-blocks/blocks/free_camera/free_camera_block.h"
 #include "morva/morva-blocks/blocks/maps/maps_block.h"
@@ -92,10 +91,6 @@ GenreKit kit_rpg() {
                            "skill", "price", "battle", "field", "tradeable"};
         hooks.check_package = check_maps_folder;
         hooks.check_item = check_item_values;
-        hooks.check_item_rows = [](const dravo::package::DataMap& row, const std::string& path,
-                                   dravo::package::Issues& problems) {
-            (void)dravo::package::read_rpg_fields(row, path, problems);
-        };
         return hooks;
     };
     kit.block_fronts = {

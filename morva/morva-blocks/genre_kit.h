@@ -64,9 +64,6 @@ struct KitHooks {
     std::vector<std::string> item_keys;
     /// The kit's check of one item row: the one message it refuses the row with, if any.
     std::function<std::optional<std::string>(const dravo::package::ItemDef&)> check_item;
-    /// The kit's check of one `[[items]]` row's further keys: appends problems at its path.
-    std::function<void(const dravo::package::DataMap&, const std::string&, dravo::package::Issues&)>
-        check_item_rows;
     /// Moves a player this tick, from the player's input of the tick, in place of the engine's
     /// motion; true when it did.
     std::function<bool(world::World&, ScriptId, const world::ControlInput&)> movement;

@@ -234,6 +234,11 @@ Issues check_rpg_tables(std::span<const BlockConfig> configs) {
     return out;
 }
 
+void check_rpg_item_row(const dravo::package::DataMap& row, const std::string& path,
+                        Issues& problems) {
+    (void)dravo::package::read_rpg_fields(row, path, problems);
+}
+
 std::optional<std::string> check_item_values(const dravo::package::ItemDef& item) {
     const dravo::package::RpgRowDto row = dravo::package::item_rpg_fields(item);
     const std::array<std::pair<std::string_view, std::int64_t>, 6> stats{
