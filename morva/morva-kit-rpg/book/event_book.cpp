@@ -4,7 +4,6 @@
 
 #include "morva/morva-kit-rpg/book/command_reader.h"
 #include "morva/morva-kit-rpg/book/page_conditions.h"
-#include "morva/morva-kit-rpg/world/tile_maps.h"
 
 namespace morva::kit_rpg {
 namespace {
@@ -46,14 +45,6 @@ void compile_map_events(const tilemap::TileMap& map, EventBook& book) {
         events.push_back(std::move(compiled));
     }
     book.maps.insert_or_assign(map.id, std::move(events));
-}
-
-EventBook build_event_book(const world::World& world) {
-    EventBook book;
-    if (const TileMaps* maps = world_maps(world)) {
-        for (const PlacedMap& placed : maps->maps) compile_map_events(placed.map, book);
-    }
-    return book;
 }
 
 }  // namespace morva::kit_rpg

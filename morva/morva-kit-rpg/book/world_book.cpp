@@ -1,10 +1,19 @@
-// The world's event book, kept in the kit player state from its first use until the maps
-// change.
+// The world's event book: compiled from the maps the world has loaded and kept in the kit
+// player state from its first use until the maps change.
 
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/world/tile_maps.h"
 
 namespace morva::kit_rpg {
+
+EventBook build_event_book(const world::World& world) {
+    EventBook book;
+    if (const TileMaps* maps = world_maps(world)) {
+        for (const PlacedMap& placed : maps->maps) compile_map_events(placed.map, book);
+    }
+    return book;
+}
 
 std::shared_ptr<const EventBook> event_book(world::World& world) {
     if (const KitPlayerState* state = kit_state(world); state && state->event_book) {
