@@ -54,6 +54,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_map_ops
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_agent_readers
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_event_book
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_battle_replies
 
 lint:
 	@git diff --name-only HEAD -- '*.cpp' | xargs -r clang-tidy -p build/test
