@@ -93,6 +93,7 @@ TEST(KitRpgProvider, TheBoundRecordFillsTheHooks) {
     EXPECT_TRUE(hooks.on_install);
     EXPECT_TRUE(hooks.item_tradeable);
     EXPECT_TRUE(hooks.coins_tradeable);
+    EXPECT_TRUE(hooks.press);  // the press prompt of map events
     EXPECT_EQ(hooks.folders.size(), 1u);  // the declared fields stay
 }
 
