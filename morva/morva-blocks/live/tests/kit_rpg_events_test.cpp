@@ -234,6 +234,8 @@ TEST(KitRpgEvents, StartingAPageFreezesThePlayer) {
 
     // The page runs to its end; the player is released by the same freeze owner.
     RunningEvent event = running;
+    kit_rpg::close_event_dialog(s.w.world, s.player, event);  // no menu: nothing to close
+    EXPECT_TRUE(kit_state(s.w.world)->ui.empty());
     EXPECT_FALSE(kit_rpg::run_event_step(s.w.world, s.player, event));
     kit_rpg::set_event_freeze(s.w.world, s.player, false);
     EXPECT_FALSE(world::is_frozen(s.w.world, s.player));
