@@ -131,6 +131,7 @@ std::string reference_lookup(std::span<const ReferenceTopic> topics,
                                 ? reference_slug(wanted)
                                 : reference_slug(wanted.substr(0, dot)) + "." +
                                       reference_slug(wanted.substr(dot + 1));
+    if (key.empty()) return topic_list(index);
     for (const Entry& entry : index) {
         if (entry.key == key) return entry.text;
     }

@@ -35,7 +35,9 @@ TEST(Reference, TheListAndTheLookups) {
     EXPECT_EQ(reference_lookup(topics, "Ui.Menus"), "## Menus\n\nOpen one.\n\n### Shops\n\nSell.\n\n```\n## not a heading\n```");
     EXPECT_EQ(reference_lookup(topics, "ui.shops"), "### Shops\n\nSell.\n\n```\n## not a heading\n```");
     EXPECT_EQ(reference_lookup(topics, "nothing"), "No topic \"nothing\". " + list);
-    EXPECT_EQ(reference_lookup(topics, ""), "No topic \"\". " + list);
+    // A topic that slugs to nothing is no topic at all: the list without a refusal.
+    for (const std::string_view topic : {"", "  ", "?!", " -- "}) EXPECT_EQ(reference_lookup(topics, topic), list);
+    EXPECT_EQ(reference_lookup(topics, "ui.a.b"), "No topic \"ui.a-b\". " + list);
 }
 
 TEST(Reference, EveryTopicOnce) {
