@@ -31,6 +31,7 @@ struct KnownNames {
     std::map<std::string, BlockNames> blocks;
     std::map<std::string, std::set<std::string>> tables;  ///< a block table -> its fields
     std::set<std::string> manifest_lists;                 ///< [[actions]], [[items]]
+    std::set<std::string> stock_images;                   ///< "set/name" and "set"
 };
 
 std::string read_text(const fs::path& path) {
@@ -101,6 +102,21 @@ KnownNames landed_names() {
         }
     }
     known.manifest_lists = {"actions", "items"};
+    // The stock 2D library: each [[image]] names its set, then its name.
+    std::istringstream stock(read_text(root / "dravo/dravo-package/stock/manifest.toml"));
+    static const std::regex entry(R"re(^(set|name) = "([^"]*)")re");
+    std::string set;
+    for (std::string line; std::getline(stock, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, entry)) continue;
+        if (m[1] == "set") {
+            set = m[2];
+            known.stock_images.insert(set);
+        } else if (!set.empty()) {
+            known.stock_images.insert(set + "/" + std::string(m[2]));
+            set.clear();
+        }
+    }
     return known;
 }
 
@@ -156,6 +172,12 @@ std::vector<std::string> unknown_names(const KnownNames& known, std::string_view
         }
         for (std::sregex_iterator it(quote.text.begin(), quote.text.end(), required), end; it != end; ++it) {
             aliases[(*it)[1]] = (*it)[2];
+        }
+    }
+    static const std::regex stock_image(R"re("stock:([\w/]+)")re");
+    for (const Quote& quote : all) {
+        for (std::sregex_iterator it(quote.text.begin(), quote.text.end(), stock_image), end; it != end; ++it) {
+            if (!known.stock_images.contains((*it)[1])) unknown.push_back("stock:" + std::string((*it)[1]));
         }
     }
     static const std::regex member(R"((^|[^\w.:])([A-Za-z_]\w*)\.([A-Za-z_]\w*))");
@@ -233,6 +255,7 @@ TEST(ReferenceNames, TheCheckFindsWhatTheDeclarationsLack) {
         {"```toml\n[blocks.currency]\nversion = \"1\"\n[blocks.currency.settings]\nstart = 5\nstrat = 5\n"
          "[blocks.nope]\n[[currencies]]\nid = \"gems\"\nicon2 = \"x\"\n[[actions]]\nid = \"a\"\n[[nothing]]\n```\n",
          {"blocks.currency.settings strat", "block nope", "currencies icon2", "table nothing"}},
+        {"`\"stock:hero_fox\"` and `\"stock:tiles_grass/ground_top\"`, not `\"stock:props/nothing\"`", {"stock:props/nothing"}},
         {"Inline `[blocks.teams.settings]` alone names a block; `require(\"@blocks/<name>\")` any.", {}},
         {"```\n## a heading in code\n```\n`ui.custom-panels` is a topic, not code of a global.", {}},
     };
