@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "dravo/dravo-agent/reference.h"
+#include "dravo/dravo-stock3d/builtin.h"
+#include "dravo/dravo-stock3d/lookups.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 
 namespace {
@@ -180,6 +182,26 @@ std::vector<std::string> unknown_names(const KnownNames& known, std::string_view
             if (!known.stock_images.contains((*it)[1])) unknown.push_back("stock:" + std::string((*it)[1]));
         }
     }
+    // Stock 3D models: the catalogue's entries and every model a quoted `Model` names.
+    static const std::regex model_name(R"re("?Model"?\s*[:=]\s*\{\s*"?name"?\s*[:=]\s*"([^"]*)")re");
+    static const std::regex catalogue_entry(R"re(^- `([a-z0-9_]+)`: [^,]*, [0-9.]+x[0-9.]+x[0-9.]+ m)re");
+    const auto& library = dravo::stock3d::stock3d_library();
+    const auto stock_known = [&](const std::string& id) {
+        return library && (dravo::stock3d::stock_model_by_id(*library, id) != nullptr ||
+                           dravo::stock3d::stock_material_by_id(*library, id) != nullptr);
+    };
+    for (const Quote& quote : all) {
+        for (std::sregex_iterator it(quote.text.begin(), quote.text.end(), model_name), end; it != end; ++it) {
+            if (!stock_known((*it)[1])) unknown.push_back("model " + std::string((*it)[1]));
+        }
+    }
+    std::istringstream document_lines{std::string(document)};
+    for (std::string line; std::getline(document_lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, catalogue_entry) && !stock_known(m[1])) {
+            unknown.push_back("model " + std::string(m[1]));
+        }
+    }
     static const std::regex member(R"((^|[^\w.:])([A-Za-z_]\w*)\.([A-Za-z_]\w*))");
     static const std::regex section(R"(^\[(\[)?([\w.]+)\]\]?\s*$)");
     static const std::regex key(R"(^([A-Za-z_]\w*)\s*=)");
@@ -256,6 +278,8 @@ TEST(ReferenceNames, TheCheckFindsWhatTheDeclarationsLack) {
          "[blocks.nope]\n[[currencies]]\nid = \"gems\"\nicon2 = \"x\"\n[[actions]]\nid = \"a\"\n[[nothing]]\n```\n",
          {"blocks.currency.settings strat", "block nope", "currencies icon2", "table nothing"}},
         {"`\"stock:hero_fox\"` and `\"stock:tiles_grass/ground_top\"`, not `\"stock:props/nothing\"`", {"stock:props/nothing"}},
+        {"```luau\nWorld.spawn({ Model = { name = \"no_such_model\" } })\n```\n- `fjord_pine_tree`: a tree, 1x2x1 m\n- `no_tree`: none, 1x1x1 m\n- `place`: a list entry\n",
+         {"model no_such_model", "model no_tree"}},
         {"Inline `[blocks.teams.settings]` alone names a block; `require(\"@blocks/<name>\")` any.", {}},
         {"```\n## a heading in code\n```\n`ui.custom-panels` is a topic, not code of a global.", {}},
     };
