@@ -16,6 +16,9 @@ TEST(Reference, Slugs) {
     EXPECT_EQ(reference_slug("Do and don't"), "do-and-don-t");
     EXPECT_EQ(reference_slug("  --Hello,  World!-- "), "hello-world");
     EXPECT_EQ(reference_slug("A1_b2"), "a1-b2");
+    // Lower-casing is Unicode's: the Kelvin sign becomes "k", a dotted capital I "i" and a mark.
+    EXPECT_EQ(reference_slug("\u212Aey caf\u00C9"), "key-caf");
+    EXPECT_EQ(reference_slug("\u0130nn"), "i-nn");
 }
 
 TEST(Reference, TheListAndTheLookups) {
