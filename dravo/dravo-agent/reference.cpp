@@ -1,5 +1,8 @@
 #include "dravo/dravo-agent/reference.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <array>
 #include <cctype>
 #include <vector>
@@ -93,6 +96,15 @@ std::vector<Entry> build_index(std::span<const ReferenceTopic> topics) {
     return index;
 }
 
+// Full Unicode lower-casing (a sign such as U+212A KELVIN becomes an ASCII "k").
+std::string lower_text(std::string_view text) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(out);
+    return out;
+}
+
 std::string topic_list(const std::vector<Entry>& index) {
     std::string out = "Topics: call api_reference with one of these.\n";
     for (const Entry& entry : index) {
@@ -107,8 +119,8 @@ std::string topic_list(const std::vector<Entry>& index) {
 std::string reference_slug(std::string_view text) {
     std::string out;
     bool dash = false;
-    for (const char raw : text) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
+    // Every byte of a character outside a-z and 0-9 asks for the same single "-".
+    for (const char c : lower_text(text)) {
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
             if (dash && !out.empty()) out += '-';
             dash = false;
@@ -124,13 +136,13 @@ std::string reference_lookup(std::span<const ReferenceTopic> topics,
                              std::optional<std::string_view> topic) {
     const std::vector<Entry> index = build_index(topics);
     if (!topic) return topic_list(index);
-    std::string wanted(trimmed(*topic));
-    for (char& c : wanted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string wanted = lower_text(trimmed(*topic));
     const auto dot = wanted.find('.');
     const std::string key = dot == std::string::npos
                                 ? reference_slug(wanted)
                                 : reference_slug(wanted.substr(0, dot)) + "." +
                                       reference_slug(wanted.substr(dot + 1));
+    if (key.empty()) return topic_list(index);
     for (const Entry& entry : index) {
         if (entry.key == key) return entry.text;
     }

@@ -105,6 +105,15 @@ TEST(AgentRun, AnEditorsRequestChangesTheGameThroughTheEndpoint) {
     mcp.initialize();
     EXPECT_EQ(mcp.call("read_script", {{"path", "server/main.luau"}}).text,
               "print('the agent was here')\n");
+    // The built-in reference answers a section of a document, and the list names every topic.
+    const std::string section =
+        mcp.call("api_reference", {{"topic", " Currency.The Currency Block "}}).text;
+    EXPECT_TRUE(section.starts_with("## The currency block\n")) << section.substr(0, 200);
+    EXPECT_NE(section.find("`currency.spend`"), std::string::npos);
+    // A title such as "Session data" puts "data: " inside the answer's text.
+    const std::string list = mcp.call("api_reference").text;
+    EXPECT_NE(list.find("\nstock-3d-catalogue: Stock 3D catalogue\n"), std::string::npos);
+    EXPECT_NE(list.find("\n  rpg.battles: Battles\n"), std::string::npos);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ TEST(Reference, Slugs) {
     EXPECT_EQ(reference_slug("Do and don't"), "do-and-don-t");
     EXPECT_EQ(reference_slug("  --Hello,  World!-- "), "hello-world");
     EXPECT_EQ(reference_slug("A1_b2"), "a1-b2");
+    // Lower-casing is Unicode's: the Kelvin sign becomes "k", a dotted capital I "i" and a mark.
+    EXPECT_EQ(reference_slug("\u212Aey caf\u00C9"), "key-caf");
+    EXPECT_EQ(reference_slug("\u0130nn"), "i-nn");
 }
 
 TEST(Reference, TheListAndTheLookups) {
@@ -35,7 +38,9 @@ TEST(Reference, TheListAndTheLookups) {
     EXPECT_EQ(reference_lookup(topics, "Ui.Menus"), "## Menus\n\nOpen one.\n\n### Shops\n\nSell.\n\n```\n## not a heading\n```");
     EXPECT_EQ(reference_lookup(topics, "ui.shops"), "### Shops\n\nSell.\n\n```\n## not a heading\n```");
     EXPECT_EQ(reference_lookup(topics, "nothing"), "No topic \"nothing\". " + list);
-    EXPECT_EQ(reference_lookup(topics, ""), "No topic \"\". " + list);
+    // A topic that slugs to nothing is no topic at all: the list without a refusal.
+    for (const std::string_view topic : {"", "  ", "?!", " -- "}) EXPECT_EQ(reference_lookup(topics, topic), list);
+    EXPECT_EQ(reference_lookup(topics, "ui.a.b"), "No topic \"ui.a-b\". " + list);
 }
 
 TEST(Reference, EveryTopicOnce) {

@@ -10,6 +10,7 @@
 #include "dravo/dravo-package/save/save.h"
 #include "dravo/dravo-platform-api/calls.h"
 #include "dravo/dravo-platform-api/request.h"
+#include "dravo/dravo-server/drafts/checkpoint_impact.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/jobs/jobs_spawn.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
@@ -46,12 +47,6 @@ void tell_not_reverted(Room& room, net::ConnId editor, const std::string& reason
     const std::string line = "studio: not reverted: " + reason;
     send_studio_answer(room, editor, answer::Console{{line}});
     game::feed_print(room.feed, room.host.world.tick, line);
-}
-
-std::expected<package::Package, std::string> read_checkpoint(const BundleBytes& bytes) {
-    auto read = package::read_bundle(bytes, morva::world::package::bundle_read_options());
-    if (!read) return std::unexpected(read.error().to_string());
-    return std::move(*read);
 }
 
 // Removes the scripts the checkpoint lacks from the side folders; the first failure's reason.
@@ -91,6 +86,12 @@ std::expected<void, std::string> replace_folder(const fs::path& folder,
 }
 
 }  // namespace
+
+std::expected<package::Package, std::string> read_checkpoint(const BundleBytes& bytes) {
+    auto read = package::read_bundle(bytes, morva::world::package::bundle_read_options());
+    if (!read) return std::unexpected(read.error().to_string());
+    return std::move(*read);
+}
 
 void install_platform_checkpoints(Room& room, const std::vector<PlatformCheckpoint>& stored) {
     CheckpointState& state = room.checkpoints;
@@ -288,6 +289,24 @@ void revert_to_checkpoint(Room& room, net::ConnId editor, const std::string& id,
     send_checkpoint_rows(room, std::nullopt);
 }
 
+namespace {
+
+void take_revert_result(Room& room) {
+    CheckpointState& state = room.checkpoints;
+    if (!state.revert) return;
+    std::optional<BundleFetch> fetched;
+    const JobState job = poll_job(state.revert->result, fetched);
+    if (job == JobState::Running) return;
+    const std::string id = std::move(state.revert->id);
+    const net::ConnId editor = state.revert->editor;
+    state.revert.reset();
+    if (job == JobState::Vanished) return tell_not_reverted(room, editor, "the fetch stopped");
+    if (!*fetched) return tell_not_reverted(room, editor, fetched->error());
+    revert_to_checkpoint(room, editor, id, **fetched);
+}
+
+}  // namespace
+
 void take_checkpoint_results(Room& room) {
     CheckpointState& state = room.checkpoints;
     if (state.upload) {
@@ -300,17 +319,8 @@ void take_checkpoint_results(Room& room) {
             }
         }
     }
-    if (state.revert) {
-        std::optional<BundleFetch> fetched;
-        const JobState job = poll_job(state.revert->result, fetched);
-        if (job == JobState::Running) return;
-        const std::string id = std::move(state.revert->id);
-        const net::ConnId editor = state.revert->editor;
-        state.revert.reset();
-        if (job == JobState::Vanished) return tell_not_reverted(room, editor, "the fetch stopped");
-        if (!*fetched) return tell_not_reverted(room, editor, fetched->error());
-        revert_to_checkpoint(room, editor, id, **fetched);
-    }
+    take_revert_result(room);
+    take_impact_result(room);
 }
 
 }  // namespace dravo::server

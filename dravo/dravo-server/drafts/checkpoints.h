@@ -5,6 +5,7 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct CheckpointUpload {
     std::string label;
     BundleBytes bytes;
 };
+
+/// The package of a checkpoint's bundle, or why it does not read.
+std::expected<package::Package, std::string> read_checkpoint(const BundleBytes& bytes);
 
 /// The platform's checkpoints into the list, with their addresses and the live version's.
 void install_platform_checkpoints(Room& room, const std::vector<PlatformCheckpoint>& stored);
@@ -55,7 +59,8 @@ void start_revert(Room& room, net::ConnId editor, const std::string& id);
 void revert_to_checkpoint(Room& room, net::ConnId editor, const std::string& id,
                           const BundleBytes& bytes);
 
-/// Once per tick, after the draft task: the upload result, then the revert result.
+/// Once per tick, after the draft task: the upload result, the revert result, then the
+/// publish-impact fetch's result.
 void take_checkpoint_results(Room& room);
 
 }  // namespace dravo::server

@@ -11,6 +11,7 @@
 #include "dravo/dravo-platform-api/strict_json.h"
 #include "morva/morva-catalog/domains/art/art_path.h"
 #include "dravo/dravo-server/drafts/drafts.h"
+#include "dravo/dravo-server/mcp_thread/agent_chat.h"
 #include "dravo/dravo-server/jobs/jobs_spawn.h"
 #include "dravo/dravo-server/jobs/platform_send.h"
 #include "dravo/dravo-server/studio/events.h"
@@ -155,8 +156,11 @@ void take_image_fetch(Room& room) {
         write_fetched(room, std::move(**result));
     }
     if (state.fetch_again) {
+        // The held agent requests wait for the fetch asked for since.
         state.fetch_again = false;
         refresh_draft_images(room);
+    } else {
+        release_held_agent_requests(room);
     }
 }
 

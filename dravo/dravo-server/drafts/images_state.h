@@ -1,14 +1,16 @@
 #pragma once
 // The room's state for the images creators upload to a hosted studio's draft: the fetch job,
-// a refresh asked while it runs, and the upload ids written into the folder, waiting for a
-// draft save, or in the save under way.
+// a refresh asked while it runs, the agent requests waiting for it, and the upload ids
+// written into the folder, waiting for a draft save, or in the save under way.
 
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-server/jobs/jobs.h"
 
 namespace dravo::server {
@@ -44,6 +46,9 @@ struct DraftImagesState {
     std::optional<JobResult<ImageFetch>> fetch;
     /// A refresh was asked while a fetch ran.
     bool fetch_again = false;
+    /// Editors' agent requests (connection, JSON text) that wait for the fetch, in arrival
+    /// order.
+    std::vector<std::pair<net::ConnId, std::string>> held_agent_requests;
     bool first_fetch_done = false;
     /// Upload ids written into the folder during this run.
     std::vector<std::int64_t> known_uploads;

@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "dravo/dravo-agent/wire/request_reader.h"
+#include "dravo/dravo-server/drafts/drafts.h"
+#include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/mcp_thread/agent_events.h"
 #include "dravo/dravo-server/mcp_thread/agent_run.h"
 #include "lib/base/text.h"
@@ -140,6 +144,27 @@ void handle_agent_request(Room& room, net::ConnId conn, std::string_view text) {
         cancel_agent(room);
     }
     send_agent_state(room);
+}
+
+bool hold_agent_request(Room& room, net::ConnId conn, std::string_view text) {
+    const HostedStudio* studio = hosted_studio(room);
+    if (!room.studio || !studio || !studio->link) return false;
+    const auto request = agent::parse_agent_request(text);
+    const auto* say = request ? std::get_if<rq::Say>(&*request) : nullptr;
+    if (!say || std::none_of(say->about.begin(), say->about.end(), [](const agent::AboutWire& a) {
+            return std::holds_alternative<agent::about::Image>(a);
+        })) {
+        return false;
+    }
+    room.images.held_agent_requests.emplace_back(conn, std::string(text));
+    refresh_draft_images(room);
+    return true;
+}
+
+void release_held_agent_requests(Room& room) {
+    auto held = std::move(room.images.held_agent_requests);
+    room.images.held_agent_requests.clear();
+    for (const auto& [conn, text] : held) handle_agent_request(room, conn, text);
 }
 
 void start_new_game_from_text(Room& room, const std::string& text) {

@@ -20,6 +20,13 @@ extern const std::string_view k_off_topic_answer;
 /// One agent request of one connection.
 void handle_agent_request(Room& room, net::ConnId conn, std::string_view text);
 
+/// On a hosted studio, a chat message that refers to an image waits for the draft's images:
+/// it is held (in arrival order) and a fetch of the image list is asked for. True when held.
+bool hold_agent_request(Room& room, net::ConnId conn, std::string_view text);
+
+/// Hands every held request, in arrival order, to `handle_agent_request`.
+void release_held_agent_requests(Room& room);
+
 /// The new game of the server's start text; refusals become events for everyone.
 void start_new_game_from_text(Room& room, const std::string& text);
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-server/drafts/checkpoint_impact.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"
 #include "dravo/dravo-server/drafts/connect_ai.h"
 #include "dravo/dravo-server/drafts/drafts.h"
@@ -77,8 +78,8 @@ void answer_studio(Room& room, net::ConnId conn, net::StudioAnswer answer) {
                     true);
 }
 
-// The kinds the room serves itself for an editor. The publish-impact and battle kinds have no
-// handler on this server: they get the studio's fixed refusals.
+// The kinds the room serves itself for an editor. The battle kind has no handler on this
+// server: it gets the studio's fixed refusal.
 bool room_handles(Room& room, net::ConnId conn, const net::StudioRequest& request) {
     namespace req = net::studio_request;
     if (const auto* publish = std::get_if<req::Publish>(&request)) {
@@ -89,6 +90,8 @@ bool room_handles(Room& room, net::ConnId conn, const net::StudioRequest& reques
         request_connect_ai(room, conn, false);
     } else if (std::holds_alternative<req::DisconnectAi>(request)) {
         request_connect_ai(room, conn, true);
+    } else if (std::holds_alternative<req::PublishImpact>(request)) {
+        request_publish_impact(room, conn);
     } else if (std::holds_alternative<req::RefreshImages>(request)) {
         refresh_draft_images(room);
     } else if (const auto* rename = std::get_if<req::RenameImage>(&request)) {
@@ -119,7 +122,9 @@ void handle_studio(Room& room, net::ConnId conn, const net::StudioRequest& reque
     namespace ans = net::studio_answer;
     const bool asks_errors = std::holds_alternative<req::ScriptErrors>(request);
     if (const auto* agent_request = std::get_if<req::Agent>(&request)) {
-        handle_agent_request(room, conn, agent_request->json);
+        if (!hold_agent_request(room, conn, agent_request->json)) {
+            handle_agent_request(room, conn, agent_request->json);
+        }
         return;
     }
     if (!room.studio) {

@@ -38,8 +38,16 @@ class McpClient {
         const nlohmann::json message{{"jsonrpc", "2.0"}, {"id", ++id_}, {"method", method}, {"params", params}};
         const auto answer = post(message.dump());
         if (answer.headers.contains("mcp-session-id")) session_ = answer.headers.at("mcp-session-id");
-        const auto data = answer.body.rfind("data: ");
-        if (data == std::string::npos) return nullptr;
+        // The last event's data line: a line that begins "data: " (inside the JSON a text
+        // holding "data: " is no line of its own, since its line feeds are escaped).
+        auto data = answer.body.rfind("\ndata: ");
+        if (data != std::string::npos) {
+            ++data;
+        } else if (answer.body.starts_with("data: ")) {
+            data = 0;
+        } else {
+            return nullptr;
+        }
         const auto end = answer.body.find('\n', data);
         return nlohmann::json::parse(answer.body.substr(data + 6, end - data - 6), nullptr, false);
     }

@@ -1,4 +1,5 @@
 #include "dravo/dravo-server/drafts/checkpoints.h"
+#include "dravo/dravo-server/drafts/checkpoint_impact.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace dravo::server {
 namespace {
 
 using testing::HostedRoom;
+using testing::TestClient;
 using testing::studio_answers;
 using testing::write_file;
 namespace answer = net::studio_answer;
@@ -249,6 +251,88 @@ TEST(Revert, APlatformCheckpointIsFetchedAndChecked) {
     EXPECT_EQ(read_text(hosted.folder.path() / "server/main.luau"), "local v = 1\n");
     // The platform's checkpoint is fetched again next time rather than held.
     EXPECT_FALSE(hosted.room.checkpoints.bytes.contains(stored.digest));
+}
+
+// The draft pins the rpg block with this save_version setting.
+void pin_rpg(HostedRoom& hosted, package::DataValue save_version) {
+    package::BlockPin pin;
+    pin.name = "rpg";
+    pin.settings = package::DataValue(package::DataMap{{"save_version", std::move(save_version)}});
+    hosted.room.studio->doc.blocks.push_back(std::move(pin));
+}
+
+answer::PublishImpact impact_answer(TestClient& editor) {
+    const auto answers = studio_answers(editor.take());
+    EXPECT_EQ(answers.size(), 1u);
+    if (answers.size() != 1 || !std::holds_alternative<answer::PublishImpact>(answers[0])) return {};
+    return std::get<answer::PublishImpact>(answers[0]);
+}
+
+TEST(PublishImpact, WithoutALiveVersionOrRpgTheAnswerComesAtOnce) {
+    HostedRoom hosted;
+    request_publish_impact(hosted.room, hosted.alice.reg.conn);
+    EXPECT_EQ(impact_answer(hosted.alice), (answer::PublishImpact{false, 0, {}}));
+    // A save_version of -3 (or a text) reads as 0; no live version gives no lines.
+    pin_rpg(hosted, package::DataValue(-3.0));
+    request_publish_impact(hosted.room, hosted.alice.reg.conn);
+    EXPECT_EQ(impact_answer(hosted.alice), (answer::PublishImpact{true, 0, {}}));
+    EXPECT_TRUE(studio_answers(hosted.bob.take()).empty());
+    EXPECT_TRUE(hosted.platform.requests().empty());
+}
+
+TEST(PublishImpact, TheLiveVersionIsFetchedOnceAndCompared) {
+    HostedRoom hosted;
+    const GameBundle live = current(hosted);
+    int fetches = 0;
+    TestServer server([&](const platform_api::testing::RecordedRequest& request) {
+        ++fetches;
+        if (request.path() == "/gone") return ScriptedAnswer{.status = 404, .body = "no"};
+        return ScriptedAnswer{.status = 200,
+                              .content_type = "application/octet-stream",
+                              .body = std::string(live.bytes.begin(), live.bytes.end())};
+    });
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    pin_rpg(hosted, package::DataValue(2.9));
+    const std::string changed = "Every player's adventure starts over (save_version changed).";
+
+    // A failed fetch reaches the editor and keeps the address for the next request.
+    hosted.room.checkpoints.live_ref = LiveRef{live.digest, base + "/gone"};
+    request_publish_impact(hosted.room, hosted.alice.reg.conn);
+    EXPECT_TRUE(hosted.pump([&] { return !hosted.room.checkpoints.impact; }));
+    auto got = impact_answer(hosted.alice);
+    EXPECT_TRUE(got.rpg);
+    EXPECT_EQ(got.save_version, 2u);
+    ASSERT_EQ(got.lines.size(), 1u);
+    EXPECT_TRUE(got.lines[0].starts_with("The live version couldn't be fetched: ")) << got.lines[0];
+    EXPECT_NE(got.lines[0].find("404"), std::string::npos) << got.lines[0];
+    ASSERT_TRUE(hosted.room.checkpoints.live_ref);
+
+    // While the fetch runs a second editor hears it is still checking; the first gets the
+    // comparison (the live game has no rpg block, so its save version is 0).
+    hosted.room.checkpoints.live_ref->address = base + "/live";
+    request_publish_impact(hosted.room, hosted.alice.reg.conn);
+    request_publish_impact(hosted.room, hosted.bob.reg.conn);
+    EXPECT_EQ(impact_answer(hosted.bob),
+              (answer::PublishImpact{true, 2, {"Still checking the live version: ask again in a moment."}}));
+    EXPECT_TRUE(hosted.pump([&] { return !hosted.room.checkpoints.impact; }));
+    EXPECT_EQ(impact_answer(hosted.alice), (answer::PublishImpact{true, 2, {changed}}));
+    EXPECT_FALSE(hosted.room.checkpoints.live_ref);
+    ASSERT_TRUE(hosted.room.checkpoints.live_bytes);
+
+    // Held now: answered at once, without the platform; the same save version compares clean.
+    const int fetched = fetches;
+    hosted.room.studio->doc.blocks.back().settings =
+        package::DataValue(package::DataMap{{"save_version", package::DataValue("text")}});
+    request_publish_impact(hosted.room, hosted.bob.reg.conn);
+    EXPECT_EQ(impact_answer(hosted.bob), (answer::PublishImpact{true, 0, {}}));
+    EXPECT_EQ(fetches, fetched);
+
+    // A held live version that does not read as a bundle.
+    hosted.room.checkpoints.live_bytes = BundleBytes{1, 2, 3};
+    request_publish_impact(hosted.room, hosted.bob.reg.conn);
+    got = impact_answer(hosted.bob);
+    ASSERT_EQ(got.lines.size(), 1u);
+    EXPECT_TRUE(got.lines[0].starts_with("The live version couldn't be read: ")) << got.lines[0];
 }
 
 }  // namespace
