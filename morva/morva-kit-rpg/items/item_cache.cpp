@@ -10,12 +10,12 @@ namespace {
 
 constexpr std::uint32_t shop_limit = 99;
 
-rpg::ItemRow read_fields(const dravo::package::DataMap& row) {
+}  // namespace
+
+rpg::ItemRow rpg_items_from_rows(const dravo::package::DataMap& row) {
     dravo::package::Issues dropped;
     return parse_rpg_items(row, "", dropped);
 }
-
-}  // namespace
 
 bool same_item_row(const dravo::package::DataMap& a, const dravo::package::DataMap& b) {
     if (a.size() != b.size()) return false;
@@ -30,7 +30,7 @@ bool same_item_row(const dravo::package::DataMap& a, const dravo::package::DataM
 void build_rpg_item_cache(world::World& world) {
     RpgItemCache cache;
     for (const dravo::package::ItemDef& item : world.items) {
-        cache.items.push_back(CachedItem{item.extra, read_fields(item.extra)});
+        cache.items.push_back(CachedItem{item.extra, rpg_items_from_rows(item.extra)});
     }
     world.store.insert_resource(std::move(cache));
 }
@@ -41,7 +41,7 @@ rpg::ItemRow rpg_items_cached(const world::World& world, std::size_t index,
     if (cache && index < cache->items.size() && same_item_row(cache->items[index].row, item.extra)) {
         return cache->items[index].fields;
     }
-    return read_fields(item.extra);
+    return rpg_items_from_rows(item.extra);
 }
 
 std::vector<dravo::net::ui::ShopItem> shop_entries(std::span<const std::string> ids,

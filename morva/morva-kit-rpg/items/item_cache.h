@@ -31,6 +31,9 @@ struct RpgItemCache {
 /// Whether two item rows hold the same keys in the same order with values that do not differ.
 bool same_item_row(const dravo::package::DataMap& a, const dravo::package::DataMap& b);
 
+/// The role-playing fields of one `[[items]]` row, its problems dropped; id and name empty.
+rpg::ItemRow rpg_items_from_rows(const dravo::package::DataMap& row);
+
 /// Reads every world item's fields into the world's cache (replacing it).
 void build_rpg_item_cache(world::World& world);
 

@@ -1,0 +1,287 @@
+#include "morva/morva-kit-rpg/database/rpg_database.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "morva/morva-blocks/blocks/abilities/status_defs.h"
+#include "morva/morva-kit-rpg/items/item_cache.h"
+#include "morva/morva-kit-rpg/items/item_fields.h"
+#include "morva/morva-rpg/database/numbers.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::kit_rpg {
+namespace {
+
+using schema::Value;
+using schema::ValueList;
+
+// Column reads: a row shorter than the column reads as false, so every read of another type
+// falls back.
+const Value& column(const ValueList& row, std::size_t i) {
+    static const Value missing;
+    return i < row.size() ? row[i] : missing;
+}
+
+std::string text_at(const ValueList& row, std::size_t i) {
+    const std::string* s = column(row, i).as_str();
+    return s ? *s : std::string();
+}
+
+std::string name_at(const ValueList& row, std::size_t i, const std::string& id) {
+    std::string name = text_at(row, i);
+    return name.empty() ? id : name;
+}
+
+std::optional<std::int64_t> int_at(const ValueList& row, std::size_t i) {
+    const std::int64_t* n = column(row, i).as_int();
+    return n ? std::optional(*n) : std::nullopt;
+}
+
+bool bool_at(const ValueList& row, std::size_t i) {
+    const bool* b = column(row, i).as_bool();
+    return b && *b;
+}
+
+// A float as it is, an integer converted, anything else 0.
+double number_at(const ValueList& row, std::size_t i) {
+    const Value& v = column(row, i);
+    if (const double* d = v.as_float()) return *d;
+    if (const std::int64_t* n = v.as_int()) return static_cast<double>(*n);
+    return 0;
+}
+
+std::uint32_t u32(std::int64_t n) {
+    return static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(n, 0, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// The items of a list column; a column that is no list has none.
+std::span<const Value> list_at(const ValueList& row, std::size_t i) {
+    const ValueList* list = column(row, i).as_list();
+    return list ? std::span<const Value>(*list) : std::span<const Value>();
+}
+
+// A record entry's fields; an entry that is no record reads every field as a fallback.
+const ValueList& record(const Value& entry) {
+    static const ValueList empty;
+    const ValueList* fields = entry.as_list();
+    return fields ? *fields : empty;
+}
+
+std::vector<std::string> texts_at(const ValueList& row, std::size_t i) {
+    std::vector<std::string> out;
+    for (const Value& v : list_at(row, i)) out.push_back(v.as_str() ? *v.as_str() : "");
+    return out;
+}
+
+// An enumeration column: its choice's number, a choice word read back, or 0.
+template <class E, class FromText>
+E enum_at(const ValueList& row, std::size_t i, std::uint8_t count, FromText from_text) {
+    const Value& v = column(row, i);
+    if (const schema::EnumIndex* e = v.as_enum(); e && e->index < count)
+        return static_cast<E>(e->index);
+    if (const std::string* s = v.as_str()) return from_text(*s).value_or(E{});
+    return E{};
+}
+
+rpg::SkillRow read_skill(const ValueList& row) {
+    rpg::SkillRow s;
+    s.id = text_at(row, 0);
+    s.name = name_at(row, 1, s.id);
+    s.description = text_at(row, 2);
+    s.target = enum_at<rpg::TargetKind>(row, 3, 5, rpg::target_kind_from_text);
+    s.cost = int_at(row, 4).value_or(0);
+    s.power = int_at(row, 5).value_or(0);
+    s.kind = enum_at<rpg::SkillKind>(row, 6, 4, rpg::skill_kind_from_text);
+    s.element = text_at(row, 7);
+    s.status = text_at(row, 8);
+    s.chance = static_cast<double>(std::clamp<std::int64_t>(int_at(row, 9).value_or(0), 0, 100));
+    s.turns = std::max<std::uint32_t>(u32(int_at(row, 10).value_or(1)), 1);
+    s.revive = bool_at(row, 11);
+    s.effect = text_at(row, 12);
+    s.hook = text_at(row, 13);
+    return s;
+}
+
+rpg::HeroRow read_hero(const ValueList& row) {
+    rpg::HeroRow h;
+    h.id = text_at(row, 0);
+    h.name = name_at(row, 1, h.id);
+    h.sprite = text_at(row, 2);
+    h.portrait = text_at(row, 3);
+    h.level = std::max<std::uint32_t>(u32(int_at(row, 4).value_or(1)), 1);
+    h.base = read_stat_columns(row, 5);
+    h.growth = read_stat_columns(record(column(row, 11)), 0);
+    h.curve = number_at(row, 12);
+    for (const Value& entry : list_at(row, 13)) {
+        const ValueList& fields = record(entry);
+        h.skills.push_back(rpg::LearnEntry{u32(int_at(fields, 0).value_or(0)), text_at(fields, 1)});
+    }
+    const ValueList& equip = record(column(row, 14));
+    for (std::size_t k = 0; k < h.equip.size(); ++k) h.equip[k] = text_at(equip, k);
+    return h;
+}
+
+rpg::EnemyRow read_enemy(const ValueList& row) {
+    rpg::EnemyRow e;
+    e.id = text_at(row, 0);
+    e.name = name_at(row, 1, e.id);
+    e.battle_sprite = text_at(row, 2);
+    e.stats = read_stat_columns(row, 3);
+    e.xp = int_at(row, 9).value_or(0);
+    e.gold = int_at(row, 10).value_or(0);
+    for (const Value& entry : list_at(row, 11)) {
+        const ValueList& fields = record(entry);
+        e.drops.push_back(rpg::Drop{text_at(fields, 0), number_at(fields, 1)});
+    }
+    for (const Value& entry : list_at(row, 12)) {
+        const ValueList& fields = record(entry);
+        rpg::EnemyActionRow action;
+        action.skill = text_at(fields, 0);
+        action.weight = std::max<std::uint32_t>(u32(int_at(fields, 1).value_or(1)), 1);
+        action.when = rpg::parse_action_rule(text_at(fields, 2)).value_or(rpg::ActionRule{});
+        e.actions.push_back(std::move(action));
+    }
+    e.weak = texts_at(row, 13);
+    e.resist = texts_at(row, 14);
+    return e;
+}
+
+rpg::TroopRow read_troop(const ValueList& row) {
+    rpg::TroopRow t;
+    t.id = text_at(row, 0);
+    for (const Value& entry : list_at(row, 1)) {
+        const ValueList& fields = record(entry);
+        t.members.push_back(
+            rpg::TroopMember{text_at(fields, 0), static_cast<float>(number_at(fields, 1))});
+    }
+    t.background = text_at(row, 2);
+    return t;
+}
+
+rpg::EncounterRow read_encounter(const ValueList& row) {
+    rpg::EncounterRow e;
+    e.id = text_at(row, 0);
+    for (const Value& entry : list_at(row, 1)) {
+        const ValueList& fields = record(entry);
+        e.troops.push_back(rpg::WeightedTroop{
+            text_at(fields, 0), std::max<std::uint32_t>(u32(int_at(fields, 1).value_or(1)), 1)});
+    }
+    e.steps = u32(int_at(row, 2).value_or(0));
+    return e;
+}
+
+// The game's own statuses its skills name, each once in the order of first use: only those a
+// row of the status table declares and that have a definition.
+std::vector<rpg::StatusDef> read_statuses(const std::vector<rpg::SkillRow>& skills,
+                                          std::span<const ValueList> status_rows) {
+    std::vector<rpg::StatusDef> out;
+    for (const rpg::SkillRow& skill : skills) {
+        const std::string& name = skill.status;
+        if (name.empty()) continue;
+        if (std::any_of(out.begin(), out.end(), [&](const rpg::StatusDef& s) { return s.name == name; }))
+            continue;
+        const bool declared = std::any_of(status_rows.begin(), status_rows.end(),
+                                          [&](const ValueList& row) { return text_at(row, 0) == name; });
+        if (!declared) continue;
+        const auto def = blocks::status_def(status_rows, name);
+        if (!def) continue;
+        rpg::StatusDef s;
+        s.name = name;
+        s.label = def->label.empty() ? name : def->label;
+        s.speed = def->speed;
+        s.dealt = def->damage_dealt;
+        s.taken = def->damage_taken;
+        s.damage = rpg::round_saturated(def->damage_over_time);
+        s.regen = rpg::round_saturated(def->heal_over_time);
+        s.skip = def->stun;
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::span<const ValueList> table_of(const world::World& world, std::size_t which) {
+    static constexpr std::string_view rpg_tables[] = {"heroes", "enemies", "skills", "troops",
+                                                      "encounters"};
+    if (which < std::size(rpg_tables)) return world::block_table(world, "rpg", rpg_tables[which]);
+    return world::block_table(world, "abilities", "status");
+}
+
+bool same_tables(const DatabaseTables& cached, const world::World& world) {
+    for (std::size_t t = 0; t < database_table_count; ++t) {
+        const std::span<const ValueList> now = table_of(world, t);
+        if (now.size() != cached[t].size()) return false;
+        for (std::size_t r = 0; r < now.size(); ++r) {
+            if (!schema::value_lists_equal(now[r], cached[t][r])) return false;
+        }
+    }
+    return true;
+}
+
+bool cache_current(const RpgDatabaseCache& cache, const world::World& world) {
+    return cache.database && same_item_definitions(cache.items, world.items) &&
+           same_tables(cache.tables, world);
+}
+
+template <class Row, class Read>
+std::vector<Row> read_rows(std::span<const ValueList> rows, Read read) {
+    std::vector<Row> out;
+    out.reserve(rows.size());
+    for (const ValueList& row : rows) out.push_back(read(row));
+    return out;
+}
+
+}  // namespace
+
+rpg::StatSix read_stat_columns(const ValueList& row, std::size_t first) {
+    rpg::StatSix stats{};
+    for (std::size_t k = 0; k < stats.size(); ++k) stats[k] = int_at(row, first + k).value_or(0);
+    return stats;
+}
+
+rpg::RpgDatabase build_rpg_database(const world::World& world) {
+    rpg::RpgDatabase db;
+    db.skills = read_rows<rpg::SkillRow>(table_of(world, 2), read_skill);
+    db.items.reserve(world.items.size());
+    for (std::size_t i = 0; i < world.items.size(); ++i) {
+        const dravo::package::ItemDef& def = world.items[i];
+        rpg::ItemRow item = rpg_items_cached(world, i, def);
+        item.id = def.id;
+        item.name = def.name;
+        db.items.push_back(std::move(item));
+    }
+    db.statuses = read_statuses(db.skills, table_of(world, 5));
+    db.heroes = read_rows<rpg::HeroRow>(table_of(world, 0), read_hero);
+    db.enemies = read_rows<rpg::EnemyRow>(table_of(world, 1), read_enemy);
+    db.troops = read_rows<rpg::TroopRow>(table_of(world, 3), read_troop);
+    db.encounters = read_rows<rpg::EncounterRow>(table_of(world, 4), read_encounter);
+    return db;
+}
+
+void refresh_rpg_database(world::World& world) {
+    if (const RpgDatabaseCache* cache = world.store.resource<RpgDatabaseCache>();
+        cache && cache_current(*cache, world)) {
+        return;
+    }
+    RpgDatabaseCache cache;
+    cache.items = world.items;
+    for (std::size_t t = 0; t < database_table_count; ++t) {
+        const std::span<const ValueList> rows = table_of(world, t);
+        cache.tables[t].assign(rows.begin(), rows.end());
+    }
+    cache.database = std::make_shared<const rpg::RpgDatabase>(build_rpg_database(world));
+    world.store.insert_resource(std::move(cache));
+}
+
+std::shared_ptr<const rpg::RpgDatabase> rpg_database(const world::World& world) {
+    if (const RpgDatabaseCache* cache = world.store.resource<RpgDatabaseCache>();
+        cache && cache_current(*cache, world)) {
+        return cache->database;
+    }
+    return std::make_shared<const rpg::RpgDatabase>(build_rpg_database(world));
+}
+
+}  // namespace morva::kit_rpg
