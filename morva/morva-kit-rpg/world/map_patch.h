@@ -1,9 +1,10 @@
 #pragma once
 // Patching a running world with a changed map file: the map is swapped in place (same id, size
-// and hub flag), the solid-tile bodies of its built copies rebuilt when the collision changed,
-// every player's adventure marked changed, and (on the server's world) the event copies brought
-// in line with the new events and players standing in a new wall moved to the nearest free
-// tile. A refusal's text means the change needs a new world.
+// and hub flag) and the compiled event book dropped, the solid-tile bodies of its built copies
+// rebuilt when the collision changed, every player's adventure marked changed, and (on the
+// server's world) the event copies brought in line with the new events and players standing in
+// a new wall moved to the nearest free tile. A refusal's text means the change needs a new
+// world.
 
 #include <cstdint>
 #include <map>

@@ -2,6 +2,7 @@
 // running world's maps when files of its `maps` folder change.
 
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/kits/kit_rpg_state.h"
 #include "morva/morva-kit-rpg/battles/bind_battles.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
 #include "morva/morva-kit-rpg/world/map_patch.h"
@@ -20,6 +21,7 @@ void bind_kit_rpg(BlockBinder& b) {
         }
         return std::nullopt;
     };
+    bind_rpg_state(b);
     bind_rpg_battles(b);
 }
 
