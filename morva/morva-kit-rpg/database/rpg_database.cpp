@@ -210,12 +210,36 @@ std::span<const ValueList> table_of(const world::World& world, std::size_t which
     return world::block_table(world, "abilities", "status");
 }
 
+bool same_list(const ValueList& a, const ValueList& b);
+
+// The same equality as `values_equal`, with the common kinds of table cells in line.
+bool same_value(const Value& a, const Value& b) {
+    if (a.tag() != b.tag()) return false;
+    switch (a.tag()) {
+        case schema::ValueTag::Int: return *a.as_int() == *b.as_int();
+        case schema::ValueTag::Float: return *a.as_float() == *b.as_float();
+        case schema::ValueTag::Bool: return *a.as_bool() == *b.as_bool();
+        case schema::ValueTag::Enum: return a.as_enum()->index == b.as_enum()->index;
+        case schema::ValueTag::Str: return same_text(*a.as_str(), *b.as_str());
+        case schema::ValueTag::List: return same_list(*a.as_list(), *b.as_list());
+        default: return schema::values_equal(a, b);
+    }
+}
+
+bool same_list(const ValueList& a, const ValueList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_value(a[i], b[i])) return false;
+    }
+    return true;
+}
+
 bool same_tables(const DatabaseTables& cached, const world::World& world) {
     for (std::size_t t = 0; t < database_table_count; ++t) {
         const std::span<const ValueList> now = table_of(world, t);
         if (now.size() != cached[t].size()) return false;
         for (std::size_t r = 0; r < now.size(); ++r) {
-            if (!schema::value_lists_equal(now[r], cached[t][r])) return false;
+            if (!same_list(now[r], cached[t][r])) return false;
         }
     }
     return true;

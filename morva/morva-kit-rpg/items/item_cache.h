@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dravo/dravo-net/ui_message.h"
@@ -27,6 +28,16 @@ struct CachedItem {
 struct RpgItemCache {
     std::vector<CachedItem> items;
 };
+
+/// Byte-equal texts, compared in line: the per-step comparisons of every item's and row's texts
+/// are short texts, for which a library call costs more than the bytes.
+inline bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
 
 /// Whether two item rows hold the same keys in the same order with values that do not differ.
 bool same_item_row(const dravo::package::DataMap& a, const dravo::package::DataMap& b);

@@ -14,14 +14,8 @@
 
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
-#include "morva/morva-rpg/adventure/flags.h"
 
 namespace morva::kit_rpg {
-
-/// The players' live adventures the kit keeps, by player key (a world resource).
-struct RpgAdventures {
-    std::map<std::uint32_t, rpg::AdventureState> states;
-};
 
 /// Patches the map of `file` (id, value) into the world; the refusal's text otherwise. On a
 /// sync failure the new map and its bodies stay in place and the text is returned.

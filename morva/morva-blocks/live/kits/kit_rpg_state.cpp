@@ -1,10 +1,11 @@
 // The rpg kit record's world hooks (places of map copies, fill bots, the install hook, which
-// items and whether coins trade) and the rpg block's start system.
+// items and whether coins trade, the press prompt of map events) and the rpg block's start system.
 
 #include "morva/morva-blocks/live/kits/kit_rpg_state.h"
 
 #include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-kit-rpg/database/rpg_hooks.h"
+#include "morva/morva-kit-rpg/events/run/copy_lookups.h"
 #include "morva/morva-kit-rpg/provider/provider_hooks.h"
 #include "morva/morva-kit-rpg/state/rpg_start.h"
 
@@ -17,6 +18,7 @@ void bind_rpg_state(BlockBinder& b) {
         hooks.on_install = kit_rpg::rpg_install_hook;
         hooks.item_tradeable = kit_rpg::item_tradeable;
         hooks.coins_tradeable = kit_rpg::coins_tradeable;
+        hooks.press = kit_rpg::press_prompt;
     });
     b.system("rpg_start", kit_rpg::rpg_start);
 }

@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
+#include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-kit-rpg/provider/provider_hooks.h"
 #include "morva/morva-world/items/items.h"
 
@@ -93,6 +94,7 @@ TEST(KitRpgProvider, TheBoundRecordFillsTheHooks) {
     EXPECT_TRUE(hooks.on_install);
     EXPECT_TRUE(hooks.item_tradeable);
     EXPECT_TRUE(hooks.coins_tradeable);
+    EXPECT_TRUE(hooks.press);  // the press prompt of map events
     EXPECT_EQ(hooks.folders.size(), 1u);  // the declared fields stay
 }
 
@@ -120,6 +122,20 @@ TEST(KitRpgProvider, CoinsAndItemsTradeAsTheKitSays) {
     EXPECT_EQ(item_refusal(open.world, "gem"), std::nullopt);
     EXPECT_EQ(item_refusal(open.world, "rock"), "untradable");
     EXPECT_EQ(item_refusal(plain, "rock"), std::nullopt);
+}
+
+// The scene check of a game at load adds the warnings of every installed kit that has one.
+TEST(KitRpgProvider, KitSceneChecksJoinTheSceneWarnings) {
+    RpgWorld w({});
+    KitHooks linting;
+    linting.scene_check = [](const world::World&) {
+        return dravo::package::Issues{{"maps/town.json: events[gate]", "a page never ends"}};
+    };
+    w.world.kits = {{"quiet", KitHooks{}}, {"rpg", linting}};
+    const auto checked = check_scene_blocks(w.world);
+    ASSERT_TRUE(checked);
+    ASSERT_EQ(checked->size(), 1u);
+    EXPECT_EQ(checked->front().message, "a page never ends");
 }
 
 }  // namespace
