@@ -1,7 +1,9 @@
-// `check` on copies of the rpg starter: it passes as made; small breaks of its tables, items,
-// maps and map events print their exact lines, problems before warnings.
+// `check` on copies of the rpg starter: it passes as made (warning only of the commands its
+// story script answers); small breaks of its tables, items, maps and doors print their exact
+// lines, problems before warnings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,8 +68,17 @@ TEST(CliRpgCheck, TheStarterPassesAndEachBreakPrintsItsLines) {
     ASSERT_FALSE(starter.empty());
     const auto passed = e2e::run_cli({"check", starter.string()});
     EXPECT_EQ(passed.status, 0) << passed.out << passed.err;
-    EXPECT_EQ(report_lines(passed.out + passed.err), std::vector<std::string>{})
-        << passed.out << passed.err;
+    // The starter's own lines are warnings only: its story's commands that a script answers.
+    const std::vector<std::string> own = report_lines(passed.out + passed.err);
+    for (const std::string& line : own) {
+        EXPECT_TRUE(line.starts_with("warning: ") && line.ends_with("if a script has one")) << line;
+    }
+    const auto without_own = [&](std::vector<std::string> lines) {
+        std::erase_if(lines, [&](const std::string& line) {
+            return std::find(own.begin(), own.end(), line) != own.end();
+        });
+        return lines;
+    };
 
     const std::string door_map = small_map(
         R"([{"id": "door", "x": 1, "y": 1, "pages": [{"commands": [{"cmd": "travel",
@@ -149,7 +160,7 @@ TEST(CliRpgCheck, TheStarterPassesAndEachBreakPrintsItsLines) {
         const auto run = e2e::run_cli({"check", dir.string()});
         const bool refused = b.lines.front().starts_with("error: ");
         EXPECT_EQ(run.status, refused ? 1 : 0) << run.out << run.err;
-        EXPECT_EQ(report_lines(run.out + run.err), b.lines) << run.out << run.err;
+        EXPECT_EQ(without_own(report_lines(run.out + run.err)), b.lines) << run.out << run.err;
     }
 }
 

@@ -326,10 +326,10 @@ std::expected<Issues, Issues> check_scene_blocks(const World& world) {
         check_places(world, *places, out);
     if (const BlockConfig* lobby = find_config(world.blocks, "lobby"))
         check_lobby(world, *lobby, out);
-    // The installed kits' own checks of the world: warnings only, after the blocks' own.
-    for (const KitEntry& kit : world.kits) {
-        if (!kit.second.scene_check) continue;
-        for (auto& issue : kit.second.scene_check(world)) out.warnings.push_back(std::move(issue));
+    // The installed kits' own checks of the scene: warnings only.
+    for (const auto& [kit, hooks] : world.kits) {
+        if (!hooks.scene_check) continue;
+        for (auto& warning : hooks.scene_check(world)) out.warnings.push_back(std::move(warning));
     }
     if (!out.errors.empty()) return std::unexpected(std::move(out.errors));
     return std::move(out.warnings);

@@ -2,6 +2,7 @@
 // running world's maps when files of its `maps` folder change.
 
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/kits/kit_rpg_book.h"
 #include "morva/morva-blocks/live/kits/kit_rpg_state.h"
 #include "morva/morva-kit-rpg/battles/bind_battles.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
@@ -24,6 +25,7 @@ void bind_kit_rpg(BlockBinder& b) {
     };
     bind_rpg_state(b);
     bind_rpg_battles(b);
+    bind_rpg_book(b);
     bind_rpg_walking(b);
 }
 

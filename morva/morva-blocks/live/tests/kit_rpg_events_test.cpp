@@ -11,6 +11,7 @@
 #include "morva/morva-kit-rpg/events/run/event_step.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
 #include "morva/morva-kit-rpg/world/travel.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/tick/tick.h"
@@ -177,6 +178,22 @@ TEST(KitRpgEvents, PressTargetPrefersTheTileInFront) {
     EXPECT_EQ(kit_rpg::player_event_copies(s.w.world, s.player).size(), 5u);
 }
 
+// The bound kit's press hook makes the rpg kit the owner of the player's press.
+TEST(KitRpgEvents, ThePressRoutingAsksTheKit) {
+    Scene s;
+    for (const GenreKit& kit : live_kits()) {
+        if (kit.name == "rpg") s.w.world.kits = {{"rpg", kit.hooks()}};
+    }
+    ASSERT_EQ(s.w.world.kits.size(), 1u);
+    EXPECT_EQ(world::walk_press_table(s.w.world, s.player), std::nullopt);
+    s.prompt("chest", "Open");
+    ASSERT_EQ(kit_rpg::run_travel(s.w.world, s.key, "town", 1, 0, 0), std::nullopt);
+    const auto walk = world::walk_press_table(s.w.world, s.player);
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(walk->claim, (PressClaim{press_kind::kit, "rpg"}));
+    EXPECT_EQ(walk->label, "Open");
+}
+
 TEST(KitRpgEvents, FacingFromTheYaw) {
     Scene s;
     const std::pair<float, rpg::StepDir> cases[] = {
@@ -217,6 +234,8 @@ TEST(KitRpgEvents, StartingAPageFreezesThePlayer) {
 
     // The page runs to its end; the player is released by the same freeze owner.
     RunningEvent event = running;
+    kit_rpg::close_event_dialog(s.w.world, s.player, event);  // no menu: nothing to close
+    EXPECT_TRUE(kit_state(s.w.world)->ui.empty());
     EXPECT_FALSE(kit_rpg::run_event_step(s.w.world, s.player, event));
     kit_rpg::set_event_freeze(s.w.world, s.player, false);
     EXPECT_FALSE(world::is_frozen(s.w.world, s.player));

@@ -12,8 +12,15 @@ namespace {
 
 using schema::Value;
 
-bool condition_holds(world::World& world, ScriptId player, const AdventureRecord& record,
+// What the conditions of one page choice read: the player's record, and its party once asked.
+struct ChoiceReads {
+    AdventureRecord record;
+    std::optional<rpg::Party> party;
+};
+
+bool condition_holds(world::World& world, ScriptId player, ChoiceReads& reads,
                      std::string_view map, std::string_view event, const PageCondition& c) {
+    const AdventureRecord& record = reads.record;
     switch (c.kind) {
         case PageCondition::Kind::Flag:
             return rpg::rpg_flag_set(record, map, event, c.name);
@@ -23,10 +30,9 @@ bool condition_holds(world::World& world, ScriptId player, const AdventureRecord
         }
         case PageCondition::Kind::Item:
             return inventory_count(world, player, c.name) > 0;
-        case PageCondition::Kind::PartyHas: {
-            const rpg::Party party = party_of(world, player, *rpg_database(world));
-            return rpg::party_has(party, c.name);
-        }
+        case PageCondition::Kind::PartyHas:
+            if (!reads.party) reads.party = party_of(world, player, *rpg_database(world));
+            return rpg::party_has(*reads.party, c.name);
     }
     return false;
 }
@@ -47,12 +53,12 @@ const CompiledEvent* find_event(world::World& world, std::string_view map, std::
 std::pair<bool, std::size_t> choose_page(world::World& world, ScriptId player,
                                          std::string_view map, std::string_view event,
                                          std::span<const CompiledPage> pages) {
-    const AdventureRecord record = adventure_record_copy(world, player);
+    ChoiceReads reads{adventure_record_copy(world, player), std::nullopt};
     std::pair<bool, std::size_t> chosen{false, 0};
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const auto& conditions = pages[i].conditions;
         const bool holds = std::all_of(conditions.begin(), conditions.end(), [&](const auto& c) {
-            return condition_holds(world, player, record, map, event, c);
+            return condition_holds(world, player, reads, map, event, c);
         });
         if (holds) chosen = {true, i};
     }
