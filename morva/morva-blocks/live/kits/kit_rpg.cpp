@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/live/kits/kit_rpg_state.h"
 #include "morva/morva-kit-rpg/battles/bind_battles.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
+#include "morva/morva-kit-rpg/walk/bind_walking.h"
 #include "morva/morva-kit-rpg/world/map_patch.h"
 
 namespace morva::blocks {
@@ -25,6 +26,7 @@ void bind_kit_rpg(BlockBinder& b) {
     bind_rpg_state(b);
     bind_rpg_battles(b);
     bind_rpg_book(b);
+    bind_rpg_walking(b);
 }
 
 }  // namespace morva::blocks
