@@ -3,6 +3,7 @@
 
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-kit-rpg/battles/bind_battles.h"
+#include "morva/morva-kit-rpg/script/bind_script.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
 #include "morva/morva-kit-rpg/world/map_patch.h"
 
@@ -21,6 +22,7 @@ void bind_kit_rpg(BlockBinder& b) {
         return std::nullopt;
     };
     bind_rpg_battles(b);
+    bind_rpg_script(b);
 }
 
 }  // namespace morva::blocks
