@@ -4,6 +4,7 @@
 
 #include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-kit-rpg/script/field_fns.h"
+#include "morva/morva-kit-rpg/script/script_fns.h"
 
 namespace morva::blocks {
 
@@ -20,6 +21,22 @@ inline void bind_rpg_script(BlockBinder& b) {
     b.native("field_items", kit_rpg::rpg_field_items);
     b.native("item_name", kit_rpg::rpg_item_name);
     b.native("ui", kit_rpg::rpg_ui);
+    b.native("travel", kit_rpg::rpg_travel);
+    b.native("map_of", kit_rpg::rpg_map_of);
+    b.native("tile_of", kit_rpg::rpg_tile_of);
+    b.native("start_battle", kit_rpg::rpg_start_battle);
+    b.native("in_battle", kit_rpg::rpg_in_battle);
+    b.native("battle_damage", kit_rpg::rpg_battle_damage);
+    b.native("battle_heal", kit_rpg::rpg_battle_heal);
+    b.native("battle_status", kit_rpg::rpg_battle_status);
+    b.native("battle_text", kit_rpg::rpg_battle_text);
+    b.native("enemy_act", kit_rpg::rpg_enemy_act);
+    b.native("watch_enemy", kit_rpg::rpg_watch_enemy);
+    b.native("set_inn", kit_rpg::rpg_set_inn);
+    b.native("flag", kit_rpg::rpg_flag);
+    b.native("set_flag", kit_rpg::rpg_set_flag);
+    b.native("var", kit_rpg::rpg_var);
+    b.native("set_var", kit_rpg::rpg_set_var);
 }
 
 }  // namespace morva::blocks

@@ -13,6 +13,7 @@
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-rpg/database/numbers.h"
 #include "morva/morva-rpg/party/party.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -74,13 +75,6 @@ bool answered_true(const BlockCallResult& answer) {
     if (!answer || !*answer) return false;
     const bool* on = (*answer)->as_bool();
     return on && *on;
-}
-
-std::int64_t add_saturating(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max()
-                 : std::numeric_limits<std::int64_t>::min();
 }
 
 // The slot a kind is worn in; empty for kinds that are not worn.
@@ -243,8 +237,8 @@ BlockCallResult rpg_use_item(world::World& world, ValueList args) {
     rpg::PartyMember member = arg->member;
     const rpg::HeroStats stats = rpg::hero_stats(member, *arg->db);
     if (member.hp >= 1) {
-        member.hp = std::min(stats.max_hp, add_saturating(member.hp, row->heal));
-        member.mp = std::min(stats.max_mp, add_saturating(member.mp, row->mp));
+        member.hp = std::min(stats.max_hp, rpg::add_saturated(member.hp, row->heal));
+        member.mp = std::min(stats.max_mp, rpg::add_saturated(member.mp, row->mp));
     } else if (row->revive) {
         // A max HP below 1 cannot hold a raised hero at 1 HP; it still stands up with 1.
         member.hp = std::max<std::int64_t>(1, std::min(row->heal, stats.max_hp));
