@@ -1,5 +1,5 @@
 #pragma once
-// The natives of the rpg block's script functions. Included by the kit's binding only (it
+// The natives of the rpg block's script functions and its action-list hook. Included by the kit's binding only (it
 // sits above this library).
 
 #include "morva/morva-blocks/live/binder.h"
@@ -21,6 +21,7 @@ inline void bind_rpg_script(BlockBinder& b) {
     b.native("field_items", kit_rpg::rpg_field_items);
     b.native("item_name", kit_rpg::rpg_item_name);
     b.native("ui", kit_rpg::rpg_ui);
+    b.hook(Hook::add_actions, kit_rpg::rpg_actions);
     b.native("travel", kit_rpg::rpg_travel);
     b.native("map_of", kit_rpg::rpg_map_of);
     b.native("tile_of", kit_rpg::rpg_tile_of);

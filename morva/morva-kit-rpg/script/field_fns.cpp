@@ -13,6 +13,7 @@
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-rpg/database/numbers.h"
 #include "morva/morva-rpg/party/party.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -125,13 +126,23 @@ std::vector<std::string> bag_item_ids(const world::World& world, ScriptId player
     return ids;
 }
 
-bool is_map_id(std::string_view text) {
-    if (text.empty() || text.size() > 32) return false;
-    for (const char c : text) {
-        const bool fits = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!fits) return false;
+void rpg_actions(world::World& world, std::vector<dravo::package::ActionDef>& actions) {
+    const auto declared = [&](std::string_view id) {
+        return std::ranges::any_of(actions, [&](const auto& a) { return a.id == id; });
+    };
+    if (rpg_grid_movement(world).grid && !declared("jump")) {
+        dravo::package::ActionDef jump = dravo::package::new_action("jump");
+        jump.slot = dravo::package::ActionSlot::Off;
+        actions.push_back(std::move(jump));
     }
-    return true;
+    if (!declared("party")) {
+        dravo::package::ActionDef party = dravo::package::new_action("party");
+        party.label = "Party";
+        party.icon = "shield";
+        party.key = U'p';
+        party.priority = 6;
+        actions.push_back(std::move(party));
+    }
 }
 
 BlockCallResult rpg_party(world::World& world, ValueList args) {

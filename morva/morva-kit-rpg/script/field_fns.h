@@ -2,12 +2,13 @@
 // The rpg block's party and item functions as block natives: the party's hero ids, recruiting
 // and dismissing, a hero's numbers, gear and skills, equipping from the bag, field items on
 // heroes, what the bag holds that can be worn or used, item names and the party menu switch.
-// Also the rule of map ids. Players are named by their character entity's script id.
+// Also the block's actions. Players are named by their character entity's script id.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dravo/dravo-package/action_def.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-world/ids.h"
 
@@ -38,7 +39,8 @@ BlockCallResult rpg_ui(world::World& world, ValueList args);
 /// order; empty without an inventory.
 std::vector<std::string> bag_item_ids(const world::World& world, world::ScriptId player);
 
-/// 1 to 32 bytes, each a lower-case ASCII letter, a digit, `_` or `-`.
-bool is_map_id(std::string_view text);
+/// Gives every game its "party" action and, on the grid, turns the jump button off; actions the
+/// game declares itself are kept as they are.
+void rpg_actions(world::World& world, std::vector<dravo::package::ActionDef>& actions);
 
 }  // namespace morva::kit_rpg

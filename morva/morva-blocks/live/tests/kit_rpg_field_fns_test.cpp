@@ -1,7 +1,8 @@
 // The rpg block's party and item functions on a real world with a joined player, the real
 // inventory and the kit's database: party changes and their refusals, a hero's numbers, gear
 // from the bag (the old piece back, or nothing changed when the bag has no room for it), field
-// items on standing and fallen heroes, the bag's lists, item names and map ids.
+// items on standing and fallen heroes, the bag's lists, item names, the refusals during a
+// battle and the block's actions.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
 #include "morva/morva-kit-rpg/script/field_fns.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -222,13 +224,49 @@ TEST(RpgFieldFunctions, BagListsItemNamesAndTheMenuSwitch) {
     EXPECT_EQ(show(f.call("ui", {}).value().value()), "true");
 }
 
-TEST(RpgFieldFunctions, MapIds) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {std::string(32, 'a'), true}, {"cave-2_b", true},     {"", false},
-        {std::string(33, 'a'), false}, {"Town", false},       {"old town", false},
-        {"caf\xc3\xa9", false},
+TEST(RpgFieldFunctions, DuringABattleThePartyAndItsGearStayAsTheyAre) {
+    FieldWorld f;
+    f.give("iron_sword", 1);
+    f.give("potion", 1);
+    EXPECT_EQ(f.ask("party"), R"(["fox"])");
+    f.fox().hp = 10;
+    kit_rpg::kit_state_mut(f.w.world).battles[f.player] = kit_rpg::PlayerBattle{};
+    for (const auto& [function, args] : std::vector<std::pair<const char*, std::vector<const char*>>>{
+             {"recruit", {"owl"}}, {"dismiss", {"fox"}}, {"equip", {"fox", "iron_sword"}},
+             {"use_item", {"potion", "fox"}}}) {
+        EXPECT_EQ(f.ask(function, args), "false") << function;
+    }
+    EXPECT_EQ(f.ask("party"), R"(["fox"])");
+    EXPECT_EQ(f.count("iron_sword"), "1");
+    EXPECT_EQ(f.count("potion"), "1");
+}
+
+TEST(RpgFieldFunctions, EveryGameGetsAPartyActionAndTheGridNoJumpButton) {
+    const char* const field = R"({"size": [3, 3], "tileset_refs": ["images/t.png"]})";
+    RpgWorld grid({testing::json_file("field", field)});
+    const auto actions = world::add_move_actions(grid.world, {});
+    const auto find = [&](std::string_view id) {
+        return std::ranges::find_if(actions, [&](const auto& a) { return a.id == id; });
     };
-    for (const auto& [text, ok] : cases) EXPECT_EQ(kit_rpg::is_map_id(text), ok) << text;
+    ASSERT_NE(find("party"), actions.end());
+    EXPECT_EQ(find("party")->label, "Party");
+    EXPECT_EQ(find("party")->icon, "shield");
+    EXPECT_EQ(find("party")->key, U'p');
+    EXPECT_EQ(find("party")->priority, 6);
+    EXPECT_EQ(find("party")->slot, dravo::package::ActionSlot::Button);
+    ASSERT_NE(find("jump"), actions.end());
+    EXPECT_EQ(find("jump")->slot, dravo::package::ActionSlot::Off);
+
+    // Without maps there is no grid: the party action only. A game's own "party" stays.
+    FieldWorld f;
+    auto own = dravo::package::new_action("party");
+    own.label = "Team";
+    const auto free = world::add_move_actions(f.w.world, {own});
+    ASSERT_EQ(free.size(), 1u);
+    EXPECT_EQ(free[0].label, "Team");
+    const auto fresh = world::add_move_actions(f.w.world, {});
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].id, "party");
 }
 
 }  // namespace
