@@ -1,6 +1,7 @@
 // The rpg block's functions through the script host on a real world of a role-playing game
 // (the kit installed the way a game installs it, one small map, a joined player): what each
-// `@blocks/rpg` member answers and the exact errors its natives raise in the calling script.
+// `@blocks/rpg` member answers and the exact errors its natives raise in the calling script,
+// and the block's engine UI module, which runs once every function has a native.
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,12 @@ TEST(RpgNatives, AnEnemyActIsRecordedOnlyInABattle) {
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders.at(0).skill, "attack");
     EXPECT_EQ(orders.at(0).target, std::nullopt);
+}
+
+TEST(RpgNatives, WithEveryFunctionBoundTheEngineUiModuleOfTheBlockRuns) {
+    RpgScripts f;
+    const auto live = ui_module_blocks(f.world);
+    EXPECT_NE(std::ranges::find(live, "rpg"), live.end());
 }
 
 }  // namespace
