@@ -10,6 +10,8 @@
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/players/joins.h"
 
 namespace dravo::script {
 namespace {
@@ -185,6 +187,25 @@ TEST(RpgNatives, WithEveryFunctionBoundTheEngineUiModuleOfTheBlockRuns) {
     RpgScripts f;
     const auto live = ui_module_blocks(f.world);
     EXPECT_NE(std::ranges::find(live, "rpg"), live.end());
+}
+
+TEST(RpgNatives, TheTileOfAPlayerOnALaterCopyOfAMap) {
+    RpgScripts f;
+    morva::world::World& world = f.world;
+    const auto bo = morva::world::join_player_entity(world, "bo");
+    ASSERT_TRUE(bo);
+    using morva::schema::Value;
+    // Ann takes copy 0 of the private town, Bo copy 1, 4 + 64 m further along z.
+    for (const auto who : {f.player, bo->second}) {
+        const morva::schema::ValueList args{Value::entity(who), Value::string("town"),
+                                            Value::integer(4), Value::integer(3),
+                                            Value::string("")};
+        ASSERT_TRUE(morva::world::call_block_function(world, "rpg", "travel", args));
+    }
+    const morva::schema::ValueList args{Value::entity(bo->second)};
+    EXPECT_EQ(morva::world::call_block_function(world, "rpg", "tile_of", args),
+              Value::list({Value::integer(4), Value::integer(3)}));
+    EXPECT_EQ(morva::world::phase_of(world, bo->second)->slot, 1u);
 }
 
 }  // namespace

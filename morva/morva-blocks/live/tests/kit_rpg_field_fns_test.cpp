@@ -45,6 +45,8 @@ skills = [{ level = 1, skill = "cut" }, { level = 3, skill = "dash" }, { level =
 equip = { weapon = "wooden_sword" }
 [[heroes]]
 id = "owl"
+[[heroes]]
+id = "elk"
 [[skills]]
 id = "cut"
 [[skills]]
@@ -134,6 +136,7 @@ TEST(RpgFieldFunctions, PartyChangesAndTheirRefusals) {
         {"recruit", {"bat"}, R"(error: no [[heroes]] row "bat")"},
         {"recruit", {"owl"}, "true"},
         {"recruit", {"owl"}, "false"},
+        {"recruit", {"elk"}, "false"},
         {"party", {}, R"(["fox", "owl"])"},
         {"dismiss", {"bat"}, "false"},
         {"dismiss", {"fox"}, "true"},
