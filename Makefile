@@ -53,6 +53,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_mcp_messages fuzz_mcp_args fuzz_image_view
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_map_ops
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_agent_readers
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_event_book
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_battle_replies
 
 lint:

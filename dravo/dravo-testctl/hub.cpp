@@ -34,6 +34,7 @@ bool settles(const RequestState& state, bool wants_shot) {
 std::uint64_t HubState::add_tool(OutboxPtr outbox) {
     const std::uint64_t id = next_tool_id++;
     outbox->push(entry_of(client_list_message()));
+    for (const HubMessage& message : startup) outbox->push(entry_of(message));
     tools.emplace(id, std::move(outbox));
     return id;
 }
@@ -117,6 +118,12 @@ HubMessage HubState::client_list_message() const {
 
 void TestHub::broadcast(const HubMessage& message) const {
     std::lock_guard lock(shared->mutex);
+    shared->state.broadcast_locked(message);
+}
+
+void TestHub::broadcast_kept(const HubMessage& message) const {
+    std::lock_guard lock(shared->mutex);
+    shared->state.startup.push_back(message);
     shared->state.broadcast_locked(message);
 }
 

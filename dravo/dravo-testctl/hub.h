@@ -35,8 +35,11 @@ struct HubState {
     std::map<std::string, ClientSlot> clients;
     std::map<std::uint64_t, OutboxPtr> tools;
     std::uint64_t next_tool_id = 0;
+    /// What the server said before tools could hear it (its load warnings): queued to every
+    /// tool that registers, after the client list.
+    std::vector<HubMessage> startup;
 
-    /// Registers a tool and queues the client list on its outbox.
+    /// Registers a tool and queues the client list, then the startup messages, on its outbox.
     std::uint64_t add_tool(OutboxPtr outbox);
     /// Registers a client and tells every tool; false (and the outbox dropped) for a taken name.
     bool add_client(const std::string& name, OutboxPtr outbox);
@@ -69,6 +72,8 @@ struct TestHub {
 
     /// Sends `message` to every tool; never waits.
     void broadcast(const HubMessage& message) const;
+    /// Sends `message` to every tool and keeps it for the tools that register later.
+    void broadcast_kept(const HubMessage& message) const;
 };
 
 /// A fresh hub path from 128 random bits.

@@ -1,9 +1,10 @@
 // The program's two genre kits as far as the engine's dispatch reads them: the 2d kit (chosen
 // by a 2D view; its movement rules; three camera functions on `Camera`) and the rpg kit (chosen by
 // an `rpg` pin or files in `maps/`, which it reads: at most 64 files of at most 1 MiB; the rpg
-// block's front "@blocks/rpg" with its type stub and the party menu "@std/rpg"), with their
-// blocks' declarations and the kits' Luau texts. The 2d natives and the rpg block's row checks
-// and natives come with the 2D and RPG code.
+// block's front "@blocks/rpg" with its type stub and the party menu "@std/rpg"; its checks of
+// the maps folder, the item rows and values and the tables' references), with their blocks'
+// declarations and the kits' Luau texts. The 2d natives and the rpg natives come with the 2D
+// and RPG code.
 
 #include <algorithm>
 #include <span>
@@ -13,7 +14,9 @@
 #include "lib/base/embedded_file.h"
 #include "morva/morva-blocks/blocks/free_camera/free_camera_block.h"
 #include "morva/morva-blocks/blocks/maps/maps_block.h"
+#include "morva/morva-blocks/blocks/maps/maps_folder_check.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_block.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_checks.h"
 #include "morva/morva-blocks/genre_kit.h"
 
 namespace morva::blocks {
@@ -78,6 +81,7 @@ GenreKit kit_rpg() {
         set.blocks.push_back(declare_rpg_block());
         set.always_on = {"maps"};
         set.companions = {{"rpg", {"inventory", "currency", "save"}}};
+        set.config_check = check_rpg_tables;
         return set;
     };
     kit.hooks = [] {
@@ -85,6 +89,8 @@ GenreKit kit_rpg() {
         hooks.folders.push_back(KitFolder{"maps", 64, 1048576});
         hooks.item_keys = {"kind",  "slot",  "stats",  "heal",  "mp",       "revive",
                            "skill", "price", "battle", "field", "tradeable"};
+        hooks.check_package = check_maps_folder;
+        hooks.check_item = check_item_values;
         return hooks;
     };
     kit.block_fronts = {

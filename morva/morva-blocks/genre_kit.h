@@ -104,6 +104,13 @@ struct KitHooks {
     std::function<void(const dravo::package::Package&, dravo::package::Issues& problems,
                        dravo::package::Issues& warnings)>
         check_package;
+    /// Whether an item the trading rules allow may change hands (every kit with the hook must
+    /// say yes).
+    std::function<bool(const world::World&, std::string_view)> item_tradeable;
+    /// Whether coins may be traded (every kit with the hook must say yes).
+    std::function<bool(const world::World&)> coins_tradeable;
+    /// The kit's warnings about a loaded world's scene, added to the scene and block checks.
+    std::function<dravo::package::Issues(const world::World&)> scene_check;
 };
 
 /// The script front of a kit block, reached as "@blocks/<block>".

@@ -88,6 +88,10 @@ void send_hub_view(Room& room) {
 }
 
 void attach_test_hub(Room& room, testctl::TestHub hub) {
+    // The lines printed while the room was built (its load warnings) reach every tool too.
+    for (const std::string& line : room.feed.ring) {
+        hub.broadcast_kept(testctl::hub::ServerEvent{room.host.world.tick, line});
+    }
     room.feed.hub = [hub](std::uint32_t tick, const std::string& text) {
         hub.broadcast(testctl::hub::ServerEvent{tick, text});
     };

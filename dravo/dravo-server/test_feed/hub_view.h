@@ -19,7 +19,8 @@ testctl::hub::View world_view(const morva::world::World& world);
 /// feed's view interval.
 void send_hub_view(Room& room);
 
-/// Attaches the hub to the room: every feed line goes to it as a server event.
+/// Attaches the hub to the room: every feed line goes to it as a server event, and the lines
+/// printed before (the room's load warnings) reach every tool that connects later as well.
 void attach_test_hub(Room& room, testctl::TestHub hub);
 
 }  // namespace dravo::server

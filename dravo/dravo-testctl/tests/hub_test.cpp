@@ -129,6 +129,18 @@ TEST_F(HubFixture, RelaysRequestsAndSettlesThemByKind) {
     EXPECT_EQ(next(*t), clients({}));
 }
 
+TEST_F(HubFixture, KeptLinesReachToolsThatComeLater) {
+    asio::post(io_, [hub = hub_] { hub.broadcast_kept(hub::ServerEvent{0, "warning: early"}); });
+    auto t = tool();
+    EXPECT_EQ(next(*t), clients({}));
+    EXPECT_EQ(next(*t), (HubMessage{hub::ServerEvent{0, "warning: early"}}));
+    broadcast(hub::ServerEvent{3, "later"});
+    EXPECT_EQ(next(*t), (HubMessage{hub::ServerEvent{3, "later"}}));
+    auto t2 = tool();
+    EXPECT_EQ(next(*t2), clients({}));
+    EXPECT_EQ(next(*t2), (HubMessage{hub::ServerEvent{0, "warning: early"}}));
+}
+
 TEST_F(HubFixture, TwoToolsShareBroadcastsButNotAnswersToOne) {
     auto t1 = tool();
     next(*t1);

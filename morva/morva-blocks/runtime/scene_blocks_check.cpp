@@ -326,6 +326,11 @@ std::expected<Issues, Issues> check_scene_blocks(const World& world) {
         check_places(world, *places, out);
     if (const BlockConfig* lobby = find_config(world.blocks, "lobby"))
         check_lobby(world, *lobby, out);
+    // The installed kits' own checks of the scene: warnings only.
+    for (const auto& [kit, hooks] : world.kits) {
+        if (!hooks.scene_check) continue;
+        for (auto& warning : hooks.scene_check(world)) out.warnings.push_back(std::move(warning));
+    }
     if (!out.errors.empty()) return std::unexpected(std::move(out.errors));
     return std::move(out.warnings);
 }

@@ -56,7 +56,7 @@ TEST(RpgTables, RowsGetTheDeclaredDefaultsColumnByColumnAndFieldByField) {
         "[[heroes]]\nid = \"owl\"\ngrowth = { hp = 9 }\nskills = [{ skill = \"slash\" }]\n"
         "equip = { armor = \"vest\" }\n"
         "[[enemies]]\nid = \"slime\"\ndrops = [{ item = \"gel\" }]\n"
-        "actions = [{ skill = \"tackle\" }]\n"
+        "actions = [{ skill = \"slash\" }]\n"
         "[[skills]]\nid = \"slash\"\n"
         "[[troops]]\nid = \"pair\"\nmembers = [{ enemy = \"slime\" }, { enemy = \"slime\", x = 1 "
         "}]\n"
@@ -74,7 +74,7 @@ TEST(RpgTables, RowsGetTheDeclaredDefaultsColumnByColumnAndFieldByField) {
     EXPECT_EQ(rows_of(*resolved, "enemies"),
               (std::vector<std::string>{
                   "id=\"slime\" name=\"\" battle_sprite=\"\" hp=20 mp=0 atk=8 def=4 mag=4 spd=4 "
-                  "xp=0 gold=0 drops=[[\"gel\", 1]] actions=[[\"tackle\", 1, \"\"]] weak=[] "
+                  "xp=0 gold=0 drops=[[\"gel\", 1]] actions=[[\"slash\", 1, \"\"]] weak=[] "
                   "resist=[]"}));
     EXPECT_EQ(rows_of(*resolved, "skills"),
               (std::vector<std::string>{
@@ -89,17 +89,26 @@ TEST(RpgTables, RowsGetTheDeclaredDefaultsColumnByColumnAndFieldByField) {
 }
 
 TEST(RpgTables, EachTableTakesAtMostItsRowLimit) {
+    // Troops and encounters name at least one row of the table they draw from.
+    const std::string enemy = "[[enemies]]\nid = \"e\"\n";
+    const std::string troop = "[[troops]]\nid = \"t\"\nmembers = [{ enemy = \"e\" }]\n";
     struct Case {
         const char* table;
         std::size_t limit;
+        std::string row_tail;
+        std::string others;
     };
-    const Case cases[] = {
-        {"heroes", 64}, {"enemies", 256}, {"skills", 256}, {"troops", 256}, {"encounters", 64}};
+    const Case cases[] = {{"heroes", 64, "", ""},
+                          {"enemies", 256, "", ""},
+                          {"skills", 256, "", ""},
+                          {"troops", 256, "members = [{ enemy = \"e\" }]\n", enemy},
+                          {"encounters", 64, "troops = [{ troop = \"t\" }]\n", enemy + troop}};
     for (const Case& c : cases) {
         const auto rows = [&](std::size_t n) {
-            std::string body;
+            std::string body = c.others;
             for (std::size_t i = 0; i < n; ++i) {
-                body += "[[" + std::string(c.table) + "]]\nid = \"r" + std::to_string(i) + "\"\n";
+                body += "[[" + std::string(c.table) + "]]\nid = \"r" + std::to_string(i) + "\"\n" +
+                        c.row_tail;
             }
             return body;
         };

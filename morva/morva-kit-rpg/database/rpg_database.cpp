@@ -71,6 +71,19 @@ const ValueList& record(const Value& entry) {
     return fields ? *fields : empty;
 }
 
+// Each record entry of a list column read with `read` (from the entry's fields).
+template <class T, class Read>
+std::vector<T> records_at(const ValueList& row, std::size_t i, Read read) {
+    std::vector<T> out;
+    for (const Value& entry : list_at(row, i)) out.push_back(read(record(entry)));
+    return out;
+}
+
+// A weight: an integer of at least 1; anything else 1.
+std::uint32_t weight_at(const ValueList& fields, std::size_t i) {
+    return std::max<std::uint32_t>(u32(int_at(fields, i).value_or(1)), 1);
+}
+
 std::vector<std::string> texts_at(const ValueList& row, std::size_t i) {
     std::vector<std::string> out;
     for (const Value& v : list_at(row, i)) out.push_back(v.as_str() ? *v.as_str() : "");
@@ -116,10 +129,9 @@ rpg::HeroRow read_hero(const ValueList& row) {
     h.base = read_stat_columns(row, 5);
     h.growth = read_stat_columns(record(column(row, 11)), 0);
     h.curve = number_at(row, 12);
-    for (const Value& entry : list_at(row, 13)) {
-        const ValueList& fields = record(entry);
-        h.skills.push_back(rpg::LearnEntry{u32(int_at(fields, 0).value_or(0)), text_at(fields, 1)});
-    }
+    h.skills = records_at<rpg::LearnEntry>(row, 13, [](const ValueList& f) {
+        return rpg::LearnEntry{u32(int_at(f, 0).value_or(0)), text_at(f, 1)};
+    });
     const ValueList& equip = record(column(row, 14));
     for (std::size_t k = 0; k < h.equip.size(); ++k) h.equip[k] = text_at(equip, k);
     return h;
@@ -133,18 +145,13 @@ rpg::EnemyRow read_enemy(const ValueList& row) {
     e.stats = read_stat_columns(row, 3);
     e.xp = int_at(row, 9).value_or(0);
     e.gold = int_at(row, 10).value_or(0);
-    for (const Value& entry : list_at(row, 11)) {
-        const ValueList& fields = record(entry);
-        e.drops.push_back(rpg::Drop{text_at(fields, 0), number_at(fields, 1)});
-    }
-    for (const Value& entry : list_at(row, 12)) {
-        const ValueList& fields = record(entry);
-        rpg::EnemyActionRow action;
-        action.skill = text_at(fields, 0);
-        action.weight = std::max<std::uint32_t>(u32(int_at(fields, 1).value_or(1)), 1);
-        action.when = rpg::parse_action_rule(text_at(fields, 2)).value_or(rpg::ActionRule{});
-        e.actions.push_back(std::move(action));
-    }
+    e.drops = records_at<rpg::Drop>(row, 11, [](const ValueList& f) {
+        return rpg::Drop{text_at(f, 0), number_at(f, 1)};
+    });
+    e.actions = records_at<rpg::EnemyActionRow>(row, 12, [](const ValueList& f) {
+        return rpg::EnemyActionRow{text_at(f, 0), weight_at(f, 1),
+                                   rpg::parse_action_rule(text_at(f, 2)).value_or(rpg::ActionRule{})};
+    });
     e.weak = texts_at(row, 13);
     e.resist = texts_at(row, 14);
     return e;
@@ -153,11 +160,9 @@ rpg::EnemyRow read_enemy(const ValueList& row) {
 rpg::TroopRow read_troop(const ValueList& row) {
     rpg::TroopRow t;
     t.id = text_at(row, 0);
-    for (const Value& entry : list_at(row, 1)) {
-        const ValueList& fields = record(entry);
-        t.members.push_back(
-            rpg::TroopMember{text_at(fields, 0), static_cast<float>(number_at(fields, 1))});
-    }
+    t.members = records_at<rpg::TroopMember>(row, 1, [](const ValueList& f) {
+        return rpg::TroopMember{text_at(f, 0), static_cast<float>(number_at(f, 1))};
+    });
     t.background = text_at(row, 2);
     return t;
 }
@@ -165,11 +170,9 @@ rpg::TroopRow read_troop(const ValueList& row) {
 rpg::EncounterRow read_encounter(const ValueList& row) {
     rpg::EncounterRow e;
     e.id = text_at(row, 0);
-    for (const Value& entry : list_at(row, 1)) {
-        const ValueList& fields = record(entry);
-        e.troops.push_back(rpg::WeightedTroop{
-            text_at(fields, 0), std::max<std::uint32_t>(u32(int_at(fields, 1).value_or(1)), 1)});
-    }
+    e.troops = records_at<rpg::WeightedTroop>(row, 1, [](const ValueList& f) {
+        return rpg::WeightedTroop{text_at(f, 0), weight_at(f, 1)};
+    });
     e.steps = u32(int_at(row, 2).value_or(0));
     return e;
 }
@@ -210,12 +213,36 @@ std::span<const ValueList> table_of(const world::World& world, std::size_t which
     return world::block_table(world, "abilities", "status");
 }
 
+bool same_list(const ValueList& a, const ValueList& b);
+
+// The same equality as `values_equal`, with the common kinds of table cells in line.
+bool same_value(const Value& a, const Value& b) {
+    if (a.tag() != b.tag()) return false;
+    switch (a.tag()) {
+        case schema::ValueTag::Int: return *a.as_int() == *b.as_int();
+        case schema::ValueTag::Float: return *a.as_float() == *b.as_float();
+        case schema::ValueTag::Bool: return *a.as_bool() == *b.as_bool();
+        case schema::ValueTag::Enum: return a.as_enum()->index == b.as_enum()->index;
+        case schema::ValueTag::Str: return same_text(*a.as_str(), *b.as_str());
+        case schema::ValueTag::List: return same_list(*a.as_list(), *b.as_list());
+        default: return schema::values_equal(a, b);
+    }
+}
+
+bool same_list(const ValueList& a, const ValueList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_value(a[i], b[i])) return false;
+    }
+    return true;
+}
+
 bool same_tables(const DatabaseTables& cached, const world::World& world) {
     for (std::size_t t = 0; t < database_table_count; ++t) {
         const std::span<const ValueList> now = table_of(world, t);
         if (now.size() != cached[t].size()) return false;
         for (std::size_t r = 0; r < now.size(); ++r) {
-            if (!schema::value_lists_equal(now[r], cached[t][r])) return false;
+            if (!same_list(now[r], cached[t][r])) return false;
         }
     }
     return true;

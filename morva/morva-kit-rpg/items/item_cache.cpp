@@ -17,12 +17,37 @@ rpg::ItemRow rpg_items_from_rows(const dravo::package::DataMap& row) {
     return parse_rpg_items(row, "", dropped);
 }
 
+namespace {
+
+// The same equality as `data_value_equals` (numbers by IEEE equality), with texts in line.
+bool same_data(const dravo::package::DataValue& a, const dravo::package::DataValue& b) {
+    using dravo::package::DataKind;
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case DataKind::Null: return true;
+        case DataKind::Bool: return *a.as_bool() == *b.as_bool();
+        case DataKind::Number: return *a.as_number() == *b.as_number();
+        case DataKind::String: return same_text(*a.as_string(), *b.as_string());
+        case DataKind::List: {
+            const auto& x = *a.as_list();
+            const auto& y = *b.as_list();
+            if (x.size() != y.size()) return false;
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                if (!same_data(x[i], y[i])) return false;
+            }
+            return true;
+        }
+        case DataKind::Map: return same_item_row(*a.as_map(), *b.as_map());
+    }
+    return false;
+}
+
+}  // namespace
+
 bool same_item_row(const dravo::package::DataMap& a, const dravo::package::DataMap& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k) {
-        if (a[k].key != b[k].key || !dravo::package::data_value_equals(a[k].value, b[k].value)) {
-            return false;
-        }
+        if (!same_text(a[k].key, b[k].key) || !same_data(a[k].value, b[k].value)) return false;
     }
     return true;
 }

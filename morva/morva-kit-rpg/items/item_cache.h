@@ -3,8 +3,11 @@
 // from so that a changed row is read again, and the entries of a map event's shop built from
 // them.
 
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dravo/dravo-net/ui_message.h"
@@ -27,6 +30,33 @@ struct CachedItem {
 struct RpgItemCache {
     std::vector<CachedItem> items;
 };
+
+/// Byte-equal texts, compared in line: the per-step comparisons of every item's and row's texts
+/// are short texts, for which a library call costs more than the bytes.
+inline bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    std::size_t n = a.size();
+    // Eight, then four bytes at a time; the last few one by one.
+    for (; n >= 8; n -= 8, x += 8, y += 8) {
+        std::uint64_t u, v;
+        std::memcpy(&u, x, 8);
+        std::memcpy(&v, y, 8);
+        if (u != v) return false;
+    }
+    if (n >= 4) {
+        std::uint32_t u, v;
+        std::memcpy(&u, x, 4);
+        std::memcpy(&v, y, 4);
+        if (u != v) return false;
+        n -= 4, x += 4, y += 4;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] != y[i]) return false;
+    }
+    return true;
+}
 
 /// Whether two item rows hold the same keys in the same order with values that do not differ.
 bool same_item_row(const dravo::package::DataMap& a, const dravo::package::DataMap& b);

@@ -36,9 +36,9 @@ bool same_item_definitions(const std::vector<dravo::package::ItemDef>& a,
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto& x = a[i];
         const auto& y = b[i];
-        if (x.id != y.id || x.name != y.name || x.icon != y.icon || x.cooldown != y.cooldown ||
-            x.rarity != y.rarity || x.description != y.description ||
-            !same_item_row(x.extra, y.extra)) {
+        if (!same_text(x.id, y.id) || !same_text(x.name, y.name) || !same_text(x.icon, y.icon) ||
+            x.cooldown != y.cooldown || x.rarity != y.rarity ||
+            !same_text(x.description, y.description) || !same_item_row(x.extra, y.extra)) {
             return false;
         }
     }

@@ -33,6 +33,8 @@ struct SpriteInstance {
     std::optional<std::array<std::uint32_t, 2>> repeat;
     std::uint8_t setting_a = 0;
     std::uint8_t setting_b = 0;
+    /// The draw group: 0xFFFF for none, 1 for a map's overhead layer.
+    std::uint16_t group = 0xFFFF;
     bool operator==(const SpriteInstance&) const = default;
 };
 

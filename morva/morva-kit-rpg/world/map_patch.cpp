@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "morva/morva-kit-rpg/book/event_book.h"
+#include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/world/event_lookups.h"
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-tilemap/read.h"
@@ -185,10 +187,10 @@ std::optional<std::string> patch_rpg_map(world::World& world, std::string_view f
     if (loaded.hub != map.hub) return fmt::format("{}: a hub change restarts the world", path);
     const bool collision_changed = loaded.collision != map.collision;
     replace_map(world, *index, std::move(map));
+    // The stored book holds the old pages; the next reader compiles the new ones.
+    drop_event_book(world);
     if (collision_changed) rebuild_solid_bodies(world, *index);
-    if (auto* adventures = world.store.resource_mut<RpgAdventures>()) {
-        for (auto& [player, state] : adventures->states) state.changed = true;
-    }
+    mark_all_records_changed(world);
     if (world.mirror) return std::nullopt;
     // The map now in place, read from the world: sync and moves work on the new map.
     const tilemap::TileMap& current = world_maps(world)->maps[*index].map;

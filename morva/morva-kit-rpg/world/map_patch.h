@@ -1,9 +1,10 @@
 #pragma once
 // Patching a running world with a changed map file: the map is swapped in place (same id, size
-// and hub flag), the solid-tile bodies of its built copies rebuilt when the collision changed,
-// every player's adventure marked changed, and (on the server's world) the event copies brought
-// in line with the new events and players standing in a new wall moved to the nearest free
-// tile. A refusal's text means the change needs a new world.
+// and hub flag) and the compiled event book dropped, the solid-tile bodies of its built copies
+// rebuilt when the collision changed, every player's adventure marked changed, and (on the
+// server's world) the event copies brought in line with the new events and players standing in
+// a new wall moved to the nearest free tile. A refusal's text means the change needs a new
+// world.
 
 #include <cstdint>
 #include <map>
@@ -13,14 +14,8 @@
 
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
-#include "morva/morva-rpg/adventure/flags.h"
 
 namespace morva::kit_rpg {
-
-/// The players' live adventures the kit keeps, by player key (a world resource).
-struct RpgAdventures {
-    std::map<std::uint32_t, rpg::AdventureState> states;
-};
 
 /// Patches the map of `file` (id, value) into the world; the refusal's text otherwise. On a
 /// sync failure the new map and its bodies stay in place and the text is returned.

@@ -8,6 +8,7 @@
 #include "dravo/dravo-package/manifest.h"
 #include "dravo/dravo-package/sprite_animation.h"
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_checks.h"
 #include "morva/morva-blocks/declared_move.h"
 #include "morva/morva-world/package/validate.h"
 #include "morva/morva-world/package/validate_text.h"
@@ -65,6 +66,9 @@ dravo::package::ManifestChecks manifest_checks_of(std::span<const blocks::KitHoo
         return std::nullopt;
     };
     checks.item_keys.clear();
+    // The rpg kit's check of the role-playing keys it adds to item rows, asked in every game as
+    // its item keys are accepted in every game.
+    if (!kits.empty()) checks.item_row_hooks.push_back(blocks::check_rpg_item_row);
     for (const blocks::KitHooks& kit : kits) {
         for (const std::string& key : kit.item_keys) {
             if (std::find(checks.item_keys.begin(), checks.item_keys.end(), key) ==

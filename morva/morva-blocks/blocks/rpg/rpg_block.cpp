@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/rpg/rpg_checks.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -163,6 +164,12 @@ void add_rpg_tables(BlockDescriptor& d) {
                                             16),
                                     empty_list()),
                               field("steps", integer(0, 1000), whole(0)))));
+
+    d.tables[0].row_check = check_hero_rows;
+    d.tables[1].row_check = check_enemy_rows;
+    d.tables[2].row_check = check_skill_rows;
+    d.tables[3].row_check = check_troop_rows;
+    d.tables[4].row_check = check_encounter_rows;
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 namespace morva::blocks {
 
-/// The `rpg` block's declaration, built anew at each call. The row checks of its tables, the
-/// natives of its script functions and its hooks come with the kit's own code; until then a
-/// call of one of its functions fails as any function without a native does.
+/// The `rpg` block's declaration with the row checks of its tables, built anew at each call.
+/// The natives of its script functions and its hooks come with the kit's own code; until then
+/// a call of one of its functions fails as any function without a native does.
 BlockDescriptor declare_rpg_block();
 
 /// The six stat columns `hp`, `mp`, `atk`, `def`, `mag`, `spd` in that order: integers up to

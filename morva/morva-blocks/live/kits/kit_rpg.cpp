@@ -2,6 +2,8 @@
 // running world's maps when files of its `maps` folder change.
 
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/kits/kit_rpg_book.h"
+#include "morva/morva-blocks/live/kits/kit_rpg_state.h"
 #include "morva/morva-kit-rpg/battles/bind_battles.h"
 #include "morva/morva-kit-rpg/script/bind_script.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
@@ -21,7 +23,9 @@ void bind_kit_rpg(BlockBinder& b) {
         }
         return std::nullopt;
     };
+    bind_rpg_state(b);
     bind_rpg_battles(b);
+    bind_rpg_book(b);
     bind_rpg_script(b);
 }
 

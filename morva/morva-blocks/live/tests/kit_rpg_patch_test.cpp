@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
+#include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/world/map_patch.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -60,8 +61,7 @@ TEST(KitRpgPatch, EventCopiesFollowTheNewEvents) {
     const auto [bob, bob_body] = w.join("bob");
     ASSERT_EQ(kit_rpg::run_travel(w.world, ann, "cave", 0, 0, 0), std::nullopt);
     ASSERT_EQ(kit_rpg::run_travel(w.world, bob, "cave", 0, 0, 0), std::nullopt);
-    w.world.store.insert_resource(kit_rpg::RpgAdventures{});
-    w.world.store.resource_mut<kit_rpg::RpgAdventures>()->states[ann];
+    kit_rpg::kit_state_mut(w.world).records[ann_body];
     const ScriptId ann_box = w.copies(ann, "cave")[0].second;
     const ScriptId bob_box = w.copies(bob, "cave")[0].second;
 
@@ -72,7 +72,7 @@ TEST(KitRpgPatch, EventCopiesFollowTheNewEvents) {
               std::nullopt);
     EXPECT_EQ(kit_rpg::world_maps(w.world)->version, 1u);
     EXPECT_EQ(kit_rpg::world_maps(w.world)->built, bodies);
-    EXPECT_TRUE(w.world.store.resource<kit_rpg::RpgAdventures>()->states.at(ann).changed);
+    EXPECT_TRUE(kit_rpg::kit_state(w.world)->records.at(ann_body).changed);
     EXPECT_EQ(w.values(ann_box, "Transform")[0], Value::vec3(2.5f, 0, 3.5f));
     EXPECT_EQ(w.values(bob_box, "Transform")[0], Value::vec3(2.5f, 0, 68 + 3.5f));
 

@@ -64,9 +64,8 @@ TEST(KitRpgState, PartyOfMakesTheStartPartyOnce) {
         std::vector<std::string> party;
     };
     const Case cases[] = {
-        // Unknown and repeated ids are skipped; the limit cuts the rest.
-        {"start_party = [\"zed\", \"bob\", \"bob\", \"cy\", \"ann\"]\nparty_max = 2\n",
-         {"bob", "cy"}},
+        // Repeated ids are skipped (unknown ids and more than the limit refuse the game).
+        {"start_party = [\"bob\", \"bob\", \"cy\"]\nparty_max = 3\n", {"bob", "cy"}},
         {"start_party = [\"cy\", \"ann\"]\n", {"cy", "ann"}},
         // An empty start party is the first hero alone.
         {"", {"ann"}},
@@ -101,7 +100,7 @@ TEST(KitRpgSettings, ReadByPositionWithDefaultsAndClamps) {
     RpgWorld set({},
                  "start_party = [\"ann\", \"bob\"]\ndefeat = \"continue\"\n"
                  "defeat_gold_loss = 0.25\nbattle_speed = \"fast\"\nparty_max = 3\n"
-                 "gold_tradeable = true\nui = false\nsave_version = 7\n");
+                 "gold_tradeable = true\nui = false\nsave_version = 7\n" + std::string(heroes));
     EXPECT_EQ(kit_rpg::rpg_settings(set.world),
               (RpgSettings{{"ann", "bob"}, 0.25, 3, 7, false, true, true, false}));
 

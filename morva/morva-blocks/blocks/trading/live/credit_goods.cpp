@@ -59,9 +59,21 @@ std::pair<TradeGoodKind, std::string> parse_offer_name(const world::World& world
     return {TradeGoodKind::Item, std::string(name)};
 }
 
+namespace {
+
+// Whether every installed kit that has the hook lets the good change hands.
+template <class Ask>
+bool kits_allow(const world::World& world, Ask ask) {
+    return std::ranges::all_of(world.kits, [&](const KitEntry& kit) { return ask(kit.second); });
+}
+
+}  // namespace
+
 bool coins_tradable(const world::World& world) {
     return !trading_settings(world::block_settings(world, "trading")).currency.empty() &&
-           uses(world, "currency");
+           uses(world, "currency") && kits_allow(world, [&](const KitHooks& hooks) {
+               return !hooks.coins_tradeable || hooks.coins_tradeable(world);
+           });
 }
 
 std::optional<std::string_view> item_refusal(const world::World& world, std::string_view id) {
@@ -72,6 +84,11 @@ std::optional<std::string_view> item_refusal(const world::World& world, std::str
     if (std::ranges::find(settings.locked, id) != settings.locked.end()) return "untradable";
     if (!settings.tradable.empty() &&
         std::ranges::find(settings.tradable, id) == settings.tradable.end()) {
+        return "untradable";
+    }
+    if (!kits_allow(world, [&](const KitHooks& hooks) {
+            return !hooks.item_tradeable || hooks.item_tradeable(world, id);
+        })) {
         return "untradable";
     }
     return std::nullopt;

@@ -1,0 +1,33 @@
+#include "morva/morva-kit-rpg/events/run/block_calls.h"
+
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::kit_rpg {
+
+using schema::Value;
+
+std::int64_t inventory_count(world::World& world, world::ScriptId player, std::string_view item) {
+    const Value args[] = {Value::entity(player), Value::string(std::string(item))};
+    const auto answer = world::call_block_function(world, "inventory", "count", args);
+    if (!answer || !*answer || !(*answer)->as_int()) return 0;
+    return *(*answer)->as_int();
+}
+
+void set_event_freeze(world::World& world, world::ScriptId player, bool on) {
+    const Value args[] = {Value::entity(player), Value::string("event"), Value::boolean(on)};
+    (void)world::call_block_function(world, "player_controller", "freeze", args);
+}
+
+std::optional<schema::Vec3> transform_position(const world::World& world,
+                                               world::ScriptId entity) {
+    const auto kind = world::component_by_name(world.registry, "Transform");
+    if (!kind) return std::nullopt;
+    const auto values = world::get_component(world, entity, *kind);
+    if (!values || values->empty() || !(*values)[0].as_vec3()) return std::nullopt;
+    return *(*values)[0].as_vec3();
+}
+
+}  // namespace morva::kit_rpg
