@@ -1,5 +1,6 @@
 #include "morva/morva-kit-rpg/script/field_fns.h"
 
+#include <algorithm>
 #include <array>
 #include <expected>
 #include <memory>
@@ -251,7 +252,6 @@ BlockCallResult rpg_use_item(world::World& world, ValueList args) {
         member.hp = std::min(stats.max_hp, rpg::add_saturated(member.hp, row->heal));
         member.mp = std::min(stats.max_mp, rpg::add_saturated(member.mp, row->mp));
     } else if (row->revive) {
-        // A max HP below 1 cannot hold a raised hero at 1 HP; it still stands up with 1.
         member.hp = std::max<std::int64_t>(1, std::min(row->heal, stats.max_hp));
     }
     if (member.hp == arg->member.hp && member.mp == arg->member.mp) return Value::boolean(false);
