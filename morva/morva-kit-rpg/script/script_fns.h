@@ -1,0 +1,34 @@
+#pragma once
+// The rpg block's travel, map, battle, inn, flag and number functions as block natives. Errors
+// are the texts the calling script sees; players are named by their character entity's script
+// id.
+
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::world {
+struct World;
+}
+
+namespace morva::kit_rpg {
+
+using blocks::BlockCallResult;
+using schema::ValueList;
+
+BlockCallResult rpg_travel(world::World& world, ValueList args);
+BlockCallResult rpg_map_of(world::World& world, ValueList args);
+BlockCallResult rpg_tile_of(world::World& world, ValueList args);
+BlockCallResult rpg_start_battle(world::World& world, ValueList args);
+BlockCallResult rpg_in_battle(world::World& world, ValueList args);
+BlockCallResult rpg_battle_damage(world::World& world, ValueList args);
+BlockCallResult rpg_battle_heal(world::World& world, ValueList args);
+BlockCallResult rpg_battle_status(world::World& world, ValueList args);
+BlockCallResult rpg_battle_text(world::World& world, ValueList args);
+BlockCallResult rpg_enemy_act(world::World& world, ValueList args);
+BlockCallResult rpg_watch_enemy(world::World& world, ValueList args);
+BlockCallResult rpg_set_inn(world::World& world, ValueList args);
+BlockCallResult rpg_flag(world::World& world, ValueList args);
+BlockCallResult rpg_set_flag(world::World& world, ValueList args);
+BlockCallResult rpg_var(world::World& world, ValueList args);
+BlockCallResult rpg_set_var(world::World& world, ValueList args);
+
+}  // namespace morva::kit_rpg
