@@ -126,6 +126,8 @@ TEST(ValidatePackage, StepsGiveTheirIssuesAndWarnings) {
          {{"tovlen.toml: items[1].Kind", "unknown key"},
           {"tovlen.toml: items[1].trail", "must be true, false or \"#rrggbb\""},
           {"tovlen.toml: items[1].move.speed", "expected number, got string"},
+          // The role-playing keys are checked in every game that writes them.
+          {"tovlen.toml: items[1].kind", "must be consumable, weapon, armor, accessory or key"},
           {"tovlen.toml: items[1]", "b: cooldown must be at most 60 seconds"},
           {"tovlen.toml: items[2]", "duplicate item id \"a\""}},
          {}},
