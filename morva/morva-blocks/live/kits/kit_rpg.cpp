@@ -5,6 +5,7 @@
 #include "morva/morva-blocks/live/kits/kit_rpg_book.h"
 #include "morva/morva-blocks/live/kits/kit_rpg_state.h"
 #include "morva/morva-kit-rpg/battles/bind_battles.h"
+#include "morva/morva-kit-rpg/runner/bind_runner.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
 #include "morva/morva-kit-rpg/walk/bind_walking.h"
 #include "morva/morva-kit-rpg/world/map_patch.h"
@@ -27,6 +28,7 @@ void bind_kit_rpg(BlockBinder& b) {
     bind_rpg_battles(b);
     bind_rpg_book(b);
     bind_rpg_walking(b);
+    bind_rpg_runner(b);
 }
 
 }  // namespace morva::blocks
