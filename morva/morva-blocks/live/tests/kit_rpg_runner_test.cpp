@@ -4,6 +4,7 @@
 // the adventure written once per change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
@@ -103,6 +104,30 @@ struct Runner {
     void shift(ScriptId player, float dx, float dy) {
         const auto at = *kit_rpg::transform_position(w.world, player);
         world::teleport_player(w.world, player, {at.x + dx, at.y, at.z + dy});
+    }
+};
+
+// A save block of one player's keys in memory, counting its writes.
+struct FakeSave {
+    std::map<std::string, Value> store;
+    int writes = 0;
+    bool pending = false;
+
+    void install(kit_rpg::AdventureCalls& calls) {
+        calls.save_on = [](const world::World&) { return true; };
+        calls.save_pending = [this](const world::World&, ScriptId) { return pending; };
+        calls.save_loaded = [this](const world::World&, ScriptId) { return !pending; };
+        calls.read_key = [this](const world::World&, ScriptId,
+                                std::string_view k) -> std::optional<Value> {
+            const auto found = store.find(std::string(k));
+            if (found == store.end()) return std::nullopt;
+            return found->second;
+        };
+        calls.write_key = [this](world::World&, ScriptId, std::string_view k, Value v) {
+            ++writes;
+            store[std::string(k)] = std::move(v);
+            return true;
+        };
     }
 };
 
@@ -273,22 +298,9 @@ TEST(KitRpgRunner, RandomBattlesFollowTheSeed) {
 // while the stored one is the same.
 TEST(KitRpgRunner, TheAdventureIsSavedOncePerChange) {
     Runner r("start_map = \"cave\"\nstart_tile = [1, 1]\n");
-    std::map<std::string, Value> store;
-    int writes = 0;
-    r.calls.save_on = [](const world::World&) { return true; };
-    r.calls.save_pending = [](const world::World&, ScriptId) { return false; };
-    r.calls.save_loaded = [](const world::World&, ScriptId) { return true; };
-    r.calls.read_key = [&](const world::World&, ScriptId, std::string_view k)
-        -> std::optional<Value> {
-        const auto found = store.find(std::string(k));
-        if (found == store.end()) return std::nullopt;
-        return found->second;
-    };
-    r.calls.write_key = [&](world::World&, ScriptId, std::string_view k, Value v) {
-        ++writes;
-        store[std::string(k)] = std::move(v);
-        return true;
-    };
+    FakeSave save;
+    save.install(r.calls);
+    const int& writes = save.writes;
     const auto [key, ann] = r.join("ann", "cave", 1, 1);
     r.tick(45);
     EXPECT_EQ(writes, 1);  // the new adventure
@@ -305,6 +317,37 @@ TEST(KitRpgRunner, TheAdventureIsSavedOncePerChange) {
     rpg::set_rpg_var(kit_rpg::kit_state_mut(r.w.world).records[ann], "keys", 3);
     r.tick(30);
     EXPECT_EQ(writes, 3);
+}
+
+// While the player's save is fetched, and on the tick a stored adventure is applied, the
+// runner leaves the player alone.
+TEST(KitRpgRunner, LoadsHoldThePlayerBack) {
+    const std::string settings = "start_map = \"town\"\nstart_tile = [2, 2]\n";
+    FakeSave save;
+    save.pending = true;
+    {
+        Runner r(settings);
+        save.install(r.calls);
+        const auto [key, ann] = r.join("ann", "town", 2, 2);
+        r.tick(3);
+        EXPECT_EQ(r.var(ann, "greeted"), 0);
+        save.pending = false;
+        r.tick(15);
+        EXPECT_EQ(r.var(ann, "greeted"), 1);
+        ASSERT_GE(save.writes, 1);
+    }
+    Runner r(settings);
+    save.install(r.calls);
+    const auto [key, ann] = r.join("ann", "town", 2, 2);
+    r.tick();
+    EXPECT_EQ(r.var(ann, "greeted"), 1);  // the stored number, applied; no page ran
+    const auto loaded = std::ranges::count_if(r.w.world.events, [](const BlockEvent& e) {
+        return e.block == "rpg" && e.event == "AdventureLoaded";
+    });
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(kit_rpg::kit_state(r.w.world)->records.at(ann).arrived_map, std::nullopt);
+    r.tick();
+    EXPECT_EQ(r.var(ann, "greeted"), 2);
 }
 
 // The world step runs the bound runner after its physics.
