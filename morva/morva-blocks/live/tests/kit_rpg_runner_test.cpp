@@ -43,8 +43,12 @@ const char* const town = R"({"size": [6, 6], "tileset_refs": ["images/t.png"], "
      "commands": [{"cmd": "wait", "seconds": 0.1},
                   {"cmd": "set_var", "name": "ticks", "add": 1}]}]}]})";
 
-// An empty private 4 x 4 map, and an 8 x 1 corridor of random battles.
-const char* const cave = R"({"size": [4, 4], "tileset_refs": ["images/t.png"]})";
+// A private 4 x 4 map whose "lamp" (3, 3) offers "Dim" once "lit" is on, and an 8 x 1
+// corridor of random battles.
+const char* const cave = R"({"size": [4, 4], "tileset_refs": ["images/t.png"], "events": [
+  {"id": "lamp", "x": 3, "y": 3, "pages": [
+     {"prompt": "Light", "commands": [{"cmd": "set_flag", "name": "lit"}]},
+     {"prompt": "Dim", "conditions": {"flag": "lit"}, "commands": [{"cmd": "heal"}]}]}]})";
 const char* const moor =
     R"({"size": [8, 1], "tileset_refs": ["images/t.png"], "encounters": "wild"})";
 
@@ -348,6 +352,27 @@ TEST(KitRpgRunner, LoadsHoldThePlayerBack) {
     EXPECT_EQ(kit_rpg::kit_state(r.w.world)->records.at(ann).arrived_map, std::nullopt);
     r.tick();
     EXPECT_EQ(r.var(ann, "greeted"), 2);
+}
+
+// Copies show their counting page at once after a change, else within 15 ticks.
+TEST(KitRpgRunner, CopiesAreRefreshedOnChangeAndEvery15Ticks) {
+    Runner r;
+    const auto [key, ann] = r.join("ann", "cave", 1, 1);
+    r.w.world.tick = 15 * 10 + 1;
+    r.tick();
+    const ScriptId lamp = r.w.copies(key, "cave").front().second;
+    const auto prompt = [&] { return *r.w.values(lamp, "MapEvent")[3].as_str(); };
+    EXPECT_EQ(prompt(), "Light");
+    rpg::set_rpg_flag(kit_rpg::kit_state_mut(r.w.world).records[ann], "cave", "lamp", "lit",
+                      true);
+    r.tick();
+    EXPECT_EQ(prompt(), "Dim");
+    // A flag gone without a change mark shows on the next 15th tick.
+    kit_rpg::kit_state_mut(r.w.world).records[ann].flags.clear();
+    r.tick(12);  // the runs at ticks 153 to 164
+    EXPECT_EQ(prompt(), "Dim");
+    r.tick();
+    EXPECT_EQ(prompt(), "Light");
 }
 
 // The world step runs the bound runner after its physics.
