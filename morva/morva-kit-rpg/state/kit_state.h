@@ -55,6 +55,9 @@ struct AdventureRecord : rpg::AdventureState {
     std::optional<MapPlace> inn;
     /// The last tile centre the player stood on.
     std::optional<MapPlace> last_place;
+    /// The map the player last arrived on; apart from `last_place`, which waits for a tile
+    /// centre, so a player who arrives mid-step arrives once.
+    std::optional<std::string> arrived_map;
     /// Event id to page index: the `enter` pages run since the player arrived on its map.
     std::map<std::string, std::uint64_t, std::less<>> entered_pages;
     /// New tiles left before the next random battle; 0 rolls a new count at the next tile.

@@ -5,6 +5,7 @@
 #include "morva/morva-blocks/live/kits/kit_rpg_book.h"
 #include "morva/morva-blocks/live/kits/kit_rpg_state.h"
 #include "morva/morva-kit-rpg/battles/bind_battles.h"
+#include "morva/morva-kit-rpg/runner/bind_runner.h"
 #include "morva/morva-kit-rpg/script/bind_script.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
 #include "morva/morva-kit-rpg/walk/bind_walking.h"
@@ -29,6 +30,7 @@ void bind_kit_rpg(BlockBinder& b) {
     bind_rpg_book(b);
     bind_rpg_walking(b);
     bind_rpg_script(b);
+    bind_rpg_runner(b);
 }
 
 }  // namespace morva::blocks
