@@ -362,7 +362,9 @@ TEST(KitRpgEventStep, WaitsCountTicksAcrossTheWrap) {
         EXPECT_EQ(std::get<kit_rpg::event_wait::UntilTick>(event.wait).tick, until);
         // Just after the start (before any wrap) the event still waits.
         s.w.world.tick = c.start + 1;
-        if (c.ticks > 1) EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
+        if (c.ticks > 1) {
+            EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
+        }
         EXPECT_FALSE(s.record().flags.contains("after")) << c.start;
         s.w.world.tick = until - 1;
         EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event)) << c.start;

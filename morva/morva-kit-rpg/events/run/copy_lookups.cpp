@@ -86,7 +86,7 @@ std::optional<std::pair<std::string, std::string>> press_target(const world::Wor
     const auto here = player_map_tile(world, player);
     if (!here) return std::nullopt;
     const std::pair tile{here->x, here->y};
-    for (const auto at : {tile_towards(tile, facing_of(world, player)), tile}) {
+    for (const auto& at : {tile_towards(tile, facing_of(world, player)), tile}) {
         const auto copy = event_copy_at(world, player, at);
         if (!copy || copy->values.size() < 4) continue;
         const std::string* prompt = copy->values[3].as_str();
