@@ -55,6 +55,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_agent_readers
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_event_book
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_battle_replies
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_adventure_load
 
 lint:
 	@git diff --name-only HEAD -- '*.cpp' | xargs -r clang-tidy -p build/test
