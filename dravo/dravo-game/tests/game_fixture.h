@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/manifest.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/tick/tick.h"
 
@@ -43,6 +45,24 @@ inline Package small_package() {
     package.manifest.max_players = 16;
     package.entities.push_back(
         entity_at("floor", 0, -1, 0, {{"Part", DataValue(DataMap{{"size", list3(40, 1, 40)}})}}));
+    return package;
+}
+
+/// The small package with its manifest read from `text` (tovlen.toml's lines); a text that
+/// does not read fails the test.
+inline Package package_with_manifest(const std::string& text) {
+    Package package = small_package();
+    auto value = dravo::package::parse_toml_value("tovlen.toml", text);
+    if (!value) {
+        ADD_FAILURE() << value.error().to_string() << "\n" << text;
+        std::abort();
+    }
+    auto manifest = dravo::package::read_manifest(*value);
+    if (!manifest) {
+        ADD_FAILURE() << manifest.error().front().to_string() << "\n" << text;
+        std::abort();
+    }
+    package.manifest = std::move(*manifest);
     return package;
 }
 

@@ -203,19 +203,13 @@ TEST(BuildGameHost, ASceneComponentOnlyAClientScriptDefinesFailsWithTheRewrite) 
 
 // The small package with a tutorial of one step read from manifest text.
 Package tutorial_package(const std::string& until, const std::string& point) {
-    Package package = small_package();
     const std::string text = fmt::format(
         "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
         "[blocks.tutorial]\nversion = \"1\"\n"
         "[[tutorial]]\nid = \"intro\"\n"
         "[[tutorial_steps]]\ntutorial = \"intro\"\ntext = \"Go\"\nuntil = \"{}\"\npoint = \"{}\"\n",
         until, point);
-    auto value = dravo::package::parse_toml_value("tovlen.toml", text);
-    EXPECT_TRUE(value) << text;
-    auto manifest = dravo::package::read_manifest(*value);
-    EXPECT_TRUE(manifest) << (manifest ? "" : manifest.error().front().to_string());
-    package.manifest = std::move(*manifest);
-    return package;
+    return package_with_manifest(text);
 }
 
 TEST(BuildGameHost, TheBlocksUseOfTheSceneAndTheTutorialsActionsAreChecked) {

@@ -21,18 +21,12 @@ using morva::schema::Value;
 using morva::schema::ValueList;
 
 GameHost guided_host() {
-    Package package = small_package();
     const std::string text =
         "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
         "[blocks.navigation]\nversion = \"1\"\n[blocks.tutorial]\nversion = \"1\"\n"
         "[[tutorial]]\nid = \"intro\"\n"
         "[[tutorial_steps]]\ntutorial = \"intro\"\ntext = \"Go\"\nuntil = \"script\"\n";
-    auto value = dravo::package::parse_toml_value("tovlen.toml", text);
-    EXPECT_TRUE(value);
-    auto manifest = dravo::package::read_manifest(*value);
-    EXPECT_TRUE(manifest);
-    package.manifest = std::move(*manifest);
-    return build_ok(std::move(package));
+    return build_ok(package_with_manifest(text));
 }
 
 ScriptId marker(GameHost& host, std::uint16_t kind) {

@@ -48,7 +48,9 @@ TEST(PlayerCalls, HeldSeats) {
         ASSERT_TRUE(joined.has_value()) << c.name;
         const bool back = joined->first == guest->first || joined->first == member->first;
         EXPECT_EQ(back, c.takes_back) << c.name;
-        if (back) EXPECT_FALSE(player_away(host.world, joined->first)) << c.name;
+        if (back) {
+            EXPECT_FALSE(player_away(host.world, joined->first)) << c.name;
+        }
     }
     EXPECT_EQ(player_entity(host, guest->first), guest_entity);
     EXPECT_EQ(joined_player_count(host), 5u);

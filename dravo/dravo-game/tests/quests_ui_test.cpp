@@ -16,7 +16,6 @@ using namespace testing;
 using morva::schema::Value;
 
 GameHost quests_host() {
-    Package package = small_package();
     const std::string text =
         "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
         "[blocks.save]\nversion = \"1\"\n[blocks.progression]\nversion = \"1\"\n"
@@ -24,12 +23,7 @@ GameHost quests_host() {
         "[[quests]]\nid = \"gather\"\nname = \"Gather wood\"\nxp = 50\ncurrency = 20\n"
         "[[quest_steps]]\nquest = \"gather\"\ntext = \"Cut trees\"\ncounter = \"wood\"\n"
         "[[quest_steps]]\nquest = \"gather\"\ntext = \"Carry logs\"\ncounter = \"carry\"\n";
-    auto value = dravo::package::parse_toml_value("tovlen.toml", text);
-    EXPECT_TRUE(value);
-    auto manifest = dravo::package::read_manifest(*value);
-    EXPECT_TRUE(manifest);
-    package.manifest = std::move(*manifest);
-    return build_ok(std::move(package));
+    return build_ok(package_with_manifest(text));
 }
 
 // The toast and banner texts sent to the player over a few ticks.

@@ -19,18 +19,12 @@ using namespace testing;
 using morva::schema::Value;
 
 GameHost trading_host(const std::string& settings = "") {
-    Package package = small_package();
     const std::string text =
         "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
         "[blocks.inventory]\nversion = \"1\"\n[blocks.currency]\nversion = \"1\"\n"
         "[blocks.trading]\nversion = \"1\"\n[blocks.trading.settings]\nmin_minutes = 0\n" +
         settings + "\n[[items]]\nid = \"wood\"\n";
-    auto value = dravo::package::parse_toml_value("tovlen.toml", text);
-    EXPECT_TRUE(value);
-    auto manifest = dravo::package::read_manifest(*value);
-    EXPECT_TRUE(manifest);
-    package.manifest = std::move(*manifest);
-    return build_ok(std::move(package));
+    return build_ok(package_with_manifest(text));
 }
 
 // Holds the action (the one key the player's client names), or lets go of all keys.
