@@ -70,6 +70,13 @@ void BM_MapEvents24Players(benchmark::State& state) {
         state.SkipWithError("the starter does not build");
         return;
     }
+    // The world step would run the runner itself: its own pass is switched off here, so the
+    // timed pass is the tick's only one.
+    for (auto& block : town->host.world.blocks) {
+        for (auto& system : block.descriptor.systems) {
+            if (block.descriptor.name == "rpg" && system.name == "rpg_events") system.run = nullptr;
+        }
+    }
     const auto calls = morva::blocks::rpg_adventure_calls();
     for (auto _ : state) {
         state.PauseTiming();
