@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "morva/morva-kit-rpg/adventure/bag_holds.h"
 #include "morva/morva-kit-rpg/battles/battle_calls.h"
 #include "morva/morva-kit-rpg/battles/battle_settle.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
@@ -31,6 +32,7 @@ std::string end_battle_on_leave(world::World& world, world::ScriptId player) {
 }  // namespace
 
 void rpg_player_left(world::World& world, world::ScriptId player) {
+    hold_bag(world, player, {});
     if (!kit_state(world)) return;
     const std::string outcome = end_battle_on_leave(world, player);
     KitPlayerState& state = kit_state_mut(world);

@@ -11,9 +11,11 @@
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
 #include "morva/morva-kit-rpg/adventure/autosave.h"
+#include "morva/morva-kit-rpg/adventure/bag_holds.h"
 #include "morva/morva-kit-rpg/adventure/bind_adventure.h"
 #include "morva/morva-kit-rpg/adventure/copy_refresh.h"
 #include "morva/morva-kit-rpg/adventure/load_adventure.h"
+#include "morva/morva-kit-rpg/battles/player_left.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/items/item_cache.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
@@ -259,6 +261,9 @@ TEST(KitRpgAdventure, ASmallerBagNeverErasesSavedItems) {
     EXPECT_EQ((*stored.as_list())[5],
               Value::list({Value::list({str("potion"), num(2)}),
                            Value::list({str("ether"), num(2)})}));
+    // A player who leaves takes its held entries along.
+    kit_rpg::rpg_player_left(b.w.world, b.ann);
+    EXPECT_TRUE(kit_rpg::held_bag(b.w.world, b.ann).empty());
 }
 
 TEST(KitRpgAdventure, CopiesShowTheirCountingPage) {
