@@ -10,7 +10,6 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-package/data_text.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -74,13 +73,8 @@ GameHost party_host(int slots) {
         "[blocks.inventory]\nversion = \"1\"\n[blocks.inventory.settings]\nslots = " +
         std::to_string(slots) + "\n" + tables;
     Package package = package_with_manifest(text);
-    auto map = package::parse_json_value(
-        "yard", R"({"size": [4, 3], "tileset_refs": ["images/t.png"], "events": []})");
-    if (!map) {
-        ADD_FAILURE() << map.error().to_string();
-        std::abort();
-    }
-    package.sections["maps"].push_back({"yard", std::move(*map)});
+    add_section_json(package, "maps", "yard",
+                     R"({"size": [4, 3], "tileset_refs": ["images/t.png"], "events": []})");
     return build_ok(std::move(package));
 }
 

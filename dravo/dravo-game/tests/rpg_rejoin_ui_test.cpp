@@ -6,7 +6,6 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-package/data_text.h"
 
 namespace dravo::game {
 namespace {
@@ -22,15 +21,10 @@ GameHost yard_host() {
         "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\nview = \"2d-top\"\n"
         "[blocks.rpg]\nversion = \"1\"\n[blocks.rpg.settings]\nstart_map = \"yard\"\n"
         "start_tile = [1, 1]\nencounter_steps = 0\n[[heroes]]\nid = \"fox\"\n");
-    auto map = package::parse_json_value("yard", R"({"size": [4, 3],
+    add_section_json(package, "maps", "yard", R"({"size": [4, 3],
       "tileset_refs": ["images/t.png"],
       "events": [{"id": "sign", "x": 3, "y": 2, "pages": [{"trigger": "enter",
         "commands": [{"cmd": "text", "speaker": "Sign", "text": "Welcome to the yard"}]}]}]})");
-    if (!map) {
-        ADD_FAILURE() << map.error().to_string();
-        std::abort();
-    }
-    package.sections["maps"].push_back({"yard", std::move(*map)});
     return build_ok(std::move(package));
 }
 
