@@ -65,16 +65,17 @@ kind = "consumable"
 heal = 15
 )";
 
-GameHost party_host(int slots) {
+GameHost party_host(int slots, const std::string& rpg_settings, const std::string& script) {
     const std::string text =
         "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\nview = \"2d-top\"\n"
         "[blocks.rpg]\nversion = \"1\"\n[blocks.rpg.settings]\nstart_map = \"yard\"\n"
-        "start_tile = [1, 1]\nstart_party = [\"fox\", \"owl\"]\nencounter_steps = 0\n"
-        "[blocks.inventory]\nversion = \"1\"\n[blocks.inventory.settings]\nslots = " +
+        "start_tile = [1, 1]\nstart_party = [\"fox\", \"owl\"]\nencounter_steps = 0\n" +
+        rpg_settings + "[blocks.inventory]\nversion = \"1\"\n[blocks.inventory.settings]\nslots = " +
         std::to_string(slots) + "\n" + tables;
     Package package = package_with_manifest(text);
     add_section_json(package, "maps", "yard",
                      R"({"size": [4, 3], "tileset_refs": ["images/t.png"], "events": []})");
+    if (!script.empty()) package.scripts.push_back({Side::Server, "server/game.luau", script});
     return build_ok(std::move(package));
 }
 
@@ -83,10 +84,14 @@ struct PartyUi {
     morva::world::JoinedPlayer ann;
     /// What the player was shown, as "toast <text> <icon>", "open", "update" and "close".
     Lines shown;
+    /// The lines the scripts printed.
+    Lines printed;
     /// The last list menu the player was sent.
     std::optional<ui::MenuDto> menu;
 
-    explicit PartyUi(int slots = 5) : host(party_host(slots)) {
+    explicit PartyUi(int slots = 5, const std::string& rpg_settings = "",
+                     const std::string& script = "")
+        : host(party_host(slots, rpg_settings, script)) {
         ann = *join_player(host, {"Ann", ""});
         set_player_key_names(host, ann.first, {"party"});
         ticks(4);
@@ -98,6 +103,7 @@ struct PartyUi {
             TickOutput out = host_tick(host);
             EXPECT_TRUE(out.script_errors.empty())
                 << (out.script_errors.empty() ? "" : out.script_errors[0].message);
+            printed.insert(printed.end(), out.lines.begin(), out.lines.end());
             for (const auto& [to, message] : out.ui) {
                 if (to != ann.first) continue;
                 if (const auto* toast = std::get_if<ui::kind::Toast>(&message)) {
@@ -293,6 +299,19 @@ TEST(RpgPartyUi, NothingOpensDuringABattleAndAnOpenMenuCloses) {
     p.shown.clear();
     p.press_party();
     EXPECT_EQ(p.shown, Lines{});
+}
+
+TEST(RpgPartyUi, WithTheUiOffOnlyTheGamesOwnPartyHandlerRuns) {
+    const char* own = "Players.onAction(\"party\", function(player) log(\"own party\") end)\n";
+    PartyUi p(5, "ui = false\n", own);
+    p.press_party();
+    EXPECT_EQ(p.shown, Lines{});
+    EXPECT_EQ(std::ranges::count_if(p.printed,
+                                    [](const std::string& line) {
+                                        return line.find("own party") != std::string::npos;
+                                    }),
+              1)
+        << ::testing::PrintToString(p.printed);
 }
 
 }  // namespace
