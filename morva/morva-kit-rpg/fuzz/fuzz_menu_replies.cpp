@@ -20,6 +20,7 @@
 #include "morva/morva-kit-rpg/events/run/block_calls.h"
 #include "morva/morva-kit-rpg/events/run/event_step.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
+#include "morva/morva-kit-rpg/fuzz/rpg_fuzz_world.h"
 #include "morva/morva-kit-rpg/menus/menu_replies.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
@@ -77,27 +78,6 @@ const char* const ids[] = {"herb", "charm", "crown", "relic", "yes", "no",
                            "next", "0",     "1",     "2",     "3",   "4",
                            "+1",   "-1",    "",      "+",     "01",  "99999999999999999999"};
 constexpr std::size_t id_count = sizeof ids / sizeof ids[0];
-
-world::World make_world() {
-    auto value = dravo::package::parse_toml_value("tovlen.toml", manifest_text);
-    if (!value) std::abort();
-    auto manifest = dravo::package::read_manifest(*value);
-    if (!manifest) std::abort();
-    std::vector<const blocks::GenreKit*> kits;
-    for (const blocks::GenreKit& kit : blocks::live_kits()) {
-        if (kit.name == "rpg") kits.push_back(&kit);
-    }
-    auto resolved = blocks::resolve_game_blocks(manifest->blocks, manifest->tables, kits);
-    if (!resolved) std::abort();
-    auto made = world::new_world({1, 30, 8, false}, std::move(resolved->configs), nullptr);
-    if (!made) std::abort();
-    blocks::install_block_world(*made);
-    world::set_items(*made, manifest->items);
-    auto map = dravo::package::parse_json_value("town", town_map);
-    if (!map) std::abort();
-    if (!kr::load_rpg_maps(*made, {{"town", std::move(*map)}}, true).empty()) std::abort();
-    return std::move(*made);
-}
 
 EventCommand flag(std::string name) {
     EventCommand c;
@@ -252,7 +232,7 @@ void check(const world::World& w, world::ScriptId player, const kr::RunningEvent
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes in{data, size};
     // One world for the whole run (building one is slow): each input is one new player's visit.
-    static world::World w = make_world();
+    static world::World w = kr::fuzzing::rpg_fuzz_world(manifest_text, {{"town", town_map}});
     static const kr::AdventureCalls calls = blocks::rpg_adventure_calls();
     auto joined = world::join_player_entity(w, "ann");
     if (!joined) std::abort();

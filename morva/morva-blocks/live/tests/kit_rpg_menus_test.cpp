@@ -34,6 +34,8 @@ using kit_rpg::kit_state;
 using kit_rpg::kit_state_mut;
 using rpg::CommandKind;
 using rpg::EventCommand;
+using testing::event_command;
+using testing::flag_command;
 using testing::json_file;
 using testing::RpgWorld;
 
@@ -71,31 +73,21 @@ dravo::net::UiReply pick(std::string id, std::uint32_t quantity = 1,
 }
 dravo::net::UiReply close(std::uint32_t menu = kit_owner) { return reply::MenuClose{menu}; }
 
-EventCommand command(CommandKind kind) {
-    EventCommand c;
-    c.kind = kind;
-    return c;
-}
-EventCommand flag(std::string name) {
-    EventCommand c = command(CommandKind::SetFlag);
-    c.name = std::move(name);
-    return c;
-}
 EventCommand shop(std::vector<std::string> items) {
-    EventCommand c = command(CommandKind::Shop);
+    EventCommand c = event_command(CommandKind::Shop);
     c.items = std::move(items);
     return c;
 }
 EventCommand inn(std::int64_t price) {
-    EventCommand c = command(CommandKind::Inn);
+    EventCommand c = event_command(CommandKind::Inn);
     c.price = price;
     return c;
 }
 EventCommand choice(std::size_t options) {
-    EventCommand c = command(CommandKind::Choice);
+    EventCommand c = event_command(CommandKind::Choice);
     for (std::size_t i = 0; i < options; ++i) {
         c.options.push_back("o" + std::to_string(i));
-        c.branches.push_back({flag("branch" + std::to_string(i))});
+        c.branches.push_back({flag_command("branch" + std::to_string(i))});
     }
     return c;
 }
@@ -123,7 +115,7 @@ struct Shopper {
 
     // The player's event runs the commands and then sets "after"; it stops at the first menu.
     void run(std::vector<EventCommand> commands) {
-        commands.push_back(flag("after"));
+        commands.push_back(flag_command("after"));
         kit_rpg::RunningEvent event =
             kit_rpg::new_running_event("town", "keeper", 0, std::move(commands), false);
         ASSERT_TRUE(kit_rpg::run_event_step(w.world, player, event));
@@ -283,7 +275,7 @@ TEST(KitRpgMenus, ChoicesResumeOnlyWithAnOptionShown) {
 TEST(KitRpgMenus, TextBoxesReadOnWhateverTheAnswer) {
     for (const auto& a : {pick("next"), pick("anything"), close()}) {
         Shopper s;
-        EventCommand text = command(CommandKind::Text);
+        EventCommand text = event_command(CommandKind::Text);
         text.text = "Hi";
         s.run({text});
         s.answer(a);
@@ -336,10 +328,10 @@ TEST(KitRpgMenus, AnswersForNoMenuWaitChangeNothing) {
     EXPECT_EQ(s.coins(), 100);
     EXPECT_TRUE(!kit_state(s.w.world) || kit_state(s.w.world)->ui.empty());
     // An event waiting for a tick keeps waiting: the answers do not touch it.
-    EventCommand pause = command(CommandKind::Wait);
+    EventCommand pause = event_command(CommandKind::Wait);
     pause.seconds = 10;
     kit_rpg::RunningEvent event =
-        kit_rpg::new_running_event("town", "keeper", 0, {pause, flag("after")}, false);
+        kit_rpg::new_running_event("town", "keeper", 0, {pause, flag_command("after")}, false);
     ASSERT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
     kit_state_mut(s.w.world).running[s.player] = event;
     s.answer(close());
