@@ -56,6 +56,7 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_event_book
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_battle_replies
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_adventure_load
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_menu_replies
 
 lint:
 	@git diff --name-only HEAD -- '*.cpp' | xargs -r clang-tidy -p build/test

@@ -1,27 +1,14 @@
 #pragma once
 // The genre kits' UI as the game host meets it: the kits declare their reply and message types
 // and the game host, which hands replies to them and sends their messages, defines them; the
-// kits' queued messages and the UI they hold for one player.
+// kits' queued messages and the UI they hold for one player (the types: kit_ui_lent.h).
 
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-game/kit_ui_lent.h"
 #include "dravo/dravo-net/client_message.h"
 #include "dravo/dravo-net/ui_message.h"
-
-namespace morva::blocks {
-
-/// One client's UI reply, lent to a kit hook for the length of the call.
-struct UiReply {
-    const dravo::net::UiReply& reply;
-};
-
-/// One UI message of a kit to a player's client.
-struct UiMessage {
-    dravo::net::UiMessageDto message;
-};
-
-}  // namespace morva::blocks
 
 namespace dravo::game {
 

@@ -3,20 +3,11 @@
 #include <limits>
 #include <type_traits>
 
+#include "lib/base/number_text.h"
+
 namespace dravo::game {
 
-std::optional<std::uint64_t> parse_unsigned_text(std::string_view text, std::uint64_t max) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (max - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
+using base::parse_unsigned_text;
 
 UiReplyRoute classify_ui_reply(const net::UiReply& reply) {
     using Kind = UiReplyRoute::Kind;

@@ -32,8 +32,4 @@ struct UiReplyRoute {
 /// The route of a reply; menu numbers are read as signed 32-bit numbers.
 UiReplyRoute classify_ui_reply(const net::UiReply& reply);
 
-/// An unsigned decimal with an optional leading "+", at most `max`; none for an empty text, a
-/// lone sign, any other character or an overflow.
-std::optional<std::uint64_t> parse_unsigned_text(std::string_view text, std::uint64_t max);
-
 }  // namespace dravo::game

@@ -66,6 +66,18 @@ inline Package package_with_manifest(const std::string& text) {
     return package;
 }
 
+/// Adds `json` to the package's data-section folder `folder` as the file `id`; a text that
+/// does not read fails the test.
+inline void add_section_json(Package& package, const std::string& folder, const std::string& id,
+                             const std::string& json) {
+    auto value = dravo::package::parse_json_value(id, json);
+    if (!value) {
+        ADD_FAILURE() << value.error().to_string() << "\n" << json;
+        std::abort();
+    }
+    package.sections[folder].push_back({id, std::move(*value)});
+}
+
 /// Build sources that fail neither library.
 inline BuildSources quiet_sources() {
     BuildSources sources;

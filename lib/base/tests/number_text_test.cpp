@@ -163,5 +163,36 @@ TEST(NumberText, ExtremesHaveNoExponent) {
     EXPECT_EQ(std::strtod(tiny.c_str(), nullptr), std::numeric_limits<double>::denorm_min());
 }
 
+TEST(NumberText, UnsignedTexts) {
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    struct Case {
+        const char* text;
+        std::uint64_t max;
+        std::optional<std::uint64_t> value;
+    };
+    const Case cases[] = {
+        {"0", most, 0},
+        {"+7", most, 7},
+        {"18446744073709551615", most, most},
+        {"18446744073709551616", most, std::nullopt},
+        {"4294967296", 4294967295u, std::nullopt},
+        {"", most, std::nullopt},
+        {"+", most, std::nullopt},
+        {"++1", most, std::nullopt},
+        {"-1", most, std::nullopt},
+        {" 1", most, std::nullopt},
+        {"1x", most, std::nullopt},
+        // A bound smaller than a digit holds too.
+        {"3", 3, 3},
+        {"5", 3, std::nullopt},
+        {"05", 3, std::nullopt},
+        {"0", 0, 0},
+        {"1", 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_unsigned_text(c.text, c.max), c.value) << c.text << " " << c.max;
+    }
+}
+
 }  // namespace
 }  // namespace base

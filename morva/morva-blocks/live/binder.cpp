@@ -193,6 +193,7 @@ std::vector<GenreKit> bind_kits(std::span<const GenreKit> kits, const BlockBehav
                 f.native = *fn;
             }
         }
+        if (k.reply_claim) kit.reply_claim = k.reply_claim;
         if (k.reply_handler) kit.reply_handler = k.reply_handler;
         if (k.tick_ui) kit.tick_ui = k.tick_ui;
         if (k.player_ui) kit.player_ui = k.player_ui;

@@ -59,6 +59,8 @@ struct KitBehaviour {
     /// Completes the kit's hooks record (movement, place_at, sync_hook ...).
     std::vector<std::function<void(KitHooks&)>> hooks;
     std::vector<std::pair<std::string, NativeFn>> script_natives;
+    /// Which UI replies are the kit's (see `GenreKit::reply_claim`).
+    std::function<std::uint8_t(const UiReply&)> reply_claim;
     std::function<void(world::World&, ScriptId, const UiReply&)> reply_handler;
     std::function<std::vector<std::pair<ScriptId, UiMessage>>(world::World&)> tick_ui;
     std::function<std::vector<UiMessage>(world::World&, ScriptId)> player_ui;

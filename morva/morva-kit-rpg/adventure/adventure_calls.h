@@ -1,6 +1,7 @@
 #pragma once
-// What the adventure save asks of the save, inventory and currency blocks, which sit above the
-// kit: the binding fills these with the blocks' own calls, tests with their fixture's.
+// What the adventure save, shops and inns ask of the save, inventory and currency blocks, which
+// sit above the kit: the binding fills these with the blocks' own calls, tests with their
+// fixture's.
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,8 @@ struct AdventureCalls {
     std::function<std::optional<std::int64_t>(const world::World&, world::ScriptId)> coins;
     /// Sets the player's coins (the currency block clamps them).
     std::function<void(world::World&, world::ScriptId, std::int64_t)> set_coins;
+    /// Takes that many coins; false (nothing taken) without a wallet or with too few.
+    std::function<bool(world::World&, world::ScriptId, std::int64_t)> spend_coins;
 };
 
 /// The save key a player's adventure is stored under.

@@ -1,5 +1,5 @@
 #pragma once
-// The adventure save's calls of the save, inventory and currency blocks, as the game's own
+// The kit's calls of the save, inventory and currency blocks, as the game's own
 // blocks answer them. Included by the kit's binding only (it sits above this library).
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
@@ -24,6 +24,9 @@ inline kit_rpg::AdventureCalls rpg_adventure_calls() {
     calls.coins = [](const world::World& w, ScriptId p) { return wallet_balance(w, p); };
     calls.set_coins = [](world::World& w, ScriptId p, std::int64_t v) {
         (void)set_wallet_balance(w, p, v);
+    };
+    calls.spend_coins = [](world::World& w, ScriptId p, std::int64_t n) {
+        return spend_coins(w, p, n);
     };
     return calls;
 }

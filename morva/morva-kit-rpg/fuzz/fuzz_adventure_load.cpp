@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-kit-rpg/adventure/adventure_calls.h"
 #include "morva/morva-kit-rpg/adventure/load_adventure.h"
+#include "morva/morva-kit-rpg/fuzz/rpg_fuzz_world.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-rpg/adventure/stored.h"
@@ -51,27 +52,6 @@ heal = 5
 const char* const cave_map = R"({"size": [4, 4], "tileset_refs": ["images/t.png"], "events": [
   {"id": "lamp", "x": 3, "y": 3, "pages": [{"prompt": "Light"}]}]})";
 
-world::World make_world() {
-    auto value = dravo::package::parse_toml_value("tovlen.toml", manifest_text);
-    if (!value) std::abort();
-    auto manifest = dravo::package::read_manifest(*value);
-    if (!manifest) std::abort();
-    std::vector<const blocks::GenreKit*> kits;
-    for (const blocks::GenreKit& kit : blocks::live_kits()) {
-        if (kit.name == "rpg") kits.push_back(&kit);
-    }
-    auto resolved = blocks::resolve_game_blocks(manifest->blocks, manifest->tables, kits);
-    if (!resolved) std::abort();
-    auto made = world::new_world({1, 30, 8, false}, std::move(resolved->configs), nullptr);
-    if (!made) std::abort();
-    blocks::install_block_world(*made);
-    world::set_items(*made, manifest->items);
-    auto map = dravo::package::parse_json_value("cave", cave_map);
-    if (!map) std::abort();
-    if (!kr::load_rpg_maps(*made, {{"cave", std::move(*map)}}, true).empty()) std::abort();
-    return std::move(*made);
-}
-
 // A stored value: a valid adventure with entries swapped or cut, or any value tree.
 schema::Value stored_value(Bytes& in) {
     if (in.next() % 4 == 0) return world::fuzzing::random_value(in);
@@ -104,7 +84,7 @@ schema::Value stored_value(Bytes& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes in{data, size};
     // One world for the whole run (building one is slow): each input loads one new player.
-    static world::World w = make_world();
+    static world::World w = kr::fuzzing::rpg_fuzz_world(manifest_text, {{"cave", cave_map}});
     auto joined = world::join_player_entity(w, "ann");
     if (!joined) std::abort();
     const world::ScriptId player = joined->second;

@@ -14,6 +14,7 @@
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-kit-rpg/battles/battle_reply.h"
 #include "morva/morva-kit-rpg/battles/battle_start.h"
+#include "morva/morva-kit-rpg/fuzz/rpg_fuzz_world.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-rpg/battle/battle_state.h"
 #include "morva/morva-world/fuzz/fuzz_values.h"
@@ -58,24 +59,6 @@ kind = "consumable"
 heal = 5
 battle = true
 )";
-
-world::World make_world() {
-    auto value = dravo::package::parse_toml_value("tovlen.toml", manifest_text);
-    if (!value) std::abort();
-    auto manifest = dravo::package::read_manifest(*value);
-    if (!manifest) std::abort();
-    std::vector<const blocks::GenreKit*> kits;
-    for (const blocks::GenreKit& kit : blocks::live_kits()) {
-        if (kit.name == "rpg") kits.push_back(&kit);
-    }
-    auto resolved = blocks::resolve_game_blocks(manifest->blocks, manifest->tables, kits);
-    if (!resolved) std::abort();
-    auto made = world::new_world({1, 30, 8, false}, std::move(resolved->configs), nullptr);
-    if (!made) std::abort();
-    blocks::install_block_world(*made);
-    world::set_items(*made, manifest->items);
-    return std::move(*made);
-}
 
 // A command a hero might send: mostly plausible, sometimes out of range.
 rpg::Pick random_pick(Bytes& in) {
@@ -143,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes in{data, size};
     // One world for the whole run (building one is slow): each input plays one new player's
     // battle, and the player leaves at the end.
-    static world::World w = make_world();
+    static world::World w = kr::fuzzing::rpg_fuzz_world(manifest_text);
     auto joined = world::join_player_entity(w, "ann");
     if (!joined) std::abort();
     const world::ScriptId player = joined->second;

@@ -23,6 +23,15 @@ std::int64_t add_saturated(std::int64_t a, std::int64_t b) {
     return out;
 }
 
+std::int64_t mul_saturated(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_mul_overflow(a, b, &out)) {
+        return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min()
+                                  : std::numeric_limits<std::int64_t>::max();
+    }
+    return out;
+}
+
 std::uint64_t split_mix64(std::uint64_t& state) {
     state += 0x9E3779B97F4A7C15ull;
     std::uint64_t z = state;

@@ -12,6 +12,9 @@ std::int64_t round_saturated(double value);
 /// `a + b` saturated at the signed 64-bit limits.
 std::int64_t add_saturated(std::int64_t a, std::int64_t b);
 
+/// `a * b` saturated at the signed 64-bit limits.
+std::int64_t mul_saturated(std::int64_t a, std::int64_t b);
+
 /// One SplitMix64 output (standard constants); `state` moves on by one step.
 std::uint64_t split_mix64(std::uint64_t& state);
 

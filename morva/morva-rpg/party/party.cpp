@@ -10,15 +10,6 @@
 namespace morva::rpg {
 namespace {
 
-std::int64_t mul_saturated(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    if (__builtin_mul_overflow(a, b, &out)) {
-        return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min()
-                                  : std::numeric_limits<std::int64_t>::max();
-    }
-    return out;
-}
-
 double curve_factor(const HeroRow& row) { return row.curve > 0 ? row.curve : 0.0; }
 
 std::string* slot_of(PartyMember& member, std::uint8_t slot) {

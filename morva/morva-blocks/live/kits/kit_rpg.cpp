@@ -8,6 +8,7 @@
 #include "morva/morva-kit-rpg/runner/bind_runner.h"
 #include "morva/morva-kit-rpg/script/bind_script.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
+#include "morva/morva-kit-rpg/view/bind_view.h"
 #include "morva/morva-kit-rpg/walk/bind_walking.h"
 #include "morva/morva-kit-rpg/world/map_patch.h"
 
@@ -31,6 +32,7 @@ void bind_kit_rpg(BlockBinder& b) {
     bind_rpg_walking(b);
     bind_rpg_script(b);
     bind_rpg_runner(b);
+    bind_rpg_view(b);
 }
 
 }  // namespace morva::blocks

@@ -25,6 +25,8 @@ using kit_rpg::kit_state_mut;
 using kit_rpg::RunningEvent;
 using rpg::CommandKind;
 using rpg::EventCommand;
+using testing::event_command;
+using testing::flag_command;
 using testing::json_file;
 using testing::RpgWorld;
 
@@ -241,18 +243,6 @@ TEST(KitRpgEvents, StartingAPageFreezesThePlayer) {
     EXPECT_FALSE(world::is_frozen(s.w.world, s.player));
 }
 
-EventCommand command(CommandKind kind) {
-    EventCommand c;
-    c.kind = kind;
-    return c;
-}
-
-EventCommand flag(std::string name) {
-    EventCommand c = command(CommandKind::SetFlag);
-    c.name = std::move(name);
-    return c;
-}
-
 RunningEvent page(std::vector<EventCommand> commands, bool parallel = false) {
     return kit_rpg::new_running_event("town", "chest", 0, std::move(commands), parallel);
 }
@@ -260,7 +250,7 @@ RunningEvent page(std::vector<EventCommand> commands, bool parallel = false) {
 TEST(KitRpgEventStep, SixtyFourCommandsATick) {
     Scene s;
     std::vector<EventCommand> flags;
-    for (int i = 0; i < 100; ++i) flags.push_back(flag("f" + std::to_string(i)));
+    for (int i = 0; i < 100; ++i) flags.push_back(flag_command("f" + std::to_string(i)));
     RunningEvent event = page(flags);
     EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
     EXPECT_EQ(s.record().flags.size(), 64u);
@@ -279,16 +269,16 @@ std::vector<dravo::net::UiMessageDto> ui_of(const world::World& world) {
 
 TEST(KitRpgEventStep, MenusWaitForTheAnswer) {
     Scene s;
-    EventCommand text = command(CommandKind::Text);
+    EventCommand text = event_command(CommandKind::Text);
     text.speaker = "Mara";
     text.text = "Hello";
-    EventCommand choice = command(CommandKind::Choice);
+    EventCommand choice = event_command(CommandKind::Choice);
     choice.text = "Pick";
     choice.options = {"a", "b", "c", "d", "e", "f"};
-    choice.branches = {{flag("took_a")}, {flag("took_b")}};
-    EventCommand inn = command(CommandKind::Inn);
+    choice.branches = {{flag_command("took_a")}, {flag_command("took_b")}};
+    EventCommand inn = event_command(CommandKind::Inn);
     inn.price = 25;
-    RunningEvent event = page({text, choice, inn, flag("done")});
+    RunningEvent event = page({text, choice, inn, flag_command("done")});
 
     EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
     EXPECT_TRUE(std::holds_alternative<kit_rpg::event_wait::MenuAnswer>(event.wait));
@@ -328,7 +318,7 @@ TEST(KitRpgEventStep, MenusWaitForTheAnswer) {
     EXPECT_EQ(confirm.yes, "Rest");
 
     // A wait closes the menu the event still shows.
-    EventCommand pause = command(CommandKind::Wait);
+    EventCommand pause = event_command(CommandKind::Wait);
     pause.seconds = 0;
     event.cursor.waiting.reset();
     event.cursor.frames.back().commands.insert(
@@ -353,9 +343,9 @@ TEST(KitRpgEventStep, WaitsCountTicksAcrossTheWrap) {
                           {0xFFFFFFF0u, 1.0, 30}, {0xFFFFFFFFu, 0.5, 15}};
     for (const Case& c : cases) {
         s.w.world.tick = c.start;
-        EventCommand pause = command(CommandKind::Wait);
+        EventCommand pause = event_command(CommandKind::Wait);
         pause.seconds = c.seconds;
-        RunningEvent event = page({pause, flag("after")});
+        RunningEvent event = page({pause, flag_command("after")});
         s.record().flags.clear();
         EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
         const std::uint32_t until = c.start + c.ticks;
@@ -377,10 +367,10 @@ TEST(KitRpgEventStep, WaitsCountTicksAcrossTheWrap) {
 
 TEST(KitRpgEventStep, ParallelPagesSkipMenusButStillWait) {
     Scene s;
-    EventCommand text = command(CommandKind::Text);
-    EventCommand pause = command(CommandKind::Wait);
+    EventCommand text = event_command(CommandKind::Text);
+    EventCommand pause = event_command(CommandKind::Wait);
     pause.seconds = 1;
-    RunningEvent event = page({text, flag("a"), pause, flag("b")}, true);
+    RunningEvent event = page({text, flag_command("a"), pause, flag_command("b")}, true);
     s.w.world.tick = 10;
     EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
     EXPECT_TRUE(ui_of(s.w.world).empty());
@@ -392,7 +382,7 @@ TEST(KitRpgEventStep, ParallelPagesSkipMenusButStillWait) {
 }
 
 EventCommand battle(const char* troop, const char* on_defeat) {
-    EventCommand c = command(CommandKind::Battle);
+    EventCommand c = event_command(CommandKind::Battle);
     c.troop = troop;
     c.on_defeat = on_defeat;
     return c;
@@ -403,7 +393,7 @@ TEST(KitRpgEventStep, BattlesWaitAndTheOutcomeDecides) {
     // defeat, and then the next command runs in the same tick.
     for (const char* on_defeat : {"", "inn", "continue"}) {
         Scene s;
-        RunningEvent event = page({battle("nobody", on_defeat), flag("after")});
+        RunningEvent event = page({battle("nobody", on_defeat), flag_command("after")});
         const bool goes_on = std::string_view(on_defeat) == "continue";
         EXPECT_FALSE(kit_rpg::run_event_step(s.w.world, s.player, event)) << on_defeat;
         EXPECT_EQ(s.record().flags.contains("after"), goes_on) << on_defeat;
@@ -418,7 +408,7 @@ TEST(KitRpgEventStep, BattlesWaitAndTheOutcomeDecides) {
                           {"lost", "continue", true}, {nullptr, "", true}};
     for (const Case& c : cases) {
         Scene s;
-        RunningEvent event = page({battle("slimes", c.on_defeat), flag("after")});
+        RunningEvent event = page({battle("slimes", c.on_defeat), flag_command("after")});
         EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
         EXPECT_TRUE(std::holds_alternative<kit_rpg::event_wait::InBattle>(event.wait));
         ASSERT_TRUE(kit_rpg::in_battle(s.w.world, s.player));
@@ -433,10 +423,10 @@ TEST(KitRpgEventStep, BattlesWaitAndTheOutcomeDecides) {
 
 TEST(KitRpgEventStep, ScriptCommandsAreTold) {
     Scene s;
-    EventCommand script = command(CommandKind::Script);
+    EventCommand script = event_command(CommandKind::Script);
     script.name = "quake";
     script.args = {{"power", "3"}, {"loud", "true"}};
-    RunningEvent event = page({script, flag("after")});
+    RunningEvent event = page({script, flag_command("after")});
     s.w.world.tick = 7;
     EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
     const BlockEvent& told = s.w.world.events.back();
@@ -455,25 +445,25 @@ TEST(KitRpgEventStep, ScriptCommandsAreTold) {
 TEST(KitRpgEventStep, BagPartyAndNumbers) {
     Scene s;
     s.give("herb", 2);
-    EventCommand take = command(CommandKind::TakeItem);
+    EventCommand take = event_command(CommandKind::TakeItem);
     take.item = "herb";
     take.count = 5;
     EventCommand take_none = take;
     take_none.item = "rock";
-    EventCommand give = command(CommandKind::GiveItem);
+    EventCommand give = event_command(CommandKind::GiveItem);
     give.item = "gem";
     give.count = 3;
-    EventCommand add = command(CommandKind::SetVar);
+    EventCommand add = event_command(CommandKind::SetVar);
     add.name = "n";
     add.add = 4;
     EventCommand set = add;
     set.value = std::numeric_limits<std::int64_t>::max();
     set.add = 1;
-    EventCommand recruit = command(CommandKind::Recruit);
+    EventCommand recruit = event_command(CommandKind::Recruit);
     recruit.hero = "bob";
-    EventCommand dismiss = command(CommandKind::Dismiss);
+    EventCommand dismiss = event_command(CommandKind::Dismiss);
     dismiss.hero = "ann";
-    EventCommand dismiss_last = command(CommandKind::Dismiss);
+    EventCommand dismiss_last = event_command(CommandKind::Dismiss);
     dismiss_last.hero = "bob";
     RunningEvent event = page({take, take_none, give, add, add, recruit, dismiss, dismiss_last});
     EXPECT_FALSE(kit_rpg::run_event_step(s.w.world, s.player, event));
@@ -502,7 +492,7 @@ TEST(KitRpgEventStep, CoinsClampAtZero) {
     const Value three[] = {Value::entity(s.player), Value::integer(3)};
     const auto added = world::call_block_function(s.w.world, "currency", "add", three);
     ASSERT_TRUE(added) << added.error();
-    EventCommand gold = command(CommandKind::Gold);
+    EventCommand gold = event_command(CommandKind::Gold);
     gold.add = -10;
     RunningEvent event = page({gold});
     EXPECT_FALSE(kit_rpg::run_event_step(s.w.world, s.player, event));
@@ -512,7 +502,7 @@ TEST(KitRpgEventStep, CoinsClampAtZero) {
 }
 
 EventCommand walk(const char* target, std::size_t steps, bool wait) {
-    EventCommand c = command(CommandKind::Move);
+    EventCommand c = event_command(CommandKind::Move);
     c.target = target;
     c.path.assign(steps, rpg::StepDir::Right);
     c.path[0] = rpg::StepDir::Up;
@@ -534,12 +524,12 @@ TEST(KitRpgEventStep, WalksQueueAndWait) {
     EXPECT_EQ(walk_path(s).substr(0, 2), "ur");
 
     // A walk with wait towards a missing copy does not wait.
-    RunningEvent missing = page({walk("moor", 2, true), flag("after")});
+    RunningEvent missing = page({walk("moor", 2, true), flag_command("after")});
     EXPECT_FALSE(kit_rpg::run_event_step(s.w.world, s.player, missing));
     EXPECT_TRUE(s.record().flags.contains("after"));
 
     // The event's own copy walks through the walk queue; the event waits until it is done.
-    RunningEvent own = page({walk("this", 2, true), flag("walked")});
+    RunningEvent own = page({walk("this", 2, true), flag_command("walked")});
     EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, own));
     const auto& walks = kit_state(s.w.world)->walks;
     ASSERT_EQ(walks.size(), 1u);
@@ -552,7 +542,7 @@ TEST(KitRpgEventStep, WalksQueueAndWait) {
     EXPECT_TRUE(s.record().flags.contains("walked"));
 
     // The player walking with wait: until its path is walked.
-    RunningEvent mine = page({walk("player", 1, true), flag("arrived")});
+    RunningEvent mine = page({walk("player", 1, true), flag_command("arrived")});
     EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, mine));
     ASSERT_TRUE(world::apply_world_op(
         s.w.world, world::op::SetComponent{s.player, s.w.kind("GridWalk"), {Value::string("")}}));
@@ -562,7 +552,7 @@ TEST(KitRpgEventStep, WalksQueueAndWait) {
 
 TEST(KitRpgEventStep, FaceTurnsTheWalker) {
     Scene s;
-    EventCommand face = command(CommandKind::Face);
+    EventCommand face = event_command(CommandKind::Face);
     face.target = "player";
     face.dir = rpg::StepDir::Left;
     RunningEvent event = page({face});

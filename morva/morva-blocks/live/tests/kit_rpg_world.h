@@ -1,7 +1,8 @@
 #pragma once
 // A world of a role-playing game for the kit's map tests: the manifest's `[blocks.rpg]` section
 // resolved with the rpg kit through the one road every game takes, on real physics, with its
-// maps loaded from small JSON texts; with helpers to join players and read event copies.
+// maps loaded from small JSON texts; with helpers to join players and read event copies, and to
+// write event commands.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
+#include "morva/morva-rpg/events/event_command.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -28,6 +30,20 @@ inline dravo::package::SectionFile json_file(std::string id, const std::string& 
         std::abort();
     }
     return {std::move(id), std::move(*value)};
+}
+
+/// A map-event command of the kind with every other field at its default.
+inline rpg::EventCommand event_command(rpg::CommandKind kind) {
+    rpg::EventCommand c;
+    c.kind = kind;
+    return c;
+}
+
+/// A `set_flag` command of the flag.
+inline rpg::EventCommand flag_command(std::string name) {
+    rpg::EventCommand c = event_command(rpg::CommandKind::SetFlag);
+    c.name = std::move(name);
+    return c;
 }
 
 /// A world with the rpg block (its settings lines given) and the maps.

@@ -1,0 +1,66 @@
+#include "morva/morva-kit-rpg/view/view_hooks.h"
+
+#include <variant>
+
+#include "morva/morva-kit-rpg/battles/battle_reply.h"
+#include "morva/morva-kit-rpg/menus/menu_replies.h"
+#include "morva/morva-kit-rpg/state/kit_state.h"
+
+namespace morva::kit_rpg {
+namespace {
+
+namespace reply = dravo::net::ui_reply;
+
+constexpr auto owner_bits = static_cast<std::uint32_t>(kit_menu_owner);
+
+bool kit_menu_reply(const dravo::net::UiReply& r) {
+    if (const auto* pick = std::get_if<reply::MenuPick>(&r)) return pick->menu == owner_bits;
+    if (const auto* close = std::get_if<reply::MenuClose>(&r)) return close->menu == owner_bits;
+    return false;
+}
+
+}  // namespace
+
+std::uint8_t claim_ui_reply(const dravo::net::UiReply& r) {
+    if (kit_menu_reply(r)) return reply_claim::menu;
+    if (const auto* kit = std::get_if<reply::KitReply>(&r); kit && kit->name == kit_message_name) {
+        return reply_claim::kit;
+    }
+    return reply_claim::not_ours;
+}
+
+void route_kit_reply(world::World& world, world::ScriptId player, const dravo::net::UiReply& r,
+                     const AdventureCalls& calls) {
+    if (kit_menu_reply(r)) {
+        event_menu_reply(world, player, r, calls);
+    } else {
+        battle_reply(world, player, r);
+    }
+}
+
+std::vector<std::pair<world::ScriptId, dravo::net::UiMessageDto>> drain_kit_screens(
+    world::World& world) {
+    std::vector<std::pair<world::ScriptId, dravo::net::UiMessageDto>> out;
+    const KitPlayerState* seen = kit_state(world);
+    if (!seen || (seen->screens.empty() && seen->ui.empty())) return out;
+    KitPlayerState& state = kit_state_mut(world);
+    auto screens = std::exchange(state.screens, {});
+    auto ui = std::exchange(state.ui, {});
+    out.reserve(screens.size() + ui.size());
+    for (auto& [player, screen] : screens) {
+        BlockUiUpdate update = battle_screen_message(std::move(screen));
+        out.emplace_back(player, dravo::net::ui::kind::KitView{std::move(update.block),
+                                                               std::move(update.values)});
+    }
+    for (auto& entry : ui) out.push_back(std::move(entry));
+    return out;
+}
+
+std::vector<dravo::net::UiMessageDto> screens_for_admitted_player(const world::World& world,
+                                                                  world::ScriptId player) {
+    std::vector<dravo::net::UiMessageDto> out;
+    if (auto screen = battle_screen_of(world, player)) out.push_back(std::move(*screen));
+    return out;
+}
+
+}  // namespace morva::kit_rpg
