@@ -129,6 +129,8 @@ local base_refusals: { { any } } = {
 	{ { setmetatable, {}, 1 }, "invalid argument #2 to 'setmetatable' (nil or table expected, got number)" },
 	{ { setmetatable, {} }, "missing argument #2 to 'setmetatable' (nil or table expected)" },
 	{ { setmetatable, table.freeze({}), {} }, "attempt to modify a readonly table" },
+	{ { setmetatable, setmetatable({}, { __metatable = false }), {} }, "cannot change a protected metatable" },
+	{ { setmetatable, 1, {} }, "invalid argument #1 to 'setmetatable' (table expected, got number)" },
 	{ { assert, false, {} }, "invalid argument #2 to 'assert' (string expected, got table)" },
 }
 for i, case in base_refusals do
@@ -136,6 +138,12 @@ for i, case in base_refusals do
 	assert(not ok and err == case[2], `base {i}: {err}`)
 end
 assert(pcall(pcall, nil) == true and select(2, pcall(pcall, nil)) == false)
+-- setmetatable gives back its table, and replaces or removes a metatable that is not protected.
+local class = { __index = { kind = "class" } }
+local object = {}
+assert(setmetatable(object, class) == object and object.kind == "class")
+assert(setmetatable(object, { __index = { kind = "other" } }) == object and object.kind == "other")
+assert(setmetatable(object, nil) == object and getmetatable(object) == nil and object.kind == nil)
 local ok_meta, meta_error = pcall(function()
 	setmetatable({}, 1)
 end)
