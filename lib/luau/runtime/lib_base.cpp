@@ -391,20 +391,6 @@ int base_setmetatable(lua_State* lua) {
     return 1;
 }
 
-// setmetatable of a table that has no metatable yet (so it is neither read-only nor a proxy's
-// guarded metatable, nor protected by __metatable) to a table: LuaJIT's own setmetatable, which
-// its compiler keeps in traces; every other call goes to the native above.
-constexpr std::string_view k_setmetatable = R"lua(
-local native, raw_setmetatable, plain_getmetatable, type = ...
-return function(...)
-  local t, mt = ...
-  if type(t) == "table" and type(mt) == "table" and plain_getmetatable(t) == nil then
-    return (raw_setmetatable(t, mt))
-  end
-  return native(...)
-end
-)lua";
-
 int base_unpack(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
@@ -543,14 +529,7 @@ void open_base(lua_State* lua) {
     open_proxy_guard(lua);
     wrap_function(lua, globals, "newproxy", base_newproxy);
     wrap_function(lua, globals, "getmetatable", base_getmetatable);
-    lua_getglobal(lua, "setmetatable");
-    int raw_setmetatable = lua_gettop(lua);
     set_function(lua, globals, "setmetatable", base_setmetatable);
-    lua_pushvalue(lua, raw_setmetatable);
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
-    wrap_in_lua(lua, globals, "setmetatable", k_setmetatable, "=[luau base]", 3);
-    lua_pop(lua, 1);
     // pairs keeps the plain next (upvalue 1) and the contents-aware one (upvalue 2).
     lua_getglobal(lua, "next");
     lua_pushvalue(lua, -1);
