@@ -12,6 +12,8 @@
 // TOVLEN_LUAU_BENCH_PROGRAMS=folder runs the programs of another folder.
 // TOVLEN_LUAU_BENCH_CHECK_NS=n gives the layer the deterministic clock (see LayerRun);
 // TOVLEN_LUAU_BENCH_PAIRS=n times layer and plain runs in turns instead (see run_pairs).
+// TOVLEN_LUAU_BENCH_OWN=n gives each program's own figure through the layer, as Luau's
+// benchmark driver takes it, for a comparison with other interpreters (see run_own).
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +112,8 @@ class LayerRun {
         }
     }
     ~LayerRun() { state_->clear_deadline(); }
+
+    void collect_garbage() { state_->collect_garbage(); }
 
     double run_once() {
         // What a script host does for every resume: a deadline on the state's CPU clock.
@@ -250,6 +254,29 @@ void run_pairs(const std::vector<Program>& programs, int pairs) {
     }
 }
 
+// TOVLEN_LUAU_BENCH_OWN=n: each program's own figure through the layer, as Luau's benchmark
+// driver takes it: a full collection, then one call; the figure is the time the call returns
+// (the part of the program that it measures itself), or the thread's CPU time of the whole
+// call when it returns none. The first call warms up and is not counted; the median and the
+// fastest of n calls are printed in milliseconds.
+void run_own(const std::vector<Program>& programs, int runs) {
+    std::printf("%-22s %10s %10s\n", "program", "median ms", "fastest");
+    for (const Program& program : programs) {
+        LayerRun layer(program);
+        layer.run_once();
+        std::vector<double> figures;
+        for (int i = 0; i < runs; ++i) {
+            layer.collect_garbage();
+            double start = thread_ms();
+            double own = layer.run_once();
+            double whole = thread_ms() - start;
+            figures.push_back(own > 0 ? own * 1e3 : whole);
+        }
+        std::printf("%-22s %10.2f %10.2f\n", program.name.c_str(), median(figures),
+                    *std::min_element(figures.begin(), figures.end()));
+    }
+}
+
 const std::vector<Program> k_programs = load_programs();
 
 int register_all() {
@@ -276,6 +303,10 @@ const int k_registered = register_all();
 int main(int argc, char** argv) {
     if (const char* pairs = std::getenv("TOVLEN_LUAU_BENCH_PAIRS")) {
         run_pairs(k_programs, std::max(1, std::atoi(pairs)));
+        return 0;
+    }
+    if (const char* own = std::getenv("TOVLEN_LUAU_BENCH_OWN")) {
+        run_own(k_programs, std::max(1, std::atoi(own)));
         return 0;
     }
     benchmark::Initialize(&argc, argv);

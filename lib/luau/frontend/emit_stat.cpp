@@ -526,10 +526,11 @@ bool Emitter::stat_for_spans(AstStatFor* f) {
         put("if __luau_ty(__luau_v)~=\"number\"or __luau_ty(__luau_e)~=\"number\"then "
             "__luau_v,__luau_e=__luau.fornum(__luau_v,__luau_e)end ");
     }
+    int break_label = ++labels_;
     put(
-        fmt::format("while true do local __luau_x,__luau_n,__luau_d,__luau_t,__luau_o="
+        fmt::format("::__luau_a{}:: local __luau_x,__luau_n,__luau_d,__luau_t,__luau_o="
                     "__luau.span(__luau_v,__luau_e,{},__luau_c,{}) ",
-                    step_text, rounds));
+                    break_label, step_text, rounds));
     put("__luau_c=__luau_c-__luau_n if __luau_c<0 then __luau_c=__luau_b()end for");
     at(f->var->location);
     put(lua_name(f->var->name));
@@ -537,11 +538,11 @@ bool Emitter::stat_for_spans(AstStatFor* f) {
     put("=__luau_v,__luau_x,__luau_t do if __luau_o then");
     put(budget_check_text);
     put("end");
-    int break_label = ++labels_;
     AstLocal* var[] = {f->var};
     loop_body(f->body, f->has_continue, false, var, false, break_label);
-    put(fmt::format("end if __luau_d then break end __luau_v=__luau_x+{} end ::__luau_b{}:: end",
-                    step_text, break_label));
+    put(fmt::format("end if not __luau_d then __luau_v=__luau_x+{} goto __luau_a{} end "
+                    "::__luau_b{}:: end",
+                    step_text, break_label, break_label));
     return true;
 }
 

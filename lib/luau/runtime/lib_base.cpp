@@ -391,6 +391,27 @@ int base_setmetatable(lua_State* lua) {
     return 1;
 }
 
+// pairs and ipairs of a table without a metatable (so never a read-only one): what the natives
+// give for it, LuaJIT's own next and ipairs, made in Lua that its compiler keeps in the trace;
+// every other call goes to the native.
+constexpr std::string_view k_pairs = R"lua(
+local native, plain_next, plain_getmetatable, type = ...
+return function(...)
+  local t = ...
+  if type(t) == "table" and plain_getmetatable(t) == nil then return plain_next, t, nil end
+  return native(...)
+end
+)lua";
+
+constexpr std::string_view k_ipairs = R"lua(
+local native, plain_ipairs, plain_getmetatable, type = ...
+return function(...)
+  local t = ...
+  if type(t) == "table" and plain_getmetatable(t) == nil then return plain_ipairs(t) end
+  return native(...)
+end
+)lua";
+
 int base_unpack(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
@@ -519,7 +540,14 @@ void open_base(lua_State* lua) {
     set_function(lua, globals, "rawlen", base_rawlen);
     set_function(lua, globals, "unpack", base_unpack);
     set_function(lua, globals, "loadstring", base_loadstring);
+    lua_getglobal(lua, "ipairs");
+    int plain_ipairs = lua_gettop(lua);
     wrap_function(lua, globals, "ipairs", base_ipairs);
+    lua_pushvalue(lua, plain_ipairs);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    wrap_in_lua(lua, globals, "ipairs", k_ipairs, "=[luau base]", 3);
+    lua_pop(lua, 1);
     lua_newtable(lua);
     lua_newtable(lua);
     lua_pushliteral(lua, "k");
@@ -541,6 +569,10 @@ void open_base(lua_State* lua) {
     lua_setglobal(lua, "next");
     lua_pushcclosure(lua, base_pairs, 2);
     lua_setglobal(lua, "pairs");
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_next_key);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    wrap_in_lua(lua, globals, "pairs", k_pairs, "=[luau base]", 3);
     lua_pop(lua, 1);
 }
 

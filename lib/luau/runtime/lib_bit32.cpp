@@ -233,6 +233,22 @@ bit32.replace = function(...)
     return c_replace(...)
 end
 
+-- The trailing zeros of a whole number's low 32 bits: its lowest set bit (the bit pattern
+-- of x and -x share only that one) read from a table by its remainder modulo 37, which differs
+-- for each of the 32 powers of two.
+local c_countrz = bit32.countrz
+local zeros_by_remainder = {}
+for k = 0, 31 do zeros_by_remainder[2 ^ k % 37] = k end
+bit32.countrz = function(...)
+    local x = ...
+    if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit) then
+        local lowest = band(x, -x)
+        if lowest == 0 then return 32 end
+        return zeros_by_remainder[lowest % two32 % 37]
+    end
+    return c_countrz(...)
+end
+
 -- For calls that the front end writes as LuaJIT's bit operations: the functions they must be,
 -- the operations, and the check of their values.
 local inline = {

@@ -331,6 +331,28 @@ return function(...)
 end
 )lua";
 
+// table.concat(t) and table.concat(t, sep) of a table without a metatable holding fewer than
+// 1024 values, all strings, with a text separator: LuaJIT's own concat, which makes the same
+// bytes and, so short, has no budget to charge. Numbers (Luau's text of them), other values
+// (the refusal), longer lists and every other form go to the native concat.
+constexpr std::string_view k_concat = R"lua(
+local c_concat, raw_concat, plain_getmetatable, type, select = ...
+return function(...)
+  local t, separator = ...
+  if select("#", ...) <= 2 and type(t) == "table" and plain_getmetatable(t) == nil and
+      (separator == nil or type(separator) == "string") then
+    local n = #t
+    if n < 1024 then
+      for i = 1, n do
+        if type(t[i]) ~= "string" then return c_concat(...) end
+      end
+      return (raw_concat(t, separator or "", 1, n))
+    end
+  end
+  return c_concat(...)
+end
+)lua";
+
 }  // namespace
 
 namespace detail {
@@ -355,7 +377,15 @@ void open_table(lua_State* lua) {
     set_function(lua, table, "pack", table_pack);
     lua_getglobal(lua, "unpack");
     lua_setfield(lua, table, "unpack");
+    lua_getfield(lua, table, "concat");
+    int raw_concat = lua_gettop(lua);
     set_function(lua, table, "concat", table_concat);
+    lua_pushvalue(lua, raw_concat);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    lua_getglobal(lua, "select");
+    wrap_in_lua(lua, table, "concat", k_concat, "=[luau table]", 4);
+    lua_pop(lua, 1);
     set_function(lua, table, "insert", table_insert);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);

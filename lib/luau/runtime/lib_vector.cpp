@@ -108,10 +108,12 @@ local function key_text(k)
   return (name_of(k))
 end
 
-local upper = { X = "x", Y = "y", Z = "z" }
+-- The upper-case names of the components, compared one by one: a trace that reads `v.X` knows
+-- the key, so the comparisons fold away and the field read is a constant offset.
 meta.__index = function(v, k)
-  local field = upper[k]
-  if field then return v[field] end
+  if k == "X" then return v.x end
+  if k == "Y" then return v.y end
+  if k == "Z" then return v.z end
   error("attempt to index vector with " .. key_text(k), 2)
 end
 meta.__newindex = function(_, k)

@@ -2,6 +2,7 @@
 // wording, and coroutines can be closed. Written in Lua so that yields pass through them.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -213,12 +214,21 @@ int refine_thread(lua_State* lua) {
 // told by its function alone, where the walk reads it.
 int coroutine_yield(lua_State* lua) {
     const std::vector<const void*>& helpers = detail::impl_of(lua).helper_functions;
+    // Most functions lie outside the span of addresses that the helpers (all made when the
+    // state opened) take: those need no search.
+    const auto address = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const std::uintptr_t lowest = helpers.empty() ? 1 : address(helpers.front());
+    const std::uintptr_t highest = helpers.empty() ? 0 : address(helpers.back());
     detail::FrameWalker frames(lua);
     lua_Debug frame;
+    // The top frame is this function's own: called plainly, it is no helper.
+    bool top = true;
     while (frames.next(&frame)) {
         bool refused = false;
         if (!frames.maybe_metamethod() && frames.function() != nullptr) {
-            refused = std::binary_search(helpers.begin(), helpers.end(), frames.function());
+            std::uintptr_t function = address(frames.function());
+            refused = !top && function >= lowest && function <= highest &&
+                      std::binary_search(helpers.begin(), helpers.end(), frames.function());
         } else {
             // Only a frame with a continuation link can be a metamethod's: the name, which
             // tells, is read for those alone.
@@ -238,6 +248,7 @@ int coroutine_yield(lua_State* lua) {
             lua_pushliteral(lua, "attempt to yield across metamethod/C-call boundary");
             lua_error(lua);
         }
+        top = false;
     }
     return lua_yield(lua, lua_gettop(lua));
 }

@@ -129,6 +129,8 @@ local base_refusals: { { any } } = {
 	{ { setmetatable, {}, 1 }, "invalid argument #2 to 'setmetatable' (nil or table expected, got number)" },
 	{ { setmetatable, {} }, "missing argument #2 to 'setmetatable' (nil or table expected)" },
 	{ { setmetatable, table.freeze({}), {} }, "attempt to modify a readonly table" },
+	{ { setmetatable, setmetatable({}, { __metatable = false }), {} }, "cannot change a protected metatable" },
+	{ { setmetatable, 1, {} }, "invalid argument #1 to 'setmetatable' (table expected, got number)" },
 	{ { assert, false, {} }, "invalid argument #2 to 'assert' (string expected, got table)" },
 }
 for i, case in base_refusals do
@@ -136,6 +138,46 @@ for i, case in base_refusals do
 	assert(not ok and err == case[2], `base {i}: {err}`)
 end
 assert(pcall(pcall, nil) == true and select(2, pcall(pcall, nil)) == false)
+-- pairs and ipairs give the same walk for plain tables and tables with a metatable (whose
+-- __index they pass by), and refuse what is no table.
+for _, shape in { "plain", "metatable" } do
+	local t = { 10, 20, 30, x = "a" }
+	if shape == "metatable" then
+		setmetatable(t, { __index = function() return 99 end })
+	end
+	local seen, count = 0, 0
+	for k, v in pairs(t) do
+		count += 1
+		seen += if type(v) == "number" then v else 0
+	end
+	assert(count == 4 and seen == 60, shape)
+	local walked = {}
+	for i, v in ipairs(t) do
+		walked[i] = v
+	end
+	assert(#walked == 3 and walked[3] == 30, shape)
+	local _, s, c = pairs(t)
+	assert(s == t and c == nil, shape)
+end
+for _, name in { "pairs", "ipairs" } do
+	local f = if name == "pairs" then pairs else ipairs
+	local ok, err = pcall(f, nil)
+	assert(not ok and err == `invalid argument #1 to '{name}' (table expected, got nil)`, err)
+	ok, err = pcall(f)
+	assert(not ok and err == `missing argument #1 to '{name}' (table expected)`, err)
+end
+local ok_pairs, pairs_error = pcall(function()
+	for _ in pairs(5) do
+	end
+end)
+assert(not ok_pairs and string.find(pairs_error, "^base.luau:%d+: invalid argument #1 to 'pairs'"), pairs_error)
+
+-- setmetatable gives back its table, and replaces or removes a metatable that is not protected.
+local class = { __index = { kind = "class" } }
+local object = {}
+assert(setmetatable(object, class) == object and object.kind == "class")
+assert(setmetatable(object, { __index = { kind = "other" } }) == object and object.kind == "other")
+assert(setmetatable(object, nil) == object and getmetatable(object) == nil and object.kind == nil)
 local ok_meta, meta_error = pcall(function()
 	setmetatable({}, 1)
 end)

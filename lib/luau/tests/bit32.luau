@@ -16,6 +16,14 @@ assert(bit32.replace(0, 0xf, 4, 4) == 0xf0)
 assert(not pcall(bit32.extract, 1, 30, 4), "bits past 31 are refused")
 assert(bit32.countlz(1) == 31 and bit32.countlz(0) == 32)
 assert(bit32.countrz(8) == 3 and bit32.countrz(0) == 32)
+-- countrz reads the low 32 bits of whole numbers, negative and past 2^32 ones included.
+for k = 0, 31 do
+	assert(bit32.countrz(2 ^ k) == k and bit32.countrz(3 * 2 ^ k) == k, `countrz of 2^{k}`)
+	assert(bit32.countrz(-(2 ^ k)) == k and bit32.countrz(2 ^ 40 + 2 ^ k) == k, `countrz near 2^{k}`)
+end
+assert(bit32.countrz(2 ^ 32) == 32 and bit32.countrz(2 ^ 32 + 4) == 2 and bit32.countrz(-2 ^ 31) == 31)
+assert(bit32.countrz(12.5) == 2 and bit32.countrz("8") == 3 and bit32.countrz(2 ^ 52 + 8) == 3)
+assert(select(2, pcall(bit32.countrz)) == "missing argument #1 to 'countrz' (number expected)")
 assert(bit32.byteswap(0x12345678) == 0x78563412)
 assert(bit32.band(2 ^ 32 + 5, 0xff) == 5, "numbers wrap modulo 2^32")
 

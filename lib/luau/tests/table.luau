@@ -51,6 +51,21 @@ assert(table.concat({ 1 / 3, 2 ^ 53, 0.1, 10 }, ",") == "0.3333333333333333,9007
 assert(table.concat({ 1, 2, 3 }, 0.5) == "10.520.53")
 assert(table.concat(table.freeze({ 1, "x", 1e16 })) == "1x10000000000000000")
 assert(table.concat({ "a", "b", "c" }, "-", 2) == "b-c" and table.concat({ "a", "b" }, ",", 2, 1) == "")
+-- Lists of texts join alike however long they are; a number or a wrong value among them takes
+-- the same text or refusal wherever it stands.
+for _, n in { 0, 1, 2, 1023, 1024, 3000 } do
+	local words = table.create(n, "ab")
+	assert(table.concat(words) == string.rep("ab", n) and table.concat(words, "\0") == string.rep("ab\0", n - 1) .. (n > 0 and "ab" or ""), `concat of {n}`)
+	if n > 0 then
+		words[n] = 0.1
+		assert(table.concat(words, ",") == string.rep("ab,", n - 1) .. "0.1", `concat of {n} with a number`)
+		words[n] = true
+		local ok, err = pcall(table.concat, words)
+		assert(not ok and string.find(err, `invalid value (boolean) at index {n} in table for 'concat'`, 1, true), err)
+	end
+end
+assert(table.concat(setmetatable({ "a" }, { __index = function() return "z" end }), ",") == "a")
+assert(table.concat({ "a", "b" }, nil) == "ab" and table.concat({ "a", "b" }, 7) == "a7b")
 local concat_ok, concat_error = pcall(table.concat, { 1, {}, 3 })
 assert(not concat_ok and string.find(concat_error, "invalid value (table) at index 2 in table for 'concat'", 1, true))
 
