@@ -95,6 +95,7 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     vararg_functions_.push_back(true);
     active_locals_.push_back(0);
     round_counters_.push_back(open_round_counter(root, 0));
+    depth_ = 2;  // the loader's chunk and its return expression
     block(root);
     round_counters_.pop_back();
     if (error_) return std::unexpected(*error_);
@@ -249,6 +250,7 @@ void Emitter::block_prologue(AstStatBlock* block, std::span<AstLocal* const> dec
 
 void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal* const> declared) {
     std::size_t active = active_locals_.back();
+    ++depth_;
     declare_locals(declared);
     block_prologue(block, declared);
     for (std::size_t i = 0; i < block->body.size(); ++i) {
@@ -259,12 +261,14 @@ void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal
         if (wrap) put("end");
     }
     at(block->end);
+    --depth_;
     active_locals_.back() = active;
 }
 
 void Emitter::stat(AstStat* s) {
     if (too_deep(s->location)) return;
     at(s->location);
+    hoist_deep(s);
     // A statement that starts with '(' would read as a call continuing the one before; a
     // do-block keeps it apart (Lua 5.1 has no empty ';' statement to do that).
     const AstExpr* head = nullptr;
@@ -274,11 +278,18 @@ void Emitter::stat(AstStat* s) {
     bool fence = head && starts_with_paren(head);
     if (fence) put("do");
     switch (s->kind) {
-        case StatKind::block:
+        case StatKind::block: {
+            AstStatBlock* b = s->as<AstStatBlock>();
+            if (flattens(b)) {
+                for (AstStat* inner : b->body) stat(inner);
+                at(b->end);
+                break;
+            }
             put("do");
-            block(s->as<AstStatBlock>());
+            block(b);
             put("end");
             break;
+        }
         case StatKind::if_:
             stat_if(s->as<AstStatIf>());
             break;

@@ -226,6 +226,41 @@ class Emitter {
     std::vector<bool> round_counters_;
     /// Reports nesting too deep for the stack that is left; true when emission must stop.
     bool too_deep(Location location);
+
+    // Deep nesting (emit_depth.cpp). LuaJIT's parser refuses a chunk past 200 syntax levels
+    // (each expression, block and function body it is in) or a frame past 250 slots (a pending
+    // call holds two), where Luau nests far deeper.
+    /// What writing an expression takes of LuaJIT's parser: the levels below the one it starts
+    /// on (itself counted) and the slots it holds at once.
+    struct Cost {
+        int levels = 0;
+        int slots = 0;
+    };
+    Cost cost(const AstExpr* e);
+    /// The larger of each bound.
+    static Cost deeper(Cost a, Cost b);
+    /// The levels that a block's statements reach below the block's own level.
+    int block_height(const AstStatBlock* block);
+    int stat_height(const AstStat* stat);
+    /// Before a statement whose expressions pass either bound at the level it stands on, writes
+    /// their deep parts into locals of their own, in the order Luau evaluates them; the
+    /// statement then names the locals (`replaced_`).
+    void hoist_deep(AstStat* stat);
+    /// Moves `path.back()` (reached from `roots[root]` through `path`) ahead of the statement;
+    /// false when nothing could be moved without changing what the statement does.
+    bool hoist(std::span<AstExpr* const> roots, std::size_t root, std::span<AstExpr* const> path,
+               bool multiple);
+    /// True when evaluating `e` later than written gives the same value and does nothing else.
+    bool order_free(const AstExpr* e) const;
+    /// True when a do-block is written without a level of its own: it declares nothing and
+    /// would reach past LuaJIT's bound.
+    bool flattens(const AstStatBlock* block);
+    /// Expressions written as the text of a local computed before their statement.
+    std::unordered_map<const AstExpr*, std::string> replaced_;
+    std::unordered_map<const AstStatBlock*, int> block_heights_;
+    /// LuaJIT's syntax level of the text being written (the chunk's statements stand on 3).
+    int depth_ = 0;
+    int hoisted_ = 0;
 };
 
 }  // namespace luau
