@@ -24,6 +24,8 @@ constexpr int k_most_slots = 230;
 // The largest part moved ahead at once, so that what is left around it has room.
 constexpr int k_piece_levels = 100;
 constexpr int k_piece_slots = 150;
+// The cost of what cannot be measured on the stack that is left.
+constexpr int k_beyond = 1 << 20;
 
 const AstExpr* skip_groups(const AstExpr* e) {
     while (const auto* g = e->as<AstExprGroup>()) e = g->expr;
@@ -42,6 +44,8 @@ Emitter::Cost Emitter::deeper(Cost a, Cost b) {
 }
 
 Emitter::Cost Emitter::cost(const AstExpr* e) {
+    // Past the stack's budget the emission stops with its error (`too_deep`).
+    if (stack_.exhausted()) return {k_beyond, k_beyond};
     if (!replaced_.empty() && replaced_.contains(e)) return {1, 1};
     switch (e->kind) {
         case ExprKind::local:
@@ -158,6 +162,7 @@ int Emitter::block_height(const AstStatBlock* b) {
 }
 
 int Emitter::stat_height(const AstStat* s) {
+    if (stack_.exhausted()) return k_beyond;
     auto most = [this](std::span<AstExpr* const> list) {
         int levels = 0;
         for (const AstExpr* e : list) levels = std::max(levels, cost(e).levels);
@@ -218,6 +223,7 @@ int Emitter::stat_height(const AstStat* s) {
 }
 
 bool Emitter::order_free(const AstExpr* e) const {
+    if (stack_.exhausted()) return false;
     if (!replaced_.empty() && replaced_.contains(e)) return true;
     switch (e->kind) {
         case ExprKind::nil:
@@ -329,6 +335,11 @@ void Emitter::hoist_deep(AstStat* s) {
         default:
             return;
     }
+    hoist_roots(roots, last_multiple, may_take_root, extra_levels);
+}
+
+void Emitter::hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, bool may_take_root,
+                          int extra_levels) {
     if (roots.empty()) return;
     for (int round = 0; round < 256 && !error_; ++round) {
         // Functions move ahead however little room is left; other parts need some.
@@ -338,6 +349,12 @@ void Emitter::hoist_deep(AstStat* s) {
         auto pressure = [&](Cost c) {
             return std::max(static_cast<double>(c.levels) / level_room,
                             static_cast<double>(c.slots) / slot_room);
+        };
+        const int piece_levels = std::min(k_piece_levels, level_room - 4);
+        const int piece_slots = std::min(k_piece_slots, slot_room - 4);
+        auto over_piece = [&](const AstExpr* e) {
+            Cost c = cost(e);
+            return c.levels > piece_levels || c.slots > piece_slots;
         };
         std::size_t worst = 0;
         double worst_pressure = 0;
@@ -349,27 +366,46 @@ void Emitter::hoist_deep(AstStat* s) {
             }
         }
         if (worst_pressure <= 1) return;
-        // The deepest path from that root, down to a function or a leaf.
+        // What is evaluated first is moved first: then whatever comes before a moved part is
+        // small enough to capture.
+        for (std::size_t i = 0; i < worst; ++i) {
+            if (over_piece(roots[i])) {
+                worst = i;
+                break;
+            }
+        }
+        // The path from that root down to a function, a branch taken only sometimes or a leaf:
+        // into the first part that is too big for a piece, else into the deepest.
         std::vector<AstExpr*> path{roots[worst]};
+        bool branch = false;
         while (path.back()->kind != ExprKind::function && !replaced_.contains(path.back())) {
             AstExpr* next = nullptr;
+            AstExpr* first_big = nullptr;
             double next_pressure = -1;
             for_each_child(path.back(), [&](AstExpr* child) {
+                if (!first_big && over_piece(child)) first_big = child;
                 double p = pressure(cost(child));
                 if (p > next_pressure) {
                     next = child;
                     next_pressure = p;
                 }
             });
+            if (first_big) next = first_big;
             if (!next) break;
+            const AstExpr* node = path.back();
+            const auto* b = node->as<AstExprBinary>();
+            const auto* i = node->as<AstExprIfElse>();
+            if ((b && (b->op == BinaryOp::and_ || b->op == BinaryOp::or_) && next == b->right) ||
+                (i && next != i->condition)) {
+                branch = true;
+                break;
+            }
             path.push_back(next);
         }
-        // The part to move: a function on the path, else the highest call, table, group or
-        // operation that fits in a piece.
-        const int piece_levels = std::min(k_piece_levels, level_room - 4);
-        const int piece_slots = std::min(k_piece_slots, slot_room - 4);
+        // The part to move: a function or a branching expression at the path's end, else the
+        // highest call, table, group or operation that fits in a piece.
         std::size_t chosen = path.size();
-        if (path.back()->kind == ExprKind::function) {
+        if (path.back()->kind == ExprKind::function || branch) {
             chosen = path.size() - 1;
         } else if (piece_levels >= 4) {
             for (std::size_t i = may_take_root ? 0 : 1; i < path.size(); ++i) {
@@ -500,6 +536,35 @@ bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
         for (std::size_t i = 0; i < before.size(); ++i)
             replaced_[before[i]] = fmt::format("{}[{}]", captured, i + 1);
     }
+    if (auto* b = part->as<AstExprBinary>(); b && (b->op == BinaryOp::and_ || b->op == BinaryOp::or_)) {
+        // The right operand is computed inside the test that decides whether it runs.
+        put("local");
+        put(name);
+        put("=");
+        expr(b->left);
+        put(b->op == BinaryOp::and_ ? ";if" : ";if not");
+        put(name);
+        put("then");
+        conditional_value(name, b->right);
+        put("end;");
+        replaced_[part] = name;
+        ++active_locals_.back();
+        return true;
+    }
+    if (auto* i = part->as<AstExprIfElse>()) {
+        put("local");
+        put(name);
+        put(";if");
+        expr(i->condition);
+        put("then");
+        conditional_value(name, i->true_expr);
+        put("else");
+        conditional_value(name, i->false_expr);
+        put("end;");
+        replaced_[part] = name;
+        ++active_locals_.back();
+        return true;
+    }
     put("local");
     put(name);
     put("=");
@@ -515,6 +580,24 @@ bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
     put(";");
     ++active_locals_.back();
     return true;
+}
+
+}  // namespace luau
+
+namespace luau {
+
+void Emitter::conditional_value(std::string_view name, AstExpr* value) {
+    // A block of its own: what it moves ahead stays inside it.
+    std::size_t active = active_locals_.back();
+    ++depth_;
+    AstExpr* roots[] = {value};
+    hoist_roots(roots, false, true, 1);
+    put(name);
+    put("=");
+    expr(value);
+    put(";");
+    --depth_;
+    active_locals_.back() = active;
 }
 
 }  // namespace luau

@@ -246,6 +246,13 @@ class Emitter {
     /// their deep parts into locals of their own, in the order Luau evaluates them; the
     /// statement then names the locals (`replaced_`).
     void hoist_deep(AstStat* stat);
+    /// The loop of `hoist_deep` over a statement's expressions in the order they are evaluated;
+    /// `extra_levels` are those the statement's own text adds.
+    void hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, bool may_take_root,
+                     int extra_levels);
+    /// Inside a branch of a moved `and`, `or` or if-expression: `name = value`, with the deep
+    /// parts of `value` moved ahead within the branch.
+    void conditional_value(std::string_view name, AstExpr* value);
     /// Moves `path.back()` (reached from `roots[root]` through `path`) ahead of the statement;
     /// false when nothing could be moved without changing what the statement does.
     bool hoist(std::span<AstExpr* const> roots, std::size_t root, std::span<AstExpr* const> path,
