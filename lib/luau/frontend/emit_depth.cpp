@@ -449,13 +449,18 @@ bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
                     std::span<AstExpr* const> path, bool multiple) {
     AstExpr* part = path.back();
     std::string name = fmt::format("__luau_h{}", ++hoisted_);
+    // The statement names the new local where the part stood.
+    auto moved = [&](std::string text) {
+        replaced_[part] = std::move(text);
+        ++active_locals_.back();
+        return true;
+    };
     if (part->kind == ExprKind::function) {
         // Making a closure reads nothing and does nothing else: it may come first.
         at(part->location);
         put("local function");
         put(name);
-        replaced_[part] = name;
-        ++active_locals_.back();
+        moved(name);  // before the body, which may name it
         function_rest(part->as<AstExprFunction>());
         put(";");
         return true;
@@ -547,9 +552,7 @@ bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
         put("then");
         conditional_value(name, b->right);
         put("end;");
-        replaced_[part] = name;
-        ++active_locals_.back();
-        return true;
+        return moved(name);
     }
     if (auto* i = part->as<AstExprIfElse>()) {
         put("local");
@@ -561,9 +564,7 @@ bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
         put("else");
         conditional_value(name, i->false_expr);
         put("end;");
-        replaced_[part] = name;
-        ++active_locals_.back();
-        return true;
+        return moved(name);
     }
     put("local");
     put(name);
@@ -572,14 +573,11 @@ bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
         put("__luau.pack(");
         expr(part);
         put(")");
-        replaced_[part] = fmt::format("__luau.unpack({})", name);
     } else {
         expr(part);
-        replaced_[part] = name;
     }
     put(";");
-    ++active_locals_.back();
-    return true;
+    return moved(multiple ? fmt::format("__luau.unpack({})", name) : name);
 }
 
 }  // namespace luau
