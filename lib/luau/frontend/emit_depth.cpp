@@ -24,6 +24,8 @@ constexpr int k_most_slots = 230;
 // The largest part moved ahead at once, so that what is left around it has room.
 constexpr int k_piece_levels = 100;
 constexpr int k_piece_slots = 150;
+// What is left of a statement's expression once its deep parts are moved ahead.
+constexpr int k_moved_height = 12;
 // The cost of what cannot be measured on the stack that is left.
 constexpr int k_beyond = 1 << 20;
 
@@ -163,9 +165,14 @@ int Emitter::block_height(const AstStatBlock* b) {
 
 int Emitter::stat_height(const AstStat* s) {
     if (stack_.exhausted()) return k_beyond;
+    // Expressions without functions are moved ahead in parts wherever their statement stands:
+    // they count only what is left of them.
     auto most = [this](std::span<AstExpr* const> list) {
         int levels = 0;
-        for (const AstExpr* e : list) levels = std::max(levels, cost(e).levels);
+        for (const AstExpr* e : list) {
+            int c = cost(e).levels;
+            levels = std::max(levels, holds_function(e) ? c : std::min(c, k_moved_height));
+        }
         return levels;
     };
     // Loops may be wrapped in a do-block of their own (round counters, for-in locals).
@@ -203,8 +210,10 @@ int Emitter::stat_height(const AstStat* s) {
             const auto* a = s->as<AstStatAssign>();
             return std::max(most(a->vars), most(a->values));
         }
-        case StatKind::compound_assign:
-            return 3 + cost(s->as<AstStatCompoundAssign>()->value).levels;
+        case StatKind::compound_assign: {
+            AstExpr* value[] = {s->as<AstStatCompoundAssign>()->value};
+            return 3 + most(value);
+        }
         case StatKind::expr:
             return cost(s->as<AstStatExpr>()->expr).levels;
         case StatKind::return_: {
@@ -220,6 +229,13 @@ int Emitter::stat_height(const AstStat* s) {
         default:
             return 0;
     }
+}
+
+bool Emitter::holds_function(const AstExpr* e) {
+    if (stack_.exhausted() || e->kind == ExprKind::function) return true;
+    bool found = false;
+    for_each_child(e, [&](const AstExpr* child) { found = found || holds_function(child); });
+    return found;
 }
 
 bool Emitter::order_free(const AstExpr* e) const {
@@ -268,7 +284,7 @@ bool Emitter::flattens(const AstStatBlock* b) {
     });
 }
 
-void Emitter::hoist_deep(AstStat* s) {
+bool Emitter::hoist_deep(AstStat* s, bool only_ask) {
     std::vector<AstExpr*> roots;
     // True when the last root may give several values (a call or `...` there gives them all).
     bool last_multiple = false;
@@ -298,7 +314,7 @@ void Emitter::hoist_deep(AstStat* s) {
         }
         case StatKind::compound_assign: {
             auto* c = s->as<AstStatCompoundAssign>();
-            if (c->var->kind != ExprKind::local) return;
+            if (c->var->kind != ExprKind::local) return false;
             roots.push_back(c->value);
             extra_levels = 2;
             break;
@@ -333,19 +349,34 @@ void Emitter::hoist_deep(AstStat* s) {
             break;
         }
         default:
-            return;
+            return false;
     }
-    hoist_roots(roots, last_multiple, may_take_root, extra_levels);
+    if (only_ask) return !fits(roots, extra_levels);
+    return hoist_roots(roots, last_multiple, may_take_root, extra_levels);
 }
 
-void Emitter::hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, bool may_take_root,
+bool Emitter::fits(std::span<AstExpr* const> roots, int extra_levels) {
+    const int level_room = std::max(1, k_most_levels - depth_ - extra_levels);
+    const int slot_room = k_most_slots - static_cast<int>(active_locals_.back());
+    for (const AstExpr* e : roots) {
+        Cost c = cost(e);
+        if (c.levels > level_room || c.slots > slot_room) return false;
+    }
+    return true;
+}
+
+bool Emitter::hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, bool may_take_root,
                           int extra_levels) {
-    if (roots.empty()) return;
+    bool moved = false;
+    if (roots.empty()) return moved;
+    // The statement's locals and the parts' must stay within LuaJIT's 200 a function.
+    constexpr std::size_t most_locals_for_parts = 180;
     for (int round = 0; round < 256 && !error_; ++round) {
+        if (active_locals_.back() >= most_locals_for_parts) return moved;
         // Functions move ahead however little room is left; other parts need some.
         const int level_room = std::max(1, k_most_levels - depth_ - extra_levels);
         const int slot_room = k_most_slots - static_cast<int>(active_locals_.back());
-        if (slot_room < 8) return;
+        if (slot_room < 8) return moved;
         auto pressure = [&](Cost c) {
             return std::max(static_cast<double>(c.levels) / level_room,
                             static_cast<double>(c.slots) / slot_room);
@@ -365,7 +396,7 @@ void Emitter::hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, b
                 worst_pressure = p;
             }
         }
-        if (worst_pressure <= 1) return;
+        if (worst_pressure <= 1) return moved;
         // What is evaluated first is moved first: then whatever comes before a moved part is
         // small enough to capture.
         for (std::size_t i = 0; i < worst; ++i) {
@@ -426,7 +457,7 @@ void Emitter::hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, b
                 break;
             }
         }
-        if (chosen == path.size() || (chosen == 0 && !may_take_root)) return;
+        if (chosen == path.size() || (chosen == 0 && !may_take_root)) return moved;
         // Several values pass where a call or `...` is the last argument, item or root.
         const AstExpr* part = path[chosen];
         bool multiple = false;
@@ -441,8 +472,10 @@ void Emitter::hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, b
             }
         }
         std::span<AstExpr* const> to_part(path.data(), chosen + 1);
-        if (!hoist(roots, worst, to_part, multiple)) return;
+        if (!hoist(roots, worst, to_part, multiple)) return moved;
+        moved = true;
     }
+    return moved;
 }
 
 bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
@@ -596,6 +629,70 @@ void Emitter::conditional_value(std::string_view name, AstExpr* value) {
     put(";");
     --depth_;
     active_locals_.back() = active;
+}
+
+}  // namespace luau
+
+namespace luau {
+
+bool Emitter::if_flattens(const AstStatIf* s) {
+    if (depth_ + stat_height(s) <= k_most_levels) return false;
+    auto local_free = [this](const AstStatBlock* b) {
+        if (!boxes_.blocks.empty() && boxes_.blocks.contains(b)) return false;
+        return std::none_of(b->body.begin(), b->body.end(), [](const AstStat* inner) {
+            return inner->kind == StatKind::local || inner->kind == StatKind::local_function;
+        });
+    };
+    for (const AstStatIf* i = s;;) {
+        if (!local_free(i->then_body)) return false;
+        if (!i->else_body) return true;
+        if (const auto* next = i->else_body->as<AstStatIf>()) {
+            i = next;
+            continue;
+        }
+        return local_free(i->else_body->as<AstStatBlock>());
+    }
+}
+
+void Emitter::stat_if_flat(AstStatIf* s) {
+    // Each condition jumps past its body when false; a body that ran jumps to the end.
+    int end_label = 0;
+    for (AstStatIf* i = s;;) {
+        int skip = ++labels_;
+        put("if not(");
+        expr(i->condition);
+        put(fmt::format(")then goto __luau_e{} end", skip));
+        flat_body(i->then_body);
+        if (!i->else_body) {
+            put(fmt::format("::__luau_e{}::", skip));
+            break;
+        }
+        if (end_label == 0) end_label = ++labels_;
+        put(fmt::format("goto __luau_e{}", end_label));
+        at(i->else_location);
+        put(fmt::format("::__luau_e{}::", skip));
+        if (auto* next = i->else_body->as<AstStatIf>()) {
+            i = next;
+            continue;
+        }
+        flat_body(i->else_body->as<AstStatBlock>());
+        break;
+    }
+    if (end_label != 0) put(fmt::format("::__luau_e{}::", end_label));
+}
+
+void Emitter::flat_body(AstStatBlock* body) {
+    ++flat_bodies_;
+    for (std::size_t i = 0; i < body->body.size(); ++i) {
+        AstStat* s = body->body[i];
+        // A jump must end its block: it keeps one of its own.
+        bool jump = i + 1 == body->body.size() && is_jump(s);
+        if (jump) put("do");
+        stat(s);
+        if (jump) put("end");
+    }
+    at(body->end);
+    --flat_bodies_;
 }
 
 }  // namespace luau

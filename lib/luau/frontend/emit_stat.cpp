@@ -268,6 +268,10 @@ void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal
 void Emitter::stat(AstStat* s) {
     if (too_deep(s->location)) return;
     at(s->location);
+    // In a body written without its block, parts moved ahead stay in a block of the statement's.
+    bool own_block = flat_bodies_ > 0 && s->kind != StatKind::local &&
+                     s->kind != StatKind::local_function && hoist_deep(s, true);
+    if (own_block) put("do");
     hoist_deep(s);
     // A statement that starts with '(' would read as a call continuing the one before; a
     // do-block keeps it apart (Lua 5.1 has no empty ';' statement to do that).
@@ -291,7 +295,10 @@ void Emitter::stat(AstStat* s) {
             break;
         }
         case StatKind::if_:
-            stat_if(s->as<AstStatIf>());
+            if (if_flattens(s->as<AstStatIf>()))
+                stat_if_flat(s->as<AstStatIf>());
+            else
+                stat_if(s->as<AstStatIf>());
             break;
         case StatKind::while_: {
             AstStatWhile* w = s->as<AstStatWhile>();
@@ -467,6 +474,7 @@ void Emitter::stat(AstStat* s) {
             break;
     }
     if (fence) put("end");
+    if (own_block) put("end");
 }
 
 void Emitter::stat_if(AstStatIf* s) {

@@ -245,11 +245,23 @@ class Emitter {
     /// Before a statement whose expressions pass either bound at the level it stands on, writes
     /// their deep parts into locals of their own, in the order Luau evaluates them; the
     /// statement then names the locals (`replaced_`).
-    void hoist_deep(AstStat* stat);
+    /// True when it moved something; with `only_ask`, true when it would, and nothing written.
+    bool hoist_deep(AstStat* stat, bool only_ask = false);
     /// The loop of `hoist_deep` over a statement's expressions in the order they are evaluated;
     /// `extra_levels` are those the statement's own text adds.
-    void hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, bool may_take_root,
+    bool hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, bool may_take_root,
                      int extra_levels);
+    /// True when `roots` stay within both bounds at this level.
+    bool fits(std::span<AstExpr* const> roots, int extra_levels);
+    /// An if statement written with gotos instead of its blocks where they would pass the bound
+    /// and declare no locals: `if not (c) then goto skip end` body `::skip::`.
+    bool if_flattens(const AstStatIf* stat);
+    void stat_if_flat(AstStatIf* stat);
+    /// The statements of a body written without a block of their own.
+    void flat_body(AstStatBlock* body);
+    /// Bodies being written without their block: a statement there that moves parts ahead
+    /// keeps them in a do-block of its own, so that no goto jumps into a local's scope.
+    int flat_bodies_ = 0;
     /// Inside a branch of a moved `and`, `or` or if-expression: `name = value`, with the deep
     /// parts of `value` moved ahead within the branch.
     void conditional_value(std::string_view name, AstExpr* value);
@@ -257,6 +269,8 @@ class Emitter {
     /// false when nothing could be moved without changing what the statement does.
     bool hoist(std::span<AstExpr* const> roots, std::size_t root, std::span<AstExpr* const> path,
                bool multiple);
+    /// True when `e` holds a function expression.
+    bool holds_function(const AstExpr* e);
     /// True when evaluating `e` later than written gives the same value and does nothing else.
     bool order_free(const AstExpr* e) const;
     /// True when a do-block is written without a level of its own: it declares nothing and

@@ -101,6 +101,35 @@ local kinds = {
 		fails = { [1001] = too_deep_block },
 	},
 	{
+		-- Written with gotos past LuaJIT's bound where their bodies declare no locals; LuaJIT
+		-- takes about 200 pending gotos besides its 200 levels.
+		name = "if blocks",
+		depths = { 199, 200, 380 },
+		make = function(n)
+			local s = "local x = 5 local v = 0 "
+			for i = 1, n do
+				s ..= "if x >= " .. i % 7 .. " then v += 1 "
+			end
+			s ..= "v += 1000 "
+			for i = n, 1, -1 do
+				s ..= "elseif x == -" .. i .. " then v -= " .. i .. " else v -= 1 end "
+			end
+			return s .. "return v"
+		end,
+		value = function(n)
+			-- Conditions that fail (i % 7 > 5) take their else and skip everything inside.
+			local v = 0
+			for i = 1, n do
+				if 5 >= i % 7 then
+					v += 1
+				else
+					return v - 1
+				end
+			end
+			return v + 1000
+		end,
+	},
+	{
 		name = "grouped arithmetic",
 		make = function(n)
 			return "local a = 0 return " .. R("(", n) .. "a" .. R(" + 1)", n)
@@ -253,6 +282,18 @@ local statements = loadstring(
 ) :: any
 local k, s, n = statements()
 assert(k == 4 and s == 16 and n == 111, `{k} {s} {n}`)
+
+-- continue, break, return and deep expressions inside ifs nested past LuaJIT's bound.
+local jumps = loadstring(
+	"local out = {} for i = 1, 5 do " .. R("if true then ", 250)
+		.. "if i == 2 then continue end if i == 4 then break end table.insert(out, i)" .. R(" end", 250)
+		.. " end local function f(x) " .. R("if x then ", 250) .. "return 'deep'" .. R(" end", 250)
+		.. " return 'shallow' end local function g(x) return x end local n = 0 " .. R("if true then ", 250)
+		.. "n = " .. R("g(", N) .. "7" .. R(")", N) .. R(" end", 250)
+		.. " return table.concat(out, ','), f(true), f(false), n"
+) :: any
+local joined, deep, shallow, seven = jumps()
+assert(joined == "1,3" and deep == "deep" and shallow == "shallow" and seven == 7, `{joined} {deep} {shallow} {seven}`)
 
 -- An error deep inside still names its line and operands.
 local fails, message = pcall(loadstring("local function f(x) return x end\nreturn " .. R("f(", N) .. "nil + 1" .. R(")", N), "deep") :: any)
