@@ -276,7 +276,7 @@ bool Emitter::order_free(const AstExpr* e) const {
 }
 
 bool Emitter::flattens(const AstStatBlock* b) {
-    if (depth_ + 1 + block_height(b) <= k_most_levels) return false;
+    if (!deep_chunk_ || depth_ + 1 + block_height(b) <= k_most_levels) return false;
     if (!boxes_.blocks.empty() && boxes_.blocks.contains(b)) return false;
     if (!b->body.empty() && is_jump(b->body.back())) return false;
     return std::none_of(b->body.begin(), b->body.end(), [](const AstStat* s) {
@@ -285,6 +285,8 @@ bool Emitter::flattens(const AstStatBlock* b) {
 }
 
 bool Emitter::hoist_deep(AstStat* s, bool only_ask) {
+    constexpr std::size_t many_locals = 120;
+    if (!deep_chunk_ && active_locals_.back() < many_locals) return false;
     std::vector<AstExpr*> roots;
     // True when the last root may give several values (a call or `...` there gives them all).
     bool last_multiple = false;
@@ -636,7 +638,7 @@ void Emitter::conditional_value(std::string_view name, AstExpr* value) {
 namespace luau {
 
 bool Emitter::if_flattens(const AstStatIf* s) {
-    if (depth_ + stat_height(s) <= k_most_levels) return false;
+    if (!deep_chunk_ || depth_ + stat_height(s) <= k_most_levels) return false;
     auto local_free = [this](const AstStatBlock* b) {
         if (!boxes_.blocks.empty() && boxes_.blocks.contains(b)) return false;
         return std::none_of(b->body.begin(), b->body.end(), [](const AstStat* inner) {

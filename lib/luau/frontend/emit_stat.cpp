@@ -60,15 +60,21 @@ bool is_jump(const AstStat* stat) {
 }  // namespace
 
 std::expected<std::string, ParseError> emit_lua(AstStatBlock* root, std::size_t most_visible_locals,
-                                                bool budget_checks, bool has_integers) {
+                                                bool budget_checks, bool has_integers,
+                                                unsigned deepest_nesting) {
     Emitter emitter;
-    return emitter.run(root, most_visible_locals, budget_checks, has_integers);
+    return emitter.run(root, most_visible_locals, budget_checks, has_integers, deepest_nesting);
 }
 
 std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
                                                     std::size_t most_visible_locals,
-                                                    bool budget_checks, bool has_integers) {
+                                                    bool budget_checks, bool has_integers,
+                                                    unsigned deepest_nesting) {
     budget_checks_ = budget_checks;
+    // Each level of the parse costs LuaJIT's parser at most five (the helpers' wrappers), and
+    // such nesting at most a few slots a level.
+    constexpr unsigned shallow_nesting = 32;
+    deep_chunk_ = deepest_nesting >= shallow_nesting;
     // Line 1 opens the loader: it takes the helper table and the budget function, keeps the
     // budget counter, and returns the chunk's own function, whose body is the source's.
     out_ = chunk_prefix;

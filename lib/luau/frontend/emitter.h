@@ -4,6 +4,7 @@
 // Luau-only constructs become plain Lua or calls of the helpers in the runtime prelude, reached
 // through the loader's upvalue `__luau`.
 
+#include <climits>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -46,15 +47,18 @@ inline constexpr std::string_view batched_check_text =
 /// limit the emitter plans boxes.
 /// Without `budget_checks` the checks are left out (to measure their cost).
 /// `has_integers` (from the parse) reserves the upvalue of the chunk's integer constants.
+/// `deepest_nesting` (from the parse) tells whether the chunk may nest past LuaJIT's bounds.
 std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
                                                 std::size_t most_visible_locals = SIZE_MAX,
-                                                bool budget_checks = true, bool has_integers = false);
+                                                bool budget_checks = true, bool has_integers = false,
+                                                unsigned deepest_nesting = UINT_MAX);
 
 /// One emission of a chunk; use `emit_lua` above.
 class Emitter {
   public:
     std::expected<std::string, ParseError> run(AstStatBlock* root, std::size_t most_visible_locals,
-                                               bool budget_checks, bool has_integers);
+                                               bool budget_checks, bool has_integers,
+                                               unsigned deepest_nesting);
 
   private:
     // Statements (emit_stat.cpp).
@@ -282,6 +286,9 @@ class Emitter {
     /// LuaJIT's syntax level of the text being written (the chunk's statements stand on 3).
     int depth_ = 0;
     int hoisted_ = 0;
+    /// False for chunks whose nesting cannot reach LuaJIT's bounds: nothing is measured there
+    /// (but in functions with many locals, whose slots may run out).
+    bool deep_chunk_ = true;
 };
 
 }  // namespace luau
