@@ -639,12 +639,6 @@ namespace luau {
 
 bool Emitter::if_flattens(const AstStatIf* s) {
     if (!deep_chunk_ || depth_ + stat_height(s) <= k_most_levels) return false;
-    auto local_free = [this](const AstStatBlock* b) {
-        if (!boxes_.blocks.empty() && boxes_.blocks.contains(b)) return false;
-        return std::none_of(b->body.begin(), b->body.end(), [](const AstStat* inner) {
-            return inner->kind == StatKind::local || inner->kind == StatKind::local_function;
-        });
-    };
     for (const AstStatIf* i = s;;) {
         if (!local_free(i->then_body)) return false;
         if (!i->else_body) return true;
@@ -695,6 +689,53 @@ void Emitter::flat_body(AstStatBlock* body) {
     }
     at(body->end);
     --flat_bodies_;
+}
+
+}  // namespace luau
+
+namespace luau {
+
+bool Emitter::local_free(const AstStatBlock* b) const {
+    if (!boxes_.blocks.empty() && boxes_.blocks.contains(b)) return false;
+    return std::none_of(b->body.begin(), b->body.end(), [](const AstStat* s) {
+        return s->kind == StatKind::local || s->kind == StatKind::local_function;
+    });
+}
+
+bool Emitter::loop_flattens(const AstStat* loop, const AstStatBlock* body) {
+    return deep_chunk_ && depth_ + stat_height(loop) > k_most_levels && local_free(body);
+}
+
+void Emitter::flat_loop_body(AstStatBlock* body, bool has_continue, int exit_label) {
+    // The shared counter each round (the function's round counter where it has one): a loop's
+    // own counter would need a block.
+    budget_check(round_counters_.back() && batches(body));
+    int label = has_continue ? ++labels_ : 0;
+    loops_.push_back(Loop{label, exit_label});
+    flat_body(body);
+    loops_.pop_back();
+    if (label != 0) put(fmt::format("::__continue{}::", label));
+}
+
+void Emitter::stat_while_flat(AstStatWhile* w) {
+    int top = ++labels_;
+    int exit_label = ++labels_;
+    put(fmt::format("::__luau_w{}::if not(", top));
+    expr(w->condition);
+    put(fmt::format(")then goto __luau_b{} end", exit_label));
+    flat_loop_body(w->body, w->has_continue, exit_label);
+    put(fmt::format("goto __luau_w{} ::__luau_b{}::", top, exit_label));
+}
+
+void Emitter::stat_repeat_flat(AstStatRepeat* r) {
+    int top = ++labels_;
+    int exit_label = ++labels_;
+    put(fmt::format("::__luau_w{}::", top));
+    flat_loop_body(r->body, r->has_continue, exit_label);
+    at(r->condition->location);
+    put("if not(");
+    expr(r->condition);
+    put(fmt::format(")then goto __luau_w{} end ::__luau_b{}::", top, exit_label));
 }
 
 }  // namespace luau

@@ -308,6 +308,10 @@ void Emitter::stat(AstStat* s) {
             break;
         case StatKind::while_: {
             AstStatWhile* w = s->as<AstStatWhile>();
+            if (loop_flattens(w, w->body)) {
+                stat_while_flat(w);
+                break;
+            }
             bool batched = open_loop(w->body);
             put("while");
             expr(w->condition);
@@ -318,6 +322,10 @@ void Emitter::stat(AstStat* s) {
             break;
         }
         case StatKind::repeat: {
+            if (loop_flattens(s, s->as<AstStatRepeat>()->body)) {
+                stat_repeat_flat(s->as<AstStatRepeat>());
+                break;
+            }
             bool batched = open_loop(s->as<AstStatRepeat>()->body);
             stat_repeat(s->as<AstStatRepeat>(), batched);
             close_loop(batched);

@@ -263,6 +263,14 @@ class Emitter {
     void stat_if_flat(AstStatIf* stat);
     /// The statements of a body written without a block of their own.
     void flat_body(AstStatBlock* body);
+    /// True when `b` declares no local of its own (nor a box table).
+    bool local_free(const AstStatBlock* b) const;
+    /// Loops too go by gotos past LuaJIT's bound where their bodies declare no locals:
+    /// `::top:: if not (c) then goto exit end` body `goto top ::exit::`.
+    bool loop_flattens(const AstStat* loop, const AstStatBlock* body);
+    void flat_loop_body(AstStatBlock* body, bool has_continue, int exit_label);
+    void stat_while_flat(AstStatWhile* w);
+    void stat_repeat_flat(AstStatRepeat* r);
     /// Bodies being written without their block: a statement there that moves parts ahead
     /// keeps them in a do-block of its own, so that no goto jumps into a local's scope.
     int flat_bodies_ = 0;

@@ -130,6 +130,27 @@ local kinds = {
 		end,
 	},
 	{
+		name = "while loops",
+		depths = { 199, 200, 500 },
+		make = function(n)
+			local s = "local k, c = {}, 0 "
+			for i = 1, n do
+				s ..= "k[" .. i .. "] = 0 while k[" .. i .. "] < " .. (if i > n - 2 then 2 else 1) .. " do k[" .. i .. "] += 1 "
+			end
+			s ..= "c += 1 " .. R("end ", n)
+			return s .. "return c"
+		end,
+		value = 4,
+	},
+	{
+		name = "repeat loops",
+		depths = { 199, 200, 500 },
+		make = function(n)
+			return "local c = 0 " .. R("repeat ", n) .. "c += 1 " .. R("until true ", n) .. "return c"
+		end,
+		value = 1,
+	},
+	{
 		name = "grouped arithmetic",
 		make = function(n)
 			return "local a = 0 return " .. R("(", n) .. "a" .. R(" + 1)", n)
@@ -283,7 +304,7 @@ local statements = loadstring(
 local k, s, n = statements()
 assert(k == 4 and s == 16 and n == 111, `{k} {s} {n}`)
 
--- continue, break, return and deep expressions inside ifs nested past LuaJIT's bound.
+-- continue, break, return and deep expressions inside ifs and loops nested past LuaJIT's bound.
 local jumps = loadstring(
 	"local out = {} for i = 1, 5 do " .. R("if true then ", 250)
 		.. "if i == 2 then continue end if i == 4 then break end table.insert(out, i)" .. R(" end", 250)
@@ -294,6 +315,14 @@ local jumps = loadstring(
 ) :: any
 local joined, deep, shallow, seven = jumps()
 assert(joined == "1,3" and deep == "deep" and shallow == "shallow" and seven == 7, `{joined} {deep} {shallow} {seven}`)
+local loop_jumps = loadstring(
+	"local out = {} local i = 0 " .. R("repeat ", 220)
+		.. "i += 1 if i == 2 then continue end if i > 4 then break end table.insert(out, i) until i > 6 "
+		.. R("until true ", 219) .. "local j = 0 " .. R("while true do ", 220)
+		.. "j += 1 if j == 2 then continue end if j > 4 then break end table.insert(out, j) end "
+		.. R("break end ", 219) .. "return table.concat(out, ',')"
+) :: any
+assert(loop_jumps() == "1,3,4,1,3,4", loop_jumps())
 
 -- An error deep inside still names its line and operands.
 local fails, message = pcall(loadstring("local function f(x) return x end\nreturn " .. R("f(", N) .. "nil + 1" .. R(")", N), "deep") :: any)
