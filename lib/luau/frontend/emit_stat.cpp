@@ -274,9 +274,11 @@ void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal
 void Emitter::stat(AstStat* s) {
     if (too_deep(s->location)) return;
     at(s->location);
-    // In a body written without its block, parts moved ahead stay in a block of the statement's.
+    // In a body written without its block, parts moved ahead stay in a block of the statement's
+    // (a jump that ends the body has one already).
     bool own_block = flat_bodies_ > 0 && s->kind != StatKind::local &&
-                     s->kind != StatKind::local_function && hoist_deep(s, true);
+                     s->kind != StatKind::local_function && s->kind != StatKind::return_ &&
+                     hoist_deep(s, true);
     if (own_block) put("do");
     hoist_deep(s);
     // A statement that starts with '(' would read as a call continuing the one before; a
