@@ -514,8 +514,10 @@ bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
             case ExprKind::call: {
                 auto* c = node->as<AstExprCall>();
                 if (child == c->func) break;
-                // A method is looked up on its object before the arguments are evaluated.
-                if (c->method) return false;
+                // A method call reads its object and looks the method up before the arguments,
+                // as the emitted `object:name(...)` does everywhere: both are captured (the
+                // lookup, `c->func`, as `object.name` on the captured object).
+                if (c->method) before.push_back(c->func->as<AstExprIndexName>()->expr);
                 before.push_back(c->func);
                 for (AstExpr* arg : c->args) {
                     if (arg == child) break;
@@ -562,19 +564,20 @@ bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
     for (const AstExpr* e : before)
         if (cost(e).levels > level_room) return false;
     if (!before.empty()) {
-        // Captured in one table, which keeps their order and takes one slot.
+        // Captured in one table, one at a time in their order, in one slot.
         std::string captured = fmt::format("__luau_h{}", ++hoisted_);
         put("local");
         put(captured);
-        put("={");
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            if (i) put(",");
-            single(before[i]);
-        }
-        put("};");
+        put("={};");
         ++active_locals_.back();
-        for (std::size_t i = 0; i < before.size(); ++i)
-            replaced_[before[i]] = fmt::format("{}[{}]", captured, i + 1);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            std::string slot = fmt::format("{}[{}]", captured, i + 1);
+            put(slot);
+            put("=");
+            single(before[i]);
+            put(";");
+            replaced_[before[i]] = std::move(slot);
+        }
     }
     if (auto* b = part->as<AstExprBinary>(); b && (b->op == BinaryOp::and_ || b->op == BinaryOp::or_)) {
         // The right operand is computed inside the test that decides whether it runs.

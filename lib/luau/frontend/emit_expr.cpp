@@ -590,6 +590,18 @@ void Emitter::call(AstExprCall* c) {
             return;
         }
     }
+    if (c->method && !replaced_.empty() && replaced_.contains(c->func)) {
+        // Object and method were captured ahead of the statement (emit_depth.cpp).
+        expr(c->func);
+        put("(");
+        expr(c->func->as<AstExprIndexName>()->expr);
+        for (AstExpr* arg : c->args) {
+            put(",");
+            expr(arg);
+        }
+        put(")");
+        return;
+    }
     if (c->method) {
         AstExprIndexName* method = c->func->as<AstExprIndexName>();
         if (is_lua_keyword(method->index)) {

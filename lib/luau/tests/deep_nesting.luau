@@ -276,6 +276,16 @@ local swapped = loadstring(
 ) :: any
 local first, later = swapped()
 assert(first == N and later == 10, `{first} {later}`)
+-- Method calls deep on the path: objects that are no locals, their methods and the arguments
+-- before the deep one keep their order.
+local methods = loadstring(
+	"local log = {} local o = {n = 0} function o:step(x, y) self.n += 1 return x + y end "
+		.. "local box = {o} local function note(x) table.insert(log, x) return x end "
+		.. "return " .. R("box[note(1)]:step(note(2), ", N) .. "0" .. R(")", N) .. ", o.n, #log, log[1], log[2], log[" .. 2 * N .. "]"
+) :: any
+local stepped, steps, noted, l1, l2, last = methods()
+assert(stepped == 2 * N and steps == N and noted == 2 * N and l1 == 1 and l2 == 2 and last == 2,
+	`{stepped} {steps} {noted} {l1} {l2} {last}`)
 
 -- The deep operand of `and`/`or` and of an if-expression runs only when chosen.
 local calls = 0
