@@ -52,9 +52,6 @@ local kinds = {
 	},
 	{
 		name = "method calls",
-		-- A pending method call holds three slots: 80 deep is what LuaJIT's frame takes
-		-- (Luau's registers take 84).
-		depths = { 80 },
 		make = function(n)
 			return "local o = {} function o:m(x) return x + 1 end return " .. R("o:m(", n) .. "0" .. R(")", n)
 		end,
