@@ -15,7 +15,7 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
         return base::fail("{}:{}: {}", chunk_name, first.location.line, first.message);
     }
     auto lua = emit_lua(parsed.root, parsed.most_visible_locals, options.budget_checks,
-                        parsed.has_integers);
+                        parsed.has_integers, parsed.deepest_nesting);
     if (!lua)
         return base::fail("{}:{}: {}", chunk_name, lua.error().location.line, lua.error().message);
     return std::move(*lua);

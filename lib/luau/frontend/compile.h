@@ -41,7 +41,8 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 /// `getmetatable`), and the metamethods that cdata values share, if any. The global `typeof`,
 /// when present, names types in error messages. The table
 /// holds `eq`, `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `fornum`, `forstep`,
-/// `span`, `pick`, `genv`, `getmetatable`, `type`, `imports`, `u32` and `callmethod`; a runtime
+/// `span`, `pick`, `genv`, `getmetatable`, `type`, `imports`, `u32`, `callmethod`, `pack`
+/// and `unpack`; a runtime
 /// may replace `len`, `imports` and `u32`. `u32` holds the `bit32` functions that calls written
 /// as bit operations must be (`band` ... `rrotate`, `extract`), LuaJIT's operations (`bit_band` ...
 /// `bit_ror`) and `int`, the test of their values; the prelude's own is empty.

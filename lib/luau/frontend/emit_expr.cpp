@@ -234,6 +234,13 @@ bool Emitter::too_deep(Location location) {
 void Emitter::expr(AstExpr* e) {
     if (too_deep(e->location)) return;
     at(e->location);
+    if (!replaced_.empty()) {
+        if (auto found = replaced_.find(e); found != replaced_.end()) {
+            put(found->second);
+            return;
+        }
+    }
+    ++depth_;
     switch (e->kind) {
         case ExprKind::nil:
             put("nil");
@@ -280,11 +287,17 @@ void Emitter::expr(AstExpr* e) {
             put(std::string(name));
             break;
         }
-        case ExprKind::group:
+        case ExprKind::group: {
+            // ((x)) is (x): one pair keeps one value, and each further pair costs LuaJIT's
+            // parser a level.
+            AstExpr* inner = e->as<AstExprGroup>()->expr;
+            while (inner->kind == ExprKind::group && !replaced_.contains(inner))
+                inner = inner->as<AstExprGroup>()->expr;
             put("(");
-            expr(e->as<AstExprGroup>()->expr);
+            expr(inner);
             put(")");
             break;
+        }
         case ExprKind::call:
             call(e->as<AstExprCall>());
             break;
@@ -362,6 +375,7 @@ void Emitter::expr(AstExpr* e) {
             put("nil");
             break;
     }
+    --depth_;
 }
 
 void Emitter::import_use(const AstExpr* read, std::uint32_t slot) {
@@ -456,6 +470,12 @@ std::optional<std::pair<int, int>> extract_field(const AstExprCall* c) {
 
 bool Emitter::bit_tree(const AstExprCall* c, std::uint32_t line, BitTree& tree) const {
     if (c->location.line != line || c->func->location.line != line) return false;
+    // Parts computed ahead of their statement are written as their locals.
+    if (!replaced_.empty() &&
+        (replaced_.contains(c) || std::any_of(c->args.begin(), c->args.end(), [&](AstExpr* a) {
+             return replaced_.contains(a);
+         })))
+        return false;
     auto slot = imports_.library_slot(*c);
     if (!slot || imports_.imports[*slot].root != "bit32") return false;
     const BitFunction* f = bit_function(imports_.imports[*slot].field);
@@ -569,6 +589,18 @@ void Emitter::call(AstExprCall* c) {
             inline_bits(c, tree);
             return;
         }
+    }
+    if (c->method && !replaced_.empty() && replaced_.contains(c->func)) {
+        // Object and method were captured ahead of the statement (emit_depth.cpp).
+        expr(c->func);
+        put("(");
+        expr(c->func->as<AstExprIndexName>()->expr);
+        for (AstExpr* arg : c->args) {
+            put(",");
+            expr(arg);
+        }
+        put(")");
+        return;
     }
     if (c->method) {
         AstExprIndexName* method = c->func->as<AstExprIndexName>();

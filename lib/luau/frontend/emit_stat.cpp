@@ -60,15 +60,21 @@ bool is_jump(const AstStat* stat) {
 }  // namespace
 
 std::expected<std::string, ParseError> emit_lua(AstStatBlock* root, std::size_t most_visible_locals,
-                                                bool budget_checks, bool has_integers) {
+                                                bool budget_checks, bool has_integers,
+                                                unsigned deepest_nesting) {
     Emitter emitter;
-    return emitter.run(root, most_visible_locals, budget_checks, has_integers);
+    return emitter.run(root, most_visible_locals, budget_checks, has_integers, deepest_nesting);
 }
 
 std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
                                                     std::size_t most_visible_locals,
-                                                    bool budget_checks, bool has_integers) {
+                                                    bool budget_checks, bool has_integers,
+                                                    unsigned deepest_nesting) {
     budget_checks_ = budget_checks;
+    // Each level of the parse costs LuaJIT's parser at most five (the helpers' wrappers), and
+    // such nesting at most a few slots a level.
+    constexpr unsigned shallow_nesting = 32;
+    deep_chunk_ = deepest_nesting >= shallow_nesting;
     // Line 1 opens the loader: it takes the helper table and the budget function, keeps the
     // budget counter, and returns the chunk's own function, whose body is the source's.
     out_ = chunk_prefix;
@@ -95,6 +101,7 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     vararg_functions_.push_back(true);
     active_locals_.push_back(0);
     round_counters_.push_back(open_round_counter(root, 0));
+    depth_ = 2;  // the loader's chunk and its return expression
     block(root);
     round_counters_.pop_back();
     if (error_) return std::unexpected(*error_);
@@ -249,6 +256,7 @@ void Emitter::block_prologue(AstStatBlock* block, std::span<AstLocal* const> dec
 
 void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal* const> declared) {
     std::size_t active = active_locals_.back();
+    ++depth_;
     declare_locals(declared);
     block_prologue(block, declared);
     for (std::size_t i = 0; i < block->body.size(); ++i) {
@@ -259,12 +267,20 @@ void Emitter::block(AstStatBlock* block, bool wrap_last_jump, std::span<AstLocal
         if (wrap) put("end");
     }
     at(block->end);
+    --depth_;
     active_locals_.back() = active;
 }
 
 void Emitter::stat(AstStat* s) {
     if (too_deep(s->location)) return;
     at(s->location);
+    // In a body written without its block, parts moved ahead stay in a block of the statement's
+    // (a jump that ends the body has one already).
+    bool own_block = flat_bodies_ > 0 && s->kind != StatKind::local &&
+                     s->kind != StatKind::local_function && s->kind != StatKind::return_ &&
+                     hoist_deep(s, true);
+    if (own_block) put("do");
+    hoist_deep(s);
     // A statement that starts with '(' would read as a call continuing the one before; a
     // do-block keeps it apart (Lua 5.1 has no empty ';' statement to do that).
     const AstExpr* head = nullptr;
@@ -274,16 +290,30 @@ void Emitter::stat(AstStat* s) {
     bool fence = head && starts_with_paren(head);
     if (fence) put("do");
     switch (s->kind) {
-        case StatKind::block:
+        case StatKind::block: {
+            AstStatBlock* b = s->as<AstStatBlock>();
+            if (flattens(b)) {
+                for (AstStat* inner : b->body) stat(inner);
+                at(b->end);
+                break;
+            }
             put("do");
-            block(s->as<AstStatBlock>());
+            block(b);
             put("end");
             break;
+        }
         case StatKind::if_:
-            stat_if(s->as<AstStatIf>());
+            if (if_flattens(s->as<AstStatIf>()))
+                stat_if_flat(s->as<AstStatIf>());
+            else
+                stat_if(s->as<AstStatIf>());
             break;
         case StatKind::while_: {
             AstStatWhile* w = s->as<AstStatWhile>();
+            if (loop_flattens(w, w->body)) {
+                stat_while_flat(w);
+                break;
+            }
             bool batched = open_loop(w->body);
             put("while");
             expr(w->condition);
@@ -294,6 +324,10 @@ void Emitter::stat(AstStat* s) {
             break;
         }
         case StatKind::repeat: {
+            if (loop_flattens(s, s->as<AstStatRepeat>()->body)) {
+                stat_repeat_flat(s->as<AstStatRepeat>());
+                break;
+            }
             bool batched = open_loop(s->as<AstStatRepeat>()->body);
             stat_repeat(s->as<AstStatRepeat>(), batched);
             close_loop(batched);
@@ -456,6 +490,7 @@ void Emitter::stat(AstStat* s) {
             break;
     }
     if (fence) put("end");
+    if (own_block) put("end");
 }
 
 void Emitter::stat_if(AstStatIf* s) {

@@ -4,6 +4,7 @@
 // Luau-only constructs become plain Lua or calls of the helpers in the runtime prelude, reached
 // through the loader's upvalue `__luau`.
 
+#include <climits>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -46,15 +47,18 @@ inline constexpr std::string_view batched_check_text =
 /// limit the emitter plans boxes.
 /// Without `budget_checks` the checks are left out (to measure their cost).
 /// `has_integers` (from the parse) reserves the upvalue of the chunk's integer constants.
+/// `deepest_nesting` (from the parse) tells whether the chunk may nest past LuaJIT's bounds.
 std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
                                                 std::size_t most_visible_locals = SIZE_MAX,
-                                                bool budget_checks = true, bool has_integers = false);
+                                                bool budget_checks = true, bool has_integers = false,
+                                                unsigned deepest_nesting = UINT_MAX);
 
 /// One emission of a chunk; use `emit_lua` above.
 class Emitter {
   public:
     std::expected<std::string, ParseError> run(AstStatBlock* root, std::size_t most_visible_locals,
-                                               bool budget_checks, bool has_integers);
+                                               bool budget_checks, bool has_integers,
+                                               unsigned deepest_nesting);
 
   private:
     // Statements (emit_stat.cpp).
@@ -226,6 +230,73 @@ class Emitter {
     std::vector<bool> round_counters_;
     /// Reports nesting too deep for the stack that is left; true when emission must stop.
     bool too_deep(Location location);
+
+    // Deep nesting (emit_depth.cpp). LuaJIT's parser refuses a chunk past 200 syntax levels
+    // (each expression, block and function body it is in) or a frame past 250 slots (a pending
+    // call holds two), where Luau nests far deeper.
+    /// What writing an expression takes of LuaJIT's parser: the levels below the one it starts
+    /// on (itself counted) and the slots it holds at once.
+    struct Cost {
+        int levels = 0;
+        int slots = 0;
+    };
+    Cost cost(const AstExpr* e);
+    /// The larger of each bound.
+    static Cost deeper(Cost a, Cost b);
+    /// The levels that a block's statements reach below the block's own level.
+    int block_height(const AstStatBlock* block);
+    int stat_height(const AstStat* stat);
+    /// Before a statement whose expressions pass either bound at the level it stands on, writes
+    /// their deep parts into locals of their own, in the order Luau evaluates them; the
+    /// statement then names the locals (`replaced_`).
+    /// True when it moved something; with `only_ask`, true when it would, and nothing written.
+    bool hoist_deep(AstStat* stat, bool only_ask = false);
+    /// The loop of `hoist_deep` over a statement's expressions in the order they are evaluated;
+    /// `extra_levels` are those the statement's own text adds.
+    bool hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, bool may_take_root,
+                     int extra_levels);
+    /// True when `roots` stay within both bounds at this level.
+    bool fits(std::span<AstExpr* const> roots, int extra_levels);
+    /// An if statement written with gotos instead of its blocks where they would pass the bound
+    /// and declare no locals: `if not (c) then goto skip end` body `::skip::`.
+    bool if_flattens(const AstStatIf* stat);
+    void stat_if_flat(AstStatIf* stat);
+    /// The statements of a body written without a block of their own.
+    void flat_body(AstStatBlock* body);
+    /// True when `b` declares no local of its own (nor a box table).
+    bool local_free(const AstStatBlock* b) const;
+    /// Loops too go by gotos past LuaJIT's bound where their bodies declare no locals:
+    /// `::top:: if not (c) then goto exit end` body `goto top ::exit::`.
+    bool loop_flattens(const AstStat* loop, const AstStatBlock* body);
+    void flat_loop_body(AstStatBlock* body, bool has_continue, int exit_label);
+    void stat_while_flat(AstStatWhile* w);
+    void stat_repeat_flat(AstStatRepeat* r);
+    /// Bodies being written without their block: a statement there that moves parts ahead
+    /// keeps them in a do-block of its own, so that no goto jumps into a local's scope.
+    int flat_bodies_ = 0;
+    /// Inside a branch of a moved `and`, `or` or if-expression: `name = value`, with the deep
+    /// parts of `value` moved ahead within the branch.
+    void conditional_value(std::string_view name, AstExpr* value);
+    /// Moves `path.back()` (reached from `roots[root]` through `path`) ahead of the statement;
+    /// false when nothing could be moved without changing what the statement does.
+    bool hoist(std::span<AstExpr* const> roots, std::size_t root, std::span<AstExpr* const> path,
+               bool multiple);
+    /// True when `e` holds a function expression.
+    bool holds_function(const AstExpr* e);
+    /// True when evaluating `e` later than written gives the same value and does nothing else.
+    bool order_free(const AstExpr* e) const;
+    /// True when a do-block is written without a level of its own: it declares nothing and
+    /// would reach past LuaJIT's bound.
+    bool flattens(const AstStatBlock* block);
+    /// Expressions written as the text of a local computed before their statement.
+    std::unordered_map<const AstExpr*, std::string> replaced_;
+    std::unordered_map<const AstStatBlock*, int> block_heights_;
+    /// LuaJIT's syntax level of the text being written (the chunk's statements stand on 3).
+    int depth_ = 0;
+    int hoisted_ = 0;
+    /// False for chunks whose nesting cannot reach LuaJIT's bounds: nothing is measured there
+    /// (but in functions with many locals, whose slots may run out).
+    bool deep_chunk_ = true;
 };
 
 }  // namespace luau

@@ -60,10 +60,12 @@ AstStatBlock* Parser::parse_block() {
 AstStatBlock* Parser::parse_block_no_scope() {
     std::vector<AstStat*> body;
     Location start = current().begin;
-    unsigned saved_recursion = recursion_;
-    increment_recursion("block");
     while (!block_follow(current())) {
+        // Each statement counts one level, as in Luau: an empty block costs nothing.
+        unsigned saved_recursion = recursion_;
+        increment_recursion("block");
         AstStat* stat = parse_stat();
+        recursion_ = saved_recursion;
         body.push_back(stat);
         if (current().type == ';') next_token();
         // return, break and continue end their block.
@@ -71,7 +73,6 @@ AstStatBlock* Parser::parse_block_no_scope() {
             stat->kind == StatKind::continue_)
             break;
     }
-    recursion_ = saved_recursion;
     AstStatBlock* block = node<AstStatBlock>(start);
     block->body = arena_.copy(body);
     block->end = current().begin;
@@ -144,7 +145,7 @@ AstStat* Parser::parse_if() {
     if (current().type == t_elseif) {
         stat->else_location = current().begin;
         unsigned saved = recursion_;
-        increment_recursion("block");
+        increment_recursion("elseif");
         stat->else_body = parse_if();
         recursion_ = saved;
     } else {

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace luau {
 namespace {
 
@@ -23,7 +25,8 @@ ParseResult Parser::parse_chunk() {
     AstStatBlock* root = parse_block();
     if (current().type != t_eof) expect_and_consume_fail(t_eof, nullptr);
     functions_.pop_back();
-    return ParseResult{root, std::move(errors_), most_visible_locals_, has_integers_};
+    return ParseResult{root, std::move(errors_), most_visible_locals_, has_integers_,
+                       deepest_recursion_};
 }
 
 // ---- Tokens and errors ---------------------------------------------------------------------
@@ -116,6 +119,7 @@ bool Parser::expect_match_end_and_consume(int type, const Token& begin) {
 
 void Parser::increment_recursion(const char* context) {
     ++recursion_;
+    deepest_recursion_ = std::max(deepest_recursion_, recursion_);
     if (recursion_ > recursion_limit || stack_.exhausted())
         report(current().begin,
                fmt::format(

@@ -30,6 +30,8 @@ struct ParseResult {
     std::size_t most_visible_locals = 0;
     /// True when the chunk holds an integer constant (`1i`).
     bool has_integers = false;
+    /// The deepest the parse nested (statements and expressions inside each other).
+    unsigned deepest_nesting = 0;
 };
 
 /// Parses a whole chunk of Luau source into `arena`.
@@ -169,6 +171,7 @@ class Parser {
     /// Continue flags of the enclosing loops, innermost last.
     std::vector<bool> loop_continues_;
     unsigned recursion_ = 0;
+    unsigned deepest_recursion_ = 0;
     std::size_t most_visible_locals_ = 0;
     bool has_integers_ = false;
     /// Function depth of the type function being parsed (0: none).

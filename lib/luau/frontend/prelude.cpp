@@ -223,6 +223,12 @@ helpers.pick = select
 -- Every value it is given: `return f(x)` as `return all(f(x))` is no tail call.
 function helpers.all(...) return ... end
 
+-- Values of a deep expression that the emitted code computes ahead of its statement, kept
+-- with their count: pack(f(x)) there, unpack(t) where the call stood.
+local unpack = unpack
+function helpers.pack(...) return { n = select("#", ...), ... } end
+function helpers.unpack(t) return unpack(t, 1, t.n) end
+
 -- The globals of the calling function, for globals whose names Lua cannot write.
 local getfenv = getfenv
 function helpers.genv()

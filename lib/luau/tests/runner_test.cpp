@@ -137,6 +137,41 @@ TEST_F(LuauRun, GetfenvAndSetfenvReachImportedLibraryReads) {
               "object\nfalse\tinvalid argument #1 to 'getfenv' (invalid level)\n");
 }
 
+TEST_F(LuauRun, FilesNestedTwoHundredDeepRunAndPastLuausBoundFailWithItsText) {
+    auto nest = [](const std::string& open, const std::string& inner, const std::string& close,
+                   int depth = 200) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += inner;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    std::string deep = write(
+        "deep.luau",
+        "local function f(x) return x + 1 end\n"
+        "print(" + nest("f(", "0", ")") + ", " + nest("math.abs(", "-2", ")") + ")\n" +
+            "print(" + nest("(", "3", ")") + ")\n" +
+            "local t = " + nest("{", "'leaf'", "}") + "\nfor _ = 1, 200 do t = t[1] end print(t)\n" +
+            "local v = 0 " + nest("do v += 1 ", "", "end ") + "print(v)\n" +
+            // Function bodies each take one of LuaJIT's 200 levels: 195 is the deepest.
+            "local g = " + nest("function() return ", "'in'", " end", 195) +
+            "\nfor _ = 1, 195 do g = g() end print(g)\n");
+    Outcome outcome = run(deep);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "200\t2\n3\nleaf\n200\nin\n");
+
+    std::string text;
+    for (int i = 0; i < 999; ++i) text += "(";
+    text += "1";
+    for (int i = 0; i < 999; ++i) text += ")";
+    Outcome refused = run(write("refused.luau", "print(" + text + ")\n"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("refused.luau:1: Exceeded allowed recursion depth; simplify your "
+                               "expression to make the code compile"),
+              std::string::npos)
+        << refused.err;
+}
+
 const fs::path k_differential_dir =
     fs::path(TOVLEN_SOURCE_DIR) / "lib/luau/tests/differential";
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/luau/runtime/state.h"
@@ -79,6 +81,34 @@ TEST(LuauSyntaxErrors, EachSourceGivesItsMessage) {
         EXPECT_EQ(loaded.error().message, expected) << source;
     }
     EXPECT_GT(cases, 10);
+}
+
+// Loops nested past LuaJIT's bound are written with gotos: each still checks the budget, so an
+// endless one around them (the outermost is the one written with gotos) ends with the
+// interrupt's text.
+TEST(LuauDeepNesting, EndlessLoopsPastTheBoundStopOnTheBudget) {
+    auto repeat = [](std::string_view text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    const std::string sources[] = {
+        "while true do " + repeat("while true do ", 239) + repeat(" break end", 239) + " end",
+        "repeat " + repeat("repeat ", 239) + repeat(" until true", 239) + " until false",
+        "while true do " + repeat("if true then ", 239) + repeat(" end", 239) + " end",
+    };
+    for (const std::string& source : sources) {
+        auto state = luau::State::create();
+        ASSERT_TRUE(state);
+        int calls = 0;
+        (*state)->set_interrupt([&calls]() -> std::optional<std::string> {
+            if (++calls < 3) return std::nullopt;
+            return "stopped";
+        });
+        auto ran = (*state)->run(source, "deep");
+        ASSERT_FALSE(ran) << source.substr(0, 40);
+        EXPECT_NE(ran.error().message.find("stopped"), std::string::npos) << ran.error().message;
+    }
 }
 
 }  // namespace
