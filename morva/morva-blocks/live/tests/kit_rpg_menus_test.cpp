@@ -43,8 +43,8 @@ constexpr auto kit_owner = static_cast<std::uint32_t>(kit_rpg::kit_menu_owner);
 
 const char* const town = R"({"size": [6, 6], "tileset_refs": ["images/t.png"], "events": []})";
 
-// Ann's 30 HP and 8 MP; herbs cost 10, the charm nothing, the rune a negative price; the
-// relic has no item row.
+// Ann's 30 HP and 8 MP; herbs cost 10, the charm nothing, the rune a negative price, the bar
+// 2^62 (four of them would wrap to 0); the relic has no item row.
 const char* const tables = R"(
 [[heroes]]
 id = "ann"
@@ -65,6 +65,11 @@ id = "rune"
 name = "Rune"
 kind = "key"
 price = -5
+[[items]]
+id = "bar"
+name = "Bar"
+kind = "key"
+price = 4611686018427387904
 )";
 
 dravo::net::UiReply pick(std::string id, std::uint32_t quantity = 1,
@@ -206,11 +211,12 @@ TEST(KitRpgMenus, ShopPicksBuyWhatTheBagTakes) {
         {"a bag that takes 2 of 5 pays 3 back", 100, "herb", 5, 997, 80, 2, {"Your bag is full"}},
         {"a full bag pays everything back", 100, "herb", 5, 999, 100, 0, {"Your bag is full"}},
         {"an item the shop does not sell", 100, "potion", 1, 0, 100, 0, {}},
+        {"a cost past the 64-bit range", 100, "bar", 4, 0, 100, 0, {"Not enough coins"}},
         {"an item without a row", 100, "relic", 1, 0, 100, 0, {}},
     };
     for (const Case& c : cases) {
         Shopper s(1);
-        s.run({shop({"herb", "charm", "rune", "relic"})});
+        s.run({shop({"herb", "charm", "rune", "bar", "relic"})});
         s.set_coins(c.coins);
         if (c.herbs_before) s.give("herb", c.herbs_before);
         const std::string item = c.item;
