@@ -1,9 +1,15 @@
 #pragma once
-// The path search's open set: entries leave least first by (cost, place), compared as unsigned
-// numbers. While every entry pushed is at least the last one taken, as a search with a
-// consistent estimate pushes them, the set is a radix queue over the cost (cheap pushes, each
-// entry moved between a few buckets); the first push below the last taken turns it into a
-// binary heap for the rest of the search, which yields the same order.
+// The path search's open set: entries leave least first by (f, g, place), compared as unsigned
+// numbers, in whatever order they were pushed.
+//
+// A search with a consistent estimate pushes no entry with an f below the least one's, and every
+// f it pushes lies less than 28 above it (a step costs at most 14 and changes the estimate by at
+// most 14). While pushes keep within 64 above the least f, the set is a ring of 64 buckets by f:
+// a push to a later f is appended to its bucket unsorted. When a bucket's f becomes the least,
+// its entries are sorted once by (g, place), and entries pushed at that f afterwards are put in
+// their place among them. The first push outside that window
+// turns the set into one four-way heap over the full numbers for the rest of the search, which
+// yields the same order.
 
 #include <algorithm>
 #include <array>
@@ -12,25 +18,28 @@
 
 namespace morva::nav::detail {
 
-/// One open entry: (f, g) and (cell, level) packed so that their integer order is the tuple
-/// order.
+/// One open entry: (f, g) packed so that their integer order is the tuple order, the place index
+/// (whose order is the order of (cell, level)) and the place's cell.
 struct OpenEntry {
-    OpenEntry(std::uint32_t f, std::uint32_t g, std::uint32_t cell, std::uint8_t level)
-        : cost((std::uint64_t{f} << 32) | g), place((std::uint64_t{cell} << 8) | level) {}
+    OpenEntry(std::uint32_t f, std::uint32_t g, std::uint32_t place_index, std::uint32_t cell_index)
+        : cost((std::uint64_t{f} << 32) | g), place(place_index), cell(cell_index) {}
+    std::uint32_t f() const { return static_cast<std::uint32_t>(cost >> 32); }
     std::uint32_t g() const { return static_cast<std::uint32_t>(cost); }
-    std::uint32_t cell() const { return static_cast<std::uint32_t>(place >> 8); }
-    std::uint8_t level() const { return static_cast<std::uint8_t>(place); }
     std::uint64_t cost;
-    std::uint64_t place;
+    std::uint32_t place;
+    std::uint32_t cell;
 };
 
 class OpenSet {
   public:
     void clear() {
-        for (std::vector<OpenEntry>& b : buckets_) b.clear();
+        for (std::vector<Keyed>& b : buckets_) b.clear();
+        sorted_.clear();
         heap_.clear();
-        last_ = 0;
+        filled_ = 0;
+        least_f_ = 0;
         size_ = 0;
+        started_ = false;
         as_heap_ = false;
     }
 
@@ -38,84 +47,143 @@ class OpenSet {
 
     void push(const OpenEntry& e) {
         ++size_;
-        if (as_heap_) {
-            heap_.push_back(e);
-            std::push_heap(heap_.begin(), heap_.end(), Later{});
-            return;
-        }
-        if (e.cost < last_) {
+        if (!as_heap_) {
+            const std::uint32_t f = e.f();
+            if (!started_) {
+                least_f_ = f;
+                started_ = true;
+            }
+            if (f >= least_f_ && f - least_f_ < ring) {
+                const Keyed k{(std::uint64_t{e.g()} << 32) | e.place, e.cell};
+                if (f == least_f_) {
+                    // Sorted in place, highest first: a push at the least f has a g above the
+                    // last one taken, so it usually lands a few places from the back.
+                    sorted_.push_back(k);
+                    std::size_t i = sorted_.size() - 1;
+                    Keyed* const v = sorted_.data();
+                    while (i > 0 && v[i - 1].key < k.key) {
+                        v[i] = v[i - 1];
+                        --i;
+                    }
+                    v[i] = k;
+                } else {
+                    buckets_[f % ring].push_back(k);
+                    filled_ |= std::uint64_t{1} << (f % ring);
+                }
+                return;
+            }
             become_heap();
-            heap_.push_back(e);
-            std::push_heap(heap_.begin(), heap_.end(), Later{});
-            return;
         }
-        if (e.cost == last_) {
-            // Bucket 0 is kept sorted by place, highest first.
-            std::vector<OpenEntry>& b = buckets_[0];
-            b.insert(std::upper_bound(b.begin(), b.end(), e,
-                                      [](const OpenEntry& x, const OpenEntry& y) {
-                                          return x.place > y.place;
-                                      }),
-                     e);
-            return;
-        }
-        buckets_[bucket_of(e.cost)].push_back(e);
+        heap_push(e);
     }
 
     /// The least entry, removed; the set must not be empty.
     OpenEntry pop() {
         --size_;
-        if (as_heap_) {
-            std::pop_heap(heap_.begin(), heap_.end(), Later{});
-            const OpenEntry e = heap_.back();
-            heap_.pop_back();
-            return e;
+        if (as_heap_) return heap_pop();
+        if (sorted_.empty()) {
+            // The next bucket with entries, going round the ring from the least f; sorted
+            // highest first, so the least is taken from the back.
+            const unsigned shift = least_f_ % ring;
+            const std::uint64_t turned = (filled_ >> shift) | (filled_ << ((ring - shift) % ring));
+            least_f_ += static_cast<std::uint32_t>(__builtin_ctzll(turned));
+            std::vector<Keyed>& b = buckets_[least_f_ % ring];
+            sorted_.swap(b);
+            filled_ &= ~(std::uint64_t{1} << (least_f_ % ring));
+            std::sort(sorted_.begin(), sorted_.end(), Later{});
         }
-        std::vector<OpenEntry>& least = buckets_[0];
-        if (least.empty()) {
-            std::size_t i = 1;
-            while (buckets_[i].empty()) ++i;
-            std::vector<OpenEntry>& b = buckets_[i];
-            std::uint64_t lowest = b.front().cost;
-            for (const OpenEntry& e : b) lowest = std::min(lowest, e.cost);
-            last_ = lowest;
-            for (const OpenEntry& e : b) buckets_[bucket_of(e.cost)].push_back(e);
-            b.clear();
-            std::sort(least.begin(), least.end(),
-                      [](const OpenEntry& x, const OpenEntry& y) { return x.place > y.place; });
-        }
-        const OpenEntry e = least.back();
-        least.pop_back();
-        return e;
+        const Keyed k = sorted_.back();
+        sorted_.pop_back();
+        return OpenEntry{least_f_, static_cast<std::uint32_t>(k.key >> 32),
+                         static_cast<std::uint32_t>(k.key), k.cell};
     }
 
   private:
-    // The heap's order: the least entry leaves first.
+    static constexpr std::uint32_t ring = 64;
+
+    // An entry at a known f: (g, place) as one number, and the cell.
+    struct Keyed {
+        std::uint64_t key;
+        std::uint32_t cell;
+    };
     struct Later {
-        bool operator()(const OpenEntry& a, const OpenEntry& b) const {
-            return a.cost != b.cost ? a.cost > b.cost : a.place > b.place;
-        }
+        bool operator()(const Keyed& a, const Keyed& b) const { return a.key > b.key; }
     };
 
-    // 0 for the last cost taken, else one more than the highest bit in which the cost differs.
-    std::size_t bucket_of(std::uint64_t cost) const {
-        const std::uint64_t diff = cost ^ last_;
-        return diff == 0 ? 0 : static_cast<std::size_t>(64 - __builtin_clzll(diff));
-    }
-
     void become_heap() {
-        for (std::vector<OpenEntry>& b : buckets_) {
-            heap_.insert(heap_.end(), b.begin(), b.end());
-            b.clear();
-        }
-        std::make_heap(heap_.begin(), heap_.end(), Later{});
+        auto move = [&](std::vector<Keyed>& from, std::uint32_t f) {
+            for (const Keyed& k : from) {
+                heap_push(OpenEntry{f, static_cast<std::uint32_t>(k.key >> 32),
+                                    static_cast<std::uint32_t>(k.key), k.cell});
+            }
+            from.clear();
+        };
+        move(sorted_, least_f_);
+        for (std::uint32_t i = 1; i < ring; ++i) move(buckets_[(least_f_ + i) % ring], least_f_ + i);
+        filled_ = 0;
         as_heap_ = true;
     }
 
-    std::array<std::vector<OpenEntry>, 65> buckets_;
+    // The heap's order: cost first, then place.
+    static unsigned __int128 heap_key(const OpenEntry& e) {
+        return (static_cast<unsigned __int128>(e.cost) << 32) | e.place;
+    }
+
+    void heap_push(const OpenEntry& e) {
+        std::size_t i = heap_.size();
+        heap_.push_back(e);
+        OpenEntry* h = heap_.data();
+        const unsigned __int128 k = heap_key(e);
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 4;
+            if (!(k < heap_key(h[parent]))) break;
+            h[i] = h[parent];
+            i = parent;
+        }
+        h[i] = e;
+    }
+
+    OpenEntry heap_pop() {
+        OpenEntry* h = heap_.data();
+        const OpenEntry top = h[0];
+        const OpenEntry last = heap_.back();
+        heap_.pop_back();
+        const std::size_t n = heap_.size();
+        if (n == 0) return top;
+        const unsigned __int128 k = heap_key(last);
+        std::size_t i = 0;
+        while (true) {
+            const std::size_t first = 4 * i + 1;
+            if (first >= n) break;
+            std::size_t least = first;
+            unsigned __int128 least_key = heap_key(h[first]);
+            const std::size_t end = std::min(first + 4, n);
+            for (std::size_t c = first + 1; c < end; ++c) {
+                const unsigned __int128 ck = heap_key(h[c]);
+                if (ck < least_key) {
+                    least = c;
+                    least_key = ck;
+                }
+            }
+            if (!(least_key < k)) break;
+            h[i] = h[least];
+            i = least;
+        }
+        h[i] = last;
+        return top;
+    }
+
+    std::array<std::vector<Keyed>, ring> buckets_;
+    // The entries at the least f, highest first: sorted when it became the least, and those
+    // pushed since put in their place.
+    std::vector<Keyed> sorted_;
     std::vector<OpenEntry> heap_;
-    std::uint64_t last_ = 0;
+    // Bit i set when bucket i holds entries; the least f's own bucket stays empty.
+    std::uint64_t filled_ = 0;
+    std::uint32_t least_f_ = 0;
     std::size_t size_ = 0;
+    // Whether the least f has been set: by the first push, then by every pop.
+    bool started_ = false;
     bool as_heap_ = false;
 };
 
