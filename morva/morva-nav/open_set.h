@@ -39,59 +39,35 @@ class OpenSet {
         filled_ = 0;
         least_f_ = 0;
         size_ = 0;
-        started_ = false;
-        as_heap_ = false;
+        mode_ = Mode::fresh;
     }
 
     bool empty() const { return size_ == 0; }
 
-    void push(const OpenEntry& e) {
+    void push(const OpenEntry& e) { push(e.f(), e.g(), e.place, e.cell); }
+
+    void push(std::uint32_t f, std::uint32_t g, std::uint32_t place, std::uint32_t cell) {
         ++size_;
-        if (!as_heap_) {
-            const std::uint32_t f = e.f();
-            if (!started_) {
-                least_f_ = f;
-                started_ = true;
+        // Wraps past the window for an f below the least.
+        const std::uint32_t ahead = f - least_f_;
+        if (mode_ == Mode::buckets && ahead < ring) {
+            const Keyed k{(std::uint64_t{g} << 32) | place, cell};
+            if (ahead != 0) {
+                buckets_[f % ring].push_back(k);
+                filled_ |= std::uint64_t{1} << (f % ring);
+            } else {
+                insert_least(k);
             }
-            if (f >= least_f_ && f - least_f_ < ring) {
-                const Keyed k{(std::uint64_t{e.g()} << 32) | e.place, e.cell};
-                if (f == least_f_) {
-                    // Sorted in place, highest first: a push at the least f has a g above the
-                    // last one taken, so it usually lands a few places from the back.
-                    sorted_.push_back(k);
-                    std::size_t i = sorted_.size() - 1;
-                    Keyed* const v = sorted_.data();
-                    while (i > 0 && v[i - 1].key < k.key) {
-                        v[i] = v[i - 1];
-                        --i;
-                    }
-                    v[i] = k;
-                } else {
-                    buckets_[f % ring].push_back(k);
-                    filled_ |= std::uint64_t{1} << (f % ring);
-                }
-                return;
-            }
-            become_heap();
+            return;
         }
-        heap_push(e);
+        push_outside(f, g, place, cell);
     }
 
     /// The least entry, removed; the set must not be empty.
     OpenEntry pop() {
         --size_;
-        if (as_heap_) return heap_pop();
-        if (sorted_.empty()) {
-            // The next bucket with entries, going round the ring from the least f; sorted
-            // highest first, so the least is taken from the back.
-            const unsigned shift = least_f_ % ring;
-            const std::uint64_t turned = (filled_ >> shift) | (filled_ << ((ring - shift) % ring));
-            least_f_ += static_cast<std::uint32_t>(__builtin_ctzll(turned));
-            std::vector<Keyed>& b = buckets_[least_f_ % ring];
-            sorted_.swap(b);
-            filled_ &= ~(std::uint64_t{1} << (least_f_ % ring));
-            std::sort(sorted_.begin(), sorted_.end(), Later{});
-        }
+        if (mode_ == Mode::heap) return heap_pop();
+        if (sorted_.empty()) next_least();
         const Keyed k = sorted_.back();
         sorted_.pop_back();
         return OpenEntry{least_f_, static_cast<std::uint32_t>(k.key >> 32),
@@ -110,6 +86,43 @@ class OpenSet {
         bool operator()(const Keyed& a, const Keyed& b) const { return a.key > b.key; }
     };
 
+    // A push at the least f, put in its place among the sorted entries (highest first): its g
+    // lies above the last one taken, so it lands among the last entries.
+    void insert_least(const Keyed& k) {
+        sorted_.push_back(k);
+        std::size_t i = sorted_.size() - 1;
+        Keyed* const v = sorted_.data();
+        while (i > 0 && v[i - 1].key < k.key) {
+            v[i] = v[i - 1];
+            --i;
+        }
+        v[i] = k;
+    }
+
+    // The first push, and every push of the heap or outside the window.
+    [[gnu::noinline]] void push_outside(std::uint32_t f, std::uint32_t g, std::uint32_t place,
+                                        std::uint32_t cell) {
+        if (mode_ == Mode::fresh) {
+            least_f_ = f;
+            mode_ = Mode::buckets;
+            insert_least(Keyed{(std::uint64_t{g} << 32) | place, cell});
+            return;
+        }
+        if (mode_ == Mode::buckets) become_heap();
+        heap_push(OpenEntry{f, g, place, cell});
+    }
+
+    // The next bucket with entries, going round the ring from the least f, becomes the least:
+    // sorted highest first, so the least is taken from the back.
+    void next_least() {
+        const unsigned shift = least_f_ % ring;
+        const std::uint64_t turned = (filled_ >> shift) | (filled_ << ((ring - shift) % ring));
+        least_f_ += static_cast<std::uint32_t>(__builtin_ctzll(turned));
+        sorted_.swap(buckets_[least_f_ % ring]);
+        filled_ &= ~(std::uint64_t{1} << (least_f_ % ring));
+        std::sort(sorted_.begin(), sorted_.end(), Later{});
+    }
+
     void become_heap() {
         auto move = [&](std::vector<Keyed>& from, std::uint32_t f) {
             for (const Keyed& k : from) {
@@ -121,7 +134,7 @@ class OpenSet {
         move(sorted_, least_f_);
         for (std::uint32_t i = 1; i < ring; ++i) move(buckets_[(least_f_ + i) % ring], least_f_ + i);
         filled_ = 0;
-        as_heap_ = true;
+        mode_ = Mode::heap;
     }
 
     // The heap's order: cost first, then place.
@@ -182,9 +195,10 @@ class OpenSet {
     std::uint64_t filled_ = 0;
     std::uint32_t least_f_ = 0;
     std::size_t size_ = 0;
-    // Whether the least f has been set: by the first push, then by every pop.
-    bool started_ = false;
-    bool as_heap_ = false;
+    // Fresh until the first push sets the least f; buckets while every push keeps within the
+    // window; the heap for the rest of the search after one does not.
+    enum class Mode : std::uint8_t { fresh, buckets, heap };
+    Mode mode_ = Mode::fresh;
 };
 
 }  // namespace morva::nav::detail

@@ -142,7 +142,7 @@ class Search {
 
     [[gnu::always_inline]] void push(std::uint32_t place, std::uint32_t cell, std::int32_t c, std::int32_t r,
               std::uint32_t g) {
-        s_.open.push(OpenEntry{g + estimate(c, r), g, place, cell});
+        s_.open.push(g + estimate(c, r), g, place, cell);
     }
 
     void relax(std::uint32_t from_place, std::uint32_t to_place, std::uint32_t to_cell,
@@ -235,9 +235,10 @@ class Search {
         wait(grid_.place(goal_), goal_.cell);
         // False when the walk meets the start's region or grows past the limit.
         auto reach = [&](std::uint32_t place, std::uint32_t cell) {
-            if (place == start_place || records_[place].stamp() == mark) return false;
+            // A place seen before was neither the start nor reached by the search.
             std::uint32_t& seen = region[place];
             if (seen == mark) return true;
+            if (place == start_place || records_[place].stamp() == mark) return false;
             seen = mark;
             if (++visited > region_limit) return false;
             wait(place, cell);
@@ -252,17 +253,29 @@ class Search {
             const auto v_level = static_cast<std::uint8_t>(v_place - first_[v_cell]);
             const auto c = static_cast<std::int32_t>(v_cell % width_);
             const auto r = static_cast<std::int32_t>(v_cell / width_);
-            for (std::size_t d = 0; d < 8; ++d) {
-                const auto [dx, dz] = step_directions[d];
-                if (!inside(c + dx, r + dz)) continue;
-                const std::uint32_t n = v_cell + offsets_[d];
-                const std::size_t back = opposite[d];
+            bool open = true;
+            // One neighbour cell N = V + direction d: its places whose step back toward V lands
+            // on V's level. Directions in step order.
+            auto from = [&]<std::size_t d>(std::integral_constant<std::size_t, d>) {
+                constexpr int dx = step_directions[d][0];
+                constexpr int dz = step_directions[d][1];
+                constexpr std::size_t back = opposite[d];
+                if (!open || !inside(c + dx, r + dz)) return;
+                const std::uint32_t n = v_cell + static_cast<std::uint32_t>(dz) * width_ +
+                                        static_cast<std::uint32_t>(dx);
                 for (std::uint32_t p = first_[n]; p < first_[n + 1]; ++p) {
                     const PlaceSteps steps = steps_[p];
                     if (!steps_toward(steps, back) || step_level(steps, back) != v_level) continue;
-                    if (!reach(p, n)) return false;
+                    if (!reach(p, n)) {
+                        open = false;
+                        return;
+                    }
                 }
-            }
+            };
+            [&]<std::size_t... d>(std::index_sequence<d...>) {
+                (from(std::integral_constant<std::size_t, d>{}), ...);
+            }(std::make_index_sequence<8>{});
+            if (!open) return false;
             if (by_to.empty()) continue;
             auto it = std::lower_bound(by_to.begin(), by_to.end(), v_place,
                                        [&](std::uint32_t i, std::uint32_t value) {

@@ -38,9 +38,13 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
     const std::span<const float> heights = grid.all_heights();
     const auto width = static_cast<float>(e.width);
     const auto depth = static_cast<float>(e.depth);
+    // A sample in the cell of the sample before it (or of a, for the first) keeps the height: the
+    // current height is one of that cell's own, which is its own nearest.
     float current = *height;
+    std::uint64_t last_cell = *start;
+    const double samples = static_cast<double>(n);
     for (std::uint64_t i = 1; i <= n; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(n);
+        const double t = static_cast<double>(i) / samples;
         const auto x = static_cast<float>(a[0] + dx * t);
         const auto z = static_cast<float>(a[2] + dz * t);
         const float column = 2.0f * (x - e.origin_x);
@@ -48,9 +52,17 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
         if (!(column >= 0.0f && column < width && row >= 0.0f && row < depth)) return false;
         const std::uint64_t cell =
             static_cast<std::uint64_t>(row) * e.width + static_cast<std::uint64_t>(column);
+        if (cell == last_cell) continue;
+        last_cell = cell;
         const std::uint32_t lo = starts[cell];
-        const int level =
-            detail::level_near_in(heights.subspan(lo, starts[cell + 1] - lo), current);
+        const std::uint32_t count = starts[cell + 1] - lo;
+        if (count == 1) {
+            // One floor: the step rule is its distance alone.
+            if (!(std::fabs(heights[lo] - current) <= 0.5f)) return false;
+            current = heights[lo];
+            continue;
+        }
+        const int level = detail::level_near_in(heights.subspan(lo, count), current);
         if (level < 0) return false;
         current = heights[lo + static_cast<std::uint32_t>(level)];
     }
