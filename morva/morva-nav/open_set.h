@@ -14,20 +14,20 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace morva::nav::detail {
 
-/// One open entry: (f, g) packed so that their integer order is the tuple order, the place index
-/// (whose order is the order of (cell, level)) and the place's cell.
+/// One open entry: (f, g) packed so that their integer order is the tuple order, and the place
+/// index (whose order is the order of (cell, level)).
 struct OpenEntry {
-    OpenEntry(std::uint32_t f, std::uint32_t g, std::uint32_t place_index, std::uint32_t cell_index)
-        : cost((std::uint64_t{f} << 32) | g), place(place_index), cell(cell_index) {}
+    OpenEntry(std::uint32_t f, std::uint32_t g, std::uint32_t place_index)
+        : cost((std::uint64_t{f} << 32) | g), place(place_index) {}
     std::uint32_t f() const { return static_cast<std::uint32_t>(cost >> 32); }
     std::uint32_t g() const { return static_cast<std::uint32_t>(cost); }
     std::uint64_t cost;
     std::uint32_t place;
-    std::uint32_t cell;
 };
 
 class OpenSet {
@@ -44,14 +44,14 @@ class OpenSet {
 
     bool empty() const { return size_ == 0; }
 
-    void push(const OpenEntry& e) { push(e.f(), e.g(), e.place, e.cell); }
+    void push(const OpenEntry& e) { push(e.f(), e.g(), e.place); }
 
-    void push(std::uint32_t f, std::uint32_t g, std::uint32_t place, std::uint32_t cell) {
+    void push(std::uint32_t f, std::uint32_t g, std::uint32_t place) {
         ++size_;
         // Wraps past the window for an f below the least.
         const std::uint32_t ahead = f - least_f_;
         if (mode_ == Mode::buckets && ahead < ring) {
-            const Keyed k{(std::uint64_t{g} << 32) | place, cell};
+            const Keyed k = (std::uint64_t{g} << 32) | place;
             if (ahead != 0) {
                 buckets_[f % ring].push_back(k);
                 filled_ |= std::uint64_t{1} << (f % ring);
@@ -60,7 +60,7 @@ class OpenSet {
             }
             return;
         }
-        push_outside(f, g, place, cell);
+        push_outside(f, g, place);
     }
 
     /// The least entry, removed; the set must not be empty.
@@ -70,21 +70,15 @@ class OpenSet {
         if (sorted_.empty()) next_least();
         const Keyed k = sorted_.back();
         sorted_.pop_back();
-        return OpenEntry{least_f_, static_cast<std::uint32_t>(k.key >> 32),
-                         static_cast<std::uint32_t>(k.key), k.cell};
+        return OpenEntry{least_f_, static_cast<std::uint32_t>(k >> 32),
+                         static_cast<std::uint32_t>(k)};
     }
 
   private:
     static constexpr std::uint32_t ring = 64;
 
-    // An entry at a known f: (g, place) as one number, and the cell.
-    struct Keyed {
-        std::uint64_t key;
-        std::uint32_t cell;
-    };
-    struct Later {
-        bool operator()(const Keyed& a, const Keyed& b) const { return a.key > b.key; }
-    };
+    // An entry at a known f: (g, place) as one number.
+    using Keyed = std::uint64_t;
 
     // A push at the least f, put in its place among the sorted entries (highest first): its g
     // lies above the last one taken, so it lands among the last entries.
@@ -92,7 +86,7 @@ class OpenSet {
         sorted_.push_back(k);
         std::size_t i = sorted_.size() - 1;
         Keyed* const v = sorted_.data();
-        while (i > 0 && v[i - 1].key < k.key) {
+        while (i > 0 && v[i - 1] < k) {
             v[i] = v[i - 1];
             --i;
         }
@@ -100,16 +94,15 @@ class OpenSet {
     }
 
     // The first push, and every push of the heap or outside the window.
-    [[gnu::noinline]] void push_outside(std::uint32_t f, std::uint32_t g, std::uint32_t place,
-                                        std::uint32_t cell) {
+    [[gnu::noinline]] void push_outside(std::uint32_t f, std::uint32_t g, std::uint32_t place) {
         if (mode_ == Mode::fresh) {
             least_f_ = f;
             mode_ = Mode::buckets;
-            insert_least(Keyed{(std::uint64_t{g} << 32) | place, cell});
+            insert_least((std::uint64_t{g} << 32) | place);
             return;
         }
         if (mode_ == Mode::buckets) become_heap();
-        heap_push(OpenEntry{f, g, place, cell});
+        heap_push(OpenEntry{f, g, place});
     }
 
     // The next bucket with entries, going round the ring from the least f, becomes the least:
@@ -120,14 +113,14 @@ class OpenSet {
         least_f_ += static_cast<std::uint32_t>(__builtin_ctzll(turned));
         sorted_.swap(buckets_[least_f_ % ring]);
         filled_ &= ~(std::uint64_t{1} << (least_f_ % ring));
-        std::sort(sorted_.begin(), sorted_.end(), Later{});
+        std::sort(sorted_.begin(), sorted_.end(), std::greater<>{});
     }
 
     void become_heap() {
         auto move = [&](std::vector<Keyed>& from, std::uint32_t f) {
             for (const Keyed& k : from) {
-                heap_push(OpenEntry{f, static_cast<std::uint32_t>(k.key >> 32),
-                                    static_cast<std::uint32_t>(k.key), k.cell});
+                heap_push(OpenEntry{f, static_cast<std::uint32_t>(k >> 32),
+                                    static_cast<std::uint32_t>(k)});
             }
             from.clear();
         };

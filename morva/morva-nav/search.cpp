@@ -25,16 +25,20 @@ constexpr std::uint32_t diagonal_cost = 14;
 // The direction that undoes each of `step_directions`.
 constexpr std::array<std::size_t, 8> opposite = {1, 0, 3, 2, 7, 6, 5, 4};
 
-constexpr std::int32_t reached_start = -2;
-constexpr std::int32_t reached_walking = -1;
+// How a place was reached, as one number: the start; a walking step in direction d from the
+// parent's level l of the cell behind it, d × 16 + l; or over the link edge of position i among
+// the search's edges, `over_link` + i.
+constexpr std::uint32_t reached_start = 0xffffffff;
+constexpr std::uint32_t over_link = 0x80000000;
 
 // A reached place: its stamp and cost as one number (stamp × 2^32 + g), valid only when the
-// stamp is the search's own, its parent's place index and how it was reached (start, walking or
-// the link's index). One record is one read and one write for a relaxation.
+// stamp is the search's own, its cell's row × 2^16 + column and how it was reached. One record is
+// one read and one write for a relaxation, and a taken entry finds its column and row in it
+// without a division.
 struct Reached {
     std::uint64_t stamped_g = 0;
-    std::uint32_t parent = 0;
-    std::int32_t how = reached_walking;
+    std::uint32_t spot = 0;
+    std::uint32_t via = reached_start;
 
     std::uint32_t stamp() const { return static_cast<std::uint32_t>(stamped_g >> 32); }
     std::uint32_t g() const { return static_cast<std::uint32_t>(stamped_g); }
@@ -117,18 +121,20 @@ class Search {
     std::optional<std::vector<PathNode>> run() {
         const std::uint32_t start_place = grid_.place(start_);
         const std::uint32_t goal_place = grid_.place(goal_);
-        records_[start_place] = Reached{stamp_base_, start_place, reached_start};
-        push(start_place, start_.cell, static_cast<std::int32_t>(start_.cell % width_),
-             static_cast<std::int32_t>(start_.cell / width_), 0);
+        const std::uint32_t start_spot = spot_of(start_.cell);
+        records_[start_place] = Reached{stamp_base_, start_spot, reached_start};
+        push(start_place, static_cast<std::int32_t>(start_spot & 0xffff),
+             static_cast<std::int32_t>(start_spot >> 16), 0);
         std::uint32_t expansions = 0;
         detail::OpenSet& open = s_.open;
         while (!open.empty()) {
             const OpenEntry e = open.pop();
             if (e.place == goal_place) return rebuild();
-            if (records_[e.place].g() < e.g()) continue;
+            const Reached& rec = records_[e.place];
+            if (rec.g() < e.g()) continue;
             if (++expansions > max_expansions) return std::nullopt;
             if (expansions == region_check_at && goal_unreachable()) return std::nullopt;
-            expand(e.place, e.cell, e.g());
+            expand(e.place, rec.spot, e.g());
         }
         return std::nullopt;
     }
@@ -140,17 +146,23 @@ class Search {
         return 10 * std::max(dc, dr) + 4 * std::min(dc, dr);
     }
 
-    [[gnu::always_inline]] void push(std::uint32_t place, std::uint32_t cell, std::int32_t c, std::int32_t r,
-              std::uint32_t g) {
-        s_.open.push(g + estimate(c, r), g, place, cell);
+    [[gnu::always_inline]] void push(std::uint32_t place, std::int32_t c, std::int32_t r,
+                                     std::uint32_t g) {
+        s_.open.push(g + estimate(c, r), g, place);
     }
 
-    void relax(std::uint32_t from_place, std::uint32_t to_place, std::uint32_t to_cell,
-               std::int32_t c, std::int32_t r, std::uint32_t g, std::int32_t how) {
+    void relax(std::uint32_t to_place, std::uint32_t to_cell, std::uint32_t g, std::uint32_t via) {
         Reached& rec = records_[to_place];
         if (holds_as_cheap(rec, stamp_base_, g)) return;
-        rec = Reached{stamp_base_ | g, from_place, how};
-        push(to_place, to_cell, c, r, g);
+        const std::uint32_t spot = spot_of(to_cell);
+        rec = Reached{stamp_base_ | g, spot, via};
+        push(to_place, static_cast<std::int32_t>(spot & 0xffff), static_cast<std::int32_t>(spot >> 16),
+             g);
+    }
+
+    // A cell's row × 2^16 + column.
+    std::uint32_t spot_of(std::uint32_t cell) const {
+        return ((cell / width_) << 16) | (cell % width_);
     }
 
     bool inside(std::int32_t c, std::int32_t r) const {
@@ -160,11 +172,13 @@ class Search {
 
     // The neighbours of a place in step order: the grid's steps of the place (straight ones,
     // then diagonals), then its link edges in list order.
-    void expand(std::uint32_t at_place, std::uint32_t at_cell, std::uint32_t g) {
-        const auto c = static_cast<std::int32_t>(at_cell % width_);
-        const auto r = static_cast<std::int32_t>(at_cell / width_);
+    void expand(std::uint32_t at_place, std::uint32_t at_spot, std::uint32_t g) {
+        const auto c = static_cast<std::int32_t>(at_spot & 0xffff);
+        const auto r = static_cast<std::int32_t>(at_spot >> 16);
+        const std::uint32_t at_cell = static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
         const PlaceSteps steps = steps_[at_place];
         const std::uint32_t* const first = first_;
+        const std::uint32_t at_level = at_place - first[at_cell];
         Reached* const records = records_;
         const std::uint64_t stamp_base = stamp_base_;
         const std::uint32_t width = width_;
@@ -179,8 +193,10 @@ class Search {
             const std::uint32_t next = g + (d < 4 ? straight_cost : diagonal_cost);
             Reached& rec = records[place];
             if (holds_as_cheap(rec, stamp_base, next)) return;
-            rec = Reached{stamp_base | next, at_place, reached_walking};
-            push(place, cell, c + dx, r + dz, next);
+            rec = Reached{stamp_base | next,
+                          at_spot + (static_cast<std::uint32_t>(dz) << 16) + static_cast<std::uint32_t>(dx),
+                          static_cast<std::uint32_t>(d << 4) | at_level};
+            push(place, c + dx, r + dz, next);
         };
         [&]<std::size_t... d>(std::index_sequence<d...>) {
             (step(std::integral_constant<std::size_t, d>{}), ...);
@@ -193,10 +209,7 @@ class Search {
             const LinkEdge& edge = edges_[*it];
             const std::uint64_t sum = std::uint64_t{g} + edge.cost;
             const auto cost = static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, UINT32_MAX));
-            relax(at_place, grid_.place(edge.to), edge.to.cell,
-                  static_cast<std::int32_t>(edge.to.cell % width_),
-                  static_cast<std::int32_t>(edge.to.cell / width_), cost,
-                  static_cast<std::int32_t>(edge.link));
+            relax(grid_.place(edge.to), edge.to.cell, cost, over_link | *it);
         }
     }
 
@@ -217,42 +230,42 @@ class Search {
         const auto start_r = static_cast<std::int32_t>(start_.cell / width_);
         const std::uint32_t start_place = grid_.place(start_);
         std::uint32_t* region = s_.region.data();
-        // Waiting places as (distance to the start, place, cell), the nearest on top; a place
-        // index fits 24 bits and a cell 20 (800 × 800 cells of at most 16 levels).
+        // Waiting places as (distance to the start, place, row × 2^10 + column), the nearest on
+        // top; a place index fits 24 bits, a row and a column 10 each (800 × 800 cells of at
+        // most 16 levels).
         std::vector<std::uint64_t>& waiting = s_.waiting;
-        auto wait = [&](std::uint32_t place, std::uint32_t cell) {
-            const auto c = static_cast<std::int32_t>(cell % width_);
-            const auto r = static_cast<std::int32_t>(cell / width_);
+        auto wait = [&](std::uint32_t place, std::int32_t c, std::int32_t r) {
             const auto dc = static_cast<std::uint64_t>(std::abs(c - start_c));
             const auto dr = static_cast<std::uint64_t>(std::abs(r - start_r));
             waiting.push_back(((10 * std::max(dc, dr) + 4 * std::min(dc, dr)) << 44) |
-                              (std::uint64_t{place} << 20) | cell);
+                              (std::uint64_t{place} << 20) | (static_cast<std::uint64_t>(r) << 10) |
+                              static_cast<std::uint64_t>(c));
             std::push_heap(waiting.begin(), waiting.end(), std::greater<>{});
         };
         std::size_t visited = 1;
         region[grid_.place(goal_)] = mark;
         waiting.clear();
-        wait(grid_.place(goal_), goal_.cell);
+        wait(grid_.place(goal_), goal_c_, goal_r_);
         // False when the walk meets the start's region or grows past the limit.
-        auto reach = [&](std::uint32_t place, std::uint32_t cell) {
+        auto reach = [&](std::uint32_t place, std::int32_t c, std::int32_t r) {
             // A place seen before was neither the start nor reached by the search.
             std::uint32_t& seen = region[place];
             if (seen == mark) return true;
             if (place == start_place || records_[place].stamp() == mark) return false;
             seen = mark;
             if (++visited > region_limit) return false;
-            wait(place, cell);
+            wait(place, c, r);
             return true;
         };
         while (!waiting.empty()) {
             std::pop_heap(waiting.begin(), waiting.end(), std::greater<>{});
             const std::uint64_t top = waiting.back();
             waiting.pop_back();
-            const auto v_cell = static_cast<std::uint32_t>(top & 0xfffff);
+            const auto c = static_cast<std::int32_t>(top & 0x3ff);
+            const auto r = static_cast<std::int32_t>(top >> 10 & 0x3ff);
+            const std::uint32_t v_cell = static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
             const auto v_place = static_cast<std::uint32_t>(top >> 20 & 0xffffff);
             const auto v_level = static_cast<std::uint8_t>(v_place - first_[v_cell]);
-            const auto c = static_cast<std::int32_t>(v_cell % width_);
-            const auto r = static_cast<std::int32_t>(v_cell / width_);
             bool open = true;
             // One neighbour cell N = V + direction d: its places whose step back toward V lands
             // on V's level. Directions in step order.
@@ -266,7 +279,7 @@ class Search {
                 for (std::uint32_t p = first_[n]; p < first_[n + 1]; ++p) {
                     const PlaceSteps steps = steps_[p];
                     if (!steps_toward(steps, back) || step_level(steps, back) != v_level) continue;
-                    if (!reach(p, n)) {
+                    if (!reach(p, c + dx, r + dz)) {
                         open = false;
                         return;
                     }
@@ -282,34 +295,34 @@ class Search {
                                            return grid_.place(edges_[i].to) < value;
                                        });
             for (; it != by_to.end() && grid_.place(edges_[*it].to) == v_place; ++it) {
-                if (!reach(grid_.place(edges_[*it].from), edges_[*it].from.cell)) return false;
+                const std::uint32_t spot = spot_of(edges_[*it].from.cell);
+                if (!reach(grid_.place(edges_[*it].from), static_cast<std::int32_t>(spot & 0xffff),
+                           static_cast<std::int32_t>(spot >> 16)))
+                    return false;
             }
         }
         return true;
     }
 
-    // The node of a place index: the cell whose range of places holds it.
-    GridNode node_of(std::uint32_t place) const {
-        const std::span<const std::uint32_t> starts = grid_.cell_starts();
-        const auto cell =
-            static_cast<std::uint32_t>(std::upper_bound(starts.begin(), starts.end(), place) -
-                                       starts.begin() - 1);
-        return GridNode{cell, static_cast<std::uint8_t>(place - starts[cell])};
-    }
-
+    // From the goal back over the recorded ways to the start: a walking step back to the
+    // parent's level of the cell behind it, a link back to its edge's from node.
     std::vector<PathNode> rebuild() {
         std::vector<PathNode> path;
         GridNode at = goal_;
         while (true) {
-            const Reached& r = records_[grid_.place(at)];
-            if (r.how == reached_start) {
+            const std::uint32_t via = records_[grid_.place(at)].via;
+            if (via == reached_start) {
                 path.push_back(PathNode{at, std::nullopt});
                 break;
             }
-            path.push_back(PathNode{
-                at, r.how >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(r.how))
-                               : std::nullopt});
-            at = node_of(r.parent);
+            if (via & over_link) {
+                const LinkEdge& edge = edges_[via & ~over_link];
+                path.push_back(PathNode{at, edge.link});
+                at = edge.from;
+                continue;
+            }
+            path.push_back(PathNode{at, std::nullopt});
+            at = GridNode{at.cell - offsets_[via >> 4], static_cast<std::uint8_t>(via & 0xf)};
         }
         std::reverse(path.begin(), path.end());
         return path;

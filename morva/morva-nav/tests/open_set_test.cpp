@@ -33,7 +33,7 @@ void expect_heap_order(std::uint64_t seed, int rise, int f_spread, std::uint32_t
                 std::max<std::int64_t>(0, static_cast<std::int64_t>(last >> 32) + rise + spread));
             const auto g = static_cast<std::uint32_t>(testing::split_mix(s) % g_spread);
             const auto place = static_cast<std::uint32_t>(testing::split_mix(s) % 10);
-            const OpenEntry e{f, g, place, place * 7};
+            const OpenEntry e{f, g, place};
             open.push(e);
             reference.push({e.cost, e.place});
             continue;
@@ -42,7 +42,6 @@ void expect_heap_order(std::uint64_t seed, int rise, int f_spread, std::uint32_t
         const OpenEntry e = open.pop();
         EXPECT_EQ(e.cost, reference.top().cost) << name << " at step " << step;
         EXPECT_EQ(e.place, reference.top().place) << name << " at step " << step;
-        EXPECT_EQ(e.cell, e.place * 7) << name << " at step " << step;
         last = reference.top().cost;
         reference.pop();
     }
@@ -81,20 +80,20 @@ TEST(OpenSet, LeavesInTheHeapsOrder) {
 
 TEST(OpenSet, ClearStartsOver) {
     OpenSet open;
-    open.push(OpenEntry{5, 1, 2, 0});
+    open.push(OpenEntry{5, 1, 2});
     (void)open.pop();
-    open.push(OpenEntry{1, 0, 0, 0});  // below the last popped: now a heap
+    open.push(OpenEntry{1, 0, 0});  // below the last popped: now a heap
     open.clear();
     EXPECT_TRUE(open.empty());
     // Back to buckets, with a least f far below the last search's.
-    open.push(OpenEntry{9, 0, 3, 30});
-    open.push(OpenEntry{9, 0, 1, 10});
-    open.push(OpenEntry{11, 0, 0, 0});
-    EXPECT_EQ(open.pop().cell, 10u);
-    EXPECT_EQ(open.pop().cell, 30u);
-    open.push(OpenEntry{10, 0, 5, 50});
-    EXPECT_EQ(open.pop().cell, 50u);
-    EXPECT_EQ(open.pop().cell, 0u);
+    open.push(OpenEntry{9, 0, 3});
+    open.push(OpenEntry{9, 0, 1});
+    open.push(OpenEntry{11, 0, 0});
+    EXPECT_EQ(open.pop().place, 1u);
+    EXPECT_EQ(open.pop().place, 3u);
+    open.push(OpenEntry{10, 0, 5});
+    EXPECT_EQ(open.pop().place, 5u);
+    EXPECT_EQ(open.pop().place, 0u);
     EXPECT_TRUE(open.empty());
 }
 

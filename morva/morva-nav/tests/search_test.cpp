@@ -305,6 +305,20 @@ TEST(GridSearch, LinksCarryOnlyOneWay) {
     EXPECT_FALSE(search_grid(g, map_node(g, 5, 1), map_node(g, 0, 0), edges).has_value());
 }
 
+TEST(GridSearch, LinkIndicesComeBackWhole) {
+    // The caller's index is any 32-bit number, the highest bit included.
+    const NavGrid g = build_nav_grid(map_boxes({"..  ..", "..  .."}));
+    for (const std::uint32_t link : {0u, 0x7fffffffu, 0x80000000u, 0xffffffffu}) {
+        const std::vector<LinkEdge> edges = {{map_node(g, 1, 0), map_node(g, 4, 0), 60, link}};
+        const auto path = search_grid(g, map_node(g, 0, 0), map_node(g, 5, 1), edges);
+        ASSERT_TRUE(path.has_value()) << link;
+        std::vector<std::optional<std::uint32_t>> links;
+        for (const PathNode& n : *path) links.push_back(n.link);
+        EXPECT_EQ(std::count(links.begin(), links.end(), std::optional<std::uint32_t>(link)), 1)
+            << link;
+    }
+}
+
 TEST(GridSearch, TiesGoToTheLowerGThenTheLowerCell) {
     // Around a hole both ways cost 40: the way through the lower row wins.
     const NavGrid g = build_nav_grid(map_boxes({"...", ". .", "..."}));
