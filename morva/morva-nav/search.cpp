@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
-#include <tuple>
 #include <utility>
 
 #include "morva/morva-nav/nav_numbers.h"
@@ -52,6 +50,50 @@ inline bool holds_as_cheap(const Reached& rec, std::uint64_t stamp_base, std::ui
 
 using detail::OpenEntry;
 
+// The places waiting in the goal-region walk, nearest to the start first: one list per distance
+// (distances are sums of 10s and 14s, so even), the least list with places followed as pushes go
+// below it; within a distance the last pushed leaves first. Unlike a heap it takes no branch
+// that depends on the numbers it orders.
+class NearestFirst {
+  public:
+    void reset(std::uint32_t max_distance) {
+        for (std::size_t i = low_; i <= high_ && i < lists_.size(); ++i) lists_[i].clear();
+        if (lists_.size() < max_distance / 2 + 1) lists_.resize(max_distance / 2 + 1);
+        least_ = lists_.size();
+        low_ = lists_.size();
+        high_ = 0;
+        size_ = 0;
+    }
+
+    bool empty() const { return size_ == 0; }
+
+    void push(std::uint32_t distance, std::uint64_t item) {
+        const std::size_t i = distance / 2;
+        lists_[i].push_back(item);
+        least_ = std::min(least_, i);
+        low_ = std::min(low_, i);
+        high_ = std::max(high_, i);
+        ++size_;
+    }
+
+    /// The nearest place's item, removed; the queue must not be empty.
+    std::uint64_t pop() {
+        while (lists_[least_].empty()) ++least_;
+        const std::uint64_t item = lists_[least_].back();
+        lists_[least_].pop_back();
+        --size_;
+        return item;
+    }
+
+  private:
+    std::vector<std::vector<std::uint64_t>> lists_;
+    std::size_t least_ = 0;
+    // The lists pushed to since the last reset.
+    std::size_t low_ = 0;
+    std::size_t high_ = 0;
+    std::size_t size_ = 0;
+};
+
 // Per-thread search memory, one record and one region mark per place of the grid searched
 // last, reused through a generation stamp so a search touches only the places it reaches. It
 // carries nothing from one call to the next: a stamp that is not the call's own reads as absent.
@@ -60,7 +102,7 @@ struct Scratch {
     std::vector<std::uint32_t> region;
     std::uint32_t generation = 0;
     detail::OpenSet open;
-    std::vector<std::uint64_t> waiting;
+    NearestFirst waiting;
 
     void begin(std::size_t places) {
         if (records.size() < places) {
@@ -73,7 +115,6 @@ struct Scratch {
             generation = 1;
         }
         open.clear();
-        waiting.clear();
     }
 };
 
@@ -230,21 +271,20 @@ class Search {
         const auto start_r = static_cast<std::int32_t>(start_.cell / width_);
         const std::uint32_t start_place = grid_.place(start_);
         std::uint32_t* region = s_.region.data();
-        // Waiting places as (distance to the start, place, row × 2^10 + column), the nearest on
-        // top; a place index fits 24 bits, a row and a column 10 each (800 × 800 cells of at
-        // most 16 levels).
-        std::vector<std::uint64_t>& waiting = s_.waiting;
+        // Waiting places by their distance to the start, each as (place, row × 2^10 + column):
+        // a place index fits 24 bits, a row and a column 10 each (800 × 800 cells of at most 16
+        // levels).
+        NearestFirst& waiting = s_.waiting;
+        waiting.reset(10 * std::max(width_, depth_) + 4 * std::min(width_, depth_));
         auto wait = [&](std::uint32_t place, std::int32_t c, std::int32_t r) {
-            const auto dc = static_cast<std::uint64_t>(std::abs(c - start_c));
-            const auto dr = static_cast<std::uint64_t>(std::abs(r - start_r));
-            waiting.push_back(((10 * std::max(dc, dr) + 4 * std::min(dc, dr)) << 44) |
-                              (std::uint64_t{place} << 20) | (static_cast<std::uint64_t>(r) << 10) |
-                              static_cast<std::uint64_t>(c));
-            std::push_heap(waiting.begin(), waiting.end(), std::greater<>{});
+            const auto dc = static_cast<std::uint32_t>(std::abs(c - start_c));
+            const auto dr = static_cast<std::uint32_t>(std::abs(r - start_r));
+            waiting.push(10 * std::max(dc, dr) + 4 * std::min(dc, dr),
+                         (std::uint64_t{place} << 20) | (static_cast<std::uint64_t>(r) << 10) |
+                             static_cast<std::uint64_t>(c));
         };
         std::size_t visited = 1;
         region[grid_.place(goal_)] = mark;
-        waiting.clear();
         wait(grid_.place(goal_), goal_c_, goal_r_);
         // False when the walk meets the start's region or grows past the limit.
         auto reach = [&](std::uint32_t place, std::int32_t c, std::int32_t r) {
@@ -258,9 +298,7 @@ class Search {
             return true;
         };
         while (!waiting.empty()) {
-            std::pop_heap(waiting.begin(), waiting.end(), std::greater<>{});
-            const std::uint64_t top = waiting.back();
-            waiting.pop_back();
+            const std::uint64_t top = waiting.pop();
             const auto c = static_cast<std::int32_t>(top & 0x3ff);
             const auto r = static_cast<std::int32_t>(top >> 10 & 0x3ff);
             const std::uint32_t v_cell = static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
