@@ -74,6 +74,14 @@ class OpenSet {
                          static_cast<std::uint32_t>(k)};
     }
 
+    /// The place of the entry most likely to leave next (the least entry once the one just
+    /// taken is gone, unless a push comes before it), for the search to fetch its memory early;
+    /// none known, the largest number.
+    std::uint32_t likely_next_place() const {
+        if (mode_ != Mode::buckets || sorted_.empty()) return UINT32_MAX;
+        return static_cast<std::uint32_t>(sorted_.back());
+    }
+
   private:
     static constexpr std::uint32_t ring = 64;
 

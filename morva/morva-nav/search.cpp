@@ -170,6 +170,12 @@ class Search {
         detail::OpenSet& open = s_.open;
         while (!open.empty()) {
             const OpenEntry e = open.pop();
+            // The record and steps of the place after this one, read well before they are
+            // needed: a hint only.
+            if (const std::uint32_t next = open.likely_next_place(); next != UINT32_MAX) {
+                __builtin_prefetch(records_ + next);
+                __builtin_prefetch(steps_ + next);
+            }
             if (e.place == goal_place) return rebuild();
             const Reached& rec = records_[e.place];
             if (rec.g() < e.g()) continue;

@@ -38,10 +38,7 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
     const std::span<const float> heights = grid.all_heights();
     const auto width = static_cast<float>(e.width);
     const auto depth = static_cast<float>(e.depth);
-    // A sample in the cell of the sample before it (or of a, for the first) keeps the height: the
-    // current height is one of that cell's own, which is its own nearest.
     float current = *height;
-    std::uint64_t last_cell = *start;
     const double samples = static_cast<double>(n);
     for (std::uint64_t i = 1; i <= n; ++i) {
         const double t = static_cast<double>(i) / samples;
@@ -52,8 +49,6 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
         if (!(column >= 0.0f && column < width && row >= 0.0f && row < depth)) return false;
         const std::uint64_t cell =
             static_cast<std::uint64_t>(row) * e.width + static_cast<std::uint64_t>(column);
-        if (cell == last_cell) continue;
-        last_cell = cell;
         const std::uint32_t lo = starts[cell];
         const std::uint32_t count = starts[cell + 1] - lo;
         if (count == 1) {
