@@ -82,10 +82,11 @@ TEST(StraightWalk, MatchesTheRuleSampleBySample) {
         int clear = 0;
         for (int k = 0; k < 400; ++k) {
             const Point a = {coordinate(22), coordinate(4), coordinate(22)};
-            // Short and long lines, some along a row or a column.
+            // Short and long lines, some along a row or a column (taken cell by cell).
             const float reach = k % 2 == 0 ? 3.0f : 22.0f;
             Point b = {a[0] + coordinate(reach) - reach / 2, coordinate(4), a[2] + coordinate(reach) - reach / 2};
             if (k % 5 == 0) b[2] = a[2];
+            if (k % 5 == 1) b[0] = a[0];
             const bool expected = reference_walk(g, a, b);
             clear += expected;
             EXPECT_EQ(walk_is_clear(g, a, b), expected) << seed << " " << k;
