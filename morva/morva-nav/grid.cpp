@@ -71,21 +71,24 @@ void cell_heights(const std::vector<Box>& boxes_near, float cx, float cz, std::v
     }
 }
 
-// The steps of a walker at `height` in cell (column, row), the rules of `PlaceSteps` read from
-// the grid's flat arrays.
+// The steps of the place of that index, at `height` in cell (column, row), by the rules of
+// `PlaceSteps`, read from the grid's flat arrays.
 PlaceSteps steps_from(const std::vector<std::uint32_t>& first, const std::vector<float>& heights,
-                      const GridExtent& e, std::int64_t column, std::int64_t row, float height) {
-    auto level = [&](std::int64_t c, std::int64_t r) {
+                      const GridExtent& e, std::int64_t column, std::int64_t row,
+                      std::uint32_t place, float height) {
+    // The place index reached in cell (c, r), or -1.
+    auto reached = [&](std::int64_t c, std::int64_t r) -> std::int64_t {
         if (c < 0 || r < 0 || static_cast<std::uint64_t>(c) >= e.width ||
             static_cast<std::uint64_t>(r) >= e.depth)
             return -1;
         const std::uint64_t cell = static_cast<std::uint64_t>(r) * e.width +
                                    static_cast<std::uint64_t>(c);
-        return detail::level_near_in(
+        const int level = detail::level_near_in(
             {heights.data() + first[cell], first[cell + 1] - first[cell]}, height);
+        return level < 0 ? -1 : std::int64_t{first[cell]} + level;
     };
-    PlaceSteps steps = 0;
-    int found[8];
+    PlaceSteps steps{};
+    std::int64_t found[8];
     for (std::size_t d = 0; d < 8; ++d) {
         const auto [dx, dz] = step_directions[d];
         // Straight directions come first, so a diagonal's two straight cells are known by then:
@@ -94,9 +97,8 @@ PlaceSteps steps_from(const std::vector<std::uint32_t>& first, const std::vector
             found[d] = -1;
             continue;
         }
-        found[d] = level(column + dx, row + dz);
-        if (found[d] < 0) continue;
-        steps |= (PlaceSteps{1} << (32 + d)) | (static_cast<PlaceSteps>(found[d]) << (4 * d));
+        found[d] = reached(column + dx, row + dz);
+        if (found[d] >= 0) steps[d] = static_cast<std::int16_t>(found[d] - std::int64_t{place});
     }
     return steps;
 }
@@ -239,19 +241,19 @@ void fill_nav_cells(NavGrid& grid, std::span<const Box> boxes, std::uint64_t fir
     first[cells] = static_cast<std::uint32_t>(heights.size());
 
     // Steps change in the rectangle and in the ring of cells around it, whose neighbours
-    // changed; every other cell keeps its own.
-    const std::uint64_t ring_c0 = first_column > 0 ? first_column - 1 : 0;
-    const std::uint64_t ring_c1 = std::min(end_column + 1, e.width);
+    // changed; and, because a step holds the distance between two place indices, in every cell
+    // whose step to the row above or below spans the rectangle's cells: the whole rows from the
+    // one above the rectangle to the one below it. Every other cell keeps its own.
     const std::uint64_t ring_r0 = first_row > 0 ? first_row - 1 : 0;
     const std::uint64_t ring_r1 = std::min(end_row + 1, e.depth);
     std::vector<PlaceSteps> steps(heights.size());
     for (std::size_t cell = 0; cell < cells; ++cell) {
         const std::uint64_t r = cell / e.width;
         const std::uint64_t c = cell % e.width;
-        if (r >= ring_r0 && r < ring_r1 && c >= ring_c0 && c < ring_c1) {
+        if (r >= ring_r0 && r < ring_r1) {
             for (std::uint32_t p = first[cell]; p < first[cell + 1]; ++p)
                 steps[p] = steps_from(first, heights, e, static_cast<std::int64_t>(c),
-                                      static_cast<std::int64_t>(r), heights[p]);
+                                      static_cast<std::int64_t>(r), p, heights[p]);
         } else {
             std::copy(grid.steps_.begin() + grid.first_[cell],
                       grid.steps_.begin() + grid.first_[cell + 1], steps.begin() + first[cell]);

@@ -34,17 +34,13 @@ inline constexpr std::uint64_t max_cells_across = 800;
 inline constexpr std::array<std::array<int, 2>, 8> step_directions = {
     {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
 
-/// The steps of one place, packed: bit 32 + d is set when a walker standing there can step in
-/// direction d of `step_directions`, and bits 4d .. 4d + 3 then hold the level it steps onto.
-/// A straight step needs the neighbour cell inside the grid with a `level_near` the walker's
-/// height; a diagonal also needs both straight cells beside it to have one (no corner cut).
-using PlaceSteps = std::uint64_t;
-
-/// Whether a place's steps hold direction d, and the level that step reaches.
-inline bool steps_toward(PlaceSteps steps, std::size_t d) { return (steps >> (32 + d)) & 1; }
-inline std::uint8_t step_level(PlaceSteps steps, std::size_t d) {
-    return static_cast<std::uint8_t>((steps >> (4 * d)) & 0xf);
-}
+/// The steps of one place: for each direction d of `step_directions`, the index of the place a
+/// walker standing there steps onto that way, less this place's own index, or 0 when it cannot
+/// step that way. A straight step needs the neighbour cell inside the grid with a `level_near`
+/// the walker's height; a diagonal also needs both straight cells beside it to have one (no
+/// corner cut). The difference fits 16 bits: the neighbour cell lies at most width + 1 cells
+/// away (at most 801), and a cell holds at most 16 places.
+using PlaceSteps = std::array<std::int16_t, 8>;
 
 /// One standable place: a cell index (row × width + column) and a level in that cell.
 struct GridNode {

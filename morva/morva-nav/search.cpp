@@ -223,20 +223,16 @@ class Search {
         const auto c = static_cast<std::int32_t>(at_spot & 0xffff);
         const auto r = static_cast<std::int32_t>(at_spot >> 16);
         const std::uint32_t at_cell = static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
-        const PlaceSteps steps = steps_[at_place];
-        const std::uint32_t* const first = first_;
-        const std::uint32_t at_level = at_place - first[at_cell];
+        const PlaceSteps& steps = steps_[at_place];
+        const std::uint32_t at_level = at_place - first_[at_cell];
         Reached* const records = records_;
         const std::uint64_t stamp_base = stamp_base_;
-        const std::uint32_t width = width_;
         // One direction, its numbers known at compile time; the directions in step order.
         auto step = [&]<std::size_t d>(std::integral_constant<std::size_t, d>) {
-            if (!steps_toward(steps, d)) return;
+            if (steps[d] == 0) return;
             constexpr int dx = step_directions[d][0];
             constexpr int dz = step_directions[d][1];
-            const std::uint32_t cell = at_cell + static_cast<std::uint32_t>(dz) * width +
-                                       static_cast<std::uint32_t>(dx);
-            const std::uint32_t place = first[cell] + step_level(steps, d);
+            const std::uint32_t place = at_place + static_cast<std::uint32_t>(steps[d]);
             const std::uint32_t next = g + (d < 4 ? straight_cost : diagonal_cost);
             Reached& rec = records[place];
             if (holds_as_cheap(rec, stamp_base, next)) return;
@@ -309,10 +305,9 @@ class Search {
             const auto r = static_cast<std::int32_t>(top >> 10 & 0x3ff);
             const std::uint32_t v_cell = static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
             const auto v_place = static_cast<std::uint32_t>(top >> 20 & 0xffffff);
-            const auto v_level = static_cast<std::uint8_t>(v_place - first_[v_cell]);
             bool open = true;
             // One neighbour cell N = V + direction d: its places whose step back toward V lands
-            // on V's level. Directions in step order.
+            // on V. Directions in step order.
             auto from = [&]<std::size_t d>(std::integral_constant<std::size_t, d>) {
                 constexpr int dx = step_directions[d][0];
                 constexpr int dz = step_directions[d][1];
@@ -321,8 +316,7 @@ class Search {
                 const std::uint32_t n = v_cell + static_cast<std::uint32_t>(dz) * width_ +
                                         static_cast<std::uint32_t>(dx);
                 for (std::uint32_t p = first_[n]; p < first_[n + 1]; ++p) {
-                    const PlaceSteps steps = steps_[p];
-                    if (!steps_toward(steps, back) || step_level(steps, back) != v_level) continue;
+                    if (p + static_cast<std::uint32_t>(steps_[p][back]) != v_place) continue;
                     if (!reach(p, c + dx, r + dz)) {
                         open = false;
                         return;

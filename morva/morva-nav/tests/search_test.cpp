@@ -190,11 +190,14 @@ TEST(GridSteps, EveryPlaceHoldsTheStepsOfTheRules) {
             const PlaceSteps steps = g.all_steps()[g.place(at)];
             std::vector<Step> held;
             for (std::size_t d = 0; d < step_directions.size(); ++d) {
-                if (!steps_toward(steps, d)) continue;
+                if (steps[d] == 0) continue;
                 const auto [dx, dz] = step_directions[d];
                 const auto cell = static_cast<std::uint32_t>(
                     static_cast<std::int64_t>(at.cell) + dz * static_cast<std::int64_t>(g.width()) + dx);
-                held.push_back(Step{GridNode{cell, step_level(steps, d)}, d < 4 ? 10u : 14u});
+                const std::int64_t level = std::int64_t{g.place(at)} + steps[d] - g.cell_starts()[cell];
+                ASSERT_GE(level, 0);
+                ASSERT_LT(level, static_cast<std::int64_t>(g.heights(cell).size()));
+                held.push_back(Step{GridNode{cell, static_cast<std::uint8_t>(level)}, d < 4 ? 10u : 14u});
             }
             const std::vector<Step> expected = reference_steps(g, at, {});
             ASSERT_EQ(held.size(), expected.size()) << seed << " place " << g.place(at);
