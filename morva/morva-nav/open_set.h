@@ -2,14 +2,14 @@
 // The path search's open set: entries leave least first by (f, g, place), compared as unsigned
 // numbers, in whatever order they were pushed.
 //
-// A search with a consistent estimate pushes no entry with an f below the least one's, and every
-// f it pushes lies less than 28 above it (a step costs at most 14 and changes the estimate by at
-// most 14). While pushes keep within 64 above the least f, the set is a ring of 64 buckets by f:
-// a push to a later f is appended to its bucket unsorted. When a bucket's f becomes the least,
-// its entries are sorted once by (g, place), and entries pushed at that f afterwards are put in
-// their place among them. The first push outside that window
-// turns the set into one four-way heap over the full numbers for the rest of the search, which
-// yields the same order.
+// A search with a consistent estimate pushes no entry with an f below the least one's, and a
+// walking step pushes one at most 28 above it (a step costs at most 14 and changes the estimate
+// by at most 14). While pushes keep below 64 above the least f, the set is a ring of 64 buckets
+// by f: a push to a later f is appended to its bucket unsorted. When a bucket's f becomes the
+// least, its entries are sorted once by (g, place), and entries pushed at that f afterwards are
+// put in their place among them. The first push outside that window (a long link, or a sum
+// that wrapped) turns the set into one four-way heap over the full numbers for the rest of the
+// search, which yields the same order.
 
 #include <algorithm>
 #include <array>
