@@ -71,6 +71,38 @@ void cell_heights(const std::vector<Box>& boxes_near, float cx, float cz, std::v
     }
 }
 
+// The steps of the place of that index, at `height` in cell (column, row), by the rules of
+// `PlaceSteps`, read from the grid's flat arrays.
+PlaceSteps steps_from(const std::vector<std::uint32_t>& first, const std::vector<float>& heights,
+                      const GridExtent& e, std::int64_t column, std::int64_t row,
+                      std::uint32_t place, float height) {
+    // The place index reached in cell (c, r), or -1.
+    auto reached = [&](std::int64_t c, std::int64_t r) -> std::int64_t {
+        if (c < 0 || r < 0 || static_cast<std::uint64_t>(c) >= e.width ||
+            static_cast<std::uint64_t>(r) >= e.depth)
+            return -1;
+        const std::uint64_t cell = static_cast<std::uint64_t>(r) * e.width +
+                                   static_cast<std::uint64_t>(c);
+        const int level = detail::level_near_in(
+            {heights.data() + first[cell], first[cell + 1] - first[cell]}, height);
+        return level < 0 ? -1 : std::int64_t{first[cell]} + level;
+    };
+    PlaceSteps steps{};
+    std::int64_t found[8];
+    for (std::size_t d = 0; d < 8; ++d) {
+        const auto [dx, dz] = step_directions[d];
+        // Straight directions come first, so a diagonal's two straight cells are known by then:
+        // (dx, 0) is direction 0 or 1 and (0, dz) direction 2 or 3.
+        if (d >= 4 && (found[dx > 0 ? 0 : 1] < 0 || found[dz > 0 ? 2 : 3] < 0)) {
+            found[d] = -1;
+            continue;
+        }
+        found[d] = reached(column + dx, row + dz);
+        if (found[d] >= 0) steps[d] = static_cast<std::int16_t>(found[d] - std::int64_t{place});
+    }
+    return steps;
+}
+
 }  // namespace
 
 std::array<float, 2> NavGrid::cell_centre(std::size_t cell) const {
@@ -207,8 +239,29 @@ void fill_nav_cells(NavGrid& grid, std::span<const Box> boxes, std::uint64_t fir
         }
     }
     first[cells] = static_cast<std::uint32_t>(heights.size());
+
+    // Steps change in the rectangle and in the ring of cells around it, whose neighbours
+    // changed; and, because a step holds the distance between two place indices, in every cell
+    // whose step to the row above or below spans the rectangle's cells: the whole rows from the
+    // one above the rectangle to the one below it. Every other cell keeps its own.
+    const std::uint64_t ring_r0 = first_row > 0 ? first_row - 1 : 0;
+    const std::uint64_t ring_r1 = std::min(end_row + 1, e.depth);
+    std::vector<PlaceSteps> steps(heights.size());
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        const std::uint64_t r = cell / e.width;
+        const std::uint64_t c = cell % e.width;
+        if (r >= ring_r0 && r < ring_r1) {
+            for (std::uint32_t p = first[cell]; p < first[cell + 1]; ++p)
+                steps[p] = steps_from(first, heights, e, static_cast<std::int64_t>(c),
+                                      static_cast<std::int64_t>(r), p, heights[p]);
+        } else {
+            std::copy(grid.steps_.begin() + grid.first_[cell],
+                      grid.steps_.begin() + grid.first_[cell + 1], steps.begin() + first[cell]);
+        }
+    }
     grid.first_ = std::move(first);
     grid.heights_ = std::move(heights);
+    grid.steps_ = std::move(steps);
 }
 
 void update_nav_grid(NavGrid& grid, std::span<const Box> boxes, const Box& changed) {

@@ -29,6 +29,19 @@ inline constexpr std::size_t max_levels = 16;
 /// Most columns and rows of a grid.
 inline constexpr std::uint64_t max_cells_across = 800;
 
+/// The eight walking directions as (column step, row step), in the order a walker tries them:
+/// the straight ones +x, -x, +z, -z, then the diagonals (+x, +z), (+x, -z), (-x, +z), (-x, -z).
+inline constexpr std::array<std::array<int, 2>, 8> step_directions = {
+    {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+
+/// The steps of one place: for each direction d of `step_directions`, the index of the place a
+/// walker standing there steps onto that way, less this place's own index, or 0 when it cannot
+/// step that way. A straight step needs the neighbour cell inside the grid with a `level_near`
+/// the walker's height; a diagonal also needs both straight cells beside it to have one (no
+/// corner cut). The difference fits 16 bits: the neighbour cell lies at most width + 1 cells
+/// away (at most 801), and a cell holds at most 16 places.
+using PlaceSteps = std::array<std::int16_t, 8>;
+
 /// One standable place: a cell index (row × width + column) and a level in that cell.
 struct GridNode {
     std::uint32_t cell = 0;
@@ -70,6 +83,9 @@ class NavGrid {
     /// cell_starts()[i + 1])`; `cell_starts()` holds one entry more than there are cells.
     std::span<const std::uint32_t> cell_starts() const { return first_; }
     std::span<const float> all_heights() const { return heights_; }
+    /// The steps of every place, by place index; kept with the heights by every build and
+    /// refresh, so the path search reads a place's neighbours instead of working them out.
+    std::span<const PlaceSteps> all_steps() const { return steps_; }
 
     /// The centre of a cell at one of its levels (m).
     Point node_point(GridNode node) const;
@@ -90,6 +106,7 @@ class NavGrid {
     GridExtent extent_;
     std::vector<std::uint32_t> first_;
     std::vector<float> heights_;
+    std::vector<PlaceSteps> steps_;
 };
 
 /// The grid that the finite boxes would get, or none when no box is finite. The origin lies on

@@ -4,8 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
-#include <tuple>
+#include <utility>
 
 #include "morva/morva-nav/nav_numbers.h"
 #include "morva/morva-nav/open_set.h"
@@ -21,42 +20,93 @@ constexpr std::size_t region_limit = 4000;
 constexpr std::uint32_t straight_cost = 10;
 constexpr std::uint32_t diagonal_cost = 14;
 
-// The eight directions in step order: straight ones first, then the diagonals.
-constexpr std::array<std::array<int, 2>, 8> directions = {
-    {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+// The direction that undoes each of `step_directions`.
+constexpr std::array<std::size_t, 8> opposite = {1, 0, 3, 2, 7, 6, 5, 4};
 
-constexpr std::int32_t reached_start = -2;
-constexpr std::int32_t reached_walking = -1;
+// How a place was reached, as one number: the start; a walking step in direction d from the
+// parent's level l of the cell behind it, d × 16 + l; or over the link edge of position i among
+// the search's edges, `over_link` + i.
+constexpr std::uint32_t reached_start = 0xffffffff;
+constexpr std::uint32_t over_link = 0x80000000;
 
-// A reached place's cost, valid only when its stamp is the search's own; and, apart because
-// only the rebuilt path reads it, its parent's place index and how it was reached (start,
-// walking or the link's index).
+// A reached place: its stamp and cost as one number (stamp × 2^32 + g), valid only when the
+// stamp is the search's own, its cell's row × 2^16 + column and how it was reached. One record is
+// one read and one write for a relaxation, and a taken entry finds its column and row in it
+// without a division.
 struct Reached {
-    std::uint32_t stamp = 0;
-    std::uint32_t g = 0;
+    std::uint64_t stamped_g = 0;
+    std::uint32_t spot = 0;
+    std::uint32_t via = reached_start;
+
+    std::uint32_t stamp() const { return static_cast<std::uint32_t>(stamped_g >> 32); }
+    std::uint32_t g() const { return static_cast<std::uint32_t>(stamped_g); }
 };
-struct Parent {
-    std::uint32_t place = 0;
-    std::int32_t how = reached_walking;
-};
+
+// Whether a record holds a way of this search's as cheap as g or cheaper: a record of an earlier
+// search has a lower stamp, so its difference wraps past every g.
+inline bool holds_as_cheap(const Reached& rec, std::uint64_t stamp_base, std::uint32_t g) {
+    return rec.stamped_g - stamp_base <= g;
+}
 
 using detail::OpenEntry;
+
+// The places waiting in the goal-region walk, nearest to the start first: one list per distance
+// (distances are sums of 10s and 14s, so even), the least list with places followed as pushes go
+// below it; within a distance the last pushed leaves first. Unlike a heap it takes no branch
+// that depends on the numbers it orders.
+class NearestFirst {
+  public:
+    void reset(std::uint32_t max_distance) {
+        for (std::size_t i = low_; i <= high_ && i < lists_.size(); ++i) lists_[i].clear();
+        if (lists_.size() < max_distance / 2 + 1) lists_.resize(max_distance / 2 + 1);
+        least_ = lists_.size();
+        low_ = lists_.size();
+        high_ = 0;
+        size_ = 0;
+    }
+
+    bool empty() const { return size_ == 0; }
+
+    void push(std::uint32_t distance, std::uint64_t item) {
+        const std::size_t i = distance / 2;
+        lists_[i].push_back(item);
+        least_ = std::min(least_, i);
+        low_ = std::min(low_, i);
+        high_ = std::max(high_, i);
+        ++size_;
+    }
+
+    /// The nearest place's item, removed; the queue must not be empty.
+    std::uint64_t pop() {
+        while (lists_[least_].empty()) ++least_;
+        const std::uint64_t item = lists_[least_].back();
+        lists_[least_].pop_back();
+        --size_;
+        return item;
+    }
+
+  private:
+    std::vector<std::vector<std::uint64_t>> lists_;
+    std::size_t least_ = 0;
+    // The lists pushed to since the last reset.
+    std::size_t low_ = 0;
+    std::size_t high_ = 0;
+    std::size_t size_ = 0;
+};
 
 // Per-thread search memory, one record and one region mark per place of the grid searched
 // last, reused through a generation stamp so a search touches only the places it reaches. It
 // carries nothing from one call to the next: a stamp that is not the call's own reads as absent.
 struct Scratch {
     std::vector<Reached> records;
-    std::vector<Parent> parents;
     std::vector<std::uint32_t> region;
     std::uint32_t generation = 0;
     detail::OpenSet open;
-    std::vector<std::uint64_t> waiting;
+    NearestFirst waiting;
 
     void begin(std::size_t places) {
         if (records.size() < places) {
             records.resize(places);
-            parents.resize(places);
             region.resize(places);
         }
         if (++generation == 0) {
@@ -65,7 +115,6 @@ struct Scratch {
             generation = 1;
         }
         open.clear();
-        waiting.clear();
     }
 };
 
@@ -83,7 +132,7 @@ class Search {
     Search(const NavGrid& grid, GridNode start, GridNode goal, std::span<const LinkEdge> edges)
         : grid_(grid),
           first_(grid.cell_starts().data()),
-          heights_(grid.all_heights().data()),
+          steps_(grid.all_steps().data()),
           start_(start),
           goal_(goal),
           s_(scratch()),
@@ -91,6 +140,10 @@ class Search {
           depth_(static_cast<std::uint32_t>(grid.depth())),
           goal_c_(static_cast<std::int32_t>(goal.cell % width_)),
           goal_r_(static_cast<std::int32_t>(goal.cell / width_)) {
+        for (std::size_t d = 0; d < 8; ++d) {
+            const auto [dx, dz] = step_directions[d];
+            offsets_[d] = static_cast<std::uint32_t>(dz * static_cast<std::int64_t>(width_) + dx);
+        }
         for (std::uint32_t i = 0; i < edges.size(); ++i) {
             if (valid_node(grid, edges[i].from) && valid_node(grid, edges[i].to))
                 edges_.push_back(edges[i]);
@@ -102,55 +155,61 @@ class Search {
         });
         s_.begin(grid.place_count());
         records_ = s_.records.data();
-        parents_ = s_.parents.data();
         generation_ = s_.generation;
+        stamp_base_ = std::uint64_t{generation_} << 32;
     }
 
     std::optional<std::vector<PathNode>> run() {
         const std::uint32_t start_place = grid_.place(start_);
-        s_.records[start_place] = Reached{s_.generation, 0};
-        s_.parents[start_place] = Parent{start_place, reached_start};
-        push(start_, static_cast<std::int32_t>(start_.cell % width_),
-             static_cast<std::int32_t>(start_.cell / width_), 0);
+        const std::uint32_t goal_place = grid_.place(goal_);
+        const std::uint32_t start_spot = spot_of(start_.cell);
+        records_[start_place] = Reached{stamp_base_, start_spot, reached_start};
+        push(start_place, static_cast<std::int32_t>(start_spot & 0xffff),
+             static_cast<std::int32_t>(start_spot >> 16), 0);
         std::uint32_t expansions = 0;
-        while (!s_.open.empty()) {
-            const OpenEntry e = s_.open.pop();
-            const GridNode at{e.cell(), e.level()};
-            if (at == goal_) return rebuild();
-            if (records_[first_[at.cell] + at.level].g < e.g()) continue;
+        detail::OpenSet& open = s_.open;
+        while (!open.empty()) {
+            const OpenEntry e = open.pop();
+            // The record and steps of the place after this one, read well before they are
+            // needed: a hint only.
+            if (const std::uint32_t next = open.likely_next_place(); next != UINT32_MAX) {
+                __builtin_prefetch(records_ + next);
+                __builtin_prefetch(steps_ + next);
+            }
+            if (e.place == goal_place) return rebuild();
+            const Reached& rec = records_[e.place];
+            if (rec.g() < e.g()) continue;
             if (++expansions > max_expansions) return std::nullopt;
             if (expansions == region_check_at && goal_unreachable()) return std::nullopt;
-            expand(at, e.g());
+            expand(e.place, rec.spot, e.g());
         }
         return std::nullopt;
     }
 
   private:
     std::uint32_t estimate(std::int32_t c, std::int32_t r) const {
-        const std::uint32_t dc = static_cast<std::uint32_t>(std::abs(c - goal_c_));
-        const std::uint32_t dr = static_cast<std::uint32_t>(std::abs(r - goal_r_));
+        const auto dc = static_cast<std::uint32_t>(std::abs(c - goal_c_));
+        const auto dr = static_cast<std::uint32_t>(std::abs(r - goal_r_));
         return 10 * std::max(dc, dr) + 4 * std::min(dc, dr);
     }
 
-    void push(GridNode n, std::int32_t c, std::int32_t r, std::uint32_t g) {
-        s_.open.push(OpenEntry{g + estimate(c, r), g, n.cell, n.level});
+    [[gnu::always_inline]] void push(std::uint32_t place, std::int32_t c, std::int32_t r,
+                                     std::uint32_t g) {
+        s_.open.push(g + estimate(c, r), g, place);
     }
 
-    void relax(std::uint32_t from_place, std::uint32_t to_place, GridNode to, std::int32_t c,
-               std::int32_t r, std::uint32_t g, std::int32_t how) {
+    void relax(std::uint32_t to_place, std::uint32_t to_cell, std::uint32_t g, std::uint32_t via) {
         Reached& rec = records_[to_place];
-        if (rec.stamp == generation_ && rec.g <= g) return;
-        rec = Reached{generation_, g};
-        parents_[to_place] = Parent{from_place, how};
-        push(to, c, r, g);
+        if (holds_as_cheap(rec, stamp_base_, g)) return;
+        const std::uint32_t spot = spot_of(to_cell);
+        rec = Reached{stamp_base_ | g, spot, via};
+        push(to_place, static_cast<std::int32_t>(spot & 0xffff), static_cast<std::int32_t>(spot >> 16),
+             g);
     }
 
-    // The step rule on one cell: its level near `height`, or -1 without one.
-    int level_in(std::uint32_t cell, float height) const {
-        const std::uint32_t lo = first_[cell];
-        const std::uint32_t n = first_[cell + 1] - lo;
-        if (n == 1) return std::fabs(heights_[lo] - height) <= 0.5f ? 0 : -1;
-        return detail::level_near_in({heights_ + lo, n}, height);
+    // A cell's row × 2^16 + column.
+    std::uint32_t spot_of(std::uint32_t cell) const {
+        return ((cell / width_) << 16) | (cell % width_);
     }
 
     bool inside(std::int32_t c, std::int32_t r) const {
@@ -158,41 +217,33 @@ class Search {
                static_cast<std::uint32_t>(r) < depth_;
     }
 
-    std::uint32_t cell_of(std::int32_t c, std::int32_t r) const {
-        return static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
-    }
-
-    void expand(GridNode at, std::uint32_t g) {
-        const std::uint32_t at_place = first_[at.cell] + at.level;
-        const float h = heights_[at_place];
-        const auto c = static_cast<std::int32_t>(at.cell % width_);
-        const auto r = static_cast<std::int32_t>(at.cell / width_);
-        // The straight neighbours first; each diagonal needs the two straight cells beside it.
-        int straight[4];
-        for (std::size_t d = 0; d < 4; ++d) {
-            const auto [dx, dz] = directions[d];
-            straight[d] = -1;
-            if (!inside(c + dx, r + dz)) continue;
-            const std::uint32_t cell = cell_of(c + dx, r + dz);
-            straight[d] = level_in(cell, h);
-            if (straight[d] < 0) continue;
-            const auto level = static_cast<std::uint8_t>(straight[d]);
-            relax(at_place, first_[cell] + level, GridNode{cell, level}, c + dx, r + dz,
-                  g + straight_cost, reached_walking);
-        }
-        // (+1, +1) needs +x and +z, (+1, -1) +x and -z, (-1, +1) -x and +z, (-1, -1) -x and -z.
-        constexpr int beside[4][2] = {{0, 2}, {0, 3}, {1, 2}, {1, 3}};
-        for (std::size_t d = 4; d < 8; ++d) {
-            if (straight[beside[d - 4][0]] < 0 || straight[beside[d - 4][1]] < 0) continue;
-            const auto [dx, dz] = directions[d];
-            // Both straight cells beside it lie inside, so the diagonal cell does too.
-            const std::uint32_t cell = cell_of(c + dx, r + dz);
-            const int found = level_in(cell, h);
-            if (found < 0) continue;
-            const auto level = static_cast<std::uint8_t>(found);
-            relax(at_place, first_[cell] + level, GridNode{cell, level}, c + dx, r + dz,
-                  g + diagonal_cost, reached_walking);
-        }
+    // The neighbours of a place in step order: the grid's steps of the place (straight ones,
+    // then diagonals), then its link edges in list order.
+    void expand(std::uint32_t at_place, std::uint32_t at_spot, std::uint32_t g) {
+        const auto c = static_cast<std::int32_t>(at_spot & 0xffff);
+        const auto r = static_cast<std::int32_t>(at_spot >> 16);
+        const std::uint32_t at_cell = static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
+        const PlaceSteps& steps = steps_[at_place];
+        const std::uint32_t at_level = at_place - first_[at_cell];
+        Reached* const records = records_;
+        const std::uint64_t stamp_base = stamp_base_;
+        // One direction, its numbers known at compile time; the directions in step order.
+        auto step = [&]<std::size_t d>(std::integral_constant<std::size_t, d>) {
+            if (steps[d] == 0) return;
+            constexpr int dx = step_directions[d][0];
+            constexpr int dz = step_directions[d][1];
+            const std::uint32_t place = at_place + static_cast<std::uint32_t>(steps[d]);
+            const std::uint32_t next = g + (d < 4 ? straight_cost : diagonal_cost);
+            Reached& rec = records[place];
+            if (holds_as_cheap(rec, stamp_base, next)) return;
+            rec = Reached{stamp_base | next,
+                          at_spot + (static_cast<std::uint32_t>(dz) << 16) + static_cast<std::uint32_t>(dx),
+                          static_cast<std::uint32_t>(d << 4) | at_level};
+            push(place, c + dx, r + dz, next);
+        };
+        [&]<std::size_t... d>(std::index_sequence<d...>) {
+            (step(std::integral_constant<std::size_t, d>{}), ...);
+        }(std::make_index_sequence<8>{});
         if (by_from_.empty()) return;
         auto it = std::lower_bound(
             by_from_.begin(), by_from_.end(), at_place,
@@ -201,10 +252,7 @@ class Search {
             const LinkEdge& edge = edges_[*it];
             const std::uint64_t sum = std::uint64_t{g} + edge.cost;
             const auto cost = static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, UINT32_MAX));
-            relax(at_place, grid_.place(edge.to), edge.to,
-                  static_cast<std::int32_t>(edge.to.cell % width_),
-                  static_cast<std::int32_t>(edge.to.cell / width_), cost,
-                  static_cast<std::int32_t>(edge.link));
+            relax(grid_.place(edge.to), edge.to.cell, cost, over_link | *it);
         }
     }
 
@@ -212,9 +260,10 @@ class Search {
     // ends without meeting the start and within the visit limit. Its visited set is its own, so
     // the order of the walk decides nothing, and it takes the places nearest the start first. A
     // place the search has reached is one the start reaches, so meeting one ends the walk as
-    // meeting the start would.
+    // meeting the start would. The places one step reaches V from are those of the neighbour
+    // cells whose step back toward V lands on V's level.
     bool goal_unreachable() {
-        const std::uint32_t mark = s_.generation;
+        const std::uint32_t mark = generation_;
         std::vector<std::uint32_t> by_to(edges_.size());
         for (std::uint32_t i = 0; i < by_to.size(); ++i) by_to[i] = i;
         std::stable_sort(by_to.begin(), by_to.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -222,92 +271,96 @@ class Search {
         });
         const auto start_c = static_cast<std::int32_t>(start_.cell % width_);
         const auto start_r = static_cast<std::int32_t>(start_.cell / width_);
-        // Waiting places as (distance to the start, cell, level), the nearest on top.
-        std::vector<std::uint64_t>& waiting = s_.waiting;
-        auto wait = [&](GridNode n) {
-            const auto c = static_cast<std::int32_t>(n.cell % width_);
-            const auto r = static_cast<std::int32_t>(n.cell / width_);
-            const auto dc = static_cast<std::uint64_t>(std::abs(c - start_c));
-            const auto dr = static_cast<std::uint64_t>(std::abs(r - start_r));
-            waiting.push_back(((10 * std::max(dc, dr) + 4 * std::min(dc, dr)) << 32) |
-                              (std::uint64_t{n.cell} << 8) | n.level);
-            std::push_heap(waiting.begin(), waiting.end(), std::greater<>{});
+        const std::uint32_t start_place = grid_.place(start_);
+        std::uint32_t* region = s_.region.data();
+        // Waiting places by their distance to the start, each as (place, row × 2^10 + column):
+        // a place index fits 24 bits, a row and a column 10 each (800 × 800 cells of at most 16
+        // levels).
+        NearestFirst& waiting = s_.waiting;
+        waiting.reset(10 * std::max(width_, depth_) + 4 * std::min(width_, depth_));
+        auto wait = [&](std::uint32_t place, std::int32_t c, std::int32_t r) {
+            const auto dc = static_cast<std::uint32_t>(std::abs(c - start_c));
+            const auto dr = static_cast<std::uint32_t>(std::abs(r - start_r));
+            waiting.push(10 * std::max(dc, dr) + 4 * std::min(dc, dr),
+                         (std::uint64_t{place} << 20) | (static_cast<std::uint64_t>(r) << 10) |
+                             static_cast<std::uint64_t>(c));
         };
         std::size_t visited = 1;
-        s_.region[grid_.place(goal_)] = mark;
-        waiting.clear();
-        wait(goal_);
+        region[grid_.place(goal_)] = mark;
+        wait(grid_.place(goal_), goal_c_, goal_r_);
         // False when the walk meets the start's region or grows past the limit.
-        auto reach = [&](GridNode pred) {
-            const std::uint32_t place = grid_.place(pred);
-            if (pred == start_ || s_.records[place].stamp == mark) return false;
-            std::uint32_t& seen = s_.region[place];
+        auto reach = [&](std::uint32_t place, std::int32_t c, std::int32_t r) {
+            // A place seen before was neither the start nor reached by the search.
+            std::uint32_t& seen = region[place];
             if (seen == mark) return true;
+            if (place == start_place || records_[place].stamp() == mark) return false;
             seen = mark;
             if (++visited > region_limit) return false;
-            wait(pred);
+            wait(place, c, r);
             return true;
         };
         while (!waiting.empty()) {
-            std::pop_heap(waiting.begin(), waiting.end(), std::greater<>{});
-            const GridNode v{static_cast<std::uint32_t>(waiting.back() >> 8 & 0xffffff),
-                             static_cast<std::uint8_t>(waiting.back())};
-            waiting.pop_back();
-            const std::uint32_t v_place = first_[v.cell] + v.level;
-            const float h = heights_[v_place];
-            const bool v_single = first_[v.cell + 1] - first_[v.cell] == 1;
-            const auto c = static_cast<std::int32_t>(v.cell % width_);
-            const auto r = static_cast<std::int32_t>(v.cell / width_);
-            for (std::size_t d = 0; d < directions.size(); ++d) {
-                const auto [dx, dz] = directions[d];
-                if (!inside(c + dx, r + dz)) continue;
-                const std::uint32_t n = cell_of(c + dx, r + dz);
+            const std::uint64_t top = waiting.pop();
+            const auto c = static_cast<std::int32_t>(top & 0x3ff);
+            const auto r = static_cast<std::int32_t>(top >> 10 & 0x3ff);
+            const std::uint32_t v_cell = static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
+            const auto v_place = static_cast<std::uint32_t>(top >> 20 & 0xffffff);
+            bool open = true;
+            // One neighbour cell N = V + direction d: its places whose step back toward V lands
+            // on V. Directions in step order.
+            auto from = [&]<std::size_t d>(std::integral_constant<std::size_t, d>) {
+                constexpr int dx = step_directions[d][0];
+                constexpr int dz = step_directions[d][1];
+                constexpr std::size_t back = opposite[d];
+                if (!open || !inside(c + dx, r + dz)) return;
+                const std::uint32_t n = v_cell + static_cast<std::uint32_t>(dz) * width_ +
+                                        static_cast<std::uint32_t>(dx);
                 for (std::uint32_t p = first_[n]; p < first_[n + 1]; ++p) {
-                    const float hl = heights_[p];
-                    if (!(std::fabs(hl - h) <= 0.5f)) continue;
-                    // With one level, V's cell answers it for any height within 0.5 m of H.
-                    if (!v_single && level_in(v.cell, hl) != v.level) continue;
-                    if (d >= 4 &&
-                        (level_in(cell_of(c + dx, r), hl) < 0 || level_in(cell_of(c, r + dz), hl) < 0))
-                        continue;
-                    if (!reach(GridNode{n, static_cast<std::uint8_t>(p - first_[n])}))
-                        return false;
+                    if (p + static_cast<std::uint32_t>(steps_[p][back]) != v_place) continue;
+                    if (!reach(p, c + dx, r + dz)) {
+                        open = false;
+                        return;
+                    }
                 }
-            }
+            };
+            [&]<std::size_t... d>(std::index_sequence<d...>) {
+                (from(std::integral_constant<std::size_t, d>{}), ...);
+            }(std::make_index_sequence<8>{});
+            if (!open) return false;
             if (by_to.empty()) continue;
             auto it = std::lower_bound(by_to.begin(), by_to.end(), v_place,
                                        [&](std::uint32_t i, std::uint32_t value) {
                                            return grid_.place(edges_[i].to) < value;
                                        });
             for (; it != by_to.end() && grid_.place(edges_[*it].to) == v_place; ++it) {
-                if (!reach(edges_[*it].from)) return false;
+                const std::uint32_t spot = spot_of(edges_[*it].from.cell);
+                if (!reach(grid_.place(edges_[*it].from), static_cast<std::int32_t>(spot & 0xffff),
+                           static_cast<std::int32_t>(spot >> 16)))
+                    return false;
             }
         }
         return true;
     }
 
-    // The node of a place index: the cell whose range of places holds it.
-    GridNode node_of(std::uint32_t place) const {
-        const std::span<const std::uint32_t> starts = grid_.cell_starts();
-        const auto cell =
-            static_cast<std::uint32_t>(std::upper_bound(starts.begin(), starts.end(), place) -
-                                       starts.begin() - 1);
-        return GridNode{cell, static_cast<std::uint8_t>(place - starts[cell])};
-    }
-
+    // From the goal back over the recorded ways to the start: a walking step back to the
+    // parent's level of the cell behind it, a link back to its edge's from node.
     std::vector<PathNode> rebuild() {
         std::vector<PathNode> path;
         GridNode at = goal_;
         while (true) {
-            const Parent& r = s_.parents[grid_.place(at)];
-            if (r.how == reached_start) {
+            const std::uint32_t via = records_[grid_.place(at)].via;
+            if (via == reached_start) {
                 path.push_back(PathNode{at, std::nullopt});
                 break;
             }
-            path.push_back(PathNode{
-                at, r.how >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(r.how))
-                               : std::nullopt});
-            at = node_of(r.place);
+            if (via & over_link) {
+                const LinkEdge& edge = edges_[via & ~over_link];
+                path.push_back(PathNode{at, edge.link});
+                at = edge.from;
+                continue;
+            }
+            path.push_back(PathNode{at, std::nullopt});
+            at = GridNode{at.cell - offsets_[via >> 4], static_cast<std::uint8_t>(via & 0xf)};
         }
         std::reverse(path.begin(), path.end());
         return path;
@@ -315,17 +368,19 @@ class Search {
 
     const NavGrid& grid_;
     const std::uint32_t* first_;
-    const float* heights_;
+    const PlaceSteps* steps_;
     GridNode start_;
     GridNode goal_;
     Scratch& s_;
     Reached* records_ = nullptr;
-    Parent* parents_ = nullptr;
     std::uint32_t generation_ = 0;
+    std::uint64_t stamp_base_ = 0;
     std::uint32_t width_;
     std::uint32_t depth_;
     std::int32_t goal_c_;
     std::int32_t goal_r_;
+    // The cell index step of each direction (wrapping unsigned arithmetic).
+    std::array<std::uint32_t, 8> offsets_{};
     std::vector<LinkEdge> edges_;
     std::vector<std::uint32_t> by_from_;
 };

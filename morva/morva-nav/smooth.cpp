@@ -39,8 +39,42 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
     const auto width = static_cast<float>(e.width);
     const auto depth = static_cast<float>(e.depth);
     float current = *height;
+    // The step rule in one cell from the current height; false when it has no level near it.
+    auto step_into = [&](std::uint64_t cell) {
+        const std::uint32_t lo = starts[cell];
+        const std::uint32_t count = starts[cell + 1] - lo;
+        if (count == 1) {
+            // One floor: the step rule is its distance alone.
+            if (!(std::fabs(heights[lo] - current) <= 0.5f)) return false;
+            current = heights[lo];
+            return true;
+        }
+        const int level = detail::level_near_in(heights.subspan(lo, count), current);
+        if (level < 0) return false;
+        current = heights[lo + static_cast<std::uint32_t>(level)];
+        return true;
+    };
+    if (dx == 0.0f || dz == 0.0f) {
+        // Along a row or a column the samples keep a's other coordinate exactly and move less
+        // than a cell apart, so they enter every cell from a's to the last sample's, in order,
+        // and nothing else: the walk is those cells (a's own, again, changes nothing).
+        const auto last_x = static_cast<float>(a[0] + static_cast<double>(dx));
+        const auto last_z = static_cast<float>(a[2] + static_cast<double>(dz));
+        const float column = 2.0f * (last_x - e.origin_x);
+        const float row = 2.0f * (last_z - e.origin_z);
+        if (!(column >= 0.0f && column < width && row >= 0.0f && row < depth)) return false;
+        const std::uint64_t end =
+            static_cast<std::uint64_t>(row) * e.width + static_cast<std::uint64_t>(column);
+        const std::uint64_t stride = dz == 0.0f ? 1 : e.width;
+        for (std::uint64_t cell = *start; cell != end;) {
+            cell = end > cell ? cell + stride : cell - stride;
+            if (!step_into(cell)) return false;
+        }
+        return std::fabs(current - b[1]) <= 0.5f;
+    }
+    const double samples = static_cast<double>(n);
     for (std::uint64_t i = 1; i <= n; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(n);
+        const double t = static_cast<double>(i) / samples;
         const auto x = static_cast<float>(a[0] + dx * t);
         const auto z = static_cast<float>(a[2] + dz * t);
         const float column = 2.0f * (x - e.origin_x);
@@ -48,11 +82,7 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
         if (!(column >= 0.0f && column < width && row >= 0.0f && row < depth)) return false;
         const std::uint64_t cell =
             static_cast<std::uint64_t>(row) * e.width + static_cast<std::uint64_t>(column);
-        const std::uint32_t lo = starts[cell];
-        const int level =
-            detail::level_near_in(heights.subspan(lo, starts[cell + 1] - lo), current);
-        if (level < 0) return false;
-        current = heights[lo + static_cast<std::uint32_t>(level)];
+        if (!step_into(cell)) return false;
     }
     height = current;
     return std::fabs(*height - b[1]) <= 0.5f;

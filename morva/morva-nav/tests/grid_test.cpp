@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "morva/morva-nav/tests/nav_fixtures.h"
 
 namespace morva::nav {
 namespace {
@@ -130,6 +133,48 @@ TEST(NavGridRefresh, MatchesARebuildAndTouchesOnlyTheChange) {
         ASSERT_TRUE(std::equal(g.heights(cell).begin(), g.heights(cell).end(),
                                rebuilt.heights(cell).begin(), rebuilt.heights(cell).end()))
             << cell;
+    }
+}
+
+TEST(NavGridRefresh, StepsMatchARebuild) {
+    // Random worlds of many levels; each change moves, adds or removes a box inside the extent,
+    // at its edge or beside another floor, and the refreshed grid's steps must be a rebuild's.
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        std::vector<Box> boxes = testing::random_boxes(seed, 30);
+        boxes.push_back({0, -1, 0, 15, -0.8f, 15});  // holds the extent through every change
+        NavGrid g = build_nav_grid(boxes);
+        std::uint64_t s = seed * 131;
+        for (int change = 0; change < 6; ++change) {
+            const std::size_t i = testing::split_mix(s) % (boxes.size() - 1);
+            const Box old_box = boxes[i];
+            const float x = 0.5f * static_cast<float>(testing::split_mix(s) % 30);
+            const float z = 0.5f * static_cast<float>(testing::split_mix(s) % 30);
+            const float top = 0.2f * static_cast<float>(testing::split_mix(s) % 15);
+            const Box new_box = {x, top - 0.3f, z, std::min(x + 1.5f, 15.0f), top,
+                                 std::min(z + 1.0f, 15.0f)};
+            Box changed = old_box;
+            switch (change % 3) {
+                case 0:  // moved
+                    boxes[i] = new_box;
+                    for (int k = 0; k < 3; ++k) changed[k] = std::min(old_box[k], new_box[k]);
+                    for (int k = 3; k < 6; ++k) changed[k] = std::max(old_box[k], new_box[k]);
+                    break;
+                case 1:  // added
+                    boxes.insert(boxes.begin(), new_box);
+                    changed = new_box;
+                    break;
+                default:  // removed
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+            }
+            update_nav_grid(g, boxes, changed);
+            const NavGrid rebuilt = build_nav_grid(boxes);
+            ASSERT_EQ(g.extent(), rebuilt.extent()) << seed << " " << change;
+            ASSERT_TRUE(std::ranges::equal(g.all_heights(), rebuilt.all_heights()))
+                << seed << " " << change;
+            ASSERT_TRUE(std::ranges::equal(g.all_steps(), rebuilt.all_steps()))
+                << seed << " " << change;
+        }
     }
 }
 

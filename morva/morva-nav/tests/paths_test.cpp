@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "morva/morva-nav/smooth.h"
@@ -43,6 +45,54 @@ TEST(StraightWalk, Cases) {
         {"infinity", at(0, 0), {inf, 0, 0}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(walk_is_clear(g, c.a, c.b), c.clear) << c.name;
+}
+
+// The straight-walk rule read literally: every sample's cell through the general queries, its
+// level near the current height, whatever cell the sample before it was in.
+bool reference_walk(const NavGrid& g, const Point& a, const Point& b) {
+    const auto start = g.cell_at(a[0], a[2]);
+    if (!start) return false;
+    std::optional<float> current;
+    const auto hs = g.heights(*start);
+    for (std::size_t i = 0; i < hs.size(); ++i)
+        if (a[1] - 4.0f <= hs[i] && hs[i] <= a[1] + 0.5f) current = hs[i];
+    if (!current) return false;
+    const float dx = b[0] - a[0], dz = b[2] - a[2];
+    const auto n = static_cast<std::uint64_t>(
+        std::max(1.0, std::ceil(static_cast<double>(8.0f * std::sqrt(dx * dx + dz * dz)))));
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(n);
+        const auto cell = g.cell_at(static_cast<float>(a[0] + dx * t),
+                                    static_cast<float>(a[2] + dz * t));
+        if (!cell) return false;
+        const auto level = level_near(g, *cell, *current);
+        if (!level) return false;
+        current = g.heights(*cell)[*level];
+    }
+    return std::fabs(*current - b[1]) <= 0.5f;
+}
+
+TEST(StraightWalk, MatchesTheRuleSampleBySample) {
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        const NavGrid g = build_nav_grid(testing::random_boxes(seed + 200, 40));
+        std::uint64_t s = seed;
+        auto coordinate = [&](float range) {
+            return static_cast<float>(testing::split_mix(s) % 10000) / 10000.0f * range - 1;
+        };
+        int clear = 0;
+        for (int k = 0; k < 400; ++k) {
+            const Point a = {coordinate(22), coordinate(4), coordinate(22)};
+            // Short and long lines, some along a row or a column (taken cell by cell).
+            const float reach = k % 2 == 0 ? 3.0f : 22.0f;
+            Point b = {a[0] + coordinate(reach) - reach / 2, coordinate(4), a[2] + coordinate(reach) - reach / 2};
+            if (k % 5 == 0) b[2] = a[2];
+            if (k % 5 == 1) b[0] = a[0];
+            const bool expected = reference_walk(g, a, b);
+            clear += expected;
+            EXPECT_EQ(walk_is_clear(g, a, b), expected) << seed << " " << k;
+        }
+        EXPECT_GT(clear, 0) << seed;
+    }
 }
 
 TEST(Smoothing, KeepsTurnsAndTheLastPoint) {

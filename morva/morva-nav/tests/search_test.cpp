@@ -6,6 +6,7 @@
 #include <map>
 #include <queue>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "morva/morva-nav/tests/nav_fixtures.h"
@@ -21,9 +22,10 @@ struct Step {
     std::uint32_t cost;
 };
 
-// The places one step reaches, written from the step rules directly: straight neighbours at the
-// level near the current height, diagonals only when both straight cells beside them have one,
-// and the link edges leaving the place.
+// The places one step reaches, written from the step rules directly and in step order: the
+// straight neighbours (+x, -x, +z, -z) at the level near the current height, then the diagonals
+// (+x+z, +x-z, -x+z, -x-z) only when both straight cells beside them have one, then the link
+// edges leaving the place in list order.
 std::vector<Step> reference_steps(const NavGrid& g, GridNode at,
                                   const std::vector<LinkEdge>& edges) {
     std::vector<Step> out;
@@ -39,14 +41,12 @@ std::vector<Step> reference_steps(const NavGrid& g, GridNode at,
         if (!l) return std::nullopt;
         return GridNode{cell, *l};
     };
-    for (int dz = -1; dz <= 1; ++dz) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            if (dx == 0 && dz == 0) continue;
-            const auto n = level(c + dx, r + dz);
-            if (!n) continue;
-            if (dx != 0 && dz != 0 && (!level(c + dx, r) || !level(c, r + dz))) continue;
-            out.push_back(Step{*n, dx != 0 && dz != 0 ? 14u : 10u});
-        }
+    const int order[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    for (const auto [dx, dz] : order) {
+        const auto n = level(c + dx, r + dz);
+        if (!n) continue;
+        if (dx != 0 && dz != 0 && (!level(c + dx, r) || !level(c, r + dz))) continue;
+        out.push_back(Step{*n, dx != 0 && dz != 0 ? 14u : 10u});
     }
     for (const LinkEdge& e : edges)
         if (e.from == at) out.push_back(Step{e.to, e.cost});
@@ -77,6 +77,61 @@ std::optional<std::uint32_t> reference_cost(const NavGrid& g, GridNode start, Gr
             best[nk] = nc;
             nodes[nk] = s.to;
             open.push({nc, nk});
+        }
+    }
+    return std::nullopt;
+}
+
+// The path a plain A* finds with the search's tie rules: entries leave by (f, g, cell, level),
+// steps come in step order, a record is replaced only by a strictly cheaper way, and the search
+// gives up after the expansion cap. Equally cheap paths must come out node for node the same.
+std::optional<std::vector<PathNode>> reference_path(const NavGrid& g, GridNode start,
+                                                    GridNode goal,
+                                                    const std::vector<LinkEdge>& edges) {
+    struct Record {
+        std::uint32_t g;
+        GridNode parent;
+        std::optional<std::uint32_t> link;
+        bool is_start;
+    };
+    using Entry = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t>;
+    std::map<std::uint64_t, Record> records;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    records[key(g, start)] = Record{0, start, std::nullopt, true};
+    open.push({grid_estimate(g, start.cell, goal.cell), 0, start.cell, start.level});
+    std::uint32_t expansions = 0;
+    while (!open.empty()) {
+        const auto [f, cost, cell, level] = open.top();
+        open.pop();
+        const GridNode at{cell, level};
+        if (at == goal) {
+            std::vector<PathNode> path;
+            for (GridNode n = goal;;) {
+                const Record& rec = records[key(g, n)];
+                path.insert(path.begin(), PathNode{n, rec.link});
+                if (rec.is_start) break;
+                n = rec.parent;
+            }
+            return path;
+        }
+        if (records[key(g, at)].g < cost) continue;
+        if (++expansions > max_expansions) return std::nullopt;
+        std::vector<LinkEdge> leaving;
+        for (const LinkEdge& e : edges)
+            if (e.from == at) leaving.push_back(e);
+        std::vector<Step> steps = reference_steps(g, at, {});
+        std::vector<std::optional<std::uint32_t>> links(steps.size());
+        for (const LinkEdge& e : leaving) {
+            steps.push_back(Step{e.to, e.cost});
+            links.push_back(e.link);
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const std::uint32_t next = cost + steps[i].cost;
+            const auto it = records.find(key(g, steps[i].to));
+            if (it != records.end() && it->second.g <= next) continue;
+            records[key(g, steps[i].to)] = Record{next, at, links[i], false};
+            open.push({next + grid_estimate(g, steps[i].to.cell, goal.cell), next,
+                       steps[i].to.cell, steps[i].to.level});
         }
     }
     return std::nullopt;
@@ -120,6 +175,38 @@ void expect_matches_reference(const NavGrid& g, GridNode start, GridNode goal,
     EXPECT_EQ(found->front().node, start) << name;
     EXPECT_EQ(found->back().node, goal) << name;
     EXPECT_EQ(checked_cost(g, *found, edges), *expected) << name;
+}
+
+TEST(GridSteps, EveryPlaceHoldsTheStepsOfTheRules) {
+    // Built grids, and the same grids with a rectangle filled from other boxes, so the cells
+    // around it see new neighbours.
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+        NavGrid g = build_nav_grid(testing::random_boxes(seed + 40, 30));
+        if (seed % 2 == 0) {
+            const std::uint64_t c = seed % 7, r = seed % 5;
+            fill_nav_cells(g, testing::random_boxes(seed + 90, 30), 3 + c, 12 + c, 2 + r, 9 + r);
+        }
+        for (const GridNode at : places(g)) {
+            const PlaceSteps steps = g.all_steps()[g.place(at)];
+            std::vector<Step> held;
+            for (std::size_t d = 0; d < step_directions.size(); ++d) {
+                if (steps[d] == 0) continue;
+                const auto [dx, dz] = step_directions[d];
+                const auto cell = static_cast<std::uint32_t>(
+                    static_cast<std::int64_t>(at.cell) + dz * static_cast<std::int64_t>(g.width()) + dx);
+                const std::int64_t level = std::int64_t{g.place(at)} + steps[d] - g.cell_starts()[cell];
+                ASSERT_GE(level, 0);
+                ASSERT_LT(level, static_cast<std::int64_t>(g.heights(cell).size()));
+                held.push_back(Step{GridNode{cell, static_cast<std::uint8_t>(level)}, d < 4 ? 10u : 14u});
+            }
+            const std::vector<Step> expected = reference_steps(g, at, {});
+            ASSERT_EQ(held.size(), expected.size()) << seed << " place " << g.place(at);
+            for (std::size_t i = 0; i < held.size(); ++i) {
+                EXPECT_EQ(held[i].to, expected[i].to) << seed << " place " << g.place(at);
+                EXPECT_EQ(held[i].cost, expected[i].cost) << seed << " place " << g.place(at);
+            }
+        }
+    }
 }
 
 TEST(GridSearch, HandMadeGridsMatchTheReference) {
@@ -177,6 +264,37 @@ TEST(GridSearch, SeededRandomGridsMatchTheReference) {
     }
 }
 
+TEST(GridSearch, EquallyCheapPathsComeOutAsThePlainSearchWithTheTieRulesFindsThem) {
+    // Many-level random worlds with links and a wide open floor full of equally cheap ways.
+    auto compare = [](const NavGrid& g, GridNode a, GridNode b, const std::vector<LinkEdge>& edges,
+                      const std::string& name) {
+        EXPECT_EQ(search_grid(g, a, b, edges), reference_path(g, a, b, edges)) << name;
+    };
+    for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        const NavGrid g = build_nav_grid(testing::random_boxes(seed + 100, 40));
+        const std::vector<GridNode> all = places(g);
+        if (all.size() < 2) continue;
+        std::uint64_t s = seed * 31;
+        std::vector<LinkEdge> edges;
+        for (std::uint32_t i = 0; i < (seed % 3) * 3; ++i) {
+            const GridNode a = all[testing::split_mix(s) % all.size()];
+            const GridNode b = all[testing::split_mix(s) % all.size()];
+            const std::uint32_t cost = grid_estimate(g, a.cell, b.cell) +
+                                       static_cast<std::uint32_t>(testing::split_mix(s) % 20);
+            edges.push_back(LinkEdge{a, b, std::max(cost, 1u), i});
+        }
+        for (int pair = 0; pair < 8; ++pair) {
+            const GridNode a = all[testing::split_mix(s) % all.size()];
+            const GridNode b = all[testing::split_mix(s) % all.size()];
+            compare(g, a, b, edges, "seed " + std::to_string(seed) + " pair " + std::to_string(pair));
+        }
+    }
+    const NavGrid open_floor = build_nav_grid(map_boxes(std::vector<std::string>(30, std::string(50, '.'))));
+    compare(open_floor, map_node(open_floor, 2, 3), map_node(open_floor, 45, 27), {}, "open floor");
+    compare(open_floor, map_node(open_floor, 45, 27), map_node(open_floor, 2, 3), {}, "back");
+    compare(open_floor, map_node(open_floor, 40, 1), map_node(open_floor, 3, 26), {}, "crosswise");
+}
+
 TEST(GridSearch, LinksCarryOnlyOneWay) {
     const NavGrid g = build_nav_grid(map_boxes({"..  ..", "..  .."}));
     const GridNode left = map_node(g, 1, 0);
@@ -188,6 +306,20 @@ TEST(GridSearch, LinksCarryOnlyOneWay) {
     for (const PathNode& n : *there) links.push_back(n.link);
     EXPECT_EQ(std::count(links.begin(), links.end(), std::optional<std::uint32_t>(7)), 1);
     EXPECT_FALSE(search_grid(g, map_node(g, 5, 1), map_node(g, 0, 0), edges).has_value());
+}
+
+TEST(GridSearch, LinkIndicesComeBackWhole) {
+    // The caller's index is any 32-bit number, the highest bit included.
+    const NavGrid g = build_nav_grid(map_boxes({"..  ..", "..  .."}));
+    for (const std::uint32_t link : {0u, 0x7fffffffu, 0x80000000u, 0xffffffffu}) {
+        const std::vector<LinkEdge> edges = {{map_node(g, 1, 0), map_node(g, 4, 0), 60, link}};
+        const auto path = search_grid(g, map_node(g, 0, 0), map_node(g, 5, 1), edges);
+        ASSERT_TRUE(path.has_value()) << link;
+        std::vector<std::optional<std::uint32_t>> links;
+        for (const PathNode& n : *path) links.push_back(n.link);
+        EXPECT_EQ(std::count(links.begin(), links.end(), std::optional<std::uint32_t>(link)), 1)
+            << link;
+    }
 }
 
 TEST(GridSearch, TiesGoToTheLowerGThenTheLowerCell) {
