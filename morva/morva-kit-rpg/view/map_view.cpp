@@ -26,20 +26,6 @@ std::optional<std::pair<const PlacedMap*, std::uint32_t>> player_copy(const worl
     return std::pair{&maps->maps[*index], phase->slot};
 }
 
-// The map the viewer's tiles and tilesets come from: the player's Phase map, or the start map.
-std::optional<std::string> viewer_map(const world::World& world,
-                                      std::optional<world::ScriptId> player) {
-    if (!rpg_maps_loaded(world)) return std::nullopt;
-    if (player) {
-        auto phase = world::phase_of(world, *player);
-        if (!phase) return std::nullopt;
-        return std::move(phase->map);
-    }
-    auto spot = rpg_start_spot(world);
-    if (!spot) return std::nullopt;
-    return std::move(spot->map);
-}
-
 }  // namespace
 
 bool rpg_block_in_use(const world::World& world) {
@@ -53,15 +39,17 @@ MapViewCache& view_cache(MapViewer& viewer) {
 
 void map_tile_view(const world::World& world, MapViewer& viewer, const ImageIndex& images,
                    std::vector<SpriteInstance>& out) {
-    const auto map = viewer_map(world, viewer.player);
-    if (!map) return;
+    if (!rpg_maps_loaded(world)) return;
     if (!viewer.player) {
-        const auto sprites = loaded_map_tile_sprites(world, images, *map, 0);
+        const auto spot = rpg_start_spot(world);
+        if (!spot) return;
+        const auto sprites = loaded_map_tile_sprites(world, images, spot->map, 0);
         out.insert(out.end(), sprites.begin(), sprites.end());
         return;
     }
-    const auto phase = world::phase_of(world, *viewer.player);
-    MapTileKey key{*map, phase->slot, *viewer.player, world_maps(world)->version};
+    auto phase = world::phase_of(world, *viewer.player);
+    if (!phase) return;
+    MapTileKey key{std::move(phase->map), phase->slot, *viewer.player, world_maps(world)->version};
     MapViewCache& cache = view_cache(viewer);
     if (cache.tiles_key != key) {
         cache.tiles = loaded_map_tile_sprites(world, images, key.map, key.copy);
@@ -99,12 +87,17 @@ void map_camera_bounds(const world::World& world, MapViewer& viewer, MapCameraBo
 
 std::vector<std::string> map_tileset_refs(const world::World& world,
                                           std::optional<world::ScriptId> player) {
-    const auto map = viewer_map(world, player);
-    if (!map) return {};
-    const TileMaps& maps = *world_maps(world);
-    const auto index = map_index_of(maps, *map);
+    const TileMaps* maps = world_maps(world);
+    if (!maps) return {};
+    std::optional<std::string> map;
+    if (player) {
+        if (auto phase = world::phase_of(world, *player)) map = std::move(phase->map);
+    } else if (auto spot = rpg_start_spot(world)) {
+        map = std::move(spot->map);
+    }
+    const auto index = map ? map_index_of(*maps, *map) : std::nullopt;
     if (!index) return {};
-    return maps.maps[*index].map.tileset_refs;
+    return maps->maps[*index].map.tileset_refs;
 }
 
 }  // namespace morva::kit_rpg
