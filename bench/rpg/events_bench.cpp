@@ -1,6 +1,8 @@
 // The map-event runner of the rpg-2d starter with 24 joined players walking its town on the
 // grid: one runner pass a tick (database refresh, copy index, arrivals, triggers, encounters,
-// parallel pages, autosave), and the whole world step that also runs the grid walking.
+// parallel pages, autosave), the pass of a tick on which every player's copies are refreshed,
+// the whole world step that also runs the grid walking, and one player's round trip from the
+// town to the forest and back (its copies dropped and made anew each way).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include "morva/morva-kit-rpg/adventure/bind_adventure.h"
 #include "morva/morva-kit-rpg/runner/map_runner.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-world/package/validate.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/tick/tick.h"
@@ -64,6 +67,15 @@ void push_sticks(Town& town) {
     }
 }
 
+// The world step's own pass of the runner switched off.
+void switch_off_runner(Town& town) {
+    for (auto& block : town.host.world.blocks) {
+        for (auto& system : block.descriptor.systems) {
+            if (block.descriptor.name == "rpg" && system.name == "rpg_events") system.run = nullptr;
+        }
+    }
+}
+
 void BM_MapEvents24Players(benchmark::State& state) {
     auto town = starter_with_players(24);
     if (!town) {
@@ -72,11 +84,7 @@ void BM_MapEvents24Players(benchmark::State& state) {
     }
     // The world step would run the runner itself: its own pass is switched off here, so the
     // timed pass is the tick's only one.
-    for (auto& block : town->host.world.blocks) {
-        for (auto& system : block.descriptor.systems) {
-            if (block.descriptor.name == "rpg" && system.name == "rpg_events") system.run = nullptr;
-        }
-    }
+    switch_off_runner(*town);
     const auto calls = morva::blocks::rpg_adventure_calls();
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,6 +95,29 @@ void BM_MapEvents24Players(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MapEvents24Players)->Unit(benchmark::kMicrosecond);
+
+// Only the ticks on which the copies of every player are refreshed (one in 15).
+void BM_MapEventsRefreshTick24Players(benchmark::State& state) {
+    auto town = starter_with_players(24);
+    if (!town) {
+        state.SkipWithError("the starter does not build");
+        return;
+    }
+    switch_off_runner(*town);
+    const auto calls = morva::blocks::rpg_adventure_calls();
+    for (auto _ : state) {
+        state.PauseTiming();
+        do {
+            push_sticks(*town);
+            (void)morva::world::step_world(town->host.world);
+            if (town->host.world.tick % 15 != 0)
+                morva::kit_rpg::rpg_events(town->host.world, calls);
+        } while (town->host.world.tick % 15 != 0);
+        state.ResumeTiming();
+        morva::kit_rpg::rpg_events(town->host.world, calls);
+    }
+}
+BENCHMARK(BM_MapEventsRefreshTick24Players)->Unit(benchmark::kMicrosecond);
 
 void BM_WorldStep24GridWalkers(benchmark::State& state) {
     auto town = starter_with_players(24);
@@ -101,5 +132,25 @@ void BM_WorldStep24GridWalkers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorldStep24GridWalkers)->Unit(benchmark::kMicrosecond);
+
+void BM_TownForestRoundTrip(benchmark::State& state) {
+    auto town = starter_with_players(24);
+    if (!town) {
+        state.SkipWithError("the starter does not build");
+        return;
+    }
+    auto& world = town->host.world;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto key = town->players[next++ % town->players.size()].first;
+        const bool there = !morva::kit_rpg::run_travel(world, key, "forest", 2, 2, 0);
+        const bool back = !morva::kit_rpg::run_travel(world, key, "town", 16, 12, 1);
+        if (!there || !back) {
+            state.SkipWithError("a travel was refused");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_TownForestRoundTrip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
