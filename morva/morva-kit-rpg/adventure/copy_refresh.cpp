@@ -71,8 +71,10 @@ void refresh_copies(world::World& world, world::ScriptId player) {
     const auto sprite = world::component_by_name(world.registry, "Sprite");
     const auto book = event_book(world);
     if (!book) return;
+    // A player's copies mostly stand on one map: its events are looked up once.
+    auto map = book->maps.end();
     for (const CopyView& copy : player_event_copies(world, player)) {
-        const auto map = book->maps.find(copy.map);
+        if (map == book->maps.end() || map->first != copy.map) map = book->maps.find(copy.map);
         if (map == book->maps.end()) continue;
         const auto event = std::find_if(map->second.begin(), map->second.end(),
                                         [&](const CompiledEvent& e) { return e.id == copy.event; });

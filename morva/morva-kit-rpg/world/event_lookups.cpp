@@ -84,6 +84,7 @@ std::optional<std::pair<std::string, world::ScriptId>> event_copy_at(
 std::vector<std::tuple<std::string, world::ScriptId, std::string>> component_texts(
     std::span<const world::ScriptId> entities, const world::World& world, world::KindIndex kind) {
     std::vector<std::tuple<std::string, world::ScriptId, std::string>> out;
+    out.reserve(entities.size());
     for (world::ScriptId id : entities) {
         std::optional<schema::ValueList> spare;
         const auto* values = world::component_values_or_copy(world, id, kind, spare);
@@ -100,6 +101,7 @@ std::vector<std::tuple<std::string, world::ScriptId, std::string>> event_copy_li
     const auto kind = world::component_by_name(world.registry, "MapEvent");
     if (!kind) return {};
     std::vector<world::ScriptId> entities;
+    entities.reserve(copies.size());
     for (const EventPhase& copy : copies) entities.push_back(copy.entity);
     return component_texts(entities, world, *kind);
 }

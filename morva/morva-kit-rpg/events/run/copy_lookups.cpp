@@ -29,8 +29,10 @@ std::optional<PhaseRecords> own_copies(const world::World& world, world::ScriptI
 std::vector<CopyView> player_event_copies(const world::World& world, world::ScriptId player) {
     const auto own = own_copies(world, player);
     if (!own) return {};
+    auto list = event_copy_list(world, own->records());
     std::vector<CopyView> out;
-    for (auto& [map, entity, event] : event_copy_list(world, own->records()))
+    out.reserve(list.size());
+    for (auto& [map, entity, event] : list)
         out.push_back(CopyView{std::move(map), entity, std::move(event)});
     return out;
 }
