@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dravo/dravo-game/player_calls.h"
@@ -40,7 +41,9 @@ std::optional<Town> starter_with_players(int count) {
     if (!host) return std::nullopt;
     Town town{std::move(*host), {}};
     for (int i = 0; i < count; ++i) {
-        auto joined = join_player(town.host, {"p" + std::to_string(i), ""});
+        std::string name = "p";
+        name += std::to_string(i);
+        auto joined = join_player(town.host, {std::move(name), ""});
         if (!joined) return std::nullopt;
         town.players.push_back(*joined);
     }
@@ -67,56 +70,40 @@ void push_sticks(Town& town) {
     }
 }
 
-// The world step's own pass of the runner switched off.
-void switch_off_runner(Town& town) {
-    for (auto& block : town.host.world.blocks) {
+// Times the runner's pass of every tick, or only of the ticks on which the copies of every
+// player are refreshed (one in 15). The world step would run the runner itself: its own pass
+// is switched off, so the timed pass is the tick's only one.
+void time_runner_pass(benchmark::State& state, bool refresh_ticks_only) {
+    auto town = starter_with_players(24);
+    if (!town) {
+        state.SkipWithError("the starter does not build");
+        return;
+    }
+    for (auto& block : town->host.world.blocks) {
         for (auto& system : block.descriptor.systems) {
             if (block.descriptor.name == "rpg" && system.name == "rpg_events") system.run = nullptr;
         }
     }
-}
-
-void BM_MapEvents24Players(benchmark::State& state) {
-    auto town = starter_with_players(24);
-    if (!town) {
-        state.SkipWithError("the starter does not build");
-        return;
-    }
-    // The world step would run the runner itself: its own pass is switched off here, so the
-    // timed pass is the tick's only one.
-    switch_off_runner(*town);
+    auto& world = town->host.world;
     const auto calls = morva::blocks::rpg_adventure_calls();
     for (auto _ : state) {
         state.PauseTiming();
         push_sticks(*town);
-        (void)morva::world::step_world(town->host.world);
+        (void)morva::world::step_world(world);
+        while (refresh_ticks_only && world.tick % 15 != 0) {
+            morva::kit_rpg::rpg_events(world, calls);
+            push_sticks(*town);
+            (void)morva::world::step_world(world);
+        }
         state.ResumeTiming();
-        morva::kit_rpg::rpg_events(town->host.world, calls);
+        morva::kit_rpg::rpg_events(world, calls);
     }
 }
+
+void BM_MapEvents24Players(benchmark::State& state) { time_runner_pass(state, false); }
 BENCHMARK(BM_MapEvents24Players)->Unit(benchmark::kMicrosecond);
 
-// Only the ticks on which the copies of every player are refreshed (one in 15).
-void BM_MapEventsRefreshTick24Players(benchmark::State& state) {
-    auto town = starter_with_players(24);
-    if (!town) {
-        state.SkipWithError("the starter does not build");
-        return;
-    }
-    switch_off_runner(*town);
-    const auto calls = morva::blocks::rpg_adventure_calls();
-    for (auto _ : state) {
-        state.PauseTiming();
-        do {
-            push_sticks(*town);
-            (void)morva::world::step_world(town->host.world);
-            if (town->host.world.tick % 15 != 0)
-                morva::kit_rpg::rpg_events(town->host.world, calls);
-        } while (town->host.world.tick % 15 != 0);
-        state.ResumeTiming();
-        morva::kit_rpg::rpg_events(town->host.world, calls);
-    }
-}
+void BM_MapEventsRefreshTick24Players(benchmark::State& state) { time_runner_pass(state, true); }
 BENCHMARK(BM_MapEventsRefreshTick24Players)->Unit(benchmark::kMicrosecond);
 
 void BM_WorldStep24GridWalkers(benchmark::State& state) {
