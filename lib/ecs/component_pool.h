@@ -40,6 +40,9 @@ class PoolBase {
     std::span<const Entity> entities() const { return entities_; }
     /// Number of holders.
     std::size_t size() const { return entities_.size(); }
+    /// Raised by one whenever an entity becomes or stops being a holder (writes over a held
+    /// value leave it): equal values at two moments of one pool mean the same holders.
+    std::uint64_t holders_version() const { return holders_version_; }
     /// The ticks of the entity's component, or null when it has none.
     const ComponentTicks* ticks(Entity entity) const {
         std::uint32_t pos = position(entity);
@@ -75,6 +78,7 @@ class PoolBase {
     std::vector<Entity> entities_;
     std::vector<ComponentTicks> ticks_;
     EntityStamps* stamps_ = nullptr;
+    std::uint64_t holders_version_ = 0;
 };
 
 /// The pool of component type `T`.
@@ -100,6 +104,7 @@ class Pool final : public PoolBase {
         entities_.push_back(entity);
         ticks_.push_back(ComponentTicks{now, now});
         values_.push_back(std::move(value));
+        ++holders_version_;
         restructure(entity, now);
         return values_.back();
     }
@@ -164,6 +169,7 @@ class Pool final : public PoolBase {
   private:
     void remove_at(std::uint32_t pos) {
         if (stamps_) stamps_->restructure(entities_[pos].index, stamps_->now);
+        ++holders_version_;
         std::uint32_t last = static_cast<std::uint32_t>(entities_.size() - 1);
         sparse_[entities_[pos].index] = npos;
         if (pos != last) {

@@ -90,8 +90,10 @@ TEST(EcsComponents, RemovalKeepsOtherHoldersIntact) {
         es.push_back(w.spawn());
         w.insert(es.back(), Pos{float(i), 0});
     }
+    const auto holders = w.pool<Pos>()->holders_version();
     w.remove<Pos>(es[1]);
     w.despawn(es[3]);
+    EXPECT_EQ(w.pool<Pos>()->holders_version(), holders + 2);
     EXPECT_EQ(w.get<Pos>(es[0])->x, 0);
     EXPECT_EQ(w.get<Pos>(es[2])->x, 2);
     EXPECT_EQ(w.get<Pos>(es[4])->x, 4);
@@ -290,40 +292,44 @@ TEST(EcsEntityStamps, EveryWritePathMovesTheStamp) {
         void (*run)(World&, Entity);
         bool structure_moves;
         bool stamp_moves;
+        // The `Pos` pool's holder version.
+        bool holders_move;
     };
     const Step steps[] = {
         {"insert new",
          [](World& w, Entity e) {
              w.insert(e, Pos{1, 0});
          },
-         true, true},
+         true, true, true},
         {"insert over",
          [](World& w, Entity e) {
              w.insert(e, Pos{2, 0});
          },
-         false, true},
-        {"read", [](World& w, Entity e) { (void)w.get<Pos>(e); }, false, false},
-        {"untracked", [](World& w, Entity e) { w.get_mut_untracked<Pos>(e)->x = 3; }, false, false},
-        {"get_mut", [](World& w, Entity e) { w.get_mut<Pos>(e)->x = 4; }, false, true},
-        {"mark_changed", [](World& w, Entity e) { w.mark_changed<Pos>(e); }, false, true},
+         false, true, false},
+        {"read", [](World& w, Entity e) { (void)w.get<Pos>(e); }, false, false, false},
+        {"untracked", [](World& w, Entity e) { w.get_mut_untracked<Pos>(e)->x = 3; }, false, false,
+         false},
+        {"get_mut", [](World& w, Entity e) { w.get_mut<Pos>(e)->x = 4; }, false, true, false},
+        {"mark_changed", [](World& w, Entity e) { w.mark_changed<Pos>(e); }, false, true, false},
         {"equal write",
          [](World& w, Entity e) {
              w.write_if_different(e, Pos{4, 0});
          },
-         false, false},
+         false, false, false},
         {"mutable query",
-         [](World& w, Entity) { w.for_each<Pos>([](Entity, Pos& p) { p.y = 1; }); }, false, true},
+         [](World& w, Entity) { w.for_each<Pos>([](Entity, Pos& p) { p.y = 1; }); }, false, true,
+         false},
         {"read query", [](World& w, Entity) { w.for_each<const Pos>([](Entity, const Pos&) {}); },
-         false, false},
-        {"remove", [](World& w, Entity e) { w.remove<Pos>(e); }, true, true},
-        {"remove absent", [](World& w, Entity e) { w.remove<Pos>(e); }, false, false},
-        {"add other", [](World& w, Entity e) { w.insert(e, Vel{}); }, true, true},
-        {"take", [](World& w, Entity e) { (void)w.take<Vel>(e); }, true, true},
+         false, false, false},
+        {"remove", [](World& w, Entity e) { w.remove<Pos>(e); }, true, true, true},
+        {"remove absent", [](World& w, Entity e) { w.remove<Pos>(e); }, false, false, false},
+        {"add other", [](World& w, Entity e) { w.insert(e, Vel{}); }, true, true, false},
+        {"take", [](World& w, Entity e) { (void)w.take<Vel>(e); }, true, true, false},
         {"pool put",
          [](World& w, Entity e) {
              w.pool_at<Pos>(w.add_pool<Pos>())->put(e, Pos{}, w.change_tick());
          },
-         true, true},
+         true, true, false},
     };
     World w;
     Entity e = w.spawn();
@@ -333,8 +339,10 @@ TEST(EcsEntityStamps, EveryWritePathMovesTheStamp) {
         const Tick seen = w.change_tick();
         w.advance_tick();
         const auto structure = w.structure_of(e);
+        const auto holders = w.pool<Pos>()->holders_version();
         step.run(w, e);
         EXPECT_EQ(w.structure_of(e) != structure, step.structure_moves) << step.what;
+        EXPECT_EQ(w.pool<Pos>()->holders_version() != holders, step.holders_move) << step.what;
         EXPECT_EQ(w.entity_changed_since(e, seen), step.stamp_moves) << step.what;
     }
 }

@@ -28,15 +28,6 @@ std::optional<std::size_t> field_position(const World& world, world::KindIndex k
     return std::nullopt;
 }
 
-// The entity's values of the kind: read in place for a kind kept in the store's pools (every
-// puzzle kind), else a copy into `spare`; null without the component.
-const ValueList* values_of(const World& world, ScriptId id, world::KindIndex kind,
-                           std::optional<ValueList>& spare) {
-    if (const ValueList* held = world::component_values(world, id, kind)) return held;
-    spare = world::get_component(world, id, kind);
-    return spare ? &*spare : nullptr;
-}
-
 }  // namespace
 
 std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
@@ -46,7 +37,7 @@ std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
         if (!kind) continue;
         for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
             std::optional<ValueList> spare;
-            const ValueList* values = values_of(world, id, *kind, spare);
+            const ValueList* values = world::component_values_or_copy(world, id, *kind, spare);
             if (!values) continue;
             nodes.push_back(node_from_values(static_cast<PuzzleKind>(k), id, *values));
         }
@@ -68,7 +59,7 @@ std::vector<Wire> read_wires(const World& world) {
     if (!kind) return wires;
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
         std::optional<ValueList> spare;
-        if (const ValueList* values = values_of(world, id, *kind, spare))
+        if (const ValueList* values = world::component_values_or_copy(world, id, *kind, spare))
             wires.push_back(wire_from_values(id, *values));
     }
     return wires;

@@ -1,6 +1,9 @@
 #include "morva/morva-kit-rpg/adventure/copy_refresh.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/events/run/copy_lookups.h"
@@ -26,24 +29,37 @@ ValueList new_sprite(const world::World& world, world::KindIndex kind, const std
     return values;
 }
 
+bool is_text(const Value& value, std::string_view text) {
+    const std::string* held = value.as_str();
+    return held && *held == text;
+}
+
+// Whether the copy's `MapEvent` values are exactly (map, event, solid, prompt).
+bool shows(const ValueList& values, const CopyView& copy, bool solid, std::string_view prompt) {
+    return values.size() == 4 && is_text(values[0], copy.map) && is_text(values[1], copy.event) &&
+           values[2].as_bool() && *values[2].as_bool() == solid && is_text(values[3], prompt);
+}
+
 void refresh_sprite(world::World& world, world::ScriptId copy, world::KindIndex kind,
                     const std::string& image) {
-    auto values = world::get_component(world, copy, kind);
-    if (!values) {
+    std::optional<ValueList> spare;
+    const ValueList* held = world::component_values_or_copy(world, copy, kind, spare);
+    if (!held) {
         if (!image.empty()) world::set_component(world, copy, kind, new_sprite(world, kind, image));
         return;
     }
-    if (!values->empty() && (*values)[0] == Value::string(image)) return;
+    if (!held->empty() && is_text((*held)[0], image)) return;
     if (image.empty()) {
         world::remove_component(world, copy, kind);
         return;
     }
-    if (values->empty()) {
+    if (held->empty()) {
         world::set_component(world, copy, kind, new_sprite(world, kind, image));
         return;
     }
-    (*values)[0] = Value::string(image);
-    world::set_component(world, copy, kind, std::move(*values));
+    ValueList values = spare ? std::move(*spare) : *held;
+    values[0] = Value::string(image);
+    world::set_component(world, copy, kind, std::move(values));
 }
 
 }  // namespace
@@ -55,8 +71,10 @@ void refresh_copies(world::World& world, world::ScriptId player) {
     const auto sprite = world::component_by_name(world.registry, "Sprite");
     const auto book = event_book(world);
     if (!book) return;
+    // A player's copies mostly stand on one map: its events are looked up once.
+    auto map = book->maps.end();
     for (const CopyView& copy : player_event_copies(world, player)) {
-        const auto map = book->maps.find(copy.map);
+        if (map == book->maps.end() || map->first != copy.map) map = book->maps.find(copy.map);
         if (map == book->maps.end()) continue;
         const auto event = std::find_if(map->second.begin(), map->second.end(),
                                         [&](const CompiledEvent& e) { return e.id == copy.event; });
@@ -64,13 +82,18 @@ void refresh_copies(world::World& world, world::ScriptId player) {
         const auto [found, index] = choose_page(world, player, copy.map, copy.event, event->pages);
         const CompiledPage* page = found ? &event->pages[index] : nullptr;
         const bool solid = page && page->solid;
-        const std::string prompt = page ? page->prompt : "";
-        const std::string image = page && page->sprite ? *page->sprite : "";
+        const std::string_view prompt = page ? std::string_view(page->prompt) : "";
+        static const std::string no_image;
+        const std::string& image = page && page->sprite ? *page->sprite : no_image;
 
-        ValueList wanted{Value::string(copy.map), Value::string(copy.event),
-                         Value::boolean(solid), Value::string(prompt)};
-        if (world::get_component(world, copy.entity, *map_event) != wanted) {
-            world::set_component(world, copy.entity, *map_event, std::move(wanted));
+        std::optional<ValueList> spare;
+        const ValueList* held =
+            world::component_values_or_copy(world, copy.entity, *map_event, spare);
+        if (!held || !shows(*held, copy, solid, prompt)) {
+            world::set_component(
+                world, copy.entity, *map_event,
+                ValueList{Value::string(copy.map), Value::string(copy.event), Value::boolean(solid),
+                          Value::string(std::string(prompt))});
         }
         if (sprite) refresh_sprite(world, copy.entity, *sprite, image);
     }

@@ -3,6 +3,7 @@
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
@@ -40,8 +41,10 @@ std::optional<std::string> make_event_copy(world::World& world, const tilemap::T
     if (!map_event || !phase || !transform) return std::nullopt;
     const TileMaps* maps = world_maps(world);
     const auto index = maps ? map_index_of(*maps, map.id) : std::nullopt;
-    const PlacedMap fallback{map, 0, 0};
-    const PlacedMap& placed = index ? maps->maps[*index] : fallback;
+    // A map that is not loaded stands at the origin; only then is it copied.
+    std::optional<PlacedMap> fallback;
+    if (!index) fallback.emplace(PlacedMap{map, 0, 0});
+    const PlacedMap& placed = index ? maps->maps[*index] : *fallback;
     const tilemap::EventPage* page = shown_page(event);
     std::vector<world::ComponentValues> components;
     components.emplace_back(
@@ -82,16 +85,47 @@ std::vector<world::ScriptId> map_event_entities(const world::World& world) {
     return world::query_ids(world, kinds);
 }
 
+namespace {
+
+// The pool of the `MapEvent` values, whose entities are the kind's holders; null for a kind
+// with operations or while no value was stored.
+const world::KindPool* map_event_pool(const world::World& world, world::KindIndex kind) {
+    return world.registry.kinds[kind].has_ops() ? nullptr : world::find_kind_pool(world, kind);
+}
+
+void note_checked(const EventCopyIndex& index, const world::KindPool* pool) {
+    index.checked_pool = pool;
+    index.checked_version = pool ? pool->holders_version() : 0;
+}
+
+}  // namespace
+
 const EventCopyIndex* map_event_query(const world::World& world) {
     const auto* index = world.store.resource<EventCopyIndex>();
-    if (!index || !world::component_by_name(world.registry, "MapEvent")) return nullptr;
-    return index->entities == map_event_entities(world) ? index : nullptr;
+    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    if (!index || !kind) return nullptr;
+    const world::KindPool* pool = map_event_pool(world, *kind);
+    if (pool && index->checked_pool == pool && index->checked_version == pool->holders_version())
+        return index;
+    if (index->entities != map_event_entities(world)) return nullptr;
+    note_checked(*index, pool);
+    return index;
 }
 
 const EventCopyIndex& rebuild_event_copy_index(world::World& world) {
     EventCopyIndex index;
     index.entities = map_event_entities(world);
     index.phases = event_phase_list(world, index.entities);
+    for (const EventPhase& phase : index.phases) {
+        if (phase.owner) {
+            index.owned.push_back(phase);
+            index.by_owner[*phase.owner].push_back(phase);
+        } else {
+            index.unowned.push_back(phase);
+        }
+    }
+    if (const auto kind = world::component_by_name(world.registry, "MapEvent"))
+        note_checked(index, map_event_pool(world, *kind));
     world.store.insert_resource(std::move(index));
     return *world.store.resource<EventCopyIndex>();
 }

@@ -6,6 +6,7 @@
 // client step that builds the copy its own player stands in.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,10 +27,19 @@ struct EventPhase {
 };
 
 /// The kit's index of event copies: the entities holding `MapEvent` it was built from, in
-/// ascending id order, and their phase records.
+/// ascending id order, and their phase records, also grouped by owner.
 struct EventCopyIndex {
     std::vector<world::ScriptId> entities;
     std::vector<EventPhase> phases;
+    /// The records with an owner, and those without, each in the order of `phases`.
+    std::vector<EventPhase> owned;
+    std::vector<EventPhase> unowned;
+    /// Owner key to its records, in the order of `phases`.
+    std::map<std::uint32_t, std::vector<EventPhase>> by_owner;
+    /// The `MapEvent` pool and its holder version when `entities` was last found to be its
+    /// holders: while both stay, the holders need no new query.
+    mutable const void* checked_pool = nullptr;
+    mutable std::uint64_t checked_version = 0;
 };
 
 /// The page an event shows: its last page without conditions (absent or null); when every

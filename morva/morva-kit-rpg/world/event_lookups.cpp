@@ -45,20 +45,36 @@ std::vector<EventPhase> own_event_copies(const world::World& world,
     return out;
 }
 
+PhaseRecords own_event_phases(const world::World& world, std::uint32_t player) {
+    const EventCopyIndex* index = map_event_query(world);
+    if (!index) {
+        return PhaseRecords(
+            own_event_copies(world, event_phase_list(world, map_event_entities(world)), player));
+    }
+    if (world.mirror) return PhaseRecords(std::span<const EventPhase>(index->owned));
+    const auto found = index->by_owner.find(player);
+    if (found == index->by_owner.end()) return PhaseRecords(std::span<const EventPhase>{});
+    return PhaseRecords(std::span<const EventPhase>(found->second));
+}
+
 std::optional<std::pair<std::string, world::ScriptId>> event_copy_at(
     const world::World& world, std::string_view place, std::span<const EventPhase> copies,
     Tile tile) {
     const auto kind = world::component_by_name(world.registry, "MapEvent");
+    // Every copy looked at stands on `place`, so one map lookup serves them all.
+    std::optional<const PlacedMap*> placed_here;
     for (const EventPhase& copy : copies) {
         if (copy.place != place) continue;
-        const PlacedMap* placed = placed_of(world, copy);
+        if (!placed_here) placed_here = placed_of(world, copy);
+        const PlacedMap* placed = *placed_here;
         if (!placed) continue;
         const auto at = world::position_of(world, copy.entity);
         if (!at) continue;
         const Tile here{saturated_tile(at->x - placed->ox),
                         saturated_tile(at->z - copy_row_start(*placed, copy.copy))};
         if (here != tile || !kind) continue;
-        const auto values = world::get_component(world, copy.entity, *kind);
+        std::optional<schema::ValueList> spare;
+        const auto* values = world::component_values_or_copy(world, copy.entity, *kind, spare);
         if (!values || values->size() < 2 || !(*values)[1].as_str()) continue;
         return std::pair{*(*values)[1].as_str(), copy.entity};
     }
@@ -68,8 +84,10 @@ std::optional<std::pair<std::string, world::ScriptId>> event_copy_at(
 std::vector<std::tuple<std::string, world::ScriptId, std::string>> component_texts(
     std::span<const world::ScriptId> entities, const world::World& world, world::KindIndex kind) {
     std::vector<std::tuple<std::string, world::ScriptId, std::string>> out;
+    out.reserve(entities.size());
     for (world::ScriptId id : entities) {
-        const auto values = world::get_component(world, id, kind);
+        std::optional<schema::ValueList> spare;
+        const auto* values = world::component_values_or_copy(world, id, kind, spare);
         if (!values || values->size() < 2) continue;
         const std::string* first = (*values)[0].as_str();
         const std::string* second = (*values)[1].as_str();
@@ -83,6 +101,7 @@ std::vector<std::tuple<std::string, world::ScriptId, std::string>> event_copy_li
     const auto kind = world::component_by_name(world.registry, "MapEvent");
     if (!kind) return {};
     std::vector<world::ScriptId> entities;
+    entities.reserve(copies.size());
     for (const EventPhase& copy : copies) entities.push_back(copy.entity);
     return component_texts(entities, world, *kind);
 }
@@ -96,9 +115,8 @@ std::optional<std::pair<std::string, std::string>> event_prompt_at(const world::
     const auto phase = world::phase_of(world, *character);
     const auto kind = world::component_by_name(world.registry, "MapEvent");
     if (!phase || !kind) return std::nullopt;
-    const std::vector<EventPhase> own =
-        own_event_copies(world, current_event_phases(world), player);
-    const auto found = event_copy_at(world, phase->map, own, tile);
+    const PhaseRecords own = own_event_phases(world, player);
+    const auto found = event_copy_at(world, phase->map, own.records(), tile);
     if (!found) return std::nullopt;
     const auto values = world::get_component(world, found->second, *kind);
     if (!values || values->size() < 4) return std::nullopt;

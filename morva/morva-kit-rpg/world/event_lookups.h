@@ -27,6 +27,25 @@ std::vector<EventPhase> own_event_copies(const world::World& world,
                                          std::span<const EventPhase> copies,
                                          std::uint32_t player);
 
+/// Phase records found for one player: held in place by the copy index when it answers, else
+/// read anew and kept here. Valid until the index is next rebuilt.
+class PhaseRecords {
+  public:
+    explicit PhaseRecords(std::span<const EventPhase> held) : held_(held) {}
+    explicit PhaseRecords(std::vector<EventPhase> read) : read_(std::move(read)), own_(true) {}
+    std::span<const EventPhase> records() const {
+        return own_ ? std::span<const EventPhase>(read_) : held_;
+    }
+
+  private:
+    std::span<const EventPhase> held_;
+    std::vector<EventPhase> read_;
+    bool own_ = false;
+};
+
+/// `own_event_copies` of every current record: from the index's owner groups when it answers.
+PhaseRecords own_event_phases(const world::World& world, std::uint32_t player);
+
 /// The first copy on the map `place` whose entity stands in the tile: its event id and
 /// entity.
 std::optional<std::pair<std::string, world::ScriptId>> event_copy_at(

@@ -143,7 +143,17 @@ bool tile_walkable(const world::World& world, std::string_view map, std::uint32_
     if (!index) return false;
     if (tilemap::tile_blocked(maps->maps[*index].map, x, y)) return false;
     if (!world::component_by_name(world.registry, "MapEvent")) return true;
-    return !solid_event_on_tile(world, current_event_phases(world), map, player, copy, {x, y});
+    const EventCopyIndex* copies = map_event_query(world);
+    if (!copies) {
+        return !solid_event_on_tile(world, event_phase_list(world, map_event_entities(world)), map,
+                                    player, copy, {x, y});
+    }
+    // Only the player's own copies and the unowned ones can stand in its way (any on a mirror).
+    if (world.mirror) return !solid_event_on_tile(world, copies->phases, map, player, copy, {x, y});
+    if (solid_event_on_tile(world, copies->unowned, map, player, copy, {x, y})) return false;
+    const auto own = copies->by_owner.find(player);
+    return own == copies->by_owner.end() ||
+           !solid_event_on_tile(world, own->second, map, player, copy, {x, y});
 }
 
 GridMovement rpg_grid_movement(const world::World& world) {

@@ -21,6 +21,13 @@ const ValueList* component_values(const World& world, ScriptId id, KindIndex kin
     return without_ops(world, kind) ? find_kind_values(world, kind, id) : nullptr;
 }
 
+const ValueList* component_values_or_copy(const World& world, ScriptId id, KindIndex kind,
+                                          std::optional<ValueList>& spare) {
+    if (const ValueList* held = component_values(world, id, kind)) return held;
+    spare = get_component(world, id, kind);
+    return spare ? &*spare : nullptr;
+}
+
 ValueList* component_values_mut(World& world, ScriptId id, KindIndex kind) {
     return without_ops(world, kind) ? find_kind_values_mut(world, kind, id) : nullptr;
 }

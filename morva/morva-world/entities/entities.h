@@ -19,6 +19,11 @@ std::optional<ValueList> get_component(const World& world, ScriptId id, KindInde
 /// the kind's holders.
 const ValueList* component_values(const World& world, ScriptId id, KindIndex kind);
 
+/// The entity's values of the kind: read in place for a kind without operations, else a copy
+/// kept in `spare`; null without the component. Valid as `component_values` and `spare` are.
+const ValueList* component_values_or_copy(const World& world, ScriptId id, KindIndex kind,
+                                          std::optional<ValueList>& spare);
+
 /// Write access in place to the entity's values of a kind without operations, stamped changed;
 /// null as for `component_values`. Values written must fit the kind's fields.
 ValueList* component_values_mut(World& world, ScriptId id, KindIndex kind);

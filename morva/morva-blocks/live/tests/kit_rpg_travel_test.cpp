@@ -7,6 +7,7 @@
 #include "morva/morva-kit-rpg/world/event_lookups.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-world/entities/destroy.h"
+#include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
 
@@ -208,6 +209,52 @@ TEST(KitRpgWalking, TheCopyIndexAnswersWhileItsEntitiesStay) {
     EXPECT_EQ(kit_rpg::map_event_query(w.world), &index);
     ASSERT_EQ(kit_rpg::run_travel(w.world, ann, "plaza", 0, 0, 0), std::nullopt);
     EXPECT_EQ(kit_rpg::map_event_query(w.world), nullptr);
+}
+
+TEST(KitRpgWalking, TheIndexGroupsCopiesByOwnerAndSeesEveryHolderChange) {
+    RpgWorld w = two_maps();
+    const auto [ann, ann_body] = w.join("ann");
+    const auto [bob, bob_body] = w.join("bob");
+    const auto [cy, cy_body] = w.join("cy");
+    ASSERT_EQ(kit_rpg::run_travel(w.world, ann, "town", 0, 0, 0), std::nullopt);
+    ASSERT_EQ(kit_rpg::run_travel(w.world, bob, "town", 0, 0, 0), std::nullopt);
+    const auto own_of = [&](std::uint32_t player) {
+        const kit_rpg::PhaseRecords found = kit_rpg::own_event_phases(w.world, player);
+        return std::vector<kit_rpg::EventPhase>(found.records().begin(), found.records().end());
+    };
+    const auto read_ann = own_of(ann);
+    ASSERT_EQ(read_ann.size(), 3u);
+    // From the index, each owner's group holds the same records as a fresh read.
+    kit_rpg::rebuild_event_copy_index(w.world);
+    ASSERT_NE(kit_rpg::map_event_query(w.world), nullptr);
+    EXPECT_EQ(own_of(ann), read_ann);
+    EXPECT_EQ(own_of(bob),
+              kit_rpg::own_event_copies(w.world, kit_rpg::current_event_phases(w.world), bob));
+    EXPECT_TRUE(own_of(cy).empty());
+    w.world.mirror = true;
+    EXPECT_EQ(own_of(cy).size(), 6u);
+    w.world.mirror = false;
+
+    // A write over held values keeps the index; a copy losing the kind makes it stale, and the
+    // lookups read anew; the same holders again make it answer.
+    const ScriptId chest = w.copies(ann, "town")[0].second;
+    const ValueList held = w.values(chest, "MapEvent");
+    world::set_component(w.world, chest, w.kind("MapEvent"), held);
+    EXPECT_NE(kit_rpg::map_event_query(w.world), nullptr);
+    world::remove_component(w.world, chest, w.kind("MapEvent"));
+    EXPECT_EQ(kit_rpg::map_event_query(w.world), nullptr);
+    EXPECT_EQ(own_of(ann).size(), 2u);
+    EXPECT_TRUE(kit_rpg::tile_walkable(w.world, "town", ann, 0, 1, 1));
+    world::set_component(w.world, chest, w.kind("MapEvent"), held);
+    EXPECT_NE(kit_rpg::map_event_query(w.world), nullptr);
+    EXPECT_FALSE(kit_rpg::tile_walkable(w.world, "town", ann, 0, 1, 1));
+
+    // A solid copy without an owner stands in anyone's way.
+    EXPECT_TRUE(kit_rpg::tile_walkable(w.world, "town", cy, 0, 1, 1));
+    world::set_phase(w.world, chest, "town", std::nullopt, 0);
+    kit_rpg::rebuild_event_copy_index(w.world);
+    EXPECT_FALSE(kit_rpg::tile_walkable(w.world, "town", cy, 0, 1, 1));
+    EXPECT_EQ(own_of(ann).size(), 2u);
 }
 
 TEST(KitRpgWalking, LookupsFindThePlayersOwnCopies) {

@@ -17,12 +17,11 @@ namespace {
 
 // The records of the player's own copies, or none when the world or the player does not
 // qualify.
-std::optional<std::vector<EventPhase>> own_copies(const world::World& world,
-                                                  world::ScriptId player) {
+std::optional<PhaseRecords> own_copies(const world::World& world, world::ScriptId player) {
     if (!world::component_by_name(world.registry, "MapEvent")) return std::nullopt;
     const auto [joined, key] = world::is_player(world, player);
     if (!joined) return std::nullopt;
-    return own_event_copies(world, current_event_phases(world), key);
+    return own_event_phases(world, key);
 }
 
 }  // namespace
@@ -30,8 +29,10 @@ std::optional<std::vector<EventPhase>> own_copies(const world::World& world,
 std::vector<CopyView> player_event_copies(const world::World& world, world::ScriptId player) {
     const auto own = own_copies(world, player);
     if (!own) return {};
+    auto list = event_copy_list(world, own->records());
     std::vector<CopyView> out;
-    for (auto& [map, entity, event] : event_copy_list(world, *own))
+    out.reserve(list.size());
+    for (auto& [map, entity, event] : list)
         out.push_back(CopyView{std::move(map), entity, std::move(event)});
     return out;
 }
@@ -41,7 +42,7 @@ std::optional<CopyOnTile> event_copy_at(const world::World& world, world::Script
     const auto own = own_copies(world, player);
     const auto phase = world::phase_of(world, player);
     if (!own || !phase) return std::nullopt;
-    const auto found = event_copy_at(world, phase->map, *own, tile);
+    const auto found = event_copy_at(world, phase->map, own->records(), tile);
     if (!found) return std::nullopt;
     const auto kind = world::component_by_name(world.registry, "MapEvent");
     auto values = world::get_component(world, found->second, *kind);

@@ -12,15 +12,32 @@ namespace {
 
 using schema::Value;
 
-// What the conditions of one page choice read: the player's record, and its party once asked.
+// What the conditions of one page choice read: the player's record as it stood when the
+// choice began, and its party once asked. The record is read in place until a block call,
+// which may run other code, first asks for a copy.
 struct ChoiceReads {
-    AdventureRecord record;
+    const AdventureRecord* live = nullptr;
+    std::optional<AdventureRecord> kept;
     std::optional<rpg::Party> party;
+
+    const AdventureRecord& record() const { return kept ? *kept : *live; }
+    void keep() {
+        if (!kept) kept = *live;
+    }
 };
+
+const AdventureRecord& record_in_place(const world::World& world, ScriptId player) {
+    static const AdventureRecord none;
+    if (const KitPlayerState* state = kit_state(world)) {
+        if (auto it = state->records.find(player); it != state->records.end()) return it->second;
+    }
+    return none;
+}
 
 bool condition_holds(world::World& world, ScriptId player, ChoiceReads& reads,
                      std::string_view map, std::string_view event, const PageCondition& c) {
-    const AdventureRecord& record = reads.record;
+    if (c.kind == PageCondition::Kind::Item) reads.keep();
+    const AdventureRecord& record = reads.record();
     switch (c.kind) {
         case PageCondition::Kind::Flag:
             return rpg::rpg_flag_set(record, map, event, c.name);
@@ -53,7 +70,7 @@ const CompiledEvent* find_event(world::World& world, std::string_view map, std::
 std::pair<bool, std::size_t> choose_page(world::World& world, ScriptId player,
                                          std::string_view map, std::string_view event,
                                          std::span<const CompiledPage> pages) {
-    ChoiceReads reads{adventure_record_copy(world, player), std::nullopt};
+    ChoiceReads reads{&record_in_place(world, player), std::nullopt, std::nullopt};
     std::pair<bool, std::size_t> chosen{false, 0};
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const auto& conditions = pages[i].conditions;
@@ -128,10 +145,7 @@ void close_event_dialog(world::World& world, ScriptId player, RunningEvent& runn
 }
 
 AdventureRecord adventure_record_copy(const world::World& world, ScriptId player) {
-    if (const KitPlayerState* state = kit_state(world)) {
-        if (auto it = state->records.find(player); it != state->records.end()) return it->second;
-    }
-    return AdventureRecord{};
+    return record_in_place(world, player);
 }
 
 schema::Value name_count_value(std::string_view name, std::int64_t count) {
