@@ -85,6 +85,28 @@ FrameWalker::FrameWalker(lua_State* thread) : thread_(thread) {
     direct_ = true;
 }
 
+const void* FrameWalker::sole_plain_caller() const {
+    if (!direct_ || level_ != 0 || frame_ <= 1) return nullptr;
+    const auto self = reinterpret_cast<std::uint64_t>(thread_);
+    std::uint64_t link = slot_value(stack_, frame_);
+    if ((link & k_frame_type) != k_frame_lua ||
+        (slot_value(stack_, frame_ - 1) & k_gc_mask) == self)
+        return nullptr;
+    std::uint32_t call = 0;
+    std::memcpy(&call, reinterpret_cast<const unsigned char*>(link) - sizeof call, sizeof call);
+    long below = frame_ - 2 - static_cast<long>((call >> 8) & 0xff);
+    if (below <= 1) return nullptr;
+    std::uint64_t below_link = slot_value(stack_, below);
+    std::uint64_t kind = below_link & k_frame_typep;
+    std::uint64_t function = slot_value(stack_, below - 1) & k_gc_mask;
+    if ((below_link & k_frame_type) == k_frame_lua || kind == k_frame_cont ||
+        kind == k_frame_vararg || function == self)
+        return nullptr;
+    // The frame below the bottom one is the thread's first slots.
+    if (below - static_cast<long>(below_link & ~k_frame_typep) / k_slot > 1) return nullptr;
+    return reinterpret_cast<const void*>(function);
+}
+
 bool FrameWalker::next_by_level(lua_Debug* frame) { return lua_getstack(thread_, level_++, frame); }
 
 bool FrameWalker::next(lua_Debug* frame) {
