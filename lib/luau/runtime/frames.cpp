@@ -47,22 +47,24 @@ std::uint64_t slot_value(const unsigned char* stack, long slot) {
 }  // namespace
 
 FrameWalker::FrameWalker(lua_State* thread) : thread_(thread) {
-    const unsigned char* base = pointer_at(thread, k_base_offset);
-    const unsigned char* top = pointer_at(thread, k_top_offset);
-    const unsigned char* maxstack = pointer_at(thread, k_maxstack_offset);
-    stack_ = pointer_at(thread, k_stack_offset);
-    // The fields must read as a stack that holds what lua_gettop says.
-    if (stack_ == nullptr || !(stack_ < base && base <= top && top <= maxstack) ||
-        (top - base) != static_cast<long>(lua_gettop(thread)) * k_slot ||
-        (base - stack_) % k_slot != 0)
-        return;
-    frame_ = next_frame_ = (base - stack_) / k_slot - 1;
     // The layout is LuaJIT's, the same for every thread: the first walk that reaches enough
     // levels settles whether it is the one read here, and later walks take that answer.
     static std::atomic<int> layout{0};  // 0 not known yet, 1 the one read here, 2 another
     int known = layout.load(std::memory_order_relaxed);
-    if (known != 0) {
-        direct_ = known == 1;
+    if (known == 2) return;
+    const unsigned char* base = pointer_at(thread, k_base_offset);
+    const unsigned char* top = pointer_at(thread, k_top_offset);
+    const unsigned char* maxstack = pointer_at(thread, k_maxstack_offset);
+    stack_ = pointer_at(thread, k_stack_offset);
+    // The fields must read as a stack (until the layout is settled: one that holds what
+    // lua_gettop says).
+    if (stack_ == nullptr || !(stack_ < base && base <= top && top <= maxstack) ||
+        (known == 0 && (top - base) != static_cast<long>(lua_gettop(thread)) * k_slot) ||
+        (base - stack_) % k_slot != 0)
+        return;
+    frame_ = next_frame_ = (base - stack_) / k_slot - 1;
+    if (known == 1) {
+        direct_ = true;
         return;
     }
     // The first levels must be where lua_getstack finds them.
