@@ -47,22 +47,24 @@ std::uint64_t slot_value(const unsigned char* stack, long slot) {
 }  // namespace
 
 FrameWalker::FrameWalker(lua_State* thread) : thread_(thread) {
-    const unsigned char* base = pointer_at(thread, k_base_offset);
-    const unsigned char* top = pointer_at(thread, k_top_offset);
-    const unsigned char* maxstack = pointer_at(thread, k_maxstack_offset);
-    stack_ = pointer_at(thread, k_stack_offset);
-    // The fields must read as a stack that holds what lua_gettop says.
-    if (stack_ == nullptr || !(stack_ < base && base <= top && top <= maxstack) ||
-        (top - base) != static_cast<long>(lua_gettop(thread)) * k_slot ||
-        (base - stack_) % k_slot != 0)
-        return;
-    frame_ = next_frame_ = (base - stack_) / k_slot - 1;
     // The layout is LuaJIT's, the same for every thread: the first walk that reaches enough
     // levels settles whether it is the one read here, and later walks take that answer.
     static std::atomic<int> layout{0};  // 0 not known yet, 1 the one read here, 2 another
     int known = layout.load(std::memory_order_relaxed);
-    if (known != 0) {
-        direct_ = known == 1;
+    if (known == 2) return;
+    const unsigned char* base = pointer_at(thread, k_base_offset);
+    const unsigned char* top = pointer_at(thread, k_top_offset);
+    const unsigned char* maxstack = pointer_at(thread, k_maxstack_offset);
+    stack_ = pointer_at(thread, k_stack_offset);
+    // The fields must read as a stack (until the layout is settled: one that holds what
+    // lua_gettop says).
+    if (stack_ == nullptr || !(stack_ < base && base <= top && top <= maxstack) ||
+        (known == 0 && (top - base) != static_cast<long>(lua_gettop(thread)) * k_slot) ||
+        (base - stack_) % k_slot != 0)
+        return;
+    frame_ = next_frame_ = (base - stack_) / k_slot - 1;
+    if (known == 1) {
+        direct_ = true;
         return;
     }
     // The first levels must be where lua_getstack finds them.
@@ -83,6 +85,28 @@ FrameWalker::FrameWalker(lua_State* thread) : thread_(thread) {
     // A stack of one frame shows too little of the layout to settle it for every walk.
     if (level >= 2) layout.store(1, std::memory_order_relaxed);
     direct_ = true;
+}
+
+const void* FrameWalker::sole_plain_caller() const {
+    if (!direct_ || level_ != 0 || frame_ <= 1) return nullptr;
+    const auto self = reinterpret_cast<std::uint64_t>(thread_);
+    std::uint64_t link = slot_value(stack_, frame_);
+    if ((link & k_frame_type) != k_frame_lua ||
+        (slot_value(stack_, frame_ - 1) & k_gc_mask) == self)
+        return nullptr;
+    std::uint32_t call = 0;
+    std::memcpy(&call, reinterpret_cast<const unsigned char*>(link) - sizeof call, sizeof call);
+    long below = frame_ - 2 - static_cast<long>((call >> 8) & 0xff);
+    if (below <= 1) return nullptr;
+    std::uint64_t below_link = slot_value(stack_, below);
+    std::uint64_t kind = below_link & k_frame_typep;
+    std::uint64_t function = slot_value(stack_, below - 1) & k_gc_mask;
+    if ((below_link & k_frame_type) == k_frame_lua || kind == k_frame_cont ||
+        kind == k_frame_vararg || function == self)
+        return nullptr;
+    // The frame below the bottom one is the thread's first slots.
+    if (below - static_cast<long>(below_link & ~k_frame_typep) / k_slot > 1) return nullptr;
+    return reinterpret_cast<const void*>(function);
 }
 
 bool FrameWalker::next_by_level(lua_Debug* frame) { return lua_getstack(thread_, level_++, frame); }

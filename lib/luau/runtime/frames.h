@@ -34,6 +34,11 @@ class FrameWalker {
     /// walk does not follow the links.
     const void* function() const { return function_; }
 
+    /// Before the first `next`, where the walk follows the links: whether the thread holds two
+    /// frames alone, the top one called plainly from the bottom one, which is no vararg frame
+    /// and no continuation's (so no metamethod's). Gives the bottom frame's function then.
+    const void* sole_plain_caller() const;
+
   private:
     bool next_by_level(lua_Debug* frame);
 

@@ -219,16 +219,21 @@ int coroutine_yield(lua_State* lua) {
     const auto address = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
     const std::uintptr_t lowest = helpers.empty() ? 1 : address(helpers.front());
     const std::uintptr_t highest = helpers.empty() ? 0 : address(helpers.back());
+    const auto helper = [&](const void* function) {
+        return address(function) >= lowest && address(function) <= highest &&
+               std::binary_search(helpers.begin(), helpers.end(), function);
+    };
     detail::FrameWalker frames(lua);
+    // Most yields come straight from a coroutine's own function: two frames, no metamethod's.
+    if (const void* caller = frames.sole_plain_caller(); caller != nullptr && !helper(caller))
+        return lua_yield(lua, lua_gettop(lua));
     lua_Debug frame;
     // The top frame is this function's own: called plainly, it is no helper.
     bool top = true;
     while (frames.next(&frame)) {
         bool refused = false;
         if (!frames.maybe_metamethod() && frames.function() != nullptr) {
-            std::uintptr_t function = address(frames.function());
-            refused = !top && function >= lowest && function <= highest &&
-                      std::binary_search(helpers.begin(), helpers.end(), frames.function());
+            refused = !top && helper(frames.function());
         } else {
             // Only a frame with a continuation link can be a metamethod's: the name, which
             // tells, is read for those alone.

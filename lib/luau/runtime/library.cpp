@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,15 +106,18 @@ namespace {
 
 // The compiler only runs once luaopen_jit has set it up. Its limits are set here rather than
 // left to LuaJIT's defaults: machine code per state (KiB) and snapshots per trace bound what a
-// script can make the compiler hold outside the state's memory limit. Scripts never see `jit`.
+// script can make the compiler hold outside the state's memory limit. A root trace may have
+// twice LuaJIT's side traces (still within those caps): branchy loop bodies, such as a board
+// evaluation over short lists, otherwise fall back to the interpreter at their hottest exits.
+// Scripts never see `jit`.
 void configure_jit(lua_State* lua, bool on) {
     lua_getglobal(lua, "jit");
     lua_getfield(lua, -1, "opt");
     lua_getfield(lua, -1, "start");
-    for (const char* setting : {"maxmcode=8192", "maxsnap=1000", "maxtrace=2000", "recunroll=0"}) {
-        lua_pushstring(lua, setting);
-    }
-    lua_call(lua, 4, 0);
+    constexpr const char* settings[] = {"maxmcode=8192", "maxsnap=1000", "maxtrace=2000",
+                                        "maxside=200", "recunroll=0"};
+    for (const char* setting : settings) lua_pushstring(lua, setting);
+    lua_call(lua, static_cast<int>(std::size(settings)), 0);
     lua_pop(lua, 2);
     luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | (on ? LUAJIT_MODE_ON : LUAJIT_MODE_OFF));
     lua_pushnil(lua);

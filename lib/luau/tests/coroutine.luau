@@ -127,6 +127,43 @@ for i, form in yielding_forms do
 	local ok, err = coroutine.resume(coroutine.create(form))
 	assert(not ok and err == boundary, `yield {i}: {err}`)
 end
+-- Yields from a coroutine's own function take a shorter road than yields deeper down: each of
+-- these shapes gives its values and gets its resume's, and a metamethod two frames up is
+-- still refused.
+local function first_yield(f, ...)
+	local co = coroutine.create(f)
+	return { coroutine.resume(co, ...) }, co
+end
+local yield_index = setmetatable({}, { __index = coroutine.yield })
+local two_frame_shapes = {
+	{ function() coroutine.yield(1, nil, 3) end, {}, { true, 1, nil, 3 } },
+	{ function(...) coroutine.yield(...) end, { 4, 5 }, { true, 4, 5 } },
+	{ coroutine.yield, { 6, 7 }, { true, 6, 7 } },
+	{ pcall, { coroutine.yield, 8 }, { true, 8 } },
+	{ function() return coroutine.yield(9) end, {}, { true, 9 } },
+	{ function() return (coroutine.yield(10)) end, {}, { true, 10 } },
+	{ function() return yield_index.x end, {}, { false, boundary } },
+	{ function() local v = yield_index.x return v end, {}, { false, boundary } },
+}
+for i, shape in two_frame_shapes do
+	local got = first_yield(shape[1], table.unpack(shape[2]))
+	for j = 1, 4 do
+		assert(got[j] == shape[3][j], `shape {i} value {j}: {got[j]}`)
+	end
+end
+local echo = coroutine.create(function(a)
+	for _ = 1, 3 do
+		a = coroutine.yield(a * 2)
+	end
+	return "end", a
+end)
+local echoed = {}
+for round = 1, 4 do
+	local ok, v, w = coroutine.resume(echo, round)
+	assert(ok, v)
+	table.insert(echoed, `{v}{w or ""}`)
+end
+assert(table.concat(echoed, ",") == "2,4,6,end4", table.concat(echoed, ","))
 local through_pcall = coroutine.create(function()
 	pcall(function() coroutine.yield("inside") end)
 	return "after"

@@ -74,4 +74,55 @@ TEST(FrameWalker, GivesTheLevelsOfLuaGetstack) {
     for (std::size_t i = 1; i < results->size(); ++i) EXPECT_TRUE(std::get<bool>((*results)[i]));
 }
 
+// probe(): whether the calling thread's two-frame shortcut answers, and whether what it gives
+// is the function the general walk finds at level 1.
+int probe_sole_caller(lua_State* lua) {
+    luau::detail::FrameWalker walker(lua);
+    const void* caller = walker.sole_plain_caller();
+    lua_Debug frame;
+    const void* level_one = nullptr;
+    if (walker.next(&frame) && walker.next(&frame)) level_one = walker.function();
+    lua_pushboolean(lua, caller != nullptr);
+    lua_pushboolean(lua, caller == nullptr || caller == level_one);
+    return 2;
+}
+
+// The shortcut answers only for a coroutine's own function calling plainly (LuaJIT calls a
+// native function in tail position plainly too), never for a deeper call, a vararg function, a
+// metamethod, a native function at the bottom or the main thread.
+TEST(FrameWalker, SolePlainCallerOnlyForTwoPlainFrames) {
+    auto state = luau::State::create();
+    ASSERT_TRUE(state);
+    auto registered = luau::protected_call(**state, [](lua_State* lua) {
+        lua_pushcfunction(lua, probe_sole_caller);
+        lua_setglobal(lua, "probe");
+    });
+    ASSERT_TRUE(registered);
+    const char* source = R"(
+        local function run(f, ...)
+            local results = { coroutine.resume(coroutine.create(f), ...) }
+            assert(results[1], results[2])
+            return `{results[2]}{results[3]}`
+        end
+        local meta = setmetatable({}, { __index = function() return probe() end })
+        local answers = {
+            run(function() local x = 1 local a, b = probe() return a, b end),
+            run(function() local a, b = probe() return a, b end),
+            run(function() local function inner() local a, b = probe() return a, b end
+                local a, b = inner() return a, b end),
+            run(function(...) local a, b = probe() return a, b end),
+            run(function() local a = meta.x return a, true end),
+            run(function() return probe() end),
+            run(probe),
+            `{select(1, probe())}{select(2, probe())}`,
+        }
+        return table.concat(answers, " ")
+    )";
+    auto results = (*state)->run(source, "frames");
+    ASSERT_TRUE(results) << results.error().message;
+    ASSERT_EQ(results->size(), 1u);
+    EXPECT_EQ(std::get<std::string>((*results)[0]),
+              "truetrue truetrue falsetrue falsetrue falsetrue truetrue falsetrue falsetrue");
+}
+
 }  // namespace
