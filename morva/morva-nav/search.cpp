@@ -24,8 +24,9 @@ constexpr std::uint32_t diagonal_cost = 14;
 constexpr std::array<std::size_t, 8> opposite = {1, 0, 3, 2, 7, 6, 5, 4};
 
 // How a place was reached, as one number: the start; a walking step in direction d from the
-// parent's level l of the cell behind it, d × 16 + l; or over the link edge of position i among
-// the search's edges, `over_link` + i.
+// parent place p, d × 2^24 + p (a grid has fewer than 2^24 places: 800 × 800 cells of at most 16
+// levels); or over the link edge of position i among the search's edges, `over_link` + i. The
+// expansion of a place then needs no lookup of its level.
 constexpr std::uint32_t reached_start = 0xffffffff;
 constexpr std::uint32_t over_link = 0x80000000;
 
@@ -222,9 +223,7 @@ class Search {
     void expand(std::uint32_t at_place, std::uint32_t at_spot, std::uint32_t g) {
         const auto c = static_cast<std::int32_t>(at_spot & 0xffff);
         const auto r = static_cast<std::int32_t>(at_spot >> 16);
-        const std::uint32_t at_cell = static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
         const PlaceSteps& steps = steps_[at_place];
-        const std::uint32_t at_level = at_place - first_[at_cell];
         Reached* const records = records_;
         const std::uint64_t stamp_base = stamp_base_;
         // One direction, its numbers known at compile time; the directions in step order.
@@ -238,7 +237,7 @@ class Search {
             if (holds_as_cheap(rec, stamp_base, next)) return;
             rec = Reached{stamp_base | next,
                           at_spot + (static_cast<std::uint32_t>(dz) << 16) + static_cast<std::uint32_t>(dx),
-                          static_cast<std::uint32_t>(d << 4) | at_level};
+                          static_cast<std::uint32_t>(d << 24) | at_place};
             push(place, c + dx, r + dz, next);
         };
         [&]<std::size_t... d>(std::index_sequence<d...>) {
@@ -343,7 +342,7 @@ class Search {
     }
 
     // From the goal back over the recorded ways to the start: a walking step back to the
-    // parent's level of the cell behind it, a link back to its edge's from node.
+    // parent place in the cell behind it, a link back to its edge's from node.
     std::vector<PathNode> rebuild() {
         std::vector<PathNode> path;
         GridNode at = goal_;
@@ -360,7 +359,8 @@ class Search {
                 continue;
             }
             path.push_back(PathNode{at, std::nullopt});
-            at = GridNode{at.cell - offsets_[via >> 4], static_cast<std::uint8_t>(via & 0xf)};
+            const std::uint32_t cell = at.cell - offsets_[via >> 24];
+            at = GridNode{cell, static_cast<std::uint8_t>((via & 0xffffff) - first_[cell])};
         }
         std::reverse(path.begin(), path.end());
         return path;
