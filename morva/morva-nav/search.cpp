@@ -224,17 +224,21 @@ class Search {
         const auto c = static_cast<std::int32_t>(at_spot & 0xffff);
         const auto r = static_cast<std::int32_t>(at_spot >> 16);
         const PlaceSteps& steps = steps_[at_place];
-        Reached* const records = records_;
+        // The records are read relative to the place's own, by the step's difference.
+        Reached* const here = records_ + at_place;
         const std::uint64_t stamp_base = stamp_base_;
+        const std::uint32_t g_straight = g + straight_cost;
+        const std::uint32_t g_diagonal = g + diagonal_cost;
         // One direction, its numbers known at compile time; the directions in step order.
         auto step = [&]<std::size_t d>(std::integral_constant<std::size_t, d>) {
-            if (steps[d] == 0) return;
+            const std::int16_t difference = steps[d];
+            if (difference == 0) return;
             constexpr int dx = step_directions[d][0];
             constexpr int dz = step_directions[d][1];
-            const std::uint32_t place = at_place + static_cast<std::uint32_t>(steps[d]);
-            const std::uint32_t next = g + (d < 4 ? straight_cost : diagonal_cost);
-            Reached& rec = records[place];
+            const std::uint32_t next = d < 4 ? g_straight : g_diagonal;
+            Reached& rec = here[difference];
             if (holds_as_cheap(rec, stamp_base, next)) return;
+            const std::uint32_t place = at_place + static_cast<std::uint32_t>(difference);
             rec = Reached{stamp_base | next,
                           at_spot + (static_cast<std::uint32_t>(dz) << 16) + static_cast<std::uint32_t>(dx),
                           static_cast<std::uint32_t>(d << 24) | at_place};
