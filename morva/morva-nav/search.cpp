@@ -282,11 +282,7 @@ class Search {
         NearestFirst& waiting = s_.waiting;
         waiting.reset(10 * std::max(width_, depth_) + 4 * std::min(width_, depth_));
         auto wait = [&](std::uint32_t place, std::int32_t c, std::int32_t r) {
-            const auto dc = static_cast<std::uint32_t>(std::abs(c - start_c));
-            const auto dr = static_cast<std::uint32_t>(std::abs(r - start_r));
-            waiting.push(10 * std::max(dc, dr) + 4 * std::min(dc, dr),
-                         (std::uint64_t{place} << 20) | (static_cast<std::uint64_t>(r) << 10) |
-                             static_cast<std::uint64_t>(c));
+            wait_nearest(waiting, start_c, start_r, place, c, r);
         };
         std::size_t visited = 1;
         region[grid_.place(goal_)] = mark;
@@ -343,6 +339,18 @@ class Search {
             }
         }
         return true;
+    }
+
+    // Most places the walk meets were seen before, so their wait is out of line: its distance is
+    // then not worked out ahead for every place met.
+    [[gnu::noinline]] static void wait_nearest(NearestFirst& waiting, std::int32_t start_c,
+                                               std::int32_t start_r, std::uint32_t place,
+                                               std::int32_t c, std::int32_t r) {
+        const auto dc = static_cast<std::uint32_t>(std::abs(c - start_c));
+        const auto dr = static_cast<std::uint32_t>(std::abs(r - start_r));
+        waiting.push(10 * std::max(dc, dr) + 4 * std::min(dc, dr),
+                     (std::uint64_t{place} << 20) | (static_cast<std::uint64_t>(r) << 10) |
+                         static_cast<std::uint64_t>(c));
     }
 
     // From the goal back over the recorded ways to the start: a walking step back to the
