@@ -24,8 +24,9 @@ constexpr std::uint32_t diagonal_cost = 14;
 constexpr std::array<std::size_t, 8> opposite = {1, 0, 3, 2, 7, 6, 5, 4};
 
 // How a place was reached, as one number: the start; a walking step in direction d from the
-// parent's level l of the cell behind it, d × 16 + l; or over the link edge of position i among
-// the search's edges, `over_link` + i.
+// parent place p, d × 2^24 + p (a grid has fewer than 2^24 places: 800 × 800 cells of at most 16
+// levels); or over the link edge of position i among the search's edges, `over_link` + i. The
+// expansion of a place then needs no lookup of its level.
 constexpr std::uint32_t reached_start = 0xffffffff;
 constexpr std::uint32_t over_link = 0x80000000;
 
@@ -222,23 +223,25 @@ class Search {
     void expand(std::uint32_t at_place, std::uint32_t at_spot, std::uint32_t g) {
         const auto c = static_cast<std::int32_t>(at_spot & 0xffff);
         const auto r = static_cast<std::int32_t>(at_spot >> 16);
-        const std::uint32_t at_cell = static_cast<std::uint32_t>(r) * width_ + static_cast<std::uint32_t>(c);
         const PlaceSteps& steps = steps_[at_place];
-        const std::uint32_t at_level = at_place - first_[at_cell];
-        Reached* const records = records_;
+        // The records are read relative to the place's own, by the step's difference.
+        Reached* const here = records_ + at_place;
         const std::uint64_t stamp_base = stamp_base_;
+        const std::uint32_t g_straight = g + straight_cost;
+        const std::uint32_t g_diagonal = g + diagonal_cost;
         // One direction, its numbers known at compile time; the directions in step order.
         auto step = [&]<std::size_t d>(std::integral_constant<std::size_t, d>) {
-            if (steps[d] == 0) return;
+            const std::int16_t difference = steps[d];
+            if (difference == 0) return;
             constexpr int dx = step_directions[d][0];
             constexpr int dz = step_directions[d][1];
-            const std::uint32_t place = at_place + static_cast<std::uint32_t>(steps[d]);
-            const std::uint32_t next = g + (d < 4 ? straight_cost : diagonal_cost);
-            Reached& rec = records[place];
+            const std::uint32_t next = d < 4 ? g_straight : g_diagonal;
+            Reached& rec = here[difference];
             if (holds_as_cheap(rec, stamp_base, next)) return;
+            const std::uint32_t place = at_place + static_cast<std::uint32_t>(difference);
             rec = Reached{stamp_base | next,
                           at_spot + (static_cast<std::uint32_t>(dz) << 16) + static_cast<std::uint32_t>(dx),
-                          static_cast<std::uint32_t>(d << 4) | at_level};
+                          static_cast<std::uint32_t>(d << 24) | at_place};
             push(place, c + dx, r + dz, next);
         };
         [&]<std::size_t... d>(std::index_sequence<d...>) {
@@ -279,11 +282,7 @@ class Search {
         NearestFirst& waiting = s_.waiting;
         waiting.reset(10 * std::max(width_, depth_) + 4 * std::min(width_, depth_));
         auto wait = [&](std::uint32_t place, std::int32_t c, std::int32_t r) {
-            const auto dc = static_cast<std::uint32_t>(std::abs(c - start_c));
-            const auto dr = static_cast<std::uint32_t>(std::abs(r - start_r));
-            waiting.push(10 * std::max(dc, dr) + 4 * std::min(dc, dr),
-                         (std::uint64_t{place} << 20) | (static_cast<std::uint64_t>(r) << 10) |
-                             static_cast<std::uint64_t>(c));
+            wait_nearest(waiting, start_c, start_r, place, c, r);
         };
         std::size_t visited = 1;
         region[grid_.place(goal_)] = mark;
@@ -342,8 +341,20 @@ class Search {
         return true;
     }
 
+    // Most places the walk meets were seen before, so their wait is out of line: its distance is
+    // then not worked out ahead for every place met.
+    [[gnu::noinline]] static void wait_nearest(NearestFirst& waiting, std::int32_t start_c,
+                                               std::int32_t start_r, std::uint32_t place,
+                                               std::int32_t c, std::int32_t r) {
+        const auto dc = static_cast<std::uint32_t>(std::abs(c - start_c));
+        const auto dr = static_cast<std::uint32_t>(std::abs(r - start_r));
+        waiting.push(10 * std::max(dc, dr) + 4 * std::min(dc, dr),
+                     (std::uint64_t{place} << 20) | (static_cast<std::uint64_t>(r) << 10) |
+                         static_cast<std::uint64_t>(c));
+    }
+
     // From the goal back over the recorded ways to the start: a walking step back to the
-    // parent's level of the cell behind it, a link back to its edge's from node.
+    // parent place in the cell behind it, a link back to its edge's from node.
     std::vector<PathNode> rebuild() {
         std::vector<PathNode> path;
         GridNode at = goal_;
@@ -360,7 +371,8 @@ class Search {
                 continue;
             }
             path.push_back(PathNode{at, std::nullopt});
-            at = GridNode{at.cell - offsets_[via >> 4], static_cast<std::uint8_t>(via & 0xf)};
+            const std::uint32_t cell = at.cell - offsets_[via >> 24];
+            at = GridNode{cell, static_cast<std::uint8_t>((via & 0xffffff) - first_[cell])};
         }
         std::reverse(path.begin(), path.end());
         return path;

@@ -72,6 +72,9 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
         }
         return std::fabs(current - b[1]) <= 0.5f;
     }
+    // A sample in the cell of the sample before it (or of a, for the first) keeps the height: the
+    // current height is one of that cell's own, which is its own nearest.
+    std::uint64_t last_cell = *start;
     const double samples = static_cast<double>(n);
     for (std::uint64_t i = 1; i <= n; ++i) {
         const double t = static_cast<double>(i) / samples;
@@ -82,6 +85,8 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
         if (!(column >= 0.0f && column < width && row >= 0.0f && row < depth)) return false;
         const std::uint64_t cell =
             static_cast<std::uint64_t>(row) * e.width + static_cast<std::uint64_t>(column);
+        if (cell == last_cell) continue;
+        last_cell = cell;
         if (!step_into(cell)) return false;
     }
     height = current;
