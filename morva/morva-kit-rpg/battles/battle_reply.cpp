@@ -105,15 +105,19 @@ bool apply_battle_effect(world::World& world, world::ScriptId player, const Batt
     return true;
 }
 
+dravo::net::UiMessageDto battle_screen_view(ScreenMessage update) {
+    BlockUiUpdate message = battle_screen_message(std::move(update));
+    return dravo::net::ui::kind::KitView{std::move(message.block), std::move(message.values)};
+}
+
 std::optional<dravo::net::UiMessageDto> battle_screen_of(const world::World& world,
                                                          world::ScriptId player) {
     const KitPlayerState* state = kit_state(world);
     if (!state) return std::nullopt;
     if (const auto it = state->battles.find(player); it != state->battles.end()) {
         const auto* over = std::get_if<battle_phase::Over>(&it->second.phase);
-        BlockUiUpdate update = battle_screen_message(over ? end_screen(over->end)
-                                                          : open_screen(world, it->second.battle));
-        return dravo::net::ui::kind::KitView{std::move(update.block), std::move(update.values)};
+        return battle_screen_view(over ? end_screen(over->end)
+                                       : open_screen(world, it->second.battle));
     }
     if (const auto it = state->running.find(player);
         it != state->running.end() && it->second.dialog) {

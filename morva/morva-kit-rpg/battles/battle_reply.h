@@ -7,6 +7,7 @@
 
 #include "dravo/dravo-net/client_message.h"
 #include "dravo/dravo-net/ui_message.h"
+#include "morva/morva-kit-rpg/screen/messages.h"
 #include "morva/morva-rpg/battle/actions.h"
 #include "morva/morva-world/ids.h"
 
@@ -28,6 +29,9 @@ void battle_reply(world::World& world, world::ScriptId player, const dravo::net:
 /// Applies the effect at once and keeps its beats for the next playback; false (and nothing
 /// changed) without a running undecided battle.
 bool apply_battle_effect(world::World& world, world::ScriptId player, const BattleEffect& effect);
+
+/// The battle screen update as the kit message the player's client receives.
+dravo::net::UiMessageDto battle_screen_view(ScreenMessage update);
 
 /// The kit screen the player should see now: its battle (`End` on the results card, else
 /// `Open`), else the menu of its running map event, else none.

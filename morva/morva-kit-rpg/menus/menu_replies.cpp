@@ -102,14 +102,19 @@ void answer_pick(world::World& world, ScriptId player, const rpg::EventCommand& 
 
 }  // namespace
 
+bool kit_menu_answer(const dravo::net::UiReply& answer) {
+    if (const auto* pick = std::get_if<reply::MenuPick>(&answer)) return pick->menu == owner_bits;
+    if (const auto* close = std::get_if<reply::MenuClose>(&answer)) return close->menu == owner_bits;
+    return false;
+}
+
 void event_menu_reply(world::World& world, ScriptId player, const dravo::net::UiReply& answer,
                       const AdventureCalls& calls) {
-    const auto* pick = std::get_if<reply::MenuPick>(&answer);
-    const auto* close = std::get_if<reply::MenuClose>(&answer);
-    if (pick ? pick->menu != owner_bits : !close || close->menu != owner_bits) return;
+    if (!kit_menu_answer(answer)) return;
     const auto awaited = awaited_command(world, player);
     if (!awaited) return;
-    if (close) {
+    const auto* pick = std::get_if<reply::MenuPick>(&answer);
+    if (!pick) {
         // A choice runs no branch, a shop or an inn ends, a text box reads on.
         resume(world, player, {RunAnswer::Kind::Continue, 0});
         return;

@@ -28,6 +28,9 @@ inline constexpr std::string_view bag_full = "Your bag is full";
 /// The most of one item a single shop pick buys.
 inline constexpr std::uint32_t most_bought = 99;
 
+/// Whether the reply is a menu pick or close of the kit's menu owner (−17).
+bool kit_menu_answer(const dravo::net::UiReply& answer);
+
 /// Applies a menu pick or close of owner −17 to the player's running event that waits for a
 /// menu answer: a text reads on whatever the pick; a choice resumes with the option of a
 /// decimal entry id below min(options, 4) (other ids are ignored); an inn rests on "yes" and

@@ -7,22 +7,10 @@
 #include "morva/morva-kit-rpg/state/kit_state.h"
 
 namespace morva::kit_rpg {
-namespace {
-
 namespace reply = dravo::net::ui_reply;
 
-constexpr auto owner_bits = static_cast<std::uint32_t>(kit_menu_owner);
-
-bool kit_menu_reply(const dravo::net::UiReply& r) {
-    if (const auto* pick = std::get_if<reply::MenuPick>(&r)) return pick->menu == owner_bits;
-    if (const auto* close = std::get_if<reply::MenuClose>(&r)) return close->menu == owner_bits;
-    return false;
-}
-
-}  // namespace
-
 std::uint8_t claim_ui_reply(const dravo::net::UiReply& r) {
-    if (kit_menu_reply(r)) return reply_claim::menu;
+    if (kit_menu_answer(r)) return reply_claim::menu;
     if (const auto* kit = std::get_if<reply::KitReply>(&r); kit && kit->name == kit_message_name) {
         return reply_claim::kit;
     }
@@ -31,7 +19,7 @@ std::uint8_t claim_ui_reply(const dravo::net::UiReply& r) {
 
 void route_kit_reply(world::World& world, world::ScriptId player, const dravo::net::UiReply& r,
                      const AdventureCalls& calls) {
-    if (kit_menu_reply(r)) {
+    if (kit_menu_answer(r)) {
         event_menu_reply(world, player, r, calls);
     } else {
         battle_reply(world, player, r);
@@ -48,9 +36,7 @@ std::vector<std::pair<world::ScriptId, dravo::net::UiMessageDto>> drain_kit_scre
     auto ui = std::exchange(state.ui, {});
     out.reserve(screens.size() + ui.size());
     for (auto& [player, screen] : screens) {
-        BlockUiUpdate update = battle_screen_message(std::move(screen));
-        out.emplace_back(player, dravo::net::ui::kind::KitView{std::move(update.block),
-                                                               std::move(update.values)});
+        out.emplace_back(player, battle_screen_view(std::move(screen)));
     }
     for (auto& entry : ui) out.push_back(std::move(entry));
     return out;

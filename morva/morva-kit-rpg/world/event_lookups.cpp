@@ -135,7 +135,8 @@ bool solid_event_on_tile(const world::World& world, std::span<const EventPhase> 
         if (entry.owner && *entry.owner != player && !world.mirror) continue;
         const PlacedMap* placed = placed_of(world, entry);
         if (!placed) continue;
-        const auto values = world::get_component(world, entry.entity, *kind);
+        std::optional<schema::ValueList> spare;
+        const auto* values = world::component_values_or_copy(world, entry.entity, *kind, spare);
         if (!values || values->size() < 3) continue;
         const bool* solid = (*values)[2].as_bool();
         if (!solid || !*solid) continue;
