@@ -217,7 +217,7 @@ int Emitter::stat_height(const AstStat* s) {
         case StatKind::expr:
             return cost(s->as<AstStatExpr>()->expr).levels;
         case StatKind::return_: {
-            // `return f(x)` is written `return all(f(x))`.
+            // `return f(x)` is written `return __luau.all(f(x))` where nesting is measured.
             const auto& list = s->as<AstStatReturn>()->list;
             bool call = list.size() == 1 && list[0]->kind == ExprKind::call;
             return (call ? 1 : 0) + most(list);
@@ -284,9 +284,13 @@ bool Emitter::flattens(const AstStatBlock* b) {
     });
 }
 
-bool Emitter::hoist_deep(AstStat* s, bool only_ask) {
+bool Emitter::measures_nesting() const {
     constexpr std::size_t many_locals = 120;
-    if (!deep_chunk_ && active_locals_.back() < many_locals) return false;
+    return deep_chunk_ || active_locals_.back() >= many_locals;
+}
+
+bool Emitter::hoist_deep(AstStat* s, bool only_ask) {
+    if (!measures_nesting()) return false;
     std::vector<AstExpr*> roots;
     // True when the last root may give several values (a call or `...` there gives them all).
     bool last_multiple = false;
@@ -330,7 +334,7 @@ bool Emitter::hoist_deep(AstStat* s, bool only_ask) {
             roots.assign(r->list.begin(), r->list.end());
             last_multiple = true;
             if (r->list.size() == 1 && r->list[0]->kind == ExprKind::call)
-                extra_levels = 1;  // `return all(f(x))`
+                extra_levels = 1;  // `return __luau.all(f(x))`
             break;
         }
         case StatKind::if_:

@@ -686,7 +686,7 @@ void Emitter::table(AstExprTable* t) {
             at(item.key_location);
             put("[");
             string_constant(item.name);
-            put("]=__luau_sel(");
+            put("]=__luau.all(");
             record_value(item);
             put(")");
             continue;

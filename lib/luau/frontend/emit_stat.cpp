@@ -753,21 +753,91 @@ void Emitter::return_value(AstExpr* value) {
     single(value);
 }
 
+void Emitter::return_call(AstExpr* call) {
+    // Luau makes no tail calls: the caller's frame stays for errors, tracebacks and getfenv
+    // levels, and endless tail recursion overflows the stack. The call's results go through a
+    // helper that gives their count and the first two (or a table of them all), and the
+    // function returns them itself. A tail call of any function there would stop LuaJIT's
+    // traces that start in this one ("leaving loop in root trace"): a function returning a call
+    // would then only run compiled inside a trace that started in a caller. Where the emitter
+    // measures the nesting of statements, a tail call of a helper that returns what it is given
+    // stands instead (one level less); both cost the stack two slots a call.
+    if (measures_nesting()) {
+        put("return __luau.all(");
+        expr(call);
+        put(")");
+        return;
+    }
+    if (one_result_return(call->as<AstExprCall>())) return;
+    put("do local __luau_n,__luau_r,__luau_s=__luau_sel(");
+    expr(call);
+    put(")if __luau_n==1 then return __luau_r elseif __luau_n==2 then return __luau_r,__luau_s "
+        "elseif __luau_n==0 then return end return __luau.unpack(__luau_r)end");
+}
+
+namespace {
+
+// True when `e` is written on `line` (its text cannot reach a later one) and holds no function.
+bool on_line(const AstExpr* e, std::uint32_t line) {
+    if (e->location.line != line || e->kind == ExprKind::function) return false;
+    if (const auto* t = e->as<AstExprTable>()) {
+        if (t->end.line != line) return false;
+        for (const AstTableItem& item : t->items)
+            if (item.kind == TableItemKind::record && item.key_location.line != line) return false;
+    }
+    if (const auto* index = e->as<AstExprIndexName>(); index && index->index_location.line != line)
+        return false;
+    bool all = true;
+    for_each_child(e, [&](const AstExpr* child) { all = all && on_line(child, line); });
+    return all;
+}
+
+}  // namespace
+
+bool Emitter::one_result_return(AstExprCall* call) {
+    // A C function whose results a call takes as its last arguments cannot be stitched into a
+    // trace: LuaJIT ends the trace there, and the rest of the function runs interpreted. Where
+    // the function is the library's own, which gives one value, that value is returned as
+    // such. Its arguments go into locals first, after the function, as the call reads them; the
+    // call then stands where its last argument ends, so this is only done for calls on one line.
+    constexpr std::size_t most_arguments = 8;
+    auto slot = imports_.one_result_slot(*call);
+    if (!slot || call->args.size() > most_arguments) return false;
+    const std::uint32_t line = call->location.line;
+    for (const AstExpr* arg : call->args)
+        if (!on_line(arg, line)) return false;
+    if (!call->args.empty() && (call->args.back()->kind == ExprKind::call ||
+                                call->args.back()->kind == ExprKind::varargs))
+        return false;
+    std::string args;
+    for (std::size_t i = 0; i < call->args.size(); ++i)
+        args += fmt::format(",__luau_a{}", i + 1);
+    put("do local __luau_f");
+    put(args);
+    put("=");
+    at(call->func->location);
+    import_use(call->func, *slot);
+    for (AstExpr* arg : call->args) {
+        put(",");
+        single(arg);
+    }
+    std::string_view values = args.empty() ? std::string_view{} : std::string_view{args}.substr(1);
+    put(fmt::format(" if __luau_f==__luau_i{} then return(__luau_f({}))end "
+                    "return __luau.all(__luau_f({}))end",
+                    *slot + 1, values, values));
+    return true;
+}
+
 void Emitter::stat_return(AstStatReturn* s) {
     if (s->list.size() == 1 && s->list[0]->kind == ExprKind::if_else) {
         return_value(s->list[0]);
         return;
     }
-    put("return");
     if (s->list.size() == 1 && s->list[0]->kind == ExprKind::call) {
-        // Luau makes no tail calls: the caller's frame stays for errors, tracebacks and
-        // getfenv levels, and endless tail recursion overflows the stack. A function that
-        // returns what it is given keeps every result and costs the stack two slots a call.
-        put("__luau_sel(");
-        expr(s->list[0]);
-        put(")");
+        return_call(s->list[0]);
         return;
     }
+    put("return");
     expr_list(s->list);
 }
 

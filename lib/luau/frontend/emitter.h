@@ -24,7 +24,7 @@ namespace luau {
 /// Line 1 of every emitted chunk: the loader's header (see compile.h), then the imports'
 /// locals (`__luau_i1`, ...) and `return function(...)`, which opens the chunk's own function.
 inline constexpr std::string_view chunk_prefix =
-    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm,__luau_ty=0,__luau.all,"
+    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm,__luau_ty=0,__luau.results,"
     "__luau.getmetatable,__luau.type;";
 /// The budget check at the start of loop bodies and function bodies: counts down and asks the
 /// budget function for the next count when it runs out.
@@ -75,6 +75,11 @@ class Emitter {
     void stat_assign(AstStatAssign* stat);
     void stat_compound(AstStatCompoundAssign* stat);
     void stat_return(AstStatReturn* stat);
+    /// `return f(x)`: every result of the call, returned without a tail call.
+    void return_call(AstExpr* call);
+    /// `return f(x)` of a library function that gives one value, written as a return of that
+    /// value; false (nothing written) for other calls.
+    bool one_result_return(AstExprCall* call);
     /// Writes a budget check where it stands (the batched form in batched loops).
     void budget_check(bool batched = false);
     /// Opens a loop statement over `body`: batched loops get their round counter. True when
@@ -251,6 +256,9 @@ class Emitter {
     /// statement then names the locals (`replaced_`).
     /// True when it moved something; with `only_ask`, true when it would, and nothing written.
     bool hoist_deep(AstStat* stat, bool only_ask = false);
+    /// True where statements are measured against LuaJIT's bounds (deep chunks, and functions
+    /// with many locals, whose slots may run out).
+    bool measures_nesting() const;
     /// The loop of `hoist_deep` over a statement's expressions in the order they are evaluated;
     /// `extra_levels` are those the statement's own text adds.
     bool hoist_roots(std::span<AstExpr* const> roots, bool last_multiple, bool may_take_root,

@@ -24,6 +24,25 @@ bool library_root(std::string_view name) {
     return name == "math" || name == "bit32" || name == "vector";
 }
 
+}  // namespace
+
+bool one_result_library(std::string_view root, std::string_view field) {
+    // Functions of the sealed library that give exactly one value whenever they return.
+    static const std::unordered_set<std::string_view> globals = {
+        "setmetatable", "getmetatable", "rawget", "rawset", "rawequal", "rawlen",
+        "tostring",     "tonumber",     "type",   "typeof"};
+    static const std::unordered_set<std::string_view> table_fields = {
+        "concat", "create", "clone", "freeze", "isfrozen", "find"};
+    static const std::unordered_set<std::string_view> string_fields = {
+        "format", "rep", "sub", "lower", "upper", "reverse", "len", "char"};
+    if (field.empty()) return globals.contains(root);
+    if (root == "table") return table_fields.contains(field);
+    if (root == "string") return string_fields.contains(field);
+    return false;
+}
+
+namespace {
+
 /// Walks the whole chunk, functions included: every global read that could be imported, and
 /// every global the chunk assigns.
 class ImportWalker {
@@ -36,6 +55,8 @@ class ImportWalker {
     std::vector<Read> reads;
     std::unordered_set<std::string_view> assigned;
     bool swaps_environment = false;
+    /// Reads that are the function of a returned call of a one-result library function.
+    std::unordered_set<const AstExpr*> returned;
     /// `local name = root.field` declarations.
     std::vector<std::pair<const AstLocal*, const AstExpr*>> declared;
 
@@ -89,9 +110,14 @@ class ImportWalker {
                 block(s->as<AstStatRepeat>()->body);
                 expr(s->as<AstStatRepeat>()->condition);
                 break;
-            case StatKind::return_:
-                for (const AstExpr* e : s->as<AstStatReturn>()->list) expr(e);
+            case StatKind::return_: {
+                const auto& list = s->as<AstStatReturn>()->list;
+                for (const AstExpr* e : list) expr(e);
+                if (list.size() == 1)
+                    if (const auto* call = list[0]->as<AstExprCall>(); call && !call->method)
+                        returned.insert(call->func);
                 break;
+            }
             case StatKind::expr:
                 expr(s->as<AstStatExpr>()->expr);
                 break;
@@ -187,18 +213,27 @@ ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
 
     // Uses per import, in the order of their first use.
     using Key = std::pair<std::string_view, std::string_view>;
+    // One-result library functions whose calls are returned come first: those returns are
+    // written without the helper that takes every result (see Emitter::return_call).
     std::map<Key, std::size_t> index_of;
     std::vector<std::pair<Key, std::size_t>> counted;
+    std::vector<bool> returned;
     for (const ImportWalker::Read& read : walker.reads) {
         if (!plain_global(read.root, read.field) || walker.assigned.contains(read.root)) continue;
         Key key{read.root, read.field};
         auto [it, added] = index_of.try_emplace(key, counted.size());
-        if (added) counted.push_back({key, 0});
+        if (added) {
+            counted.push_back({key, 0});
+            returned.push_back(false);
+        }
         ++counted[it->second].second;
+        if (walker.returned.contains(read.node) && one_result_library(read.root, read.field))
+            returned[it->second] = true;
     }
     std::vector<std::size_t> order(counted.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (returned[a] != returned[b]) return static_cast<bool>(returned[a]);
         return counted[a].second > counted[b].second;
     });
     if (order.size() > most) order.resize(most);
@@ -234,6 +269,15 @@ std::optional<std::uint32_t> ImportPlan::library_slot(const AstExprCall& call) c
     if (found == uses.end()) return std::nullopt;
     const Import& import = imports[found->second];
     if (import.field.empty() || !library_root(import.root)) return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::uint32_t> ImportPlan::one_result_slot(const AstExprCall& call) const {
+    if (call.method) return std::nullopt;
+    auto found = uses.find(call.func);
+    if (found == uses.end()) return std::nullopt;
+    const Import& import = imports[found->second];
+    if (!one_result_library(import.root, import.field)) return std::nullopt;
     return found->second;
 }
 

@@ -37,7 +37,14 @@ struct ImportPlan {
     bool calls_library(const AstExprCall& call) const;
     /// The import of the library function that `call` calls (as `calls_library`), or nullopt.
     std::optional<std::uint32_t> library_slot(const AstExprCall& call) const;
+    /// The import that `call` calls when it is a library function that gives exactly one value
+    /// (`one_result_library`), or nullopt.
+    std::optional<std::uint32_t> one_result_slot(const AstExprCall& call) const;
 };
+
+/// True when the sealed library's `root` (`root.field`) gives exactly one value whenever it
+/// returns.
+bool one_result_library(std::string_view root, std::string_view field);
 
 /// Plans at most `most` imports for `root`, the most used first.
 ImportPlan plan_imports(AstStatBlock* root, std::size_t most);

@@ -220,8 +220,16 @@ function helpers.ints(t) return t or {} end
 -- if-expressions whose branches are plain values: pick(n, a, b, ...) is the n-th value.
 helpers.pick = select
 
--- Every value it is given: `return f(x)` as `return all(f(x))` is no tail call.
+-- Every value it is given.
 function helpers.all(...) return ... end
+
+-- The results of a call that a function returns, taken without a tail call (see the emitter's
+-- returns): their count, then up to two of them, or past two a table of them all.
+function helpers.results(...)
+  local n = select("#", ...)
+  if n <= 2 then return n, ... end
+  return n, { n = n, ... }
+end
 
 -- Values of a deep expression that the emitted code computes ahead of its statement, kept
 -- with their count: pack(f(x)) there, unpack(t) where the call stood.

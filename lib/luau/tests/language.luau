@@ -222,3 +222,49 @@ function walker:down(n: number): number
 	return 101
 end
 assert(walker:down(10000) == 101)
+
+-- A returned call gives back every value it gives, and its caller's frame stays while it runs.
+local function returned(f: (...any) -> ...any, ...: any): ...any
+	return f(...)
+end
+local result_counts: { { any } } = {
+	{ function() end, 0 },
+	{ function() return nil end, 1 },
+	{ function() return 1, nil end, 2 },
+	{ function() return nil, nil, nil end, 3 },
+	{ function() return 1, 2, 3, 4, 5 end, 5 },
+	{ function() return table.unpack(table.create(5000, 7)) end, 5000 },
+}
+for i, case in result_counts do
+	assert(select("#", returned(case[1])) == case[2], `returned values {i}`)
+end
+assert(table.concat({ returned(function() return 1, 2, 3, 4, 5 end) }, ",") == "1,2,3,4,5")
+assert(select(2, returned(string.find, "abc", "b")) == 2)
+local function returned_line()
+	return debug.info(2, "l")
+end
+local function returns_line()
+	return returned_line()
+end
+assert(returns_line() == 247)
+
+-- Returned calls of library functions that give one value.
+local class = { __index = { x = 1 } }
+local function made(): any
+	return setmetatable({}, class)
+end
+local function typed(v: any): string
+	return type(v)
+end
+assert(made().x == 1 and select("#", made()) == 1)
+assert(typed(nil) == "nil" and select("#", typed()) == 1)
+local locked = setmetatable({}, { __metatable = "locked" })
+local function relock()
+	return setmetatable(locked, {})
+end
+local ok_relock, err_relock = pcall(relock)
+assert(not ok_relock and err_relock == "language.luau:263: cannot change a protected metatable", err_relock)
+local ok_missing, err_missing = pcall(function()
+	return setmetatable({})
+end)
+assert(not ok_missing and string.find(err_missing, "missing argument #2 to 'setmetatable'", 1, true), err_missing)

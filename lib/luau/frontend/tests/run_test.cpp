@@ -263,6 +263,32 @@ const Case spanned_loops[] = {
 INSTANTIATE_TEST_SUITE_P(SpannedLoops, RunTest, ::testing::ValuesIn(spanned_loops),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Returned calls keep every value; where no import holds the library's own function (as here),
+// a library name gives whatever the global holds, read before the arguments.
+const Case returned_calls[] = {
+    {"counts",
+     "local function pass(f, ...) return f(...) end\n"
+     "return select('#', pass(function() end)), select('#', pass(function() return nil end)), "
+     "select('#', pass(function() return 1, nil end)), pass(function() return 1, 2, 3, 4 end)",
+     "0,1,2,1,2,3,4"},
+    {"library_name_of_another_function",
+     "string.rep = function(s, n) return s, n end\n"
+     "local function f() return string.rep('x', 3) end\nreturn f()",
+     "x,3"},
+    {"function_read_before_arguments",
+     "local saved = tostring\n"
+     "local function swap() _G.tostring = function() return 'new' end return 1 end\n"
+     "local function f() return tostring(swap(), nil) end\nlocal r = f() _G.tostring = saved\n"
+     "return r",
+     "1"},
+    {"arguments_on_several_lines",
+     "local function f() return setmetatable(\n{},\n{ __index = { x = 2 } }) end\n"
+     "return f().x, select('#', f())",
+     "2,1"},
+};
+INSTANTIATE_TEST_SUITE_P(ReturnedCalls, RunTest, ::testing::ValuesIn(returned_calls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ConcatTest, LongChainsLoad) {
     std::string source = "return 'a'";
     for (int i = 0; i < 400; ++i) source += " .. 'b'";
