@@ -806,12 +806,11 @@ bool Emitter::one_result_return(AstExprCall* call) {
     const std::uint32_t line = call->location.line;
     for (const AstExpr* arg : call->args)
         if (!on_line(arg, line)) return false;
-    if (!call->args.empty() && (call->args.back()->kind == ExprKind::call ||
-                                call->args.back()->kind == ExprKind::varargs))
+    if (!call->args.empty() &&
+        (call->args.back()->kind == ExprKind::call || call->args.back()->kind == ExprKind::varargs))
         return false;
     std::string args;
-    for (std::size_t i = 0; i < call->args.size(); ++i)
-        args += fmt::format(",__luau_a{}", i + 1);
+    for (std::size_t i = 0; i < call->args.size(); ++i) args += fmt::format(",__luau_a{}", i + 1);
     put("do local __luau_f");
     put(args);
     put("=");
@@ -822,7 +821,8 @@ bool Emitter::one_result_return(AstExprCall* call) {
         single(arg);
     }
     std::string_view values = args.empty() ? std::string_view{} : std::string_view{args}.substr(1);
-    put(fmt::format(" if __luau_f==__luau_i{} then return(__luau_f({}))end "
+    put(
+        fmt::format(" if __luau_f==__luau_i{} then return(__luau_f({}))end "
                     "return __luau.all(__luau_f({}))end",
                     *slot + 1, values, values));
     return true;

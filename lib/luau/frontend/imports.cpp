@@ -29,10 +29,10 @@ bool library_root(std::string_view name) {
 bool one_result_library(std::string_view root, std::string_view field) {
     // Functions of the sealed library that give exactly one value whenever they return.
     static const std::unordered_set<std::string_view> globals = {
-        "setmetatable", "getmetatable", "rawget", "rawset", "rawequal", "rawlen",
-        "tostring",     "tonumber",     "type",   "typeof"};
-    static const std::unordered_set<std::string_view> table_fields = {
-        "concat", "create", "clone", "freeze", "isfrozen", "find"};
+        "setmetatable", "getmetatable", "rawget",   "rawset", "rawequal",
+        "rawlen",       "tostring",     "tonumber", "type",   "typeof"};
+    static const std::unordered_set<std::string_view> table_fields = {"concat", "create",   "clone",
+                                                                      "freeze", "isfrozen", "find"};
     static const std::unordered_set<std::string_view> string_fields = {
         "format", "rep", "sub", "lower", "upper", "reverse", "len", "char"};
     if (field.empty()) return globals.contains(root);

@@ -289,6 +289,16 @@ const Case returned_calls[] = {
 INSTANTIATE_TEST_SUITE_P(ReturnedCalls, RunTest, ::testing::ValuesIn(returned_calls),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ReturnedCallTest, DeepChunksKeepEveryValue) {
+    // Nesting this deep has the emitter measure statements: returns take the other form.
+    std::string source =
+        "local x = " + std::string(40, '(') + "1" + std::string(40, ')') +
+        "\nlocal function pass(f) return f() end\n"
+        "return select('#', pass(function() end)), pass(function() return x, nil, 3 end)";
+    EXPECT_EQ(testing::run_luau(source), "0,1,nil,3") << testing::compile_text(source);
+    EXPECT_NE(testing::compile_text(source).find("return __luau.all(f())"), std::string::npos);
+}
+
 TEST(ConcatTest, LongChainsLoad) {
     std::string source = "return 'a'";
     for (int i = 0; i < 400; ++i) source += " .. 'b'";
