@@ -35,7 +35,16 @@ bool one_result_library(std::string_view root, std::string_view field) {
                                                                       "freeze", "isfrozen", "find"};
     static const std::unordered_set<std::string_view> string_fields = {
         "format", "rep", "sub", "lower", "upper", "reverse", "len", "char"};
+    static const std::unordered_set<std::string_view> math_fields = {
+        "abs",  "acos", "asin",  "atan",  "atan2", "ceil",  "clamp", "cos",
+        "cosh", "deg",  "exp",   "floor", "fmod",  "ldexp", "log",   "log10",
+        "max",  "min",  "noise", "pow",   "rad",   "round", "sign",  "sin",
+        "sinh", "sqrt", "tan",   "tanh",  "lerp",  "map",   "random"};
     if (field.empty()) return globals.contains(root);
+    // Every vector function gives one value. (bit32 calls stay as they are: the emitter may
+    // write them as LuaJIT's bit operations.)
+    if (root == "vector") return true;
+    if (root == "math") return math_fields.contains(field);
     if (root == "table") return table_fields.contains(field);
     if (root == "string") return string_fields.contains(field);
     return false;

@@ -258,12 +258,16 @@ local function typed(v: any): string
 end
 assert(made().x == 1 and select("#", made()) == 1)
 assert(typed(nil) == "nil" and select("#", typed()) == 1)
+local function noise_at(x: number): number
+	return math.noise(x, 0.5, 0.25)
+end
+assert(noise_at(0.1) == math.noise(0.1, 0.5, 0.25) and select("#", noise_at(2)) == 1)
 local locked = setmetatable({}, { __metatable = "locked" })
 local function relock()
 	return setmetatable(locked, {})
 end
 local ok_relock, err_relock = pcall(relock)
-assert(not ok_relock and err_relock == "language.luau:263: cannot change a protected metatable", err_relock)
+assert(not ok_relock and err_relock == "language.luau:267: cannot change a protected metatable", err_relock)
 local ok_missing, err_missing = pcall(function()
 	return setmetatable({})
 end)
