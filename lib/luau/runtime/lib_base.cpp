@@ -412,6 +412,21 @@ return function(...)
 end
 )lua";
 
+// setmetatable of a table that has no metatable yet (so neither read-only, guarded nor
+// protected, which all carry one) to a table or nil: LuaJIT's own, which its compiler keeps in
+// the trace; every other call goes to the native, for its checks and error texts.
+constexpr std::string_view k_setmetatable = R"lua(
+local native, plain_setmetatable, plain_getmetatable, type, select = ...
+return function(...)
+  local t, mt = ...
+  if type(t) == "table" and plain_getmetatable(t) == nil and (mt == nil or type(mt) == "table")
+      and select("#", ...) >= 2 then
+    return plain_setmetatable(t, mt)
+  end
+  return native(...)
+end
+)lua";
+
 int base_unpack(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
@@ -557,7 +572,12 @@ void open_base(lua_State* lua) {
     open_proxy_guard(lua);
     wrap_function(lua, globals, "newproxy", base_newproxy);
     wrap_function(lua, globals, "getmetatable", base_getmetatable);
+    lua_getglobal(lua, "setmetatable");
     set_function(lua, globals, "setmetatable", base_setmetatable);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    lua_getglobal(lua, "select");
+    wrap_in_lua(lua, globals, "setmetatable", k_setmetatable, "=[luau base]", 4);
     // pairs keeps the plain next (upvalue 1) and the contents-aware one (upvalue 2).
     lua_getglobal(lua, "next");
     lua_pushvalue(lua, -1);

@@ -182,6 +182,35 @@ local ok_meta, meta_error = pcall(function()
 	setmetatable({}, 1)
 end)
 assert(not ok_meta and string.find(meta_error, "^base.luau:%d+: invalid argument #2 to 'setmetatable'"), meta_error)
+-- A hot loop that sets metatables keeps every refusal once compiled: a table that has one, a
+-- frozen one, a protected one, a missing argument; each call gives exactly its table.
+local targets = {}
+for i = 1, 400 do
+	targets[i] = {}
+end
+targets[397] = setmetatable({}, { __metatable = "locked" })
+targets[398] = table.freeze({})
+targets[399] = setmetatable({}, class)
+local refusals = {}
+for i = 1, 400 do
+	local ok, result = pcall(setmetatable, targets[i], if i == 400 then nil else class)
+	if not ok then
+		table.insert(refusals, i .. " " .. result)
+	else
+		assert(result == targets[i] and getmetatable(result) == (if i == 400 then nil else class))
+		assert(select("#", setmetatable(targets[i], class)) == 1)
+	end
+end
+assert(#refusals == 2, table.concat(refusals, "; "))
+assert(refusals[1] == "397 cannot change a protected metatable", refusals[1])
+assert(refusals[2] == "398 attempt to modify a readonly table", refusals[2])
+local ok_one, one_error = pcall(function()
+	for i = 1, 300 do
+		setmetatable(targets[i], class)
+	end
+	setmetatable(targets[1])
+end)
+assert(not ok_one and string.find(one_error, "missing argument #2 to 'setmetatable'", 1, true), one_error)
 local ok_assert, assert_error = pcall(function()
 	assert(false, 5)
 end)
