@@ -134,5 +134,9 @@ for round = 1, 300 do
 	assert(buffer.readi16(hot, 2) == 7, "number strings")
 	local ok, message = pcall(buffer.writei8, hot, 0)
 	assert(not ok and string.find(message, "missing argument #3 to 'writei8'", 1, true), message)
+	ok, message = pcall(buffer.readi16, hot)
+	assert(not ok and string.find(message, "missing argument #2 to 'readi16' (number expected)", 1, true), message)
+	ok, message = pcall(buffer.readf64, hot, nil)
+	assert(not ok and string.find(message, "invalid argument #2 to 'readf64' (number expected, got nil)", 1, true), message)
 	assert(not pcall(buffer.readi16, {}, 1) and not pcall(buffer.len, 5))
 end
