@@ -19,7 +19,6 @@ constexpr std::uint64_t k_max_grant = 65536;
 // Native work reads the clock at least after this many of its checks: its checks cost far more
 // than the last measured cost of a script's check.
 constexpr std::uint64_t k_native_checks_per_reading = 64;
-constexpr std::uint64_t k_bytes_per_check = 1024;
 // With a deadline, the count is sized to reach the budget function again within this much
 // CPU time (or half the time left, whichever is shorter).
 constexpr double k_grant_interval_ns = 100'000;

@@ -54,19 +54,28 @@ local function reader(name, ctype, width)
   lib[name] = function(...)
     local b, offset = ...
     local p = at(b, offset, width)
-    if p == nil or select("#", ...) < 2 then return native(...) end
+    if p == nil then return native(...) end
     return cast(pointer, p)[0]
   end
 end
 
+-- A whole number of 32 bits needs no cutting: stored through a signed type of the width, the
+-- ffi makes it whole towards zero and keeps its low bits, with no branch on its sign. Any other
+-- value is cut first and stored through the unsigned type.
 local function writer(name, ctype, width, modulus)
   local native, pointer = lib[name], typeof(ctype .. "*")
+  local unsigned = modulus and typeof("u" .. ctype .. "*")
   lib[name] = function(...)
     local b, offset, value = ...
     local p = type(value) == "number" and at(b, offset, width)
     if not p then return native(...) end
-    if modulus then value = low_bits(value, modulus) end
-    cast(pointer, p)[0] = value
+    if not modulus then
+      cast(pointer, p)[0] = value
+    elseif value > -2147483649 and value < 2147483648 then
+      cast(pointer, p)[0] = value
+    else
+      cast(unsigned, p)[0] = low_bits(value, modulus)
+    end
   end
 end
 
@@ -78,12 +87,12 @@ reader("readi32", "int32_t", 4)
 reader("readu32", "uint32_t", 4)
 reader("readf32", "float", 4)
 reader("readf64", "double", 8)
-writer("writei8", "uint8_t", 1, 256)
-writer("writeu8", "uint8_t", 1, 256)
-writer("writei16", "uint16_t", 2, 65536)
-writer("writeu16", "uint16_t", 2, 65536)
-writer("writei32", "uint32_t", 4, 4294967296)
-writer("writeu32", "uint32_t", 4, 4294967296)
+writer("writei8", "int8_t", 1, 256)
+writer("writeu8", "int8_t", 1, 256)
+writer("writei16", "int16_t", 2, 65536)
+writer("writeu16", "int16_t", 2, 65536)
+writer("writei32", "int32_t", 4, 4294967296)
+writer("writeu32", "int32_t", 4, 4294967296)
 writer("writef32", "float", 4)
 writer("writef64", "double", 8)
 

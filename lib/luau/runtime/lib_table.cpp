@@ -18,21 +18,46 @@ void check_writable(lua_State* lua, int index) {
     if (is_frozen(lua, index)) raise_readonly_error(lua);
 }
 
+constexpr std::int32_t k_max_create = 1 << 26;
+
 int table_create(lua_State* lua) {
     // Sizes read as Luau reads them; past 2^26 slots no state could hold the table anyway.
     std::int32_t count = detail::check_luau_int(lua, 1);
-    luaL_argcheck(lua, count >= 0 && count <= (1 << 26), 1, "size out of range");
+    luaL_argcheck(lua, count >= 0 && count <= k_max_create, 1, "size out of range");
     // Charged by the bytes of its slots before they are made and filled.
     detail::spend_bytes(lua, static_cast<std::uint64_t>(count) * sizeof(lua_Number));
     lua_createtable(lua, static_cast<int>(count), 0);
     return 1;
 }
 
-// table.create fills in Lua, where the compiler makes the loop a few instructions a slot.
+// Charges bytes that table.create's Lua path made without a native call.
+int charge_created(lua_State* lua) {
+    detail::spend_bytes(lua, static_cast<std::uint64_t>(lua_tonumber(lua, 1)));
+    return 0;
+}
+
+// table.create in Lua: a size that is a number in range makes the table with LuaJIT's own
+// table.new, which its compiler keeps in the trace. Its bytes are charged as the native charges
+// them, gathered here until they come to a check's worth so that small tables need no call.
+// Anything else (number strings, sizes out of range, nan) goes to the native function, for its
+// errors. The fill runs in Lua, where the compiler makes the loop a few instructions a slot.
 constexpr const char* k_create = R"lua(
-local presized = ...
+local presized, table_new, charge, type, floor, max_count, bytes_per_check = ...
+local pending = 0
 return function(count, value)
-    local t = presized(count)
+    local t
+    if table_new and type(count) == "number" and count >= 0 and count <= max_count then
+        count = floor(count)
+        pending = pending + count * 8
+        if pending >= bytes_per_check then
+            local bytes = pending
+            pending = 0
+            charge(bytes)
+        end
+        t = table_new(count, 0)
+    else
+        t = presized(count)
+    end
     if value ~= nil then
         for i = 1, count do t[i] = value end
     end
@@ -366,7 +391,26 @@ void open_table(lua_State* lua) {
     }
     lua_pushcfunction(lua, table_create);
     name_function(lua, -1, "create");
-    lua_call(lua, 1, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, "_PRELOAD");
+    lua_getfield(lua, -1, "table.new");
+    lua_remove(lua, -2);
+    if (lua_isfunction(lua, -1)) {
+        lua_pushliteral(lua, "table.new");
+        lua_call(lua, 1, 1);
+    }
+    if (!lua_isfunction(lua, -1)) {
+        lua_pop(lua, 1);
+        lua_pushnil(lua);
+    }
+    lua_pushcfunction(lua, charge_created);
+    name_function(lua, -1, "create");
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    lua_getglobal(lua, "math");
+    lua_getfield(lua, -1, "floor");
+    lua_remove(lua, -2);
+    lua_pushnumber(lua, k_max_create);
+    lua_pushnumber(lua, static_cast<lua_Number>(detail::k_bytes_per_check));
+    lua_call(lua, 7, 1);
     lua_setfield(lua, table, "create");
     set_function(lua, table, "find", table_find);
     set_function(lua, table, "clear", table_clear);

@@ -126,6 +126,8 @@ void open_budget(lua_State* lua);
 /// of scripts would take), running the budget function when the count runs out: raises like a
 /// budget check when the budget is spent.
 void spend_budget(lua_State* lua, std::uint64_t checks);
+/// The bytes of native work that cost one budget check.
+constexpr std::uint64_t k_bytes_per_check = 1024;
 /// Spends native work over `bytes` bytes (a check per KiB, what is left carried to the next
 /// call, so a loop of short calls spends too).
 void spend_bytes(lua_State* lua, std::uint64_t bytes);

@@ -98,7 +98,8 @@ assert(buffer.readu16(bytes, 0) == 0x4141 and buffer.readbits(bytes, 0, 4) == 1)
 -- Reads and writes in a hot loop (compiled) convert as Luau does: offsets made whole, integers
 -- made whole towards zero and cut to the width, nothing past the 64-bit range, floats rounded.
 local hot = buffer.create(16)
-local values = { -1, 65535.9, -32768.5, 2 ^ 40 + 3, 1e300, -1e300, 0 / 0, 70000, -70000.7, 2 ^ 63, -2 ^ 63, 4294967296 + 5 }
+local values = { -1, 65535.9, -32768.5, 2 ^ 40 + 3, 1e300, -1e300, 0 / 0, 70000, -70000.7, 2 ^ 63, -2 ^ 63, 4294967296 + 5,
+	2147483647.5, 2147483648, -2147483648.5, -2147483649, 4294967295 }
 local expected = {
 	"-1 65535 4294967295 -1 -1 -1",
 	"-1 65535 65535 65535 -1 65535.8984375",
@@ -112,6 +113,11 @@ local expected = {
 	"0 0 0 0 0 9223372036854776000",
 	"0 0 0 0 0 -9223372036854776000",
 	"5 5 5 5 5 4294967296",
+	"-1 65535 2147483647 2147483647 -1 2147483648",
+	"0 0 2147483648 -2147483648 0 2147483648",
+	"0 0 2147483648 -2147483648 0 -2147483648",
+	"-1 65535 2147483647 2147483647 -1 -2147483648",
+	"-1 65535 4294967295 -1 -1 4294967296",
 }
 for round = 1, 300 do
 	for i, v in values do
@@ -128,5 +134,9 @@ for round = 1, 300 do
 	assert(buffer.readi16(hot, 2) == 7, "number strings")
 	local ok, message = pcall(buffer.writei8, hot, 0)
 	assert(not ok and string.find(message, "missing argument #3 to 'writei8'", 1, true), message)
+	ok, message = pcall(buffer.readi16, hot)
+	assert(not ok and string.find(message, "missing argument #2 to 'readi16' (number expected)", 1, true), message)
+	ok, message = pcall(buffer.readf64, hot, nil)
+	assert(not ok and string.find(message, "invalid argument #2 to 'readf64' (number expected, got nil)", 1, true), message)
 	assert(not pcall(buffer.readi16, {}, 1) and not pcall(buffer.len, 5))
 end

@@ -5,6 +5,33 @@ assert(#created == 3 and created[1] == "x" and created[3] == "x")
 assert(#table.create(0) == 0)
 assert(next(table.create(5)) == nil, "table.create without a value leaves the slots empty")
 
+-- Sizes read as Luau reads them, in a hot loop (compiled) as in a cold call: made whole towards
+-- zero, number strings read as numbers, and anything out of range refused with the script's
+-- position and the function's name.
+local function create_error(...): string
+	local ok, message = pcall(table.create, ...)
+	assert(not ok, "table.create must fail")
+	return message
+end
+for round = 1, 300 do
+	local filled = table.create(2.9, round)
+	assert(#filled == 2 and filled[2] == round and filled[3] == nil)
+	assert(#table.create("3", true) == 3 and #table.create(-0.5, 1) == 0 and #table.create(0, 1) == 0)
+	local empty = table.create(round)
+	assert(next(empty) == nil)
+	empty[round] = round
+	assert(#empty == round)
+	for _, size in { -1, 2 ^ 26 + 1, 0 / 0, math.huge, -math.huge, 2 ^ 31 } do
+		assert(string.find(create_error(size), "invalid argument #1 to 'create' (size out of range)", 1, true), size)
+	end
+	assert(string.find(create_error("x"), "invalid argument #1 to 'create' (number expected, got string)", 1, true))
+	assert(string.find(create_error({}), "invalid argument #1 to 'create' (number expected, got table)", 1, true))
+	local ok, message = pcall(function()
+		return table.create(-2, 0)
+	end)
+	assert(not ok and string.find(message, "^table.luau:%d+: invalid argument #1 to 'create' %(size out of range%)$"), message)
+end
+
 local list = { 10, 20, 30, 20 }
 assert(table.find(list, 20) == 2)
 assert(table.find(list, 20, 3) == 4)

@@ -171,6 +171,25 @@ TEST(Budget, DeterministicClockCountsChecks) {
         "local function f(x) return x end local n = 0 for i = 1, 65 do n += f(i) end", "long"));
     EXPECT_EQ(state->budget_checks() - before, 66u);
     EXPECT_EQ(state->cpu_time(), state->budget_checks() * 20ns);
+    // table.create is charged a check per KiB of its slots, small ones summed up: 100 tables of
+    // 100 slots are 78 checks of bytes and 101 of the loop and the chunk, the filled ones alike;
+    // 100 of 1024 slots are 8 checks each.
+    struct Created {
+        const char* source;
+        std::uint64_t checks;
+    };
+    const Created created[] = {
+        {"for i = 1, 100 do local t = table.create(100) end", 179},
+        {"for i = 1, 100 do local t = table.create(100, i) end", 179},
+        {"for i = 1, 100 do local t = table.create(1024) end", 901},
+        {"for i = 1, 100 do local t = table.create('1024') end", 901},
+    };
+    for (const Created& c : created) {
+        auto counted = make_state(20ns);
+        before = counted->budget_checks();
+        ASSERT_TRUE(counted->run(c.source, "created")) << c.source;
+        EXPECT_EQ(counted->budget_checks() - before, c.checks) << c.source;
+    }
     // A deadline set later still ends exactly where it says.
     ASSERT_TRUE(state->run("count = 0", "reset"));
     state->set_deadline(state->cpu_time() + 100 * 20ns);

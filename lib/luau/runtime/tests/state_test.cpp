@@ -223,6 +223,9 @@ TEST(State, MemoryLimitReachedInsideCompiledLoopsIsAnError) {
         "local t = {} for i = 1, 1e8 do t[i] = {} end",
         "local t = {} for i = 1, 1e8 do t[i] = 'line ' .. i end",
         "local t = {} for i = 1, 1e8 do t[i * 2] = i end",
+        "local t = {} for i = 1, 1e8 do t[i] = table.create(1000) end",
+        "local t = {} for i = 1, 1e8 do t[i] = table.create(100, i) end",
+        "for i = 1, 1e8 do local t = table.create(i * 1000) end",
     };
     auto state = make_state(16 * 1024 * 1024);
     for (const char* loop : loops) {
