@@ -79,8 +79,22 @@ function helpers.concat(a, b)
 end
 
 -- a .. b .. c ...: every operand is evaluated first, then joined from the right.
+-- Up to six strings join without a loop: a loop in this helper, called from a compiled loop,
+-- is a trace of its own whose exit returns to the caller's frame, which LuaJIT's compiler
+-- cannot follow, so every call left compiled code there and made new side traces.
 function helpers.concatn(...)
   local n = select("#", ...)
+  if n <= 6 then
+    local a, b, c, d, e, f = ...
+    if type(a) == "string" and type(b) == "string" and type(c) == "string" and
+       (n < 4 or type(d) == "string") and (n < 5 or type(e) == "string") and
+       (n < 6 or type(f) == "string") then
+      if n == 3 then return a .. b .. c end
+      if n == 4 then return a .. b .. c .. d end
+      if n == 5 then return a .. b .. c .. d .. e end
+      return a .. b .. c .. d .. e .. f
+    end
+  end
   local parts = {...}
   local plain = true
   for i = 1, n do

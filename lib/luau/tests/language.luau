@@ -222,3 +222,26 @@ function walker:down(n: number): number
 	return 101
 end
 assert(walker:down(10000) == 101)
+
+-- Chains of three to six operands that are no plain locals (calls here), in a hot loop: strings
+-- join as they are, numbers take Luau's text, objects their __concat, and others fail on the
+-- chain's line.
+do
+	local function s(x: any): any return x end
+	local joined = setmetatable({}, { __concat = function(a, b) return "<" .. tostring(type(a)) .. "," .. tostring(type(b)) .. ">" end })
+	for _ = 1, 100 do
+		assert(s("a") .. s("b") .. s("c") == "abc")
+		assert(s("a") .. s("b") .. s("c") .. s("d") == "abcd")
+		assert(s("a") .. s("b") .. s("c") .. s("d") .. s("e") == "abcde")
+		assert(s("a") .. s("b") .. s("c") .. s("d") .. s("e") .. s("f") == "abcdef")
+		assert(s("a") .. s("b") .. s("c") .. s("d") .. s("e") .. s("f") .. s("g") == "abcdefg")
+		assert(s("") .. s("") .. s("") == "")
+		assert(s("x") .. s(1) .. s(0.5) .. s("y") .. s(1e100) == "x10.5y1e+100")
+		assert(s("x") .. s(joined) .. s("y") == "x<table,string>")
+		assert(s("x") .. s("y") .. s("z") .. s(joined) == "xy<string,table>")
+		local ok, message = pcall(function() return s("x") .. s("y") .. s(nil) .. s("z") end)
+		assert(not ok and string.find(message, ":%d+: attempt to concatenate nil with string$") ~= nil, message)
+		local ok2, message2 = pcall(function() return s("x") .. s(true) .. s("y") .. s("z") .. s("w") .. s("v") end)
+		assert(not ok2 and string.find(message2, "attempt to concatenate boolean with string", 1, true) ~= nil, message2)
+	end
+end
