@@ -245,3 +245,49 @@ do
 		assert(not ok2 and string.find(message2, "attempt to concatenate boolean with string", 1, true) ~= nil, message2)
 	end
 end
+
+-- Loop bodies that end in a jump, or whose rounds leave by one, in every kind of loop (the
+-- round's budget check follows the body).
+do
+	local function first_even(t: { number }): number?
+		for _, v in t do
+			if v % 2 == 0 then return v end
+		end
+		return nil
+	end
+	local function ends_in_return(n: number): number
+		for i = 1, n do
+			return i * 10
+		end
+		return -1
+	end
+	local function while_ends_in_break(): number
+		local n = 0
+		while true do
+			n += 1
+			break
+		end
+		return n
+	end
+	local function skip_odd(n: number): number
+		local sum, i = 0, 0
+		while i < n do
+			i += 1
+			if i % 2 == 1 then continue end
+			sum += i
+		end
+		return sum
+	end
+	for _ = 1, 100 do
+		assert(first_even({ 1, 3, 4, 6 }) == 4 and first_even({ 1 }) == nil)
+		assert(ends_in_return(5) == 10 and ends_in_return(0) == -1)
+		assert(while_ends_in_break() == 1)
+		assert(skip_odd(10) == 30)
+		local rounds = 0
+		for i = 1, math.huge do
+			rounds += 1
+			if i >= 3 then break end
+		end
+		assert(rounds == 3)
+	end
+end
