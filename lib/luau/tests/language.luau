@@ -237,6 +237,9 @@ do
 		assert(s("a") .. s("b") .. s("c") .. s("d") .. s("e") .. s("f") .. s("g") == "abcdefg")
 		assert(s("") .. s("") .. s("") == "")
 		assert(s("x") .. s(1) .. s(0.5) .. s("y") .. s(1e100) == "x10.5y1e+100")
+		-- Numbers take Luau's shortest text, which LuaJIT's own differs from for these.
+		assert(s(0.1 + 0.2) .. s("|") .. s(2 ^ 63) == "0.30000000000000004|9223372036854776000")
+		assert(s(1) .. s(2) .. s(3) .. s(4) .. s(5) .. s(-0.5) == "12345-0.5")
 		assert(s("x") .. s(joined) .. s("y") == "x<table,string>")
 		assert(s("x") .. s("y") .. s("z") .. s(joined) == "xy<string,table>")
 		local ok, message = pcall(function() return s("x") .. s("y") .. s(nil) .. s("z") end)
