@@ -242,10 +242,10 @@ do
 		assert(s(1) .. s(2) .. s(3) .. s(4) .. s(5) .. s(-0.5) == "12345-0.5")
 		assert(s("x") .. s(joined) .. s("y") == "x<table,string>")
 		assert(s("x") .. s("y") .. s("z") .. s(joined) == "xy<string,table>")
-		local ok, message = pcall(function() return s("x") .. s("y") .. s(nil) .. s("z") end)
-		assert(not ok and string.find(message, ":%d+: attempt to concatenate nil with string$") ~= nil, message)
-		local ok2, message2 = pcall(function() return s("x") .. s(true) .. s("y") .. s("z") .. s("w") .. s("v") end)
-		assert(not ok2 and string.find(message2, "attempt to concatenate boolean with string", 1, true) ~= nil, message2)
+		local line, ok, message = debug.info(1, "l"), pcall(function() return s("x") .. s("y") .. s(nil) .. s("z") end)
+		assert(not ok and string.find(message, `:{line}: attempt to concatenate nil with string`, 1, true) ~= nil, message)
+		local line2, ok2, message2 = debug.info(1, "l"), pcall(function() return s("x") .. s(true) .. s("y") .. s("z") .. s("w") .. s("v") end)
+		assert(not ok2 and string.find(message2, `:{line2}: attempt to concatenate boolean with string`, 1, true) ~= nil, message2)
 	end
 end
 
