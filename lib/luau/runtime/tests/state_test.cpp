@@ -222,6 +222,7 @@ TEST(State, MemoryLimitReachedInsideCompiledLoopsIsAnError) {
         "local t = {} for i = 1, 1e8 do t[i] = false end",
         "local t = {} for i = 1, 1e8 do t[i] = {} end",
         "local t = {} for i = 1, 1e8 do t[i] = 'line ' .. i end",
+        "local t = {} for i = 1, 1e8 do t[i] = 'a' .. i .. 'b' .. i .. 'c' end",
         "local t = {} for i = 1, 1e8 do t[i * 2] = i end",
     };
     auto state = make_state(16 * 1024 * 1024);
