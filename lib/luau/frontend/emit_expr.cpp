@@ -548,9 +548,9 @@ void Emitter::inline_bits(AstExprCall* c, const BitTree& tree) {
         local_name(leaf);
         put(")");
     }
-    put(")and(");
+    put(")and __luau.u32.wrap(");
     bit_operation(c);
-    put(")%4294967296 or");
+    put(")or");
     bool outer = calls_as_written_;
     calls_as_written_ = true;
     call(c);

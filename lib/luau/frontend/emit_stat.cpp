@@ -583,13 +583,21 @@ bool Emitter::stat_for_spans(AstStatFor* f) {
 
 void Emitter::loop_body(AstStatBlock* body, bool has_continue, bool batched,
                         std::span<AstLocal* const> declared, bool checked, int break_label) {
-    if (checked) budget_check(batched);
     if (!has_continue) {
+        // The check ends the round (on the line of the loop's `end`), after a final jump in a
+        // block of its own: LuaJIT compiles a loop whose check follows the body into tighter
+        // code than one whose check comes first (a fifth of the time of a short loop that
+        // calls a comparison). Every round that runs to its end is charged as before; a round
+        // that leaves the loop is not.
         loops_.push_back(Loop{0, break_label});
-        block(body, false, declared);
+        block(body, checked, declared);
         loops_.pop_back();
+        if (checked) budget_check(batched);
         return;
     }
+    // A continue jumps to a label that must end the body (it may skip the body's locals):
+    // the check comes first here.
+    if (checked) budget_check(batched);
     int label = ++labels_;
     loops_.push_back(Loop{label, break_label});
     // A label right before `end` is outside the scope of the body's locals, so the goto may

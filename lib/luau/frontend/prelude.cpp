@@ -78,9 +78,33 @@ function helpers.concat(a, b)
   return result
 end
 
+-- A string as it is, a number in Luau's text, anything else nil.
+local function text_of(v)
+  local t = type(v)
+  if t == "string" then return v end
+  if t == "number" then return tostring_fn(v) end
+  return nil
+end
+
 -- a .. b .. c ...: every operand is evaluated first, then joined from the right.
+-- Up to six strings and numbers join without a loop: a loop in this helper, called from a
+-- compiled loop, is a trace of its own whose exit returns to the caller's frame, which LuaJIT's
+-- compiler cannot follow, so every call left compiled code there and made new side traces.
 function helpers.concatn(...)
   local n = select("#", ...)
+  if n <= 6 then
+    local a, b, c, d, e, f = ...
+    a, b, c = text_of(a), text_of(b), text_of(c)
+    if n >= 4 then d = text_of(d) end
+    if n >= 5 then e = text_of(e) end
+    if n == 6 then f = text_of(f) end
+    if a and b and c and (n < 4 or d) and (n < 5 or e) and (n < 6 or f) then
+      if n == 3 then return a .. b .. c end
+      if n == 4 then return a .. b .. c .. d end
+      if n == 5 then return a .. b .. c .. d .. e end
+      return a .. b .. c .. d .. e .. f
+    end
+  end
   local parts = {...}
   local plain = true
   for i = 1, n do

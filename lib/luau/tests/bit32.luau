@@ -131,3 +131,19 @@ for round = 1, 200 do
 		assert(not ok and string.find(message, refusal[2], 1, true), message)
 	end
 end
+
+-- Results are the unsigned 32-bit values, inline and through the library, in a hot loop
+-- (compiled) and with every kind of whole operand: checked against arithmetic on the values.
+local wholes = { 0, 1, 5, 0x7fffffff, 0x80000000, 0xffffffff, 2 ^ 32, 2 ^ 32 + 7, -1, -2 ^ 31, -2 ^ 31 - 1, 2 ^ 51 - 1, -2 ^ 51 + 1 }
+local library = { bit32.bor, bit32.bnot, bit32.lshift }
+for _ = 1, 100 do
+	for _, x in wholes do
+		local u = x % 2 ^ 32
+		assert(bor(x, 0) == u and band(x, 0xffffffff) == u, `wrap of {x}`)
+		assert(bnot(x) == 4294967295 - u and bxor(x, 0xffffffff) == 4294967295 - u, `bnot of {x}`)
+		assert(lshift(x, 1) == u * 2 % 2 ^ 32 and rshift(x, 1) == math.floor(u / 2), `shifts of {x}`)
+		assert(rrotate(x, 0) == u and lrotate(x, 4) == (u * 16) % 2 ^ 32 + math.floor(u / 2 ^ 28), `rotations of {x}`)
+		assert(library[1](x, 0) == u and library[2](x) == 4294967295 - u and library[3](x, 31) == (u % 2) * 2 ^ 31, `library calls of {x}`)
+		assert(bit32.replace(x, 1, 31) == u % 2 ^ 31 + 2 ^ 31 and bit32.extract(x, 0, 32) == u, `fields of {x}`)
+	end
+end

@@ -272,3 +272,75 @@ local ok_missing, err_missing = pcall(function()
 	return setmetatable({})
 end)
 assert(not ok_missing and string.find(err_missing, "missing argument #2 to 'setmetatable'", 1, true), err_missing)
+
+-- Chains of three to six operands that are no plain locals (calls here), in a hot loop: strings
+-- join as they are, numbers take Luau's text, objects their __concat, and others fail on the
+-- chain's line.
+do
+	local function s(x: any): any return x end
+	local joined = setmetatable({}, { __concat = function(a, b) return "<" .. tostring(type(a)) .. "," .. tostring(type(b)) .. ">" end })
+	for _ = 1, 100 do
+		assert(s("a") .. s("b") .. s("c") == "abc")
+		assert(s("a") .. s("b") .. s("c") .. s("d") == "abcd")
+		assert(s("a") .. s("b") .. s("c") .. s("d") .. s("e") == "abcde")
+		assert(s("a") .. s("b") .. s("c") .. s("d") .. s("e") .. s("f") == "abcdef")
+		assert(s("a") .. s("b") .. s("c") .. s("d") .. s("e") .. s("f") .. s("g") == "abcdefg")
+		assert(s("") .. s("") .. s("") == "")
+		assert(s("x") .. s(1) .. s(0.5) .. s("y") .. s(1e100) == "x10.5y1e+100")
+		-- Numbers take Luau's shortest text, which LuaJIT's own differs from for these.
+		assert(s(0.1 + 0.2) .. s("|") .. s(2 ^ 63) == "0.30000000000000004|9223372036854776000")
+		assert(s(1) .. s(2) .. s(3) .. s(4) .. s(5) .. s(-0.5) == "12345-0.5")
+		assert(s("x") .. s(joined) .. s("y") == "x<table,string>")
+		assert(s("x") .. s("y") .. s("z") .. s(joined) == "xy<string,table>")
+		local line, ok, message = debug.info(1, "l"), pcall(function() return s("x") .. s("y") .. s(nil) .. s("z") end)
+		assert(not ok and string.find(message, `:{line}: attempt to concatenate nil with string`, 1, true) ~= nil, message)
+		local line2, ok2, message2 = debug.info(1, "l"), pcall(function() return s("x") .. s(true) .. s("y") .. s("z") .. s("w") .. s("v") end)
+		assert(not ok2 and string.find(message2, `:{line2}: attempt to concatenate boolean with string`, 1, true) ~= nil, message2)
+	end
+end
+
+-- Loop bodies that end in a jump, or whose rounds leave by one, in every kind of loop (the
+-- round's budget check follows the body).
+do
+	local function first_even(t: { number }): number?
+		for _, v in t do
+			if v % 2 == 0 then return v end
+		end
+		return nil
+	end
+	local function ends_in_return(n: number): number
+		for i = 1, n do
+			return i * 10
+		end
+		return -1
+	end
+	local function while_ends_in_break(): number
+		local n = 0
+		while true do
+			n += 1
+			break
+		end
+		return n
+	end
+	local function skip_odd(n: number): number
+		local sum, i = 0, 0
+		while i < n do
+			i += 1
+			if i % 2 == 1 then continue end
+			sum += i
+		end
+		return sum
+	end
+	for _ = 1, 100 do
+		assert(first_even({ 1, 3, 4, 6 }) == 4 and first_even({ 1 }) == nil)
+		assert(ends_in_return(5) == 10 and ends_in_return(0) == -1)
+		assert(while_ends_in_break() == 1)
+		assert(skip_odd(10) == 30)
+		local rounds = 0
+		for i = 1, math.huge do
+			rounds += 1
+			if i >= 3 then break end
+		end
+		assert(rounds == 3)
+	end
+end

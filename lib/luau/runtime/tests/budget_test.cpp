@@ -28,13 +28,15 @@ struct Runaway {
     bool overflows = false;  ///< ends in a stack overflow before a 20 ms budget is spent
 };
 
-// Each sets the global `count` as it goes. Checks stand at every loop body and at the entry of
-// every function and chunk that calls; loops whose body calls nothing (but library functions) take
-// 64 checks every 64 rounds of the function's loops, numeric for loops whose body neither calls nor
-// loops take a span's checks before the span (never past the check that is due), and numeric for
-// loops of at most 64 rounds known from their constants, holding no loop, take none.
+// Each sets the global `count` as it goes. Checks stand at the end of every loop body (at the
+// start of a repeat body and of one with a continue) and at the entry of every function and
+// chunk that calls, so the round whose check ends the budget has run; loops whose body calls
+// nothing (but library functions) take 64 checks every 64 rounds of the function's loops,
+// numeric for loops whose body neither calls nor loops take a span's checks before the span
+// (never past the check that is due), and numeric for loops of at most 64 rounds known from
+// their constants, holding no loop, take none.
 const Runaway k_runaways[] = {
-    {"while", "count = 0 while true do count += 1 end", 1023},
+    {"while", "count = 0 while true do count += 1 end", 1024},
     {"repeat", "count = 0 repeat count += 1 until false", 1023},
     {"for to huge", "count = 0 for i = 1, math.huge do count = i end", 999},
     {"for from a fraction", "count = 0 for i = 0.5, math.huge do count += 1 end", 999},
@@ -45,23 +47,23 @@ const Runaway k_runaways[] = {
     {"nested short loops",
      "count = 0 while true do local i = 0 while i < 10 do i += 1\n"
      "  local j = 0 while j < 10 do j += 1 count += 1 end end end",
-     920},
+     923},
     // A short loop of constants has no checks of its own; the loop around it counts its rounds.
-    {"short loops in a loop", "count = 0 while true do for i = 1, 64 do count += 1 end end", 65472},
+    {"short loops in a loop", "count = 0 while true do for i = 1, 64 do count += 1 end end", 65536},
     {"for down with a break",
      "count = 0 for i = 0, -math.huge, -3 do count += 1 if i > 1 then break end end", 999},
     {"recursion in return", "count = 0 local function f(n) count = n return f(n + 1) end f(1)", 998,
      true},
     // Calls of library functions count as no calls; a local that only looked like one does.
     {"loop of library calls", "count = 0 while true do count += 1 local x = math.abs(count) end",
-     1023},
+     1024},
     {"recursion through a reassigned alias",
      "count = 0 local abs = math.abs local function f(n) count = n return abs(n + 1) end\n"
      "abs = f f(1)",
      998, true},
     {"loop around pcall",
      "count = 0 while true do count += 1 pcall(function() while true do end end) end", 1},
-    {"loop around pcall of error", "count = 0 while true do count += 1 pcall(error, 'x') end", 998},
+    {"loop around pcall of error", "count = 0 while true do count += 1 pcall(error, 'x') end", 999},
     {"looping xpcall handler",
      "count = 0 while true do count += 1\n"
      "  xpcall(error, function() while true do end end)\n"
@@ -72,16 +74,21 @@ const Runaway k_runaways[] = {
      "table.sort(t, function(a, b) count += 1 while true do end end)",
      1},
     {"coroutine.wrap", "count = 0 coroutine.wrap(function() while true do count += 1 end end)()",
-     1023},
+     1024},
     {"resume loop",
      "count = 0 local co = coroutine.create(function() while true do coroutine.yield() end end)\n"
      "while true do count += 1 coroutine.resume(co) end",
-     499},
+     500},
+    {"while with a continue",
+     "count = 0 while true do count += 1 if count % 2 == 0 then continue end count += 0 end", 1023},
+    {"for with a continue",
+     "count = 0 for _ in function() return 1 end do count += 1 if count > 0 then continue end end",
+     1023},
     {"generalized for",
      "count = 0 local t = setmetatable({}, {__iter = function() return function() return 1 end "
      "end})\n"
      "for _ in t do count += 1 end",
-     1023},
+     1024},
 };
 
 double global_number(State& state, const char* name) {
@@ -195,7 +202,7 @@ TEST(Budget, DeterministicClockCountsChecks) {
     state->set_deadline(state->cpu_time() + 100 * 20ns);
     EXPECT_FALSE(state->run("while true do count += 1 end", "loop"));
     state->clear_deadline();
-    EXPECT_EQ(global_number(*state, "count"), 127);
+    EXPECT_EQ(global_number(*state, "count"), 128);
 }
 
 // Long native work spends the budget as it goes. Each case calls one library function that

@@ -222,6 +222,7 @@ TEST(State, MemoryLimitReachedInsideCompiledLoopsIsAnError) {
         "local t = {} for i = 1, 1e8 do t[i] = false end",
         "local t = {} for i = 1, 1e8 do t[i] = {} end",
         "local t = {} for i = 1, 1e8 do t[i] = 'line ' .. i end",
+        "local t = {} for i = 1, 1e8 do t[i] = 'a' .. i .. 'b' .. i .. 'c' end",
         "local t = {} for i = 1, 1e8 do t[i * 2] = i end",
         "local t = {} for i = 1, 1e8 do t[i] = table.create(1000) end",
         "local t = {} for i = 1, 1e8 do t[i] = table.create(100, i) end",
