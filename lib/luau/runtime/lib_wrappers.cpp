@@ -302,6 +302,8 @@ void open_wrappers(lua_State* lua) {
     lua_pushcfunction(lua, recover);
     lua_call(lua, 8, 0);
     lua_getglobal(lua, "coroutine");
+    lua_getfield(lua, -1, "yield");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_raw_yield_key);
     set_function(lua, -1, "yield", coroutine_yield);
     lua_pop(lua, 1);
 }

@@ -93,6 +93,8 @@ inline constexpr const char* k_raw_getmetatable_key = "luau.rawgetmetatable";
 inline constexpr const char* k_ffi_key = "luau.ffi";
 /// Environments that getfenv or setfenv reached: no imports (weak keys).
 inline constexpr const char* k_unsafe_envs_key = "luau.unsafeenvs";
+/// LuaJIT's own coroutine.yield, for the yields of coroutine bodies that need no frame walk.
+inline constexpr const char* k_raw_yield_key = "luau.rawyield";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
