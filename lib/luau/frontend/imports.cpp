@@ -166,6 +166,35 @@ class ImportWalker {
         }
     }
 
+    // Calls that read otherwise than their parts: true when walked. Out of line, so that the
+    // frame of `expr`, which deep nesting recurses through, stays small.
+    [[gnu::noinline]] bool call(const AstExprCall* c) {
+        // A method call's callee is written as `object:name`: only the object is a read.
+        if (c->method) {
+            expr(c->func->as<AstExprIndexName>()->expr);
+            for (const AstExpr* arg : c->args) expr(arg);
+            return true;
+        }
+        if (!body_yield_.empty() && library_field(c->func, "coroutine", "yield")) {
+            global("coroutine");
+            reads.push_back({c->func, "coroutine", body_yield_});
+            for (const AstExpr* arg : c->args) expr(arg);
+            return true;
+        }
+        // The body of a coroutine that the library makes: its own yields can leave no
+        // metamethod's frame or helper's, as nothing but the coroutine calls it.
+        const bool wraps = library_field(c->func, "coroutine", "wrap");
+        if ((wraps || library_field(c->func, "coroutine", "create")) && !c->args.empty() &&
+            c->args[0]->kind == ExprKind::function) {
+            expr(c->func);
+            function_body(c->args[0]->as<AstExprFunction>()->body,
+                          wraps ? k_body_yield_wrap : k_body_yield_create);
+            for (std::size_t i = 1; i < c->args.size(); ++i) expr(c->args[i]);
+            return true;
+        }
+        return false;
+    }
+
     void expr(const AstExpr* e) {
         switch (e->kind) {
             case ExprKind::global: {
@@ -174,33 +203,9 @@ class ImportWalker {
                 reads.push_back({e, name, {}});
                 return;
             }
-            case ExprKind::call: {
-                // A method call's callee is written as `object:name`: only the object is a read.
-                const auto* c = e->as<AstExprCall>();
-                if (c->method) {
-                    expr(c->func->as<AstExprIndexName>()->expr);
-                    for (const AstExpr* arg : c->args) expr(arg);
-                    return;
-                }
-                if (!body_yield_.empty() && library_field(c->func, "coroutine", "yield")) {
-                    global("coroutine");
-                    reads.push_back({c->func, "coroutine", body_yield_});
-                    for (const AstExpr* arg : c->args) expr(arg);
-                    return;
-                }
-                // The body of a coroutine that the library makes: its own yields can leave no
-                // metamethod's frame or helper's, as nothing but the coroutine calls it.
-                const bool wraps = library_field(c->func, "coroutine", "wrap");
-                if ((wraps || library_field(c->func, "coroutine", "create")) && !c->args.empty() &&
-                    c->args[0]->kind == ExprKind::function) {
-                    expr(c->func);
-                    function_body(c->args[0]->as<AstExprFunction>()->body,
-                                  wraps ? k_body_yield_wrap : k_body_yield_create);
-                    for (std::size_t i = 1; i < c->args.size(); ++i) expr(c->args[i]);
-                    return;
-                }
+            case ExprKind::call:
+                if (call(e->as<AstExprCall>())) return;
                 break;
-            }
             case ExprKind::index_name:
                 if (const auto* g = e->as<AstExprIndexName>()->expr->as<AstExprGlobal>()) {
                     global(g->name);
