@@ -219,9 +219,13 @@ end
 // function, a library table), so that it cannot change after the load; `root.field` only when
 // the root is a read-only table too. Lookups follow __index tables only: no script runs here.
 constexpr const char* k_imports = R"lua(
-local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack, unsafe, raw_yield = ...
+local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack, unsafe, raw_yield,
+      body_yield = ...
 local co = coroutine
 local own_yield, own_creators = co.yield, {["yield wrap"] = co.wrap, ["yield create"] = co.create}
+-- The yields of wrap's bodies count the nesting down; those of create's bodies need not, as
+-- coroutine.resume sets the count back when they return.
+local fast_yields = {["yield wrap"] = body_yield, ["yield create"] = raw_yield}
 local function lookup(t, key)
     for _ = 1, 16 do
         local v = rawget(t, key)
@@ -259,7 +263,7 @@ return function(...)
                     local made_by, made_sealed = lookup(v, field == "yield wrap" and "wrap" or "create")
                     sealed = yield_sealed and made_sealed and yield == own_yield and
                              made_by == creator
-                    v = raw_yield
+                    v = fast_yields[field]
                 else
                     v, sealed = lookup(v, field)
                 end
@@ -387,7 +391,8 @@ void open_prelude(lua_State* lua) {
         lua_getglobal(lua, "unpack");
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_unsafe_envs_key);
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_raw_yield_key);
-        lua_call(lua, 9, 1);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_body_yield_key);
+        lua_call(lua, 10, 1);
         lua_setfield(lua, -2, "imports");
     }
     collect_helper_functions(lua, lua_gettop(lua));

@@ -234,6 +234,59 @@ local create_ok, create_err = pcall(create_literal_deeper)
 assert(not create_ok and create_err == "C stack overflow", create_err)
 -- (200 resumes nested below the first call)
 assert(literal_depth == create_depth and literal_depth == 201, `{literal_depth} {create_depth}`)
+-- Resumes and yields that fail half way, and errors through bodies, leave the count of nested
+-- resumes as it was.
+local function nesting_room()
+	local depth = 0
+	local function deeper()
+		depth += 1
+		coroutine.wrap(function()
+			deeper()
+		end)()
+	end
+	pcall(deeper)
+	return depth
+end
+local room = nesting_room()
+local function fail_half_way()
+	local finished = coroutine.wrap(function() end)
+	finished()
+	local self_resuming
+	self_resuming = coroutine.wrap(function()
+		self_resuming()
+	end)
+	local forms = {
+		finished,
+		self_resuming,
+		coroutine.wrap(function()
+			error("inside")
+		end),
+		coroutine.wrap(function()
+			return setmetatable({}, { __index = function() coroutine.yield() end }).x
+		end),
+		coroutine.wrap(function()
+			string.gsub("a", "a", function() coroutine.yield() end)
+		end),
+		function()
+			coroutine.resume(coroutine.create(function()
+				return #setmetatable({}, { __len = function() coroutine.yield() return 1 end })
+			end))
+			error("after")
+		end,
+	}
+	for _ = 1, 250 do
+		for i, form in forms do
+			assert(not pcall(form), `form {i}`)
+		end
+	end
+end
+fail_half_way()
+assert(nesting_room() == room, `{nesting_room()} {room}`)
+coroutine.wrap(function()
+	fail_half_way()
+	assert(nesting_room() == room - 1)
+end)()
+assert(nesting_room() == room)
 -- Errors through wrap carry the caller's position; a finished body is dead.
 local once = coroutine.wrap(function()
 	coroutine.yield(1)
