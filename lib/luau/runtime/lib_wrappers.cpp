@@ -14,12 +14,26 @@
 namespace luau {
 namespace {
 
+// The function of a coroutine that coroutine.wrap makes: it calls the script's function and then
+// `finish` with its results, and tells `keep` the thread first. A chunk of its own, as the frame
+// sits below the script's function at the bottom of the coroutine: a position that names it (an
+// error raised for the level below the script's function) is none.
+constexpr const char* k_coroutine_start = R"lua(
+local running = coroutine.running
+return function(f, finish, keep)
+    return function(...)
+        keep(running())
+        return finish(f(...))
+    end
+end
+)lua";
+
 constexpr const char* k_wrappers = R"lua(
-local reword, closed, failed, typeof, refine_at, refine_thread, recover = ...
+local reword, closed, failed, typeof, refine_at, refine_thread, recover, make_start = ...
 local raw_xpcall, error = xpcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
-local raw_wrap, raw_running, raw_yield = co.wrap, co.running, co.yield
+local raw_wrap, raw_yield = co.wrap, co.yield
 
 -- Every resume runs on the C stack of its resumer: nesting is bounded as Luau bounds it. The
 -- count goes up by one for each resume and down by one for each yield (this runtime's yields
@@ -145,24 +159,17 @@ co.status = function(...)
 end
 co.resume = resume
 -- The function runs under LuaJIT's own wrap, which resumes without a frame of ours on the way
--- back and puts its caller's position in front of a string error, as Luau's does: the error is
--- made exact inside the coroutine while its failing frame is still there.
+-- back and puts its caller's position in front of a string error, as Luau's does (the runtime
+-- makes such errors exact from the coroutine's failing frame, which stays).
 co.wrap = function(...)
     local f = ...
     expect(select("#", ...), f, "function", "wrap")
     local thread, level
-    local function finish(ok, ...)
+    local function finish(...)
         nesting = level - 1
-        if ok then return ... end
-        local message = ...
-        if message == "error in error handling" and last_failure ~= nil then message = last_failure end
-        last_failure = nil
-        error(reword(recovered(message)), 0)
+        return ...
     end
-    local resume_body = raw_wrap(function(...)
-        thread = raw_running()
-        return finish(raw_xpcall(f, refine_failure, ...))
-    end)
+    local resume_body = raw_wrap(make_start(f, finish, function(running) thread = running end))
     return function(...)
         if closed[thread] then error("cannot resume dead coroutine", 2) end
         if nesting >= max_nesting then error("C stack overflow", 2) end
@@ -324,7 +331,12 @@ void open_wrappers(lua_State* lua) {
     lua_pushcfunction(lua, refine_at);
     lua_pushcfunction(lua, refine_thread);
     lua_pushcfunction(lua, recover);
-    lua_call(lua, 7, 2);
+    if (luaL_loadbuffer(lua, k_coroutine_start, std::char_traits<char>::length(k_coroutine_start),
+                        k_coroutine_start_source) != 0) {
+        lua_error(lua);
+    }
+    lua_call(lua, 0, 1);
+    lua_call(lua, 8, 2);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_body_yield_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
     lua_getglobal(lua, "coroutine");

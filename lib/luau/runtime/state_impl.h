@@ -97,6 +97,9 @@ inline constexpr const char* k_unsafe_envs_key = "luau.unsafeenvs";
 inline constexpr const char* k_raw_yield_key = "luau.rawyield";
 /// The same, counting the nesting of resumes down (for bodies that coroutine.wrap runs).
 inline constexpr const char* k_body_yield_key = "luau.bodyyield";
+/// The chunk name of the function below the script's at the bottom of coroutines that
+/// coroutine.wrap makes: a position naming it is no position.
+inline constexpr const char* k_coroutine_start_source = "=[luau coroutine]";
 /// A function whose one upvalue is the count of nested resumes (see lib_wrappers.cpp).
 inline constexpr const char* k_nesting_key = "luau.nesting";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
