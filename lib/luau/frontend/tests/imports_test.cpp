@@ -52,19 +52,8 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
         {"return next({})", "next"},
         // The most used first when there is room for only some; then in order of first use.
         {"return a.x, b.y, b.y, c.z, c.z, c.z", "b.y c.z"},
-    };
-    for (const Case& c : cases) {
-        std::size_t most = std::string_view(c.source).starts_with("return a.x") ? 2 : 40;
-        EXPECT_EQ(planned(c.source, most), c.imports) << c.source;
-    }
-}
-
-TEST(Imports, YieldsAtTheOwnLevelOfALibraryCoroutinesBodyHaveTheirOwnImport) {
-    struct Case {
-        const char* source;
-        const char* imports;
-    };
-    const Case cases[] = {
+        // Yields at the own level of a function literal passed straight to coroutine.wrap or
+        // coroutine.create have an import of their own.
         {"coroutine.wrap(function() coroutine.yield(1) end)", "coroutine.wrap coroutine.yield wrap"},
         {"coroutine.create(function(a) local b = coroutine.yield(a) end)",
          "coroutine.create coroutine.yield create"},
@@ -92,7 +81,10 @@ TEST(Imports, YieldsAtTheOwnLevelOfALibraryCoroutinesBodyHaveTheirOwnImport) {
         {"coroutine.wrap(function() coroutine.yield() end) return debug",
          "coroutine.wrap coroutine.yield debug"},
     };
-    for (const Case& c : cases) EXPECT_EQ(planned(c.source), c.imports) << c.source;
+    for (const Case& c : cases) {
+        std::size_t most = std::string_view(c.source).starts_with("return a.x") ? 2 : 40;
+        EXPECT_EQ(planned(c.source, most), c.imports) << c.source;
+    }
 }
 
 TEST(Imports, UsesReadTheGlobalWhenTheImportIsNil) {
