@@ -15,21 +15,21 @@ namespace luau {
 namespace {
 
 // The function of a coroutine that coroutine.wrap makes: it calls the script's function and then
-// `finish` with its results, and tells `keep` the thread first. A chunk of its own, as the frame
-// sits below the script's function at the bottom of the coroutine: a position that names it (an
-// error raised for the level below the script's function) is none.
+// `finish` with its results; `keep` takes the thread once a script has it (see `running`). A
+// chunk of its own, as the frame sits below the script's function at the bottom of the
+// coroutine: a position that names it (an error raised for the level below the script's
+// function) is none.
 constexpr const char* k_coroutine_start = R"lua(
-local running = coroutine.running
 return function(f, finish, keep)
     return function(...)
-        keep(running())
+        local _ = keep
         return finish(f(...))
     end
 end
 )lua";
 
 constexpr const char* k_wrappers = R"lua(
-local reword, closed, failed, typeof, refine_at, refine_thread, recover, make_start = ...
+local reword, closed, failed, typeof, refine_at, refine_thread, recover, make_start, hand_out = ...
 local raw_xpcall, error = xpcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
@@ -169,14 +169,21 @@ co.wrap = function(...)
         nesting = level - 1
         return ...
     end
+    -- Only coroutine.running hands the thread out, so only then can it be closed.
     local resume_body = raw_wrap(make_start(f, finish, function(running) thread = running end))
     return function(...)
-        if closed[thread] then error("cannot resume dead coroutine", 2) end
+        if thread ~= nil and closed[thread] then error("cannot resume dead coroutine", 2) end
         if nesting >= max_nesting then error("C stack overflow", 2) end
         level = nesting + 1
         nesting = level
         return resume_body(...)
     end
+end
+local raw_running = co.running
+co.running = function()
+    local thread = raw_running()
+    if thread ~= nil then hand_out(thread) end
+    return thread
 end
 co.close = function(...)
     local thread = ...
@@ -297,6 +304,32 @@ int coroutine_yield(lua_State* lua) {
     return lua_yield(lua, lua_gettop(lua));
 }
 
+// coroutine.running on a coroutine that coroutine.wrap made: its start function, at the bottom,
+// learns the thread (through the `keep` it holds), so that its wrap function sees it closed.
+int hand_out(lua_State* lua) {
+    lua_State* thread = lua_tothread(lua, 1);
+    if (thread == nullptr || !lua_checkstack(thread, 3)) return 0;
+    lua_Debug frame;
+    lua_Debug bottom;
+    int level = 0;
+    while (lua_getstack(thread, level, &frame)) {
+        bottom = frame;
+        ++level;
+    }
+    if (level == 0 || !lua_getinfo(thread, "Sf", &bottom)) return 0;
+    bool start = bottom.source != nullptr &&
+                 std::strcmp(bottom.source, detail::k_coroutine_start_source) == 0;
+    const char* name = start ? lua_getupvalue(thread, -1, 1) : nullptr;
+    if (name == nullptr || std::strcmp(name, "keep") != 0 || !lua_isfunction(thread, -1)) {
+        lua_settop(thread, lua_gettop(thread) - (name == nullptr ? 1 : 2));
+        return 0;
+    }
+    lua_remove(thread, -2);
+    lua_pushthread(thread);
+    lua_call(thread, 1, 0);
+    return 0;
+}
+
 // After a protected call caught a stack overflow: LuaJIT keeps the stack at its overflow size
 // (past which a second overflow could not be handled at all) until a collection shrinks it.
 int recover(lua_State* lua) {
@@ -336,7 +369,8 @@ void open_wrappers(lua_State* lua) {
         lua_error(lua);
     }
     lua_call(lua, 0, 1);
-    lua_call(lua, 8, 2);
+    lua_pushcfunction(lua, hand_out);
+    lua_call(lua, 9, 2);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_body_yield_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
     lua_getglobal(lua, "coroutine");
