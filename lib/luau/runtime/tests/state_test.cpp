@@ -130,15 +130,16 @@ TEST(State, CoroutinesYieldAcrossPcallAndTakeResumeArguments) {
 // A yield to the host ends no resume of a script's: after many, scripts nest resumes exactly as
 // deep as before, there and in later calls.
 TEST(State, YieldsToTheHostLeaveTheNestingOfResumesAsItWas) {
+    // `room()`: how deep wrapped coroutines nest from where it runs.
+    constexpr const char* k_room = R"(
+        function room()
+            local depth = 0
+            local function deeper() depth += 1 coroutine.wrap(function() deeper() end)() end
+            pcall(deeper) return depth
+        end
+        return function() while true do coroutine.yield(room()) end end)";
     auto state = make_state();
-    auto made = state->run(
-        "function room()\n"
-        "  local depth = 0\n"
-        "  local function deeper() depth += 1 coroutine.wrap(function() deeper() end)() end\n"
-        "  pcall(deeper) return depth\n"
-        "end\n"
-        "return function() while true do coroutine.yield(room()) end end",
-        "host");
+    auto made = state->run(k_room, "host");
     ASSERT_TRUE(made) << made.error().message;
     auto thread = state->new_thread(std::get<luau::Ref>((*made)[0]));
     ASSERT_TRUE(thread);
