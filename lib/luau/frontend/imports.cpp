@@ -66,6 +66,8 @@ class ImportWalker {
     bool swaps_environment = false;
     /// Reads that are the function of a returned call of a one-result library function.
     std::unordered_set<const AstExpr*> returned;
+    /// The chunk names `debug`, whose `info(level, "f")` hands out running functions.
+    bool names_debug = false;
     /// `local name = root.field` declarations.
     std::vector<std::pair<const AstLocal*, const AstExpr*>> declared;
 
@@ -74,8 +76,29 @@ class ImportWalker {
     }
 
   private:
+    /// Inside a function literal passed straight to `coroutine.wrap` or `coroutine.create`, at
+    /// its own level: the import field of the yields written there, else empty.
+    std::string_view body_yield_;
+
     void global(std::string_view name) {
         if (name == "getfenv" || name == "setfenv") swaps_environment = true;
+        if (name == "debug") names_debug = true;
+    }
+
+    // A function's body: yields in it are no longer at a coroutine body's own level.
+    void function_body(const AstStatBlock* body, std::string_view body_yield = {}) {
+        std::string_view outer = body_yield_;
+        body_yield_ = body_yield;
+        block(body);
+        body_yield_ = outer;
+    }
+
+    // `root.field` of the global `root`, or false.
+    static bool library_field(const AstExpr* e, std::string_view root, std::string_view field) {
+        const auto* index = e->as<AstExprIndexName>();
+        if (index == nullptr || index->index != field) return false;
+        const auto* g = index->expr->as<AstExprGlobal>();
+        return g != nullptr && g->name == root;
     }
 
     // An assignment target: the stored-to name or field is no read, what it is made of is.
@@ -167,15 +190,44 @@ class ImportWalker {
                 } else {
                     function_name(f->name);
                 }
-                block(f->func->body);
+                function_body(f->func->body);
                 break;
             }
             case StatKind::local_function:
-                block(s->as<AstStatLocalFunction>()->func->body);
+                function_body(s->as<AstStatLocalFunction>()->func->body);
                 break;
             default:
                 break;  // break, continue, types
         }
+    }
+
+    // Calls that read otherwise than their parts: true when walked. Out of line, so that the
+    // frame of `expr`, which deep nesting recurses through, stays small.
+    [[gnu::noinline]] bool call(const AstExprCall* c) {
+        // A method call's callee is written as `object:name`: only the object is a read.
+        if (c->method) {
+            expr(c->func->as<AstExprIndexName>()->expr);
+            for (const AstExpr* arg : c->args) expr(arg);
+            return true;
+        }
+        if (!body_yield_.empty() && library_field(c->func, "coroutine", "yield")) {
+            global("coroutine");
+            reads.push_back({c->func, "coroutine", body_yield_});
+            for (const AstExpr* arg : c->args) expr(arg);
+            return true;
+        }
+        // The body of a coroutine that the library makes: its own yields can leave no
+        // metamethod's frame or helper's, as nothing but the coroutine calls it.
+        const bool wraps = library_field(c->func, "coroutine", "wrap");
+        if ((wraps || library_field(c->func, "coroutine", "create")) && !c->args.empty() &&
+            c->args[0]->kind == ExprKind::function) {
+            expr(c->func);
+            function_body(c->args[0]->as<AstExprFunction>()->body,
+                          wraps ? k_body_yield_wrap : k_body_yield_create);
+            for (std::size_t i = 1; i < c->args.size(); ++i) expr(c->args[i]);
+            return true;
+        }
+        return false;
     }
 
     void expr(const AstExpr* e) {
@@ -187,12 +239,7 @@ class ImportWalker {
                 return;
             }
             case ExprKind::call:
-                // A method call's callee is written as `object:name`: only the object is a read.
-                if (const auto* c = e->as<AstExprCall>(); c->method) {
-                    expr(c->func->as<AstExprIndexName>()->expr);
-                    for (const AstExpr* arg : c->args) expr(arg);
-                    return;
-                }
+                if (call(e->as<AstExprCall>())) return;
                 break;
             case ExprKind::index_name:
                 if (const auto* g = e->as<AstExprIndexName>()->expr->as<AstExprGlobal>()) {
@@ -202,7 +249,7 @@ class ImportWalker {
                 }
                 break;
             case ExprKind::function:
-                block(e->as<AstExprFunction>()->body);
+                function_body(e->as<AstExprFunction>()->body);
                 return;
             default:
                 break;
@@ -227,6 +274,12 @@ ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
     std::map<Key, std::size_t> index_of;
     std::vector<std::pair<Key, std::size_t>> counted;
     std::vector<bool> returned;
+    // `debug.info(level, "f")` could hand a coroutine's body to a metamethod.
+    if (walker.names_debug) {
+        for (ImportWalker::Read& read : walker.reads)
+            if (read.field == k_body_yield_wrap || read.field == k_body_yield_create)
+                read.field = "yield";
+    }
     for (const ImportWalker::Read& read : walker.reads) {
         if (!plain_global(read.root, read.field) || walker.assigned.contains(read.root)) continue;
         Key key{read.root, read.field};

@@ -17,6 +17,15 @@
 
 namespace luau {
 
+/// The import fields of `coroutine.yield` calls written at the own level of a function literal
+/// passed straight to `coroutine.wrap` or `coroutine.create`: such a function runs only as the
+/// coroutine's body, so its own yields cannot leave a metamethod's frame or a helper's. The
+/// runtime resolves them to LuaJIT's own yield when `coroutine.yield` and the function that
+/// made the coroutine are the library's (nil otherwise: the use reads `coroutine.yield`).
+/// Chunks that name `debug` get none (`debug.info(level, "f")` hands out running functions).
+inline constexpr std::string_view k_body_yield_wrap = "yield wrap";
+inline constexpr std::string_view k_body_yield_create = "yield create";
+
 /// The imports of one chunk and the expressions that read them.
 struct ImportPlan {
     /// `root` or `root.field` (field empty for a plain global).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -496,6 +497,11 @@ void refine_position(Refinement& job, int level) {
     if (colon == std::string::npos ||
         text.find_first_not_of("0123456789", close + 2) != colon || colon == close + 2)
         return;
+    // The level below a coroutine's function, which Luau's coroutines do not have.
+    if (std::string_view(text).substr(0, close + 1) == detail::k_coroutine_start_source + 1) {
+        text.erase(0, colon + 2);
+        return;
+    }
     lua_Debug frame;
     bool in_runtime = false;
     for (int i = level; lua_getstack(job.thread, i, &frame); ++i) {
@@ -806,7 +812,42 @@ bool push_function_name(lua_State* lua, int function_index) {
     return false;
 }
 
+namespace {
+
+// An error that a function of LuaJIT's own wrap raised again in its caller (the frame at `level`
+// of `thread`): the caller's position in front of the text the coroutine failed with, whose
+// failing frame is the coroutine's top one. The coroutine's text is refined there. LuaJIT's
+// wrap makes the only native functions with a thread as their one upvalue.
+std::optional<std::string> refine_rethrown(lua_State* lua, lua_State* thread, int level,
+                                           std::string_view text) {
+    lua_Debug frame;
+    if (!lua_checkstack(thread, 3) || !lua_getstack(thread, level, &frame) ||
+        !lua_getinfo(thread, "Suf", &frame))
+        return std::nullopt;
+    lua_State* inner = nullptr;
+    if (std::strcmp(frame.what, "C") == 0 && frame.nups == 1 &&
+        lua_getupvalue(thread, -1, 1) != nullptr) {
+        inner = lua_tothread(thread, -1);
+        lua_pop(thread, 1);
+    }
+    lua_pop(thread, 1);
+    if (inner == nullptr || inner == thread) return std::nullopt;
+    std::string position;
+    lua_Debug caller;
+    if (lua_getstack(thread, level + 1, &caller) && lua_getinfo(thread, "Sl", &caller) &&
+        caller.currentline > 0 && std::strcmp(caller.what, "C") != 0)
+        position = fmt::format("{}:{}: ", caller.short_src, caller.currentline);
+    if (!text.starts_with(position)) return std::nullopt;
+    std::string_view own = text.substr(position.size());
+    remember_failure_line(lua, inner, own);
+    return position + refine_error(lua, inner, 0, own);
+}
+
+}  // namespace
+
 std::string refine_error(lua_State* lua, lua_State* thread, int level, std::string_view text) {
+    if (std::optional<std::string> rethrown = refine_rethrown(lua, thread, level, text))
+        return std::move(*rethrown);
     bool interesting = text.find("bad argument #") != std::string_view::npos ||
                        text.find("' on bad self ") != std::string_view::npos ||
                        text.find("attempt to compare ") != std::string_view::npos ||

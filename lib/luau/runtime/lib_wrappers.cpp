@@ -14,11 +14,33 @@
 namespace luau {
 namespace {
 
+// The function of a coroutine that coroutine.wrap makes: it calls the script's function and then
+// `finish` with its results; `keep` takes the thread once a script has it (see `running`). A
+// chunk of its own, as the frame sits below the script's function at the bottom of the
+// coroutine: a position that names it (an error raised for the level below the script's
+// function) is none.
+constexpr const char* k_coroutine_start = R"lua(
+return function(f, finish, keep)
+    return function(...)
+        local _ = keep
+        return finish(f(...))
+    end
+end
+)lua";
+
 constexpr const char* k_wrappers = R"lua(
-local reword, closed, failed, typeof, budget_expiry, refine_at, refine_thread, recover = ...
+local reword, closed, failed, typeof, refine_at, refine_thread, recover, make_start, hand_out = ...
 local raw_xpcall, error = xpcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
+local raw_wrap, raw_yield = co.wrap, co.yield
+
+-- Every resume runs on the C stack of its resumer: nesting is bounded as Luau bounds it. The
+-- count goes up by one for each resume and down by one for each yield (this runtime's yields
+-- all count, the native one too) and at the end of a coroutine; every place that catches an
+-- error or sees a resume return sets it back to what it was there before, so that a resume or
+-- a yield that failed half way leaves no trace.
+local nesting, max_nesting = 0, 200
 
 local type, select, find = type, select, string.find
 
@@ -38,8 +60,9 @@ end
 -- the calls it makes, and LuaJIT then answers "error in error handling" instead.
 local last_failure = nil
 
-local function settle(ok, ...)
+local function settle(saved, ok, ...)
     if ok then return true, ... end
+    nesting = saved
     local message = ...
     if message == "error in error handling" and last_failure ~= nil then message = last_failure end
     last_failure = nil
@@ -56,14 +79,15 @@ end
 pcall = function(...)
     local f = ...
     if f == nil and select("#", ...) == 0 then error("missing argument #1", 2) end
-    return settle(raw_xpcall(f, refine_failure, select(2, ...)))
+    return settle(nesting, raw_xpcall(f, refine_failure, select(2, ...)))
 end
 
 -- A handler that fails is never entered again: LuaJIT would call it for its own error, and
 -- again for that one, as deep as the C stack allows.
 local handler_failed = {}
-local function settle_x(ok, ...)
+local function settle_x(saved, ok, ...)
     if ok then return true, ... end
+    nesting = saved
     if (...) == handler_failed then return false, "error in error handling" end
     return false, recovered((...)), select(2, ...)
 end
@@ -78,7 +102,7 @@ xpcall = function(...)
               ")", 2)
     end
     local entered = false
-    return settle_x(raw_xpcall(f, function(message)
+    return settle_x(nesting, raw_xpcall(f, function(message)
         if entered then return handler_failed end
         entered = true
         local result = handler(reword(refine_at(message)))
@@ -103,11 +127,8 @@ local function status(thread)
     return raw_status(thread)
 end
 
--- Every resume runs on the C stack of its resumer: nesting is bounded as Luau bounds it.
-local nesting, max_nesting = 0, 200
-
-local function settle_resume(thread, ok, ...)
-    nesting = nesting - 1
+local function settle_resume(saved, thread, ok, ...)
+    nesting = saved
     if ok then return true, ... end
     local message = reword(refine_thread(thread, (...)))
     failed[thread] = message
@@ -118,18 +139,17 @@ local function resume(...)
     local thread = ...
     if type(thread) ~= "thread" then expect(select("#", ...), thread, "thread", "resume") end
     if closed[thread] then return false, "cannot resume dead coroutine" end
-    if nesting >= max_nesting then return false, "C stack overflow" end
-    nesting = nesting + 1
-    return settle_resume(thread, raw_resume(...))
+    local saved = nesting
+    if saved >= max_nesting then return false, "C stack overflow" end
+    nesting = saved + 1
+    return settle_resume(saved, thread, raw_resume(...))
 end
 
--- A spent budget's own text passes through unchanged, with no position in front.
-local function settle_wrap(thread, ok, ...)
+-- The yield of a coroutine body's own level (see the front end's imports), where no metamethod's
+-- frame or helper's can be below: LuaJIT's own, counted.
+local function body_yield(...)
     nesting = nesting - 1
-    if ok then return ... end
-    local message = (...)
-    if message ~= nil and message == budget_expiry() then error(message, 0) end
-    error(reword(refine_thread(thread, message)), 2)
+    return raw_yield(...)
 end
 
 co.status = function(...)
@@ -138,16 +158,32 @@ co.status = function(...)
     return status(thread)
 end
 co.resume = resume
+-- The function runs under LuaJIT's own wrap, which resumes without a frame of ours on the way
+-- back and puts its caller's position in front of a string error, as Luau's does (the runtime
+-- makes such errors exact from the coroutine's failing frame, which stays).
 co.wrap = function(...)
     local f = ...
     expect(select("#", ...), f, "function", "wrap")
-    local thread = raw_create(f)
-    return function(...)
-        if closed[thread] then error("cannot resume dead coroutine", 2) end
-        if nesting >= max_nesting then error("C stack overflow", 2) end
-        nesting = nesting + 1
-        return settle_wrap(thread, raw_resume(thread, ...))
+    local thread, level
+    local function finish(...)
+        nesting = level - 1
+        return ...
     end
+    -- Only coroutine.running hands the thread out, so only then can it be closed.
+    local resume_body = raw_wrap(make_start(f, finish, function(running) thread = running end))
+    return function(...)
+        if thread ~= nil and closed[thread] then error("cannot resume dead coroutine", 2) end
+        if nesting >= max_nesting then error("C stack overflow", 2) end
+        level = nesting + 1
+        nesting = level
+        return resume_body(...)
+    end
+end
+local raw_running = co.running
+co.running = function()
+    local thread = raw_running()
+    if thread ~= nil then hand_out(thread) end
+    return thread
 end
 co.close = function(...)
     local thread = ...
@@ -164,6 +200,9 @@ co.close = function(...)
     end
     return true
 end
+
+-- For the native side: the count (its one upvalue) and the counted yield.
+return function() return nesting end, body_yield
 )lua";
 
 int reword(lua_State* lua) {
@@ -173,6 +212,10 @@ int reword(lua_State* lua) {
     }
     size_t length = 0;
     const char* text = lua_tolstring(lua, 1, &length);
+    if (const std::string* expiry = detail::spent_budget_text(lua, std::string_view(text, length))) {
+        lua_pushlstring(lua, expiry->data(), expiry->size());
+        return 1;
+    }
     std::string worded = detail::reword_error(std::string_view(text, length));
     lua_pushlstring(lua, worded.data(), worded.size());
     return 1;
@@ -225,8 +268,10 @@ int coroutine_yield(lua_State* lua) {
     };
     detail::FrameWalker frames(lua);
     // Most yields come straight from a coroutine's own function: two frames, no metamethod's.
-    if (const void* caller = frames.sole_plain_caller(); caller != nullptr && !helper(caller))
+    if (const void* caller = frames.sole_plain_caller(); caller != nullptr && !helper(caller)) {
+        detail::add_resume_nesting(lua, -1);
         return lua_yield(lua, lua_gettop(lua));
+    }
     lua_Debug frame;
     // The top frame is this function's own: called plainly, it is no helper.
     bool top = true;
@@ -255,7 +300,34 @@ int coroutine_yield(lua_State* lua) {
         }
         top = false;
     }
+    detail::add_resume_nesting(lua, -1);
     return lua_yield(lua, lua_gettop(lua));
+}
+
+// coroutine.running on a coroutine that coroutine.wrap made: its start function, at the bottom,
+// learns the thread (through the `keep` it holds), so that its wrap function sees it closed.
+int hand_out(lua_State* lua) {
+    lua_State* thread = lua_tothread(lua, 1);
+    if (thread == nullptr || !lua_checkstack(thread, 3)) return 0;
+    lua_Debug frame;
+    lua_Debug bottom;
+    int level = 0;
+    while (lua_getstack(thread, level, &frame)) {
+        bottom = frame;
+        ++level;
+    }
+    if (level == 0 || !lua_getinfo(thread, "Sf", &bottom)) return 0;
+    bool start = bottom.source != nullptr &&
+                 std::strcmp(bottom.source, detail::k_coroutine_start_source) == 0;
+    const char* name = start ? lua_getupvalue(thread, -1, 1) : nullptr;
+    if (name == nullptr || std::strcmp(name, "keep") != 0 || !lua_isfunction(thread, -1)) {
+        lua_settop(thread, lua_gettop(thread) - (name == nullptr ? 1 : 2));
+        return 0;
+    }
+    lua_remove(thread, -2);
+    lua_pushthread(thread);
+    lua_call(thread, 1, 0);
+    return 0;
 }
 
 // After a protected call caught a stack overflow: LuaJIT keeps the stack at its overflow size
@@ -265,13 +337,6 @@ int recover(lua_State* lua) {
     return 0;
 }
 
-// The text a spent budget raises, or nil while the budget is not spent.
-int budget_expiry(lua_State* lua) {
-    const auto& expired = detail::impl_of(lua).budget.expired;
-    if (!expired) return 0;
-    lua_pushlstring(lua, expired->data(), expired->size());
-    return 1;
-}
 
 void push_weak_table(lua_State* lua) {
     lua_newtable(lua);
@@ -296,14 +361,53 @@ void open_wrappers(lua_State* lua) {
     lua_setfield(lua, LUA_REGISTRYINDEX, k_closed_key);
     push_weak_table(lua);
     lua_getglobal(lua, "typeof");
-    lua_pushcfunction(lua, budget_expiry);
     lua_pushcfunction(lua, refine_at);
     lua_pushcfunction(lua, refine_thread);
     lua_pushcfunction(lua, recover);
-    lua_call(lua, 8, 0);
+    if (luaL_loadbuffer(lua, k_coroutine_start, std::char_traits<char>::length(k_coroutine_start),
+                        k_coroutine_start_source) != 0) {
+        lua_error(lua);
+    }
+    lua_call(lua, 0, 1);
+    lua_pushcfunction(lua, hand_out);
+    lua_call(lua, 9, 2);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_body_yield_key);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
     lua_getglobal(lua, "coroutine");
+    lua_getfield(lua, -1, "yield");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_raw_yield_key);
     set_function(lua, -1, "yield", coroutine_yield);
     lua_pop(lua, 1);
+}
+
+int resume_nesting(lua_State* lua) {
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
+    lua_getupvalue(lua, -1, 1);
+    int count = static_cast<int>(lua_tointeger(lua, -1));
+    lua_pop(lua, 2);
+    return count;
+}
+
+void set_resume_nesting(lua_State* lua, int count) {
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
+    if (lua_getupvalue(lua, -1, 1) == nullptr) {
+        lua_pop(lua, 1);
+        return;
+    }
+    lua_pop(lua, 1);
+    lua_pushinteger(lua, count);
+    lua_setupvalue(lua, -2, 1);
+    lua_pop(lua, 1);
+}
+
+void add_resume_nesting(lua_State* lua, int change) {
+    set_resume_nesting(lua, resume_nesting(lua) + change);
+}
+
+const std::string* spent_budget_text(lua_State* lua, std::string_view message) {
+    const auto& expired = impl_of(lua).budget.expired;
+    if (!expired || !message.ends_with(*expired)) return nullptr;
+    return &*expired;
 }
 
 }  // namespace detail

@@ -219,7 +219,13 @@ end
 // function, a library table), so that it cannot change after the load; `root.field` only when
 // the root is a read-only table too. Lookups follow __index tables only: no script runs here.
 constexpr const char* k_imports = R"lua(
-local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack, unsafe = ...
+local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack, unsafe, raw_yield,
+      body_yield = ...
+local co = coroutine
+local own_yield, own_creators = co.yield, {["yield wrap"] = co.wrap, ["yield create"] = co.create}
+-- The yields of wrap's bodies count the nesting down; those of create's bodies need not, as
+-- coroutine.resume sets the count back when they return.
+local fast_yields = {["yield wrap"] = body_yield, ["yield create"] = raw_yield}
 local function lookup(t, key)
     for _ = 1, 16 do
         local v = rawget(t, key)
@@ -247,9 +253,20 @@ return function(...)
     for i = 1, count do
         local root, field = select(2 * i - 1, ...)
         local v, sealed = lookup(env, root)
+        local creator = own_creators[field]
         if field ~= "" then
             if type(v) == "table" and frozen[v] ~= nil then
-                v, sealed = lookup(v, field)
+                if creator ~= nil then
+                    -- A yield at a coroutine body's own level: LuaJIT's own, when the yield
+                    -- and the function that made the coroutine are the library's.
+                    local yield, yield_sealed = lookup(v, "yield")
+                    local made_by, made_sealed = lookup(v, field == "yield wrap" and "wrap" or "create")
+                    sealed = yield_sealed and made_sealed and yield == own_yield and
+                             made_by == creator
+                    v = fast_yields[field]
+                else
+                    v, sealed = lookup(v, field)
+                end
             else
                 sealed = false
             end
@@ -373,7 +390,9 @@ void open_prelude(lua_State* lua) {
         lua_getglobal(lua, "select");
         lua_getglobal(lua, "unpack");
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_unsafe_envs_key);
-        lua_call(lua, 8, 1);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_raw_yield_key);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_body_yield_key);
+        lua_call(lua, 10, 1);
         lua_setfield(lua, -2, "imports");
     }
     collect_helper_functions(lua, lua_gettop(lua));

@@ -98,7 +98,11 @@ RunError detail::failure_from(lua_State* lua, int status, std::string traceback)
                      : status == LUA_ERRSYNTAX ? ErrorKind::Syntax
                                                : ErrorKind::Runtime;
     std::string text = error_value_text(lua, -1);
-    if (kind == ErrorKind::Runtime) text = detail::reword_error(text);
+    if (const std::string* expiry = spent_budget_text(lua, text)) {
+        text = *expiry;
+    } else if (kind == ErrorKind::Runtime) {
+        text = detail::reword_error(text);
+    }
     return RunError{kind, std::move(text), std::move(traceback)};
 }
 
@@ -216,10 +220,12 @@ RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const V
     for (const Value& arg : args) push_value(lua, arg);
     impl_->last_traceback.clear();
     int status = 0;
+    int nesting = detail::resume_nesting(lua);
     {
         detail::Guarded guarded(impl_->memory);
         status = lua_pcall(lua, static_cast<int>(args.size()), LUA_MULTRET, base + 1);
     }
+    detail::set_resume_nesting(lua, nesting);
     if (status == LUA_ERRERR) {
         // The message handler only fails when the stack has no room left even for it.
         lua_pushliteral(lua, "stack overflow");
@@ -307,10 +313,12 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
         lua_xmove(lua, co, 1);
     }
     int status = 0;
+    int nesting = detail::resume_nesting(lua);
     {
         detail::Guarded guarded(impl_->memory);
         status = lua_resume(co, static_cast<int>(args.size()));
     }
+    detail::set_resume_nesting(lua, nesting);
     if (status != 0 && status != LUA_YIELD) {
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING)
             detail::remember_failure_line(lua, co, lua_tostring(co, -1));

@@ -93,6 +93,15 @@ inline constexpr const char* k_raw_getmetatable_key = "luau.rawgetmetatable";
 inline constexpr const char* k_ffi_key = "luau.ffi";
 /// Environments that getfenv or setfenv reached: no imports (weak keys).
 inline constexpr const char* k_unsafe_envs_key = "luau.unsafeenvs";
+/// LuaJIT's own coroutine.yield, for the yields of coroutine bodies that need no frame walk.
+inline constexpr const char* k_raw_yield_key = "luau.rawyield";
+/// The same, counting the nesting of resumes down (for bodies that coroutine.wrap runs).
+inline constexpr const char* k_body_yield_key = "luau.bodyyield";
+/// The chunk name of the function below the script's at the bottom of coroutines that
+/// coroutine.wrap makes: a position naming it is no position.
+inline constexpr const char* k_coroutine_start_source = "=[luau coroutine]";
+/// A function whose one upvalue is the count of nested resumes (see lib_wrappers.cpp).
+inline constexpr const char* k_nesting_key = "luau.nesting";
 inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
@@ -253,6 +262,14 @@ void open_env(lua_State* lua);
 /// The Lua-written wrappers (pcall, xpcall, coroutine) that reword errors and know closed
 /// coroutines; runs after the C parts.
 void open_wrappers(lua_State* lua);
+/// The count of nested resumes that the wrappers keep (it bounds them at 200), and setting it:
+/// the host's own calls and resumes set it back to what it was before them.
+int resume_nesting(lua_State* lua);
+void set_resume_nesting(lua_State* lua, int count);
+void add_resume_nesting(lua_State* lua, int change);
+/// The spent budget's text when `message` is it, or it with positions in front (which wraps put
+/// there on the way out); null otherwise or while the budget is not spent.
+const std::string* spent_budget_text(lua_State* lua, std::string_view message);
 
 /// Slots of the running thread's stack in use up to its top (LuaJIT allows LUAI_MAXSTACK).
 long long stack_slots_used(lua_State* lua);

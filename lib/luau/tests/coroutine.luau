@@ -169,3 +169,173 @@ local through_pcall = coroutine.create(function()
 	return "after"
 end)
 assert(select(2, coroutine.resume(through_pcall)) == "inside" and select(2, coroutine.resume(through_pcall)) == "after")
+
+-- A yield written in a function passed straight to coroutine.wrap or coroutine.create runs as
+-- LuaJIT's own; everything else keeps the yield that refuses to leave a metamethod.
+local function yields_of(made)
+	if made == "wrap" then
+		local ok_index, err_index = pcall(coroutine.wrap(function()
+			local t = setmetatable({}, { __index = function() coroutine.yield() return 1 end })
+			return t.x
+		end))
+		local fed = coroutine.wrap(function(a)
+			local b = coroutine.yield(a + 1)
+			local c, d = coroutine.yield(b * 2)
+			return c .. d
+		end)
+		return ok_index, err_index, { fed(1), fed(5), fed("x", "y") }
+	end
+	local ok_index, err_index = coroutine.resume(coroutine.create(function()
+		local t = setmetatable({}, { __index = function() coroutine.yield() return 1 end })
+		return t.x
+	end))
+	local fed = coroutine.create(function(a)
+		local b = coroutine.yield(a + 1)
+		local c, d = coroutine.yield(b * 2)
+		return c .. d
+	end)
+	local got = {}
+	for _, args in { { 1 }, { 5 }, { "x", "y" } } do
+		local ok_fed, v = coroutine.resume(fed, table.unpack(args))
+		assert(ok_fed, v)
+		table.insert(got, v)
+	end
+	return ok_index, err_index, got
+end
+for _, made in { "wrap", "create" } do
+	local ok_index, err_index, fed = yields_of(made)
+	assert(not ok_index and string.find(err_index, boundary, 1, true), `{made}: {err_index}`)
+	assert(fed[1] == 2 and fed[2] == 10 and fed[3] == "xy", made)
+end
+-- Nested too deep, bodies of both kinds stop at the same depth with the same text.
+local literal_depth = 0
+local function wrap_literal_deeper()
+	literal_depth += 1
+	coroutine.wrap(function()
+		wrap_literal_deeper()
+		coroutine.yield()
+	end)()
+end
+local deep_ok, deep_err = pcall(wrap_literal_deeper)
+-- (each wrap on the way out puts its caller's position in front)
+assert(not deep_ok and string.find(deep_err, "^coroutine.luau:%d+: coroutine.luau:%d+: .*C stack overflow$"), deep_err)
+local create_depth = 0
+local function create_literal_deeper()
+	create_depth += 1
+	local resumed, message = coroutine.resume(coroutine.create(function()
+		create_literal_deeper()
+		coroutine.yield()
+	end))
+	if not resumed then
+		error(message, 0)
+	end
+end
+local create_ok, create_err = pcall(create_literal_deeper)
+assert(not create_ok and create_err == "C stack overflow", create_err)
+-- (200 resumes nested below the first call)
+assert(literal_depth == create_depth and literal_depth == 201, `{literal_depth} {create_depth}`)
+-- Resumes and yields that fail half way, and errors through bodies, leave the count of nested
+-- resumes as it was.
+local function nesting_room()
+	local depth = 0
+	local function deeper()
+		depth += 1
+		coroutine.wrap(function()
+			deeper()
+		end)()
+	end
+	pcall(deeper)
+	return depth
+end
+local room = nesting_room()
+local function fail_half_way()
+	local finished = coroutine.wrap(function() end)
+	finished()
+	local self_resuming
+	self_resuming = coroutine.wrap(function()
+		self_resuming()
+	end)
+	local forms = {
+		finished,
+		self_resuming,
+		coroutine.wrap(function()
+			error("inside")
+		end),
+		coroutine.wrap(function()
+			return setmetatable({}, { __index = function() coroutine.yield() end }).x
+		end),
+		coroutine.wrap(function()
+			string.gsub("a", "a", function() coroutine.yield() end)
+		end),
+		function()
+			coroutine.resume(coroutine.create(function()
+				return #setmetatable({}, { __len = function() coroutine.yield() return 1 end })
+			end))
+			error("after")
+		end,
+	}
+	for _ = 1, 250 do
+		for i, form in forms do
+			assert(not pcall(form), `form {i}`)
+		end
+	end
+end
+fail_half_way()
+assert(nesting_room() == room, `{nesting_room()} {room}`)
+coroutine.wrap(function()
+	fail_half_way()
+	assert(nesting_room() == room - 1)
+end)()
+assert(nesting_room() == room)
+-- Errors through wrap carry the caller's position; a finished body is dead.
+local once = coroutine.wrap(function()
+	coroutine.yield(1)
+end)
+once()
+once()
+local dead_ok, dead_err = pcall(function()
+	return once()
+end)
+assert(not dead_ok and string.find(dead_err, "^coroutine.luau:%d+: cannot resume dead coroutine$"), dead_err)
+local thrown = coroutine.wrap(function()
+	coroutine.yield()
+	error("thrown")
+end)
+thrown()
+local thrown_ok, thrown_err = pcall(function()
+	return thrown()
+end)
+assert(not thrown_ok and string.find(thrown_err, "^coroutine.luau:%d+: coroutine.luau:%d+: thrown$"), thrown_err)
+-- A local `coroutine` is no library: its wrap may call the body as a metamethod.
+local function as_index(f)
+	return function()
+		return setmetatable({}, { __index = f }).x
+	end
+end
+do
+	local real = coroutine
+	local coroutine = { yield = real.yield, wrap = as_index }
+	local ok_local, err_local = real.resume(real.create(coroutine.wrap(function()
+		coroutine.yield()
+	end)))
+	assert(not ok_local and string.find(err_local, boundary, 1, true), err_local)
+end
+-- Chunks whose environment setfenv changed, or that name debug (whose info hands out a running
+-- body), keep the yield that refuses.
+local reached = loadstring("return function() return coroutine.wrap(function() coroutine.yield() end) end")()
+loadstring("local f, env = ... setfenv(f, env)")(reached, {
+	coroutine = { yield = coroutine.yield, wrap = as_index },
+	setmetatable = setmetatable,
+})
+local fenv_ok, fenv_err = coroutine.resume(coroutine.create(reached()))
+assert(not fenv_ok and string.find(fenv_err, boundary, 1, true), fenv_err)
+local escaped = loadstring([[
+	local body
+	coroutine.wrap(function()
+		body = debug.info(1, "f")
+		coroutine.yield()
+	end)()
+	return body
+]])()
+local info_ok, info_err = coroutine.resume(coroutine.create(as_index(escaped)))
+assert(not info_ok and string.find(info_err, boundary, 1, true), info_err)

@@ -52,6 +52,34 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
         {"return next({})", "next"},
         // The most used first when there is room for only some; then in order of first use.
         {"return a.x, b.y, b.y, c.z, c.z, c.z", "b.y c.z"},
+        // Yields at the own level of a function literal passed straight to coroutine.wrap or
+        // coroutine.create have an import of their own.
+        {"coroutine.wrap(function() coroutine.yield(1) end)", "coroutine.wrap coroutine.yield wrap"},
+        {"coroutine.create(function(a) local b = coroutine.yield(a) end)",
+         "coroutine.create coroutine.yield create"},
+        // Bodies inside bodies are bodies too.
+        {"coroutine.wrap(function() coroutine.create(function() coroutine.yield() end) end)",
+         "coroutine.wrap coroutine.create coroutine.yield create"},
+        // Nested functions (a metamethod among them), yields passed as values, bodies that are
+        // no literal, other arguments: the plain yield.
+        {"coroutine.wrap(function() local function f() coroutine.yield() end f() end)",
+         "coroutine.wrap coroutine.yield"},
+        {"coroutine.wrap(function() setmetatable({}, {__index = function() coroutine.yield() "
+         "end}) end)",
+         "coroutine.wrap setmetatable coroutine.yield"},
+        {"coroutine.wrap(function() pcall(coroutine.yield) end)",
+         "coroutine.wrap pcall coroutine.yield"},
+        {"local f = function() coroutine.yield() end coroutine.wrap(f)",
+         "coroutine.yield coroutine.wrap"},
+        {"coroutine.wrap(print, function() coroutine.yield() end)",
+         "coroutine.wrap print coroutine.yield"},
+        // A `coroutine` that is no library's, a chunk that can swap its environment or that
+        // names debug.
+        {"local coroutine = c coroutine.wrap(function() coroutine.yield() end)", "c"},
+        {"coroutine = c coroutine.wrap(function() coroutine.yield() end)", "c"},
+        {"coroutine.wrap(function() coroutine.yield() end) getfenv()", ""},
+        {"coroutine.wrap(function() coroutine.yield() end) return debug",
+         "coroutine.wrap coroutine.yield debug"},
     };
     for (const Case& c : cases) {
         std::size_t most = std::string_view(c.source).starts_with("return a.x") ? 2 : 40;

@@ -75,6 +75,12 @@ const Runaway k_runaways[] = {
      1},
     {"coroutine.wrap", "count = 0 coroutine.wrap(function() while true do count += 1 end end)()",
      1024},
+    // Each wrap on the way out, and the pcall that catches, leave the text bare.
+    {"nested wraps",
+     "count = 0 coroutine.wrap(function() local ok, e = pcall(coroutine.wrap(function()\n"
+     "  coroutine.wrap(function() while true do count += 1 end end)() end))\n"
+     "  if e ~= 'cpu budget exceeded' then count = -1 end error(e, 0) end)()",
+     1024},
     {"resume loop",
      "count = 0 local co = coroutine.create(function() while true do coroutine.yield() end end)\n"
      "while true do count += 1 coroutine.resume(co) end",

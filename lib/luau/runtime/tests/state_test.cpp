@@ -127,6 +127,33 @@ TEST(State, CoroutinesYieldAcrossPcallAndTakeResumeArguments) {
     EXPECT_FALSE(state->resume(*thread));
 }
 
+// A yield to the host ends no resume of a script's: after many, scripts nest resumes exactly as
+// deep as before, there and in later calls.
+TEST(State, YieldsToTheHostLeaveTheNestingOfResumesAsItWas) {
+    // `room()`: how deep wrapped coroutines nest from where it runs.
+    constexpr const char* k_room = R"(
+        function room()
+            local depth = 0
+            local function deeper() depth += 1 coroutine.wrap(function() deeper() end)() end
+            pcall(deeper) return depth
+        end
+        return function() while true do coroutine.yield(room()) end end)";
+    auto state = make_state();
+    auto made = state->run(k_room, "host");
+    ASSERT_TRUE(made) << made.error().message;
+    auto thread = state->new_thread(std::get<luau::Ref>((*made)[0]));
+    ASSERT_TRUE(thread);
+    auto first = state->resume(*thread);
+    ASSERT_TRUE(first) << first.error().message;
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(state->resume(*thread));
+    auto last = state->resume(*thread);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(number(last->values[0]), number(first->values[0]));
+    auto outside = state->run("return room()", "outside");
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(number((*outside)[0]), number(first->values[0]));
+}
+
 TEST(State, CoroutinesClosedByScriptsReadAsDead) {
     auto state = make_state();
     auto made = state->run(
