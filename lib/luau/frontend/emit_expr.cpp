@@ -548,9 +548,9 @@ void Emitter::inline_bits(AstExprCall* c, const BitTree& tree) {
         local_name(leaf);
         put(")");
     }
-    put(")and __luau.u32.wrap(");
+    put(")and(");
     bit_operation(c);
-    put(")or");
+    put(")%4294967296 or");
     bool outer = calls_as_written_;
     calls_as_written_ = true;
     call(c);

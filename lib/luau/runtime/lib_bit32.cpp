@@ -107,28 +107,13 @@ int bit_byteswap(lua_State* l) {
 }
 
 constexpr const char* k_fast_paths = R"lua(
-local bit32, bit, floor, type, ffi = ...
+local bit32, bit, floor, type = ...
 local c_band, c_bor, c_bxor, c_bnot, c_btest = bit32.band, bit32.bor, bit32.bxor, bit32.bnot, bit32.btest
 local c_lshift, c_rshift, c_arshift = bit32.lshift, bit32.rshift, bit32.arshift
 local c_lrotate, c_rrotate = bit32.lrotate, bit32.rrotate
 local band, bor, bxor, bnot = bit.band, bit.bor, bit.bxor, bit.bnot
 local lshift, rshift, arshift, rol, ror = bit.lshift, bit.rshift, bit.arshift, bit.rol, bit.ror
 local two32, limit = 4294967296, 2251799813685248
-
--- A 32-bit pattern (as LuaJIT's bit operations give it, -2^31 .. 2^31 - 1) as the number
--- 0 .. 2^32 - 1. With the compiler on, the pattern goes through a 32-bit unsigned cell, which
--- compiled code turns into one conversion, where `% 2^32` costs a division and a rounding;
--- the interpreter reads such a cell by a call, so there the remainder stays.
-local wrap
-if ffi then
-    local cell = ffi.new("uint32_t[1]")
-    wrap = function(pattern)
-        cell[0] = pattern
-        return cell[0]
-    end
-else
-    wrap = function(pattern) return pattern % two32 end
-end
 
 -- Whether x is a whole number within 2^51 (the test of the inline calls' values).
 local function int(x)
@@ -147,13 +132,13 @@ local function folder(op, fallback)
         if n == 2
                 and (type(a) == "number" and a % 1 == 0 and a > -limit and a < limit)
                 and (type(b) == "number" and b % 1 == 0 and b > -limit and b < limit) then
-            return wrap(op(a, b))
+            return op(a, b) % two32
         end
         if n == 3
                 and (type(a) == "number" and a % 1 == 0 and a > -limit and a < limit)
                 and (type(b) == "number" and b % 1 == 0 and b > -limit and b < limit)
                 and (type(c) == "number" and c % 1 == 0 and c > -limit and c < limit) then
-            return wrap(op(op(a, b), c))
+            return op(op(a, b), c) % two32
         end
         return fallback(...)
     end
@@ -165,7 +150,7 @@ bit32.bxor = folder(bxor, c_bxor)
 bit32.bnot = function(...)
     local x = ...
     if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit) then
-        return wrap(bnot(x))
+        return bnot(x) % two32
     end
     return c_bnot(...)
 end
@@ -182,7 +167,7 @@ bit32.lshift = function(...)
     local x, n = ...
     if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
             and (type(n) == "number" and n % 1 == 0 and n >= 0 and n < 32) then
-        return wrap(lshift(x, n))
+        return lshift(x, n) % two32
     end
     return c_lshift(...)
 end
@@ -190,7 +175,7 @@ bit32.rshift = function(...)
     local x, n = ...
     if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
             and (type(n) == "number" and n % 1 == 0 and n >= 0 and n < 32) then
-        return wrap(rshift(x, n))
+        return rshift(x, n) % two32
     end
     return c_rshift(...)
 end
@@ -198,7 +183,7 @@ bit32.arshift = function(...)
     local x, n = ...
     if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
             and (type(n) == "number" and n % 1 == 0 and n >= 0 and n < 32) then
-        return wrap(arshift(x, n))
+        return arshift(x, n) % two32
     end
     return c_arshift(...)
 end
@@ -206,7 +191,7 @@ bit32.lrotate = function(...)
     local x, n = ...
     if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
             and (type(n) == "number" and n % 1 == 0 and n > -limit and n < limit) then
-        return wrap(rol(x, n))
+        return rol(x, n) % two32
     end
     return c_lrotate(...)
 end
@@ -214,7 +199,7 @@ bit32.rrotate = function(...)
     local x, n = ...
     if (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
             and (type(n) == "number" and n % 1 == 0 and n > -limit and n < limit) then
-        return wrap(ror(x, n))
+        return ror(x, n) % two32
     end
     return c_rrotate(...)
 end
@@ -234,7 +219,7 @@ bit32.extract = function(...)
     local x, field, width = ...
     local m = (type(x) == "number" and x % 1 == 0 and x > -limit and x < limit)
         and field_mask(field, width)
-    if m and select("#", ...) <= 3 then return wrap(band(rshift(x, field), m)) end
+    if m and select("#", ...) <= 3 then return band(rshift(x, field), m) % two32 end
     return c_extract(...)
 end
 bit32.replace = function(...)
@@ -243,7 +228,7 @@ bit32.replace = function(...)
         and (type(v) == "number" and v % 1 == 0 and v > -limit and v < limit)
         and field_mask(field, width)
     if m and select("#", ...) <= 4 then
-        return wrap(bor(band(x, bnot(lshift(m, field))), lshift(band(v, m), field)))
+        return bor(band(x, bnot(lshift(m, field))), lshift(band(v, m), field)) % two32
     end
     return c_replace(...)
 end
@@ -267,7 +252,7 @@ end
 -- For calls that the front end writes as LuaJIT's bit operations: the functions they must be,
 -- the operations, and the check of their values.
 local inline = {
-    int = int, wrap = wrap, band = bit32.band, bor = bit32.bor, bxor = bit32.bxor, bnot = bit32.bnot,
+    int = int, band = bit32.band, bor = bit32.bor, bxor = bit32.bxor, bnot = bit32.bnot,
     lshift = bit32.lshift, rshift = bit32.rshift, arshift = bit32.arshift,
     lrotate = bit32.lrotate, rrotate = bit32.rrotate, extract = bit32.extract,
     bit_band = band, bit_bor = bor, bit_bxor = bxor, bit_bnot = bnot, bit_lshift = lshift,
@@ -312,12 +297,7 @@ void open_bit32(lua_State* lua) {
     lua_getfield(lua, -1, "floor");
     lua_replace(lua, -2);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
-    if (impl_of(lua).options.jit) {
-        lua_getfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
-    } else {
-        lua_pushnil(lua);
-    }
-    lua_call(lua, 5, 1);
+    lua_call(lua, 4, 1);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_bit32_inline_key);
     lua_setglobal(lua, "bit32");
 }
