@@ -46,7 +46,6 @@ class Memory {
     void leave_guarded() {
         if (--guarded_ == 0) refuse_above_ = k_no_limit;
     }
-    bool guarded() const { return guarded_ > 0; }
 
     std::uint64_t used = 0;  ///< bytes the state holds now
 
