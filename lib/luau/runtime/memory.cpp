@@ -27,16 +27,19 @@ bool Memory::open() {
 
 void* Memory::allocate(void* data, void* block, std::size_t old_size, std::size_t new_size) {
     // LuaJIT passes an old size of 0 with a new block, as Lua's allocator contract says.
+    // A count past `refuse_above_` is rare (outside a protected call it never is), so the one
+    // comparison goes first and whether the block grows is asked only then: shrinking and
+    // freeing past the limit (after the host's own growth outside a call) still go through.
     auto* impl = static_cast<State::Impl*>(data);
     Memory& memory = impl->memory;
-    if (new_size > old_size && memory.guarded > 0 &&
-        memory.used - old_size + new_size > memory.ceiling_) {
+    std::uint64_t now = memory.used - old_size + new_size;
+    if (now > memory.refuse_above_ && new_size > old_size) [[unlikely]] {
         impl->vm.sync_trace_base();
         return nullptr;
     }
     // Counted before the arena answers, so that the arena's call is a tail call. The arena
     // refuses only when the system has no memory left; `recount` then corrects the count.
-    memory.used = memory.used - old_size + new_size;
+    memory.used = now;
     return memory.inner_(memory.inner_data_, block, old_size, new_size);
 }
 

@@ -34,14 +34,28 @@ class Memory {
 
     /// Most bytes the state may hold (0: no limit).
     std::uint64_t limit() const { return ceiling_ == k_no_limit ? 0 : ceiling_; }
-    void set_limit(std::uint64_t bytes) { ceiling_ = bytes == 0 ? k_no_limit : bytes; }
+    void set_limit(std::uint64_t bytes) {
+        ceiling_ = bytes == 0 ? k_no_limit : bytes;
+        refuse_above_ = guarded_ > 0 ? ceiling_ : k_no_limit;
+    }
+
+    /// A protected call or resume starts or ends (see `Guarded`).
+    void enter_guarded() {
+        if (guarded_++ == 0) refuse_above_ = ceiling_;
+    }
+    void leave_guarded() {
+        if (--guarded_ == 0) refuse_above_ = k_no_limit;
+    }
 
     std::uint64_t used = 0;  ///< bytes the state holds now
-    int guarded = 0;         ///< protected calls and resumes running now
 
   private:
     static constexpr std::uint64_t k_no_limit = ~std::uint64_t{0};
     std::uint64_t ceiling_ = k_no_limit;  ///< the limit, or the most bytes there can be
+    /// The count past which growth is refused: the limit inside a protected call or resume,
+    /// never outside one. One comparison in `allocate` checks both.
+    std::uint64_t refuse_above_ = k_no_limit;
+    int guarded_ = 0;  ///< protected calls and resumes running now
     lua_State* arena_ = nullptr;  ///< a bare state made by LuaJIT's allocator, which owns the arena
     lua_Alloc inner_ = nullptr;   ///< LuaJIT's allocator over the arena
     void* inner_data_ = nullptr;
@@ -50,8 +64,8 @@ class Memory {
 /// Marks a protected call or resume of the state for as long as it lives.
 class Guarded {
   public:
-    explicit Guarded(Memory& memory) : memory_(memory) { ++memory_.guarded; }
-    ~Guarded() { --memory_.guarded; }
+    explicit Guarded(Memory& memory) : memory_(memory) { memory_.enter_guarded(); }
+    ~Guarded() { memory_.leave_guarded(); }
     Guarded(const Guarded&) = delete;
     Guarded& operator=(const Guarded&) = delete;
 

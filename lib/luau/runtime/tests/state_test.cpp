@@ -320,6 +320,63 @@ TEST(State, MemoryUsedIsWhatTheStateHolds) {
     EXPECT_EQ(state->memory_used(), lua_count());
 }
 
+// The limit holds for script code inside a call however the host nests its own calls and
+// collections in it; a limit lowered below what the state holds still lets code free memory,
+// and the count stays exact.
+TEST(State, MemoryLimitHoldsAcrossNestedCallsAndFreeingPastItIsCounted) {
+    auto state = make_state(16u << 20);
+    lua_State* lua = luau::raw_state(*state);
+    auto lua_count = [&] {
+        return static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
+               static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
+    };
+    auto made = state->run(
+        "return function() return 1 end,\n"
+        "function(nested) nested() local t = {} for i = 1, 1e8 do t[i] = {} end end,\n"
+        "function() keep = {} for i = 1, 50000 do keep[i] = {i} end end,\n"
+        "function() keep = nil collectgarbage('collect') return collectgarbage('count') end",
+        "memory");
+    ASSERT_TRUE(made) << made.error().message;
+    const auto inner = std::get<luau::Ref>((*made)[0]);
+    const auto outer = std::get<luau::Ref>((*made)[1]);
+    const auto fill = std::get<luau::Ref>((*made)[2]);
+    const auto free = std::get<luau::Ref>((*made)[3]);
+    int nested_calls = 0;
+    luau::push_function(lua, [&](lua_State*) {
+        state->collect_garbage();
+        auto ran = state->call(inner);
+        EXPECT_TRUE(ran) << ran.error().message;
+        ++nested_calls;
+        return 0;
+    });
+    const Value nested = luau::ref_at(lua, -1);
+    lua_pop(lua, 1);
+    // The host function's own storage, which the state counts beside LuaJIT's objects.
+    const std::uint64_t owned = state->memory_used() - lua_count();
+    for (int round = 0; round < 2; ++round) {
+        auto grown = state->call(outer, std::span(&nested, 1));
+        ASSERT_FALSE(grown);
+        EXPECT_EQ(grown.error().kind, ErrorKind::Memory) << grown.error().message;
+        EXPECT_EQ(grown.error().message, "not enough memory");
+        EXPECT_LE(state->memory_used(), 16u << 20);
+    }
+    EXPECT_EQ(nested_calls, 2);
+    state->collect_garbage();
+
+    ASSERT_TRUE(state->call(fill));
+    const std::uint64_t held = state->memory_used();
+    state->set_memory_limit(held / 2);
+    auto freed = state->call(free);
+    ASSERT_TRUE(freed) << freed.error().message;
+    EXPECT_EQ(state->memory_used(), lua_count() + owned);
+    EXPECT_LT(state->memory_used(), held / 2);
+    // Back under the limit, code grows again until it meets the limit.
+    auto grown = state->run("local t = {} for i = 1, 1e8 do t[i] = {} end", "grow");
+    ASSERT_FALSE(grown);
+    EXPECT_EQ(grown.error().message, "not enough memory");
+    EXPECT_LE(state->memory_used(), held / 2);
+}
+
 TEST(State, PrintUsesLuauTextAndTheSink) {
     auto state = make_state();
     std::vector<std::string> lines;
