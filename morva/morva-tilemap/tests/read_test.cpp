@@ -197,11 +197,11 @@ TEST(MapFile, NewMapsRefuseWhatTheReaderWould) {
 
 TEST(MapFile, MapIdsAreTheFileNameRule) {
     const std::string longest(32, 'z');
-    for (const std::string id : {std::string("town"), std::string("cave-2"), std::string("a_b"),
+    for (const std::string& id : {std::string("town"), std::string("cave-2"), std::string("a_b"),
                                  std::string("-"), longest}) {
         EXPECT_TRUE(is_map_id(id)) << id;
     }
-    for (const std::string id : {std::string(""), longest + "z", std::string("Town"),
+    for (const std::string& id : {std::string(""), longest + "z", std::string("Town"),
                                  std::string("a b"), std::string("../x"), std::string("caf\xc3\xa9")}) {
         EXPECT_FALSE(is_map_id(id)) << id;
     }

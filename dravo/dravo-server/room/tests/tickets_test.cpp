@@ -41,7 +41,7 @@ class SignedTickets : public testing::RoomTest {
 };
 
 TEST_F(SignedTickets, KeyTexts) {
-    for (const std::string bad : {std::string(""), issuer_.key_hex().substr(1),
+    for (const std::string& bad : {std::string(""), issuer_.key_hex().substr(1),
                                   "02" + std::string(62, '0')}) {
         ServerOptions options;
         options.hosted = HostOptions{};

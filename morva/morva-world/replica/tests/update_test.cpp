@@ -21,11 +21,6 @@ std::vector<ScriptId> spawned_ids(const WorldUpdate& u) {
     for (const EntityState& e : u.spawned) out.push_back(e.id);
     return out;
 }
-std::vector<ScriptId> changed_ids(const WorldUpdate& u) {
-    std::vector<ScriptId> out;
-    for (const EntityPatch& e : u.changed) out.push_back(e.id);
-    return out;
-}
 
 // Applies an update to a client state as the mirror world does; a patch of an entity the state
 // lacks is a fault of the writer.

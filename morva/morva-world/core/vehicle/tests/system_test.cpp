@@ -203,7 +203,7 @@ TEST(VehiclesSystem, WalkersPushedAside) {
 TEST(VehiclesSystem, PressesGetInOutAndRefuse) {
     SystemWorld w;
     w.ground();
-    ScriptId car = *spawn_vehicle(w.world, "police_car", {0, 0.85f, 0}, 0, std::nullopt);
+    ASSERT_TRUE(spawn_vehicle(w.world, "police_car", {0, 0.85f, 0}, 0, std::nullopt));
     ScriptId p = w.join(1.6f, 0);
     player_record_of(w.world, p)->input.pitch = 1.5f;  // looking up: nothing aimed
     w.press(p);
