@@ -23,6 +23,12 @@ std::unique_ptr<State> make_state(std::uint64_t limit = 0) {
 
 double number(const Value& value) { return std::get<double>(value); }
 
+// The bytes LuaJIT counts for the state's own objects.
+std::uint64_t lua_bytes(lua_State* lua) {
+    return static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
+           static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
+}
+
 TEST(State, RunsChunksAndCallsFunctionsWithArguments) {
     auto state = make_state();
     auto results = state->run("return function(a, b) return a + b, tostring(a / b) end", "adder");
@@ -304,20 +310,16 @@ TEST(State, ClosingAStateReleasesAllOfItsMemory) {
 TEST(State, MemoryUsedIsWhatTheStateHolds) {
     auto state = make_state(32u << 20);
     lua_State* lua = luau::raw_state(*state);
-    auto lua_count = [&] {
-        return static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
-               static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
-    };
     ASSERT_TRUE(state->sandbox());
-    EXPECT_EQ(state->memory_used(), lua_count());
+    EXPECT_EQ(state->memory_used(), lua_bytes(lua));
     ASSERT_TRUE(state->run(
         "keep = {} for i = 1, 5000 do keep[i] = {tostring(i), i} end\n"
         "local co = coroutine.wrap(function() coroutine.yield(string.rep('y', 1e5)) end)\n"
         "keep.text = co()",
         "fill"));
-    EXPECT_EQ(state->memory_used(), lua_count());
+    EXPECT_EQ(state->memory_used(), lua_bytes(lua));
     state->collect_garbage();
-    EXPECT_EQ(state->memory_used(), lua_count());
+    EXPECT_EQ(state->memory_used(), lua_bytes(lua));
 }
 
 // The limit holds for script code inside a call however the host nests its own calls and
@@ -326,10 +328,6 @@ TEST(State, MemoryUsedIsWhatTheStateHolds) {
 TEST(State, MemoryLimitHoldsAcrossNestedCallsAndFreeingPastItIsCounted) {
     auto state = make_state(16u << 20);
     lua_State* lua = luau::raw_state(*state);
-    auto lua_count = [&] {
-        return static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
-               static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
-    };
     auto made = state->run(
         "return function() return 1 end,\n"
         "function(nested) nested() local t = {} for i = 1, 1e8 do t[i] = {} end end,\n"
@@ -352,7 +350,7 @@ TEST(State, MemoryLimitHoldsAcrossNestedCallsAndFreeingPastItIsCounted) {
     const Value nested = luau::ref_at(lua, -1);
     lua_pop(lua, 1);
     // The host function's own storage, which the state counts beside LuaJIT's objects.
-    const std::uint64_t owned = state->memory_used() - lua_count();
+    const std::uint64_t owned = state->memory_used() - lua_bytes(lua);
     for (int round = 0; round < 2; ++round) {
         auto grown = state->call(outer, std::span(&nested, 1));
         ASSERT_FALSE(grown);
@@ -368,7 +366,7 @@ TEST(State, MemoryLimitHoldsAcrossNestedCallsAndFreeingPastItIsCounted) {
     state->set_memory_limit(held / 2);
     auto freed = state->call(free);
     ASSERT_TRUE(freed) << freed.error().message;
-    EXPECT_EQ(state->memory_used(), lua_count() + owned);
+    EXPECT_EQ(state->memory_used(), lua_bytes(lua) + owned);
     EXPECT_LT(state->memory_used(), held / 2);
     // Back under the limit, code grows again until it meets the limit.
     auto grown = state->run("local t = {} for i = 1, 1e8 do t[i] = {} end", "grow");
