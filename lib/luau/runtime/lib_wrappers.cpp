@@ -29,7 +29,8 @@ end
 )lua";
 
 constexpr const char* k_wrappers = R"lua(
-local reword, closed, failed, typeof, refine_at, refine_thread, recover, make_start, hand_out = ...
+local reword, closed, failed, typeof, refine_at, refine_thread, recover, make_start, hand_out,
+      handed = ...
 local raw_xpcall, error = xpcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
@@ -180,9 +181,13 @@ co.wrap = function(...)
     end
 end
 local raw_running = co.running
+-- A thread is handed out once: hand_out walks its frames down to the bottom one.
 co.running = function()
     local thread = raw_running()
-    if thread ~= nil then hand_out(thread) end
+    if thread ~= nil and not handed[thread] then
+        handed[thread] = true
+        hand_out(thread)
+    end
     return thread
 end
 co.close = function(...)
@@ -370,7 +375,8 @@ void open_wrappers(lua_State* lua) {
     }
     lua_call(lua, 0, 1);
     lua_pushcfunction(lua, hand_out);
-    lua_call(lua, 9, 2);
+    push_weak_table(lua);
+    lua_call(lua, 10, 2);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_body_yield_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
     lua_getglobal(lua, "coroutine");
@@ -380,28 +386,46 @@ void open_wrappers(lua_State* lua) {
     lua_pop(lua, 1);
 }
 
-int resume_nesting(lua_State* lua) {
+namespace {
+
+// Pushes the function whose one upvalue is the count; false, pushing nothing, before the
+// wrappers opened.
+bool push_nesting_holder(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
+    if (lua_isfunction(lua, -1)) return true;
+    lua_pop(lua, 1);
+    return false;
+}
+
+int held_nesting(lua_State* lua) {
     lua_getupvalue(lua, -1, 1);
     int count = static_cast<int>(lua_tointeger(lua, -1));
-    lua_pop(lua, 2);
+    lua_pop(lua, 1);
     return count;
 }
 
-void set_resume_nesting(lua_State* lua, int count) {
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
-    if (lua_getupvalue(lua, -1, 1) == nullptr) {
-        lua_pop(lua, 1);
-        return;
-    }
-    lua_pop(lua, 1);
+void hold_nesting(lua_State* lua, int count) {
     lua_pushinteger(lua, count);
     lua_setupvalue(lua, -2, 1);
     lua_pop(lua, 1);
 }
 
+}  // namespace
+
+int resume_nesting(lua_State* lua) {
+    if (!push_nesting_holder(lua)) return 0;
+    int count = held_nesting(lua);
+    lua_pop(lua, 1);
+    return count;
+}
+
+void set_resume_nesting(lua_State* lua, int count) {
+    if (push_nesting_holder(lua)) hold_nesting(lua, count);
+}
+
+// One lookup of the holder for the read and the write: the checked yield calls this every time.
 void add_resume_nesting(lua_State* lua, int change) {
-    set_resume_nesting(lua, resume_nesting(lua) + change);
+    if (push_nesting_holder(lua)) hold_nesting(lua, held_nesting(lua) + change);
 }
 
 const std::string* spent_budget_text(lua_State* lua, std::string_view message) {
