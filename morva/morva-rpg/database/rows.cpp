@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "lib/base/number_text.h"
 #include "lib/base/text.h"
 
 namespace morva::rpg {
@@ -30,17 +31,11 @@ constexpr std::array<std::string_view, 4> skill_kind_words{"physical", "magic", 
 constexpr std::array<std::string_view, 5> target_words{"enemy", "enemies", "ally", "allies",
                                                        "self"};
 
-/// Digits with an optional leading "+", at most `max`.
-std::optional<std::uint32_t> small_unsigned(std::string_view text, std::uint64_t max) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + static_cast<std::uint64_t>(c - '0');
-        if (n > max) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(n);
+/// Digits with an optional leading "+", at most `max` (which fits 32 bits).
+std::optional<std::uint32_t> small_unsigned(std::string_view text, std::uint32_t max) {
+    auto n = base::parse_unsigned_text(text, max);
+    if (!n) return std::nullopt;
+    return static_cast<std::uint32_t>(*n);
 }
 
 SkillRow make_builtin(std::string id, std::string name, TargetKind target, SkillKind kind,
