@@ -101,11 +101,17 @@ TEST(Billboard, TextsKeepTheirFirst80CharactersAndTheLastOneStays) {
         SCOPED_TRACE(c.shown);
         for (const auto& answer : c.answers) {
             s.platform.services().set_billboard(answer);
-            spawn_service_task(s.io,
-                               fetch_billboard_ad(link.client, link.game, link.texts.sender()));
             const std::size_t asked = s.requests_to("GET", k_billboard) + 1;
-            ASSERT_TRUE(s.settle([&] { return s.requests_to("GET", k_billboard) == asked; }));
-            s.idle(50ms);
+            // Waits for the fetch to end, so that its text (if any) is in the link's channel
+            // however long the answer takes on a loaded machine.
+            bool fetched = false;
+            spawn_service_task(s.io, [](boost::asio::awaitable<void> fetch,
+                                        bool& done) -> boost::asio::awaitable<void> {
+                co_await std::move(fetch);
+                done = true;
+            }(fetch_billboard_ad(link.client, link.game, link.texts.sender()), fetched));
+            ASSERT_TRUE(s.settle([&] { return fetched; }));
+            EXPECT_EQ(s.requests_to("GET", k_billboard), asked);
         }
         s.pass();
         EXPECT_EQ(billboard_texts(s), std::vector<std::string>{c.shown});
