@@ -2,6 +2,13 @@
 
 #include <limits>
 
+// The primary and interact buttons arrive as held state (1 while the button is down), and the
+// press edges (primary presses, interact routing, item use, throws) compare one tick's state
+// with the last. A gap between inputs is therefore no release: the repeat keeps both buttons as
+// the last taken input held them, so a client whose inputs come more slowly than the tick still
+// shows one edge per press. Only `jump` and the press are cleared from the repeat template, and
+// 31 idle ticks let go of the buttons with the rest of the held state.
+
 namespace morva::world {
 
 namespace {
@@ -24,11 +31,13 @@ void drop_oldest(InputQueue& queue) {
 
 void push_input(InputQueue& queue, const ControlInput& input) {
     queue.idle_ticks = 0;
-    std::uint32_t previous_held = queue.last_arrival.held_actions;
+    const ControlInput previous = queue.last_arrival;
     queue.last_arrival = input;
     if (queue.owed > 0) {
+        // A release of primary or interact changes the held state, so it is no plain repeat.
         bool plain = input.press.kind == no_press && input.jump == 0 && input.primary == 0 &&
-                     input.interact == 0 && input.held_actions == previous_held;
+                     input.interact == 0 && previous.primary == 0 && previous.interact == 0 &&
+                     input.held_actions == previous.held_actions;
         if (plain) {
             --queue.owed;
             queue.repeat.stick = input.stick;
@@ -74,8 +83,6 @@ ControlInput next_input(InputQueue& queue) {
         queue.repeat = taken;
         queue.repeat.press = Press{};
         queue.repeat.jump = 0;
-        queue.repeat.primary = 0;
-        queue.repeat.interact = 0;
         return taken;
     }
     if (!queue.starved) {
@@ -94,6 +101,8 @@ ControlInput next_input(InputQueue& queue) {
         queue.repeat.stick = Stick{};
         queue.repeat.jump_held = 0;
         queue.repeat.held_actions = 0;
+        queue.repeat.primary = 0;
+        queue.repeat.interact = 0;
     }
     return queue.repeat;
 }

@@ -77,7 +77,7 @@ void queue_presses(World& world) {
         const ControlInput& before = record.previous_input;
         if (now.jump) p.names.emplace_back("jump");
         if (now.primary && !before.primary) p.names.emplace_back("primary");
-        if (now.interact) p.names.emplace_back("interact");
+        if (now.interact && !before.interact) p.names.emplace_back("interact");
         for (std::size_t k = 0; k < record.action_ids.size(); ++k) {
             std::uint32_t bit = 1u << (k % 32);
             if (!record.action_ids[k].empty() && (now.held_actions & bit) &&

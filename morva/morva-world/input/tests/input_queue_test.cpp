@@ -79,6 +79,40 @@ TEST(InputQueue, GapPrimesThenOwesAndAPlainRepeatPaysBack) {
     EXPECT_EQ(repeated.tick, 1u);  // the template keeps its own tick
 }
 
+// Primary and interact are held state: a gap repeats them as held, a release after a gap is
+// queued rather than paid against what is owed, and 31 idle ticks let go of them.
+TEST(InputQueue, AGapKeepsTheButtonsHeldUntilAReleaseArrives) {
+    struct Case {
+        const char* name;
+        std::uint8_t ControlInput::*button;
+    };
+    const Case cases[] = {{"primary", &ControlInput::primary},
+                          {"interact", &ControlInput::interact}};
+    for (const Case& c : cases) {
+        InputQueue q;
+        ControlInput down = input(1);
+        down.*c.button = 1;
+        down.jump = 1;
+        push_input(q, down);
+        next_input(q);
+        ControlInput gap = next_input(q);
+        EXPECT_EQ(gap.*c.button, 1) << c.name;
+        EXPECT_EQ(gap.jump, 0) << c.name;
+        next_input(q);
+        ASSERT_EQ(q.owed, 1u) << c.name;
+        push_input(q, input(2));  // released: not a plain repeat
+        EXPECT_EQ(q.count, 1) << c.name;
+        EXPECT_EQ(next_input(q).*c.button, 0) << c.name;
+        EXPECT_EQ(next_input(q).*c.button, 0) << c.name;
+
+        push_input(q, down);
+        next_input(q);
+        for (int i = 1; i <= 31; ++i) {
+            EXPECT_EQ(next_input(q).*c.button, i >= 31 ? 0 : 1) << c.name << " idle " << i;
+        }
+    }
+}
+
 TEST(InputQueue, AnOwedQueueStillQueuesEveryOneOffPress) {
     struct Case {
         const char* name;

@@ -52,10 +52,11 @@ TEST(Tick, PressesFireOnTheirFirstTick) {
         {true, false, 0, true, {"actions primary"}},
         {true, false, 0b001, true, {"actions run"}},
         {true, true, 0b101, true, {"actions jump", "actions dash"}},
-        {false, false, 0b101, false, {}},  // starved: primary cleared, held kept
-        {true, false, 0b111, true, {"actions primary"}},
+        {false, false, 0b101, false, {}},  // a gap: the buttons stay as they were held
+        {true, false, 0b111, true, {}},    // held across the gap: no second press
         {false, false, 0, true, {}},
         {false, false, 0b011, true, {"actions run"}},  // bit 1 has an empty id
+        {true, false, 0, true, {"actions primary"}},   // released, then pressed again
     };
     std::uint32_t seq = 0;
     for (const Tick& t : ticks) {
@@ -69,6 +70,43 @@ TEST(Tick, PressesFireOnTheirFirstTick) {
         EXPECT_EQ(names(step_world(world), "actions"), t.events) << "tick " << world.tick;
     }
     EXPECT_EQ(last_input_seq(world, key), seq);
+}
+
+// A client whose inputs come every 50 ms (two inputs per three ticks at 30 Hz) holds a button
+// through the ticks that repeat its last input: each hold is one press, as at the tick.
+TEST(Tick, AHeldButtonSentSlowerThanTheTickPressesOnce) {
+    struct Case {
+        const char* name;
+        std::uint8_t ControlInput::*button;
+        const char* event;
+        bool slow;
+    };
+    const Case cases[] = {
+        {"primary at the tick", &ControlInput::primary, "actions primary", false},
+        {"primary every 50 ms", &ControlInput::primary, "actions primary", true},
+        {"interact at the tick", &ControlInput::interact, "actions interact", false},
+        {"interact every 50 ms", &ControlInput::interact, "actions interact", true},
+    };
+    for (const Case& c : cases) {
+        World world = core_world();
+        auto [key, id] = *join_player_entity(world, "Ann");
+        step_world(world);
+        std::uint32_t seq = 0;
+        int presses = 0;
+        // Two holds of 15 ticks, each followed by 6 ticks released.
+        for (int t = 0; t < 42; ++t) {
+            const bool held = t % 21 < 15;
+            if (!c.slow || t % 3 != 2) {
+                ControlInput in = input(++seq);
+                in.*c.button = held ? 1 : 0;
+                set_player_input(world, key, in);
+            }
+            for (const std::string& name : names(step_world(world), "actions")) {
+                if (name == c.event) ++presses;
+            }
+        }
+        EXPECT_EQ(presses, 2) << c.name;
+    }
 }
 
 TEST(Tick, SpectatorsStepInsteadOfActing) {
