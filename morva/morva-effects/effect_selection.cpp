@@ -103,4 +103,18 @@ EffectSelection select_effects_for(std::span<const world::EffectEvent> entries,
     return out;
 }
 
+std::size_t hold_effects(std::vector<dravo::net::EffectEvent>& held,
+                         std::vector<dravo::net::EffectEvent> picked) {
+    if (held.empty()) {
+        held = std::move(picked);
+    } else {
+        held.insert(held.end(), std::make_move_iterator(picked.begin()),
+                    std::make_move_iterator(picked.end()));
+    }
+    if (held.size() <= held_effects_per_client) return 0;
+    const std::size_t over = held.size() - held_effects_per_client;
+    held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(over));
+    return over;
+}
+
 }  // namespace morva::effects

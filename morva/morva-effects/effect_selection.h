@@ -16,6 +16,9 @@ namespace morva::effects {
 
 /// The most effect events one client receives per tick.
 inline constexpr std::size_t effects_per_client = 32;
+/// The most picked effect events kept for one client between two of its snapshots (four ticks
+/// at the per-tick cap); past it the oldest go first.
+inline constexpr std::size_t held_effects_per_client = 4 * effects_per_client;
 /// Sounds farther than this from the viewer are not heard (m).
 inline constexpr float hearing_range = 40.0f;
 
@@ -37,5 +40,11 @@ bool is_garnish_preset(std::uint8_t preset);
 /// The events the viewer receives this tick from the log's entries (in log order).
 EffectSelection select_effects_for(std::span<const world::EffectEvent> entries,
                                    const EffectViewer& viewer);
+
+/// Adds a tick's picked events after those a client already waits for (ticks without a snapshot
+/// for it), keeping at most `held_effects_per_client`: the oldest go first. The number that
+/// went.
+std::size_t hold_effects(std::vector<dravo::net::EffectEvent>& held,
+                         std::vector<dravo::net::EffectEvent> picked);
 
 }  // namespace morva::effects

@@ -74,8 +74,9 @@ struct JoinProfile {
     std::optional<morva::avatar::AvatarLook> outfit;
     /// Accounts whose chat lines the player does not get.
     std::set<std::int64_t> blocked;
-    /// Every ticket but an adult one: the restricted form of chat.
-    bool restricted = false;
+    /// The strict form of chat: for every ticket but an adult one, and for a player without a
+    /// ticket (a local server's).
+    bool restricted = true;
     bool guest = false;
     Role role = Role::Player;
     /// Handed with the outfit to the `Avatar` values.
@@ -139,6 +140,9 @@ struct Session {
     std::optional<std::uint32_t> spectator_acked;
     std::optional<std::uint32_t> spectator_first_sent;
     std::optional<std::uint32_t> spectator_last_unacked;
+    /// Effect events picked for this connection on ticks that sent it no snapshot; the next
+    /// snapshot carries them first.
+    std::vector<net::EffectEvent> held_effects;
     net::ConnHandle handle;
     /// The connection comes from this machine, without a page of another origin.
     bool loopback = false;

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-server/room/room.h"
@@ -34,13 +35,20 @@ EffectSelection effects_for_player(const Room& room, morva::world::PlayerKey pla
     return morva::effects::select_effects_for(effects, viewer);
 }
 
-void warn_missed_effects(Room& room, std::size_t missed) {
+// The room's one warning of effect events a client missed: `waiting` when the cap of those
+// held for its next snapshot left them out, else the per-tick cap.
+void warn_missed_effects(Room& room, std::size_t missed, bool waiting = false) {
     if (missed == 0 || room.effects_warned) return;
     room.effects_warned = true;
-    const std::string text = fmt::format(
-        "a client missed {} effect events this tick: at most {} go to one client per "
-        "tick",
-        missed, morva::effects::effects_per_client);
+    const std::string text =
+        waiting ? fmt::format(
+                      "a client missed {} effect events waiting for its next snapshot: "
+                      "at most {} wait for one client",
+                      missed, morva::effects::held_effects_per_client)
+                : fmt::format(
+                      "a client missed {} effect events this tick: at most {} go to one "
+                      "client per tick",
+                      missed, morva::effects::effects_per_client);
     game::feed_print(room.feed, room.host.world.tick, text);
     std::fprintf(stderr, "warning: %s\n", text.c_str());
 }
@@ -74,16 +82,21 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
     for (const net::ConnId conn : list_joined_sessions(room)) {
         const auto found = room.sessions.find(conn);
         if (found == room.sessions.end() || !found->second.player) continue;
-        SessionPlayer& player = *found->second.player;
+        Session& session = found->second;
+        SessionPlayer& player = *session.player;
+        EffectSelection picked = effects_for_player(room, player.player_id, effects);
+        warn_missed_effects(room, picked.dropped);
+        const std::size_t over =
+            morva::effects::hold_effects(session.held_effects, std::move(picked.events));
+        warn_missed_effects(room, over, true);
         if (game::replica_in_window(room.host, player.acked, player.last_unacked)) continue;
         auto update =
             game::snapshot_for_player(room.host, player.player_id, player.acked, player.first_sent);
         note_sent(*update, player.first_sent, player.last_unacked);
-        EffectSelection picked = effects_for_player(room, player.player_id, effects);
-        warn_missed_effects(room, picked.dropped);
         const std::uint32_t input_ack =
             morva::world::last_input_seq(room.host.world, player.player_id);
-        send_snapshot(room, conn, std::move(update), input_ack, std::move(picked.events));
+        send_snapshot(room, conn, std::move(update), input_ack,
+                      std::exchange(session.held_effects, {}));
     }
     std::optional<EffectSelection> for_spectators;
     std::vector<net::ConnId> watching;
@@ -92,6 +105,8 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
     }
     for (const net::ConnId conn : watching) {
         Session& session = room.sessions.find(conn)->second;
+        if (!for_spectators) for_spectators = morva::effects::select_effects_for(effects, {});
+        (void)morva::effects::hold_effects(session.held_effects, for_spectators->events);
         if (game::replica_in_window(room.host, session.spectator_acked,
                                     session.spectator_last_unacked)) {
             continue;
@@ -99,8 +114,7 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
         auto update = game::snapshot_unfiltered(room.host, session.spectator_acked,
                                                 session.spectator_first_sent);
         note_sent(*update, session.spectator_first_sent, session.spectator_last_unacked);
-        if (!for_spectators) for_spectators = morva::effects::select_effects_for(effects, {});
-        send_snapshot(room, conn, std::move(update), 0, for_spectators->events);
+        send_snapshot(room, conn, std::move(update), 0, std::exchange(session.held_effects, {}));
     }
 }
 

@@ -181,6 +181,55 @@ TEST(RoomTick, EffectsCappedPerClientAndWarnedOncePerRoom) {
     EXPECT_TRUE(room.effects_warned);
 }
 
+// A client whose acknowledgements lag gets no snapshot on some ticks; what those ticks picked
+// for it rides its next snapshot, up to the cap of held events (the oldest go first).
+TEST(RoomTick, EffectsOfTicksWithoutASnapshotRideTheNextOne) {
+    struct Case {
+        const char* name;
+        int per_tick;
+        int silent_ticks;
+        std::size_t carried;
+        float first_x;
+    };
+    const Case cases[] = {
+        {"one burst a tick", 1, 2, 3, 0},
+        {"full ticks over the held cap", 32, 5, 128, 64},
+    };
+    for (const Case& c : cases) {
+        TickRoom f;
+        Room& room = f.room;
+        const net::ConnId ann = f.join("Ann");
+        const net::ConnId cam = f.spectate("cam");
+        room_tick(room);  // tick 1: both get their first snapshot
+        (void)f.sent(ann);
+        (void)f.sent(cam);
+        float x = 0;
+        ::testing::internal::CaptureStderr();
+        for (int t = 0; t <= c.silent_ticks; ++t) {
+            if (t == c.silent_ticks) {
+                room.sessions[ann].player->acked = room.sessions[ann].player->last_unacked;
+                room.sessions[cam].spectator_acked = room.sessions[cam].spectator_last_unacked;
+            }
+            for (int i = 0; i < c.per_tick; ++i) {
+                morva::world::log_effect(room.host.world, {},
+                                         fx::Particles{0, {x++, 0, 0}, std::nullopt, 1});
+            }
+            room_tick(room);
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        for (const net::ConnId conn : {ann, cam}) {
+            auto sent = f.sent(conn);
+            ASSERT_EQ(sent.size(), 1u) << c.name;
+            const auto& effects = std::get<net::server_dto::Snapshot>(sent[0].second.kind).effects;
+            ASSERT_EQ(effects.size(), c.carried) << c.name;
+            EXPECT_EQ(std::get<fx::Particles>(effects.front()).position.x, c.first_x) << c.name;
+            EXPECT_EQ(std::get<fx::Particles>(effects.back()).position.x, x - 1) << c.name;
+        }
+        EXPECT_EQ(err.find("waiting for its next snapshot") != std::string::npos, c.carried == 128)
+            << c.name << err;
+    }
+}
+
 TEST(RoomTick, OutputsReachTheSessionsTheyAreFor) {
     TickRoom f;
     Room& room = f.room;
