@@ -38,6 +38,13 @@ inline std::uint32_t round_u32(double value) {
     return static_cast<std::uint32_t>(r);
 }
 
+/// a + b for two search costs, held at the largest 32-bit value instead of wrapping: a way over a
+/// link of saturated cost must never come out cheap.
+inline std::uint32_t add_saturated(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t out = 0;
+    return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<std::uint32_t>::max() : out;
+}
+
 /// A key whose integer order is the IEEE total order of 32-bit floats.
 inline std::int32_t total_order_key(float value) {
     const auto bits = std::bit_cast<std::int32_t>(value);

@@ -196,7 +196,7 @@ class Search {
 
     [[gnu::always_inline]] void push(std::uint32_t place, std::int32_t c, std::int32_t r,
                                      std::uint32_t g) {
-        s_.open.push(g + estimate(c, r), g, place);
+        s_.open.push(detail::add_saturated(g, estimate(c, r)), g, place);
     }
 
     void relax(std::uint32_t to_place, std::uint32_t to_cell, std::uint32_t g, std::uint32_t via) {
@@ -227,8 +227,8 @@ class Search {
         // The records are read relative to the place's own, by the step's difference.
         Reached* const here = records_ + at_place;
         const std::uint64_t stamp_base = stamp_base_;
-        const std::uint32_t g_straight = g + straight_cost;
-        const std::uint32_t g_diagonal = g + diagonal_cost;
+        const std::uint32_t g_straight = detail::add_saturated(g, straight_cost);
+        const std::uint32_t g_diagonal = detail::add_saturated(g, diagonal_cost);
         // One direction, its numbers known at compile time; the directions in step order.
         auto step = [&]<std::size_t d>(std::integral_constant<std::size_t, d>) {
             const std::int16_t difference = steps[d];
@@ -253,9 +253,8 @@ class Search {
             [&](std::uint32_t i, std::uint32_t v) { return grid_.place(edges_[i].from) < v; });
         for (; it != by_from_.end() && grid_.place(edges_[*it].from) == at_place; ++it) {
             const LinkEdge& edge = edges_[*it];
-            const std::uint64_t sum = std::uint64_t{g} + edge.cost;
-            const auto cost = static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, UINT32_MAX));
-            relax(grid_.place(edge.to), edge.to.cell, cost, over_link | *it);
+            relax(grid_.place(edge.to), edge.to.cell, detail::add_saturated(g, edge.cost),
+                  over_link | *it);
         }
     }
 

@@ -124,8 +124,14 @@ TEST(GridPath, Cases) {
     EXPECT_EQ(around->back(), (Point{4.3f, 0, 1.8f}));
     for (std::size_t i = 0; i + 1 < around->size(); ++i)
         EXPECT_TRUE(walk_is_clear(g, (*around)[i], (*around)[i + 1])) << i;
-    // A goal beyond the grid ends at the nearest edge cell's centre.
-    EXPECT_EQ(grid_path(g, {4.3f, 0.9f, 0.3f}, {30, 0, 0.3f}), (std::vector<Point>{at(9, 0, 0)}));
+    // A goal just beyond the grid ends at the nearest edge cell's centre; one farther than the
+    // end radius from every cell has no path, however far away it lies.
+    EXPECT_EQ(grid_path(g, {4.3f, 0.9f, 0.3f}, {5.8f, 0, 0.3f}), (std::vector<Point>{at(9, 0, 0)}));
+    for (const float far : {7.5f, 30.0f, 1e9f}) {
+        EXPECT_FALSE(grid_path(g, {4.3f, 0.9f, 0.3f}, {far, 0, 0.3f}).has_value()) << far;
+        EXPECT_FALSE(grid_path(g, {far, 0.9f, far}, {4.3f, 0, 0.3f}).has_value()) << far;
+        EXPECT_FALSE(linked_path(g, {4.3f, 0.9f, 0.3f}, {far, 0, far}, {}).has_value()) << far;
+    }
     EXPECT_FALSE(grid_path(g, {0.3f, 0.9f, 0.3f}, {1, 10, 1}).has_value());
     EXPECT_FALSE(grid_path(g, {nan, 0, 0}, {1, 0, 1}).has_value());
     EXPECT_FALSE(grid_path(NavGrid{}, {0, 0, 0}, {1, 0, 1}).has_value());

@@ -308,6 +308,23 @@ TEST(GridSearch, LinksCarryOnlyOneWay) {
     EXPECT_FALSE(search_grid(g, map_node(g, 5, 1), map_node(g, 0, 0), edges).has_value());
 }
 
+TEST(GridSearch, ALinkOfSaturatedCostNeverComesOutCheap) {
+    // Two ways over the gap: link 1 at a cost near the 32-bit end (its sum with the steps after
+    // it would wrap to a few units), link 2 at a plain cost. The plain one is the cheaper way.
+    const NavGrid g = build_nav_grid(map_boxes({"..  ..", "..  .."}));
+    for (const std::uint32_t huge : {0xfffffff0u, 0xffffffffu}) {
+        const std::vector<LinkEdge> edges = {{map_node(g, 1, 0), map_node(g, 4, 0), huge, 1},
+                                             {map_node(g, 1, 1), map_node(g, 4, 1), 1000, 2}};
+        const auto path = search_grid(g, map_node(g, 0, 0), map_node(g, 5, 0), edges);
+        ASSERT_TRUE(path.has_value()) << huge;
+        std::vector<std::uint32_t> links;
+        for (const PathNode& n : *path) {
+            if (n.link) links.push_back(*n.link);
+        }
+        EXPECT_EQ(links, (std::vector<std::uint32_t>{2})) << huge;
+    }
+}
+
 TEST(GridSearch, LinkIndicesComeBackWhole) {
     // The caller's index is any 32-bit number, the highest bit included.
     const NavGrid g = build_nav_grid(map_boxes({"..  ..", "..  .."}));

@@ -383,9 +383,13 @@ TEST(NpcBrains, MoveToArrives) {
     EXPECT_EQ(call(n.w.world, "npcs", "moveTo", {Value::entity(z), Value::vec3(4, 0, 0)}),
               BlockCallResult(Value::boolean(true)));
     EXPECT_EQ(n.npc(z).state, npc_move);
-    EXPECT_NE(
-        call(n.w.world, "npcs", "moveTo", {Value::entity(z), Value::vec3(std::nanf(""), 0, 0)}),
-        BlockCallResult(Value::boolean(true)));
+    // Goals that no path reaches answer false and leave the first order standing.
+    for (const Value& goal :
+         {Value::vec3(std::nanf(""), 0, 0), Value::vec3(1e9f, 1, 1e9f), Value::vec3(130, 0, 0)}) {
+        EXPECT_EQ(call(n.w.world, "npcs", "moveTo", {Value::entity(z), goal}),
+                  BlockCallResult(Value::boolean(false)));
+    }
+    EXPECT_NEAR(n.npc(z).goal.x, 4, 0.5);
     for (int i = 0; i < 200 && n.w.payloads("npcs", "Arrived").empty(); ++i) n.w.step();
     ASSERT_EQ(n.w.payloads("npcs", "Arrived").size(), 1u);
     EXPECT_EQ(n.npc(z).state, npc_idle);
