@@ -68,7 +68,6 @@ bool handle_chat_say(Room& room, net::ConnId conn, std::string_view text) {
         send_voice_on(room, conn);
         return true;
     }
-    if (!room.hosted) return false;
     if (auto parsed = morva::moderation::parse_report_command(text)) {
         if (const auto* usage = std::get_if<std::string>(&*parsed)) {
             send_chat_line(room, conn, *usage);

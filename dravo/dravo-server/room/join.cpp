@@ -310,7 +310,8 @@ void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
     HeldSession session(room, conn);
     if (!session) return;
     SessionPlayer player;
-    player.voice.on = !profile.restricted && !profile.guest;
+    // Voice starts on for an adult ticket, and on a local server, where nobody has a ticket.
+    player.voice.on = !profile.guest && (!profile.restricted || !room.hosted);
     player.voice_barred = profile.guest;
     player.voice_friends = profile.friends;
     player.voice_blocked.assign(profile.blocked.begin(), profile.blocked.end());

@@ -20,7 +20,7 @@ class Chat : public testing::RoomTest {
     }
 };
 
-TEST_F(Chat, LocalServerAnswersOnlyVoiceCommands) {
+TEST_F(Chat, LocalServerAnswersEveryChatCommand) {
     const net::ConnId conn = connect();
     join_as(conn, "Ann");
     client(conn).take();
@@ -32,9 +32,29 @@ TEST_F(Chat, LocalServerAnswersOnlyVoiceCommands) {
     say(conn, "/voice");
     EXPECT_EQ(chat_lines(client(conn).take()),
               std::vector<std::string>{std::string(morva::moderation::voice_usage)});
+
+    // Reports and moderator commands are the room's on a local server too: answered to the
+    // sender alone, never passed on to the scripts.
+    struct Case {
+        const char* text;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"/report", "usage: /report <name> [reason] [what happened]"},
+        {"/report Bob spam", "reports go through the platform"},
+        {"/REPORT @@Bob spam flooding", "reports go through the platform"},
+        {"/kick Bob", "you may not do that here"},
+        {"/logs everything", "you may not do that here"},
+        {"/KICK", "usage: /KICK <name>"},
+    };
+    for (const Case& c : cases) {
+        say(conn, c.text);
+        EXPECT_EQ(chat_lines(client(conn).take()), std::vector<std::string>{c.answer}) << c.text;
+    }
     EXPECT_TRUE(room_.host.inbound.empty());
-    for (const char* text : {"/report Bob spam", "/kick Bob", "hello"}) say(conn, text);
-    EXPECT_EQ(room_.host.inbound.size(), 3u);
+    // A longer word is no command: it reaches the scripts as chat, as plain lines do.
+    for (const char* text : {"/reports Bob", "hello"}) say(conn, text);
+    EXPECT_EQ(room_.host.inbound.size(), 2u);
     EXPECT_TRUE(client(conn).take().empty());
 }
 

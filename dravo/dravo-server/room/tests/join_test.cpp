@@ -54,6 +54,7 @@ TEST_F(Joining, LocalJoinGetsWelcomeBundleAndVoiceState) {
     EXPECT_EQ(bundle, room_.host.bundle);
     EXPECT_EQ(std::get<net::server_msg::VoiceOn>(messages.back().kind).on, true);
     EXPECT_TRUE(player.voice.on);
+    EXPECT_TRUE(player.restricted);  // no ticket says the player is an adult: strict chat
     EXPECT_NE(err.find("player " + std::to_string(player.player_id) +
                        " (Ann) joined as player (connection " + std::to_string(conn) + ")"),
               std::string::npos)
