@@ -9,6 +9,7 @@
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/host/host.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/blocks/argument_fit.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
@@ -18,6 +19,7 @@ namespace {
 using morva::schema::FieldDef;
 using morva::schema::TypeKind;
 using morva::schema::Value;
+using morva::schema::ValueList;
 
 // Whether the declared result can be a request number (a whole number).
 bool answers_with_number(const morva::world::FunctionSignature& function) {
@@ -35,9 +37,41 @@ std::optional<std::int64_t> whole_number(const Value& value) {
     return std::nullopt;
 }
 
+// The arguments of a function that checks its own: each fitted to its parameter's type when
+// it is of that kind, else handed on as it is (nil and what has no plain value as an empty
+// entity) for the native to refuse in its own order. Positions past the last given are nil.
+std::expected<ValueList, std::string> own_checked_arguments(lua_State* lua, std::string_view call,
+                                                            std::span<const FieldDef> params,
+                                                            int last) {
+    ValueList values;
+    values.reserve(params.size());
+    for (std::size_t k = 0; k < params.size(); ++k) {
+        const int position = 1 + static_cast<int>(k);
+        if (position > last || lua_isnil(lua, position)) {
+            values.push_back(Value::entity(std::nullopt));
+            continue;
+        }
+        auto fitted = lua_to_field_value(lua, position, params[k].type);
+        if (fitted) {
+            values.push_back(std::move(*fitted));
+            continue;
+        }
+        auto plain = lua_to_plain_value(lua, position);
+        if (!plain) {
+            values.push_back(Value::entity(std::nullopt));
+        } else if (!morva::world::argument_kind_fits(*plain, params[k].type)) {
+            values.push_back(std::move(*plain));
+        } else {
+            return std::unexpected(
+                fmt::format("{}: argument {}: {}", call, params[k].name, fitted.error()));
+        }
+    }
+    return values;
+}
+
 int call_function(lua_State* lua, ScriptState& state, const std::string& block,
                   const morva::world::FunctionSignature& function,
-                  const std::vector<FieldDef>& params) {
+                  const std::vector<FieldDef>& params, bool own_checks) {
     std::string call = block + "." + function.name;
     int n = static_cast<int>(params.size());
     int m = lua_gettop(lua);
@@ -53,7 +87,9 @@ int call_function(lua_State* lua, ScriptState& state, const std::string& block,
     // Trailing parameters declared optional that the script left out stay out of the call.
     std::size_t given = params.size();
     while (given > static_cast<std::size_t>(m) && function.params[given - 1].optional) --given;
-    auto values = next_arg_field_value(lua, call, std::span(params).first(given), 1, m);
+    const std::span<const FieldDef> passed = std::span(params).first(given);
+    auto values = own_checks ? own_checked_arguments(lua, call, passed, m)
+                             : next_arg_field_value(lua, call, passed, 1, m);
     if (!values) raise_text(lua, values.error());
     morva::world::World* world = lent_world(lua);
     if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
@@ -93,11 +129,12 @@ std::optional<BlockApi> block_api_by_name(const morva::world::World& world,
 void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& state,
                           const std::string& block, const BlockApi& api) {
     lua_createtable(lua, 0, static_cast<int>(api.functions.size() + api.events.size()));
+    const bool own_checks = morva::world::checks_own_arguments(block);
     for (const morva::world::FunctionSignature& function : api.functions) {
         std::vector<FieldDef> params;
         for (const auto& param : function.params) params.push_back({param.type, param.name, {}});
-        luau::push_function(lua, [state, block, function, params](lua_State* l) {
-            return call_function(l, *state, block, function, params);
+        luau::push_function(lua, [state, block, function, params, own_checks](lua_State* l) {
+            return call_function(l, *state, block, function, params, own_checks);
         });
         lua_setfield(lua, -2, function.name.c_str());
     }

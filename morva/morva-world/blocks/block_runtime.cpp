@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+
+#include "morva/morva-world/blocks/argument_fit.h"
+
 #include "morva/morva-schema/coerce_value.h"
 
 namespace morva::world {
@@ -82,6 +87,54 @@ std::optional<BlockFunctionHandle> find_bound_function(const World& world, std::
     return *handle;
 }
 
+bool argument_kind_fits(const Value& value, const schema::FieldType& type) {
+    using schema::TypeKind;
+    using schema::ValueTag;
+    const ValueTag tag = value.tag();
+    switch (type.kind()) {
+        case TypeKind::Bool:
+            return tag == ValueTag::Bool;
+        case TypeKind::Int:
+        case TypeKind::Number:
+            return tag == ValueTag::Int || tag == ValueTag::Float;
+        case TypeKind::Vector3:
+            return tag == ValueTag::Vec3;
+        case TypeKind::Rotation:
+            return tag == ValueTag::Rotation;
+        case TypeKind::Color:
+            return tag == ValueTag::Color;
+        case TypeKind::String:
+            return tag == ValueTag::Str;
+        case TypeKind::Enum:
+            return tag == ValueTag::Str || tag == ValueTag::Enum;
+        case TypeKind::Entity:
+            return tag == ValueTag::Entity;
+        case TypeKind::List:
+        case TypeKind::Record:
+            return tag == ValueTag::List;
+    }
+    return false;
+}
+
+std::optional<std::string> list_argument_refusal(const blocks::ParamDecl& param,
+                                                 const Value& value) {
+    const auto* list = param.type.as_list();
+    const ValueList* items = value.as_list();
+    if (list == nullptr || items == nullptr || items->size() <= list->max_items)
+        return std::nullopt;
+    return fmt::format("argument {}: at most {} items, got {}", param.name, list->max_items,
+                       items->size());
+}
+
+bool checks_own_arguments(std::string_view block) {
+    // In byte order, for the search. Only asked when an argument does not fit its parameter.
+    static constexpr std::array<std::string_view, 13> blocks = {
+        "abilities", "chat",    "drag",         "dropper", "effects", "npcs",    "pets",
+        "physics_play", "pickups", "places", "puzzles", "quests", "weapons"};
+    static_assert(std::is_sorted(blocks.begin(), blocks.end()));
+    return std::binary_search(blocks.begin(), blocks.end(), block);
+}
+
 BlockCallResult call_block_function(World& world, std::string_view block, std::string_view function,
                                     std::span<const Value> arguments) {
     auto handle = find_block_function(world, block, function);
@@ -116,8 +169,16 @@ BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
     fitted.reserve(arguments.size());
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const blocks::ParamDecl& param = found.params[i];
+        if (auto refused = list_argument_refusal(param, arguments[i])) {
+            return std::unexpected(fmt::format("{}.{}: {}", descriptor.name, found.name, *refused));
+        }
         auto value = schema::coerce_value(arguments[i], param.type);
         if (!value) {
+            if (!argument_kind_fits(arguments[i], param.type) &&
+                checks_own_arguments(descriptor.name)) {
+                fitted.push_back(arguments[i]);
+                continue;
+            }
             return std::unexpected(fmt::format("{}.{}: argument {}: {}", descriptor.name,
                                                found.name, param.name, value.error()));
         }

@@ -160,7 +160,7 @@ TEST(CombatScripts, AbilityCallsAndTheirRefusals) {
                   "main: false true false",
                   "main: true false false",
                   "main: true 0 50",
-                  "main: abilities.addMana: argument amount: expected number, got string",
+                  "main: ok",  // a non-number amount adds nothing
                   "main: true true 2",
                   "main: true false 0",
                   "main: 0",
@@ -190,7 +190,7 @@ TEST(CombatScripts, WeaponAndHoldCalls) {
         log(weapons.fire(p), weapons.fire(p), weapons.ammo(p), weapons.reload(p), weapons.reload(p))
         weapons.setAmmo(p, 5000)
         log(weapons.ammo(p), weapons.reload(p))
-        log(says(weapons.setAmmo, p, "x"))
+        log(says(weapons.setAmmo, p, "x"), weapons.ammo(p))
         weapons.setAmmo(p, -3)
         log(weapons.ammo(p), weapons.give(p, "sword"), weapons.ammo(p), weapons.reload(p))
         weapons.take(p)
@@ -202,7 +202,7 @@ TEST(CombatScripts, WeaponAndHoldCalls) {
                   "main: true pistol 12 false",
                   "main: true false 11 true false",
                   "main: 12 false",
-                  "main: weapons.setAmmo: argument n: expected number, got string",
+                  "main: ok 0",  // a non-integer count empties the magazine
                   "main: 0 true 0 false",
                   "main:  0 false  0",
                   "main: true false true",

@@ -1,0 +1,31 @@
+#pragma once
+// How the block runtime fits a call's arguments beyond their types: whether a value is of its
+// parameter's kind (so that fitting it is a matter of its value), the refusal of a list over its
+// declared length, and the blocks whose natives check their own arguments.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "morva/morva-world/world.h"
+
+namespace morva::world {
+
+/// Whether a value is of the kind of a parameter type, so that fitting it is a matter of its
+/// value (a range, a length, a finite number, an enum name) rather than of its kind: an int or a
+/// number for either number type, a text for an enum, a list for a list or a record.
+bool argument_kind_fits(const Value& value, const schema::FieldType& type);
+
+/// The refusal of a list argument longer than its parameter allows ("argument {name}: at most
+/// {max} items, got {n}"), or none.
+std::optional<std::string> list_argument_refusal(const blocks::ParamDecl& param,
+                                                 const Value& value);
+
+/// Whether the block's natives check their own arguments, in their own order and with their own
+/// refusals: an argument of another kind than its parameter's reaches them as given (a script's
+/// nil as an empty entity) instead of being refused before they run. A value of the right kind
+/// is still fitted (ranges, text limits), and one that cannot be fitted (a NaN, a list over its
+/// length) is still refused.
+bool checks_own_arguments(std::string_view block);
+
+}  // namespace morva::world
