@@ -728,8 +728,8 @@ TEST(PetsTrades, PetsMoveWithTheirLevelsAndEventsInOrder) {
     const std::int64_t from_ann[] = {2, 9}, from_bob[] = {1};
     const auto gone_a = remove_pets(w.world, ann, from_ann);
     const auto gone_b = remove_pets(w.world, bob, from_bob);
-    give_pet(w.world, bob, gone_a);
-    give_pet(w.world, ann, gone_b);
+    ASSERT_TRUE(give_pet(w.world, bob, gone_a));
+    ASSERT_TRUE(give_pet(w.world, ann, gone_b));
     EXPECT_EQ(w.events(), (std::vector<std::string>{"Unequipped " + a + " 2", "Removed " + a + " 2",
                                                     "Removed " + b + " 1", "Given " + b + " 2 dog",
                                                     "Given " + a + " 3 cat"}));
@@ -738,6 +738,23 @@ TEST(PetsTrades, PetsMoveWithTheirLevelsAndEventsInOrder) {
     EXPECT_EQ(owned_pet_ids(w.world, ann), (std::vector<std::int64_t>{1, 3}));
     EXPECT_EQ(*player_key(w.world, bob, "pets.collection"), S("2.dog.7.40.1"));
     EXPECT_TRUE(remove_pets(w.world, ann, {}).empty());
+
+    // A collection one id short of the last: one pet more fits, two do not, and a refused give
+    // changes nothing.
+    PetCollection near_end = w.collection(bob);
+    near_end.next = most_pet_id;
+    save_pet_collection(w.world, bob, near_end);
+    w.events();
+    EXPECT_TRUE(pet_ids_left(w.world, bob, 1));
+    EXPECT_FALSE(pet_ids_left(w.world, bob, 2));
+    const OwnedPet two[] = {{1, "cat", 1, 0, false}, {2, "dog", 3, 0, false}};
+    EXPECT_EQ(give_pet(w.world, bob, two),
+              std::expected<void, std::string>(
+                  std::unexpected("the pet collection has no ids left for 2 more pets")));
+    EXPECT_EQ(w.collection(bob).pets, near_end.pets);
+    EXPECT_TRUE(w.events().empty());
+    ASSERT_TRUE(give_pet(w.world, bob, std::span(two).first(1)));
+    EXPECT_EQ(w.collection(bob).pets.back().id, most_pet_id);
 }
 
 TEST(PetsCombat, ChaseHitsAndGiveUps) {

@@ -1,5 +1,7 @@
 #include "morva/morva-blocks/blocks/pets/live/trades.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
@@ -56,13 +58,26 @@ std::vector<OwnedPet> remove_pets(world::World& world, ScriptId player,
     return taken;
 }
 
-void give_pet(world::World& world, ScriptId player, std::span<const OwnedPet> pets) {
-    if (pets.empty()) return;
+bool pet_ids_left(const world::World& world, ScriptId player, std::size_t count) {
+    PetCollection c = pet_collection_of(world, player).value_or(PetCollection{});
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!add_pet(c, "", false)) return false;
+    }
+    return true;
+}
+
+std::expected<void, std::string> give_pet(world::World& world, ScriptId player,
+                                          std::span<const OwnedPet> pets) {
+    if (pets.empty()) return {};
+    if (!pet_ids_left(world, player, pets.size())) {
+        return std::unexpected(
+            fmt::format("the pet collection has no ids left for {} more pets", pets.size()));
+    }
     PetCollection c = pet_collection_of(world, player).value_or(PetCollection{});
     std::vector<std::pair<std::int64_t, std::string>> given;
     for (const OwnedPet& pet : pets) {
         const auto id = add_pet(c, pet.kind, pet.shiny);
-        if (!id) break;
+        if (!id) break;  // not reached: the ids were counted above
         c.pets.back().level = std::max<std::int64_t>(pet.level, 1);
         c.pets.back().xp = std::max<std::int64_t>(pet.xp, 0);
         given.emplace_back(*id, pet.kind);
@@ -72,6 +87,7 @@ void give_pet(world::World& world, ScriptId player, std::span<const OwnedPet> pe
         world::emit_block_event(world, "pets", "Given",
                                 {Value::entity(player), Value::integer(id), Value::string(kind)});
     }
+    return {};
 }
 
 }  // namespace morva::blocks

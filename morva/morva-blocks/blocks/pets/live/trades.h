@@ -4,6 +4,7 @@
 // the other, where they get new ids and arrive unequipped.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,8 +37,15 @@ std::optional<PetCard> pet_card(const world::World& world, ScriptId player, std:
 std::vector<OwnedPet> remove_pets(world::World& world, ScriptId player,
                                   std::span<const std::int64_t> ids);
 
+/// Whether the player's collection still has `count` new ids to give (ids are never reused, so
+/// a collection whose ids run out can take no more pets).
+bool pet_ids_left(const world::World& world, ScriptId player, std::size_t count);
+
 /// Puts the pets in under new ids, keeping kind, level, experience and shine; emits `Given`
-/// for each. Does not check `storage`; a pet beyond the last id is not taken.
-void give_pet(world::World& world, ScriptId player, std::span<const OwnedPet> pets);
+/// for each. Does not check `storage`. When the collection's ids would run out it gives none
+/// and answers "the pet collection has no ids left for {} more pets": a caller asks
+/// `pet_ids_left` before it takes the pets from anywhere.
+std::expected<void, std::string> give_pet(world::World& world, ScriptId player,
+                                          std::span<const OwnedPet> pets);
 
 }  // namespace morva::blocks
