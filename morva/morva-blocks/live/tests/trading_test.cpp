@@ -19,6 +19,7 @@
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/offer_lines.h"
 #include "morva/morva-blocks/blocks/trading/live/settlement.h"
+#include "morva/morva-blocks/blocks/pets/live/persist.h"
 #include "morva/morva-blocks/blocks/pets/live/trades.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_log.h"
 #include "morva/morva-blocks/blocks/trading/live/window_texts.h"
@@ -1218,6 +1219,25 @@ TEST(TradingPets, PetsChangeHandsInTrades) {
     EXPECT_EQ(settle_trade(full.world, dan, cy, {{std::to_string(dog), 1, 0, "pet"}},
                            {{"wood", 2, 0, "item"}}),
               (R{{"pets_full", cy}}));
+
+    // Ids: a collection whose ids have run out takes no pet, even in a one-for-one swap, and
+    // neither pet leaves its owner.
+    EconomyWorld ids(pet_game());
+    const ScriptId eve = ids.join();
+    const ScriptId fay = ids.join({2, 0.91f, 0}, "fay");
+    const std::int64_t eve_cat =
+        testing::int_result(ids.call("pets", "give", {Value::entity(eve), Value::string("cat")}));
+    const std::int64_t fay_dog =
+        testing::int_result(ids.call("pets", "give", {Value::entity(fay), Value::string("dog")}));
+    PetCollection last = *pet_collection_of(ids.world, fay);
+    last.pets.push_back(OwnedPet{most_pet_id, "dog", 1, 0, false});
+    save_pet_collection(ids.world, fay, last);
+    const ValueList eve_pets = ids.values(eve, "PetCollection"), fay_pets = ids.values(fay, "PetCollection");
+    EXPECT_EQ(settle_trade(ids.world, eve, fay, {{std::to_string(eve_cat), 1, 0, "pet"}},
+                           {{std::to_string(fay_dog), 1, 0, "pet"}}),
+              (R{{"pets_full", fay}}));
+    EXPECT_EQ(ids.values(eve, "PetCollection"), eve_pets);
+    EXPECT_EQ(ids.values(fay, "PetCollection"), fay_pets);
 }
 
 // Swaps that can't finish, each alone: the reason and whom it is about, and both players'

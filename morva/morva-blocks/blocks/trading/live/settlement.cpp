@@ -157,6 +157,11 @@ std::optional<std::pair<std::string_view, ScriptId>> settle_trade(
             return std::pair{std::string_view("pets_full"), a};
         if (b_pets.size() < a_pets.size() && !pet_room(world, b, a_pets.size() - b_pets.size()))
             return std::pair{std::string_view("pets_full"), b};
+        // Ids are never reused: a collection whose ids run out takes no more pets.
+        if (!pet_ids_left(world, a, b_pets.size()))
+            return std::pair{std::string_view("pets_full"), a};
+        if (!pet_ids_left(world, b, a_pets.size()))
+            return std::pair{std::string_view("pets_full"), b};
     }
     std::vector<std::string> currency_ids;
     for (const auto* lines : {&a_gives, &b_gives}) {
@@ -176,8 +181,9 @@ std::optional<std::pair<std::string_view, ScriptId>> settle_trade(
     commit(world, second);
     const std::vector<OwnedPet> from_a = remove_pets(world, a, a_pets);
     const std::vector<OwnedPet> from_b = remove_pets(world, b, b_pets);
-    give_pet(world, b, from_a);
-    give_pet(world, a, from_b);
+    // Both collections were found to have the ids above, so neither give is refused.
+    (void)give_pet(world, b, from_a);
+    (void)give_pet(world, a, from_b);
     return std::nullopt;
 }
 
