@@ -227,6 +227,38 @@ TEST(PhysicsPlay, APrimaryPressThrowsAndMarksTheHandsUntilReleased) {
     EXPECT_FALSE(hands_of(s.w.world, s.player).primary_was_down);
 }
 
+// An interact press that grabs, with primary pressed in the same tick: the grab alone happens,
+// neither a shot of the held weapon nor a throw of what was just picked up, and the primary
+// held on after it counts for nothing until it is released.
+TEST(PhysicsPlay, AGrabWithPrimaryDownIsOneAction) {
+    PlayScene s(k_play + "[blocks.health]\nversion = \"1\"\n[blocks.weapons]\nversion = \"1\"\n");
+    ASSERT_TRUE(call(s.w.world, "weapons", "give", {Value::entity(s.player), Value::string("pistol")}));
+    s.w.step();
+    s.w.events.clear();
+    ControlInput both = s.w.looking_at(s.player, {0, 0.25f, -1.5f});
+    both.interact = 1;
+    both.primary = 1;
+    s.w.input(s.player, both);
+    s.w.step();
+    EXPECT_EQ(carrying_of(s.w.world, s.player), s.box);
+    EXPECT_TRUE(hands_of(s.w.world, s.player).threw);
+    both.interact = 0;
+    s.w.input(s.player, both);
+    s.w.step(3);
+    EXPECT_EQ(carrying_of(s.w.world, s.player), s.box);
+    EXPECT_TRUE(s.w.payloads("physics_play", "Thrown").empty());
+    EXPECT_TRUE(s.w.payloads("weapons", "Fired").empty());
+    // Released and pressed again: now it throws.
+    both.primary = 0;
+    s.w.input(s.player, both);
+    s.w.step();
+    both.primary = 1;
+    s.w.input(s.player, both);
+    s.w.step();
+    EXPECT_EQ(s.w.payloads("physics_play", "Thrown").size(), 1u);
+    EXPECT_TRUE(s.w.payloads("weapons", "Fired").empty());
+}
+
 TEST(PhysicsPlay, ACarriedPlayerBreaksFreeOnTheFifthFreshJump) {
     PlayScene s(k_play + "[blocks.physics_play.settings]\ngrab_players = true\n");
     const ScriptId other = s.w.join(0, -1.5f);

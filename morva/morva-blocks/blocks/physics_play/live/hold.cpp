@@ -210,16 +210,25 @@ void hold_system(World& world) {
         }
         if (settings.grab) {
             const auto claim = world::current_interaction(world, player);
+            bool grabbed = false;
             if (claim && claim->kind == press_kind::carry) {
                 if (carrying_of(world, player)) {
                     (void)release_carried(world, player, std::nullopt);
                 } else if (const auto target = grab_target_in_reach(world, settings, player)) {
                     if ((!hands.last_grab_at || now - *hands.last_grab_at >= grab_interval) &&
-                        grab_entity(world, player, *target))
+                        grab_entity(world, player, *target)) {
                         hands.last_grab_at = now;
+                        grabbed = true;
+                    }
                 }
             }
-            if (primary_press && throw_carried(world, player)) hands.threw = true;
+            if (grabbed) {
+                // One press is one action: a primary held as the grab starts is spent on it,
+                // so it neither throws what was just picked up nor counts until released.
+                if (input && input->primary != 0) hands.threw = true;
+            } else if (primary_press && throw_carried(world, player)) {
+                hands.threw = true;
+            }
         }
         if (const auto entity = world::entity_by_id(world, player))
             world.store.insert(*entity, hands);

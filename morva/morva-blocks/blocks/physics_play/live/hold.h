@@ -15,7 +15,8 @@ struct Hands {
     std::optional<double> last_grab_at;
     bool primary_was_down = false;
     bool jump_was_down = false;
-    /// The primary press now held threw the carried thing.
+    /// The primary press now held was spent on a throw or on the grab it came with; it fires
+    /// nothing more until released.
     bool threw = false;
     bool operator==(const Hands&) const = default;
 };

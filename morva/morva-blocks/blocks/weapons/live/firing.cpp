@@ -14,6 +14,7 @@
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
@@ -170,10 +171,16 @@ void arm_from_item(world::World& world, ScriptId player) {
     write_timing(world, player, std::move(timing));
 }
 
-bool may_fire_by_hand(const world::World& world, ScriptId entity) {
+bool may_fire_by_hand(world::World& world, ScriptId entity, bool player) {
     const auto input = world::control_input_of(world, entity);
     if (!input || !input->primary) return false;
     if (carrying_of(world, entity) || carried_by(world, entity)) return false;
+    // A tick whose interact press grabs or drops is that press's alone: the weapons run before
+    // the hold, so the grab has not started yet when this is asked.
+    if (player) {
+        const auto claim = world::current_interaction(world, entity);
+        if (claim && claim->kind == press_kind::carry) return false;
+    }
     if (hands_of(world, entity).threw) return false;
     return !has_named_component(world, entity, "Ragdoll");
 }
@@ -220,7 +227,7 @@ void subject_turn(world::World& world, ScriptId id, bool player, bool as_items, 
             return;
         }
     }
-    if (may_fire_by_hand(world, id)) (void)fire_with(world, id, pool, &*def);
+    if (may_fire_by_hand(world, id, player)) (void)fire_with(world, id, pool, &*def);
     if (def->kind == WeaponKind::melee) swing_step(world, id, *def, pool);
 }
 
