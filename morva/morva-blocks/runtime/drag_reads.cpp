@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lib/base/float_narrow.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/requests.h"
 #include "morva/morva-world/entities/entities.h"
@@ -68,7 +69,7 @@ std::optional<PickBox> pick_box(const world::World& world, ScriptId entity) {
     if (valid) {
         turn = *valid;
     } else if (t->size() >= 2 && (*t)[1].as_float()) {
-        const auto yaw = static_cast<float>(*(*t)[1].as_float());
+        const auto yaw = base::narrow_to_f32(*(*t)[1].as_float());
         turn = {0, std::sin(yaw / 2), 0, std::cos(yaw / 2)};
     }
     auto part = kind_of(world, "Part");

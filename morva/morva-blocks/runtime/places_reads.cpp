@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/base/float_narrow.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -37,9 +38,9 @@ PlacesSettings places_settings(const world::World& world) {
     s.max_visitors = int_at(settings, 4, 4);
     if (settings.size() > 5) {
         if (const double* g = settings[5].as_float()) {
-            s.grid = static_cast<float>(*g);
+            s.grid = base::narrow_to_f32(*g);
         } else if (const std::int64_t* g = settings[5].as_int()) {
-            s.grid = static_cast<float>(*g);
+            s.grid = base::narrow_to_f32(static_cast<double>(*g));
         }
     }
     return s;

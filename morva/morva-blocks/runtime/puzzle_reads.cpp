@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "lib/base/float_narrow.h"
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -174,7 +175,7 @@ std::optional<std::pair<PuzzleKind, ValueList>> input_component(const World& wor
 
 float puzzle_press_reach(const World& world) {
     const Value* range = item_at(world::block_settings(world, "doors"), 0);
-    return range && range->as_float() ? static_cast<float>(*range->as_float()) : 3.0f;
+    return range && range->as_float() ? base::narrow_to_f32(*range->as_float()) : 3.0f;
 }
 
 }  // namespace morva::blocks

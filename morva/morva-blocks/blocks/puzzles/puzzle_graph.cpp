@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "lib/base/float_narrow.h"
 #include "lib/base/text.h"
 #include "morva/morva-blocks/config_reads.h"
 
@@ -93,7 +94,7 @@ Wire wire_from_values(ScriptId part, std::span<const Value> values) {
     if (const auto action = enum_of(item_at(values, 1)))
         wire.action = static_cast<PuzzlesAction>(std::min<std::uint16_t>(*action, 5));
     if (values.size() >= 3) wire.value = vec3_of(&values[2]);
-    if (values.size() >= 4) wire.seconds = static_cast<float>(number_or_zero(&values[3]));
+    if (values.size() >= 4) wire.seconds = base::narrow_to_f32(number_or_zero(&values[3]));
     return wire;
 }
 
