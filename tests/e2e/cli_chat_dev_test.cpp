@@ -2,7 +2,7 @@
 // through @std/chat and send `ChatSay` over real WebSockets on 127.0.0.1. Lines reach the other
 // player, a fourth line in one burst is refused by the chat block's rate, a "/me" action comes
 // with an empty name, and the chat block refuses a muted player's lines until the game unmutes
-// the player.
+// the player; mild words reach every player masked.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -123,6 +123,13 @@ TEST(CliChatDev, RateActionsAndMutesBetweenTwoPlayers) {
     const auto own = ann.lines_until("heard again");
     ASSERT_GE(own.size(), 2u);
     EXPECT_EQ(std::vector<Line>(own.end() - 2, own.end()), muted_spell);
+
+    // Nobody on a local server has a ticket that says they are an adult: mild words are masked
+    // for every viewer, the speaker included.
+    std::this_thread::sleep_for(1100ms);
+    ASSERT_TRUE(ann.say("damn it"));
+    EXPECT_EQ(bob.lines_until("**** it"), (std::vector<Line>{{"ann", "**** it"}}));
+    EXPECT_EQ(ann.lines_until("**** it"), (std::vector<Line>{{"ann", "**** it"}}));
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
 }
 
