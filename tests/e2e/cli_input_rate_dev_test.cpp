@@ -88,8 +88,7 @@ struct Player {
     std::size_t bursts = 0;
 
     // Sends `input` every `period` for `time`, reading every message in between.
-    bool hold(InputState input, std::chrono::milliseconds period,
-              std::chrono::milliseconds time) {
+    bool hold(InputState input, std::chrono::milliseconds period, std::chrono::milliseconds time) {
         const auto end = std::chrono::steady_clock::now() + time;
         for (auto next = std::chrono::steady_clock::now(); next < end; next += period) {
             input.seq = ++seq;

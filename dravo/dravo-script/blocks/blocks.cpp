@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/values/conversions.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/blocks/argument_fit.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -6,11 +6,10 @@
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/requests.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/registry/registry.h"
-#include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {

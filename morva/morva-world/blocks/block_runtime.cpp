@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "morva/morva-world/blocks/argument_fit.h"
-
 #include "morva/morva-schema/coerce_value.h"
+#include "morva/morva-world/blocks/argument_fit.h"
 
 namespace morva::world {
 
@@ -129,8 +128,8 @@ std::optional<std::string> list_argument_refusal(const blocks::ParamDecl& param,
 bool checks_own_arguments(std::string_view block) {
     // In byte order, for the search. Only asked when an argument does not fit its parameter.
     static constexpr std::array<std::string_view, 13> blocks = {
-        "abilities", "chat",    "drag",         "dropper", "effects", "npcs",    "pets",
-        "physics_play", "pickups", "places", "puzzles", "quests", "weapons"};
+        "abilities",    "chat",    "drag",   "dropper", "effects", "npcs",   "pets",
+        "physics_play", "pickups", "places", "puzzles", "quests",  "weapons"};
     static_assert(std::is_sorted(blocks.begin(), blocks.end()));
     return std::binary_search(blocks.begin(), blocks.end(), block);
 }

@@ -160,7 +160,7 @@ TEST(CombatScripts, AbilityCallsAndTheirRefusals) {
                   "main: false true false",
                   "main: true false false",
                   "main: true 0 50",
-                  "main: ok",  // a non-number amount adds nothing
+                  "main: ok",
                   "main: true true 2",
                   "main: true false 0",
                   "main: 0",
@@ -202,7 +202,7 @@ TEST(CombatScripts, WeaponAndHoldCalls) {
                   "main: true pistol 12 false",
                   "main: true false 11 true false",
                   "main: 12 false",
-                  "main: ok 0",  // a non-integer count empties the magazine
+                  "main: ok 0",
                   "main: 0 true 0 false",
                   "main:  0 false  0",
                   "main: true false true",

@@ -232,7 +232,8 @@ TEST(PhysicsPlay, APrimaryPressThrowsAndMarksTheHandsUntilReleased) {
 // held on after it counts for nothing until it is released.
 TEST(PhysicsPlay, AGrabWithPrimaryDownIsOneAction) {
     PlayScene s(k_play + "[blocks.health]\nversion = \"1\"\n[blocks.weapons]\nversion = \"1\"\n");
-    ASSERT_TRUE(call(s.w.world, "weapons", "give", {Value::entity(s.player), Value::string("pistol")}));
+    ASSERT_TRUE(
+        call(s.w.world, "weapons", "give", {Value::entity(s.player), Value::string("pistol")}));
     s.w.step();
     s.w.events.clear();
     ControlInput both = s.w.looking_at(s.player, {0, 0.25f, -1.5f});

@@ -8,32 +8,32 @@
 
 #include <random>
 
+#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/pets/live/persist.h"
+#include "morva/morva-blocks/blocks/pets/live/trades.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
-#include "morva/morva-blocks/block_values.h"
-#include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/trading/live/bag_entries.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
-#include "morva/morva-blocks/blocks/trading/live/offer_lines.h"
-#include "morva/morva-blocks/blocks/trading/live/settlement.h"
-#include "morva/morva-blocks/blocks/pets/live/persist.h"
-#include "morva/morva-blocks/blocks/pets/live/trades.h"
-#include "morva/morva-blocks/blocks/trading/live/trade_log.h"
-#include "morva/morva-blocks/blocks/trading/live/window_texts.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
+#include "morva/morva-blocks/blocks/trading/live/offer_lines.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
+#include "morva/morva-blocks/blocks/trading/live/settlement.h"
+#include "morva/morva-blocks/blocks/trading/live/trade_log.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_state.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_system.h"
+#include "morva/morva-blocks/blocks/trading/live/window_texts.h"
+#include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/trading_drive.h"
-#include "morva/morva-world/actions/press_routing.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_system.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_state.h"
-#include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/runtime/economy_reads.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
@@ -1232,7 +1232,8 @@ TEST(TradingPets, PetsChangeHandsInTrades) {
     PetCollection last = *pet_collection_of(ids.world, fay);
     last.pets.push_back(OwnedPet{most_pet_id, "dog", 1, 0, false});
     save_pet_collection(ids.world, fay, last);
-    const ValueList eve_pets = ids.values(eve, "PetCollection"), fay_pets = ids.values(fay, "PetCollection");
+    const ValueList eve_pets = ids.values(eve, "PetCollection"),
+                    fay_pets = ids.values(fay, "PetCollection");
     EXPECT_EQ(settle_trade(ids.world, eve, fay, {{std::to_string(eve_cat), 1, 0, "pet"}},
                            {{std::to_string(fay_dog), 1, 0, "pet"}}),
               (R{{"pets_full", fay}}));
