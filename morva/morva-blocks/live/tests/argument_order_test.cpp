@@ -28,8 +28,16 @@ const char* const own_checks[] = {"npcs",    "chat",    "quests",      "pickups"
                                   "pets",    "drag",    "puzzles",     "places",  "abilities",
                                   "weapons", "effects", "physics_play"};
 
+bool is_own(std::string_view block) {
+    for (const char* name : own_checks) {
+        if (block == name) return true;
+    }
+    return false;
+}
+
+// The blocks above with the two they build on.
 world::World own_checks_world() {
-    std::vector<BlockSetup> setups;
+    std::vector<BlockSetup> setups = {{"health", {}, {}}, {"inventory", {}, {}}};
     for (const char* name : own_checks) setups.push_back({name, {}, {}});
     return catalog_world(setups);
 }
@@ -48,9 +56,7 @@ TEST(OwnArgumentChecks, EveryFunctionCalledWithNothingGivesItsOwnRefusal) {
     world::World w = own_checks_world();
     std::size_t functions = 0;
     for (const world::BlockSignature& block : w.registry.blocks) {
-        bool own = false;
-        for (const char* name : own_checks) own = own || block.name == name;
-        if (!own) continue;
+        if (!is_own(block.name)) continue;
         EXPECT_TRUE(world::checks_own_arguments(block.name)) << block.name;
         for (const world::FunctionSignature& function : block.functions) {
             ++functions;
@@ -131,9 +137,10 @@ TEST(OwnArgumentChecks, ANilSwitchesADropperOff) {
 
 TEST(OwnArgumentChecks, AListOverItsLengthIsRefusedByName) {
     world::World w = own_checks_world();
-    // Find a list parameter among the blocks and hand it one item more than it takes.
+    // Every list parameter of those blocks handed one item more than it takes.
     std::size_t tried = 0;
     for (const world::BlockSignature& block : w.registry.blocks) {
+        if (!is_own(block.name)) continue;
         for (const world::FunctionSignature& function : block.functions) {
             for (std::size_t i = 0; i < function.params.size(); ++i) {
                 const auto* list = function.params[i].type.as_list();
