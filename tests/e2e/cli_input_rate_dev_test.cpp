@@ -126,6 +126,8 @@ TEST(CliDevInputRates, HeldButtonsPressOnceAndEffectsArriveWholeAtEitherRate) {
     ASSERT_TRUE(client) << client.error();
     ASSERT_TRUE((*client)->join("presser", 30s)) << dev.out << dev.err;
     Player p{**client};
+    // Reads the server's output for a second, so that a line logged late is counted too.
+    const auto settle = [&] { (void)dev.wait_for_out("\x01 never printed", 1s); };
     const InputState still{};
     ASSERT_TRUE(p.hold(still, 33ms, 1s));
 
@@ -142,6 +144,7 @@ TEST(CliDevInputRates, HeldButtonsPressOnceAndEffectsArriveWholeAtEitherRate) {
         ASSERT_TRUE(dev.wait_for_out(flips == 0 ? "lever l true" : "lever l false"))
             << r.name << dev.out << dev.err;
         ++flips;
+        settle();
         EXPECT_EQ(count_of(dev.out, "lever l "), flips) << r.name << dev.out;
     }
 
@@ -157,6 +160,8 @@ TEST(CliDevInputRates, HeldButtonsPressOnceAndEffectsArriveWholeAtEitherRate) {
         ASSERT_TRUE(p.hold(down, r.period, 400ms));
         ASSERT_TRUE(p.hold(facing, r.period, 500ms));
         ++talks;
+        ASSERT_TRUE(dev.wait_for_out("villager talks")) << r.name << dev.out << dev.err;
+        settle();
         EXPECT_EQ(count_of(dev.out, "villager talks"), talks) << r.name << dev.out << dev.err;
     }
 

@@ -70,7 +70,7 @@ TEST(OwnArgumentChecks, RefusalsFromLuauInTheBlocksOwnOrder) {
                   "main: false argument 0: expected a player entity",
                   "main: false argument 3: expected a position",
                   "main: false a pickup holds at least 1, not 0",
-                  "main: false pickups.spawn: argument count: expected a finite number, got NaN",
+                  "main: false pickups.spawn: argument count: expected a whole number, got NaN",
                   "main: false",
                   "main: true",
                   "main: false argument 0: expected a dropper",

@@ -61,7 +61,7 @@ TEST(OwnArgumentChecks, EveryFunctionCalledWithNothingGivesItsOwnRefusal) {
         for (const world::FunctionSignature& function : block.functions) {
             ++functions;
             // Every parameter given as a script's nil, then as a value of some other kind.
-            for (const Value& wrong : {nil, Value::integer(5), Value::string("x")}) {
+            for (const Value& wrong : {nil, Value::integer(5), Value::list({})}) {
                 const std::vector<Value> args(function.params.size(), wrong);
                 const std::string text =
                     refusal(world::call_block_function(w, block.name, function.name, args));

@@ -138,13 +138,10 @@ struct MechanismWorld {
     }
     /// Aims the player at the target from the next tick on.
     void aim(ScriptId player, Vec3 target) { input(player, looking_at(player, target)); }
-    /// Aims at the target and presses interact in the next tick, letting go in the one after
-    /// (a button stays held through ticks without a new input).
+    /// Aims at the target and presses interact in the next tick.
     void press(ScriptId player, Vec3 target) {
         ControlInput in = looking_at(player, target);
         in.interact = 1;
-        input(player, in);
-        in.interact = 0;
         input(player, in);
     }
     /// Runs world steps, collecting their events.

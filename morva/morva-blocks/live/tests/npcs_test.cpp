@@ -3,10 +3,10 @@
 // caps, the script calls, waves and spawners, and the brains driving NPCs on real physics.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <set>
 
@@ -20,6 +20,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/npc_drive.h"
+#include "morva/morva-blocks/value_debug_text.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/kits/kits.h"
@@ -386,8 +387,9 @@ TEST(NpcBrains, MoveToArrives) {
     // Goals that no path reaches answer false and leave the first order standing.
     for (const Value& goal :
          {Value::vec3(std::nanf(""), 0, 0), Value::vec3(1e9f, 1, 1e9f), Value::vec3(130, 0, 0)}) {
-        EXPECT_EQ(call(n.w.world, "npcs", "moveTo", {Value::entity(z), goal}),
-                  BlockCallResult(Value::boolean(false)));
+        const BlockCallResult far = call(n.w.world, "npcs", "moveTo", {Value::entity(z), goal});
+        EXPECT_EQ(far, BlockCallResult(Value::boolean(false)))
+            << (far ? (*far ? value_debug_text(**far) : "nothing") : far.error());
     }
     EXPECT_NEAR(n.npc(z).goal.x, 4, 0.5);
     for (int i = 0; i < 200 && n.w.payloads("npcs", "Arrived").empty(); ++i) n.w.step();

@@ -748,9 +748,9 @@ TEST(PetsTrades, PetsMoveWithTheirLevelsAndEventsInOrder) {
     EXPECT_TRUE(pet_ids_left(w.world, bob, 1));
     EXPECT_FALSE(pet_ids_left(w.world, bob, 2));
     const OwnedPet two[] = {{1, "cat", 1, 0, false}, {2, "dog", 3, 0, false}};
-    EXPECT_EQ(give_pet(w.world, bob, two),
-              std::expected<void, std::string>(
-                  std::unexpected("the pet collection has no ids left for 2 more pets")));
+    const auto refused = give_pet(w.world, bob, two);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "the pet collection has no ids left for 2 more pets");
     EXPECT_EQ(w.collection(bob).pets, near_end.pets);
     EXPECT_TRUE(w.events().empty());
     ASSERT_TRUE(give_pet(w.world, bob, std::span(two).first(1)));

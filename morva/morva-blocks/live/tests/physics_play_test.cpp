@@ -190,17 +190,20 @@ TEST(PhysicsPlay, InteractPressesGrabDropAndWaitHalfASecondBeforeTheNextGrab) {
     s.w.step();
     EXPECT_EQ(carrying_of(s.w.world, s.player), s.box);
     EXPECT_EQ(grab_press_label(s.w.world, s.player), "Drop");
+    s.w.aim(s.player, target);  // let go
     s.w.step(2);
     const Vec3 held = s.w.position(s.box);
     s.w.press(s.player, held);
     s.w.step();
     EXPECT_FALSE(carrying_of(s.w.world, s.player));
+    s.w.aim(s.player, held);
     s.w.step(2);
     // 0.2 s after the grab: no new grab.
     const Vec3 lying = s.w.position(s.box);
     s.w.press(s.player, lying);
     s.w.step();
     EXPECT_FALSE(carrying_of(s.w.world, s.player));
+    s.w.aim(s.player, lying);
     s.w.step(6);
     s.w.press(s.player, s.w.position(s.box));
     s.w.step();
