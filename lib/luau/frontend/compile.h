@@ -34,18 +34,21 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 
 /// Lua source (plain Lua 5.1) that, run once per state, returns the table of helper functions the
 /// emitted code calls; the runtime hands it to every loader, so scripts never see it. The chunk
-/// takes four optional arguments: the function that gives the text of numbers and other values
+/// takes optional arguments: the function that gives the text of numbers and other values
 /// in concatenation and interpolation (default: the global `tostring` when the prelude runs), a
 /// getmetatable that ignores `__metatable` (default: `debug.getmetatable` when present, else
 /// `getmetatable`), and LuaJIT's own getmetatable, which its compiler knows (default: the global
-/// `getmetatable`), and the metamethods that cdata values share, if any. The global `typeof`,
-/// when present, names types in error messages. The table
+/// `getmetatable`), the metamethods that cdata values share, if any, then the library's `next`,
+/// the map of read-only tables and LuaJIT's `table.new` (without it, tables that constructors
+/// make again are not presized). The global `typeof`, when present, names types in error
+/// messages. The table
 /// holds `eq`, `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `fornum`, `forstep`,
-/// `span`, `pick`, `genv`, `getmetatable`, `type`, `imports`, `u32`, `callmethod`, `pack`
-/// and `unpack`; a runtime
-/// may replace `len`, `imports` and `u32`. `u32` holds the `bit32` functions that calls written
-/// as bit operations must be (`band` ... `rrotate`, `extract`), LuaJIT's operations (`bit_band` ...
-/// `bit_ror`) and `int`, the test of their values; the prelude's own is empty.
+/// `span`, `pick`, `genv`, `getmetatable`, `type`, `key`, `fixlen`, `packlast`, `imports`, `u32`,
+/// `callmethod`,
+/// `pack` and `unpack`; a runtime
+/// may replace `len`, `key`, `imports` and `u32`. `u32` holds the `bit32` functions that calls
+/// written as bit operations must be (`band` ... `rrotate`, `extract`), LuaJIT's operations
+/// (`bit_band` ... `bit_ror`) and `int`, the test of their values; the prelude's own is empty.
 /// `imports(root1, field1, root2, field2, ...)` runs in the loader, with its environment, and
 /// returns one value per import (nil: the use reads the global itself); the prelude's own
 /// resolves nothing.

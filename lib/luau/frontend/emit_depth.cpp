@@ -45,6 +45,15 @@ Emitter::Cost Emitter::deeper(Cost a, Cost b) {
     return {std::max(a.levels, b.levels), std::max(a.slots, b.slots)};
 }
 
+Emitter::Cost Emitter::key_cost(const AstExpr* key) {
+    Cost c = cost(key);
+    if (plain_key(key)) return c;
+    // A local key: `(__luau_ty(k)=="cdata"and __luau_vk(k)or k)`, a group, two operators and
+    // a call deep; any other: `__luau_vk(key)`, a call level, its callee's and frame's slots.
+    if (key->kind == ExprKind::local) return {c.levels + 4, c.slots + 3};
+    return {c.levels + 1, c.slots + 2};
+}
+
 Emitter::Cost Emitter::cost(const AstExpr* e) {
     // Past the stack's budget the emission stops with its error (`too_deep`).
     if (stack_.exhausted()) return {k_beyond, k_beyond};
@@ -81,7 +90,7 @@ Emitter::Cost Emitter::cost(const AstExpr* e) {
             return cost(e->as<AstExprIndexName>()->expr);
         case ExprKind::index_expr: {
             const auto* index = e->as<AstExprIndexExpr>();
-            Cost key = cost(index->index);
+            Cost key = key_cost(index->index);
             return deeper(cost(index->expr), {1 + key.levels, 1 + key.slots});
         }
         case ExprKind::function:
@@ -91,13 +100,16 @@ Emitter::Cost Emitter::cost(const AstExpr* e) {
             for (const AstTableItem& item : e->as<AstExprTable>()->items) {
                 int key_slots = 0;
                 if (item.key) {
-                    Cost key = cost(item.key);
+                    Cost key = key_cost(item.key);
                     total = deeper(total, {1 + key.levels, 1 + key.slots});
                     key_slots = 1;
                 }
                 Cost value = cost(item.value);
                 total = deeper(total, {1 + value.levels, 1 + key_slots + value.slots});
             }
+            // A helper's call around the table: a level, its callee's, frame's and count's slots.
+            if (table_length(e->as<AstExprTable>()).kind != TableLength::Kind::as_written)
+                return {total.levels + 1, total.slots + 3};
             return total;
         }
         case ExprKind::unary: {
@@ -583,7 +595,8 @@ bool Emitter::hoist(std::span<AstExpr* const> roots, std::size_t root,
             replaced_[before[i]] = std::move(slot);
         }
     }
-    if (auto* b = part->as<AstExprBinary>(); b && (b->op == BinaryOp::and_ || b->op == BinaryOp::or_)) {
+    if (auto* b = part->as<AstExprBinary>();
+        b && (b->op == BinaryOp::and_ || b->op == BinaryOp::or_)) {
         // The right operand is computed inside the test that decides whether it runs.
         put("local");
         put(name);

@@ -314,9 +314,11 @@ void Emitter::expr(AstExpr* e) {
         }
         case ExprKind::index_expr: {
             AstExprIndexExpr* index = e->as<AstExprIndexExpr>();
+            bool store = store_target_ == e;
+            store_target_ = nullptr;
             expr(index->expr);
             put("[");
-            expr(index->index);
+            table_key(index->index, store);
             put("]");
             break;
         }
@@ -376,6 +378,67 @@ void Emitter::expr(AstExpr* e) {
             break;
     }
     --depth_;
+}
+
+bool Emitter::plain_key(const AstExpr* key) const { return never_object(key) || plain_number(key); }
+
+bool Emitter::plain_number(const AstExpr* e) const {
+    switch (e->kind) {
+        case ExprKind::number:
+            return true;
+        case ExprKind::local: {
+            const AstLocal* local = e->as<AstExprLocal>()->local;
+            if (auto found = constants_.find(local); found != constants_.end())
+                return found->second->kind == ExprKind::number;
+            return number_locals_.contains(local) && !local->written;
+        }
+        case ExprKind::group:
+            return plain_number(e->as<AstExprGroup>()->expr);
+        case ExprKind::unary: {
+            // A length is a number (__len must give one).
+            const auto* u = e->as<AstExprUnary>();
+            return u->op == UnaryOp::len || (u->op == UnaryOp::minus && plain_number(u->expr));
+        }
+        case ExprKind::binary: {
+            const auto* b = e->as<AstExprBinary>();
+            switch (b->op) {
+                case BinaryOp::add:
+                case BinaryOp::sub:
+                case BinaryOp::mul:
+                case BinaryOp::div:
+                case BinaryOp::floor_div:
+                case BinaryOp::mod:
+                case BinaryOp::pow:
+                    return plain_number(b->left) && plain_number(b->right);
+                default:
+                    return false;
+            }
+        }
+        default:
+            return false;
+    }
+}
+
+void Emitter::table_key(AstExpr* key, bool store) {
+    if (plain_key(key)) {
+        expr(key);
+        return;
+    }
+    if (key->kind == ExprKind::local && !constants_.contains(key->as<AstExprLocal>()->local)) {
+        // Only a vector goes to the function: no call on the way for other keys, even in the
+        // interpreter, which runs LuaJIT's type as a fast function.
+        put("(__luau_ty(");
+        expr(key);
+        put(")==\"cdata\"and __luau_vk(");
+        expr(key);
+        put(store ? ",2)or" : ")or");
+        expr(key);
+        put(")");
+        return;
+    }
+    put("__luau_vk(");
+    single(key);
+    put(store ? ",2)" : ")");
 }
 
 void Emitter::import_use(const AstExpr* read, std::uint32_t slot) {
@@ -472,9 +535,8 @@ bool Emitter::bit_tree(const AstExprCall* c, std::uint32_t line, BitTree& tree) 
     if (c->location.line != line || c->func->location.line != line) return false;
     // Parts computed ahead of their statement are written as their locals.
     if (!replaced_.empty() &&
-        (replaced_.contains(c) || std::any_of(c->args.begin(), c->args.end(), [&](AstExpr* a) {
-             return replaced_.contains(a);
-         })))
+        (replaced_.contains(c) || std::any_of(c->args.begin(), c->args.end(),
+                                              [&](AstExpr* a) { return replaced_.contains(a); })))
         return false;
     auto slot = imports_.library_slot(*c);
     if (!slot || imports_.imports[*slot].root != "bit32") return false;
@@ -671,16 +733,112 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
     functions_[span].end_line = line_;
 }
 
+bool Emitter::nil_constant(const AstExpr* e) const {
+    while (const auto* group = e->as<AstExprGroup>()) e = group->expr;
+    if (const auto* local = e->as<AstExprLocal>()) {
+        auto found = constants_.find(local->local);
+        return found != constants_.end() && nil_constant(found->second);
+    }
+    return e->kind == ExprKind::nil;
+}
+
+bool Emitter::never_nil(const AstExpr* e) const {
+    switch (e->kind) {
+        case ExprKind::boolean:
+        case ExprKind::number:
+        case ExprKind::integer:
+        case ExprKind::string:
+        case ExprKind::table:
+        case ExprKind::function:
+        case ExprKind::interp_string:
+            return true;
+        case ExprKind::group:
+            return never_nil(e->as<AstExprGroup>()->expr);
+        case ExprKind::local: {
+            auto found = constants_.find(e->as<AstExprLocal>()->local);
+            return found != constants_.end() ? never_nil(found->second) : plain_number(e);
+        }
+        default:
+            return plain_number(e);
+    }
+}
+
+Emitter::TableLength Emitter::table_length(const AstExprTable* t) const {
+    if (t->items.empty()) return {};
+    TableLength form;
+    bool holes = false;
+    const AstExpr* last_positional = nullptr;
+    for (const AstTableItem& item : t->items) {
+        if (item.kind != TableItemKind::list) continue;
+        ++form.positional;
+        last_positional = item.value;
+        if (nil_constant(item.value)) holes = true;
+    }
+    // With at most three positional values LuaJIT's search of the array part finds the same
+    // border as Luau's whatever values are nil; past that a nil last value may part them.
+    constexpr std::size_t searches_agree = 3;
+    if (form.positional > searches_agree && !never_nil(last_positional)) holes = true;
+    const AstTableItem& last = t->items.back();
+    if (last.kind == TableItemKind::list && last.value->kind == ExprKind::varargs) {
+        form.kind = TableLength::Kind::varargs;
+        --form.positional;
+    } else if (last.kind == TableItemKind::list && last.value->kind == ExprKind::call) {
+        form.kind = TableLength::Kind::call;
+        --form.positional;
+    } else if (holes) {
+        form.kind = TableLength::Kind::holes;
+    }
+    return form;
+}
+
 void Emitter::table(AstExprTable* t) {
+    // Luau's `#` of a constructor's table is its count of positional values (or the border its
+    // search finds when the last is nil) until the table changes: where LuaJIT's may differ
+    // (nil constants among them, or a last item of several values) the helpers measure it.
+    TableLength length = table_length(t);
+    std::span<AstTableItem> items = t->items;
+    switch (length.kind) {
+        case TableLength::Kind::as_written:
+            break;
+        case TableLength::Kind::holes:
+        case TableLength::Kind::varargs:
+            // A last `...` stays in the table and gives the helper its count.
+            put("__luau.fixlen(");
+            break;
+        case TableLength::Kind::call:
+            put("__luau.packlast(");
+            items = items.first(items.size() - 1);
+            break;
+    }
+    // The table of the other items keeps a slot in its array part for a call's one value.
+    table_items(t, items, length.kind == TableLength::Kind::call);
+    switch (length.kind) {
+        case TableLength::Kind::as_written:
+            break;
+        case TableLength::Kind::holes:
+            put(fmt::format(",{})", length.positional));
+            break;
+        case TableLength::Kind::varargs:
+            put(fmt::format(",{},...)", length.positional));
+            break;
+        case TableLength::Kind::call:
+            put(fmt::format(",{},", length.positional));
+            expr(t->items.back().value);
+            put(")");
+            break;
+    }
+}
+
+void Emitter::table_items(AstExprTable* t, std::span<AstTableItem> items, bool spare_slot) {
     // LuaJIT puts constant fields into the table's template before any other field is stored,
     // so with a name given twice a later constant would lose to an earlier computed value.
     // Every value of a repeated name is stored in program order instead.
     std::unordered_map<std::string_view, int> uses;
-    for (const AstTableItem& item : t->items)
+    for (const AstTableItem& item : items)
         if (item.kind == TableItemKind::record) ++uses[item.name];
     put("{");
-    for (std::size_t i = 0; i < t->items.size(); ++i) {
-        const AstTableItem& item = t->items[i];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const AstTableItem& item = items[i];
         if (item.kind == TableItemKind::record && uses[item.name] > 1) {
             if (i) put(",");
             at(item.key_location);
@@ -711,13 +869,14 @@ void Emitter::table(AstExprTable* t) {
             case TableItemKind::general:
                 at(item.key_location);
                 put("[");
-                expr(item.key);
+                table_key(item.key, true);
                 put("]");
                 put("=");
                 expr(item.value);
                 break;
         }
     }
+    if (spare_slot) put(items.empty() ? "nil" : ",nil");
     at(t->end);
     put("}");
 }

@@ -79,11 +79,11 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     // budget counter, and returns the chunk's own function, whose body is the source's.
     out_ = chunk_prefix;
     // Every function may capture the helper table, the budget function, the counter, select,
-    // getmetatable and type besides its own upvalues, and the imports where there is room for
-    // all of them without boxes.
+    // getmetatable, type and the key function besides its own upvalues, and the imports where there
+    // is room for all of them without boxes.
     constexpr std::size_t max_upvalues = 60;
     // The integer constants take one more (`__luau_K`).
-    const std::size_t reserved_upvalues = has_integers ? 7 : 6;
+    const std::size_t reserved_upvalues = has_integers ? 8 : 7;
     constexpr std::size_t most_imports = 40;
     std::size_t room = most_visible_locals + reserved_upvalues < max_upvalues
                            ? max_upvalues - reserved_upvalues - most_visible_locals
@@ -355,6 +355,7 @@ void Emitter::stat(AstStat* s) {
             break;
         case StatKind::for_: {
             AstStatFor* f = s->as<AstStatFor>();
+            number_locals_.insert(f->var);
             if (stat_for_spans(f)) break;
             // A step that may be zero: Luau's loop then runs forever when the limit is at most
             // the start and not at all otherwise, LuaJIT's when the start is at most the limit.
@@ -575,7 +576,8 @@ bool Emitter::stat_for_spans(AstStatFor* f) {
     put("end");
     AstLocal* var[] = {f->var};
     loop_body(f->body, f->has_continue, false, var, false, break_label);
-    put(fmt::format("end if not __luau_d then __luau_v=__luau_x+{} goto __luau_a{} end "
+    put(
+        fmt::format("end if not __luau_d then __luau_v=__luau_x+{} goto __luau_a{} end "
                     "::__luau_b{}:: end",
                     step_text, break_label, break_label));
     return true;
@@ -861,8 +863,10 @@ void Emitter::stat_assign(AstStatAssign* s) {
     }
     for (std::size_t i = 0; i < s->vars.size(); ++i) {
         if (i) put(",");
+        store_target_ = s->vars[i];
         expr(s->vars[i]);
     }
+    store_target_ = nullptr;
     put("=");
     expr_list(s->values);
 }
@@ -927,7 +931,9 @@ void Emitter::stat_compound(AstStatCompoundAssign* s) {
     }
     auto* index = var->as<AstExprIndexExpr>();
     if (index->expr->kind == ExprKind::local && simple(index->index)) {
+        store_target_ = var;
         expr(var);
+        store_target_ = nullptr;
         put("=");
         apply([&] { expr(var); });
         return;
@@ -935,7 +941,7 @@ void Emitter::stat_compound(AstStatCompoundAssign* s) {
     put("do local __luau_o,__luau_k=");
     expr(index->expr);
     put(",");
-    expr(index->index);
+    table_key(index->index, true);
     put(";__luau_o[__luau_k]=");
     apply([&] { put("__luau_o[__luau_k]"); });
     put("end");

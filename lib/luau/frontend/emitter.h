@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lib/luau/frontend/ast.h"
@@ -24,8 +25,8 @@ namespace luau {
 /// Line 1 of every emitted chunk: the loader's header (see compile.h), then the imports'
 /// locals (`__luau_i1`, ...) and `return function(...)`, which opens the chunk's own function.
 inline constexpr std::string_view chunk_prefix =
-    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm,__luau_ty=0,__luau.results,"
-    "__luau.getmetatable,__luau.type;";
+    "local __luau,__luau_b=...;local __luau_c,__luau_sel,__luau_gm,__luau_ty,__luau_vk=0,"
+    "__luau.results,__luau.getmetatable,__luau.type,__luau.key;";
 /// The budget check at the start of loop bodies and function bodies: counts down and asks the
 /// budget function for the next count when it runs out.
 inline constexpr std::string_view budget_check_text =
@@ -50,7 +51,8 @@ inline constexpr std::string_view batched_check_text =
 /// `deepest_nesting` (from the parse) tells whether the chunk may nest past LuaJIT's bounds.
 std::expected<std::string, ParseError> emit_lua(AstStatBlock* root,
                                                 std::size_t most_visible_locals = SIZE_MAX,
-                                                bool budget_checks = true, bool has_integers = false,
+                                                bool budget_checks = true,
+                                                bool has_integers = false,
                                                 unsigned deepest_nesting = UINT_MAX);
 
 /// One emission of a chunk; use `emit_lua` above.
@@ -139,6 +141,26 @@ class Emitter {
     void function_rest(AstExprFunction* func, bool explicit_self = false,
                        std::string_view name = {});
     void table(AstExprTable* table);
+    /// How a constructor's table gets Luau's length (see `table`).
+    struct TableLength {
+        enum class Kind : std::uint8_t {
+            as_written,  ///< LuaJIT's own length agrees
+            holes,       ///< nil constants among the positional values
+            varargs,     ///< `...` last
+            call,        ///< a call last
+        };
+        Kind kind = Kind::as_written;
+        /// Positional values, a last `...` or call not counted.
+        std::size_t positional = 0;
+    };
+    TableLength table_length(const AstExprTable* table) const;
+    /// True when `e` is nil, written or as a constant local.
+    bool nil_constant(const AstExpr* e) const;
+    /// True when `e` can never be nil (constants, constructors, functions, numbers).
+    bool never_nil(const AstExpr* e) const;
+    /// The constructor of `items` (all of `table`'s or all but its last); a `spare_slot` is a
+    /// nil positional value after them.
+    void table_items(AstExprTable* table, std::span<AstTableItem> items, bool spare_slot = false);
     /// The value of a named field of a table constructor.
     void record_value(const AstTableItem& item);
     void binary(AstExprBinary* binary);
@@ -154,6 +176,15 @@ class Emitter {
     bool never_object(const AstExpr* expr) const;
     /// True when `#expr` is written inline: for plain locals, which cost nothing to read twice.
     bool inline_length(const AstExpr* expr) const;
+    /// True when `key` can never be a vector (values that are no objects, unchanged numeric
+    /// loop variables, lengths and arithmetic of those), so that it indexes a table as written.
+    bool plain_key(const AstExpr* key) const;
+    /// True when `e` is always a number: number constants, unchanged numeric loop variables,
+    /// lengths and arithmetic of those.
+    bool plain_number(const AstExpr* e) const;
+    /// A table key: wrapped in `__luau_vk`, which gives equal vectors one key, unless it is a
+    /// `plain_key`; a `store` key also refuses a vector with a nan component.
+    void table_key(AstExpr* key, bool store);
     /// True when `expr` is known to give a string whose text Lua's `..` keeps as Luau would.
     static bool known_text(const AstExpr* expr);
     void if_else(AstExprIfElse* if_else);
@@ -223,6 +254,10 @@ class Emitter {
     /// Counts locals coming into scope; past the limit the chunk fails as Luau's would.
     void declare_locals(std::span<AstLocal* const> locals);
     std::unordered_map<const AstLocal*, const AstExpr*> constants_;
+    /// Numeric for variables that no assignment changes: always numbers.
+    std::unordered_set<const AstLocal*> number_locals_;
+    /// The assignment target being written, whose key is a store key.
+    const AstExpr* store_target_ = nullptr;
     AstExprNil nil_constant_;
     /// Locals alive in each enclosing function, innermost last.
     std::vector<std::size_t> active_locals_;
@@ -246,6 +281,8 @@ class Emitter {
         int slots = 0;
     };
     Cost cost(const AstExpr* e);
+    /// The cost of a table key as `table_key` writes it.
+    Cost key_cost(const AstExpr* key);
     /// The larger of each bound.
     static Cost deeper(Cost a, Cost b);
     /// The levels that a block's statements reach below the block's own level.

@@ -5,7 +5,8 @@ namespace luau {
 namespace {
 
 constexpr std::string_view prelude_source = R"lua(
-local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta, library_next, frozen = ...
+local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta, library_next, frozen,
+  table_new = ...
 tostring_fn = tostring_fn or tostring
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
 local floor, huge, table_concat = math.floor, math.huge, table.concat
@@ -160,6 +161,8 @@ function helpers.tostr(v)
   local handler = metamethod(v, "__tostring")
   if not handler then return tostring_fn(v) end
   local s = handler(v)
+  -- A number is taken as its text, as Luau reads the result as a string.
+  if type(s) == "number" then return tostring_fn(s) end
   if type(s) ~= "string" then error("'__tostring' must return a string", 2) end
   return s
 end
@@ -228,6 +231,9 @@ end
 -- for concatenations of strings inline.
 helpers.getmetatable = plain_getmetatable
 helpers.type = type
+-- A table key as Luau compares keys; a runtime with vectors replaces it (equal vectors are one
+-- key there).
+function helpers.key(k) return k end
 
 -- The loader's imports ("root", "field" or "" per import): none here, so every use reads its
 -- global; a runtime that knows which values cannot change puts its own resolver in place.
@@ -260,6 +266,58 @@ end
 local unpack = unpack
 function helpers.pack(...) return { n = select("#", ...), ... } end
 function helpers.unpack(t) return unpack(t, 1, t.n) end
+
+-- Tables that a constructor makes measure as Luau's do until they change. Luau's `#` of such a
+-- table of n positional values is n when the last holds a value, else the border that its
+-- binary search over the n slots finds. LuaJIT's `#` agrees wherever the values leave no hole;
+-- otherwise the table is made again, the values up to that border in its array part and the
+-- rest in its hash part, where LuaJIT's `#` finds the same border.
+table_new = table_new or function() return {} end
+local function border(t, n)
+  if n == 0 or t[n] ~= nil then return n end
+  local base, rest = 0, n
+  local half = floor(rest / 2)
+  while half > 0 do
+    if t[base + half + 1] ~= nil then base = base + half end
+    rest = rest - half
+    half = floor(rest / 2)
+  end
+  if t[base + 1] ~= nil then return base + 1 end
+  return base
+end
+
+local function measured(t, n)
+  local b = border(t, n)
+  if #t == b then return t end
+  local others = 0
+  for k in next, t do
+    if not (type(k) == "number" and k >= 1 and k <= b and k % 1 == 0) then others = others + 1 end
+  end
+  local made = table_new(b, others)
+  for i = 1, b do made[i] = t[i] end
+  for k, v in next, t do
+    if not (type(k) == "number" and k >= 1 and k <= b and k % 1 == 0) then made[k] = v end
+  end
+  return made
+end
+
+-- A constructor of n positional values and more after them: `...` as its last item.
+function helpers.fixlen(t, n, ...)
+  return (measured(t, n + select("#", ...)))
+end
+
+-- A constructor whose last item is a call: the table of the other items (n positional values
+-- among them, and a spare slot), then the call's values.
+function helpers.packlast(t, n, ...)
+  local count = select("#", ...)
+  if count == 1 then
+    t[n + 1] = ...
+    return (measured(t, n + 1))
+  end
+  local rest = { ... }
+  for i = 1, count do t[n + i] = rest[i] end
+  return (measured(t, n + count))
+end
 
 -- The globals of the calling function, for globals whose names Lua cannot write.
 local getfenv = getfenv

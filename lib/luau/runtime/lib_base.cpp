@@ -19,8 +19,17 @@ namespace detail {
 
 void push_tostring(lua_State* lua, int index) {
     index = abs_index(lua, index);
-    if (luaL_callmeta(lua, index, "__tostring")) {
-        if (!lua_isstring(lua, -1) || lua_type(lua, -1) == LUA_TNUMBER) {
+    if (luaL_getmetafield(lua, index, "__tostring")) {
+        enter_native_call(lua);
+        lua_pushvalue(lua, index);
+        lua_call(lua, 1, 1);
+        leave_native_call(lua);
+        // A number is taken as its text, as Luau reads the result as a string.
+        if (lua_type(lua, -1) == LUA_TNUMBER) {
+            std::string text = format_number(lua_tonumber(lua, -1));
+            lua_pop(lua, 1);
+            lua_pushlstring(lua, text.data(), text.size());
+        } else if (!lua_isstring(lua, -1)) {
             luaL_error(lua, "'__tostring' must return a string");
         }
         return;
@@ -256,6 +265,7 @@ int base_type(lua_State* lua) {
 int base_next(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     lua_settop(lua, 2);
+    detail::vector_key(lua, 2, false);
     push_table_contents(lua, 1);
     lua_replace(lua, 1);
     if (lua_next(lua, 1)) return 2;
@@ -301,7 +311,15 @@ int base_rawget(lua_State* lua) {
     luaL_checkany(lua, 2);
     push_table_contents(lua, 1);
     lua_pushvalue(lua, 2);
+    detail::vector_key(lua, -1, false);
     lua_rawget(lua, -2);
+    return 1;
+}
+
+int base_rawequal(lua_State* lua) {
+    luaL_checkany(lua, 1);
+    luaL_checkany(lua, 2);
+    lua_pushboolean(lua, detail::raw_equal(lua, 1, 2));
     return 1;
 }
 
@@ -311,6 +329,7 @@ int base_rawset(lua_State* lua) {
     luaL_checkany(lua, 3);
     if (is_frozen(lua, 1)) raise_readonly_error(lua);
     lua_settop(lua, 3);
+    detail::vector_key(lua, 2, true);
     if (is_gc_key(lua, 2) && is_guarded(lua, 1)) {
         guard_newindex(lua);
         lua_settop(lua, 1);
@@ -338,8 +357,10 @@ int base_getmetatable(lua_State* lua) {
         case LUA_TNUMBER:
         case LUA_TFUNCTION:
         case LUA_TTHREAD:
-        case detail::k_vector_type:
             lua_pushnil(lua);
+            return 1;
+        case detail::k_vector_type:
+            lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_vector_shown_meta_key);
             return 1;
         default:
             break;
@@ -532,6 +553,8 @@ void open_base(lua_State* lua) {
     }
     lua_pushvalue(lua, LUA_GLOBALSINDEX);
     int globals = lua_gettop(lua);
+    lua_pushliteral(lua, "Luau");
+    lua_setfield(lua, globals, "_VERSION");
     set_function(lua, globals, "tostring", base_tostring);
     lua_pushcfunction(lua, number_text);
     lua_getglobal(lua, "math");
@@ -553,6 +576,7 @@ void open_base(lua_State* lua) {
     set_function(lua, globals, "rawget", base_rawget);
     set_function(lua, globals, "rawset", base_rawset);
     set_function(lua, globals, "rawlen", base_rawlen);
+    set_function(lua, globals, "rawequal", base_rawequal);
     set_function(lua, globals, "unpack", base_unpack);
     set_function(lua, globals, "loadstring", base_loadstring);
     lua_getglobal(lua, "ipairs");

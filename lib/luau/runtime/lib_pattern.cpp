@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -478,10 +479,13 @@ int string_gsub(lua_State* lua) {
     std::string_view subject = check_text(lua, 1);
     std::string_view pattern = check_text(lua, 2);
     int kind = lua_type(lua, 3);
-    luaL_argcheck(
-        lua,
-        kind == LUA_TNUMBER || kind == LUA_TSTRING || kind == LUA_TFUNCTION || kind == LUA_TTABLE,
-        3, "string/function/table expected");
+    if (kind == LUA_TNONE)
+        luaL_error(lua, "missing argument #3 to 'gsub' (string/function/table expected)");
+    if (kind != LUA_TNUMBER && kind != LUA_TSTRING && kind != LUA_TFUNCTION && kind != LUA_TTABLE) {
+        std::string got = type_name(lua, 3);
+        luaL_error(lua, "invalid argument #3 to 'gsub' (string/function/table expected, got %s)",
+                   got.c_str());
+    }
     if (kind == LUA_TNUMBER) {
         std::string text = format_number(lua_tonumber(lua, 3));
         lua_pushlstring(lua, text.data(), text.size());
@@ -493,6 +497,9 @@ int string_gsub(lua_State* lua) {
     lua_settop(lua, 3);
     bool anchor = pattern.starts_with('^');
     if (anchor) pattern.remove_prefix(1);
+    // A replacement function, or a table's __index, runs as a call of this native function.
+    bool calls = kind == LUA_TFUNCTION || kind == LUA_TTABLE;
+    if (calls) detail::enter_native_call(lua);
     Matcher matcher(lua, subject, pattern);
     luaL_Buffer buffer;
     luaL_buffinit(lua, &buffer);
@@ -516,6 +523,7 @@ int string_gsub(lua_State* lua) {
     }
     luaL_addlstring(&buffer, s, static_cast<size_t>(matcher.end() - s));
     luaL_pushresult(&buffer);
+    if (calls) detail::leave_native_call(lua);
     lua_pushnumber(lua, count);
     return 2;
 }

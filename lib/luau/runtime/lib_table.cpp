@@ -77,8 +77,9 @@ int table_find(lua_State* lua) {
         steps.step();
         lua_rawgeti(lua, contents, static_cast<int>(i));
         if (lua_isnil(lua, -1)) break;
-        // Equality as `==` has it: tables and userdata meet through their __eq.
-        if (lua_equal(lua, -1, 2)) {
+        // Equality as `==` has it: tables and userdata meet through their __eq, vectors by
+        // their components.
+        if (detail::raw_equal(lua, -1, 2) || lua_equal(lua, -1, 2)) {
             lua_pushinteger(lua, i);
             return 1;
         }
@@ -165,8 +166,8 @@ bool key_within(lua_State* lua, int index, lua_Integer first, lua_Integer last, 
 
 // A move of `count` elements over a range far wider than both tables: it walks their entries
 // instead of every position (the result is the same: the moved range, nil where it held nothing).
-void sparse_move(lua_State* lua, int source, int destination, lua_Integer from,
-                 lua_Integer to_end, lua_Integer target, lua_Integer count) {
+void sparse_move(lua_State* lua, int source, int destination, lua_Integer from, lua_Integer to_end,
+                 lua_Integer target, lua_Integer count) {
     detail::BudgetSteps steps(lua);
     lua_newtable(lua);
     int moved = lua_gettop(lua);
@@ -174,8 +175,10 @@ void sparse_move(lua_State* lua, int source, int destination, lua_Integer from,
     lua_pushnil(lua);
     while (lua_next(lua, source) != 0) {
         steps.step();
-        if (key_within(lua, -2, from, to_end, key)) lua_rawseti(lua, moved, key);
-        else lua_pop(lua, 1);
+        if (key_within(lua, -2, from, to_end, key))
+            lua_rawseti(lua, moved, key);
+        else
+            lua_pop(lua, 1);
     }
     lua_newtable(lua);
     int cleared = lua_gettop(lua);
@@ -402,6 +405,8 @@ void open_table(lua_State* lua) {
         lua_pop(lua, 1);
         lua_pushnil(lua);
     }
+    lua_pushvalue(lua, -1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_table_new_key);
     lua_pushcfunction(lua, charge_created);
     name_function(lua, -1, "create");
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
@@ -412,6 +417,9 @@ void open_table(lua_State* lua) {
     lua_pushnumber(lua, static_cast<lua_Number>(detail::k_bytes_per_check));
     lua_call(lua, 7, 1);
     lua_setfield(lua, table, "create");
+    // Loading table.new put it into the table library; scripts see Luau's library only.
+    lua_pushnil(lua);
+    lua_setfield(lua, table, "new");
     set_function(lua, table, "find", table_find);
     set_function(lua, table, "clear", table_clear);
     set_function(lua, table, "clone", table_clone);

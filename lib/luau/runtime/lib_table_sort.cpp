@@ -142,8 +142,8 @@ class Sorter {
         lua_rawgeti(lua_, 1, i);
         lua_rawgeti(lua_, 1, j);
         bool result;
-        bool may_call = has_order_ || lua_type(lua_, -2) == LUA_TTABLE ||
-                        lua_type(lua_, -2) == LUA_TUSERDATA;
+        bool may_call =
+            has_order_ || lua_type(lua_, -2) == LUA_TTABLE || lua_type(lua_, -2) == LUA_TUSERDATA;
         if (has_order_) {
             lua_pushvalue(lua_, 2);
             lua_insert(lua_, -3);
@@ -220,8 +220,11 @@ int table_sort(lua_State* lua) {
     int size = static_cast<int>(lua_objlen(lua, 1));
     if (size < 2) return 0;
     luaL_checkstack(lua, 8, "table too big to sort");
+    // The order function and __lt run as calls of this native function.
+    detail::enter_native_call(lua);
     Sorter sorter(lua, size, has_order);
     sorter.sort_all();
+    detail::leave_native_call(lua);
     return 0;
 }
 

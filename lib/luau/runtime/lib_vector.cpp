@@ -5,6 +5,7 @@
 // call only what LuaJIT compiles, and never as tail calls (which count against the compiler's
 // unrolling limit: a few vector operations in a loop would keep it from compiling).
 
+#include <cmath>
 #include <string>
 
 #include "lib/luau/runtime/state_impl.h"
@@ -13,7 +14,7 @@ namespace luau {
 namespace {
 
 constexpr const char* k_vector_source = R"lua(
-local ffi, text_of, type, number_meta, string_meta = ...
+local ffi, text_of, type, number_meta, string_meta, keys = ...
 local sqrt, floor, ceil, abs, atan2, huge = math.sqrt, math.floor, math.ceil, math.abs, math.atan2,
   math.huge
 local select, error, typeof, tonumber, ipairs = select, error, typeof, tonumber, ipairs
@@ -141,9 +142,13 @@ for _, base in ipairs({ number_meta, string_meta }) do
   end
 end
 
--- Library argument checks name the library function.
-local function check(v, n, fname)
+-- Library argument checks name the library function; an argument past the `count` given is
+-- missing.
+local function check(v, n, fname, count)
   if not istype(Vector, v) then
+    if n > count then
+      error("missing argument #" .. n .. " to '" .. fname .. "' (vector expected)", 3)
+    end
     error("invalid argument #" .. n .. " to '" .. fname .. "' (vector expected, got " ..
       name_of(v) .. ")", 3)
   end
@@ -185,46 +190,52 @@ local function crossed(a, b)
     float(float(a.x * b.y) - float(a.y * b.x))
 end
 
-function lib.magnitude(v)
-  check(v, 1, "magnitude")
+function lib.magnitude(...)
+  local v = check((...), 1, "magnitude", select("#", ...))
   return (float(sqrt(dot(v.x, v.y, v.z, v.x, v.y, v.z))))
 end
 
-function lib.normalize(v)
-  check(v, 1, "normalize")
+function lib.normalize(...)
+  local v = check((...), 1, "normalize", select("#", ...))
   local inverse = float(1 / float(sqrt(dot(v.x, v.y, v.z, v.x, v.y, v.z))))
   return (Vector(v.x * inverse, v.y * inverse, v.z * inverse))
 end
 
-function lib.cross(a, b)
-  check(a, 1, "cross")
-  check(b, 2, "cross")
+function lib.cross(...)
+  local a, b = ...
+  local count = select("#", ...)
+  check(a, 1, "cross", count)
+  check(b, 2, "cross", count)
   return (Vector(crossed(a, b)))
 end
 
-function lib.dot(a, b)
-  check(a, 1, "dot")
-  check(b, 2, "dot")
+function lib.dot(...)
+  local a, b = ...
+  local count = select("#", ...)
+  check(a, 1, "dot", count)
+  check(b, 2, "dot", count)
   return (dot(a.x, a.y, a.z, b.x, b.y, b.z))
 end
 
 -- The angle between a and b in radians (in double precision from the float sine and cosine);
 -- with an axis, negative when the turn from a to b is clockwise around it.
-function lib.angle(a, b, axis)
-  check(a, 1, "angle")
-  check(b, 2, "angle")
+function lib.angle(...)
+  local a, b, axis = ...
+  local count = select("#", ...)
+  check(a, 1, "angle", count)
+  check(b, 2, "angle", count)
   local cx, cy, cz = crossed(a, b)
   local angle = atan2(float(sqrt(dot(cx, cy, cz, cx, cy, cz))), dot(a.x, a.y, a.z, b.x, b.y, b.z))
   if axis ~= nil then
-    check(axis, 3, "angle")
+    check(axis, 3, "angle", count)
     if dot(cx, cy, cz, axis.x, axis.y, axis.z) < 0 then angle = -angle end
   end
   return angle
 end
 
 local function each(fname, f)
-  return function(v)
-    check(v, 1, fname)
+  return function(...)
+    local v = check((...), 1, fname, select("#", ...))
     return (Vector(f(v.x), f(v.y), f(v.z)))
   end
 end
@@ -244,10 +255,12 @@ local function clamp(n, low, high)
   return n
 end
 
-function lib.clamp(v, low, high)
-  check(v, 1, "clamp")
-  check(low, 2, "clamp")
-  check(high, 3, "clamp")
+function lib.clamp(...)
+  local v, low, high = ...
+  local count = select("#", ...)
+  check(v, 1, "clamp", count)
+  check(low, 2, "clamp", count)
+  check(high, 3, "clamp", count)
   for _, c in ipairs({ "x", "y", "z" }) do
     if not (low[c] <= high[c]) then
       error("invalid argument #3 to 'clamp' (max." .. c .. " must be greater than or equal to min." ..
@@ -259,11 +272,11 @@ function lib.clamp(v, low, high)
 end
 
 local function fold(fname, better)
-  return function(first, ...)
-    check(first, 1, fname)
+  return function(...)
+    local first = check((...), 1, fname, select("#", ...))
     local x, y, z = first.x, first.y, first.z
-    for i = 1, select("#", ...) do
-      local v = check((select(i, ...)), i + 1, fname)
+    for i = 2, select("#", ...) do
+      local v = check((select(i, ...)), i, fname, i)
       if better(v.x, x) then x = v.x end
       if better(v.y, y) then y = v.y end
       if better(v.z, z) then z = v.z end
@@ -275,10 +288,12 @@ end
 lib.min = fold("min", function(a, b) return a < b end)
 lib.max = fold("max", function(a, b) return a > b end)
 
-function lib.lerp(a, b, t)
-  check(a, 1, "lerp")
-  check(b, 2, "lerp")
-  t = float(number(t, 3, "lerp", 3))
+function lib.lerp(...)
+  local a, b, t = ...
+  local count = select("#", ...)
+  check(a, 1, "lerp", count)
+  check(b, 2, "lerp", count)
+  t = float(number(t, 3, "lerp", count))
   if t == 1 then return b end
   local function part(x, y) return float(x + float(float(y - x) * t)) end
   return (Vector(part(a.x, b.x), part(a.y, b.y), part(a.z, b.z)))
@@ -287,7 +302,41 @@ end
 lib.zero = Vector(0, 0, 0)
 lib.one = Vector(1, 1, 1)
 
-return lib, meta
+-- Table keys: equal vectors are one key, as Luau's vectors are values. The first vector stored
+-- under a value stands for every vector equal to it for as long as anything holds it (the map
+-- holds it weakly), -0 and 0 components alike. Other keys pass unchanged; in a trace the type
+-- test folds away for keys of a known type. A `store` (an error level) refuses a vector with a
+-- nan component, which no vector equals: as a lookup it finds nothing.
+local key_bits = ffi.new("float[3]")
+local bytes_of = ffi.string
+local function key(k, store)
+  if type(k) ~= "cdata" then return k end
+  local x, y, z = k.x, k.y, k.z
+  if x ~= x or y ~= y or z ~= z then
+    if store then error("table index contains NaN", store) end
+    return k
+  end
+  key_bits[0], key_bits[1], key_bits[2] = x + 0, y + 0, z + 0
+  local bytes = bytes_of(key_bits, 12)
+  local found = keys[bytes]
+  if found ~= nil then return found end
+  if store then keys[bytes] = k end
+  return k
+end
+
+-- What getmetatable shows of a vector: a read-only table whose __index reads components, as
+-- Luau's vector metatable has it (called directly, its errors carry no position).
+local shown_index = function(v, k)
+  if not istype(Vector, v) then
+    error("invalid argument #1 (vector expected, got " .. name_of(v) .. ")", 0)
+  end
+  if k == "x" or k == "X" then return v.x end
+  if k == "y" or k == "Y" then return v.y end
+  if k == "z" or k == "Z" then return v.z end
+  error("attempt to index vector with " .. key_text(k), 0)
+end
+
+return lib, meta, key, { __index = shown_index }
 )lua";
 
 // Luau's text of a vector component.
@@ -316,9 +365,74 @@ void open_vector(lua_State* lua) {
     lua_pushliteral(lua, "");
     lua_getmetatable(lua, -1);
     lua_remove(lua, -2);
-    lua_call(lua, 5, 2);
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_pushliteral(lua, "v");
+    lua_setfield(lua, -2, "__mode");
+    lua_setmetatable(lua, -2);
+    lua_pushvalue(lua, -1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_vector_keys_key);
+    lua_call(lua, 6, 4);
+    lua_getglobal(lua, "table");
+    lua_getfield(lua, -1, "freeze");
+    lua_remove(lua, -2);
+    lua_insert(lua, -2);
+    lua_call(lua, 1, 1);
+    // A read-only table keeps metamethod fields in place, where a store would replace them;
+    // this one is never a metatable, so its field stays only in the contents.
+    lua_pushliteral(lua, "__index");
+    lua_pushnil(lua);
+    lua_rawset(lua, -3);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_vector_shown_meta_key);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_vector_key_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_vector_meta_key);
     lua_setglobal(lua, "vector");
+}
+
+namespace {
+
+const float* vector_components(lua_State* lua, int index) {
+    return lua_type(lua, index) == k_vector_type
+               ? static_cast<const float*>(lua_topointer(lua, index))
+               : nullptr;
+}
+
+}  // namespace
+
+void vector_key(lua_State* lua, int index, bool store) {
+    const float* v = vector_components(lua, index);
+    if (v == nullptr) return;
+    if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2])) {
+        if (store) luaL_error(lua, "table index contains NaN");
+        return;
+    }
+    if (index < 0) index = lua_gettop(lua) + index + 1;
+    // Adding zero makes -0 components 0.
+    const float bits[3] = {v[0] + 0.0f, v[1] + 0.0f, v[2] + 0.0f};
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_vector_keys_key);
+    lua_pushlstring(lua, reinterpret_cast<const char*>(bits), sizeof bits);
+    lua_pushvalue(lua, -1);
+    lua_rawget(lua, -3);
+    if (!lua_isnil(lua, -1)) {
+        lua_replace(lua, index);
+        lua_pop(lua, 2);
+        return;
+    }
+    lua_pop(lua, 1);
+    if (store) {
+        lua_pushvalue(lua, index);
+        lua_rawset(lua, -3);
+        lua_pop(lua, 1);
+        return;
+    }
+    lua_pop(lua, 2);
+}
+
+bool raw_equal(lua_State* lua, int a, int b) {
+    const float* va = vector_components(lua, a);
+    const float* vb = vector_components(lua, b);
+    if (va != nullptr && vb != nullptr) return va[0] == vb[0] && va[1] == vb[1] && va[2] == vb[2];
+    return lua_rawequal(lua, a, b) != 0;
 }
 
 }  // namespace detail

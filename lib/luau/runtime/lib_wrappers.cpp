@@ -31,7 +31,7 @@ end
 constexpr const char* k_wrappers = R"lua(
 local reword, closed, failed, typeof, refine_at, refine_thread, recover, make_start, hand_out,
       handed = ...
-local raw_xpcall, error = xpcall, error
+local raw_xpcall, raw_pcall, error = xpcall, pcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
 local raw_wrap, raw_yield = co.wrap, co.yield
@@ -61,10 +61,17 @@ end
 -- the calls it makes, and LuaJIT then answers "error in error handling" instead.
 local last_failure = nil
 
+-- How many xpcall handlers run: while one runs, LuaJIT answers every error that a handler
+-- would see with "error in error handling", so protected calls inside take no handler.
+local handling = 0
+
 local function settle(saved, ok, ...)
     if ok then return true, ... end
-    nesting = saved
     local message = ...
+    -- A stack that overflows in a handler that runs past the C stack's bound (the count of
+    -- nested calls is still past it there) has gone past the handlers' share of it.
+    if nesting >= max_nesting and is_overflow(message) then message = "error in error handling" end
+    nesting = saved
     if message == "error in error handling" and last_failure ~= nil then message = last_failure end
     last_failure = nil
     return false, reword(recovered(message))
@@ -80,15 +87,17 @@ end
 pcall = function(...)
     local f = ...
     if f == nil and select("#", ...) == 0 then error("missing argument #1", 2) end
+    if handling > 0 then return settle(nesting, raw_pcall(...)) end
     return settle(nesting, raw_xpcall(f, refine_failure, select(2, ...)))
 end
 
 -- A handler that fails is never entered again: LuaJIT would call it for its own error, and
 -- again for that one, as deep as the C stack allows.
 local handler_failed = {}
-local function settle_x(saved, ok, ...)
+local function settle_x(saved, saved_handling, ok, ...)
     if ok then return true, ... end
     nesting = saved
+    handling = saved_handling
     if (...) == handler_failed then return false, "error in error handling" end
     return false, recovered((...)), select(2, ...)
 end
@@ -103,10 +112,13 @@ xpcall = function(...)
               ")", 2)
     end
     local entered = false
-    return settle_x(nesting, raw_xpcall(f, function(message)
+    return settle_x(nesting, handling, raw_xpcall(f, function(message)
         if entered then return handler_failed end
         entered = true
-        local result = handler(reword(refine_at(message)))
+        local refined = reword(refine_at(message))
+        handling = handling + 1
+        local result = handler(refined)
+        handling = handling - 1
         entered = false
         return result
     end, select(3, ...)))
@@ -132,6 +144,10 @@ local function settle_resume(saved, thread, ok, ...)
     nesting = saved
     if ok then return true, ... end
     local message = reword(refine_thread(thread, (...)))
+    -- LuaJIT refuses a coroutine that resumed another one as it refuses a running one.
+    if message == "cannot resume running coroutine" and raw_status(thread) == "normal" then
+        message = "cannot resume normal coroutine"
+    end
     failed[thread] = message
     return false, message
 end
@@ -217,7 +233,8 @@ int reword(lua_State* lua) {
     }
     size_t length = 0;
     const char* text = lua_tolstring(lua, 1, &length);
-    if (const std::string* expiry = detail::spent_budget_text(lua, std::string_view(text, length))) {
+    if (const std::string* expiry =
+            detail::spent_budget_text(lua, std::string_view(text, length))) {
         lua_pushlstring(lua, expiry->data(), expiry->size());
         return 1;
     }
@@ -226,14 +243,40 @@ int reword(lua_State* lua) {
     return 1;
 }
 
+// True when the frames of `thread` from LuaJIT's `level` down are all metamethods' calls (as
+// the instruction that called each tells, compiled or not): a recursion through metamethods,
+// each of which is a native call in Luau (its C stack).
+bool metamethod_recursion(lua_State* thread, int level) {
+    constexpr int recursion_depth = 100;
+    detail::FrameWalker walker(thread);
+    lua_Debug frame;
+    for (int i = 0; i < level; ++i) {
+        if (!walker.next(&frame)) return false;
+    }
+    for (int i = 0; i < recursion_depth; ++i) {
+        if (!walker.next(&frame) || !lua_getinfo(thread, "n", &frame) ||
+            frame.namewhat == nullptr || std::strcmp(frame.namewhat, "metamethod") != 0)
+            return false;
+    }
+    return true;
+}
+
 // The error value with LuaJIT's loose texts made exact, read from the failing frame at LuaJIT's
 // `level` of `thread`; anything but a string comes back as it is.
 int refine_in(lua_State* lua, lua_State* thread, int level, int message) {
     size_t length = 0;
     const char* text =
         lua_type(lua, message) == LUA_TSTRING ? lua_tolstring(lua, message, &length) : nullptr;
-    // After a stack overflow there is no room to read the frame.
+    // After a stack overflow there is no room to read the frame; a recursion through
+    // metamethods ends where Luau's C stack would.
     if (text == nullptr || std::string_view(text, length).ends_with("stack overflow")) {
+        std::string_view overflow(text == nullptr ? "" : text, length);
+        if (overflow.ends_with(": stack overflow") && metamethod_recursion(thread, level)) {
+            std::string worded(overflow.substr(0, overflow.size() - 14));
+            worded += "C stack overflow";
+            lua_pushlstring(lua, worded.data(), worded.size());
+            return 1;
+        }
         lua_pushvalue(lua, message);
         return 1;
     }
@@ -252,15 +295,16 @@ int refine_thread(lua_State* lua) {
         lua_pushvalue(lua, 2);
         return 1;
     }
-    if (lua_type(lua, 2) == LUA_TSTRING) detail::remember_failure_line(lua, thread, lua_tostring(lua, 2));
+    if (lua_type(lua, 2) == LUA_TSTRING)
+        detail::remember_failure_line(lua, thread, lua_tostring(lua, 2));
     return refine_in(lua, thread, 0, 2);
 }
 
-// coroutine.yield: Luau cannot yield out of a metamethod (LuaJIT can), so a yield with a
-// metamethod's frame below it in its coroutine is refused; so is one below the helpers that
-// call metamethods for the emitted code (__len, __concat, __iter ...). A plain call's frame is
-// told by its function alone, where the walk reads it.
-int coroutine_yield(lua_State* lua) {
+// Luau cannot yield out of a metamethod (LuaJIT can): true when a metamethod's frame lies below
+// the running native function in its coroutine, or one of the helpers that call metamethods for
+// the emitted code (__len, __concat, __iter ...). A plain call's frame is told by its function
+// alone, where the walk reads it.
+bool across_metamethod(lua_State* lua) {
     const std::vector<const void*>& helpers = detail::impl_of(lua).helper_functions;
     // Most functions lie outside the span of addresses that the helpers (all made when the
     // state opened) take: those need no search.
@@ -273,12 +317,10 @@ int coroutine_yield(lua_State* lua) {
     };
     detail::FrameWalker frames(lua);
     // Most yields come straight from a coroutine's own function: two frames, no metamethod's.
-    if (const void* caller = frames.sole_plain_caller(); caller != nullptr && !helper(caller)) {
-        detail::add_resume_nesting(lua, -1);
-        return lua_yield(lua, lua_gettop(lua));
-    }
+    if (const void* caller = frames.sole_plain_caller(); caller != nullptr && !helper(caller))
+        return false;
     lua_Debug frame;
-    // The top frame is this function's own: called plainly, it is no helper.
+    // The top frame is the native function's own: called plainly, it is no helper.
     bool top = true;
     while (frames.next(&frame)) {
         bool refused = false;
@@ -294,20 +336,41 @@ int coroutine_yield(lua_State* lua) {
             // call).
             bool metamethod = named && frame.namewhat != nullptr &&
                               std::strcmp(frame.namewhat, "metamethod") == 0;
-            bool helper = frame.source != nullptr &&
-                          (std::strcmp(frame.source, "=[luau prelude]") == 0 ||
-                           std::strcmp(frame.source, "=[luau length]") == 0);
+            bool helper =
+                frame.source != nullptr && (std::strcmp(frame.source, "=[luau prelude]") == 0 ||
+                                            std::strcmp(frame.source, "=[luau length]") == 0);
             refused = metamethod || helper;
         }
-        if (refused) {
-            lua_pushliteral(lua, "attempt to yield across metamethod/C-call boundary");
-            lua_error(lua);
-        }
+        if (refused) return true;
         top = false;
+    }
+    return false;
+}
+
+// coroutine.yield: refused across a metamethod, as Luau refuses it.
+int coroutine_yield(lua_State* lua) {
+    if (across_metamethod(lua)) {
+        lua_pushliteral(lua, "attempt to yield across metamethod/C-call boundary");
+        lua_error(lua);
     }
     detail::add_resume_nesting(lua, -1);
     return lua_yield(lua, lua_gettop(lua));
 }
+
+// Whether a metamethod's frame lies below the caller (see coroutine.isyieldable).
+int in_metamethod(lua_State* lua) {
+    lua_pushboolean(lua, across_metamethod(lua));
+    return 1;
+}
+
+// coroutine.isyieldable: false where a yield would be refused (in a metamethod), as in Luau.
+// LuaJIT's own answers from Lua (called from a native function it would always say no).
+constexpr const char* k_isyieldable = R"lua(
+local raw_isyieldable, in_metamethod = ...
+return function()
+    return raw_isyieldable() and not in_metamethod()
+end
+)lua";
 
 // coroutine.running on a coroutine that coroutine.wrap made: its start function, at the bottom,
 // learns the thread (through the `keep` it holds), so that its wrap function sees it closed.
@@ -341,7 +404,6 @@ int recover(lua_State* lua) {
     lua_gc(lua, LUA_GCCOLLECT, 0);
     return 0;
 }
-
 
 void push_weak_table(lua_State* lua) {
     lua_newtable(lua);
@@ -383,6 +445,14 @@ void open_wrappers(lua_State* lua) {
     lua_getfield(lua, -1, "yield");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_raw_yield_key);
     set_function(lua, -1, "yield", coroutine_yield);
+    if (luaL_loadbuffer(lua, k_isyieldable, std::char_traits<char>::length(k_isyieldable),
+                        "=[luau runtime]") != 0) {
+        lua_error(lua);
+    }
+    lua_getfield(lua, -2, "isyieldable");
+    lua_pushcfunction(lua, in_metamethod);
+    lua_call(lua, 2, 1);
+    lua_setfield(lua, -2, "isyieldable");
     lua_pop(lua, 1);
 }
 
@@ -427,6 +497,25 @@ void set_resume_nesting(lua_State* lua, int count) {
 void add_resume_nesting(lua_State* lua, int change) {
     if (push_nesting_holder(lua)) hold_nesting(lua, held_nesting(lua) + change);
 }
+
+void enter_native_call(lua_State* lua) {
+    constexpr int most_levels = 200;
+    constexpr int most_in_handlers = most_levels + most_levels / 8;
+    if (!push_nesting_holder(lua)) return;
+    int level = held_nesting(lua) + 1;
+    hold_nesting(lua, level);
+    // Raised where the call would start, so with no position in front.
+    if (level == most_levels) {
+        lua_pushliteral(lua, "C stack overflow");
+        lua_error(lua);
+    }
+    if (level >= most_in_handlers) {
+        lua_pushliteral(lua, "error in error handling");
+        lua_error(lua);
+    }
+}
+
+void leave_native_call(lua_State* lua) { add_resume_nesting(lua, -1); }
 
 const std::string* spent_budget_text(lua_State* lua, std::string_view message) {
     const auto& expired = impl_of(lua).budget.expired;

@@ -340,7 +340,8 @@ void open_prelude(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_vector_meta_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     detail::push_frozen_map(lua);
-    lua_call(lua, 6, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_table_new_key);
+    lua_call(lua, 7, 1);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     lua_setglobal(lua, "next");
     lua_insert(lua, -2);
@@ -351,6 +352,9 @@ void open_prelude(lua_State* lua) {
         // The bit32 functions and LuaJIT operations for bit32 calls written inline.
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_bit32_inline_key);
         lua_setfield(lua, -2, "u32");
+        // Table keys: equal vectors are one key.
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_vector_key_key);
+        lua_setfield(lua, -2, "key");
         // Length as Luau measures it: a table's __len first, read-only tables by their
         // contents (LuaJIT's `#` sees the emptied table).
         if (luaL_loadbuffer(lua, k_length, std::char_traits<char>::length(k_length),

@@ -43,7 +43,7 @@ struct State::Impl {
         double ns_per_check = 20;                ///< measured cost of one check (clock mode)
         std::uint64_t native_checks = 0;  ///< checks native work spent since the last clock reading
         std::uint64_t native_bytes = 0;   ///< bytes of native work not yet spent as a check
-        sys::BoundedCpuClock clock;              ///< the thread CPU clock (clock mode)
+        sys::BoundedCpuClock clock;       ///< the thread CPU clock (clock mode)
     } budget;
     int load_slot = 0;       ///< registry slot of the protected chunk loader
     int traceback_slot = 0;  ///< registry slot of the message handler of protected calls
@@ -106,8 +106,24 @@ inline constexpr const char* k_closed_key = "luau.closed";    ///< closed corout
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
 inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vectors' metamethods
+/// LuaJIT's table.new, which no script sees (the helpers make presized tables with it).
+inline constexpr const char* k_table_new_key = "luau.tablenew";
+/// Vectors that stand for their value as table keys: 12 component bytes -> vector (weak values).
+inline constexpr const char* k_vector_keys_key = "luau.vectorkeys";
+/// The function that gives a table key as Luau compares keys (see lib_vector.cpp).
+inline constexpr const char* k_vector_key_key = "luau.vectorkey";
+/// What getmetatable gives for a vector (a read-only table).
+inline constexpr const char* k_vector_shown_meta_key = "luau.vectorshownmeta";
 /// What lua_type gives for LuaJIT's FFI cdata: in a state, vectors are the only cdata.
 inline constexpr int k_vector_type = 10;
+
+/// Replaces a vector at `index` by the one that stands for its value as a table key (equal
+/// vectors are one key, -0 and 0 components alike); other values stay. A `store` key takes the
+/// vector as its value's key when there is none yet and refuses one with a nan component
+/// ("table index contains NaN"); a lookup with such a vector finds nothing.
+void vector_key(lua_State* lua, int index, bool store);
+/// rawequal as Luau has it: vectors compare by their components.
+bool raw_equal(lua_State* lua, int a, int b);
 
 /// Pushes the map of read-only tables (proxy -> contents, weak keys).
 inline void push_frozen_map(lua_State* lua) {
@@ -267,6 +283,15 @@ void open_wrappers(lua_State* lua);
 int resume_nesting(lua_State* lua);
 void set_resume_nesting(lua_State* lua, int count);
 void add_resume_nesting(lua_State* lua, int change);
+
+/// A native function's call back into scripts (a `__tostring`, a sort's order, a replacement
+/// function) is one level of the count that bounds resumes, as both run on the C stack: enter
+/// before it, leave after it. The level that reaches 200 raises "C stack overflow"; inside an
+/// error handler, which runs on top of that, calls may go on to 225, which raises "error in
+/// error handling". Whatever catches an error sets the count back, so a level that an error
+/// leaves needs no leaving (nothing runs as the error unwinds).
+void enter_native_call(lua_State* lua);
+void leave_native_call(lua_State* lua);
 /// The spent budget's text when `message` is it, or it with positions in front (which wraps put
 /// there on the way out); null otherwise or while the budget is not spent.
 const std::string* spent_budget_text(lua_State* lua, std::string_view message);

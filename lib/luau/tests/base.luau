@@ -251,3 +251,21 @@ for _, option in { "stop", "step", "bogus" } do
 	check(err, "collectgarbage must be called with 'count' or 'collect'", `collectgarbage("{option}")`)
 	check(ok, false, option)
 end
+
+-- Luau's library and texts, not LuaJIT's.
+do
+	local number_text = setmetatable({}, { __tostring = function() return 1.5 end })
+	local no_text = setmetatable({}, { __tostring = function() return {} end })
+	local library: { { any } } = {
+		{ _VERSION, "Luau", "_VERSION" },
+		{ table.new, nil, "table.new is LuaJIT's" },
+		{ tostring(number_text), "1.5", "a __tostring number is its text" },
+		{ `{number_text}`, "1.5", "in interpolation" },
+		{ select(2, pcall(tostring, no_text)), "'__tostring' must return a string", "a __tostring table" },
+	}
+	for _, case in library do
+		check(case[1], case[2], case[3])
+	end
+	local ok = pcall(print, number_text)
+	check(ok, true, "print takes a __tostring number")
+end

@@ -339,3 +339,22 @@ local escaped = loadstring([[
 ]])()
 local info_ok, info_err = coroutine.resume(coroutine.create(as_index(escaped)))
 assert(not info_ok and string.find(info_err, boundary, 1, true), info_err)
+
+-- A metamethod cannot yield, so it is not yieldable; a coroutine that resumed another one is
+-- normal, and cannot be resumed.
+do
+	local probe = setmetatable({}, { __index = function() return coroutine.isyieldable() end })
+	local in_metamethod, in_body = coroutine.wrap(function() return probe.x, coroutine.isyieldable() end)()
+	assert(in_metamethod == false and in_body == true, "isyieldable in a metamethod")
+	local outer
+	outer = coroutine.create(function()
+		local inner = coroutine.create(function() return coroutine.resume(outer) end)
+		return coroutine.resume(inner)
+	end)
+	local ok, inner_ok, resumed, err = coroutine.resume(outer)
+	assert(ok and inner_ok and resumed == false and err == "cannot resume normal coroutine", err)
+	local running_ok, running_err = coroutine.resume(coroutine.create(function()
+		return coroutine.resume(coroutine.running())
+	end))
+	assert(running_ok and running_err == false, "a running coroutine")
+end

@@ -69,7 +69,7 @@ assert(not ok and err == "errors.luau:64: attempt to index nil with 'x'", err)
 assert(getmetatable(nil) == nil and getmetatable(1) == nil and getmetatable(print) == nil)
 
 -- A __tostring that gives no string fails at the interpolation's own line.
-local bad_text = setmetatable({}, { __tostring = function() return 5 end })
+local bad_text = setmetatable({}, { __tostring = function() return true end })
 local ok_interp, interp_error = pcall(function()
 	local _ = `value {bad_text}`
 end)
@@ -182,4 +182,51 @@ local arithmetic_cases: { { any } } = {
 for i, case in arithmetic_cases do
 	local got = message(case[1])
 	assert(got == case[2], `arithmetic {i}: got "{got}"`)
+end
+
+-- Native functions that call back into scripts nest on the C stack, which Luau bounds at 200
+-- levels: deep recursion through them ends in "C stack overflow" (it used to exhaust the
+-- process's own stack through table.sort and string.gsub). Recursion through metamethods ends
+-- the same way, where it would run out of stack.
+do
+	local function recursing_sort() table.sort({ 3, 2, 1 }, function(a, b) recursing_sort() return a < b end) end
+	local function recursing_gsub() return (string.gsub("a", "a", recursing_gsub)) end
+	local text_loop = setmetatable({}, {})
+	getmetatable(text_loop).__tostring = function(t) return tostring(t) end
+	local index_loop = setmetatable({}, {})
+	getmetatable(index_loop).__index = function(t, k) return t[k] end
+	local newindex_loop = setmetatable({}, {})
+	getmetatable(newindex_loop).__newindex = function(t, k, v) t[k] = v end
+	local function plain_loop() return 1 + plain_loop() end
+	local overflows: { { any } } = {
+		{ recursing_sort, "^C stack overflow$", "table.sort" },
+		{ recursing_gsub, "^C stack overflow$", "string.gsub" },
+		{ function() return tostring(text_loop) end, "^C stack overflow$", "__tostring" },
+		{ function() return index_loop.x end, "^errors.luau:%d+: C stack overflow$", "__index" },
+		{ function() newindex_loop.x = 1 end, "^errors.luau:%d+: C stack overflow$", "__newindex" },
+		{ plain_loop, "^errors.luau:%d+: stack overflow$", "plain recursion" },
+	}
+	for _, case in overflows do
+		local ok, err = pcall(case[1])
+		assert(not ok and string.find(err, case[2]), `{case[3]}: {err}`)
+	end
+	-- The count starts afresh after each: a sort still sorts.
+	local sorted = { 3, 1, 2 }
+	table.sort(sorted, function(a, b) return a < b end)
+	assert(sorted[1] == 1 and sorted[3] == 3)
+	-- A handler runs on top of the overflowed stack: its own deep calls fail as Luau's do,
+	-- and a resume says so; its protected calls report their own errors.
+	local in_handler = {}
+	local handled = select(2, xpcall(function() return tostring(text_loop) end, function(e)
+		in_handler.message = e
+		in_handler.text = select(2, pcall(tostring, text_loop))
+		in_handler.resume = select(2, coroutine.resume(coroutine.create(function() end)))
+		in_handler.plain = select(2, pcall(error, "plain"))
+		return "handled"
+	end))
+	assert(handled == "handled", handled)
+	assert(in_handler.message == "C stack overflow", in_handler.message)
+	assert(in_handler.text == "error in error handling", in_handler.text)
+	assert(in_handler.resume == "C stack overflow", in_handler.resume)
+	assert(string.find(in_handler.plain, "plain$"), in_handler.plain)
 end

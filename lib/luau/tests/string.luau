@@ -208,3 +208,16 @@ assert(select(2, pcall(string.rep, "x", 2 ^ 30 + 1)) == "resulting string too la
 assert(select(2, string.gsub("aaaa", "a", "b", 2.5)) == 2 and string.gsub("aaaa", "a", "b", 2.5) == "bbaa")
 assert(select(2, string.gsub("aaaa", "a", "b", 2 ^ 40)) == 0)
 assert(string.find("abcabc", "b", 2.9) == 2 and string.find("abcabc", "b", 3.9) == 5 and string.find("abcabc", "b", 2 ^ 40) == 2 and string.match("abc", "b", 2 ^ 31) == "b")
+
+-- gsub's replacement argument is named as Luau names it.
+do
+	local replacements: { { any } } = {
+		{ function() return string.gsub("abc", "b", true) end, "invalid argument #3 to 'gsub' (string/function/table expected, got boolean)" },
+		{ function() return string.gsub("abc", "b") end, "missing argument #3 to 'gsub' (string/function/table expected)" },
+		{ function() return string.gsub("abc", "b", nil) end, "invalid argument #3 to 'gsub' (string/function/table expected, got nil)" },
+	}
+	for i, case in replacements do
+		local ok, err = pcall(case[1])
+		assert(not ok and string.find(err, case[2], 1, true), `gsub {i}: {err}`)
+	end
+end

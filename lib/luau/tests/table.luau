@@ -235,3 +235,42 @@ table.sort(ordered, function(a, b)
 	return a < b
 end)
 assert(compared == 14 and table.concat(ordered, ",") == "1,2,3,5,7,8,9", compared)
+
+-- A constructor's table has Luau's length until it changes: the count of its positional values
+-- (a last call or `...` giving all of theirs) when the last holds one, else the border Luau's
+-- search finds. table.unpack and ipairs follow it.
+do
+	local function pass(...) return ... end
+	local function count(...) return #{ ... } end
+	local function values(...) return select("#", ...) end
+	local function tail(a, b) return #{ 1, a, 3, b } end
+	local lengths: { { any } } = {
+		{ #{ "a", nil, "c", nil, "e" }, 5, "nil constants between values" },
+		{ #{ 1, nil }, 1, "a nil constant last" },
+		{ #{ 1, nil, 3, nil }, 3, "holes and a nil last" },
+		{ #{ nil, nil, 3 }, 3, "nils first" },
+		{ #{ n = 1, 1, nil, 3 }, 3, "with a named field" },
+		{ #{ nil }, 0, "only nil" },
+		{ count(nil, nil, 3), 3, "... with nils first" },
+		{ count(1, nil, 3, nil), 3, "... with a nil last" },
+		{ count(), 0, "no values" },
+		{ #{ pass(nil, nil, 3) }, 3, "a call's values" },
+		{ #{ 1, pass(nil, 3) }, 3, "values then a call's" },
+		{ #{ x = 1, pass(1, nil, 1) }, 3, "a named field then a call's values" },
+		{ #{ 1, pass() }, 1, "a call with no values" },
+		{ tail(nil, nil), 3, "computed nils last" },
+		{ tail(2, nil), 3, "a computed nil last" },
+		{ values(table.unpack({ 1, nil, 3 })), 3, "table.unpack" },
+		{ values(unpack({ nil, nil, 3 })), 3, "unpack" },
+	}
+	for _, case in lengths do
+		assert(case[1] == case[2], `{case[3]}: got {case[1]}, want {case[2]}`)
+	end
+	local seen = 0
+	for _ in ipairs({ 1, nil, 3 }) do seen += 1 end
+	assert(seen == 1, "ipairs stops at the first nil")
+	-- Hot constructors (compiled) measure the same.
+	for round = 1, 300 do
+		assert(count(round, nil, round) == 3 and #{ pass(nil, round) } == 2, round)
+	end
+end

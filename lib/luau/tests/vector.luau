@@ -13,7 +13,82 @@ check(`{vector.create(0.5, -1, 1e300)}`, "0.5, -1, inf", "interpolation: compone
 check(v.x + v.y + v.z, 6, "components")
 check(v.X + v.Y + v.Z, 6, "capital components")
 check(vector.create(1.1, 0, 0).x, 1.100000023841858, "a float component")
-check(getmetatable(v), nil, "no metatable to see")
+-- The metatable that scripts see: one read-only table whose __index reads components.
+local shown = getmetatable(v)
+check(type(shown), "table", "a metatable to see")
+check(shown, getmetatable(vector.zero), "one metatable for all vectors")
+check(table.isfrozen(shown), true, "the metatable is read-only")
+check(shown.__index(v, "y"), 2, "its __index reads a component")
+check(shown.__add, nil, "it shows no operators")
+check(select(2, pcall(shown.__index, v, "w")), "attempt to index vector with 'w'", "unknown component")
+check(select(2, pcall(shown.__index, 1, "x")), "invalid argument #1 (vector expected, got number)", "not a vector")
+check(pcall(function() shown.__index = nil end), false, "the metatable refuses changes")
+check(shown.__index(v, "x"), 1, "the metatable keeps its __index")
+
+-- Vectors are values: equal vectors are one table key and raw-equal wherever keys and identity
+-- are compared.
+do
+	local keyed = {}
+	keyed[vector.create(1, 2, 3)] = "k"
+	check(keyed[vector.create(1, 2, 3)], "k", "an equal vector reads the key")
+	keyed[vector.create(1, 2, 3)] = "again"
+	local keys = 0
+	for _ in keyed do keys += 1 end
+	check(keys, 1, "an equal vector stores under the same key")
+	check(rawget(keyed, vector.create(1, 2, 3)), "again", "rawget")
+	rawset(keyed, vector.create(1, 2, 3), "raw")
+	check(keyed[vector.create(1, 2, 3)], "raw", "rawset")
+	check(next({ [vector.create(4, 5, 6)] = 1 }, vector.create(4, 5, 6)), nil, "next goes on from an equal key")
+	local made = { [vector.create(7, 8, 9)] = "made" }
+	check(made[vector.create(7, 8, 9)], "made", "a constructor's key")
+	local counts = {}
+	for _ = 1, 3 do
+		local position = vector.create(1, 1, 1)
+		counts[position] = (counts[position] or 0) + 1
+	end
+	counts[vector.one] += 1
+	check(counts[vector.create(1, 1, 1)], 4, "a compound assignment")
+	-- -0 and 0 components are one key; the vector stored first stays the key.
+	local signed = {}
+	signed[vector.create(-0, 0, 0)] = "first"
+	signed[vector.zero] = "second"
+	check(signed[vector.create(0, -0, 0)], "second", "-0 and 0 are one key")
+	check(tostring((next(signed))), "-0, 0, 0", "the first vector stays the key")
+	-- A nan component equals nothing: no key.
+	local nan = 0 / 0
+	local ok, err = pcall(function() signed[vector.create(nan, 0, 0)] = 1 end)
+	check(ok, false, "a nan key is refused")
+	assert(string.find(err, "^vector.luau:%d+: table index contains NaN$"), err)
+	check(signed[vector.create(nan, 0, 0)], nil, "a nan key reads nothing")
+	-- A grid keyed by positions, in hot code too, still there after a collection.
+	local grid = {}
+	for x = 1, 40 do
+		for y = 1, 40 do
+			grid[vector.create(x, y, 0)] = x * 100 + y
+		end
+	end
+	collectgarbage("collect")
+	local sum = 0
+	for x = 1, 40 do
+		for y = 1, 40 do
+			sum += grid[vector.create(x, y, 0)]
+		end
+	end
+	check(sum, 3312800, "a grid keyed by positions")
+end
+
+local identity: { { any } } = {
+	{ rawequal(vector.create(1, 2, 3), vector.create(1, 2, 3)), true, "rawequal of equal vectors" },
+	{ rawequal(vector.create(1, 2, 3), vector.create(1, 2, 4)), false, "rawequal of different vectors" },
+	{ rawequal(vector.create(-0, 0, 0), vector.zero), true, "rawequal of -0 and 0" },
+	{ rawequal(vector.create(0 / 0, 0, 0), vector.create(0 / 0, 0, 0)), false, "rawequal of nan vectors" },
+	{ rawequal(vector.one, 1), false, "rawequal of a vector and a number" },
+	{ table.find({ 1, vector.zero, vector.create(1, 2, 3) }, vector.create(1, 2, 3)), 3, "table.find" },
+	{ table.find({ vector.create(1, 2, 4) }, vector.create(1, 2, 3)), nil, "table.find misses" },
+}
+for _, case in identity do
+	check(case[1], case[2], case[3])
+end
 
 -- Equal by value, and by value only.
 check(v == vector.create(1, 2, 3), true, "equal vectors")
@@ -90,6 +165,10 @@ local refused: { { any } } = {
 	{ function() return vector.create(1, "y", 3) end, "invalid argument #2 to 'create' (number expected, got string)" },
 	{ function() return vector.magnitude(5) end, "invalid argument #1 to 'magnitude' (vector expected, got number)" },
 	{ function() return vector.dot(v, {}) end, "invalid argument #2 to 'dot' (vector expected, got table)" },
+	{ function() return vector.dot(v) end, "missing argument #2 to 'dot' (vector expected)" },
+	{ function() return vector.dot(v, nil) end, "invalid argument #2 to 'dot' (vector expected, got nil)" },
+	{ function() return vector.lerp(v, v) end, "missing argument #3 to 'lerp' (number expected)" },
+	{ function() return vector.normalize() end, "missing argument #1 to 'normalize' (vector expected)" },
 	{ function() return vector.clamp(v, vector.one, vector.zero) end, "max.x must be greater than or equal to min.x" },
 	{ function() return string.format("%s", v) end, "invalid argument #2 to 'format' (string expected, got vector)" },
 	{ function() for _ in v do end end, "attempt to iterate over a vector value" },

@@ -46,7 +46,7 @@ const LineCase cases[] = {
      "> 5",
      6},
     {"interpolation",
-     "local t = setmetatable({}, {__tostring = function() return 1 end})\nlocal s = `{t}`", 2},
+     "local t = setmetatable({}, {__tostring = function() return true end})\nlocal s = `{t}`", 2},
     {"generalized_iteration", "local n\n\nfor k in n do end", 3},
     {"type_alias_lines", "type A = {\n  x: number,\n  y: string,\n}\nerror('after')", 5},
     {"multi_line_annotation",
