@@ -3,7 +3,8 @@
 // (it pulls in Beast): an object driven by completion handlers that waits on its socket, its
 // two queues (through a posted wake-up) and its idle deadline, and never on the room. A frame
 // header that declares more than the message limit closes it as a protocol error at once; on
-// a loopback listener an upgrade request for another host gets 421.
+// a loopback listener an upgrade request for another host gets 421, one that names no host (no
+// Host, two, or a malformed one) 400.
 
 #include <boost/asio.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -87,9 +88,11 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     }
 
     void accept() {
-        if (loopback_port_ &&
-            !::http::names_loopback_host(request_[http::field::host], *loopback_port_)) {
-            return misdirected();
+        if (loopback_port_) {
+            if (const auto refusal = ::http::loopback_refusal(::http::host_fields_of(request_),
+                                                              request_.target(), *loopback_port_)) {
+                return refuse(*refusal);
+            }
         }
         const auto origin = request_.find(http::field::origin);
         foreign_origin_ = is_foreign_origin(origin == request_.end()
@@ -103,10 +106,11 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         });
     }
 
-    // The answer to an upgrade request for another host; the connection then ends unregistered.
-    void misdirected() {
+    // The answer to an upgrade request that names no host (400) or another host (421); the
+    // connection then ends unregistered.
+    void refuse(unsigned status) {
         auto answer = std::make_shared<http::response<http::string_body>>(
-            http::status::misdirected_request, request_.version());
+            static_cast<http::status>(status), request_.version());
         answer->keep_alive(false);
         answer->prepare_payload();
         http::async_write(

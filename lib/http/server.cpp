@@ -120,11 +120,15 @@ awaitable<void> serve_connection(tcp::socket socket, std::shared_ptr<Shared> sha
             break;
         }
         auto message = parser.release();
-        if (shared->loopback_port &&
-            !names_loopback_host(message[bhttp::field::host], *shared->loopback_port)) {
-            co_await refuse(stream, status::misdirected_request, limits);
-            break;
+        if (shared->loopback_port) {
+            if (const auto refusal = loopback_refusal(host_fields_of(message), message.target(),
+                                                      *shared->loopback_port)) {
+                co_await refuse(stream, *refusal, limits);
+                break;
+            }
         }
+        // An absolute-form target is routed by its path, as an origin-form one is.
+        message.target(origin_form(message.target()));
         const unsigned version = message.version();
         const bool keep_alive = message.keep_alive();
         const Request request = to_request(std::move(message));

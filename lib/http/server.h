@@ -27,8 +27,9 @@ struct ServerLimits {
     std::chrono::milliseconds accept_retry{50};
     /// Workers that run blocking routes.
     std::size_t blocking_workers = 2;
-    /// On a listener bound to a loopback address, a request whose Host names no loopback host
-    /// with the listener's port (host_rule.h) gets 421 and the connection closes.
+    /// On a listener bound to a loopback address, a request that names no loopback host with
+    /// the listener's port (host_rule.h) gets 421, one that names no host at all (no Host, two,
+    /// or a malformed one) 400, and the connection closes.
     bool loopback_hosts_only = true;
 };
 
@@ -37,7 +38,8 @@ using OnStopped = std::function<void(const base::Error&)>;
 
 /// Serves `router` on `listener` until the listener fails or its I/O context ends. Malformed
 /// requests get 400 (431, 413 for the header and body limits) and requests for another host
-/// 421 (`loopback_hosts_only`); the connection then closes.
+/// 421 (`loopback_hosts_only`); the connection then closes. An absolute-form target is routed
+/// by its path.
 void spawn_server(TcpListener listener, Router router, ServerLimits limits, OnStopped on_stopped);
 
 }  // namespace http

@@ -19,6 +19,7 @@
 #include <map>
 
 #include "lib/base/hex.h"
+#include "lib/http/host_rule.h"
 #include "lib/mcp/host_rules.h"
 
 namespace mcp {
@@ -224,14 +225,14 @@ awaitable<bool> serve_request(beast::tcp_stream& stream, beast::flat_buffer& buf
     const auto& head = parser.get();
     const unsigned version = head.version();
     const bool keep_alive = head.keep_alive();
-    if (!on_endpoint(head.target(), settings.path)) {
+    if (!on_endpoint(http::origin_form(head.target()), settings.path)) {
         co_return co_await send_plain(stream, 404, "", version, false);
     }
     const std::string method(head.method_string());
     if (method != "GET" && method != "POST" && method != "DELETE") {
         co_return co_await send_plain(stream, 405, "Method Not Allowed", version, false, true);
     }
-    std::optional<HttpRefusal> refusal = check_host(header(head, "host"));
+    std::optional<HttpRefusal> refusal = check_host(http::host_fields_of(head), head.target());
     if (!refusal) refusal = check_origin(header(head, "origin"));
     const auto protocol = header(head, "mcp-protocol-version");
     if (!refusal && protocol && !is_supported_version(*protocol)) {

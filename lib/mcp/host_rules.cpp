@@ -1,57 +1,27 @@
 #include "lib/mcp/host_rules.h"
 
-#include <algorithm>
+#include "lib/http/host_rule.h"
 
 namespace mcp {
-namespace {
 
-bool visible_text(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x20 &&
-                                           static_cast<unsigned char>(c) < 0x7f; });
-}
-
-bool is_port(std::string_view text) {
-    return !text.empty() && text.size() <= 5 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The host name of an authority "name", "name:port", "[v6]" or "[v6]:port"; none when
-// malformed.
-std::optional<std::string> host_name(std::string_view authority) {
-    if (authority.empty()) return std::nullopt;
-    if (authority.front() == '[') {
-        const auto close = authority.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        const std::string_view rest = authority.substr(close + 1);
-        if (!rest.empty() && (rest.front() != ':' || !is_port(rest.substr(1)))) return std::nullopt;
-        return std::string(authority.substr(1, close - 1));
+std::optional<HttpRefusal> check_host(std::span<const std::string_view> host_fields,
+                                      std::string_view target) {
+    const auto host = http::request_host(host_fields, target);
+    if (!host) {
+        switch (host.error()) {
+            case http::HostFault::missing:
+                return HttpRefusal{400, "Bad Request: missing Host header"};
+            case http::HostFault::encoding:
+                return HttpRefusal{400, "Bad Request: Invalid Host header encoding"};
+            case http::HostFault::repeated:
+            case http::HostFault::malformed:
+                return HttpRefusal{400, "Bad Request: Invalid Host header"};
+        }
     }
-    const auto colon = authority.find(':');
-    std::string_view name = authority.substr(0, colon);
-    if (colon != std::string_view::npos && !is_port(authority.substr(colon + 1))) {
-        return std::nullopt;
+    const auto authority = http::parse_authority(*host);
+    if (!authority || !http::is_loopback_name(authority->name)) {
+        return HttpRefusal{403, "Forbidden: Host header is not allowed"};
     }
-    if (name.empty() || name.find_first_of(" /\\@[]") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-bool loopback_name(const std::string& name) {
-    return name == "localhost" || name == "127.0.0.1" || name == "::1";
-}
-
-}  // namespace
-
-std::optional<HttpRefusal> check_host(std::optional<std::string_view> host) {
-    if (!host) return HttpRefusal{400, "Bad Request: missing Host header"};
-    if (!visible_text(*host)) return HttpRefusal{400, "Bad Request: Invalid Host header encoding"};
-    const auto name = host_name(*host);
-    if (!name) return HttpRefusal{400, "Bad Request: Invalid Host header"};
-    if (!loopback_name(*name)) return HttpRefusal{403, "Forbidden: Host header is not allowed"};
     return std::nullopt;
 }
 
@@ -66,9 +36,8 @@ std::optional<HttpRefusal> check_origin(std::optional<std::string_view> origin) 
     } else {
         return refused;
     }
-    if (!visible_text(rest)) return refused;
-    const auto name = host_name(rest);
-    if (!name || !loopback_name(*name)) return refused;
+    const auto authority = http::parse_authority(rest);
+    if (!authority || !http::is_loopback_name(authority->name)) return refused;
     return std::nullopt;
 }
 

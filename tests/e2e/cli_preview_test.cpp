@@ -1,6 +1,6 @@
 // `dev` with the browser preview on the real binary: the page with the game server's address,
-// the routes, the terminal's diagnostics, refreshed editor files on reloads, Ctrl+C; a preview
-// port that is taken and a binary without its web folder.
+// the routes, the hosts it answers, the terminal's diagnostics, refreshed editor files on
+// reloads, Ctrl+C; a preview port that is taken and a binary without its web folder.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -82,6 +82,25 @@ TEST(CliDevPreview, ServesThePageWithTheGameAddressAndPrintsDiagnostics) {
     EXPECT_TRUE(dev.wait_for_err("tovlen: script error: client/main.luau:3: badvalue\n  at main\n"))
         << dev.err;
     EXPECT_EQ(dev.err.find("unsent"), std::string::npos);
+
+    // The page only for a request that names this machine once: a second Host, a port out of
+    // range and an absolute-form target for another site are refused.
+    const std::string ours = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    const std::pair<std::string, unsigned> heads[] = {
+        {"GET / HTTP/1.1\r\n" + ours, 200},
+        {"GET / HTTP/1.1\r\n" + ours + "Host: evil.example\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: localhost:99999\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: local host\r\n", 400},
+        {"GET http://evil.example/ HTTP/1.1\r\n" + ours, 421},
+        {"GET http://localhost:" + std::to_string(port) + "/ HTTP/1.1\r\n" + ours, 200},
+    };
+    for (const auto& [head, status] : heads) {
+        http::testing::RawClient client(port);
+        client.send(head + "Connection: close\r\n\r\n");
+        const auto answer = client.read();
+        EXPECT_EQ(answer.status, status) << head;
+        EXPECT_EQ(answer.body.find("ws://127.0.0.1:") != std::string::npos, status == 200) << head;
+    }
 
     // A reload of the game refreshes the editor files.
     const fs::path globals = dir / "types" / "globals.d.luau";

@@ -1,5 +1,6 @@
 // The server on a real socket of 127.0.0.1: answers, keep-alive, HEAD, blocking routes, the
-// limits and malformed requests, the Host rule, and a port that is taken.
+// limits and malformed requests, the Host rule and the host a request names, and a port that
+// is taken.
 
 #include "lib/http/server.h"
 
@@ -165,6 +166,38 @@ TEST_F(ServerTest, OnALoopbackListenerAnswersOnlyLoopbackHostsWithItsPort) {
         client.send("GET / HTTP/1.1\r\nHost: " + c.host + "\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(client.read().status, c.status) << "Host: " << c.host;
         EXPECT_TRUE(client.closed()) << c.host;
+    }
+}
+
+TEST_F(ServerTest, OnALoopbackListenerARequestNamesOneHostAndAnAbsoluteTargetItsOwn) {
+    start(sample_router());
+    const std::string port = std::to_string(port_);
+    const std::string ours = "Host: 127.0.0.1:" + port + "\r\n";
+    struct Case {
+        std::string head;
+        unsigned status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"GET / HTTP/1.1\r\n" + ours + "Host: evil.example\r\n", 400, ""},
+        {"GET / HTTP/1.1\r\nHost: evil.example\r\n" + ours, 400, ""},
+        {"GET / HTTP/1.1\r\n" + ours + ours, 400, ""},
+        {"GET / HTTP/1.1\r\n", 400, ""},
+        {"GET / HTTP/1.1\r\nHost: localhost:99999\r\n", 400, ""},
+        {"GET / HTTP/1.1\r\nHost: user@localhost:" + port + "\r\n", 400, ""},
+        {"GET http://evil.example/ HTTP/1.1\r\n" + ours, 421, ""},
+        {"GET http://evil.example:" + port + "/ HTTP/1.1\r\n" + ours, 421, ""},
+        // A loopback target with the Host of another site is this machine's request.
+        {"GET http://localhost:" + port + "/?q HTTP/1.1\r\nHost: evil.example\r\n", 200, "hello q"},
+        {"GET http://127.0.0.1:" + port + "?q HTTP/1.1\r\n" + ours, 200, "hello q"},
+    };
+    for (const auto& c : cases) {
+        RawClient client(port_);
+        client.send(c.head + "Connection: close\r\n\r\n");
+        const auto answer = client.read();
+        EXPECT_EQ(answer.status, c.status) << c.head;
+        EXPECT_EQ(answer.body, c.body) << c.head;
+        EXPECT_TRUE(client.closed()) << c.head;
     }
 }
 

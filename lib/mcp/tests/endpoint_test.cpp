@@ -110,6 +110,18 @@ TEST_F(Endpoint, PathsMethodsAndHeaders) {
          "Bad Request: Invalid Host header"},
         {post("/mcp", init_body, "Host: example.com\r\n" + accept + json), 403,
          "Forbidden: Host header is not allowed"},
+        // A port out of range, two Host fields, and a target that names another host.
+        {post("/mcp", init_body, "Host: localhost:99999\r\n" + accept + json), 400,
+         "Bad Request: Invalid Host header"},
+        {post("/mcp", init_body, "Host: localhost:\r\n" + accept + json), 400,
+         "Bad Request: Invalid Host header"},
+        {post("/mcp", init_body, h + "Host: example.com\r\n" + accept + json), 400,
+         "Bad Request: Invalid Host header"},
+        {post("/mcp", init_body, "Host: example.com\r\n" + h + accept + json), 400,
+         "Bad Request: Invalid Host header"},
+        {post("http://example.com/mcp", init_body), 403, "Forbidden: Host header is not allowed"},
+        {post("http://localhost:99999/mcp", init_body), 400, "Bad Request: Invalid Host header"},
+        {post("http://localhost/other", init_body), 404, ""},
         {post("/mcp", init_body, h + "Origin: http://evil.example\r\n" + accept + json), 403,
          "Forbidden: Origin header is not allowed"},
         {post("/mcp", init_body, h + "Origin: null\r\n" + accept + json), 403,
@@ -147,6 +159,11 @@ TEST_F(Endpoint, PathsMethodsAndHeaders) {
             << host;
     }
     EXPECT_EQ(send(post("/mcp/anything/below", init_body)).status, 200u);
+    // An absolute-form target names its own host, whatever the Host field says.
+    EXPECT_EQ(
+        send(post("http://localhost:1/mcp", init_body, "Host: example.com\r\n" + accept + json))
+            .status,
+        200u);
 }
 
 TEST_F(Endpoint, TheBodyLimitAndTheEventStream) {

@@ -95,10 +95,12 @@ std::expected<void, std::string> RawPeer::fill(std::size_t want,
     return {};
 }
 
-std::expected<unsigned, std::string> RawPeer::upgrade(const std::string& host) {
+std::expected<unsigned, std::string> RawPeer::upgrade(const std::string& host,
+                                                      const std::string& target,
+                                                      const std::string& extra) {
     const std::string request =
-        "GET / HTTP/1.1\r\nHost: " + host +
-        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra +
+        "Upgrade: websocket\r\nConnection: Upgrade\r\n"
         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
     if (auto sent = send_all(
             std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()));

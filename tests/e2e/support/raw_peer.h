@@ -34,8 +34,12 @@ class RawPeer {
     RawPeer(const RawPeer&) = delete;
     ~RawPeer();
 
-    /// Sends an upgrade request naming `host` and reads the answer's head; its status code.
-    std::expected<unsigned, std::string> upgrade(const std::string& host);
+    /// Sends an upgrade request for `target` naming `host`, with the header lines `extra`
+    /// ("Name: value\r\n" each) after the Host field, and reads the answer's head; its status
+    /// code.
+    std::expected<unsigned, std::string> upgrade(const std::string& host,
+                                                 const std::string& target = "/",
+                                                 const std::string& extra = "");
 
     /// Sends a masked frame with FIN set carrying `payload`.
     std::expected<void, std::string> send_frame(std::uint8_t opcode,
