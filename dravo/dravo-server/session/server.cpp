@@ -1,5 +1,7 @@
 #include "dravo/dravo-server/session/server.h"
 
+#include <signal.h>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
@@ -20,11 +22,11 @@
 #include "dravo/dravo-server/drafts/checkpoints.h"
 #include "dravo/dravo-server/mcp_thread/agent_chat.h"
 #include "dravo/dravo-server/mcp_thread/agent_start.h"
+#include "dravo/dravo-server/room/ops.h"
+#include "dravo/dravo-server/saves/save_traffic.h"
 #include "dravo/dravo-server/test_feed/hub_view.h"
 #include "dravo/dravo-server/session/hosted_start.h"
 #include "dravo/dravo-server/session/main_loop.h"
-#include "dravo/dravo-server/room/ops.h"
-#include "dravo/dravo-server/saves/save_traffic.h"
 #include "dravo/dravo-testctl/hub_task.h"
 #include "lib/base/hex.h"
 #include "lib/webtransport/session.h"
@@ -60,6 +62,12 @@ class Waker {
 };
 
 base::Error error_of(const boost::system::error_code& ec) { return base::Error(ec.message()); }
+
+// True when the process was started with `signal` ignored.
+bool signal_ignored(int signal) {
+    struct sigaction current {};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 
 // Binds a TCP listener on `address`.
 base::Result<tcp::acceptor> bind_tcp(asio::io_context& io, const BindAddress& address) {
@@ -106,11 +114,15 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     };
 
     // Ctrl+C is the server's from the start, so that one pressed during start-up stops it
-    // once the loop runs instead of ending the process.
+    // once the loop runs instead of ending the process. A service manager's or container's
+    // stop (SIGTERM) and a closed terminal (SIGHUP) take the same way out: the final saves are
+    // made and every client gets its Close. A hang-up that the starting shell ignores (nohup)
+    // stays ignored.
     auto timer = std::make_shared<asio::steady_timer>(io);
     auto waker = std::make_shared<Waker>(io, timer);
     auto interrupted = std::make_shared<bool>(false);
-    asio::signal_set interrupt(io, SIGINT);
+    asio::signal_set interrupt(io, SIGINT, SIGTERM);
+    if (!signal_ignored(SIGHUP)) interrupt.add(SIGHUP);
     interrupt.async_wait([interrupted, waker](const boost::system::error_code& e, int) {
         if (e) return;
         *interrupted = true;
