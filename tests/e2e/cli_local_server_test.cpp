@@ -213,6 +213,22 @@ TEST(CliTest, ServerLinesAndWorldViewsReachTheScript) {
     EXPECT_NE(run.out.find("PASS start.luau"), std::string::npos) << run.out << run.err;
 }
 
+// A wait for a client that never comes fails the file, and the run then ends: its server
+// stops and the command reports the failure.
+TEST(CliTest, AClientThatNeverComesFailsAndTheRunEnds) {
+    TempDir home;
+    const fs::path dir = starter(home, "blank");
+    std::ofstream(dir / "tests" / "start.luau")
+        << "local c = test.client('nobody', {timeout = 2})\n";
+    const auto run = run_cli({"test", dir.string()});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("FAIL start.luau: client nobody did not connect within 2 s\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("error: 1 test(s) failed\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("did not stop"), std::string::npos) << run.err;
+}
+
 TEST(CliTest, ADanglingLinkIsNoTest) {
     TempDir home;
     const fs::path dir = starter(home, "blank");

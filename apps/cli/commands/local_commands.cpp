@@ -1,7 +1,9 @@
 #include "apps/cli/commands/local_commands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -16,6 +18,13 @@
 
 namespace cli {
 namespace fs = std::filesystem;
+
+namespace {
+
+/// How long the end of a `test` run waits for its server to stop.
+constexpr std::chrono::seconds test_server_stop_limit{15};
+
+}  // namespace
 
 base::Result<void> run_check(const fs::path& folder, OutputWriter& out) {
     const CheckReport report = check_folder(folder);
@@ -65,10 +74,18 @@ base::Result<void> run_local_command(const Test& command, CommandContext& contex
         dravo::server::start_local_server(dravo::server::test_server_options(command.dir));
     if (!server) return base::fail(std::move(server.error()));
     // On every way out the server is stopped and its thread joined, so that nothing of it still
-    // runs while the process exits.
+    // runs while the process exits. A server that has not ended within the limit (its stop
+    // itself is bounded well inside it) cannot be joined: the run ends there rather than wait
+    // on it, without the exit-time clean-up that its thread could still meet.
     struct StopOnExit {
         dravo::server::LocalServer& server;
-        ~StopOnExit() { dravo::server::stop_local_server(server); }
+        ~StopOnExit() {
+            if (dravo::server::stop_local_server(server, test_server_stop_limit)) return;
+            std::fprintf(stderr, "error: the test server did not stop within %lld s\n",
+                         static_cast<long long>(test_server_stop_limit.count()));
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
     } stop_on_exit{*server};
     if (!server->ready.hub_addr) return base::fail("couldn't start the test server");
     const std::string hub_url =

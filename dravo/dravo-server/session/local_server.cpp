@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -66,9 +67,27 @@ void join_ended_server(LocalServer& server) {
     }
 }
 
+bool join_ended_server(LocalServer& server, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!server.ended.finished()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0)) return false;
+        (void)server.ended.take_for(std::min(left, std::chrono::milliseconds(200)));
+    }
+    // The server has ended: what is left of its thread is the end of its function.
+    join_ended_server(server);
+    return true;
+}
+
 void stop_local_server(LocalServer& server) {
     server.stop.offer(Unit{});
     join_ended_server(server);
+}
+
+bool stop_local_server(LocalServer& server, std::chrono::milliseconds limit) {
+    server.stop.offer(Unit{});
+    return join_ended_server(server, limit);
 }
 
 base::Result<ServerReady> wait_for_notice(net::QueueReceiver<Notice>& notices) {

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <memory>
 
 #include "dravo/dravo-net/queue.h"
@@ -36,9 +37,16 @@ struct LocalServer {
 /// of the thread (its thread-local clean-up included) still runs while the process exits.
 void join_ended_server(LocalServer& server);
 
+/// As above, but gives up when the server has not ended within `limit`: false then, and the
+/// thread is left running (the caller ends the process without exit-time clean-up).
+bool join_ended_server(LocalServer& server, std::chrono::milliseconds limit);
+
 /// Asks the server to stop (its interrupt path, without the "stopping" line) and waits as
 /// `join_ended_server` does.
 void stop_local_server(LocalServer& server);
+
+/// As above, within `limit`; false when the server had not ended by then.
+bool stop_local_server(LocalServer& server, std::chrono::milliseconds limit);
 
 /// Stack of the server thread (bytes).
 inline constexpr std::size_t server_stack_size = 2u << 20;

@@ -40,6 +40,26 @@ bool wait_finished(net::QueueReceiver<Unit>& receiver) {
     return receiver.finished();
 }
 
+// The end of a `test` run waits for its server within a limit: a server that has not ended by
+// then is given up on (false), one that ends is joined (true), and the stop is asked for both
+// times.
+TEST(ServerStart, ABoundedStopGivesUpOnAServerThatDoesNotEnd) {
+    auto [ended_tx, ended_rx] = net::QueueReceiver<Unit>::make(1);
+    auto [stop_tx, stop_rx] = net::QueueReceiver<Unit>::make(1);
+    LocalServer stuck{ServerReady{}, std::move(ended_rx), nullptr, std::move(stop_tx)};
+    EXPECT_FALSE(stop_local_server(stuck, std::chrono::milliseconds(50)));
+    EXPECT_TRUE(stop_rx.try_take());
+    ended_tx = {};
+    EXPECT_TRUE(stop_local_server(stuck, std::chrono::seconds(5)));
+
+    GameFolder folder;
+    auto server = spawn_server(inputs_for(folder));
+    ASSERT_TRUE(server) << server.error().to_string();
+    EXPECT_TRUE(stop_local_server(*server, std::chrono::seconds(60)));
+    EXPECT_TRUE(server->ended.finished());
+    EXPECT_TRUE(server->thread->joined);
+}
+
 TEST(ServerStart, DefaultsSendOneReadyNoticeAndInterruptEndsTheServer) {
     GameFolder folder;
     auto server = spawn_server(inputs_for(folder));
