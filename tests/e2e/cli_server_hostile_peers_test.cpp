@@ -1,7 +1,7 @@
 // Clients that misbehave against the real game server of `dev --headless`: players who join
 // and drop their connection before the next tick, a frame header declaring 1 GiB, clients
 // refused for broken messages that keep their sockets open, connections still open when the
-// server stops, and upgrade requests for another host.
+// server stops, and upgrade requests for another host or for none.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -199,23 +200,114 @@ TEST(CliServerHostilePeers, EveryConnectionEndsWithOneClosedLineAtTheLatestAtThe
         << dev.err;
 }
 
+// However a player's connection ends, and however often the same name joins again, each end is
+// that player's leave, once: its "left" line, the scripts' `onLeft`, and its seat given up (the
+// next join finds the game empty).
+TEST(CliServerHostilePeers, EveryEndOfAPlayersConnectionIsItsLeaveOnce) {
+    Server server("blank", [](const fs::path& dir) {
+        std::ofstream(dir / "server" / "zz_seats.luau")
+            << "local joins, lefts = 0, 0\n"
+               "Players.onJoined(function(player: Entity)\n"
+               "\tjoins += 1\n"
+               "\tlog(`join {joins}: {Players.name(player)}, {#Players.all()} in`)\n"
+               "end)\n"
+               "Players.onLeft(function(player: Entity)\n"
+               "\tlefts += 1\n"
+               "\tlog(`left {lefts}: {Players.name(player)}`)\n"
+               "end)\n";
+    });
+    ASSERT_NE(server.port, 0);
+    e2e::Running& dev = *server.dev;
+    const std::string text = "hello";
+    const std::vector<std::uint8_t> text_bytes(text.begin(), text.end());
+    const std::vector<std::uint8_t> undecodable = {0xff, 0xff, 0xff};
+    enum class Way { drop, send_text, send_binary, close };
+    struct End {
+        const char* name;
+        Way way;
+        std::vector<std::uint8_t> bytes;
+        std::string reason;
+    };
+    const End ends[] = {
+        {"drop", Way::drop, {}, ""},
+        {"text", Way::send_text, text_bytes, "protocol error"},
+        {"undecodable", Way::send_binary, undecodable, "protocol error"},
+        {"bad bool", Way::send_binary, input_with_bool_two(), "protocol error"},
+        {"close", Way::close, {}, "peer closed"},
+    };
+    int conn = 0;
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.name);
+        // The same name joins twice in a row: the first visit drops its socket, the second
+        // ends this way.
+        for (const End* how : {&ends[0], &end}) {
+            const std::string id = std::to_string(++conn);
+            auto client = e2e::GameClient::connect(server.url());
+            ASSERT_TRUE(client) << client.error();
+            auto joined = (*client)->join("again", 30s);
+            ASSERT_TRUE(joined) << joined.error() << "\n" << dev.err;
+            ASSERT_TRUE(dev.wait_for_err(" (again) joined as player (connection " + id + ")\n"))
+                << dev.err;
+            EXPECT_TRUE(dev.wait_for_out("join " + id + ": again, 1 in\n")) << dev.out;
+            switch (how->way) {
+                case Way::drop:
+                    client->reset();
+                    break;
+                case Way::send_text:
+                case Way::send_binary:
+                    EXPECT_TRUE((*client)->send_bytes(how->bytes, how->way == Way::send_text));
+                    break;
+                case Way::close:
+                    EXPECT_TRUE((*client)->close(1000));
+                    break;
+            }
+            // A dropped socket ends as a read or as a write finds it gone first.
+            EXPECT_TRUE(dev.wait_for_err("connection " + id + " closed: " + how->reason))
+                << dev.err;
+            EXPECT_TRUE(dev.wait_for_err(" left (connection " + id + ")\n", 10s)) << dev.err;
+            EXPECT_TRUE(dev.wait_for_out("left " + id + ": again\n", 10s)) << dev.out;
+        }
+    }
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    // Each connection left once.
+    for (int n = 1; n <= conn; ++n) {
+        EXPECT_EQ(count(dev.err, " left (connection " + std::to_string(n) + ")\n"), 1u) << dev.err;
+    }
+    EXPECT_EQ(count(dev.out, ": again\n"), static_cast<std::size_t>(conn)) << dev.out;
+}
+
 TEST(CliServerHostilePeers, UpgradesAreAnsweredOnlyForThisMachinesNames) {
     Server server("blank");
     ASSERT_NE(server.port, 0);
     const std::string port = std::to_string(server.port);
+    const std::string ours = "127.0.0.1:" + port;
     struct Case {
         std::string host;
         unsigned status;
+        std::string target = "/";
+        std::string extra = "";
     };
     const Case cases[] = {
-        {"127.0.0.1:" + port, 101}, {"localhost:" + port, 101},
-        {"[::1]:" + port, 101},     {"evil.example:" + port, 421},
-        {"evil.example", 421},      {"127.0.0.1:" + std::to_string(server.port + 1), 421},
+        {ours, 101},
+        {"localhost:" + port, 101},
+        {"[::1]:" + port, 101},
+        {"evil.example:" + port, 421},
+        {"evil.example", 421},
+        {"127.0.0.1:" + std::to_string(server.port + 1), 421},
+        // A port out of range, a malformed Host and a second Host name no host.
+        {"localhost:99999", 400},
+        {"local host:" + port, 400},
+        {ours, 400, "/", "Host: evil.example\r\n"},
+        {"evil.example", 400, "/", "Host: " + ours + "\r\n"},
+        // An absolute-form target names its host in place of the Host field.
+        {ours, 421, "http://evil.example/"},
+        {ours, 400, "http://localhost:99999/"},
     };
     for (const Case& c : cases) {
         auto peer = RawPeer::connect(server.port);
         ASSERT_TRUE(peer) << peer.error();
-        EXPECT_EQ(peer->upgrade(c.host), c.status) << c.host;
+        EXPECT_EQ(peer->upgrade(c.host, c.target, c.extra), c.status)
+            << c.host << " " << c.target << " " << c.extra;
     }
     // A refused upgrade never becomes a connection.
     EXPECT_TRUE(server.dev->wait_for_err("connection 3 closed: ", 10s)) << server.dev->err;

@@ -86,6 +86,26 @@ std::expected<void, std::string> GameClient::send(const dravo::net::ClientMessag
     return {};
 }
 
+std::expected<void, std::string> GameClient::send_bytes(std::span<const std::uint8_t> bytes,
+                                                        bool text) {
+    impl_->ws.text(text);
+    auto failed = impl_->run(std::chrono::seconds(10), [&](auto done) {
+        impl_->ws.async_write(asio::buffer(bytes.data(), bytes.size()), done);
+    });
+    impl_->ws.binary(true);
+    if (failed) return std::unexpected("sending: " + *failed);
+    return {};
+}
+
+std::expected<void, std::string> GameClient::close(std::uint16_t code) {
+    if (auto failed = impl_->run(std::chrono::seconds(10), [&](auto done) {
+            impl_->ws.async_close(websocket::close_reason(code), done);
+        })) {
+        return std::unexpected("closing: " + *failed);
+    }
+    return {};
+}
+
 std::expected<dravo::net::ServerMessageDto, std::string> GameClient::next(
     std::chrono::milliseconds limit) {
     impl_->buffer.clear();

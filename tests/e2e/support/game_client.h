@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ class GameClient {
 
     /// Encodes and sends one message; the error text when that fails.
     std::expected<void, std::string> send(const dravo::net::ClientMessage& message);
+
+    /// Sends `bytes` as they stand in one message, a text one when `text` (for clients that
+    /// break the protocol); the error text when that fails.
+    std::expected<void, std::string> send_bytes(std::span<const std::uint8_t> bytes, bool text);
+
+    /// Sends a Close with `code` and waits for the server's answering Close, within ten seconds.
+    std::expected<void, std::string> close(std::uint16_t code);
 
     /// The next server message within `limit`: the reason when none came or it did not decode.
     std::expected<dravo::net::ServerMessageDto, std::string> next(std::chrono::milliseconds limit);
