@@ -124,6 +124,7 @@ end
 
 function Rpg.onCommand(name, fn)
 	handler(fn, "onCommand")
+	raw.watch_command(name)
 	raw.onCommand(function(player, command, keys, values)
 		if command == name then
 			local args = {}

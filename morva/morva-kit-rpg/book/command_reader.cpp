@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "lib/base/number_text.h"
+#include "morva/morva-kit-rpg/book/script_command_warning.h"
 #include "morva/morva-rpg/database/numbers.h"
 
 namespace morva::kit_rpg {
@@ -18,9 +19,9 @@ using rpg::StepDir;
 
 /// The `cmd` words in kind order.
 constexpr std::array<std::string_view, 20> command_names{
-    "text", "choice", "set_flag", "set_var", "give_item", "take_item", "gold",
-    "recruit", "dismiss", "battle", "travel", "shop", "inn", "heal",
-    "move", "face", "wait", "effect", "sound", "script"};
+    "text",    "choice",  "set_flag", "set_var", "give_item", "take_item", "gold",
+    "recruit", "dismiss", "battle",   "travel",  "shop",      "inn",       "heal",
+    "move",    "face",    "wait",     "effect",  "sound",     "script"};
 
 const DataValue* key_of(const DataValue& command, std::string_view key) {
     return command.as_map() ? command.find(key) : nullptr;
@@ -193,8 +194,8 @@ Fields read_fields(const DataValue& command, std::string_view path, EventCommand
 }
 
 /// One command, or the error that leaves it out; warnings and nested issues go to `issues`.
-std::expected<EventCommand, std::string> read_command(const DataValue& value,
-                                                      std::string_view path, Issues& issues) {
+std::expected<EventCommand, std::string> read_command(const DataValue& value, std::string_view path,
+                                                      Issues& issues) {
     const dravo::package::DataMap* entries = value.as_map();
     if (!entries) return std::unexpected(std::string("a command is a table with a cmd"));
     const DataValue* cmd = value.find("cmd");
@@ -210,10 +211,7 @@ std::expected<EventCommand, std::string> read_command(const DataValue& value,
         for (const auto& entry : *entries) {
             if (entry.key != "cmd") c.args.emplace_back(entry.key, arg_text(entry.value));
         }
-        push_issue(issues, path,
-                   fmt::format("\"{0}\" is not an engine command; it runs Rpg.onCommand(\"{0}\") "
-                               "if a script has one",
-                               name));
+        push_issue(issues, path, script_command_warning(name));
         return c;
     }
     c.kind = static_cast<CommandKind>(known - command_names.begin());
@@ -232,6 +230,12 @@ void flatten_into(const std::vector<EventCommand>& list, std::vector<const Event
 }
 
 }  // namespace
+
+std::string script_command_warning(std::string_view name) {
+    return fmt::format(
+        "\"{0}\" is not an engine command; it runs Rpg.onCommand(\"{0}\") if a script has one",
+        name);
+}
 
 ReadCommands read_event_commands(const dravo::package::DataList& values, std::string_view path) {
     ReadCommands out;

@@ -1,6 +1,6 @@
 #pragma once
-// The natives of the rpg block's script functions and its action-list hook. Included by the kit's binding only (it
-// sits above this library).
+// The natives of the rpg block's script functions and its action-list hook. Included by the kit's
+// binding only (it sits above this library).
 
 #include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-kit-rpg/script/field_fns.h"
@@ -33,6 +33,7 @@ inline void bind_rpg_script(BlockBinder& b) {
     b.native("battle_text", kit_rpg::rpg_battle_text);
     b.native("enemy_act", kit_rpg::rpg_enemy_act);
     b.native("watch_enemy", kit_rpg::rpg_watch_enemy);
+    b.native("watch_command", kit_rpg::rpg_watch_command);
     b.native("set_inn", kit_rpg::rpg_set_inn);
     b.native("flag", kit_rpg::rpg_flag);
     b.native("set_flag", kit_rpg::rpg_set_flag);

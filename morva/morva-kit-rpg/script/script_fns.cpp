@@ -1,13 +1,13 @@
 #include "morva/morva-kit-rpg/script/script_fns.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -182,6 +182,13 @@ BlockCallResult rpg_watch_enemy(world::World& world, ValueList args) {
     return std::nullopt;
 }
 
+BlockCallResult rpg_watch_command(world::World& world, ValueList args) {
+    std::string command = blocks::arg_text(args, 0);
+    std::vector<std::string>& handled = world.store.resource_or_insert<ScriptCommands>().names;
+    if (std::ranges::find(handled, command) == handled.end()) handled.push_back(std::move(command));
+    return std::nullopt;
+}
+
 BlockCallResult rpg_set_inn(world::World& world, ValueList args) {
     auto player = blocks::arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
@@ -205,8 +212,7 @@ BlockCallResult rpg_set_flag(world::World& world, ValueList args) {
     if (name.empty() || name == "self") {
         return std::unexpected(fmt::format("set_flag: \"{}\" is not a flag name", name));
     }
-    rpg::set_rpg_flag(kit_state_mut(world).records[*player], "", "", name,
-                      bool_arg(args, 2, true));
+    rpg::set_rpg_flag(kit_state_mut(world).records[*player], "", "", name, bool_arg(args, 2, true));
     return std::nullopt;
 }
 
@@ -226,8 +232,10 @@ BlockCallResult rpg_set_var(world::World& world, ValueList args) {
     if (name.empty()) return std::unexpected(std::string("set_var: a variable needs a name"));
     std::int64_t value = 0;
     if (args.size() > 2) {
-        if (const std::int64_t* n = args[2].as_int()) value = *n;
-        else if (const double* f = args[2].as_float()) value = rpg::round_saturated(*f);
+        if (const std::int64_t* n = args[2].as_int())
+            value = *n;
+        else if (const double* f = args[2].as_float())
+            value = rpg::round_saturated(*f);
     }
     rpg::set_rpg_var(kit_state_mut(world).records[*player], name, value);
     return std::nullopt;

@@ -3,6 +3,9 @@
 // are the texts the calling script sees; players are named by their character entity's script
 // id.
 
+#include <string>
+#include <vector>
+
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::world {
@@ -25,6 +28,13 @@ BlockCallResult rpg_battle_status(world::World& world, ValueList args);
 BlockCallResult rpg_battle_text(world::World& world, ValueList args);
 BlockCallResult rpg_enemy_act(world::World& world, ValueList args);
 BlockCallResult rpg_watch_enemy(world::World& world, ValueList args);
+/// The scripted command names that the game's scripts handle through Rpg.onCommand, each once
+/// (a world resource).
+struct ScriptCommands {
+    std::vector<std::string> names;
+};
+/// Notes a scripted command name that a script handles, so that the checks know it.
+BlockCallResult rpg_watch_command(world::World& world, ValueList args);
 BlockCallResult rpg_set_inn(world::World& world, ValueList args);
 BlockCallResult rpg_flag(world::World& world, ValueList args);
 BlockCallResult rpg_set_flag(world::World& world, ValueList args);

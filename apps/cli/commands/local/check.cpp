@@ -6,9 +6,9 @@
 #include "dravo/dravo-package/loader.h"
 #include "lib/base/text.h"
 #include "lib/luau/frontend/compile.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-world/package/validate.h"
-#include "morva/morva-blocks/live/behaviours.h"
 
 namespace cli {
 
@@ -68,8 +68,8 @@ Issues check_side_scripts(dravo::package::Side side,
 CheckReport check_folder(const std::filesystem::path& folder) {
     auto loaded = load_for_check(folder);
     if (!loaded) return CheckReport{.errors = std::move(loaded.error()), .warnings = {}};
-    CheckReport report{.errors = {}, .warnings = std::move(loaded->warnings)};
     CheckReport steps = check_world_steps(*loaded);
+    CheckReport report{.errors = {}, .warnings = std::move(loaded->warnings)};
     report.errors = std::move(steps.errors);
     for (auto& issue : steps.warnings) report.warnings.push_back(std::move(issue));
     return report;

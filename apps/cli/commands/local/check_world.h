@@ -36,7 +36,8 @@ SceneCheck check_scene_and_scripts(const PackageForCheck& loaded, morva::world::
 
 /// What the world steps of the check find in a loaded package, each list in finding order: the
 /// scene and the server's scripts, the block use, stock and action checks on the server world,
-/// and the client's scripts run over a client world.
-CheckReport check_world_steps(const PackageForCheck& loaded);
+/// and the client's scripts run over a client world. The load's warnings about scripted
+/// commands that a server script turns out to handle leave `loaded.warnings`.
+CheckReport check_world_steps(PackageForCheck& loaded);
 
 }  // namespace cli

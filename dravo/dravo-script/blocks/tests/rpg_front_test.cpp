@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-script/blocks/fronts.h"
-#include "dravo/dravo-script/tests/front_fixture.h"
 #include "dravo/dravo-script/load/typedefs.h"
+#include "dravo/dravo-script/tests/front_fixture.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_block.h"
 
 namespace dravo::script {
@@ -139,8 +139,9 @@ TEST(RpgFront, HandlersGetTheirMomentsAndOnlyTheEventsTheyAskFor) {
         r.onLevelUp(function(p, hero, level) log("level", hero, level) end)
     )"),
               std::vector<std::string>{});
+    // The engine hears of the watched enemy and of the scripted command's name.
     EXPECT_EQ(without_ui_switch(f.record->calls),
-              std::vector<std::string>{"watch_enemy(\"slime\")"});
+              (std::vector<std::string>{"watch_enemy(\"slime\")", "watch_command(\"goal\")"}));
     f.record->calls.clear();
     const Value ada = Value::entity(1);
     EXPECT_EQ(

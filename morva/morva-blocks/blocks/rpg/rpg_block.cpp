@@ -64,6 +64,7 @@ void add_rpg_functions(BlockDescriptor& d) {
                          target()),
         boolean());
     add("watch_enemy", items<ParamDecl>(param("enemy", text(32))), std::nullopt);
+    add("watch_command", items<ParamDecl>(param("command", text(128))), std::nullopt);
     add("set_inn", items<ParamDecl>(player(), param("position", vector3())), std::nullopt);
     add("flag", items<ParamDecl>(player(), param("name", text(32))), boolean());
     add("set_flag", items<ParamDecl>(player(), param("name", text(32)), param("on", boolean())),
