@@ -1,4 +1,5 @@
 -- The sea behind everything and the goal at the top of the screen.
+require("@std/chat")
 require("shared/remotes")
 
 Camera.setBackground({

@@ -1,5 +1,6 @@
 -- The meeting plaza: the hatch takes a player back to where they came in, and the board lists
 -- the colonies there are to visit.
+require("@std/chat")
 local zone = require("@blocks/zone")
 local spawning = require("@blocks/spawning")
 require("shared/remotes")

@@ -1,4 +1,5 @@
 -- The stage objective with a 45 s par timer for each stage.
+require("@std/chat")
 local STAGES = 7
 local PAR_SECONDS = 45
 

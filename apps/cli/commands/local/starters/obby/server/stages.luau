@@ -3,6 +3,7 @@
 -- checkpoint. Players start with sprint, wall_jump and climb; reaching stage 5 adds
 -- double_jump. The run state (defined by the runs script, which loads first)
 -- tells the runs script about restarts and hazards.
+require("@std/chat")
 local STAGES = 7
 local CHECKPOINT_REACH = 1.8
 local START_MOVES = { "sprint", "wall_jump", "climb" }

@@ -1,7 +1,8 @@
 -- The trail shop: four trails (gold for 25 coins, mint for 40, violet for 60, rose for 100),
--- picked from the Trails menu; a bought trail is worn as a small glowing orb that follows the
+-- picked from the Trails menu; a bought trail is worn as sparkles of its colour that follow the
 -- player.
 local currency = require("@blocks/currency")
+local Effects = require("@blocks/effects")
 
 local TRAILS = {
     { id = "gold", name = "Gold", price = 25, color = "#ffd54a" },
@@ -9,33 +10,15 @@ local TRAILS = {
     { id = "violet", name = "Violet", price = 60, color = "#a77bff" },
     { id = "rose", name = "Rose", price = 100, color = "#ff7aa8" },
 }
-local FOLLOW_SECONDS = 0.1
+local SPARKLE_SECONDS = 0.25
 local ABOVE = Vector3.new(0, 0.4, 0)
 
--- Each player's owned trails, worn trail and orb.
+-- Each player's owned trails and worn trail.
 local owned: { [number]: { [string]: boolean } } = {}
 local worn: { [number]: number } = {}
-local orbs: { [number]: Entity } = {}
 
 local function wear(player: Entity, index: number)
-    local trail = TRAILS[index]
     worn[player.id] = index
-    local orb = orbs[player.id]
-    if orb and World.exists(orb) then
-        World.set(orb, "Part", "color", Color.fromHex(trail.color))
-        return
-    end
-    local place = World.get(player, "Transform")
-    orbs[player.id] = World.spawn({
-        Transform = { position = if place then place.position + ABOVE else Vector3.new(0, 0, 0) },
-        Part = {
-            shape = "sphere",
-            size = Vector3.new(0.4, 0.4, 0.4),
-            color = Color.fromHex(trail.color),
-            body = "kinematic",
-            collide = false,
-        },
-    })
 end
 
 local function pick(player: Entity, id: string)
@@ -72,21 +55,17 @@ Players.onAction("trails", function(player: Entity)
 end)
 
 Players.onLeft(function(player: Entity)
-    local orb = orbs[player.id]
-    if orb and World.exists(orb) then
-        World.destroy(orb)
-    end
-    orbs[player.id] = nil
     owned[player.id] = nil
     worn[player.id] = nil
 end)
 
-task.every(FOLLOW_SECONDS, function()
+-- A worn trail sparkles where its wearer is.
+task.every(SPARKLE_SECONDS, function()
     for _, player in Players.all() do
-        local orb = orbs[player.id]
+        local index = worn[player.id]
         local place = World.get(player, "Transform")
-        if orb and place and World.exists(orb) then
-            World.set(orb, "Transform", "position", place.position + ABOVE)
+        if index and place then
+            Effects.play("sparkle", place.position + ABOVE, { color = Color.fromHex(TRAILS[index].color), scale = 0.5 })
         end
     end
 end)

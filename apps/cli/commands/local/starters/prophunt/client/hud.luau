@@ -1,5 +1,6 @@
 -- The round as objective with its countdown, the player's team as a status chip and, for
 -- hiders, a prompt to become the prop in view.
+require("@std/chat")
 local DISGUISE_RANGE = 3
 
 local function describeRound(round): string

@@ -1,6 +1,7 @@
 -- Prop hunt rules: one seeker for every four players, seekers wait while props hide, a round
 -- is won by the seekers when every hider is tagged and by the hiders when the clock runs out,
 -- and hiders may taunt at most every 10 s.
+require("@std/chat")
 local SEEKERS_PER_PLAYERS = 4
 local TAUNT_COOLDOWN = 10
 
@@ -73,6 +74,7 @@ tagger.onTag(function(_seeker: Entity?, hider: Entity?)
     if hidersLeft() == 0 and not seekersWon then
         seekersWon = true
         announce("Every hider was found: the seekers win!")
+        rounds.finish("seekers")
     end
 end)
 

@@ -1,4 +1,5 @@
 -- The notes of the stalls at the top left.
+require("@std/chat")
 Remote.event("Notice", { text = "" })
 
 Remote.on("Notice", function(notice)

@@ -1,5 +1,6 @@
 -- The two stalls tell a player who opens them what they sell; refusals are told to the player
 -- ("Not enough coins", "Your bag is full") and every sale is logged.
+require("@std/chat")
 local shop = require("@blocks/shop")
 
 Remote.event("Notice", { text = "" })

@@ -16,11 +16,11 @@ local TOUCH_RADIUS = 0.7
 local CHECKPOINT_RADIUS = 1
 
 local spawning = require("@blocks/spawning")
+local Effects = require("@blocks/effects")
 
 -- When each player's run began.
 local startedAt: { [number]: number } = {}
 local taken: { [number]: boolean } = {}
-local ghostStart: { [number]: Vector3 } = {}
 local doorOpen = false
 
 local function spikesUp(spikes): boolean
@@ -60,11 +60,15 @@ Players.onLeft(function(player: Entity)
     startedAt[player.id] = nil
 end)
 
-World.system("dungeon_ghosts", { "Ghost", "Transform" }, function(_dt, ghost: Entity, path, place)
-    local from = ghostStart[ghost.id] or place.position
-    ghostStart[ghost.id] = from
-    local s = (1 - math.cos(2 * math.pi * World.time() / math.max(path.seconds, 0.1))) / 2
-    World.set(ghost, "Transform", "position", from:Lerp(path.to, s))
+-- Ghosts float there and back once per `seconds`, as tweens on the world clock that every
+-- screen draws alike. The scene's values of the script's own kinds arrive once the scripts have
+-- loaded, so they start on the first tick.
+task.spawn(function()
+    task.wait()
+    for _, ghost in World.query("Ghost") do
+        local path = World.get(ghost, "Ghost")
+        Effects.tween(ghost, { to = { position = path.to }, seconds = math.max(path.seconds, 0.1) / 2, mode = "ping_pong" })
+    end
 end)
 
 World.system("dungeon_spikes", { "Spikes", "Sprite" }, function(_dt, spikes: Entity, state, sprite)
