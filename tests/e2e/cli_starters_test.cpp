@@ -32,7 +32,8 @@ fs::path init(const TempDir& home, const std::string& starter) {
     return dir;
 }
 
-// Every starter passes the whole check, its server scripts run.
+// Every starter passes the whole check, its server scripts run, without a warning about its
+// own files: a starter is the game a creator copies first.
 TEST(CliStarters, CheckPassesOnEveryStarter) {
     for (const char* starter : {"blank", "prophunt", "obby", "sandbox", "platformer-2d",
                                 "topdown-2d", "rpg-2d", "management-2d"}) {
@@ -42,8 +43,10 @@ TEST(CliStarters, CheckPassesOnEveryStarter) {
         const auto check = run_cli({"check", dir.string()});
         EXPECT_EQ(check.status, 0) << check.out << check.err;
         EXPECT_TRUE(check.out.ends_with("Check passed.\n")) << check.out;
-        for (const std::string& line : lines_of(check.out + check.err))
+        for (const std::string& line : lines_of(check.out + check.err)) {
             EXPECT_FALSE(line.starts_with("error: ")) << line;
+            EXPECT_FALSE(line.starts_with("warning: ")) << line;
+        }
     }
 }
 

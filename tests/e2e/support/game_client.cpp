@@ -6,6 +6,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket.hpp>
+#include <memory>
 #include <optional>
 #include <regex>
 
@@ -27,23 +28,51 @@ struct GameClient::Impl {
     asio::io_context io;
     websocket::stream<beast::tcp_stream> ws{io};
     beast::flat_buffer buffer;
+    // The read under way: one at a time, its outcome kept here until taken, so that a wait
+    // that runs out leaves the read going and the connection usable.
+    bool reading = false;
+    bool read_done = false;
+    beast::error_code read_error;
 
     // Runs `start(done)` and the context until done or the time is up; the error, if any.
     template <class Start>
     std::optional<std::string> run(std::chrono::milliseconds limit, Start start) {
-        bool finished = false;
-        beast::error_code result;
+        auto finished = std::make_shared<bool>(false);
+        auto result = std::make_shared<beast::error_code>();
         beast::get_lowest_layer(ws).expires_after(limit);
-        start([&](beast::error_code ec, auto&&...) {
-            finished = true;
-            result = ec;
+        start([finished, result](beast::error_code ec, auto&&...) {
+            *finished = true;
+            *result = ec;
         });
         io.restart();
-        while (!finished && io.run_one_for(limit) > 0) {
+        while (!*finished && io.run_one_for(limit) > 0) {
         }
-        if (!finished) return "no answer in time";
-        if (result) return result.message();
+        if (*finished) beast::get_lowest_layer(ws).expires_never();
+        if (!*finished) return "no answer in time";
+        if (*result) return result->message();
         return std::nullopt;
+    }
+
+    // Waits up to `limit` for the read under way (started when none is): whether it ended.
+    bool read_within(std::chrono::milliseconds limit) {
+        if (!reading) {
+            buffer.clear();
+            reading = true;
+            read_done = false;
+            ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
+                read_done = true;
+                read_error = ec;
+            });
+        }
+        const auto end = std::chrono::steady_clock::now() + limit;
+        io.restart();
+        // What has already come is taken even when no time is left.
+        while (!read_done && io.poll_one() > 0) {
+        }
+        while (!read_done && std::chrono::steady_clock::now() < end && io.run_one_until(end) > 0) {
+        }
+        if (read_done) reading = false;
+        return read_done;
     }
 };
 
@@ -106,16 +135,21 @@ std::expected<void, std::string> GameClient::close(std::uint16_t code) {
     return {};
 }
 
-std::expected<dravo::net::ServerMessageDto, std::string> GameClient::next(
+std::expected<std::optional<dravo::net::ServerMessageDto>, std::string> GameClient::poll(
     std::chrono::milliseconds limit) {
-    impl_->buffer.clear();
-    if (auto failed =
-            impl_->run(limit, [&](auto done) { impl_->ws.async_read(impl_->buffer, done); })) {
-        return std::unexpected("reading: " + *failed);
-    }
+    if (!impl_->read_within(limit)) return std::nullopt;
+    if (impl_->read_error) return std::unexpected("reading: " + impl_->read_error.message());
     const auto data = impl_->buffer.cdata();
     return dravo::net::decode_server_message(
         std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
+}
+
+std::expected<dravo::net::ServerMessageDto, std::string> GameClient::next(
+    std::chrono::milliseconds limit) {
+    auto message = poll(limit);
+    if (!message) return std::unexpected(message.error());
+    if (!*message) return std::unexpected(std::string("reading: no answer in time"));
+    return std::move(**message);
 }
 
 std::expected<Joined, std::string> GameClient::join(const std::string& name,

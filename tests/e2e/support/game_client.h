@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ class GameClient {
 
     /// The next server message within `limit`: the reason when none came or it did not decode.
     std::expected<dravo::net::ServerMessageDto, std::string> next(std::chrono::milliseconds limit);
+
+    /// The next server message if one comes within `limit`, none when none came (the read goes
+    /// on and the connection stays usable); the reason when the read failed or did not decode.
+    std::expected<std::optional<dravo::net::ServerMessageDto>, std::string> poll(
+        std::chrono::milliseconds limit);
 
     /// Sends `Join` with `name` and reads the Welcome and every bundle chunk it announced (in
     /// order, without gaps), skipping other messages, within `limit`.
