@@ -8,6 +8,7 @@
 
 #include "lib/base/float_narrow.h"
 #include "lib/base/text.h"
+#include "lib/json/document.h"
 
 namespace dravo::game {
 
@@ -208,12 +209,9 @@ std::optional<Value> read_value(const Json& j, int depth) {
 }
 
 std::expected<Json, std::string> parse_save_json(std::string_view bytes) {
-    Json doc;
-    try {
-        doc = Json::parse(bytes);
-    } catch (const Json::exception& e) {
-        return std::unexpected(fmt::format("not JSON: {}", e.what()));
-    }
+    auto read = json::parse_document(bytes);
+    if (!read) return std::unexpected(fmt::format("not JSON: {}", read.error().to_string()));
+    Json doc = std::move(*read);
     if (!doc.is_object()) return std::unexpected("a save is a JSON object");
     auto v = doc.find("v");
     if (v == doc.end() || !is_non_negative_integer(*v)) {
@@ -347,11 +345,9 @@ std::expected<std::string, std::string> saved_value_text(const Value& value) {
 }
 
 std::optional<Value> read_saved_value_text(std::string_view text) {
-    try {
-        return read_value(Json::parse(text), 0);
-    } catch (const Json::exception&) {
-        return std::nullopt;
-    }
+    auto read = json::parse_document(text);
+    if (!read) return std::nullopt;
+    return read_value(*read, 0);
 }
 
 }  // namespace dravo::game

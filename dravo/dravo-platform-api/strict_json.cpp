@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "lib/json/reader.h"
+
 namespace dravo::platform_api {
 namespace {
 
@@ -395,6 +397,11 @@ class RecordReader {
 bool parse(std::string_view json, RecordReader& reader) {
     if (json.starts_with("\xEF\xBB\xBF")) {
         reader.error = "a byte-order mark before the JSON value";
+        return false;
+    }
+    // The shared reader's checks first (one value, its nesting limit, UTF-8), with its texts.
+    if (auto checked = ::json::parse(json); !checked) {
+        reader.error = checked.error().to_string();
         return false;
     }
     bool ok = false;

@@ -2,8 +2,9 @@
 // The strict JSON reader of the platform's answers. A record is described by its fields in
 // declaration order; the reader accepts it as an object keyed by the field keys or as an array
 // of the fields in that order, refuses repeated keys, keeps integers apart from fractions,
-// checks every range and allows nothing but whitespace around the one value. Unknown keys are
-// skipped with their values, however deep, without being kept.
+// checks every range and allows nothing but whitespace around the one value. The text is first
+// checked by the shared JSON reader (UTF-8, at most 127 levels of arrays and objects; its texts
+// with their place). Unknown keys are skipped with their values without being kept.
 
 #include <cstdint>
 #include <expected>

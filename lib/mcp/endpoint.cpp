@@ -282,15 +282,14 @@ awaitable<bool> serve_request(beast::tcp_stream& stream, beast::flat_buffer& buf
         co_await stream_session(stream, shared, session_id);
         co_return false;
     }
-    Json message = Json::parse(parser.get().body(), nullptr, false);
-    std::expected<MessageKind, std::string> kind =
-        message.is_discarded() ? std::unexpected(std::string("the body is not JSON"))
-                               : message_kind(message);
-    if (!kind) {
-        const std::string text = fmt::format("fail to deserialize request body {}", kind.error());
+    auto read = read_message(parser.get().body());
+    if (!read) {
+        const std::string text = fmt::format("fail to deserialize request body {}", read.error());
         co_return co_await send_plain(stream, 415, text, version, false);
     }
-    const bool initialize = *kind == MessageKind::request && message["method"] == "initialize";
+    Json message = std::move(read->json);
+    const MessageKind kind = read->kind;
+    const bool initialize = kind == MessageKind::request && message["method"] == "initialize";
     if (!session && !initialize) {
         co_return co_await send_plain(stream, 400, "Bad Request: Session ID is required", version, false);
     }
@@ -300,7 +299,7 @@ awaitable<bool> serve_request(beast::tcp_stream& stream, beast::flat_buffer& buf
         session = std::make_shared<Session>(shared.server);
         shared.sessions[*new_id] = SessionEntry{session, Clock::now()};
     }
-    if (*kind != MessageKind::request) {
+    if (kind != MessageKind::request) {
         co_return co_await send_plain(stream, 202, "", version, keep_alive);
     }
     co_await stream_answer(stream, shared, std::move(session), std::move(message), new_id);

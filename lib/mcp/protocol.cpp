@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lib/json/document.h"
+
 namespace mcp {
 
 namespace asio = boost::asio;
@@ -49,6 +51,14 @@ std::expected<MessageKind, std::string> message_kind(const Json& message) {
         return MessageKind::response;
     }
     return std::unexpected("missing field `method`");
+}
+
+std::expected<Message, std::string> read_message(std::string_view body) {
+    auto json = json::parse_document(body);
+    if (!json) return std::unexpected(json.error().to_string());
+    auto kind = message_kind(*json);
+    if (!kind) return std::unexpected(std::move(kind.error()));
+    return Message{std::move(*json), *kind};
 }
 
 namespace {

@@ -94,4 +94,16 @@ class Session {
 enum class MessageKind { request, notification, response };
 std::expected<MessageKind, std::string> message_kind(const Json& message);
 
+/// One POST body read as a JSON-RPC message.
+struct Message {
+    Json json;
+    MessageKind kind = MessageKind::request;
+};
+
+/// Reads a POST body with the strict JSON reader (one value, at most 127 levels of arrays and
+/// objects) and then `message_kind`; the failure is the reader's text with its place ("expected
+/// value at line 1 column 1", "recursion limit exceeded at line 1 column 128") or
+/// `message_kind`'s.
+std::expected<Message, std::string> read_message(std::string_view body);
+
 }  // namespace mcp

@@ -130,3 +130,26 @@ TEST_F(StudioOps, EditsTheFolderCouldNotLoadAreRefused) {
 }
 
 }  // namespace
+
+// Ops nested far past the JSON reader's 127 levels are refused with the reader's text and place
+// as every bad op is; the editor and the server go on.
+TEST_F(StudioOps, DeeplyNestedOpsAreRefusedWithTheReadersText) {
+    const std::string head = R"({"op":"set_field","id":"crate","component":"Transform",)"
+                             R"("field":"position","value":)";
+    struct Case {
+        std::string op;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {head + std::string(50000, '[') + "}",
+         "bad op: recursion limit exceeded at line 1 column 209"},
+        {head + std::string(32000, '[') + std::string(32000, ']') + "}",
+         "bad op: recursion limit exceeded at line 1 column 209"},
+        {std::string(50000, '['), "bad op: recursion limit exceeded at line 1 column 128"},
+        {std::string(30000, '{'), "bad op: key must be a string at line 1 column 2"},
+    };
+    std::uint32_t seq = 1;
+    for (const Case& c : cases) EXPECT_EQ(edit(seq++, c.op), c.answer) << c.op.substr(0, 80);
+    EXPECT_EQ(edit(seq++, R"({"op":"add_entity","entity":{"id":"crate","components":{}}})"),
+              "applied");
+}

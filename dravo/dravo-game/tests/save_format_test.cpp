@@ -187,9 +187,25 @@ TEST(SaveDocuments, ReaderRefusals) {
         ASSERT_FALSE(got.has_value()) << c.text;
         EXPECT_EQ(got.error(), c.message) << c.text;
     }
-    auto not_json = parse_world_save("{");
-    ASSERT_FALSE(not_json.has_value());
-    EXPECT_TRUE(not_json.error().starts_with("not JSON: ")) << not_json.error();
+    // Texts that are no JSON, or nest past the reader's limit, get the reader's own words and
+    // place, for world and player saves alike.
+    const std::pair<std::string, std::string> not_json[] = {
+        {"{", "not JSON: EOF while parsing an object at line 1 column 1"},
+        {"{\"v\":1,\n\"keys\":{\"a\" 1}}", "not JSON: expected `:` at line 2 column 12"},
+        {std::string(100000, '[') + std::string(100000, ']'),
+         "not JSON: recursion limit exceeded at line 1 column 128"},
+        {"{\"v\":1,\"keys\":{\"a\":" + std::string(50000, '[') + std::string(50000, ']') + "}}",
+         "not JSON: recursion limit exceeded at line 1 column 142"},
+    };
+    for (const auto& [text, message] : not_json) {
+        auto world = parse_world_save(text);
+        ASSERT_FALSE(world.has_value());
+        EXPECT_EQ(world.error(), message);
+        auto player = parse_player_save(text);
+        ASSERT_FALSE(player.has_value());
+        EXPECT_EQ(player.error(), message);
+        EXPECT_FALSE(read_saved_value_text(text).has_value());
+    }
 
     auto empty = parse_world_save(R"({"v":1})");
     ASSERT_TRUE(empty.has_value());

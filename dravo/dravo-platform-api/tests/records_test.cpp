@@ -44,6 +44,10 @@ TEST(Records, GameDecodingTable) {
         {game_with(R"(,"players":4294967296)"), false, "invalid value"},
         {game_with(R"(,"Slug":"x")"), true, ""},
         {game_with(R"(,"tags":[1])"), false, ""},
+        // An unknown field is skipped up to the shared reader's 127 levels, not deeper.
+        {game_with(",\"extra\":" + std::string(126, '[') + std::string(126, ']')), true, ""},
+        {game_with(",\"extra\":" + std::string(100000, '[') + std::string(100000, ']')), false,
+         "recursion limit exceeded at line 1 column 278"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -178,8 +178,12 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     if (auto location = game::save_location(hosted_save_link(options), options.save_folder);
         location && game::save_block_on(room.host.world)) {
         base::Result<std::optional<std::string>> document;
+        // A local save that does not parse is named by its file; a hosted one has no file.
+        std::string named;
         if (const auto* local = std::get_if<game::LocalSaves>(&*location)) {
-            document = game::read_save_file(game::world_save_path(*local));
+            const auto path = game::world_save_path(*local);
+            named = path.string() + ": ";
+            document = game::read_save_file(path);
         } else {
             auto loading = load_hosted_world_save(std::get<game::HostedSaves>(*location));
             document = co_await std::move(loading);
@@ -192,7 +196,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         if (*document) {
             auto parsed = game::parse_world_save(**document);
             if (!parsed) {
-                fail(base::Error(parsed.error()));
+                fail(base::Error(named + parsed.error()));
                 co_return;
             }
             if (room.host.blocks.restore_world_save) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "lib/base/text.h"
+#include "lib/json/document.h"
 
 namespace dravo::server {
 namespace {
@@ -56,10 +57,10 @@ std::optional<std::uint32_t> parse_host_line(std::string_view line) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!base::is_valid_utf8(line)) return std::nullopt;
-    const nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) return std::nullopt;
-    const auto bots = value.find("bots");
-    if (bots == value.end()) return std::nullopt;
+    const auto value = json::parse_document(line);
+    if (!value || !value->is_object()) return std::nullopt;
+    const auto bots = value->find("bots");
+    if (bots == value->end()) return std::nullopt;
     if (bots->is_number_unsigned()) {
         const auto n = bots->get<std::uint64_t>();
         return static_cast<std::uint32_t>(

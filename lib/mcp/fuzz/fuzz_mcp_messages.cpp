@@ -1,5 +1,6 @@
-// Any body into the request handling of one session that has been initialized: a body that is
-// a JSON-RPC request gets an answer with its id and either a result or an error.
+// Any body through the endpoint's body reader into the request handling of one session that has
+// been initialized: the reader refuses a body with a text or gives a message, and a message that
+// is a JSON-RPC request gets an answer with its id and either a result or an error.
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
@@ -14,16 +15,21 @@ namespace asio = boost::asio;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const mcp::Json message = mcp::Json::parse(text, nullptr, false);
-    if (message.is_discarded()) return 0;
-    const auto kind = mcp::message_kind(message);
-    if (!kind || *kind != mcp::MessageKind::request) return 0;
+    auto read = mcp::read_message(text);
+    if (!read) {
+        if (read.error().empty()) std::abort();
+        return 0;
+    }
+    if (read->kind != mcp::MessageKind::request) return 0;
+    const mcp::Json& message = read->json;
     static const auto server = [] {
         auto s = std::make_shared<mcp::Server>();
         s->name = "fuzz";
         s->version = "0";
-        s->call = [](std::string name, mcp::Json) -> asio::awaitable<std::optional<mcp::CallOutcome>> {
-            if (name == "x") co_return mcp::CallOutcome(mcp::ToolResult::text("x"));
+        s->call = [](std::string name,
+                     mcp::Json arguments) -> asio::awaitable<std::optional<mcp::CallOutcome>> {
+            // Writing the arguments walks every level a body may hold.
+            if (name == "x") co_return mcp::CallOutcome(mcp::ToolResult::text(arguments.dump()));
             co_return std::nullopt;
         };
         return std::shared_ptr<const mcp::Server>(s);

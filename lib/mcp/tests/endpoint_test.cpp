@@ -130,7 +130,8 @@ TEST_F(Endpoint, PathsMethodsAndHeaders) {
          "Not Acceptable: Client must accept both application/json and text/event-stream"},
         {post("/mcp", init_body, h + accept + "Content-Type: text/plain\r\n"), 415,
          "Unsupported Media Type: Content-Type must be application/json"},
-        {post("/mcp", "{nope", h + accept + json), 415, "fail to deserialize request body the body is not JSON"},
+        {post("/mcp", "{nope", h + accept + json), 415,
+         "fail to deserialize request body key must be a string at line 1 column 2"},
         {post("/mcp", R"({"jsonrpc":"2.0","id":1})", h + accept + json), 415,
          "fail to deserialize request body missing field `method`"},
         {post("/mcp", init_body, h + accept + json + "MCP-Protocol-Version: 2001-01-01\r\n"), 400,
@@ -198,6 +199,43 @@ TEST_F(Endpoint, SessionsLiveUntilDeletedAndNotificationsAreAccepted) {
     const auto gone = send(post("/mcp", R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})", headers));
     EXPECT_EQ(gone.status, 404u);
     EXPECT_EQ(gone.body, "Not Found: Session not found");
+}
+
+// Bodies nested far past the reader's 127 levels, from a client that has a session, are refused
+// with the reader's text and place; the endpoint goes on answering.
+TEST_F(Endpoint, DeeplyNestedBodiesAreRefusedWithTheReadersText) {
+    const std::string id = initialize();
+    ASSERT_FALSE(id.empty());
+    const std::string headers = "Host: " + host() +
+                                "\r\nAccept: application/json, text/event-stream\r\n"
+                                "Content-Type: application/json\r\nMcp-Session-Id: " +
+                                id + "\r\n";
+    const std::string arrays = std::string(100000, '[') + std::string(100000, ']');
+    const std::string objects = [] {
+        std::string out;
+        for (int i = 0; i < 50000; ++i) out += "{\"a\":";
+        return out + "1" + std::string(50000, '}');
+    }();
+    struct Case {
+        std::string body;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"x","arguments":{"v":)" +
+             arrays + "}}}",
+         "recursion limit exceeded at line 1 column 209"},
+        {R"({"jsonrpc":"2.0","id":3,"method":"tools/list","params":{"cursor":)" + objects + "}}",
+         "recursion limit exceeded at line 1 column 691"},
+        {std::string(100000, '['), "recursion limit exceeded at line 1 column 128"},
+    };
+    for (const Case& c : cases) {
+        const auto answer = send(post("/mcp", c.body, headers));
+        EXPECT_EQ(answer.status, 415u);
+        EXPECT_EQ(answer.body, "fail to deserialize request body " + c.refusal);
+    }
+    const auto listed =
+        send(post("/mcp", R"({"jsonrpc":"2.0","id":4,"method":"tools/list"})", headers));
+    EXPECT_NE(listed.body.find(R"("tools":[])"), std::string::npos) << listed.body;
 }
 
 class ShortTimes : public Endpoint {

@@ -298,13 +298,21 @@ TEST(ServerSaves, ASaveFolderKeepsTheWorldAcrossRestarts) {
     ASSERT_EQ(written->entities.size(), 1u);
     EXPECT_EQ(written->entities[0].components, kept.entities[0].components);
 
-    std::ofstream(saves / "world.json") << "{";
-    auto broken_inputs = testing::inputs_for(folder);
-    broken_inputs.options.save_folder = saves;
-    auto broken = spawn_server(std::move(broken_inputs));
-    ASSERT_FALSE(broken);
-    EXPECT_FALSE(broken.error().to_string().starts_with("loading the world save"))
-        << broken.error().to_string();
+    // A broken save names its file, the place and what is wrong, in the reader's words.
+    const std::pair<std::string, std::string> broken_cases[] = {
+        {"{", "not JSON: EOF while parsing an object at line 1 column 1"},
+        {"{\"v\":1,\n \"keys\": {]}", "not JSON: key must be a string at line 2 column 11"},
+        {std::string(100000, '['), "not JSON: recursion limit exceeded at line 1 column 128"},
+        {"[]", "a save is a JSON object"},
+    };
+    for (const auto& [text, message] : broken_cases) {
+        std::ofstream(saves / "world.json") << text;
+        auto broken_inputs = testing::inputs_for(folder);
+        broken_inputs.options.save_folder = saves;
+        auto broken = spawn_server(std::move(broken_inputs));
+        ASSERT_FALSE(broken);
+        EXPECT_EQ(broken.error().to_string(), (saves / "world.json").string() + ": " + message);
+    }
 }
 
 // A hosted server that names the platform and its token reads its world save there: none (204,

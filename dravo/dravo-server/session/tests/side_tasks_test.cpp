@@ -38,6 +38,10 @@ TEST(HostLine, BotsCountsTable) {
         {"", std::nullopt},
         {"not json", std::nullopt},
         {"{\"bots\": 3, \"x\": \"\xff\"}", std::nullopt},  // not UTF-8: ignored like bad JSON
+        // Past the reader's 127 levels: ignored like bad JSON.
+        {"{\"bots\": 3, \"x\": " + std::string(127, '[') + std::string(127, ']') + "}",
+         std::nullopt},
+        {"{\"bots\": 3, \"x\": " + std::string(126, '[') + std::string(126, ']') + "}", 3},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_host_line(c.line), c.bots) << c.line;
 }
