@@ -93,8 +93,8 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
     options.game_secs = std::clamp<std::uint32_t>(args.seconds.value_or(240), 1, 3600);
     options.seed = args.seed.value_or(1);
     options.live_timing = false;
+    // A failed run or a world with live errors is told by the text alone, never by the flag.
     std::string report;
-    bool failed = false;
     try {
         auto play = [path = folder->path, options]() -> asio::awaitable<server::ProbeResult> {
             co_return server::probe_playtest(path, options);
@@ -102,25 +102,20 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
         const server::ProbeResult probe =
             co_await asio::co_spawn(*tools.blocking, std::move(play), asio::use_awaitable);
         report = probe.report;
-        failed = !probe.passed;
     } catch (const std::exception& error) {
         report = std::string("playtest failed: it stopped (") + error.what() + ")";
-        failed = true;
     }
     std::string world;
     net::StudioRequest live = net::studio_request::ScriptErrors{};
     auto errors = co_await ask_studio(tools, std::move(live));
     if (!errors) {
         world = "studio world: unknown (" + errors.error() + ")";
-        failed = true;
     } else if (const auto* live = std::get_if<net::studio_answer::ScriptErrors>(&*errors)) {
         world = agent::script_errors_report(live->lines);
-        failed = failed || !live->lines.empty();
     } else {
         world = "studio world: unknown (unexpected answer: " + answer_debug(*errors) + ")";
-        failed = true;
     }
-    co_return ToolResult::text(report + "\n" + world, failed);
+    co_return ToolResult::text(report + "\n" + world);
 }
 
 }  // namespace dravo::mcp_tools

@@ -290,3 +290,25 @@ TEST_F(McpServer, BlocksImagesAndPlaytest) {
 }
 
 }  // namespace
+
+// A playtest tells a failed run and a world with live errors by its text, never by the error
+// flag; deleting the broken script forgets its live error.
+TEST_F(McpServer, APlaytestReportsNotCleanByItsTextAlone) {
+    start();
+    auto mcp = client();
+    ASSERT_FALSE(
+        mcp.call("write_script", {{"path", "server/broken.luau"}, {"source", "local = \n"}}).error);
+    const auto broken = mcp.call("playtest", {{"players", 1}, {"seconds", 1}});
+    EXPECT_FALSE(broken.error) << broken.text;
+    EXPECT_NE(broken.text.find(
+                  "\nstudio world: NOT CLEAN, 1 script error(s) live under the current scripts:\n"
+                  "reload failed, old scripts kept: server/broken.luau:"),
+              std::string::npos)
+        << broken.text;
+
+    ASSERT_FALSE(mcp.call("delete_script", {{"path", "server/broken.luau"}}).error);
+    EXPECT_EQ(mcp.call("validate").text, "no problems");
+    const auto clean = mcp.call("playtest", {{"players", 1}, {"seconds", 1}});
+    EXPECT_FALSE(clean.error) << clean.text;
+    EXPECT_TRUE(clean.text.ends_with("\nstudio world: no script errors live")) << clean.text;
+}

@@ -30,6 +30,19 @@ bool clear_script_errors_for(std::vector<LiveScriptError>& errors,
            }) > 0;
 }
 
+bool forget_errors_of_missing_scripts(std::vector<LiveScriptError>& errors,
+                                      const std::vector<package::Script>& scripts) {
+    return std::erase_if(errors, [&](const LiveScriptError& e) {
+               const bool package_script = e.script.starts_with("server/") ||
+                                           e.script.starts_with("client/") ||
+                                           e.script.starts_with("shared/");
+               return package_script &&
+                      std::none_of(scripts.begin(), scripts.end(), [&](const auto& script) {
+                          return script_file_path(script) == e.script;
+                      });
+           }) > 0;
+}
+
 bool clear_script_errors(std::vector<LiveScriptError>& errors) {
     const bool any = !errors.empty();
     errors.clear();

@@ -32,6 +32,12 @@ std::vector<std::string> live_script_error_texts(const std::vector<LiveScriptErr
 bool clear_script_errors_for(std::vector<LiveScriptError>& errors,
                              const std::vector<std::string>& scripts);
 
+/// Removes the errors of package scripts ("server/…", "client/…", "shared/…") that none of
+/// `scripts` is any more, so that a deleted script's error is forgotten; errors of the built-in
+/// modules stay. True when any was removed.
+bool forget_errors_of_missing_scripts(std::vector<LiveScriptError>& errors,
+                                      const std::vector<package::Script>& scripts);
+
 /// Removes all; true when there were any.
 bool clear_script_errors(std::vector<LiveScriptError>& errors);
 

@@ -141,6 +141,10 @@ bool check_reload(Room& room) {
     }
     room.reload.last_printed.reset();
     package::Package& loaded = std::get<package::Package>(load);
+    // A deleted script's error goes with it, also when the scripts left are the running ones.
+    if (forget_errors_of_missing_scripts(room.live_script_errors, loaded.scripts)) {
+        room.live_errors_changed = true;
+    }
     if (same_package(loaded, room.reload.package)) return false;
     room.reload.package = loaded;
     if (room.studio) {
@@ -158,6 +162,10 @@ bool check_reload(Room& room) {
 
 void reload_room_scripts(Room& room, const package::Package& package) {
     const std::vector<package::Script> old_scripts = room.host.package.scripts;
+    // Errors of scripts the new set no longer has are gone whether or not it loads.
+    if (forget_errors_of_missing_scripts(room.live_script_errors, package.scripts)) {
+        room.live_errors_changed = true;
+    }
     const game::ReloadResult result = game::reload_game_scripts(room.host, package);
     if (result.kind == game::ReloadResult::Kind::Failed) {
         for (const auto& error : result.errors) {

@@ -103,7 +103,8 @@ std::expected<Room, std::vector<std::string>> room_new(
     for (script::ScriptError& failure : std::exchange(room.host.load_failures, {})) {
         std::string text = "script error in " + game::format_script_error(failure);
         game::feed_print(room.feed, 0, text);
-        if (note_live_script_error(room.live_script_errors, failure.script, std::move(text))) {
+        if (note_live_script_error(room.live_script_errors, game::script_error_path(failure.script),
+                                   std::move(text))) {
             room.live_errors_changed = true;
         }
     }

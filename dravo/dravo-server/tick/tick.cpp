@@ -48,7 +48,8 @@ void report_tick_lines(Room& room, const game::TickOutput& out) {
     for (const auto& problem : out.script_errors) {
         std::string text = "script error in " + game::format_script_error(problem);
         game::feed_print(room.feed, tick, text);
-        if (note_live_script_error(room.live_script_errors, problem.script, std::move(text))) {
+        if (note_live_script_error(room.live_script_errors, game::script_error_path(problem.script),
+                                   std::move(text))) {
             room.live_errors_changed = true;
         }
     }

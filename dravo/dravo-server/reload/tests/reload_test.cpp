@@ -163,6 +163,25 @@ TEST(CheckReload, AScriptThatDoesNotCompileKeepsTheOldScriptsAndTellsNoClient) {
     EXPECT_TRUE(room.live_script_errors.empty());
 }
 
+// A new script that does not load leaves a live error; deleting the script forgets it, though
+// the scripts that are left are the ones already running.
+TEST(CheckReload, ADeletedScriptsLiveErrorIsForgotten) {
+    GameFolder folder;
+    write_file(folder.path() / "server/main.luau", "local x = 1\n");
+    Room room = make_room(folder);
+    write_file(folder.path() / "server/extra.luau", "local = \n");
+    EXPECT_FALSE(check_reload(room));
+    EXPECT_TRUE(check_reload(room));
+    ASSERT_EQ(room.live_script_errors.size(), 1u);
+    EXPECT_EQ(room.live_script_errors[0].script, "server/extra.luau");
+    room.live_errors_changed = false;
+    fs::remove(folder.path() / "server/extra.luau");
+    EXPECT_FALSE(check_reload(room));
+    check_reload(room);
+    EXPECT_TRUE(room.live_script_errors.empty());
+    EXPECT_TRUE(room.live_errors_changed);
+}
+
 TEST(CheckReload, ManifestAndImageChangesRebuildAndKickEveryoneWithReloading) {
     struct Case {
         const char* name;
@@ -286,6 +305,20 @@ TEST(LiveScriptErrors, ChangedScriptPaths) {
     EXPECT_EQ(changed_script_paths(before, after),
               (std::vector<std::string>{"client/hud.luau", "server/main.luau"}));
     EXPECT_TRUE(changed_script_paths(after, after).empty());
+}
+
+TEST(LiveScriptErrors, ErrorsOfMissingScriptsAreForgotten) {
+    using package::Script;
+    using package::Side;
+    const std::vector<Script> scripts = {{Side::Server, "main", "a"}, {Side::Shared, "util", "u"}};
+    std::vector<LiveScriptError> errors = {{"server/main.luau", "m"},
+                                           {"server/gone.luau", "g"},
+                                           {"shared/util.luau", "u"},
+                                           {"client/hud.luau", "h"},
+                                           {"@std/chat", "s"}};
+    EXPECT_TRUE(forget_errors_of_missing_scripts(errors, scripts));
+    EXPECT_EQ(live_script_error_texts(errors), (std::vector<std::string>{"m", "u", "s"}));
+    EXPECT_FALSE(forget_errors_of_missing_scripts(errors, scripts));
 }
 
 TEST(LiveScriptErrors, AFullListKeepsItsFirstErrors) {

@@ -27,7 +27,7 @@ TEST(RoomTick, LinesGoToTheirStreamsAndEveryTickIsTimed) {
     EXPECT_EQ(err, line + line);
     EXPECT_EQ(f.feed_text(), line + "main: ready\n" + line);
     ASSERT_EQ(f.room.live_script_errors.size(), 1u);
-    EXPECT_EQ(f.room.live_script_errors[0].script, "main");
+    EXPECT_EQ(f.room.live_script_errors[0].script, "server/main.luau");
     EXPECT_EQ(f.room.host.world.tick, 3u);
     EXPECT_EQ(f.room.tick_times.tick.size(), 3u);
     EXPECT_EQ(f.room.tick_times.step.size(), 3u);
