@@ -81,7 +81,7 @@ void BM_DiffOneField(benchmark::State& state) {
     StudioDoc from = bench.doc;
     for (auto& entity : from.entities) entity = dravo::studio::Shared(*entity);
     for (auto _ : state) {
-        auto ops = morva::studio::diff_docs(from, changed->doc);
+        auto ops = morva::studio::diff_docs(from, changed->doc, bench.schema);
         if (ops.size() != 1) std::abort();
         benchmark::DoNotOptimize(ops);
     }

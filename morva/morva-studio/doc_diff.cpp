@@ -190,6 +190,36 @@ std::vector<std::string> removal_order(
     return order;
 }
 
+// Whether `block` needs `other` by the schema.
+bool needs(const EditSchema& schema, std::string_view block, std::string_view other) {
+    const auto found = schema.blocks.find(block);
+    if (found == schema.blocks.end()) return false;
+    return std::find(found->second.needs.begin(), found->second.needs.end(), other) !=
+           found->second.needs.end();
+}
+
+// `names` in the order they can be unpinned: each block before the blocks of `names` it
+// needs; otherwise in the given order, and a circle of needs lets its first block go as it is.
+std::vector<std::string> unpin_order(std::vector<std::string> names, const EditSchema& schema) {
+    std::vector<std::string> order;
+    order.reserve(names.size());
+    while (!names.empty()) {
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool needed = std::any_of(names.begin(), names.end(), [&](const auto& other) {
+                return other != names[i] && needs(schema, other, names[i]);
+            });
+            if (!needed) {
+                next = i;
+                break;
+            }
+        }
+        order.push_back(std::move(names[next]));
+        names.erase(names.begin() + static_cast<std::ptrdiff_t>(next));
+    }
+    return order;
+}
+
 }  // namespace
 
 bool raw_equal(const DataValue& a, const DataValue& b) {
@@ -213,9 +243,20 @@ bool raw_equal(const DataValue& a, const DataValue& b) {
     return a == b;
 }
 
-std::vector<StudioOp> diff_docs(const StudioDoc& from, const StudioDoc& to) {
+std::vector<StudioOp> diff_docs(const StudioDoc& from, const StudioDoc& to,
+                                const EditSchema& schema) {
     std::vector<StudioOp> ops;
-    // 1. Pins, in the new order.
+    // 1. Pins: first the unpins of pins whose major version changed, then in the new order
+    // each pin's setting changes or its new pin. A new pin that needs a re-pinned block thus
+    // never stands in the way of that block's unpin.
+    std::vector<std::string> repinned;
+    for (const BlockPin& pin : to.blocks) {
+        const BlockPin* old_pin = pin_of(from, pin.name);
+        if (old_pin != nullptr && old_pin->version != pin.version) repinned.push_back(pin.name);
+    }
+    for (std::string& name : unpin_order(std::move(repinned), schema)) {
+        ops.push_back(op::UnpinBlock{std::move(name)});
+    }
     for (const BlockPin& pin : to.blocks) {
         const BlockPin* old_pin = pin_of(from, pin.name);
         if (old_pin != nullptr && old_pin->version == pin.version) {
@@ -225,7 +266,6 @@ std::vector<StudioOp> diff_docs(const StudioDoc& from, const StudioDoc& to) {
             }
             continue;
         }
-        if (old_pin != nullptr) ops.push_back(op::UnpinBlock{pin.name});
         ops.push_back(op::PinBlock{pin, std::nullopt});
     }
     // The old entity of each new one. When both lists hold the same ids in the same order (a
@@ -270,9 +310,13 @@ std::vector<StudioOp> diff_docs(const StudioDoc& from, const StudioDoc& to) {
         for (std::string& id : removal_order(from, new_entities))
             ops.push_back(op::RemoveEntity{std::move(id)});
     }
-    // 6. Removed pins.
+    // 6. Removed pins, each before the removed blocks it needs.
+    std::vector<std::string> removed_pins;
     for (const BlockPin& pin : from.blocks) {
-        if (pin_of(to, pin.name) == nullptr) ops.push_back(op::UnpinBlock{pin.name});
+        if (pin_of(to, pin.name) == nullptr) removed_pins.push_back(pin.name);
+    }
+    for (std::string& name : unpin_order(std::move(removed_pins), schema)) {
+        ops.push_back(op::UnpinBlock{std::move(name)});
     }
     // 7. Scripts.
     for (const auto& [path, source] : to.scripts) {

@@ -11,9 +11,10 @@ namespace dravo::studio {
 PatchResult patch_session_from_disk(StudioSession& session, const StudioDoc& folder_doc,
                                     morva::world::World& world) {
     const std::vector<StudioOp> hand_edits =
-        morva::studio::diff_docs(session.saved_doc, folder_doc);
+        morva::studio::diff_docs(session.saved_doc, folder_doc, session.edit_context);
     if (hand_edits.empty()) return NothingToPatch{};
-    if (morva::studio::diff_docs(session.doc, folder_doc).empty()) return NothingToPatch{};
+    if (morva::studio::diff_docs(session.doc, folder_doc, session.edit_context).empty())
+        return NothingToPatch{};
     StudioDoc patched = session.doc;
     std::vector<StudioOp> applied;
     applied.reserve(hand_edits.size());

@@ -88,48 +88,49 @@ TEST(EditHistory, AStepThatNoLongerAppliesLosesItsEntry) {
 }
 
 TEST(DocDiff, Cases) {
+    const EditSchema schema = small_schema();
     const StudioDoc base = small_doc();
-    EXPECT_TRUE(diff_docs(base, base).empty());
-    EXPECT_TRUE(diff_docs(base, StudioDoc(base)).empty());
+    EXPECT_TRUE(diff_docs(base, base, schema).empty());
+    EXPECT_TRUE(diff_docs(base, StudioDoc(base), schema).empty());
 
     StudioDoc pins = base;
     pins.blocks[0] = BlockPin{"zone", map({{"size", 1.0}}), 2};
-    EXPECT_EQ(diff_docs(base, pins),
+    EXPECT_EQ(diff_docs(base, pins, schema),
               (std::vector<StudioOp>{op::UnpinBlock{"zone"},
                                      op::PinBlock{pins.blocks[0], std::nullopt}}));
 
     StudioDoc settings = base;
     settings.blocks[0].settings = map({});
-    EXPECT_EQ(diff_docs(base, settings),
+    EXPECT_EQ(diff_docs(base, settings, schema),
               (std::vector<StudioOp>{op::SetBlockSetting{"zone", "radius", std::nullopt}}));
 
     // 1 and 1.0 are one number; fields in another order are the same component.
     StudioDoc same = base;
     same.entities[0] = StudioEntity{
         "a", std::nullopt, {{"Transform", map({{"position", list({1.0, 2.0, 3.0})}})}}};
-    EXPECT_TRUE(diff_docs(base, same).empty());
+    EXPECT_TRUE(diff_docs(base, same, schema).empty());
 
     // Two NaNs count as equal.
     StudioDoc nan_a = base;
     nan_a.entities[2] =
         StudioEntity{"c", std::nullopt, {{"Health", map({{"current", std::nan("")}})}}};
-    EXPECT_TRUE(diff_docs(nan_a, StudioDoc(nan_a)).empty());
+    EXPECT_TRUE(diff_docs(nan_a, StudioDoc(nan_a), schema).empty());
     StudioDoc nan_b = nan_a;
     nan_b.entities[2] =
         StudioEntity{"c", std::nullopt, {{"Health", map({{"current", std::nan("")}})}}};
-    EXPECT_TRUE(diff_docs(nan_a, nan_b).empty());
+    EXPECT_TRUE(diff_docs(nan_a, nan_b, schema).empty());
 
     // A renamed entity arrives before the old one leaves.
     StudioDoc renamed = base;
     renamed.entities[2] = StudioEntity{"d", std::nullopt, {{"Health", map({})}}};
-    EXPECT_EQ(diff_docs(base, renamed),
+    EXPECT_EQ(diff_docs(base, renamed, schema),
               (std::vector<StudioOp>{op::AddEntity{*renamed.entities[2], std::nullopt},
                                      op::RemoveEntity{"c"}}));
 
     // An entity and the one that refers to it: the referrer leaves first.
     StudioDoc both = base;
     both.entities.erase(both.entities.begin(), both.entities.begin() + 2);
-    EXPECT_EQ(diff_docs(base, both),
+    EXPECT_EQ(diff_docs(base, both, schema),
               (std::vector<StudioOp>{op::RemoveEntity{"b"}, op::RemoveEntity{"a"}}));
 
     StudioDoc gone = base;
@@ -137,7 +138,7 @@ TEST(DocDiff, Cases) {
     gone.scripts.clear();
     gone.maps.clear();
     gone.name = "Other";
-    EXPECT_EQ(diff_docs(base, gone),
+    EXPECT_EQ(diff_docs(base, gone, schema),
               (std::vector<StudioOp>{op::SetTables{{{"quest_list", std::nullopt}}},
                                      op::SetScript{"server/main.luau", std::nullopt},
                                      op::SetManifest{"name", DataValue("Other")}}));
@@ -145,10 +146,54 @@ TEST(DocDiff, Cases) {
     StudioDoc entity = base;
     entity.entities[1] = StudioEntity{"b", std::nullopt, {{"Zone", map({{"radius", 2.0}})}}};
     EXPECT_EQ(
-        diff_docs(base, entity),
+        diff_docs(base, entity, schema),
         (std::vector<StudioOp>{op::SetFolder{"b", std::nullopt},
                                op::AddComponent{"b", "Zone", map({{"radius", 2.0}}), std::nullopt},
                                op::RemoveComponent{"b", "Link"}}));
+}
+
+// "lobby" needs "zone": each unpin comes before any pin that would need its block and before
+// the unpins of the blocks it needs, so every op of the diff applies.
+TEST(DocDiff, UnpinsGoWhereTheBlocksNeedsLetThem) {
+    EditSchema schema = small_schema();
+    schema.blocks["zone"].major = 2;
+    const BlockPin zone1{"zone", map({{"radius", 5.0}}), 1};
+    const BlockPin zone2{"zone", map({{"radius", 5.0}}), 2};
+    const BlockPin lobby{"lobby", DataValue(), 1};
+    struct Case {
+        const char* name;
+        std::vector<BlockPin> from;
+        std::vector<BlockPin> to;
+        std::vector<StudioOp> ops;
+    };
+    const Case cases[] = {
+        {"a new pin that needs a re-pinned block",
+         {zone1},
+         {lobby, zone2},
+         {op::UnpinBlock{"zone"}, op::PinBlock{lobby, std::nullopt},
+          op::PinBlock{zone2, std::nullopt}}},
+        {"two removed pins, the needed one first in the document",
+         {zone2, lobby},
+         {},
+         {op::UnpinBlock{"lobby"}, op::UnpinBlock{"zone"}}},
+    };
+    for (const Case& c : cases) {
+        StudioDoc from = small_doc();
+        from.entities.clear();
+        from.blocks = c.from;
+        StudioDoc to = from;
+        to.blocks = c.to;
+        const std::vector<StudioOp> ops = diff_docs(from, to, schema);
+        EXPECT_EQ(ops, c.ops) << c.name;
+        StudioDoc replayed = from;
+        for (const StudioOp& edit : ops) {
+            auto applied = apply_op(replayed, edit, schema);
+            ASSERT_TRUE(applied) << c.name << ": " << dravo::studio::op_to_json(edit) << ": "
+                                 << issue_text(applied.error());
+            replayed = applied->doc;
+        }
+        EXPECT_EQ(doc_text(replayed), doc_text(to)) << c.name;
+    }
 }
 
 // Random edits of every kind on the small document: a refused edit changes nothing, an
@@ -255,7 +300,7 @@ TEST(DocDiff, GeneratedEdits) {
             doc = applied->doc;
         }
         StudioDoc replayed = start;
-        for (const StudioOp& edit : diff_docs(start, doc)) {
+        for (const StudioOp& edit : diff_docs(start, doc, schema)) {
             auto applied = apply_op(replayed, edit, schema);
             ASSERT_TRUE(applied) << dravo::studio::op_to_json(edit) << ": "
                                  << issue_text(applied.error()) << "\nfrom " << doc_text(start)
@@ -263,7 +308,7 @@ TEST(DocDiff, GeneratedEdits) {
             replayed = applied->doc;
         }
         EXPECT_EQ(comparable(replayed), comparable(doc));
-        EXPECT_TRUE(diff_docs(doc, replayed).empty());
+        EXPECT_TRUE(diff_docs(doc, replayed, schema).empty());
     }
 }
 
