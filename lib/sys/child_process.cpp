@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -63,7 +64,8 @@ void close_fd(int& fd) {
 Child::Child(Child&& other) noexcept
     : pid_(std::exchange(other.pid_, 0)),
       reaped_(std::exchange(other.reaped_, false)),
-      exit_(std::move(other.exit_)) {}
+      exit_(std::move(other.exit_)),
+      tree_(std::exchange(other.tree_, {})) {}
 
 Child& Child::operator=(Child&& other) noexcept {
     if (this != &other) {
@@ -71,6 +73,7 @@ Child& Child::operator=(Child&& other) noexcept {
         pid_ = std::exchange(other.pid_, 0);
         reaped_ = std::exchange(other.reaped_, false);
         exit_ = std::move(other.exit_);
+        tree_ = std::exchange(other.tree_, {});
     }
     return *this;
 }
@@ -100,11 +103,31 @@ std::optional<ChildExit> Child::try_wait() {
     return std::nullopt;
 }
 
+void Child::note_tree() {
+    if (pid_ == 0 || reaped_) return;
+    for (const ProcessStamp& stamp : process_descendants(pid_)) {
+        if (tree_.size() >= max_noted_descendants) return;
+        if (std::find(tree_.begin(), tree_.end(), stamp) == tree_.end()) tree_.push_back(stamp);
+    }
+}
+
 void Child::kill_group() {
     if (pid_ == 0) return;
-    // The group outlives its leader while a grandchild is in it, so this also reaches
-    // grandchildren after the child itself has exited.
+    // Stopped processes cannot fork, so stopping and looking again until no new process
+    // appears leaves none outside the list. The group outlives its leader while a grandchild
+    // is in it, so the group's signal also reaches grandchildren after the child has exited.
+    constexpr int max_rounds = 8;
+    for (int round = 0; round < max_rounds; ++round) {
+        const std::size_t known = tree_.size();
+        ::kill(-pid_, SIGSTOP);
+        if (!reaped_) ::kill(pid_, SIGSTOP);
+        note_tree();
+        for (const ProcessStamp& stamp : tree_) signal_if_same(stamp, SIGSTOP);
+        if (round > 0 && tree_.size() == known) break;
+    }
     ::kill(-pid_, SIGKILL);
+    for (const ProcessStamp& stamp : tree_) signal_if_same(stamp, SIGKILL);
+    tree_.clear();
     if (!reaped_) {
         ::kill(pid_, SIGKILL);
         if (!try_wait()) {
@@ -185,6 +208,8 @@ base::Result<std::pair<Child, ChildPipes>> spawn_child(const ChildSpec& spec) {
     if (pid == 0) {
         ::setpgid(0, 0);
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+        // Orphans below the child stay below it (the setting lasts through exec).
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         // The streams go to 0, 1 and 2 first (every pipe end is above 2), then the report
         // pipe to 3 (closed at exec); everything above 3 is closed.
         if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) {

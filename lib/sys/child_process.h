@@ -2,13 +2,19 @@
 // Child processes without a shell: fork and exec with piped standard streams, a current folder
 // and a whole environment given by the caller. The child leads a process group of its own, is
 // sent SIGKILL when the thread that started it ends (it exits at once when that parent is
-// already gone) and keeps no descriptor but its three pipes. Ending a child kills its whole
-// group and reaps it without blocking the caller: a child that has not exited yet is waited
-// for on a background thread.
+// already gone) and keeps no descriptor but its three pipes. Ending a child ends its whole tree
+// and reaps it without blocking the caller: a child that has not exited yet is waited for on a
+// background thread.
+//
+// The whole tree: the child adopts its orphaned descendants (it is a child subreaper), so a
+// grandchild that leaves the group (a new session) or loses its parent stays below the child
+// while the child lives. Ending stops every process of the group and of the tree (found again
+// until no new one appears, so none forks away meanwhile), then kills them all. Descendants the
+// caller noted earlier (`note_tree`) are ended too when they are still the same processes, which
+// reaches those orphaned after the child itself has exited.
 //
 // The death signal follows the thread that forked, so start children on a thread that lives as
-// long as they should. A grandchild that leaves the group (a new session) escapes both the group
-// kill and the death signal.
+// long as they should; it reaches the child alone.
 
 #include <sys/types.h>
 
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "lib/base/error.h"
+#include "lib/sys/process_tree.h"
 
 namespace sys {
 
@@ -61,14 +68,22 @@ class Child {
     pid_t pid() const { return pid_; }
     /// How it ended, once it has; never blocks.
     std::optional<ChildExit> try_wait();
-    /// Sends SIGKILL to the child's whole group and reaps the child without blocking: when it
-    /// has not exited yet, a background thread waits for it. Never fails; idempotent.
+    /// Ends the child's whole group and tree with SIGKILL (see above) and reaps the child
+    /// without blocking: when it has not exited yet, a background thread waits for it. Never
+    /// fails; idempotent.
     void kill_group();
+    /// Remembers the child's descendants as they are now (at most `max_noted_descendants`), so
+    /// that ending the child also ends those that outlive it. Never blocks.
+    void note_tree();
+
+    /// Descendants remembered at most.
+    static constexpr std::size_t max_noted_descendants = 4096;
 
   private:
     pid_t pid_ = 0;
     bool reaped_ = false;
     std::optional<ChildExit> exit_;
+    std::vector<ProcessStamp> tree_;
 };
 
 /// The path `program` would be run from: itself when it holds a "/", else the first executable

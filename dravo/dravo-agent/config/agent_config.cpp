@@ -47,6 +47,7 @@ struct File {
     std::optional<std::vector<TemplateFile>> templates;
     std::optional<std::string> strong_model;
     std::optional<PlatformFile> platform;
+    std::optional<std::vector<std::string>> pass_environment;
 };
 
 tr::Mapped<std::string> read_path(const tr::Node& node) {
@@ -133,6 +134,11 @@ constexpr tr::Field<File> k_file_fields[] = {
          return into_optional(
              f.platform, tr::read_record<PlatformFile>(n, "PlatformFile", k_platform_fields, {},
                                                        tr::UnknownKeys::refuse));
+     }},
+    {"pass_environment", false,
+     [](const tr::Node& n, File& f) {
+         return into_optional(f.pass_environment,
+                              tr::read_sequence<std::string>(n, tr::read_string));
      }},
 };
 
@@ -270,6 +276,14 @@ std::expected<AgentConfig, std::string> agent_config_from_text(std::string_view 
         std::min(file->run_cap_secs.value_or(900), longest)));
     config.max_fix_rounds = file->max_fix_rounds.value_or(3);
     config.strong_model = std::move(file->strong_model);
+    if (file->pass_environment) {
+        for (std::string& name : *file->pass_environment) {
+            if (name.empty() || name.find('=') != std::string::npos) {
+                return fail(fmt::format("pass_environment: \"{}\" is not a variable name", name));
+            }
+            config.pass_environment.push_back(std::move(name));
+        }
+    }
     return config;
 }
 

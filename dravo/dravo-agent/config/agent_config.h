@@ -67,6 +67,9 @@ struct AgentConfig {
     /// Fix runs a game gets after failed checks.
     std::uint32_t max_fix_rounds = 3;
     AgentBackend backend = AgentBackend::Claude;
+    /// Variables of this server's environment the program also gets, beyond the few it always
+    /// gets (the search path, home, locale, temporary folders, proxies, the model service's).
+    std::vector<std::string> pass_environment;
 };
 
 /// The built-in route of a kind: edit sonnet/edit.md, new_game opus/new_game.md,

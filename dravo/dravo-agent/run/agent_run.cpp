@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 
@@ -33,10 +34,11 @@ namespace fs = std::filesystem;
 
 std::atomic<std::uint64_t> g_run_counter{0};
 
-// Variables the program gets from ours: the search path, home, locale, temporary folders,
-// proxies and the model service's own settings. Nothing else of this server's environment
-// (tokens of the host, the platform, the studio) reaches it.
-bool allowed(std::string_view name) {
+// Variables the program always gets from ours: the search path, home, locale, temporary
+// folders, proxies and the model service's own settings. Nothing else of this server's
+// environment (tokens of the host, the platform, the studio) reaches it unless the agent
+// configuration names it.
+bool always_passed(std::string_view name) {
     static constexpr std::string_view exact[] = {
         "PATH",     "HOME",      "USER",       "LOGNAME",     "LANG",       "LANGUAGE",
         "TZ",       "TMPDIR",    "TMP",        "TEMP",        "HTTP_PROXY", "HTTPS_PROXY",
@@ -153,12 +155,14 @@ AgentRun::~AgentRun() {
 }
 
 std::vector<std::string> agent_environment(
-    const std::vector<std::string>& inherited,
+    const std::vector<std::string>& inherited, const std::vector<std::string>& passed,
     const std::vector<std::pair<std::string, std::string>>& pairs) {
     std::vector<std::string> out;
     for (const std::string& entry : inherited) {
         const std::size_t eq = entry.find('=');
-        if (eq != std::string::npos && eq > 0 && allowed(std::string_view(entry).substr(0, eq))) {
+        if (eq == std::string::npos || eq == 0) continue;
+        const std::string_view name = std::string_view(entry).substr(0, eq);
+        if (always_passed(name) || std::find(passed.begin(), passed.end(), name) != passed.end()) {
             out.push_back(entry);
         }
     }
@@ -234,7 +238,7 @@ std::expected<AgentRun, std::string> start_agent_run(
     spec.program = config.command.front();
     spec.args.assign(config.command.begin() + 1, config.command.end());
     spec.args.insert(spec.args.end(), launch.args.begin(), launch.args.end());
-    spec.environment = agent_environment(this_environment(), pairs);
+    spec.environment = agent_environment(this_environment(), config.pass_environment, pairs);
     spec.folder = folder;
     auto started = sys::spawn_child(spec);
     if (!started) {
@@ -265,6 +269,9 @@ std::vector<RunEvent> poll_agent_run(AgentRun& run) {
     std::vector<RunEvent> out = std::move(run.pending);
     run.pending.clear();
     if (run.finished || !run.shared) return out;
+    // What the program started, remembered while it runs, is ended with it even when the
+    // program exits first.
+    run.child.note_tree();
     bool closed = false;
     {
         std::lock_guard guard(run.shared->lock);

@@ -3,9 +3,12 @@
 // line feeds, the route's prompt) and the backend's files into the system temporary folder
 // ("tovlen-agent-{pid}-{n}.md", …; made fresh, mode 0600, never through a link), and starts the
 // configured command without a shell in the folder "tovlen-agent" there, with an allow-listed
-// environment and all three streams piped. Three threads of the run feed it the task, read its
+// environment (plus the variables the configuration's `pass_environment` names) and all three
+// streams piped. Three threads of the run feed it the task, read its
 // output lines into events and keep its standard error. The room polls the run once a tick; a
-// poll never blocks. Cancel, the time cap and discard end the program's whole process group.
+// poll never blocks. Cancel, the time cap and discard end the program's whole process tree: its
+// group and every process below it, also those that left the group or were orphaned (each poll
+// notes the tree, so a process left behind by a program that has exited is ended too).
 //
 // Start failures: "prompt {}: {}", "agent prompt: {}", "agent config: {}", "no agent command",
 // "agent folder: {}", "could not start the agent ({}): {}". A run that ends without a result
@@ -32,8 +35,10 @@ namespace dravo::agent {
 /// The rules every prompt file opens with (466 bytes, six lines).
 extern const std::string_view BUILDER_RULES;
 
-/// Most events one poll hands out; the rest wait for the next tick.
-inline constexpr std::size_t k_events_per_poll = 256;
+/// Most events one poll hands out; the rest wait for the next tick. A program may print
+/// thousands of lines at once: taking them at this pace keeps each tick's updates well inside
+/// what an editor's outbound queue takes in one tick.
+inline constexpr std::size_t k_events_per_poll = 64;
 /// How long a program that closed its output may take to exit before it is killed.
 inline constexpr std::chrono::milliseconds k_exit_grace{3000};
 /// How long an exited program's standard error may take to be read to its end.
@@ -99,10 +104,11 @@ std::string mcp_url(std::string_view address, std::uint16_t port);
 /// The cap's text in a stop reason: "{} s" below a minute, else "{} min".
 std::string cap_text(std::chrono::seconds cap);
 
-/// The child's environment: the allow-listed variables of `inherited` ("NAME=value" each) in
-/// their order, then each pair applied in order.
+/// The child's environment: the variables of `inherited` ("NAME=value" each) that are always
+/// passed or named in `passed`, in their order, then each pair applied in order. The rest of
+/// this server's environment, which may hold the host's secrets, never reaches the program.
 std::vector<std::string> agent_environment(
-    const std::vector<std::string>& inherited,
+    const std::vector<std::string>& inherited, const std::vector<std::string>& passed,
     const std::vector<std::pair<std::string, std::string>>& pairs);
 
 }  // namespace dravo::agent

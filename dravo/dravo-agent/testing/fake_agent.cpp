@@ -11,6 +11,10 @@
 //   stream N US TEXT  prints TEXT and a line feed N times, US microseconds apart
 //   close-out     closes standard output
 //   child FILE    starts a grandchild that sleeps for a minute and writes its id to FILE
+//   detached FILE starts a process that leaves the group and loses its parent (a new session,
+//                 forked again by a child that exits), sleeps for a minute and writes its id to
+//                 FILE
+//   await FILE    waits until FILE exists
 //   mcp TOOL ARGS calls the tool with the JSON arguments through the run's MCP endpoint (from
 //                 TOVLEN_MCP_URL or the --mcp-config file) and prints the call and its result as
 //                 assistant lines
@@ -169,6 +173,21 @@ int main(int argc, char** argv) {
                 ::_exit(0);
             }
             write_file(rest, std::to_string(pid));
+        } else if (command == "detached") {
+            const pid_t middle = ::fork();
+            if (middle == 0) {
+                ::setsid();
+                const pid_t detached = ::fork();
+                if (detached == 0) {
+                    write_file(rest + ".tmp", std::to_string(::getpid()));
+                    fs::rename(rest + ".tmp", rest);
+                    ::sleep(60);
+                }
+                ::_exit(0);
+            }
+            while (!fs::exists(rest)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } else if (command == "await") {
+            while (!fs::exists(rest)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         } else if (command == "mcp") {
             call_tool(args, rest);
         } else if (command == "exit") {

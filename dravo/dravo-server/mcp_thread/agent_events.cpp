@@ -51,6 +51,26 @@ std::optional<std::string> restricted_viewer(const Room& room, net::ConnId conn)
     return player.display_name.value_or("editor");
 }
 
+// Sends one editor what it may have of its waiting updates this tick. The session is looked up
+// again after each send: a send that cannot encode ends it.
+void flush_agent_updates(Room& room, net::ConnId conn) {
+    const auto waiting = room.agent_relay.waiting.find(conn);
+    if (waiting == room.agent_relay.waiting.end()) return;
+    AgentOutbox& outbox = waiting->second;
+    while (!outbox.items.empty() && outbox.sent_this_tick < k_agent_updates_per_tick) {
+        if (room.sessions.find(conn) == room.sessions.end()) break;
+        std::string json = std::move(outbox.items.front().json);
+        outbox.items.pop_front();
+        ++outbox.sent_this_tick;
+        send_to_session(room, conn,
+                        net::ServerMessage{net::ServerMessage::Studio{
+                            net::StudioAnswer{net::studio_answer::Agent{std::move(json)}}}},
+                        true);
+    }
+    if (room.sessions.find(conn) == room.sessions.end()) outbox.items.clear();
+    if (outbox.items.empty() && outbox.sent_this_tick == 0) room.agent_relay.waiting.erase(waiting);
+}
+
 agent::AgentStateView state_view(const AgentChat& chat) {
     agent::AgentStateView state;
     if (chat.pipeline) state.phase = std::string(morva::agent::phase_text(chat.pipeline->phase));
@@ -138,10 +158,15 @@ void send_agent_update_to(Room& room, net::ConnId conn, const agent::AgentUpdate
         }
     }
     if (json.empty()) json = agent::agent_update_json(update);
-    send_to_session(room, conn,
-                    net::ServerMessage{net::ServerMessage::Studio{
-                        net::StudioAnswer{net::studio_answer::Agent{std::move(json)}}}},
-                    true);
+    if (room.sessions.find(conn) == room.sessions.end()) return;
+    auto& items = room.agent_relay.waiting[conn].items;
+    const bool state = std::holds_alternative<agent::AgentStateView>(update);
+    if (state && !items.empty() && items.back().state) {
+        items.back().json = std::move(json);
+    } else {
+        items.push_back(AgentOutboxItem{std::move(json), state});
+    }
+    flush_agent_updates(room, conn);
 }
 
 void send_agent_state(Room& room) {
@@ -159,6 +184,15 @@ void send_agent_welcome(Room& room, net::ConnId conn) {
 bool agent_busy(const AgentChat& chat) {
     return std::holds_alternative<grant::Open>(chat.pending_grant) ||
            (chat.run && !chat.run->finished) || chat.checks_answer.has_value();
+}
+
+void flush_agent_relay(Room& room) {
+    std::vector<net::ConnId> editors;
+    for (auto& [conn, outbox] : room.agent_relay.waiting) {
+        outbox.sent_this_tick = 0;
+        editors.push_back(conn);
+    }
+    for (const net::ConnId conn : editors) flush_agent_updates(room, conn);
 }
 
 }  // namespace dravo::server

@@ -3,6 +3,12 @@
 // line, kept in the history of the newest 500 and pushed to every editor, followed by the
 // agent's state when it changed. Restricted viewers get the agent's texts and other editors'
 // messages with the word filter's hits masked.
+//
+// A run can print thousands of lines in a second, more than an editor's outbound queue holds
+// (256 messages, drained only between the room's turns). So updates wait in the room's relay
+// and each editor is sent at most `k_agent_updates_per_tick` of them a tick, in order; a
+// waiting state update gives way to a newer one. An editor that stops reading still fills its
+// queue and is closed by it ("send queue full"); what waited for it is dropped.
 
 #include <string>
 
@@ -37,5 +43,9 @@ void send_agent_state(Room& room);
 
 /// What an editor gets when admitted: the history, then the state; nothing without an agent.
 void send_agent_welcome(Room& room, net::ConnId conn);
+
+/// Starts a new tick's pace and sends each editor the waiting updates it may have now; drops
+/// what waits for connections that have gone. Called once a tick, by the agent step.
+void flush_agent_relay(Room& room);
 
 }  // namespace dravo::server

@@ -87,6 +87,8 @@ std::string_view route_kind_text(agent::RouteKind kind) {
 }
 
 void pump_agent_run(Room& room) {
+    // Updates that waited for room in the editors' queues go before this tick's events.
+    flush_agent_relay(room);
     if (!room.agent) return;
     take_grant_answer(room);
     AgentChat& chat = *room.agent;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <expected>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "dravo/dravo-agent/config/agent_config.h"
 #include "dravo/dravo-agent/run/agent_run.h"
 #include "dravo/dravo-agent/wire/agent_update.h"
+#include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-platform-api/client_credits.h"
 #include "dravo/dravo-server/jobs/jobs.h"
 #include "dravo/dravo-server/mcp_thread/agent_checks.h"
@@ -26,6 +28,31 @@ namespace dravo::server {
 inline constexpr std::size_t k_agent_history = 500;
 /// Longest say or new-game text (characters).
 inline constexpr std::size_t k_agent_text_chars = 8000;
+
+/// Agent updates one editor is sent per tick at most: half its outbound queue, so that a burst
+/// leaves room for the room's other messages and the queue drains between ticks.
+inline constexpr std::size_t k_agent_updates_per_tick = net::outbound_capacity / 2;
+// A tick's events (each may become two updates) fit that pace, so a reading editor's backlog
+// never grows from tick to tick.
+static_assert(2 * agent::k_events_per_poll <= k_agent_updates_per_tick);
+
+/// One agent update waiting for its editor's turn: its JSON text, and whether it is a state
+/// update (a newer state replaces a waiting one).
+struct AgentOutboxItem {
+    std::string json;
+    bool state = false;
+};
+
+/// The agent updates waiting for one editor, oldest first, and how many it was sent this tick.
+struct AgentOutbox {
+    std::deque<AgentOutboxItem> items;
+    std::size_t sent_this_tick = 0;
+};
+
+/// The agent updates that wait per editor.
+struct AgentRelay {
+    std::map<net::ConnId, AgentOutbox> waiting;
+};
 
 /// What a grant request answers: the grant, or the platform's message.
 using GrantOutcome = std::expected<platform_api::AiRunGrant, std::string>;

@@ -250,6 +250,8 @@ struct Room {
     std::optional<StudioSession> studio;
     /// Present while the server runs an AI agent beside its studio.
     std::optional<AgentChat> agent;
+    /// Agent updates waiting for room in the editors' queues.
+    AgentRelay agent_relay;
     DraftImagesState images;
     CheckpointState checkpoints;
     RoomClocks clocks;

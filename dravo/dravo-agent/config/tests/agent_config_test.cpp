@@ -42,6 +42,7 @@ TEST(AgentConfig, GivenSettingsAreKeptAndResolved) {
                             "starter = \"start\"\n"
                             "max_fix_rounds = 0\nrun_cap_secs = 0\n"
                             "strong_model = \"big\"\n"
+                            "pass_environment = [\"GIT_SSH_COMMAND\", \"NODE_OPTIONS\"]\n"
                             "templates = [{ path = \"games/obby\", about = \"jumps\" },"
                             " { path = \"x/..\", about = \"none\" }]\n"
                             "[routes.edit]\nmodel = \"e\"\nprompt = \"e.md\"\n"
@@ -62,6 +63,8 @@ TEST(AgentConfig, GivenSettingsAreKeptAndResolved) {
     EXPECT_EQ(config->run_cap, std::chrono::seconds(0));
     EXPECT_EQ(config->max_fix_rounds, 0u);
     EXPECT_EQ(config->strong_model, "big");
+    EXPECT_EQ(config->pass_environment,
+              (std::vector<std::string>{"GIT_SSH_COMMAND", "NODE_OPTIONS"}));
     ASSERT_TRUE(config->platform);
     EXPECT_EQ(config->platform->url, "http://p");
     EXPECT_EQ(config->platform->token, "secret-token");
@@ -97,7 +100,8 @@ TEST(AgentConfig, FailuresNameTheFileAndTheReason) {
     const Case cases[] = {
         {"unknown top key", "run_cap = 5\n",
          "unknown field `run_cap`, expected one of `backend`, `command`, `prompts_dir`, `starter`, "
-         "`max_fix_rounds`, `run_cap_secs`, `routes`, `templates`, `strong_model`, `platform`"},
+         "`max_fix_rounds`, `run_cap_secs`, `routes`, `templates`, `strong_model`, `platform`, "
+         "`pass_environment`"},
         {"unknown route key", "[routes]\nedits = 1\n",
          "unknown field `edits`, expected one of `edit`, `new_game`, `fix`"},
         {"unknown template key", "[[templates]]\npath = \"a\"\nabout = \"b\"\nname = \"c\"\n",
@@ -121,6 +125,10 @@ TEST(AgentConfig, FailuresNameTheFileAndTheReason) {
         {"backend empty", "backend = \"\"\n",
          ": backend = \"\": expected \"claude\" or \"messages\""},
         {"syntax", "a = \n", ""},
+        {"variable with a value", "pass_environment = [\"A=1\"]\n",
+         ": pass_environment: \"A=1\" is not a variable name"},
+        {"empty variable", "pass_environment = [\"\"]\n",
+         ": pass_environment: \"\" is not a variable name"},
     };
     for (const Case& c : cases) {
         auto config = load_text(dir, c.text);
@@ -128,8 +136,7 @@ TEST(AgentConfig, FailuresNameTheFileAndTheReason) {
         const std::string& message = config.error();
         EXPECT_TRUE(message.starts_with((dir.path() / "agent.toml").string() + ": ")) << message;
         EXPECT_TRUE(message.ends_with(c.ends_with)) << c.name << ": " << message;
-        if (std::string_view(c.name) != "backend case" &&
-            std::string_view(c.name) != "backend empty") {
+        if (!std::string_view(c.ends_with).starts_with(": ")) {
             EXPECT_NE(message.find("line "), std::string::npos) << c.name << ": " << message;
         }
     }

@@ -218,6 +218,37 @@ TEST(AgentRun, CancelAndDiscardEndTheWholeGroup) {
     EXPECT_TRUE(process_gone(lingering));
 }
 
+// A process that leaves the program's group and loses its parent is ended with the run: when
+// the run is cancelled, and when the program exits first and the run is discarded later.
+TEST(AgentRun, CancelAndDiscardEndADetachedDescendant) {
+    FakeAgent fake("");
+    const std::string pid_file = (fake.dir.path() / "detached").string();
+    fake.dir.write("script", "detached " + pid_file +
+                                 "\nout {\"type\":\"system\",\"subtype\":\"init\"}\nsleep 60000\n");
+    auto run = fake.start();
+    ASSERT_TRUE(run) << run.error();
+    while (fake.read("detached").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const pid_t detached = std::stoi(fake.read("detached"));
+    cancel_agent_run(*run);
+    EXPECT_TRUE(process_gone(detached));
+    discard_agent_run(*run);
+
+    // The program ends by itself after a poll saw its tree; the discard still reaches the
+    // process it left behind.
+    const std::string go = (fake.dir.path() / "go").string();
+    fake.dir.write("script", "detached " + pid_file + "2\nawait " + go + "\n");
+    auto ended = fake.start();
+    ASSERT_TRUE(ended) << ended.error();
+    while (fake.read("detached2").empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const pid_t left = std::stoi(fake.read("detached2"));
+    poll_agent_run(*ended);
+    fake.dir.write("go", "");
+    poll_until_done(*ended);
+    discard_agent_run(*ended);
+    EXPECT_TRUE(process_gone(left));
+}
+
 TEST(AgentRun, StartFailures) {
     FakeAgent fake("");
     auto route = builtin_route(RouteKind::Fix);
@@ -267,9 +298,14 @@ TEST(AgentRun, EnvironmentIsAllowListedThenChangedByThePairs) {
     const std::vector<std::string> ours = {
         "PATH=/bin",         "HOME=/h",   "SECRET=x",      "LC_CTYPE=C",
         "ANTHROPIC_MODEL=m", "TMPDIR=/t", "https_proxy=p", "TOVLEN_STUDIO_TOKEN=t"};
-    EXPECT_EQ(agent_environment(ours, {{"HOME", "/other"}, {"ANTHROPIC_MODEL", ""}, {"NEW", "1"}}),
-              (std::vector<std::string>{"PATH=/bin", "LC_CTYPE=C", "TMPDIR=/t", "https_proxy=p",
-                                        "HOME=/other", "NEW=1"}));
+    EXPECT_EQ(
+        agent_environment(ours, {}, {{"HOME", "/other"}, {"ANTHROPIC_MODEL", ""}, {"NEW", "1"}}),
+        (std::vector<std::string>{"PATH=/bin", "LC_CTYPE=C", "TMPDIR=/t", "https_proxy=p",
+                                  "HOME=/other", "NEW=1"}));
+    // The host names what else the program may see; names are matched whole.
+    EXPECT_EQ(agent_environment(ours, {"SECRET", "TOVLEN"}, {}),
+              (std::vector<std::string>{"PATH=/bin", "HOME=/h", "SECRET=x", "LC_CTYPE=C",
+                                        "ANTHROPIC_MODEL=m", "TMPDIR=/t", "https_proxy=p"}));
 }
 
 }  // namespace

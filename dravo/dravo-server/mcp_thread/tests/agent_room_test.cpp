@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -299,6 +300,25 @@ TEST_F(AgentRoom, GrantsStartRunsWithTheProxyAndReportRunsLeft) {
     for (int i = 0; i < 20; ++i) pump_agent_run(room_);
     EXPECT_FALSE(room_.agent->run);
     EXPECT_FALSE(agent_busy(*room_.agent));
+}
+
+// A program that prints 3,000 lines at once: an editor that reads gets every entry in order and
+// the end, never overflowing its queue; an editor that stopped reading is closed.
+TEST_F(AgentRoom, AChattyRunReachesEveryReadingEditorAndClosesOneThatStopsReading) {
+    script(std::string("stream 3000 0 ") +
+           R"({"type":"assistant","message":{"content":[{"type":"text","text":"busy"}]}})" + "\n" +
+           k_result + "\n");
+    say(alice_, R"({"say":{"text":"make it chatty"}})");
+    ASSERT_TRUE(room_.agent->run);
+    ASSERT_TRUE(pump_until([&] {
+        return std::any_of(seen_.begin(), seen_.end(), [](const std::string& text) {
+            return text.starts_with(R"({"entry":{"done":)");
+        });
+    }));
+    EXPECT_EQ(std::count(seen_.begin(), seen_.end(), R"({"entry":{"agent":{"text":"busy"}}})"),
+              3000);
+    EXPECT_EQ(client(alice_).close_reason(), std::nullopt);
+    EXPECT_EQ(client(bob_).close_reason(), "send queue full");
 }
 
 TEST_F(AgentRoom, HistoryIsBoundedAndRestrictedViewersSeeMaskedTexts) {
