@@ -289,20 +289,20 @@ TEST_F(McpServer, BlocksImagesAndPlaytest) {
     EXPECT_NE(played.text.find("\nstudio world: "), std::string::npos) << played.text;
 }
 
-}  // namespace
-
 // A playtest tells a failed run and a world with live errors by its text, never by the error
 // flag; deleting the broken script forgets its live error.
 TEST_F(McpServer, APlaytestReportsNotCleanByItsTextAlone) {
     start();
     auto mcp = client();
-    ASSERT_FALSE(
-        mcp.call("write_script", {{"path", "server/broken.luau"}, {"source", "local = \n"}}).error);
+    // The edit is applied; the reload after it fails and leaves the live error.
+    const auto written =
+        mcp.call("write_script", {{"path", "server/broken.luau"}, {"source", "local = \n"}});
+    ASSERT_TRUE(written.text.starts_with("applied 1 ops")) << written.text;
     const auto broken = mcp.call("playtest", {{"players", 1}, {"seconds", 1}});
     EXPECT_FALSE(broken.error) << broken.text;
     EXPECT_NE(broken.text.find(
                   "\nstudio world: NOT CLEAN, 1 script error(s) live under the current scripts:\n"
-                  "reload failed, old scripts kept: server/broken.luau:"),
+                  "reload failed, old scripts kept: Compile: server/broken.luau:1: "),
               std::string::npos)
         << broken.text;
 
@@ -312,3 +312,5 @@ TEST_F(McpServer, APlaytestReportsNotCleanByItsTextAlone) {
     EXPECT_FALSE(clean.error) << clean.text;
     EXPECT_TRUE(clean.text.ends_with("\nstudio world: no script errors live")) << clean.text;
 }
+
+}  // namespace

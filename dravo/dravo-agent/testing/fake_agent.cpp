@@ -12,8 +12,8 @@
 //   close-out     closes standard output
 //   child FILE    starts a grandchild that sleeps for a minute and writes its id to FILE
 //   detached FILE starts a process that leaves the group and loses its parent (a new session,
-//                 forked again by a child that exits), sleeps for a minute and writes its id to
-//                 FILE
+//                 forked again by a child that exits, its streams on /dev/null), sleeps for a
+//                 minute and writes its id to FILE
 //   await FILE    waits until FILE exists
 //   mcp TOOL ARGS calls the tool with the JSON arguments through the run's MCP endpoint (from
 //                 TOVLEN_MCP_URL or the --mcp-config file) and prints the call and its result as
@@ -179,6 +179,9 @@ int main(int argc, char** argv) {
                 ::setsid();
                 const pid_t detached = ::fork();
                 if (detached == 0) {
+                    // As a daemon does: its streams no longer reach the program's pipes.
+                    const int null = ::open("/dev/null", O_RDWR);
+                    for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
                     write_file(rest + ".tmp", std::to_string(::getpid()));
                     fs::rename(rest + ".tmp", rest);
                     ::sleep(60);

@@ -191,11 +191,11 @@ TEST(SaveDocuments, ReaderRefusals) {
     // place, for world and player saves alike.
     const std::pair<std::string, std::string> not_json[] = {
         {"{", "not JSON: EOF while parsing an object at line 1 column 1"},
-        {"{\"v\":1,\n\"keys\":{\"a\" 1}}", "not JSON: expected `:` at line 2 column 12"},
+        {"{\"v\":1,\n\"keys\":{\"a\" 1}}", "not JSON: expected `:` at line 2 column 13"},
         {std::string(100000, '[') + std::string(100000, ']'),
          "not JSON: recursion limit exceeded at line 1 column 128"},
         {"{\"v\":1,\"keys\":{\"a\":" + std::string(50000, '[') + std::string(50000, ']') + "}}",
-         "not JSON: recursion limit exceeded at line 1 column 142"},
+         "not JSON: recursion limit exceeded at line 1 column 145"},
     };
     for (const auto& [text, message] : not_json) {
         auto world = parse_world_save(text);

@@ -159,7 +159,7 @@ TEST(DocDiff, UnpinsGoWhereTheBlocksNeedsLetThem) {
     schema.blocks["zone"].major = 2;
     const BlockPin zone1{"zone", map({{"radius", 5.0}}), 1};
     const BlockPin zone2{"zone", map({{"radius", 5.0}}), 2};
-    const BlockPin lobby{"lobby", DataValue(), 1};
+    const BlockPin lobby{"lobby", map({}), 1};
     struct Case {
         const char* name;
         std::vector<BlockPin> from;
