@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dravo/dravo-net/codec_client.h"
+#include "dravo/dravo-server/room/join.h"
 #include "tests/e2e/support/headless.h"
 #include "tests/e2e/support/process.h"
 #include "tests/e2e/support/raw_peer.h"
@@ -42,7 +43,7 @@ TEST(CliServerStopSignals, DevStopsOnEachAsOnCtrlCAndClosesItsPlayers) {
         ASSERT_TRUE(peer) << peer.error();
         ASSERT_EQ(peer->upgrade("127.0.0.1:" + std::to_string(port)), 101u);
         auto join = dravo::net::encode_client_message({ClientMessage::Join{
-            dravo::net::protocol_version, "stays", std::nullopt, std::nullopt}});
+            dravo::server::protocol_version, "stays", std::nullopt, std::nullopt}});
         ASSERT_TRUE(join);
         ASSERT_TRUE(peer->send_frame(2, *join));
         ASSERT_TRUE(dev.wait_for_err(" (stays) joined as player (connection 1)\n")) << dev.err;
