@@ -22,6 +22,10 @@ version = "1"
 version = "1"
 [blocks.pickups]
 version = "1"
+[blocks.currency]
+version = "1"
+[blocks.save]
+version = "1"
 [blocks.dropper]
 version = "1"
 )";
@@ -37,6 +41,8 @@ struct OwnChecks : testing::HostFixture {
         auto errors = load_scripts(
             host, std::vector<package::Script>{{package::Side::Server, "main", source}}, world);
         if (errors && !errors->empty()) ADD_FAILURE() << (*errors)[0].message;
+        // Entities are spawned from tasks, not while the scripts load.
+        step();
         return take_log();
     }
 };
@@ -56,12 +62,14 @@ TEST(OwnArgumentChecks, RefusalsFromLuauInTheBlocksOwnOrder) {
         log(pcall(pickups.spawn, "gem", 1, 5, nil))
         log(pcall(pickups.spawn, "gem", {}, Vector3.new(0, 0, 0)))
         log(pcall(pickups.spawn, "gem", 0 / 0, Vector3.new(0, 0, 0)))
-        local d = World.spawn({ Dropper = {} })
-        dropper.enable(d, nil)
-        log(World.get(d, "Dropper").enabled)
-        dropper.enable(d, true)
-        log(World.get(d, "Dropper").enabled)
-        log(pcall(dropper.enable, 5, true))
+        task.delay(0, function()
+            local d = World.spawn({ Dropper = {} })
+            dropper.enable(d, nil)
+            log(World.get(d, "Dropper").enabled)
+            dropper.enable(d, true)
+            log(World.get(d, "Dropper").enabled)
+            log(pcall(dropper.enable, 5, true))
+        end)
     )"),
               (std::vector<std::string>{
                   "main: false argument 0: expected a player entity",
