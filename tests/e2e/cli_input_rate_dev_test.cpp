@@ -32,6 +32,8 @@ tick_hz = 30
 max_players = 4
 [blocks.effects]
 version = "1"
+[blocks.health]
+version = "1"
 [blocks.puzzles]
 version = "1"
 [blocks.npcs]
