@@ -576,6 +576,8 @@ void open_base(lua_State* lua) {
     set_function(lua, globals, "rawget", base_rawget);
     set_function(lua, globals, "rawset", base_rawset);
     set_function(lua, globals, "rawlen", base_rawlen);
+    lua_getglobal(lua, "rawequal");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_plain_rawequal_key);
     set_function(lua, globals, "rawequal", base_rawequal);
     set_function(lua, globals, "unpack", base_unpack);
     set_function(lua, globals, "loadstring", base_loadstring);

@@ -26,8 +26,17 @@ class Sorter {
     Sorter(lua_State* lua, int size, bool has_order)
         : lua_(lua), size_(size), has_order_(has_order), steps_(lua, 64) {}
 
-    void sort_all() {
+    /// Without an order function, takes a copy of the values when they are all numbers or all
+    /// strings.
+    void prepare() {
         if (!has_order_) copy_plain_values();
+    }
+
+    /// True when the sort compares copies of numbers or strings (after `prepare`), calling no
+    /// order function or metamethod.
+    bool compares_plainly() const { return plain_ != Plain::none; }
+
+    void sort_all() {
         sort(1, size_, size_);
         if (plain_ != Plain::none) write_back();
     }
@@ -220,11 +229,14 @@ int table_sort(lua_State* lua) {
     int size = static_cast<int>(lua_objlen(lua, 1));
     if (size < 2) return 0;
     luaL_checkstack(lua, 8, "table too big to sort");
-    // The order function and __lt run as calls of this native function.
-    detail::enter_native_call(lua);
     Sorter sorter(lua, size, has_order);
+    sorter.prepare();
+    // The order function and __lt run as calls of this native function; numbers and strings
+    // alone compare without any.
+    bool calls = !sorter.compares_plainly();
+    if (calls) detail::enter_native_call(lua);
     sorter.sort_all();
-    detail::leave_native_call(lua);
+    if (calls) detail::leave_native_call(lua);
     return 0;
 }
 

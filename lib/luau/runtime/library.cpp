@@ -329,6 +329,11 @@ void open_prelude(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_type_key);
     lua_setglobal(lua, "type");
     lua_insert(lua, -2);
+    // And LuaJIT's own rawequal, which its compiler keeps in the trace (vectors meet in `==`).
+    lua_getglobal(lua, "rawequal");
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_plain_rawequal_key);
+    lua_setglobal(lua, "rawequal");
+    lua_insert(lua, -2);
     // The helpers take Luau's tostring for concatenation and a getmetatable that sees past
     // __metatable (it stays their upvalue, never a global).
     lua_getglobal(lua, "tostring");
@@ -344,6 +349,8 @@ void open_prelude(lua_State* lua) {
     lua_call(lua, 7, 1);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     lua_setglobal(lua, "next");
+    lua_insert(lua, -2);
+    lua_setglobal(lua, "rawequal");
     lua_insert(lua, -2);
     lua_setglobal(lua, "type");
     lua_insert(lua, -2);

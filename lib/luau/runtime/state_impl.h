@@ -106,6 +106,8 @@ inline constexpr const char* k_closed_key = "luau.closed";    ///< closed corout
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
 inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vectors' metamethods
+/// LuaJIT's own rawequal (scripts get one that compares vectors by their components).
+inline constexpr const char* k_plain_rawequal_key = "luau.plainrawequal";
 /// LuaJIT's table.new, which no script sees (the helpers make presized tables with it).
 inline constexpr const char* k_table_new_key = "luau.tablenew";
 /// Vectors that stand for their value as table keys: 12 component bytes -> vector (weak values).
