@@ -131,46 +131,54 @@ ParsedSprite parse_sprite(const ValueList& fields,
 
 std::vector<std::string> sprite_problems(const ValueList& fields) {
     std::vector<std::string> out;
-    std::string img = text_at(fields, image);
-    if (!img.empty() && !dravo::package::is_image_path(img) &&
-        !dravo::package::parse_stock_ref(img)) {
-        out.push_back(fmt::format(
-            "image \"{}\" is neither an images/ path nor a stock:<set>/<name> reference", img));
+    const std::string img = text_at(fields, image);
+    const bool stock_image = dravo::package::parse_stock_ref(img).has_value();
+    if (!img.empty() && !dravo::package::is_image_path(img) && !stock_image) {
+        out.push_back(fmt::format("image \"{}\" must be a package image like "
+                                  "\"images/sprites/fox.png\" or a stock sprite like "
+                                  "\"stock:hero_fox/side\"",
+                                  img));
     }
     if (!pair_ok(list_at(fields, frame), 1, 2048)) {
         out.push_back("frame must be empty or two sizes of 1 to 2048 pixels");
     }
-    std::vector<SpriteAnimation> own;
-    if (const ValueList* texts = list_at(fields, animations)) {
-        for (std::size_t i = 0; i < texts->size(); ++i) {
-            const std::string* s = (*texts)[i].as_str();
-            auto a = s ? dravo::package::parse_animation(*s)
-                       : std::expected<SpriteAnimation, std::string>(
-                             std::unexpected(std::string("must be a text")));
-            if (!a) {
-                out.push_back(fmt::format("animations[{}]: {}", i, a.error()));
-            } else if (named(own, a->name)) {
-                out.push_back(fmt::format("animations[{}]: \"{}\" is named twice", i, a->name));
-            } else {
-                own.push_back(std::move(*a));
-            }
-        }
-    }
-    // Stock sheets bring their own animations; only a sprite's own list can be checked here.
-    auto check_name = [&](const char* field, std::size_t index) {
-        std::string name = text_at(fields, index);
-        if (!name.empty() && !own.empty() && !named(own, name)) {
-            out.push_back(
-                fmt::format("{} \"{}\" isn't one of the sprite's animations", field, name));
-        }
-    };
-    check_name("playing", playing);
     if (!pair_ok(list_at(fields, pivot), 0, 1))
         out.push_back("pivot must be empty or two numbers from 0 to 1");
     if (!pair_ok(list_at(fields, tile), 0.01, 1000)) {
         out.push_back("tile must be empty or two sizes from 0.01 to 1000");
     }
-    check_name("resume", resume);
+    std::vector<SpriteAnimation> own;
+    if (const ValueList* texts = list_at(fields, animations)) {
+        for (std::size_t i = 0; i < texts->size(); ++i) {
+            const std::string* s = (*texts)[i].as_str();
+            if (!s) continue;
+            auto a = dravo::package::parse_animation(*s);
+            if (!a) {
+                out.push_back(fmt::format("animations[{}]: {}", i, a.error()));
+            } else if (named(own, a->name)) {
+                out.push_back(fmt::format("animations[{}]: \"{}\" is there twice", i, a->name));
+            } else {
+                own.push_back(std::move(*a));
+            }
+        }
+    }
+    std::string known;
+    for (const SpriteAnimation& a : own) known += (known.empty() ? "" : ", ") + a.name;
+    // A stock sheet brings animations this check cannot see, so with none of the sprite's own
+    // a well-formed name is left to the world's check against the library.
+    const bool look_up = !own.empty() || !stock_image;
+    for (const auto& [field, index] :
+         {std::pair<const char*, std::size_t>{"playing", playing}, {"resume", resume}}) {
+        const std::string name = text_at(fields, index);
+        if (name.empty()) continue;
+        const bool well_formed =
+            name.size() <= 24 && std::all_of(name.begin(), name.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            });
+        if (well_formed && (!look_up || named(own, name))) continue;
+        out.push_back(fmt::format("{} \"{}\" isn't one of the sprite's animations ({})", field,
+                                  name, known.empty() ? "none" : known));
+    }
     return out;
 }
 

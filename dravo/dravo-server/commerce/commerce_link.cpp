@@ -85,35 +85,25 @@ void commerce_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t
             });
             // A buyer who is not playing gets it on a later poll, once they have joined.
             if (buyer == pairs.end()) continue;
-            const auto outcome =
-                calls.complete_purchase
-                    ? calls.complete_purchase(world, buyer->entity, receipt.product,
-                                              fmt::format("r{}", receipt.id))
-                    : morva::blocks::PurchaseOutcome::UnknownProduct;
-            switch (outcome) {
-                case morva::blocks::PurchaseOutcome::Granted:
-                    lines.push_back(
-                        fmt::format("granted {} to account {}", receipt.product, receipt.account));
-                    break;
-                case morva::blocks::PurchaseOutcome::AlreadyHeld:
-                    break;
-                case morva::blocks::PurchaseOutcome::UnknownProduct:
-                    // Acknowledged, the purchase would be lost: it stays on the platform.
-                    if (link.warned.insert(receipt.id).second) {
-                        const std::string why =
-                            calls.complete_purchase
-                                ? fmt::format("the game has no product {}", receipt.product)
-                                : std::string(
-                                      "the commerce block's purchases are not part of "
-                                      "this build");
-                        game::feed_print(room.feed, tick,
-                                         fmt::format("warning: receipt {}: {}; it waits on the "
-                                                     "platform",
-                                                     receipt.id, why));
-                    }
-                    continue;
-                case morva::blocks::PurchaseOutcome::NotAPlayer:
-                    continue;
+            if (!calls.complete_purchase) {
+                // Acknowledged, the purchase would be lost: it stays on the platform.
+                if (link.warned.insert(receipt.id).second) {
+                    game::feed_print(room.feed, tick,
+                                     fmt::format("warning: receipt {}: the commerce block's "
+                                                 "purchases are not part of this build; it "
+                                                 "waits on the platform",
+                                                 receipt.id));
+                }
+                continue;
+            }
+            // A product the game no longer sells, a buyer's entity that is no joined player and a
+            // key completed before are refused without a line; the receipt is acknowledged all
+            // the same, so that it does not come back on every poll.
+            if (calls.complete_purchase(world, buyer->entity, receipt.product,
+                                        fmt::format("r{}", receipt.id)) ==
+                morva::blocks::PurchaseOutcome::Granted) {
+                lines.push_back(
+                    fmt::format("granted {} to account {}", receipt.product, receipt.account));
             }
             if (room.services.runtime != nullptr) {
                 spawn_service_task(

@@ -41,7 +41,7 @@ struct CommerceLink {
     std::optional<Clock::time_point> next_poll;
     ServiceChannel<std::vector<platform_api::Receipt>> receipts;
     ServiceChannel<PassAnswer> passes;
-    /// Receipts already warned about because the game does not know their product.
+    /// Receipts already warned about because this build cannot complete purchases.
     std::set<std::int64_t> warned;
 };
 
@@ -75,9 +75,8 @@ boost::asio::awaitable<void> fetch_passes(platform_api::PlatformClient client, s
                                           std::chrono::seconds limit = service_request_limit);
 
 /// The pass's commerce step: the passes that came, then each receipt of the lists that came
-/// (granted to the first joined session of its account and acknowledged when the buyer has the
-/// product; an unknown product waits on the platform with one warning per receipt), then the
-/// next poll when 2 s have passed since the last answer, then the "granted" lines.
+/// (completed for the first joined session of its account and acknowledged whatever the
+/// completion answered; a buyer who is not playing gets it on a later poll), then the next poll when 2 s have passed since the last answer, then the "granted" lines.
 void commerce_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t tick,
                    CommerceLink::Clock::time_point now);
 

@@ -116,7 +116,16 @@ end
 
 Rpg.flag = raw.flag
 Rpg.var = raw.var
-Rpg.setVar = raw.set_var
+-- A number is stored whole: rounded half away from zero, NaN as 0, past the 64-bit range at its
+-- limit; anything else, or nothing, is 0.
+local round, clamp = math.round, math.clamp
+function Rpg.setVar(player, name, value)
+	local whole = 0
+	if type(value) == "number" and value == value then
+		whole = round(clamp(value, -2 ^ 63, 2 ^ 63))
+	end
+	raw.set_var(player, name, whole)
+end
 
 function Rpg.setFlag(player, name, on)
 	raw.set_flag(player, name, on ~= false)

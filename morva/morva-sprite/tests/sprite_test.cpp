@@ -86,20 +86,40 @@ TEST(Sprite, DurationsAndTheStateAfterAOncePlay) {
 }
 
 TEST(Sprite, ProblemsOfItsFields) {
-    EXPECT_TRUE(sprite_problems(fields("images/hero.png", {"walk 0,1"}, "walk")).empty());
-    EXPECT_TRUE(sprite_problems(fields("stock:hero_fox/side", {}, "anything")).empty());
     ValueList bad = fields("hero.gif", {"walk 0,1", "walk 2", "Bad!"}, "run", false, "fly");
     bad[1] = Value::list({Value::integer(0), Value::integer(16)});
     bad[6] = Value::list({Value::number(2)});
-    auto problems = sprite_problems(bad);
-    ASSERT_EQ(problems.size(), 7u);
-    EXPECT_TRUE(problems[0].starts_with("image \"hero.gif\""));
-    EXPECT_TRUE(problems[1].starts_with("frame"));
-    EXPECT_EQ(problems[2], "animations[1]: \"walk\" is named twice");
-    EXPECT_TRUE(problems[3].starts_with("animations[2]: "));
-    EXPECT_EQ(problems[4], "playing \"run\" isn't one of the sprite's animations");
-    EXPECT_TRUE(problems[5].starts_with("pivot"));
-    EXPECT_EQ(problems[6], "resume \"fly\" isn't one of the sprite's animations");
+    const std::string long_name(25, 'a');
+    struct Case {
+        const char* name;
+        ValueList fields;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"sound", fields("images/hero.png", {"walk 0,1"}, "walk"), {}},
+        {"a stock sheet's names are not looked up", fields("stock:hero_fox/side", {}, "anything"),
+         {}},
+        {"every line in its order",
+         bad,
+         {"image \"hero.gif\" must be a package image like \"images/sprites/fox.png\" or a "
+          "stock sprite like \"stock:hero_fox/side\"",
+          "frame must be empty or two sizes of 1 to 2048 pixels",
+          "pivot must be empty or two numbers from 0 to 1",
+          "animations[1]: \"walk\" is there twice",
+          "animations[2]: animation name \"Bad!\" must match [a-z0-9_]{1,24}",
+          "playing \"run\" isn't one of the sprite's animations (walk)",
+          "resume \"fly\" isn't one of the sprite's animations (walk)"}},
+        {"the known names in item order", fields("images/a.png", {"walk 0", "idle 1"}, "jump"),
+         {"playing \"jump\" isn't one of the sprite's animations (walk, idle)"}},
+        {"no names with a package image", fields("images/a.png", {}, "idle"),
+         {"playing \"idle\" isn't one of the sprite's animations (none)"}},
+        {"a malformed name always", fields("stock:hero_fox/side", {}, "Idle", false, long_name),
+         {"playing \"Idle\" isn't one of the sprite's animations (none)",
+          "resume \"" + long_name + "\" isn't one of the sprite's animations (none)"}},
+        {"own names with a stock image", fields("stock:hero_fox/side", {"idle 0"}, "walk"),
+         {"playing \"walk\" isn't one of the sprite's animations (idle)"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sprite_problems(c.fields), c.problems) << c.name;
 }
 
 }  // namespace

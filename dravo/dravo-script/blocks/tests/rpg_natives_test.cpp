@@ -135,6 +135,15 @@ TEST(RpgNatives, EachMemberAnswersAndRaisesThroughTheRealNatives) {
           "main: false 0", "main: false set_flag: \"self\" is not a flag name",
           "main: false set_flag: \"\" is not a flag name",
           "main: false set_var: a variable needs a name"}},
+        {"numbers are stored whole",
+         R"(for _, v in {2.5, -2.5, 0 / 0, 0.49999999999999994, 1e300, -math.huge, "7", true} do
+                r.setVar(p, "n", v)
+                log(r.var(p, "n"))
+            end
+            r.setVar(p, "n", 4) r.setVar(p, "n")
+            log(r.var(p, "n")))",
+         {"main: 3", "main: -3", "main: 0", "main: 0", "main: 1000000000", "main: -1000000000",
+          "main: 0", "main: 0", "main: 0"}},
     };
     for (const Case& c : cases) {
         RpgScripts f;
@@ -150,11 +159,9 @@ TEST(RpgNatives, InnPositionsFlagsAndWatchedEnemiesLandInTheKitState) {
         r.onEnemyTurn("slime", function() end)
         r.onEnemyTurn("slime", function() end)
         r.setVar(p, "steps", 3)
-        log(pcall(r.setVar, p, "steps", 2.5))
+        r.setVar(p, "steps", 2.5)
     )"),
-              (std::vector<std::string>{
-                  "main: false 0",
-                  "main: false rpg.set_var: argument value: expected a whole number, got 2.5"}));
+              (std::vector<std::string>{"main: false 0"}));
     const auto* state = morva::kit_rpg::kit_state(f.world);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->watched_enemies, std::vector<std::string>{"slime"});

@@ -82,10 +82,9 @@ TEST(Commerce, ABuyerWhoIsNotPlayingIsGrantedOnceJoined) {
     ASSERT_TRUE(s.settle([&] { return s.platform.services().acknowledged().size() == 1; }));
 }
 
-TEST(Commerce, OnlyAProductTheBuyerHasNowIsAcknowledged) {
-    // Receipt 1: granted; 2: the key held already (acknowledged, no line); 3: a product the
-    // game does not sell (waits, one warning over polls); 4: the entity is no joined player
-    // (waits, no line).
+TEST(Commerce, EveryReceiptOfAPlayingBuyerIsAcknowledgedOnlyAGrantHasALine) {
+    // Receipt 1: granted; 2: the key held already; 3: a product the game no longer sells; 4:
+    // the entity is no joined player. All four are acknowledged and none comes back.
     ServicesRoom s;
     const std::uint32_t ann = s.join("Ann", 7);
     const std::uint32_t gone = s.join("Gone", 8);
@@ -96,23 +95,23 @@ TEST(Commerce, OnlyAProductTheBuyerHasNowIsAcknowledged) {
     platform.offer_receipt(2, 7, "gem_pack");
     platform.offer_receipt(3, 7, "unknown_thing");
     platform.offer_receipt(4, 8, "gem_pack");
-    for (int poll = 0; poll < 2; ++poll) {
-        s.advance(2s);
-        s.pass();
-        take_poll(s);
-    }
+    s.pass();
+    take_poll(s);
+    ASSERT_TRUE(s.settle([&] { return platform.acknowledged().size() == 4; }));
+    s.advance(2s);
+    s.pass();
+    take_poll(s);
     s.idle();
     const auto acknowledged = platform.acknowledged();
+    EXPECT_EQ(acknowledged.size(), 4u);
     EXPECT_EQ(std::set<std::int64_t>(acknowledged.begin(), acknowledged.end()),
-              (std::set<std::int64_t>{1, 2}));
+              (std::set<std::int64_t>{1, 2, 3, 4}));
     EXPECT_EQ(s.fakes->granted.size(), 1u);
     const std::string feed = s.feed_text();
     EXPECT_NE(feed.find("granted vip to account 7"), std::string::npos);
     EXPECT_EQ(feed.find("granted gem_pack"), std::string::npos);
-    const std::string warning =
-        "warning: receipt 3: the game has no product unknown_thing; it waits on the platform";
-    EXPECT_NE(feed.find(warning), std::string::npos);
-    EXPECT_EQ(feed.find(warning), feed.rfind(warning));
+    EXPECT_EQ(feed.find("receipt 3"), std::string::npos);
+    EXPECT_EQ(feed.find("unknown_thing"), std::string::npos);
     EXPECT_EQ(feed.find("receipt 4"), std::string::npos);
 }
 
@@ -176,7 +175,8 @@ TEST(Commerce, PassesOfAJoiningAccountAreGranted) {
 
 // The commerce block itself behind the poll: a receipt grants the product's goods into the
 // buyer's bag and is acknowledged, a receipt the block honoured already is acknowledged without
-// a second grant, an unknown product waits; passes of the account become owned.
+// a second grant, as is one for a product the game no longer sells; passes of the account
+// become owned.
 TEST(Commerce, TheBlocksCompletionGrantsOnceAndAcknowledges) {
     ServicesRoom s;
     const auto& real = morva::blocks::block_behaviours().calls;
@@ -193,18 +193,18 @@ TEST(Commerce, TheBlocksCompletionGrantsOnceAndAcknowledges) {
     platform.offer_receipt(6, 7, "unknown_thing");
     s.pass();
     take_poll(s);
-    ASSERT_TRUE(s.settle([&] { return platform.acknowledged().size() == 2; }));
+    ASSERT_TRUE(s.settle([&] { return platform.acknowledged().size() == 3; }));
     s.idle();
     const auto acknowledged = platform.acknowledged();
     EXPECT_EQ(std::set<std::int64_t>(acknowledged.begin(), acknowledged.end()),
-              (std::set<std::int64_t>{1, 5}));
+              (std::set<std::int64_t>{1, 5, 6}));
     const morva::world::Value args[] = {morva::world::Value::entity(ann), morva::world::Value::string("gem")};
     EXPECT_EQ(morva::world::call_block_function(world, "inventory", "count", args),
               morva::blocks::BlockCallResult(morva::world::Value::integer(20)));
     const std::string feed = s.feed_text();
     ASSERT_NE(feed.find("granted gem_pack to account 7"), std::string::npos);
     EXPECT_EQ(feed.find("granted gem_pack to account 7"), feed.rfind("granted gem_pack"));
-    EXPECT_NE(feed.find("receipt 6: the game has no product unknown_thing"), std::string::npos);
+    EXPECT_EQ(feed.find("unknown_thing"), std::string::npos);
 
     const std::vector<std::string> passes = {"vip", "gem_pack"};
     real.grant_products(world, ann, passes);
