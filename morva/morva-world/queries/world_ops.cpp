@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-schema/coerce_value.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/entities/destroy.h"
@@ -30,6 +32,57 @@ const PartBody* part_body_of(const World& world, BodyHandle body) {
 }
 
 }  // namespace
+
+bool spot_taken(Vec3 spot, float drop, std::span<const Vec3> taken) {
+    for (const Vec3& q : taken) {
+        const float dx = spot.x - q.x, dz = spot.z - q.z;
+        if (std::sqrt(dx * dx + dz * dz) < 1.0f && spot.y - drop - 2.0f < q.y &&
+            q.y < spot.y + 2.0f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<Vec3> ring_spawn_spot(const World& world, RingWalk& walk, std::span<const Vec3> taken,
+                                    float drop) {
+    // Parts only: players are in the taken points, and a spot needs a part to stand on.
+    const BodyFilter parts{std::nullopt, false, true};
+    const physics::ShapeDesc standing = physics::CapsuleShape{0.45f, 0.35f};
+    while (walk.next < walk.end) {
+        const float angle =
+            static_cast<float>(walk.next) * 2.0f * std::numbers::pi_v<float> / walk.steps;
+        ++walk.next;
+        const Vec3 spot{walk.centre.x + std::cos(angle) * walk.radius, walk.centre.y,
+                        walk.centre.z + std::sin(angle) * walk.radius};
+        if (spot_taken(spot, drop, taken)) continue;
+        if (!physics_overlap_ids(world, standing, spot, parts).empty()) continue;
+        if (raycast(world, spot, Vec3{0, -1, 0}, drop + 2.0f, parts)) return spot;
+    }
+    return std::nullopt;
+}
+
+bool vehicle_path_clear(const Pose& from, const Pose& to, float fraction, float step,
+                        base::FunctionRef<bool(const Pose&)> test) {
+    const Vec3 span{to.position.x - from.position.x, to.position.y - from.position.y,
+                    to.position.z - from.position.z};
+    const double length =
+        std::sqrt(double(span.x) * span.x + double(span.y) * span.y + double(span.z) * span.z);
+    // At most this many poses, evenly spaced, so that a path far longer than its step (a bad
+    // step or position) never runs away.
+    constexpr double most_poses = 4096.0;
+    double count = step > 0.0f ? std::ceil(length * double(fraction) / double(step)) : 1.0;
+    if (!(count >= 1.0)) count = 1.0;
+    const int n = static_cast<int>(std::min(count, most_poses));
+    for (int k = 1; k <= n; ++k) {
+        const float f = k == n ? fraction : static_cast<float>(k) * fraction / static_cast<float>(n);
+        const Pose at{{from.position.x + span.x * f, from.position.y + span.y * f,
+                       from.position.z + span.z * f},
+                      rotation::rotation_slerp(from.rotation, to.rotation, f)};
+        if (!test(at)) return false;
+    }
+    return true;
+}
 
 bool accepts_filter(const World& world, BodyHandle body, const QueryFilter& filter) {
     return passes_filter(world, body, filter).first;

@@ -4,12 +4,14 @@
 // leaves.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "lib/base/error.h"
+#include "lib/base/function_ref.h"
 #include "morva/morva-physics/physics_types.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/queries/body_index.h"
@@ -55,6 +57,34 @@ std::vector<ScriptId> team_spawn_ids(const std::vector<std::pair<ScriptId, std::
 std::optional<std::pair<RaycastHit, BodyHandle>> accept_part_hit(const World& world,
                                                                  schema::Vec3 reference,
                                                                  const RaycastHit& hit);
+
+/// A walk around a ring of spawn spots: the steps from `next` up to `end` of `steps` around the
+/// circle of `radius` (m) about `centre`, angle step · 2π / steps from +x towards +z.
+struct RingWalk {
+    int next = 0;
+    int end = 0;
+    float steps = 1.0f;
+    schema::Vec3 centre;
+    float radius = 0.0f;
+};
+
+/// Whether a taken point lies within 1 m of the spot horizontally at a height strictly between
+/// the spot's y − drop − 2 and y + 2 (m).
+bool spot_taken(schema::Vec3 spot, float drop, std::span<const schema::Vec3> taken);
+
+/// The first spot of the walk at which a player may stand: not `spot_taken`, no part overlapping a
+/// standing capsule (half height 0.45 m, radius 0.35 m, players not counted), and a part within
+/// drop + 2 m straight below. The walk advances past every step tried, so a later call goes on where this one
+/// stopped; none once it has ended.
+std::optional<schema::Vec3> ring_spawn_spot(const World& world, RingWalk& walk,
+                                            std::span<const schema::Vec3> taken, float drop);
+
+/// Whether a vehicle may travel from `from` towards `to` as far as `fraction` of the way: the
+/// test passes at n evenly spaced poses (n = max(1, ⌈distance · fraction / step⌉), the last at
+/// `fraction`), positions interpolated linearly and rotations between the two; false at the
+/// first pose that fails.
+bool vehicle_path_clear(const Pose& from, const Pose& to, float fraction, float step,
+                        base::FunctionRef<bool(const Pose&)> test);
 
 /// The number clamped to 0..max; fails with "expected a number, got NaN".
 base::Result<float> clamp_setting_number(float value, float max);

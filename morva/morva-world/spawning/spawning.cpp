@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/queries/body_index.h"
+#include "morva/morva-world/queries/world_ops.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/spawning/spawn_points.h"
@@ -84,39 +84,17 @@ std::optional<float> ground_distance(const World& world, Vec3 from, float reach)
     return hit ? std::optional(hit->distance) : std::nullopt;
 }
 
-bool occupied(Vec3 p, float depth, const std::vector<Vec3>& others) {
-    for (Vec3 q : others) {
-        float dx = p.x - q.x, dz = p.z - q.z;
-        if (std::sqrt(dx * dx + dz * dz) < 1.0f && p.y - depth - 2.0f < q.y && q.y < p.y + 2.0f) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool free_spot(const World& world, Vec3 p, float depth, const std::vector<Vec3>& others) {
-    if (occupied(p, depth, others)) return false;
-    const physics::ShapeDesc standing = physics::CapsuleShape{0.45f, 0.35f};
-    if (!physics_overlap_ids(world, standing, p, BodyFilter{}).empty()) return false;
-    return ground_distance(world, p, depth + 2.0f).has_value();
-}
-
 }  // namespace
 
 Vec3 choose_spawn_point(const World& world, ScriptId player) {
     const std::vector<Vec3> others = other_positions(world, player);
     const Vec3 base = base_place(world, player, others);
     float depth = std::max(ground_distance(world, base, ground_reach).value_or(0.9f) - 0.9f, 0.0f);
-    if (!occupied(base, depth, others)) return base;
+    if (!spot_taken(base, depth, others)) return base;
     for (int ring = 1; ring <= ring_count; ++ring) {
-        const int count = 6 * ring;
-        const float radius = 1.2f * static_cast<float>(ring);
-        for (int i = 0; i < count; ++i) {
-            const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> /
-                                static_cast<float>(count);
-            Vec3 p{base.x + std::cos(angle) * radius, base.y, base.z + std::sin(angle) * radius};
-            if (free_spot(world, p, depth, others)) return p;
-        }
+        RingWalk walk{0, 6 * ring, static_cast<float>(6 * ring), base,
+                      1.2f * static_cast<float>(ring)};
+        if (auto spot = ring_spawn_spot(world, walk, others, depth)) return *spot;
     }
     return base;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/queries/world_ops.h"
 
@@ -39,18 +40,12 @@ void add_to(TouchedSet& set, BodyHandle body) {
 bool path_clear(const ProbeWorld& probe, const BodyFit& fit, Vec3 start, Vec3 end, float heading,
                 float fraction, const TouchedSet& reference,
                 const std::vector<TouchedSet>& earlier) {
-    const Vec3 span{end.x - start.x, end.y - start.y, end.z - start.z};
-    const float length = std::sqrt(dot(span, span));
-    const float step = 0.475f * fit.half_width;
-    int n = 1;
-    if (step > 0.0f) n = std::max(1, static_cast<int>(std::ceil(length * fraction / step)));
-    for (int i = 1; i <= n; ++i) {
-        const float f = static_cast<float>(i) * fraction / static_cast<float>(n);
-        if (!turn_allowed(probe, fit, add(start, scale(span, f)), heading, reference, earlier)) {
-            return false;
-        }
-    }
-    return true;
+    const Quat turn = rotation::heading_rotation(heading);
+    return vehicle_path_clear(
+        Pose{start, turn}, Pose{end, turn}, fraction, 0.475f * fit.half_width,
+        [&](const Pose& at) {
+            return turn_allowed(probe, fit, at.position, heading, reference, earlier);
+        });
 }
 
 SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 position, float heading,

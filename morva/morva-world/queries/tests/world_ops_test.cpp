@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/tests/character_world.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace morva::world {
@@ -86,6 +91,83 @@ TEST(WorldOpsSmall, Values) {
     w.store.insert(*entity_by_id(w, 1), LaunchPad{{0, 20, 0}});
     EXPECT_EQ(launch_pad_of(w, 1), (schema::Vec3{0, 20, 0}));
     EXPECT_FALSE(launch_pad_of(w, 2));
+}
+
+TEST(WorldOpsSmall, ASpotIsTakenWithinAMetreInsideAHeightBand) {
+    // The spot (0, 1, 0) with a drop of 0.5 m: the band runs from −1.5 to 3, both open.
+    struct Case {
+        Vec3 point;
+        bool taken;
+    };
+    const Case cases[] = {{{0.99f, 1, 0}, true}, {{1, 1, 0}, false},   {{0, 2.99f, 0}, true},
+                          {{0, 3, 0}, false},    {{0, -1.49f, 0}, true}, {{0, -1.5f, 0}, false}};
+    for (const Case& c : cases) {
+        const Vec3 taken[] = {c.point};
+        EXPECT_EQ(spot_taken({0, 1, 0}, 0.5f, taken), c.taken) << c.point.x << " " << c.point.y;
+    }
+}
+
+TEST(WorldOpsSmall, ARingWalkGoesOnWhereTheLastCallStopped) {
+    testing::CharacterWorld w;
+    w.part({0, -0.5f, 0}, {40, 1, 40});  // ground the rays see: its top at y = 0
+    w.part({3, 1, 0}, {0.4f, 2, 0.4f});  // a post on the spot at 0°
+    const std::vector<Vec3> taken = {{0, 1, 3}};  // somebody on the spot at 90°
+    const auto near = [](std::optional<Vec3> got, float degrees) {
+        const float a = degrees * std::numbers::pi_v<float> / 180.0f;
+        return got && std::abs(got->x - 3 * std::cos(a)) < 1e-4f && got->y == 1.0f &&
+               std::abs(got->z - 3 * std::sin(a)) < 1e-4f;
+    };
+    RingWalk walk{0, 8, 8.0f, {0, 1, 0}, 3.0f};
+    EXPECT_TRUE(near(ring_spawn_spot(w.world, walk, taken, 0.5f), 45));
+    EXPECT_EQ(walk.next, 2);
+    EXPECT_TRUE(near(ring_spawn_spot(w.world, walk, taken, 0.5f), 135));
+    EXPECT_EQ(walk.next, 4);
+    walk.next = 7;
+    EXPECT_TRUE(near(ring_spawn_spot(w.world, walk, taken, 0.5f), 315));
+    EXPECT_FALSE(ring_spawn_spot(w.world, walk, taken, 0.5f));  // the walk has ended
+
+    // Ground farther below than drop + 2 is none.
+    RingWalk high{0, 8, 8.0f, {0, 3.5f, 0}, 2.0f};
+    EXPECT_FALSE(ring_spawn_spot(w.world, high, {}, 1.0f));
+    EXPECT_EQ(high.next, 8);
+    high = RingWalk{0, 8, 8.0f, {0, 3.5f, 0}, 2.0f};
+    EXPECT_TRUE(ring_spawn_spot(w.world, high, {}, 1.6f));
+}
+
+TEST(WorldOpsSmall, AVehiclePathIsTestedInEvenStepsUpToItsFraction) {
+    const Pose from{{0, 0, 0}, Quat{}};
+    const Pose to{{10, 0, 0}, rotation::heading_rotation(1.5f)};
+    struct Case {
+        const char* name;
+        float fraction, step;
+        int fails_at;  // the test that fails, from 1; 0 for none
+        std::vector<float> xs;
+        bool clear;
+    };
+    const std::vector<Case> cases = {
+        {"half the way in steps of 1 m", 0.5f, 1.0f, 0, {1, 2, 3, 4, 5}, true},
+        {"the first failure ends it", 0.5f, 1.0f, 3, {1, 2, 3}, false},
+        {"a step longer than the way", 1.0f, 40.0f, 0, {10}, true},
+        {"no step at all", 0.3f, 0.0f, 0, {3}, true},
+        {"a partial last step", 1.0f, 4.0f, 0, {10.0f / 3, 20.0f / 3, 10}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<Pose> tested;
+        const bool clear = vehicle_path_clear(from, to, c.fraction, c.step, [&](const Pose& at) {
+            tested.push_back(at);
+            return static_cast<int>(tested.size()) != c.fails_at;
+        });
+        EXPECT_EQ(clear, c.clear) << c.name;
+        ASSERT_EQ(tested.size(), c.xs.size()) << c.name;
+        for (std::size_t i = 0; i < tested.size(); ++i) {
+            EXPECT_NEAR(tested[i].position.x, c.xs[i], 1e-5f) << c.name << " " << i;
+        }
+        if (c.clear) {
+            EXPECT_EQ(tested.back().rotation,
+                      rotation::rotation_slerp(from.rotation, to.rotation, c.fraction))
+                << c.name;
+        }
+    }
 }
 
 TEST(WorldOpsSmall, LeavingOwnerTakesItsPlaceWithIt) {
