@@ -3,6 +3,8 @@
 // installation call. The vehicle code sits above the world, so it puts them into the world as
 // a resource when the world is built; a world without them has no vehicles that move or build.
 
+#include <optional>
+
 #include "morva/morva-world/world.h"
 
 namespace morva::world {
@@ -19,6 +21,15 @@ struct VehicleControl {
     bool boost = false;
 };
 
+/// An oriented box around a vehicle from its roof down to where its wheels touch the ground.
+struct VehicleBounds {
+    /// Half sizes (m).
+    Vec3 half_extents;
+    /// World position of the box's centre (m).
+    Vec3 centre;
+    Quat rotation;
+};
+
 /// The vehicle operations, any of which may be empty.
 struct VehicleHooks {
     /// Steps the vehicle one tick from the control.
@@ -27,6 +38,8 @@ struct VehicleHooks {
     void (*place_riders)(World&, ScriptId vehicle) = nullptr;
     /// Builds or rebuilds the vehicle's body; nothing for an entity without `Vehicle`.
     void (*build)(World&, ScriptId vehicle) = nullptr;
+    /// The vehicle's box grown by a margin (m); none without a built body.
+    std::optional<VehicleBounds> (*bounds)(const World&, ScriptId vehicle, float margin) = nullptr;
 };
 
 /// The world's vehicle operations (all empty when none were installed).

@@ -3,8 +3,20 @@
 #include <algorithm>
 
 #include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/engine_kinds.h"
 
 namespace morva::world {
+
+std::map<ScriptId, std::vector<ScriptId>> riders_by_vehicle(const World& world) {
+    std::map<ScriptId, std::vector<ScriptId>> out;
+    for (ScriptId id : ids_with_seat(world)) {
+        const auto rider = entity_by_id(world, id);
+        const Seat* seat = rider ? world.store.get<Seat>(*rider) : nullptr;
+        const auto vehicle = seat ? entity_by_id(world, seat->vehicle) : std::nullopt;
+        if (vehicle && world.store.get<Vehicle>(*vehicle)) out[seat->vehicle].push_back(id);
+    }
+    return out;
+}
 
 std::optional<VehicleDef> vehicle_def(const World& world, std::string_view id) {
     return blocks::find_vehicle_def(world.blocks, id);

@@ -4,6 +4,7 @@
 // spawner pad, and the (id, body) pairs the stock check reads. None of them changes the world.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,10 @@ bool owns_vehicle_kind(const World& world, ScriptId player, std::string_view kin
 /// Whether the player may use the spawner pad: 2 when the entity has no `VehicleSpawner` or
 /// its kind has no row, 1 when it is not `owner_only` or the player owns the kind, else 0.
 std::uint8_t spawner_use(const World& world, ScriptId player, ScriptId entity);
+
+/// Every seat holder's id under its vehicle's id (ascending, as are the vehicles), for
+/// vehicles that still have a `Vehicle`.
+std::map<ScriptId, std::vector<ScriptId>> riders_by_vehicle(const World& world);
 
 /// The (id, body) texts of every `[[vehicles]]` row, in row order.
 std::vector<std::pair<std::string, std::string>> vehicle_body_refs(

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <set>
 
+#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/body_lookups.h"
 #include "morva/morva-world/scene/stock_resources.h"
@@ -37,7 +40,40 @@ float distance_squared(Vec3 p, const physics::Bounds& box) {
            axis(p.z, box.min.z, box.max.z);
 }
 
+float reach_of(float radius) { return radius * 1.001f + 0.001f; }
+
+// The riders of every vehicle whose box overlaps the part's body.
+void add_riders(const World& world, const PartBody& part, const std::vector<VehicleReach>& reaches,
+                float m, std::vector<ScriptId>& occupants) {
+    const physics::Bounds box = world.physics->body_bounds(part.body);
+    const auto bounds = vehicle_hooks(world).bounds;
+    for (const VehicleReach& reach : reaches) {
+        const float r = reach_of(reach.radius);
+        if (distance_squared(reach.centre, box) > r * r) continue;
+        const auto shape = bounds(world, reach.vehicle, m);
+        if (!shape) continue;
+        const auto touched = world.physics->bodies_in_shape(physics::BoxShape{shape->half_extents},
+                                                            shape->centre, shape->rotation);
+        if (std::find(touched.begin(), touched.end(), part.body) != touched.end()) {
+            occupants.insert(occupants.end(), reach.riders.begin(), reach.riders.end());
+        }
+    }
+}
+
 }  // namespace
+
+std::optional<VehicleReach> next_vehicle_reach(VehicleReachWalk& walk) {
+    const auto bounds = vehicle_hooks(*walk.world).bounds;
+    while (bounds && walk.next != walk.end) {
+        const auto& [vehicle, riders] = *walk.next++;
+        const auto shape = bounds(*walk.world, vehicle, walk.margin);
+        if (!shape) continue;
+        // The margin is in the box already.
+        return VehicleReach{vehicle, shape->centre,
+                            bounding_radius(physics::BoxShape{shape->half_extents}, 0.0f), riders};
+    }
+    return std::nullopt;
+}
 
 std::vector<std::vector<ScriptId>> part_occupants(const World& world,
                                                   const std::vector<ScriptId>& ids, float margin) {
@@ -52,6 +88,12 @@ std::vector<std::vector<ScriptId>> part_occupants(const World& world,
             }
         }
     }
+    const auto riders = riders_by_vehicle(world);
+    std::vector<VehicleReach> reaches;
+    if (world.physics) {
+        VehicleReachWalk walk{&world, riders.begin(), riders.end(), m};
+        while (auto reach = next_vehicle_reach(walk)) reaches.push_back(std::move(*reach));
+    }
     std::vector<std::vector<ScriptId>> out;
     out.reserve(ids.size());
     for (const ScriptId id : ids) {
@@ -65,7 +107,7 @@ std::vector<std::vector<ScriptId>> part_occupants(const World& world,
             }
             QueryShape shape = part_query_shape(world, id, *part);
             if (std::holds_alternative<NoShape>(shape)) shape = part_primitive_shape(*part);
-            const float reach = bounding_radius(shape, m) * 1.001f + 0.001f;
+            const float reach = reach_of(bounding_radius(shape, m));
             const bool near = std::any_of(player_boxes.begin(), player_boxes.end(),
                                           [&](const physics::Bounds& box) {
                                               return distance_squared(p, box) <= reach * reach;
@@ -76,6 +118,8 @@ std::vector<std::vector<ScriptId>> part_occupants(const World& world,
                 }
             }
         }
+        const PartBody* body = entity ? world.store.get<PartBody>(*entity) : nullptr;
+        if (body != nullptr && !reaches.empty()) add_riders(world, *body, reaches, m, occupants);
         std::sort(occupants.begin(), occupants.end());
         occupants.erase(std::unique(occupants.begin(), occupants.end()), occupants.end());
         out.push_back(std::move(occupants));

@@ -1,16 +1,43 @@
 #pragma once
 // Which joined players are inside each of a list of parts (zones, checkpoints): their
-// character bodies touch the part grown by a margin. Players' boxes are gathered once per call,
-// and the exact overlap query runs only for parts that some player comes near.
+// character bodies touch the part grown by a margin, or they ride a vehicle whose box grown by
+// the margin touches the part's body. Players' boxes and vehicles' reaches are gathered once per
+// call, and the exact overlap queries run only for parts that something comes near.
 
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "morva/morva-world/world.h"
 
 namespace morva::world::scene {
 
-/// For each part id in order, the ids of the joined players inside it, ascending and once each;
-/// an empty list for an id that is no part. A negative or NaN margin (m) counts as 0.
+/// A vehicle that carries riders, as far as a part test needs it.
+struct VehicleReach {
+    ScriptId vehicle = 0;
+    /// The centre of its box grown by the margin (m).
+    Vec3 centre;
+    /// The bounding radius of that box (m).
+    float radius = 0.0f;
+    /// The riders, ascending.
+    std::vector<ScriptId> riders;
+};
+
+/// The riders map walked vehicle by vehicle, in ascending vehicle id.
+struct VehicleReachWalk {
+    const World* world = nullptr;
+    std::map<ScriptId, std::vector<ScriptId>>::const_iterator next, end;
+    /// Grows every vehicle's box (m).
+    float margin = 0.0f;
+};
+
+/// The next vehicle of the walk that has a box; vehicles without one are passed over.
+std::optional<VehicleReach> next_vehicle_reach(VehicleReachWalk& walk);
+
+/// For each part id in order, the ids of the joined players inside it, ascending and once each:
+/// the players whose character bodies overlap the part, and the riders of every vehicle whose
+/// box overlaps the part's body. An empty list for an id that is no part. A negative or NaN
+/// margin (m) counts as 0.
 std::vector<std::vector<ScriptId>> part_occupants(const World& world,
                                                   const std::vector<ScriptId>& ids, float margin);
 

@@ -4,6 +4,7 @@
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/core/vehicle/drive.h"
 #include "morva/morva-world/core/vehicle/life.h"
+#include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/system.h"
 #include "morva/morva-world/core/vehicle/targets.h"
 #include "morva/morva-world/actions/press_routing.h"
@@ -16,6 +17,7 @@ void install_vehicle_hooks(World& world) {
     hooks.drive = drive_vehicle;
     hooks.place_riders = place_riders;
     hooks.build = build_vehicle;
+    hooks.bounds = vehicle_bounds;
     set_vehicle_hooks(world, hooks);
     set_press_handler(world, blocks::press_position::vehicle_seat, vehicle_seat_label);
 }

@@ -54,15 +54,6 @@ std::vector<Rider> vehicle_riders(const World& world, ScriptId vehicle) {
     return out;
 }
 
-std::map<ScriptId, std::vector<ScriptId>> riders_by_vehicle(const World& world) {
-    std::map<ScriptId, std::vector<ScriptId>> out;
-    for (ScriptId id : ids_with_seat(world)) {
-        const Seat* seat = component_of<Seat>(world, id);
-        if (seat && component_of<Vehicle>(world, seat->vehicle)) out[seat->vehicle].push_back(id);
-    }
-    return out;
-}
-
 namespace {
 
 std::optional<Vec3> vehicle_half_sizes(const World& world, ecs::Entity entity) {

@@ -11,6 +11,8 @@
 
 #include "morva/morva-world/core/vehicle/autopilot.h"
 #include "morva/morva-world/core/vehicle/components.h"
+#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/core/vehicle_lookups.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/queries/world_walks.h"
 
@@ -30,12 +32,8 @@ struct VehicleView {
     Vec3 velocity;
 };
 
-/// An oriented box around a vehicle from its roof down to where its wheels touch the ground.
-struct VehicleBounds {
-    Vec3 half_extents;
-    Vec3 centre;
-    Quat rotation;
-};
+using world::riders_by_vehicle;
+using world::VehicleBounds;
 
 /// The bump view; needs `VehicleBody`, `Transform` and `VehicleState`.
 std::optional<VehicleView> vehicle_view(const World& world, ScriptId id);
@@ -51,9 +49,6 @@ std::uint8_t vehicle_seats(const World& world, ScriptId id);
 
 /// The vehicle's riders by seat index (riders of equal index in ascending id).
 std::vector<Rider> vehicle_riders(const World& world, ScriptId vehicle);
-
-/// Every seat holder's id under its vehicle's id, for vehicles that still have a `Vehicle`.
-std::map<ScriptId, std::vector<ScriptId>> riders_by_vehicle(const World& world);
 
 /// `next_box_in_reach` over the boxes of built vehicles (their `VehicleBody` half sizes).
 std::optional<std::pair<float, ScriptId>> next_vehicle_in_reach(ReachWalk& walk);

@@ -8,11 +8,9 @@
 #include "morva/morva-blocks/blocks/zone/occupants.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
-#include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/registry/registry.h"
-#include "morva/morva-world/scene/body_lookups.h"
 #include "morva/morva-world/scene/part_occupants.h"
 
 namespace morva::blocks {
@@ -20,22 +18,6 @@ namespace morva::blocks {
 namespace {
 
 constexpr float touch_margin = 0.05f;
-
-// The zone colliders each vehicle with riders meets, gathered once per run.
-std::vector<std::pair<std::vector<physics::BodyHandle>, std::vector<ScriptId>>> ridden_boxes(
-    const world::World& world) {
-    std::vector<std::pair<std::vector<physics::BodyHandle>, std::vector<ScriptId>>> out;
-    if (!world.physics) return out;
-    for (const auto& [vehicle, riders] : world::vehicle::riders_by_vehicle(world)) {
-        if (riders.empty()) continue;
-        const auto box = world::vehicle::vehicle_bounds(world, vehicle, touch_margin);
-        if (!box) continue;
-        out.emplace_back(world.physics->bodies_in_shape(physics::BoxShape{box->half_extents},
-                                                        box->centre, box->rotation),
-                         riders);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -78,21 +60,10 @@ std::vector<std::pair<ScriptId, std::vector<ScriptId>>> zone_touches(const world
             zones.push_back(id);
         }
     }
-    const auto on_foot = world::scene::part_occupants(world, zones, touch_margin);
-    const auto ridden = zones.empty() ? decltype(ridden_boxes(world)){} : ridden_boxes(world);
+    // The players inside each zone, on foot or riding a vehicle that touches it.
+    const auto inside = world::scene::part_occupants(world, zones, touch_margin);
     std::map<ScriptId, std::vector<ScriptId>> touched;
-    for (std::size_t i = 0; i < zones.size(); ++i) {
-        std::vector<ScriptId> now = on_foot[i];
-        if (const auto body = world::scene::part_body_handle(world, zones[i])) {
-            for (const auto& [bodies, riders] : ridden) {
-                if (std::find(bodies.begin(), bodies.end(), body->first) == bodies.end()) continue;
-                now.insert(now.end(), riders.begin(), riders.end());
-            }
-        }
-        std::sort(now.begin(), now.end());
-        now.erase(std::unique(now.begin(), now.end()), now.end());
-        touched[zones[i]] = std::move(now);
-    }
+    for (std::size_t i = 0; i < zones.size(); ++i) touched[zones[i]] = inside[i];
     std::vector<std::pair<ScriptId, std::vector<ScriptId>>> out;
     for (ScriptId id : candidates) out.emplace_back(id, std::move(touched[id]));
     return out;
