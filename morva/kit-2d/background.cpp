@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "lib/base/float_narrow.h"
 #include "dravo/dravo-package/sprite_animation.h"
 #include "morva/morva-world/characters/move_settings.h"
 #include "morva/morva-world/kits/kits.h"
@@ -27,7 +28,7 @@ std::expected<BackgroundLayer, std::string> next_background_layer(const ValueLis
     const std::string* image = (*item)[0].as_str();
     const bool* repeat = (*item)[2].as_bool();
     std::optional<float> factor;
-    if (const double* f = (*item)[1].as_float()) factor = static_cast<float>(*f);
+    if (const double* f = (*item)[1].as_float()) factor = base::narrow_to_f32(*f);
     if (const std::int64_t* i = (*item)[1].as_int()) factor = static_cast<float>(*i);
     if (!image || !factor || !repeat) return bad();
     return BackgroundLayer{*image, *factor, *repeat};
@@ -82,7 +83,7 @@ std::vector<BackgroundLayer> background_layers(const world::World& world) {
         const double* factor = (*item)[1].as_float();
         const bool* repeat = (*item)[2].as_bool();
         if (!image || !factor || !repeat) continue;
-        out.push_back({*image, static_cast<float>(*factor), *repeat});
+        out.push_back({*image, base::narrow_to_f32(*factor), *repeat});
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "lib/base/float_narrow.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/move_settings.h"
 
@@ -26,7 +27,7 @@ FlatCameraSettings flat_camera_settings(const world::World& world) {
     auto v = world::block_settings(world, "camera");
     auto number = [&](std::size_t i) -> std::optional<float> {
         if (i < v.size()) {
-            if (const double* f = v[i].as_float()) return static_cast<float>(*f);
+            if (const double* f = v[i].as_float()) return base::narrow_to_f32(*f);
             if (const std::int64_t* n = v[i].as_int()) return static_cast<float>(*n);
         }
         return std::nullopt;
@@ -41,7 +42,7 @@ FlatCameraSettings flat_camera_settings(const world::World& world) {
         if (const auto* list = v[17].as_list()) {
             std::vector<float> n;
             for (const Value& item : *list) {
-                if (const double* f = item.as_float()) n.push_back(static_cast<float>(*f));
+                if (const double* f = item.as_float()) n.push_back(base::narrow_to_f32(*f));
                 else if (const std::int64_t* i = item.as_int()) n.push_back(static_cast<float>(*i));
             }
             if (n.size() == 1) s.deadzone_width = s.deadzone_height = n[0];
@@ -148,15 +149,11 @@ std::optional<schema::Vec3> screen_to_plane(bool top, schema::Vec3 origin, schem
     return p;
 }
 
-void note_drawn_camera(world::World& world, const DrawnCamera& drawn) {
-    world.store.insert_resource(drawn);
-}
-
 blocks::BlockCallResult screen_to_world_native(world::World& world, schema::ValueList args) {
     auto coordinate = [](const Value* v) -> std::optional<float> {
         if (!v) return std::nullopt;
         if (const std::int64_t* i = v->as_int()) return static_cast<float>(*i);
-        if (const double* f = v->as_float(); f && std::isfinite(*f)) return static_cast<float>(*f);
+        if (const double* f = v->as_float(); f && std::isfinite(*f)) return base::narrow_to_f32(*f);
         return std::nullopt;
     };
     auto x = coordinate(args.size() > 1 ? &args[1] : nullptr);
@@ -164,8 +161,10 @@ blocks::BlockCallResult screen_to_world_native(world::World& world, schema::Valu
     if (args.size() < 3 || !x || !y) return std::unexpected(std::string("x and y must be numbers"));
     const schema::EntityRef* ref = args[0].as_entity();
     if (!ref || !ref->id) return std::unexpected(std::string("expected a player"));
-    const DrawnCamera* drawn = world.store.resource<DrawnCamera>();
-    if (!world.local_player || *world.local_player != *ref->id || !drawn) {
+    const auto& drawn = world.camera.pointer;
+    // A pixel past the 32-bit range has no point under it.
+    if (!world.local_player || *world.local_player != *ref->id || !drawn || !std::isfinite(*x) ||
+        !std::isfinite(*y)) {
         return std::optional<Value>(Value::boolean(false));
     }
     auto [origin, direction] = world::screen_ray(drawn->view, drawn->viewport, *x, *y);

@@ -78,15 +78,9 @@ world::CameraView flat_follow_pose(FlatFollow& state, const FlatView& view, floa
 /// for a ray along the plane.
 std::optional<schema::Vec3> screen_to_plane(bool top, schema::Vec3 origin, schema::Vec3 direction);
 
-/// The camera a client last drew, kept in its world for Camera.screenToWorld.
-struct DrawnCamera {
-    world::CameraView view;
-    world::Viewport viewport;
-};
-void note_drawn_camera(world::World& world, const DrawnCamera& drawn);
-
 /// The native behind Camera.screenToWorld: (player, x, y) → the plane point under that screen
-/// pixel as a Vector3, or false before the first frame and for anyone but the local player.
+/// pixel through the pointer's camera (the world's `camera.pointer`) as a Vector3, or false
+/// before the view has a camera and for anyone but the local player.
 blocks::BlockCallResult screen_to_world_native(world::World& world, schema::ValueList args);
 
 }  // namespace morva::kit2d

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/base/float_narrow.h"
 #include "dravo/dravo-package/sprite_animation.h"
 #include "morva/kit-2d/free_camera.h"
 #include "morva/morva-sprite/sprite.h"
@@ -28,7 +29,8 @@ std::optional<float> sprite_ppu(const world::World& world, world::ScriptId entit
     };
     if (const schema::Value* ppu = at("ppu")) {
         const double* f = ppu->as_float();
-        if (f && *f > 0 && std::isfinite(*f)) return static_cast<float>(*f);
+        const float narrowed = f ? base::narrow_to_f32(*f) : 0.0f;
+        if (narrowed > 0 && std::isfinite(narrowed)) return narrowed;
     }
     const schema::Value* image = at("image");
     const std::string* text = image ? image->as_str() : nullptr;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "lib/base/float_narrow.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -38,8 +39,9 @@ std::expected<std::vector<float>, std::string> read_number_list(const ValueList&
     const ValueList* list = args[at].as_list();
     if (!list) return out;
     for (const Value& v : *list) {
-        if (const double* f = v.as_float(); f && std::isfinite(*f)) {
-            out.push_back(static_cast<float>(*f));
+        const double* f = v.as_float();
+        if (const float narrowed = f ? base::narrow_to_f32(*f) : 0.0f; f && std::isfinite(narrowed)) {
+            out.push_back(narrowed);
         } else if (const std::int64_t* i = v.as_int()) {
             out.push_back(static_cast<float>(*i));
         } else {
@@ -98,8 +100,8 @@ FreeCameraValue read_free_camera(const World& world, ScriptId entity) {
         out.min = *v[0].as_vec3();
         out.max = *v[1].as_vec3();
     }
-    out.zoom_min = static_cast<float>(*zmin);
-    out.zoom_max = static_cast<float>(*zmax);
+    out.zoom_min = base::narrow_to_f32(*zmin);
+    out.zoom_max = base::narrow_to_f32(*zmax);
     out.automatic = v.size() >= 6 && v[5].as_bool() && *v[5].as_bool();
     return out;
 }

@@ -229,10 +229,12 @@ std::vector<ClientOutput> input_step(ClientSession& session, ControlInput input,
     const FreeView view = free_view_of(cw.world, cw.local_player);
     const bool free_view = view.active;
     cw.world.touched = true;
-    // Client scripts of a kit's view read the camera the view draws with.
-    if (view.kit_view && cw.pointer.camera.view.projection != 2) {
-        cw.world.camera.pose =
-            world::DrawnCamera{cw.pointer.camera.view, cw.pointer.camera.viewport};
+    // Client scripts turn screen points into rays through the pointer's camera, and those of a
+    // kit's view read the camera the view draws with.
+    if (cw.pointer.camera.view.projection != 2) {
+        const world::DrawnCamera drawn{cw.pointer.camera.view, cw.pointer.camera.viewport};
+        cw.world.camera.pointer = drawn;
+        if (view.kit_view) cw.world.camera.pose = drawn;
     }
 
     std::vector<std::string> ids = declared_action_ids(cw.world);

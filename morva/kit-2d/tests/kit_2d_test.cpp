@@ -86,6 +86,13 @@ TEST(FreeCamera, ScriptsGiveAndTakeIt) {
         {"a text corner", {Value::entity(p), Value::string("free"), Value::list({Value::string("x")}),
                            corner(1, 1, 1)},
          "bounds must be numbers"},
+        {"a corner past the float range",
+         {Value::entity(p), Value::string("free"), corner(0, 0, 0), numbers({1e300, 1, 1})},
+         "bounds must be numbers"},
+        {"a zoom past the float range",
+         {Value::entity(p), Value::string("free"), Value::list({}), Value::list({}),
+          numbers({1, 1e300})},
+         "zoom must be numbers"},
     };
     for (const Case& c : refusals) {
         SCOPED_TRACE(c.what);
@@ -293,8 +300,8 @@ TEST(FlatCamera, ScreenToWorldReadsTheDrawnCamera) {
     EXPECT_TRUE(schema::values_equal(**ask({Value::entity(5), Value::integer(0), Value::integer(0)}),
                                      Value::boolean(false)));
     FlatCameraSettings s;
-    note_drawn_camera(w, DrawnCamera{flat_pose(s, FlatView{200, 100, {0, 0, 0}, 60}, {10, 3}),
-                                     world::Viewport{200, 100}});
+    w.camera.pointer = world::DrawnCamera{flat_pose(s, FlatView{200, 100, {0, 0, 0}, 60}, {10, 3}),
+                                          world::Viewport{200, 100}};
     auto centre = ask({Value::entity(5), Value::integer(100), Value::integer(50)});
     ASSERT_TRUE(centre);
     const schema::Vec3* p = (*centre)->as_vec3();
@@ -302,6 +309,9 @@ TEST(FlatCamera, ScreenToWorldReadsTheDrawnCamera) {
     EXPECT_NEAR(p->x, 10.0f, 1e-4f);
     EXPECT_NEAR(p->y, 3.0f, 1e-4f);
     EXPECT_EQ(p->z, 0.0f);
+    // A pixel past the 32-bit range has no point under it.
+    EXPECT_TRUE(schema::values_equal(**ask({Value::entity(5), Value::number(1e300), Value::integer(0)}),
+                                     Value::boolean(false)));
     // Another player gets false.
     EXPECT_TRUE(schema::values_equal(**ask({Value::entity(6), Value::integer(0), Value::integer(0)}),
                                      Value::boolean(false)));

@@ -168,7 +168,8 @@ TEST(InputFrame, RecordsThePressMovesOfEachInput) {
 }
 
 // A kit whose view shows the flat camera decides whether its free camera is on, and its client
-// scripts see the camera the view draws with; another camera mode is no kit's view.
+// scripts see the camera the view draws with; another camera mode is no kit's view. Every
+// game's client scripts see the pointer's camera.
 TEST(InputFrame, FreeViewFromTheKitsViews) {
     TwoWorlds t;
     t.connect();
@@ -190,11 +191,20 @@ TEST(InputFrame, FreeViewFromTheKitsViews) {
         cw.world.camera.mode_override = c.mode;
         cw.world.camera.mode_flag = c.flag;
         cw.world.camera.pose.reset();
+        cw.world.camera.pointer.reset();
         input_frame(t.client, {}, t.now);
         EXPECT_EQ(cw.free_view, c.free_view) << int(c.mode) << " " << int(c.flag);
         ASSERT_EQ(cw.world.camera.pose.has_value(), c.pose) << int(c.mode);
         if (c.pose) EXPECT_EQ(cw.world.camera.pose->view.position, (schema::Vec3{1, 2, 3}));
+        ASSERT_TRUE(cw.world.camera.pointer) << int(c.mode);
+        EXPECT_EQ(cw.world.camera.pointer->view.position, (schema::Vec3{1, 2, 3}));
+        EXPECT_EQ(cw.world.camera.pointer->viewport.width, 640.0f);
     }
+    // A view without a camera leaves the last one in place.
+    cw.pointer.camera.view.projection = 2;
+    input_frame(t.client, {}, t.now);
+    ASSERT_TRUE(cw.world.camera.pointer);
+    EXPECT_EQ(cw.world.camera.pointer->view.projection, 1);
 }
 
 TEST(InputFrame, SpectateCycling) {

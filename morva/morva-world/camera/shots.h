@@ -88,6 +88,9 @@ struct CameraShots {
     std::uint8_t mode_flag = 0;
     /// None before the client has drawn a frame.
     std::optional<DrawnCamera> pose;
+    /// The camera the view's pointer rays go through, copied from the view every input frame;
+    /// none before the view has one.
+    std::optional<DrawnCamera> pointer;
     /// A client script asks the camera to aim (narrower view, over the shoulder).
     bool aiming = false;
     /// The text of a recording spectator's camera; none on a player's client.
