@@ -171,7 +171,20 @@ void check_held_models(const World& world, Findings& out) {
     }
     const auto& library = world::scene::stock_library(world);
     for (const auto& [label, model] : held) {
-        if (world::scene::stock_model_by_id(library, model)) continue;
+        if (const auto* found = world::scene::stock_model_by_id(library, model)) {
+            const bool holdable = std::any_of(found->tags.begin(), found->tags.end(),
+                                              [](const std::string& tag) {
+                                                  return tag.starts_with("hold:");
+                                              });
+            if (!holdable) {
+                out.warnings.push_back(
+                    {std::string(manifest_name),
+                     fmt::format("{}: model {} isn't a held item (no hold: tag); it plays no "
+                                 "stock clips",
+                                 label, model)});
+            }
+            continue;
+        }
         out.warnings.push_back(
             {std::string(manifest_name),
              fmt::format("{}: model {} isn't in the stock library; the hand shows nothing", label,
