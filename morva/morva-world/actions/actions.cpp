@@ -63,13 +63,20 @@ std::vector<ActionDef> add_move_actions(World& world, std::vector<ActionDef> act
     for (const BlockConfig& config : world.blocks) {
         if (config.descriptor.add_actions) hooks.push_back(config.descriptor.add_actions);
     }
+    // Each hook sees the list so far, so that its actions keep clear of the game's keys; an
+    // action it appends under an id the list already holds is dropped.
     for (const auto& hook : hooks) {
-        std::vector<ActionDef> own;
-        hook(world, own);
-        for (ActionDef& action : own) {
-            bool listed = std::any_of(actions.begin(), actions.end(),
-                                      [&](const ActionDef& a) { return a.id == action.id; });
-            if (!listed) actions.push_back(std::move(action));
+        const std::size_t before = actions.size();
+        hook(world, actions);
+        for (std::size_t i = before; i < actions.size();) {
+            const bool listed =
+                std::any_of(actions.begin(), actions.begin() + static_cast<std::ptrdiff_t>(i),
+                            [&](const ActionDef& a) { return a.id == actions[i].id; });
+            if (listed) {
+                actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
         }
     }
     return actions;

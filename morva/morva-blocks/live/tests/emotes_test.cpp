@@ -4,6 +4,7 @@
 // calls, the nearby seat's reach and angle, and the Emote action's key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "morva/morva-blocks/blocks/emotes/emotes_block.h"
@@ -13,6 +14,7 @@
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/random_calls.h"
 #include "morva/morva-gameui/records.h"
+#include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -378,6 +380,26 @@ TEST(Emotes, TheEmoteActionTakesAFreeKey) {
     std::vector<ActionDef> none;
     add_emote_action(empty.world, none);
     EXPECT_TRUE(none.empty());
+}
+
+// The world's whole action list hands the game's own actions to the block, so the emote key
+// keeps clear of them.
+TEST(Emotes, TheEmoteKeyKeepsClearOfTheGamesActions) {
+    EmoteWorld w;
+    dravo::package::ActionDef gather = dravo::package::new_action("gather");
+    gather.key = U'g';
+    const auto merged = world::add_move_actions(w.world, {gather});
+    const auto emote = std::ranges::find(merged, std::string("emote"), &dravo::package::ActionDef::id);
+    ASSERT_NE(emote, merged.end());
+    EXPECT_EQ(emote->key, U'v');
+    EXPECT_EQ(std::ranges::count(merged, std::string("emote"), &dravo::package::ActionDef::id), 1);
+    // A game that has an emote action of its own keeps it.
+    dravo::package::ActionDef own = dravo::package::new_action("emote");
+    own.label = "Dance";
+    const auto kept = world::add_move_actions(w.world, {own});
+    ASSERT_EQ(std::ranges::count(kept, std::string("emote"), &dravo::package::ActionDef::id), 1);
+    EXPECT_EQ(std::ranges::find(kept, std::string("emote"), &dravo::package::ActionDef::id)->label,
+              "Dance");
 }
 
 TEST(Emotes, BotsSeeThePlayableWheel) {
