@@ -547,24 +547,24 @@ TEST(LaterChecks, Emotes) {
              "seconds = 2\n" +
              key("hop") + key("sit") + key("Bad") + key("spin", "t = 3\npart = \"head\"\n") +
              key("ghost"),
-         "P tovlen.toml: animations[1].id: duplicate animation id \"hop\"\n"
-         "P tovlen.toml: animations[2].id: \"sit\" is a stock animation; give yours another "
+         "W tovlen.toml: animations[1].id: duplicate animation id \"hop\"\n"
+         "W tovlen.toml: animations[2].id: \"sit\" is a stock animation; give yours another "
          "id\n"
-         "P tovlen.toml: animations[3].id: an animation id is [a-z0-9_]{1,32}\n"
-         "P tovlen.toml: animations[5]: animation \"spin\": a head key's t is outside 0..2\n"
-         "P tovlen.toml: animation_keys[4].animation: animation \"ghost\" has no [[animations]] "
+         "W tovlen.toml: animations[3].id: an animation id is [a-z0-9_]{1,32}\n"
+         "W tovlen.toml: animations[5]: animation \"spin\": a head key's t is outside 0..2\n"
+         "W tovlen.toml: animation_keys[4].animation: animation \"ghost\" has no [[animations]] "
          "entry\n"
-         "P tovlen.toml: blocks.emotes.settings.wheel[2]: \"fly\" is neither a stock emote nor "
+         "W tovlen.toml: blocks.emotes.settings.wheel[2]: \"fly\" is neither a stock emote nor "
          "one of your animations\n"},
         {"an animation without keys, a zero-length clip, a key too far",
          pin("emotes") +
              "[[animations]]\nid = \"nod\"\n[[animations]]\nid = \"blink\"\n"
              "seconds = 0\n" +
              key("blink") + "[[animations]]\nid = \"reach\"\n" + key("reach", "pos = [0, 2, 0]\n"),
-         "P tovlen.toml: animations[0]: animation \"nod\" has no [[animation_keys]]\n"
-         "P tovlen.toml: animations[1]: animation \"blink\": an animation lasts more than 0 and "
+         "W tovlen.toml: animations[0]: animation \"nod\" has no [[animation_keys]]\n"
+         "W tovlen.toml: animations[1]: animation \"blink\": an animation lasts more than 0 and "
          "at most 10 seconds\n"
-         "P tovlen.toml: animations[2]: animation \"reach\": a root key's pos is outside ±1 m\n"},
+         "W tovlen.toml: animations[2]: animation \"reach\": a root key's pos is outside ±1 m\n"},
     };
     run(cases);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "lib/base/float_narrow.h"
 #include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-avatar/clips/check_clip.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -48,7 +49,7 @@ std::vector<ClipKey> animation_keys_of(std::span<const ValueList> key_rows,
         ClipKey key;
         key.part = static_cast<dravo::stock3d::ClipPart>(enum_capped(item_at(key_row, 1)));
         if (const Value* t = item_at(key_row, 2); t && t->as_float())
-            key.t = static_cast<float>(*t->as_float());
+            key.t = base::narrow_to_f32(*t->as_float());
         key.pos = vec_or(item_at(key_row, 3), {0, 0, 0});
         key.rot = vec_or(item_at(key_row, 4), {0, 0, 0});
         key.scale = vec_or(item_at(key_row, 5), {1, 1, 1});
@@ -63,13 +64,13 @@ StockClip game_emote_clip(std::span<const Value> row, std::span<const ValueList>
     clip.id = text_of(item_at(row, 0));
     clip.keys = animation_keys_of(key_rows, clip.id);
     if (const Value* seconds = item_at(row, 2); seconds && seconds->as_float())
-        clip.seconds = static_cast<float>(*seconds->as_float());
+        clip.seconds = base::narrow_to_f32(*seconds->as_float());
     clip.loop = bool_of(item_at(row, 3));
     return clip;
 }
 
 void check_emote_settings(std::span<BlockConfig> configs, std::span<const dravo::package::BlockPin>,
-                          Issues& problems, Issues&) {
+                          Issues&, Issues& warnings) {
     const BlockConfig* emotes = find_config(configs, "emotes");
     if (!emotes) return;
     const std::span<const ValueList> animations = rows_at(*emotes, 0);
@@ -79,11 +80,11 @@ void check_emote_settings(std::span<BlockConfig> configs, std::span<const dravo:
         const std::string path = fmt::format("{}: animations[{}]", manifest_name, i);
         const std::string id(text_of(item_at(animations[i], 0)));
         if (!is_plain_id(id)) {
-            problems.push_back({path + ".id", "an animation id is [a-z0-9_]{1,32}"});
+            warnings.push_back({path + ".id", "an animation id is [a-z0-9_]{1,32}"});
         } else if (holds_text(seen, id)) {
-            problems.push_back({path + ".id", fmt::format("duplicate animation id \"{}\"", id)});
+            warnings.push_back({path + ".id", fmt::format("duplicate animation id \"{}\"", id)});
         } else if (avatar::emote_clip(id) || avatar::emote_label(id)) {
-            problems.push_back(
+            warnings.push_back(
                 {path + ".id",
                  fmt::format("\"{}\" is a stock animation; give yours another id", id)});
         }
@@ -91,23 +92,23 @@ void check_emote_settings(std::span<BlockConfig> configs, std::span<const dravo:
         const StockClip clip = game_emote_clip(animations[i], key_rows);
         if (clip.keys.empty() && !id.starts_with("one_") && !id.starts_with("two_") &&
             !id.starts_with("thrown_")) {
-            problems.push_back(
+            warnings.push_back(
                 {path, fmt::format("animation \"{}\" has no [[animation_keys]]", id)});
         }
         if (auto fault = avatar::check_clip(clip))
-            problems.push_back({path, fmt::format("animation \"{}\": {}", id, *fault)});
+            warnings.push_back({path, fmt::format("animation \"{}\": {}", id, *fault)});
     }
     for (std::size_t j = 0; j < key_rows.size(); ++j) {
         const std::string_view animation = text_of(item_at(key_rows[j], 0));
         if (holds_text(seen, animation)) continue;
-        problems.push_back(
+        warnings.push_back(
             {fmt::format("{}: animation_keys[{}].animation", manifest_name, j),
              fmt::format("animation \"{}\" has no [[animations]] entry", animation)});
     }
     const std::vector<std::string> wheel = emote_wheel(emotes->settings);
     for (std::size_t i = 0; i < wheel.size(); ++i) {
         if (avatar::emote_label(wheel[i]) || holds_text(seen, wheel[i])) continue;
-        problems.push_back(
+        warnings.push_back(
             {fmt::format("{}: blocks.emotes.settings.wheel[{}]", manifest_name, i),
              fmt::format("\"{}\" is neither a stock emote nor one of your animations", wheel[i])});
     }

@@ -34,9 +34,9 @@ std::vector<ClipKey> animation_keys_of(std::span<const ValueList> key_rows,
 /// The game animation of an `[[animations]]` row with the `[[animation_keys]]` rows naming it.
 StockClip game_emote_clip(std::span<const Value> row, std::span<const ValueList> key_rows);
 
-/// The game's animations have good unique ids (the built-in clips' ids and labels are
-/// reserved), keys and valid clips; every key row names an animation; every wheel entry is a
-/// built-in emote or one of the game's animations.
+/// Warns unless the game's animations have good unique ids (the built-in clips' ids and labels
+/// are reserved), keys and valid clips, every key row names an animation and every wheel entry is
+/// a built-in emote or one of the game's animations.
 void check_emote_settings(std::span<BlockConfig> configs,
                           std::span<const dravo::package::BlockPin> pins,
                           dravo::package::Issues& problems, dravo::package::Issues& warnings);
