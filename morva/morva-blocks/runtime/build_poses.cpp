@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "lib/base/float_narrow.h"
 #include "morva/morva-blocks/runtime/build_checks.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -94,7 +95,7 @@ std::optional<PlaceableShape> placeable_shape(const world::World& world, std::st
             p.size = {m, p.size.y, m};
         }
         if (const Value* v = cell(world, rows[r], "grid"); v && v->as_float()) {
-            p.grid = static_cast<float>(*v->as_float());
+            p.grid = base::narrow_to_f32(*v->as_float());
         }
         if (const Value* v = cell(world, rows[r], "rotate"); v && v->as_int())
             p.rotate = *v->as_int();
@@ -127,12 +128,12 @@ PiecePose turned_pose(const PlaceableShape& p, std::uint8_t face, std::uint8_t t
     pose.turn = static_cast<std::uint8_t>(turn % steps);
     pose.face = face;
     const double a = static_cast<double>(p.rotate) * pose.turn * std::numbers::pi / 180.0;
-    const auto q = static_cast<float>(a / 2);
+    const float q = base::narrow_to_f32(a / 2);
     if (face == 0) {
         pose.rotation = {0, std::sin(q), 0, std::cos(q)};
     } else {
         const double wall[] = {0, 90, -90, 0, 180};
-        const auto w = static_cast<float>(wall[std::min<int>(face, 4)] * std::numbers::pi / 360.0);
+        const float w = base::narrow_to_f32(wall[std::min<int>(face, 4)] * std::numbers::pi / 360.0);
         pose.rotation = {std::sin(w) * std::sin(q), std::sin(w) * std::cos(q),
                          std::cos(w) * std::sin(q), std::cos(w) * std::cos(q)};
     }
@@ -202,7 +203,7 @@ std::optional<PiecePose> ghost_pose(const world::World& world, ScriptId player,
     auto settings = world::block_settings(world, "build");
     double range = 12;
     if (settings.size() > 3 && settings[3].as_float()) range = *settings[3].as_float();
-    auto hit = cast(world, aim->origin, aim->direction, static_cast<float>(range + 4), {player});
+    auto hit = cast(world, aim->origin, aim->direction, base::narrow_to_f32(range + 4), {player});
     if (!hit) return std::nullopt;
     auto n = unit(hit->normal);
     auto face = n ? face_of(*n) : std::nullopt;

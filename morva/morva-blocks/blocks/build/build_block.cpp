@@ -1,5 +1,8 @@
 #include "morva/morva-blocks/blocks/build/build_block.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "morva/morva-blocks/blocks/build/placeable_rows.h"
 #include "morva/morva-blocks/blocks/plots/plots_block.h"
 #include "morva/morva-blocks/declare.h"
@@ -57,7 +60,10 @@ BlockDescriptor declare_build_block() {
         function("place",
                  items<ParamDecl>(player(), placeable(), param("position", vector3()),
                                   optional_param("turn", integer(0, 255)),
-                                  optional_param("face", integer(0, 4))),
+                                  // Any whole number: the native reads it as 0 to 255 and names
+                                  // a face past 4 as the script gave it.
+                                  optional_param("face", integer(std::numeric_limits<std::int64_t>::min(),
+                                                                 std::numeric_limits<std::int64_t>::max()))),
                  entity(), {}));
     d.functions.push_back(function("remove", items<ParamDecl>(piece()), boolean(), {}));
     d.functions.push_back(function("count", items<ParamDecl>(player()), integer(0, 2048), {}));

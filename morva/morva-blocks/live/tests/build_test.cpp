@@ -440,6 +440,8 @@ TEST(BuildCalls, ScriptCallsAndTheirErrors) {
     };
     const Case errors[] = {
         {"place", {E(ann), S("nope"), V(0, 0, 0)}, "no placeable \"nope\""},
+        {"place", {E(ann), S("wall"), V(0, 0, 0), I(0), I(9)}, "no face 9: 0 to 4"},
+        {"place", {E(ann), S("wall"), V(0, 0, 0), I(0), I(300)}, "no face 300: 0 to 4"},
         {"menuPrice", {S("nope")}, "no placeable \"nope\" in [[placeables]]"},
         {"reasonText", {E(ann), S("wall"), S("Range")}, "no reason \"Range\""},
         {"count", {E(f.plot_a)}, "entity " + std::to_string(f.plot_a) + " is not a player"},

@@ -4,6 +4,7 @@
 #include <deque>
 #include <limits>
 
+#include "lib/base/float_narrow.h"
 #include "dravo/dravo-package/data_value.h"
 #include "morva/morva-blocks/blocks/build/live/build_persist.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
@@ -269,7 +270,7 @@ std::optional<ScriptId> aimed_piece(const world::World& world, ScriptId player) 
     world::QueryFilter filter;
     filter.players = false;
     filter.exclude = {player};
-    filter.max_distance = static_cast<float>(build_limits(world).range);
+    filter.max_distance = base::narrow_to_f32(build_limits(world).range);
     auto hit = world::shape_cast(world, world::RayQuery{}, aim->origin, aim->direction, filter);
     if (!hit || !placed_of(world, hit->entity)) return std::nullopt;
     return hit->entity;
