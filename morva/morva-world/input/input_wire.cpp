@@ -19,6 +19,13 @@ std::int16_t saturate16(std::int32_t v) {
 
 std::optional<ScriptId> nonzero(ScriptId id) { return id != 0 ? std::optional(id) : std::nullopt; }
 
+// A placement's cell kind: the move flag in bit 0 and the face in bits 1 to 3 (a face past 7,
+// which the input check refuses as it does any past 4, travels as 7); the wire's `a` carries
+// the placeable's row and `b` the turn.
+std::uint8_t cell_kind(std::uint8_t moving, std::uint8_t face) {
+    return static_cast<std::uint8_t>((moving & 1u) | (std::min<std::uint8_t>(face, 7) << 1));
+}
+
 std::optional<net::InputAction> action_of(const Press& press) {
     switch (static_cast<PressKind>(press.kind)) {
         case PressKind::Equip:
@@ -27,8 +34,8 @@ std::optional<net::InputAction> action_of(const Press& press) {
             return ia::Press{press_load<press_offset::flag, std::uint8_t>(press)};
         case PressKind::Build: {
             const PlacePress p = *read_place(press);
-            return ia::Cell{p.moving, int_vec(p.point), p.orientation[0], p.orientation[1],
-                            nonzero(p.piece)};
+            return ia::Cell{cell_kind(p.moving, p.orientation[1]), int_vec(p.point),
+                            p.orientation[0], p.orientation[2], nonzero(p.piece)};
         }
         case PressKind::DragA:
         case PressKind::DragB: {
@@ -60,8 +67,11 @@ Press press_of(const net::InputAction& action) {
         return flag_press(PressKind::Emote, pick->index);
     }
     if (const auto* cell = std::get_if<ia::Cell>(&action)) {
-        return place_press(PlacePress{
-            cell->kind, cell->entity.value_or(0), int_array(cell->cell), {cell->a, cell->b, 0}});
+        return place_press(PlacePress{static_cast<std::uint8_t>(cell->kind & 1u),
+                                      cell->entity.value_or(0),
+                                      int_array(cell->cell),
+                                      {cell->a, static_cast<std::uint8_t>((cell->kind >> 1) & 7u),
+                                       cell->b}});
     }
     if (const auto* point = std::get_if<ia::Point>(&action)) {
         DragPress drag;

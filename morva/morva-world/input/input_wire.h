@@ -5,8 +5,9 @@
 // predicts with). Presses travel as the wire's one-shot actions:
 //   equip (slot)              <-> action 0 `Slot`
 //   emote wheel (position)    <-> action 1 `Press`
-//   build placement           <-> action 2 `Cell` (sub-kind, point, first two orientation
-//                                 bytes, the moved piece)
+//   build placement           <-> action 2 `Cell` (the move flag and the face packed as the
+//                                 kind, point, placeable row as a, turn as b, the moved
+//                                 piece)
 //   drag                      <-> action 3 `Point` (pointer point, dragged entity, drop
 //                                 target present as the flag, phase as x and the drop
 //                                 target's two halves as y and z; the grab point stays home)

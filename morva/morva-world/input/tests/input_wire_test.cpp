@@ -41,8 +41,10 @@ TEST(InputWire, EveryPressKindTravelsBothWays) {
     const Case cases[] = {
         {"equip", flag_press(PressKind::Equip, 3), 0},
         {"emote", flag_press(PressKind::Emote, 5), 1},
-        {"place", place_press({0, 0, {1000, -2000, 300}, {4, 7, 0}}), 2},
-        {"move a piece", place_press({1, 88, {5, 6, 7}, {1, 2, 0}}), 2},
+        {"place", place_press({0, 0, {1000, -2000, 300}, {4, 3, 0}}), 2},
+        {"place turned", place_press({0, 0, {1, 2, 3}, {2, 0, 3}}), 2},
+        {"place turned on a wall", place_press({0, 0, {1, 2, 3}, {9, 4, 179}}), 2},
+        {"move a piece", place_press({1, 88, {5, 6, 7}, {1, 2, 5}}), 2},
         {"drag with a drop target",
          drag_press({0x12345678u, std::nullopt, 31, {100, 200, -300}, 2}), 3},
         {"drag without", drag_press({std::nullopt, std::nullopt, 9, {1, 2, 3}, 0}), 3},
@@ -80,8 +82,9 @@ TEST(InputWire, FieldsInWireOrder) {
 }
 
 TEST(InputWire, WhatStaysAtHome) {
-    // A held jump without the press edge, the grab point of a drag and the third orientation
-    // byte of a placement have no wire field: the server reads the input as `as_sent` says.
+    // A held jump without the press edge and the grab point of a drag have no wire field, and
+    // a placement's face past 7 travels as 7 (refused as any past 4): the server reads the input
+    // as `as_sent` says.
     ControlInput held = moving_input(Press{});
     held.jump = 0;
     EXPECT_EQ(as_sent(held).jump, 1);
@@ -91,8 +94,13 @@ TEST(InputWire, WhatStaysAtHome) {
     EXPECT_EQ(drag->drop_target, 7u);
     EXPECT_FALSE(drag->point);
     EXPECT_EQ(drag->pointer, (std::array<std::int32_t, 3>{4, 5, 6}));
-    const auto place = read_place(as_sent(moving_input(place_press({0, 0, {}, {1, 2, 3}}))).press);
-    EXPECT_EQ(place->orientation, (std::array<std::uint8_t, 3>{1, 2, 0}));
+    const auto place =
+        read_place(as_sent(moving_input(place_press({1, 5, {}, {1, 200, 3}}))).press);
+    EXPECT_EQ(place->orientation, (std::array<std::uint8_t, 3>{1, 7, 3}));
+    EXPECT_EQ(place->moving, 1);
+    // The wire's placement: the move flag and face as the kind, row and turn as a and b.
+    const auto wire_place = wire_input_of(moving_input(place_press({1, 5, {}, {6, 3, 2}})));
+    EXPECT_EQ(std::get<ia::Cell>(*wire_place.action), (ia::Cell{7, {}, 6, 2, 5u}));
     // A wire tap's normal beyond 16 bits saturates; a drag phase beyond a byte is held to 255.
     dravo::net::InputState wire;
     wire.action = ia::Tap{0, 0, {}, std::nullopt, dravo::net::IntVec3{40000, -40000, 3}};
