@@ -51,6 +51,25 @@ float x_of(const world::World& world, ScriptId id, world::KindIndex transform) {
     return values ? values->at(0).as_vec3()->x : -1;
 }
 
+// The keys the scripts wrote while the world was built stay unless the save holds the same key.
+TEST(WorldSave, KeysWrittenWhileLoadingStayBesideTheSavedOnes) {
+    world::World world = save_world(save_section(), scene);
+    ASSERT_TRUE(set_world_key(world, "best", I(0)));      // a default, before the save is read
+    ASSERT_TRUE(set_world_key(world, "opened", I(1)));    // a key the save does not have
+    WorldSave save;
+    save.keys = {{"best", I(7)}, {"sky.day", I(4)}};
+    EXPECT_EQ(restore_world_save(world, save), std::vector<std::string>{});
+    EXPECT_EQ(world_key(world, "best"), I(7));
+    EXPECT_EQ(world_key(world, "sky.day"), I(4));
+    EXPECT_EQ(world_key(world, "opened"), I(1));
+    // The keys come out in key order with the next snapshot.
+    const auto taken = snapshot_world_save(world);
+    ASSERT_TRUE(taken);
+    std::vector<std::string> names;
+    for (const auto& [key, value] : taken->keys) names.push_back(key);
+    EXPECT_EQ(names, (std::vector<std::string>{"best", "opened", "sky.day"}));
+}
+
 TEST(WorldSave, SnapshotAndRestoreOnAFreshScene) {
     world::World world = save_world(save_section(), scene);
     const Worlds k = kinds_of(world);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -167,7 +168,16 @@ std::vector<std::string> restore_world_save(world::World& world, const WorldSave
     auto saved_kind = world::component_by_name(world.registry, "Saved");
     if (!saved_kind || !save_block_on(world)) return {"save: this world doesn't load the save block"};
     std::vector<std::string> messages;
-    save_store_mut(world).world_keys = key_map_of(save.keys);
+    // The scripts ran while the world was built, before the save could be read: the keys they
+    // wrote then that the save does not hold are kept, and the save's own keys stand, so that a
+    // default written before the saved value could be read never replaces it.
+    dravo::game::SavedKeys keys = save.keys;
+    for (const auto& [key, value] : save_store_mut(world).world_keys.keys()) {
+        const bool saved = std::ranges::any_of(
+            save.keys, [&](const auto& entry) { return entry.first == key; });
+        if (!saved) keys.emplace_back(key, value);
+    }
+    save_store_mut(world).world_keys = key_map_of(keys);
     // Every body the restore makes or moves is refreshed once at the end, not at each edit.
     world::set_physics_batching(world, true);
     const IdMap map = map_saved_ids(world, save, *saved_kind, messages);
