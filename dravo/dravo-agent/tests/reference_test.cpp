@@ -51,6 +51,18 @@ TEST(Reference, EveryTopicOnce) {
     EXPECT_TRUE(api_reference_text(std::nullopt).starts_with("Topics: call api_reference with one of these.\nui: "));
 }
 
+// The signals topic shows the module that ships, each of its calls and its two refusals.
+TEST(Reference, TheSignalsTopicShowsTheBuiltInModule) {
+    const std::string text = api_reference_text("signals");
+    for (const std::string_view part :
+         {"require(\"@std/signals\")", "Signals.on(name, fn)", "Signals.once(name, fn)",
+          "Signals.emit(name, ...)", "Signals.new()", "\"signals: the name must be a string\"",
+          "\"signal: the handler must be a function\""}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(text.find("require(\"shared/signals\")"), std::string::npos);
+}
+
 TEST(ScriptErrorsReport, CleanAndNot) {
     EXPECT_EQ(script_errors_report({}), "studio world: no script errors live");
     const std::vector<std::string> lines = {"a: boom", "b: bang"};
