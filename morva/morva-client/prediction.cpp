@@ -519,6 +519,7 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
     CorrectionStats& stats = cw.correction_stats;
     if (hard) {
         ++stats.hard_count;
+        if (std::isfinite(distance)) stats.hard_total += distance;
     } else if (distance >= soft_correction) {
         ++stats.soft_count;
         stats.soft_total += distance;

@@ -32,8 +32,9 @@ inline constexpr std::uint32_t absorb_lag_limit = 30;
 /// A seat change that moves the view by at most this much (m) is smoothed.
 inline constexpr float seat_smoothing = 6.0f;
 
-/// How often prediction ran and had to correct: the moves predicted, soft corrections (count, total and largest, m), hard
-/// corrections, and the replays run (each replay that moved nothing counts here alone).
+/// How often prediction ran and had to correct: the moves predicted, soft corrections (count,
+/// total and largest, m), hard corrections (count and total, m), and the replays run (each
+/// replay that moved nothing counts here alone).
 struct CorrectionStats {
     /// The moves predicted: one per input frame with a local player.
     std::uint32_t moves = 0;
@@ -41,6 +42,8 @@ struct CorrectionStats {
     float soft_total = 0.0f;
     float soft_max = 0.0f;
     std::uint32_t hard_count = 0;
+    /// The summed size of the hard corrections (m); a size that is not finite adds nothing.
+    float hard_total = 0.0f;
     std::uint32_t replays = 0;
 };
 

@@ -157,7 +157,8 @@ ClientCounters client_counters(const client::ClientSession& session) {
     const client::CorrectionStats& s = session.client->correction_stats;
     n.moves = s.moves;
     n.corrections = s.soft_count;
-    n.correction_sum = s.soft_total;
+    // Every correction's size counts, a snap's too.
+    n.correction_sum = s.soft_total + s.hard_total;
     n.correction_max = s.soft_max;
     n.snaps = s.hard_count;
     return n;

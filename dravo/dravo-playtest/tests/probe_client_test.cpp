@@ -196,6 +196,10 @@ TEST(ProbeClientRun, TheLogNamesEachCorrectionOnlyWhenAsked) {
     EXPECT_EQ(log.rfind("probe: tick ", 0), 0u) << log;
     EXPECT_NE(log.find(" snap "), std::string::npos) << log;
     EXPECT_EQ(log.back(), '\n');
+    // The snap's distance is the size of the jump the client was corrected by.
+    const std::size_t at = log.find(" snap ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stod(log.substr(at + 6)), 1.0) << log;
 }
 
 }  // namespace
