@@ -134,9 +134,12 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
     if (lua == nullptr) return base::fail("opening a Luau state: out of memory");
     state->impl_->lua = lua;
     state->impl_->anchor->lua = lua;
+    // Each printed line is flushed as it is written, so that a pipe or a file holds it at once
+    // and nothing printed is lost when the process is killed.
     state->impl_->print = [](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
+        std::fflush(stdout);
     };
     auto opened = protected_call(*state, [](lua_State* l) {
         detail::impl_of(l).vm.locate(l);
