@@ -1,11 +1,11 @@
 #include "morva/kit-2d/background.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
-#include "lib/base/float_narrow.h"
+#include <cmath>
+
 #include "dravo/dravo-package/sprite_animation.h"
+#include "lib/base/float_narrow.h"
 #include "morva/morva-world/characters/move_settings.h"
 #include "morva/morva-world/kits/kits.h"
 

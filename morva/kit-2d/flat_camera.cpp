@@ -42,7 +42,8 @@ FlatCameraSettings flat_camera_settings(const world::World& world) {
         if (const auto* list = v[17].as_list()) {
             std::vector<float> n;
             for (const Value& item : *list) {
-                if (const double* f = item.as_float()) n.push_back(base::narrow_to_f32(*f));
+                if (const double* f = item.as_float())
+                    n.push_back(base::narrow_to_f32(*f));
                 else if (const std::int64_t* i = item.as_int()) n.push_back(static_cast<float>(*i));
             }
             if (n.size() == 1) s.deadzone_width = s.deadzone_height = n[0];

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lib/base/float_narrow.h"
 #include "dravo/dravo-package/sprite_animation.h"
+#include "lib/base/float_narrow.h"
 #include "morva/kit-2d/free_camera.h"
 #include "morva/morva-sprite/sprite.h"
 #include "morva/morva-world/entities/entities.h"

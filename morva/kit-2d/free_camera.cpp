@@ -1,11 +1,11 @@
 #include "morva/kit-2d/free_camera.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
-
-#include <fmt/format.h>
 
 #include "lib/base/float_narrow.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -40,7 +40,8 @@ std::expected<std::vector<float>, std::string> read_number_list(const ValueList&
     if (!list) return out;
     for (const Value& v : *list) {
         const double* f = v.as_float();
-        if (const float narrowed = f ? base::narrow_to_f32(*f) : 0.0f; f && std::isfinite(narrowed)) {
+        if (const float narrowed = f ? base::narrow_to_f32(*f) : 0.0f;
+            f && std::isfinite(narrowed)) {
             out.push_back(narrowed);
         } else if (const std::int64_t* i = v.as_int()) {
             out.push_back(static_cast<float>(*i));

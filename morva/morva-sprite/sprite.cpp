@@ -134,10 +134,11 @@ std::vector<std::string> sprite_problems(const ValueList& fields) {
     const std::string img = text_at(fields, image);
     const bool stock_image = dravo::package::parse_stock_ref(img).has_value();
     if (!img.empty() && !dravo::package::is_image_path(img) && !stock_image) {
-        out.push_back(fmt::format("image \"{}\" must be a package image like "
-                                  "\"images/sprites/fox.png\" or a stock sprite like "
-                                  "\"stock:hero_fox/side\"",
-                                  img));
+        out.push_back(
+            fmt::format("image \"{}\" must be a package image like "
+                        "\"images/sprites/fox.png\" or a stock sprite like "
+                        "\"stock:hero_fox/side\"",
+                        img));
     }
     if (!pair_ok(list_at(fields, frame), 1, 2048)) {
         out.push_back("frame must be empty or two sizes of 1 to 2048 pixels");

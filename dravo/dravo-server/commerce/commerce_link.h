@@ -76,7 +76,8 @@ boost::asio::awaitable<void> fetch_passes(platform_api::PlatformClient client, s
 
 /// The pass's commerce step: the passes that came, then each receipt of the lists that came
 /// (completed for the first joined session of its account and acknowledged whatever the
-/// completion answered; a buyer who is not playing gets it on a later poll), then the next poll when 2 s have passed since the last answer, then the "granted" lines.
+/// completion answered; a buyer who is not playing gets it on a later poll), then the next poll
+/// when 2 s have passed since the last answer, then the "granted" lines.
 void commerce_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t tick,
                    CommerceLink::Clock::time_point now);
 

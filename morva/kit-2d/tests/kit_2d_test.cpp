@@ -70,21 +70,26 @@ TEST(FreeCamera, ScriptsGiveAndTakeIt) {
     };
     const Case refusals[] = {
         {"no player", {Value::integer(1), Value::string("free")}, "expected a player"},
-        {"one zoom end", {Value::entity(p), Value::string("free"), Value::list({}), Value::list({}),
-                          numbers({6})},
+        {"one zoom end",
+         {Value::entity(p), Value::string("free"), Value::list({}), Value::list({}), numbers({6})},
          "zoom must be {min, max} metres with 0 < min <= max <= 200"},
-        {"zoom from 0", {Value::entity(p), Value::string("free"), Value::list({}), Value::list({}),
-                         numbers({0, 10})},
+        {"zoom from 0",
+         {Value::entity(p), Value::string("free"), Value::list({}), Value::list({}),
+          numbers({0, 10})},
          "zoom must be {min, max} metres with 0 < min <= max <= 200"},
-        {"zoom to 201", {Value::entity(p), Value::string("free"), Value::list({}), Value::list({}),
-                         numbers({10, 201})},
+        {"zoom to 201",
+         {Value::entity(p), Value::string("free"), Value::list({}), Value::list({}),
+          numbers({10, 201})},
          "zoom must be {min, max} metres with 0 < min <= max <= 200"},
-        {"one corner", {Value::entity(p), Value::string("free"), corner(0, 0, 0)},
+        {"one corner",
+         {Value::entity(p), Value::string("free"), corner(0, 0, 0)},
          "bounds must be two Vector3 corners"},
-        {"min above max", {Value::entity(p), Value::string("free"), corner(5, 0, 0), corner(4, 9, 9)},
+        {"min above max",
+         {Value::entity(p), Value::string("free"), corner(5, 0, 0), corner(4, 9, 9)},
          "bounds: min must not be above max on any axis"},
-        {"a text corner", {Value::entity(p), Value::string("free"), Value::list({Value::string("x")}),
-                           corner(1, 1, 1)},
+        {"a text corner",
+         {Value::entity(p), Value::string("free"), Value::list({Value::string("x")}),
+          corner(1, 1, 1)},
          "bounds must be numbers"},
         {"a corner past the float range",
          {Value::entity(p), Value::string("free"), corner(0, 0, 0), numbers({1e300, 1, 1})},
@@ -310,8 +315,8 @@ TEST(FlatCamera, ScreenToWorldReadsTheDrawnCamera) {
     EXPECT_NEAR(p->y, 3.0f, 1e-4f);
     EXPECT_EQ(p->z, 0.0f);
     // A pixel past the 32-bit range has no point under it.
-    EXPECT_TRUE(schema::values_equal(**ask({Value::entity(5), Value::number(1e300), Value::integer(0)}),
-                                     Value::boolean(false)));
+    EXPECT_TRUE(schema::values_equal(
+        **ask({Value::entity(5), Value::number(1e300), Value::integer(0)}), Value::boolean(false)));
     // Another player gets false.
     EXPECT_TRUE(schema::values_equal(**ask({Value::entity(6), Value::integer(0), Value::integer(0)}),
                                      Value::boolean(false)));

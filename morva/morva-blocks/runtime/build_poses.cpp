@@ -7,13 +7,13 @@
 #include "lib/base/float_narrow.h"
 #include "morva/morva-blocks/runtime/build_checks.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/queries/queries.h"
 #include "morva/morva-world/registry/registry.h"
-#include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
 
@@ -133,7 +133,8 @@ PiecePose turned_pose(const PlaceableShape& p, std::uint8_t face, std::uint8_t t
         pose.rotation = {0, std::sin(q), 0, std::cos(q)};
     } else {
         const double wall[] = {0, 90, -90, 0, 180};
-        const float w = base::narrow_to_f32(wall[std::min<int>(face, 4)] * std::numbers::pi / 360.0);
+        const float w =
+            base::narrow_to_f32(wall[std::min<int>(face, 4)] * std::numbers::pi / 360.0);
         pose.rotation = {std::sin(w) * std::sin(q), std::sin(w) * std::cos(q),
                          std::cos(w) * std::sin(q), std::cos(w) * std::cos(q)};
     }

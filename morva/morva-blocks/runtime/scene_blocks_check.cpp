@@ -172,10 +172,9 @@ void check_held_models(const World& world, Findings& out) {
     const auto& library = world::scene::stock_library(world);
     for (const auto& [label, model] : held) {
         if (const auto* found = world::scene::stock_model_by_id(library, model)) {
-            const bool holdable = std::any_of(found->tags.begin(), found->tags.end(),
-                                              [](const std::string& tag) {
-                                                  return tag.starts_with("hold:");
-                                              });
+            const bool holdable =
+                std::any_of(found->tags.begin(), found->tags.end(),
+                            [](const std::string& tag) { return tag.starts_with("hold:"); });
             if (!holdable) {
                 out.warnings.push_back(
                     {std::string(manifest_name),

@@ -114,8 +114,7 @@ TEST(Prediction, InjectedOffsetsGiveTheirCorrections) {
         const ClientWorld& cw = t.cw();
         EXPECT_EQ(cw.correction_stats.soft_count, c.soft) << c.shift;
         EXPECT_EQ(cw.correction_stats.hard_count, c.hard) << c.shift;
-        EXPECT_NEAR(cw.correction_stats.hard_total, c.hard != 0 ? c.shift : 0.0f, 0.05f)
-            << c.shift;
+        EXPECT_NEAR(cw.correction_stats.hard_total, c.hard != 0 ? c.shift : 0.0f, 0.05f) << c.shift;
         EXPECT_EQ(cw.correction_stats.replays, c.shift > prediction_match ? 1u : 0u) << c.shift;
         EXPECT_LT(distance(t.client_position(), t.server_position()),
                   c.shift > prediction_match ? 1e-4f : 0.01f)

@@ -97,7 +97,8 @@ TEST(Sprite, ProblemsOfItsFields) {
     };
     const std::vector<Case> cases = {
         {"sound", fields("images/hero.png", {"walk 0,1"}, "walk"), {}},
-        {"a stock sheet's names are not looked up", fields("stock:hero_fox/side", {}, "anything"),
+        {"a stock sheet's names are not looked up",
+         fields("stock:hero_fox/side", {}, "anything"),
          {}},
         {"every line in its order",
          bad,
@@ -109,14 +110,18 @@ TEST(Sprite, ProblemsOfItsFields) {
           "animations[2]: animation name \"Bad!\" must match [a-z0-9_]{1,24}",
           "playing \"run\" isn't one of the sprite's animations (walk)",
           "resume \"fly\" isn't one of the sprite's animations (walk)"}},
-        {"the known names in item order", fields("images/a.png", {"walk 0", "idle 1"}, "jump"),
+        {"the known names in item order",
+         fields("images/a.png", {"walk 0", "idle 1"}, "jump"),
          {"playing \"jump\" isn't one of the sprite's animations (walk, idle)"}},
-        {"no names with a package image", fields("images/a.png", {}, "idle"),
+        {"no names with a package image",
+         fields("images/a.png", {}, "idle"),
          {"playing \"idle\" isn't one of the sprite's animations (none)"}},
-        {"a malformed name always", fields("stock:hero_fox/side", {}, "Idle", false, long_name),
+        {"a malformed name always",
+         fields("stock:hero_fox/side", {}, "Idle", false, long_name),
          {"playing \"Idle\" isn't one of the sprite's animations (none)",
           "resume \"" + long_name + "\" isn't one of the sprite's animations (none)"}},
-        {"own names with a stock image", fields("stock:hero_fox/side", {"idle 0"}, "walk"),
+        {"own names with a stock image",
+         fields("stock:hero_fox/side", {"idle 0"}, "walk"),
          {"playing \"walk\" isn't one of the sprite's animations (idle)"}},
     };
     for (const Case& c : cases) EXPECT_EQ(sprite_problems(c.fields), c.problems) << c.name;

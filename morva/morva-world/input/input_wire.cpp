@@ -67,11 +67,11 @@ Press press_of(const net::InputAction& action) {
         return flag_press(PressKind::Emote, pick->index);
     }
     if (const auto* cell = std::get_if<ia::Cell>(&action)) {
-        return place_press(PlacePress{static_cast<std::uint8_t>(cell->kind & 1u),
-                                      cell->entity.value_or(0),
-                                      int_array(cell->cell),
-                                      {cell->a, static_cast<std::uint8_t>((cell->kind >> 1) & 7u),
-                                       cell->b}});
+        return place_press(
+            PlacePress{static_cast<std::uint8_t>(cell->kind & 1u),
+                       cell->entity.value_or(0),
+                       int_array(cell->cell),
+                       {cell->a, static_cast<std::uint8_t>((cell->kind >> 1) & 7u), cell->b}});
     }
     if (const auto* point = std::get_if<ia::Point>(&action)) {
         DragPress drag;

@@ -8,10 +8,10 @@
 #include "morva/morva-schema/coerce_value.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/entities/destroy.h"
-#include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/queries/world_walks.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world {
 
@@ -75,7 +75,8 @@ bool vehicle_path_clear(const Pose& from, const Pose& to, float fraction, float 
     if (!(count >= 1.0)) count = 1.0;
     const int n = static_cast<int>(std::min(count, most_poses));
     for (int k = 1; k <= n; ++k) {
-        const float f = k == n ? fraction : static_cast<float>(k) * fraction / static_cast<float>(n);
+        const float f =
+            k == n ? fraction : static_cast<float>(k) * fraction / static_cast<float>(n);
         const Pose at{{from.position.x + span.x * f, from.position.y + span.y * f,
                        from.position.z + span.z * f},
                       rotation::rotation_slerp(from.rotation, to.rotation, f)};

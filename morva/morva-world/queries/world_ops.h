@@ -74,8 +74,8 @@ bool spot_taken(schema::Vec3 spot, float drop, std::span<const schema::Vec3> tak
 
 /// The first spot of the walk at which a player may stand: not `spot_taken`, no part overlapping a
 /// standing capsule (half height 0.45 m, radius 0.35 m, players not counted), and a part within
-/// drop + 2 m straight below. The walk advances past every step tried, so a later call goes on where this one
-/// stopped; none once it has ended.
+/// drop + 2 m straight below. The walk advances past every step tried, so a later call goes on
+/// where this one stopped; none once it has ended.
 std::optional<schema::Vec3> ring_spawn_spot(const World& world, RingWalk& walk,
                                             std::span<const schema::Vec3> taken, float drop);
 

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/queries/body_index.h"
-#include "morva/morva-world/queries/world_ops.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/queries/body_index.h"
+#include "morva/morva-world/queries/world_ops.h"
 #include "morva/morva-world/spawning/spawn_points.h"
 
 namespace morva::world {

@@ -82,8 +82,7 @@ TEST(RpgNatives, EachMemberAnswersAndRaisesThroughTheRealNatives) {
             log(pcall(r.recruit, p, "bat"))
             log(pcall(r.party, nil))
             log(pcall(r.heroStats, p, "owl")))",
-         {"main: fox true false 2", "main: true false 1",
-          "main: false no [[heroes]] row \"bat\"",
+         {"main: fox true false 2", "main: true false 1", "main: false no [[heroes]] row \"bat\"",
           "main: false argument 0: expected a player entity",
           "main: false \"owl\" isn't in the party"}},
         {"heroes and the bag",
@@ -92,9 +91,8 @@ TEST(RpgNatives, EachMemberAnswersAndRaisesThroughTheRealNatives) {
             log(pcall(r.equip, p, "owl", "cap"))
             log(pcall(r.useItem, p, "potion", "owl"))
             log(r.itemName("potion"), r.itemName("cap"), r.itemName("ghost"), r.ui()))",
-         {"main: 1 11 stick 0", "main: false false 0 0",
-          "main: false \"owl\" isn't in the party", "main: false \"owl\" isn't in the party",
-          "main: Potion Cap ghost true"}},
+         {"main: 1 11 stick 0", "main: false false 0 0", "main: false \"owl\" isn't in the party",
+          "main: false \"owl\" isn't in the party", "main: Potion Cap ghost true"}},
         {"travel and places",
          R"(log(r.mapOf(p), r.tileOf(p)[1], r.tileOf(p)[2])
             r.travel(p, "town", 3, 2, "left")
@@ -115,11 +113,9 @@ TEST(RpgNatives, EachMemberAnswersAndRaisesThroughTheRealNatives) {
             log(r.startBattle(p, "slimes", {can_flee = false}), r.startBattle(p, "slimes"), r.inBattle(p))
             log(r.damage(p, "enemy:0", 3), r.heal(p, "hero:0", 1), r.status(p, "enemy:0", "poison", 0), r.say(p, "Hi"))
             log(pcall(r.heal, p, "hero", 1)))",
-         {"main: false false false",
-          "main: false \"foe:0\" is not a fighter like \"enemy:0\"",
+         {"main: false false false", "main: false \"foe:0\" is not a fighter like \"enemy:0\"",
           "main: false no [[troops]] row \"bats\"", "main: true false true",
-          "main: true true true true",
-          "main: false \"hero\" is not a fighter like \"enemy:0\""}},
+          "main: true true true true", "main: false \"hero\" is not a fighter like \"enemy:0\""}},
         {"inn, flags and numbers",
          R"(r.setInn(p, Vector3.new(1, 2, 3))
             log(pcall(r.setInn, p, 5))
@@ -131,8 +127,9 @@ TEST(RpgNatives, EachMemberAnswersAndRaisesThroughTheRealNatives) {
             log(pcall(r.setFlag, p, "self"))
             log(pcall(r.setFlag, p, ""))
             log(pcall(r.setVar, p, "", 1)))",
-         {"main: false rpg.set_inn: argument position: expected Vector3, got integer", "main: false 0", "main: true 12",
-          "main: false 0", "main: false set_flag: \"self\" is not a flag name",
+         {"main: false rpg.set_inn: argument position: expected Vector3, got integer",
+          "main: false 0", "main: true 12", "main: false 0",
+          "main: false set_flag: \"self\" is not a flag name",
           "main: false set_flag: \"\" is not a flag name",
           "main: false set_var: a variable needs a name"}},
         {"numbers are stored whole",

@@ -56,15 +56,15 @@ BlockDescriptor declare_build_block() {
         "claimPlot", items<ParamDecl>(player(), optional_param("plot", entity())), entity(), {}));
     d.functions.push_back(function("releasePlot", items<ParamDecl>(player()), boolean(), {}));
     d.functions.push_back(function("plotOf", items<ParamDecl>(player()), entity(), {}));
-    d.functions.push_back(
-        function("place",
-                 items<ParamDecl>(player(), placeable(), param("position", vector3()),
-                                  optional_param("turn", integer(0, 255)),
-                                  // Any whole number: the native reads it as 0 to 255 and names
-                                  // a face past 4 as the script gave it.
-                                  optional_param("face", integer(std::numeric_limits<std::int64_t>::min(),
-                                                                 std::numeric_limits<std::int64_t>::max()))),
-                 entity(), {}));
+    d.functions.push_back(function(
+        "place",
+        items<ParamDecl>(player(), placeable(), param("position", vector3()),
+                         optional_param("turn", integer(0, 255)),
+                         // Any whole number: the native reads it as 0 to 255 and names
+                         // a face past 4 as the script gave it.
+                         optional_param("face", integer(std::numeric_limits<std::int64_t>::min(),
+                                                        std::numeric_limits<std::int64_t>::max()))),
+        entity(), {}));
     d.functions.push_back(function("remove", items<ParamDecl>(piece()), boolean(), {}));
     d.functions.push_back(function("count", items<ParamDecl>(player()), integer(0, 2048), {}));
     d.functions.push_back(function("clear", items<ParamDecl>(player()), integer(0, 2048), {}));

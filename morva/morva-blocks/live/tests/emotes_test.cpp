@@ -389,7 +389,8 @@ TEST(Emotes, TheEmoteKeyKeepsClearOfTheGamesActions) {
     dravo::package::ActionDef gather = dravo::package::new_action("gather");
     gather.key = U'g';
     const auto merged = world::add_move_actions(w.world, {gather});
-    const auto emote = std::ranges::find(merged, std::string("emote"), &dravo::package::ActionDef::id);
+    const auto emote =
+        std::ranges::find(merged, std::string("emote"), &dravo::package::ActionDef::id);
     ASSERT_NE(emote, merged.end());
     EXPECT_EQ(emote->key, U'v');
     EXPECT_EQ(std::ranges::count(merged, std::string("emote"), &dravo::package::ActionDef::id), 1);

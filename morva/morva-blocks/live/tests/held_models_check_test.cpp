@@ -19,9 +19,9 @@ dravo::package::ItemDef item(std::string id, std::string model) {
 TEST(HeldModelsCheck, AModelWithoutAHoldTagOrOutsideTheLibraryWarns) {
     world::World world = testing::save_world("[blocks.stock3d]\nversion = \"1\"\n");
     world::scene::StockLibrary library;
-    for (auto [id, tags] : {std::pair<const char*, std::vector<std::string>>{
-                                "torch", {"light", "hold:hand"}},
-                            {"crate", {"prop", "holder"}}}) {
+    for (auto [id, tags] :
+         {std::pair<const char*, std::vector<std::string>>{"torch", {"light", "hold:hand"}},
+          {"crate", {"prop", "holder"}}}) {
         world::scene::StockModel model;
         model.id = id;
         model.tags = tags;

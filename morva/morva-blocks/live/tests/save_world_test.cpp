@@ -54,8 +54,8 @@ float x_of(const world::World& world, ScriptId id, world::KindIndex transform) {
 // The keys the scripts wrote while the world was built stay unless the save holds the same key.
 TEST(WorldSave, KeysWrittenWhileLoadingStayBesideTheSavedOnes) {
     world::World world = save_world(save_section(), scene);
-    ASSERT_TRUE(set_world_key(world, "best", I(0)));      // a default, before the save is read
-    ASSERT_TRUE(set_world_key(world, "opened", I(1)));    // a key the save does not have
+    ASSERT_TRUE(set_world_key(world, "best", I(0)));    // a default, before the save is read
+    ASSERT_TRUE(set_world_key(world, "opened", I(1)));  // a key the save does not have
     WorldSave save;
     save.keys = {{"best", I(7)}, {"sky.day", I(4)}};
     EXPECT_EQ(restore_world_save(world, save), std::vector<std::string>{});

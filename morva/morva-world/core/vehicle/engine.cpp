@@ -1,5 +1,6 @@
 #include "morva/morva-world/core/vehicle/engine.h"
 
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/core/vehicle/calls.h"
 #include "morva/morva-world/core/vehicle/commit.h"
 #include "morva/morva-world/core/vehicle/drive.h"
@@ -7,7 +8,6 @@
 #include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/system.h"
 #include "morva/morva-world/core/vehicle/targets.h"
-#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/core/vehicle_hooks.h"
 
 namespace morva::world::vehicle {

@@ -13,8 +13,8 @@
 #include "morva/morva-world/core/vehicle/components.h"
 #include "morva/morva-world/core/vehicle_hooks.h"
 #include "morva/morva-world/core/vehicle_lookups.h"
-#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/queries/world_walks.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world::vehicle {
 

@@ -42,8 +42,7 @@ bool path_clear(const ProbeWorld& probe, const BodyFit& fit, Vec3 start, Vec3 en
                 const std::vector<TouchedSet>& earlier) {
     const Quat turn = rotation::heading_rotation(heading);
     return vehicle_path_clear(
-        Pose{start, turn}, Pose{end, turn}, fraction, 0.475f * fit.half_width,
-        [&](const Pose& at) {
+        Pose{start, turn}, Pose{end, turn}, fraction, 0.475f * fit.half_width, [&](const Pose& at) {
             return turn_allowed(probe, fit, at.position, heading, reference, earlier);
         });
 }

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
-#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/queries/part_body.h"
-#include "morva/morva-world/entities/phases.h"
-#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/tests/character_world.h"
 #include "morva/morva-world/tests/core_world.h"
 
@@ -99,7 +99,7 @@ TEST(WorldOpsSmall, ASpotIsTakenWithinAMetreInsideAHeightBand) {
         Vec3 point;
         bool taken;
     };
-    const Case cases[] = {{{0.99f, 1, 0}, true}, {{1, 1, 0}, false},   {{0, 2.99f, 0}, true},
+    const Case cases[] = {{{0.99f, 1, 0}, true}, {{1, 1, 0}, false},     {{0, 2.99f, 0}, true},
                           {{0, 3, 0}, false},    {{0, -1.49f, 0}, true}, {{0, -1.5f, 0}, false}};
     for (const Case& c : cases) {
         const Vec3 taken[] = {c.point};
@@ -109,8 +109,8 @@ TEST(WorldOpsSmall, ASpotIsTakenWithinAMetreInsideAHeightBand) {
 
 TEST(WorldOpsSmall, ARingWalkGoesOnWhereTheLastCallStopped) {
     testing::CharacterWorld w;
-    w.part({0, -0.5f, 0}, {40, 1, 40});  // ground the rays see: its top at y = 0
-    w.part({3, 1, 0}, {0.4f, 2, 0.4f});  // a post on the spot at 0°
+    w.part({0, -0.5f, 0}, {40, 1, 40});           // ground the rays see: its top at y = 0
+    w.part({3, 1, 0}, {0.4f, 2, 0.4f});           // a post on the spot at 0°
     const std::vector<Vec3> taken = {{0, 1, 3}};  // somebody on the spot at 90°
     const auto near = [](std::optional<Vec3> got, float degrees) {
         const float a = degrees * std::numbers::pi_v<float> / 180.0f;

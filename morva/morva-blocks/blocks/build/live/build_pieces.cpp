@@ -4,8 +4,8 @@
 #include <deque>
 #include <limits>
 
-#include "lib/base/float_narrow.h"
 #include "dravo/dravo-package/data_value.h"
+#include "lib/base/float_narrow.h"
 #include "morva/morva-blocks/blocks/build/live/build_persist.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
 #include "morva/morva-rotation/rotation.h"

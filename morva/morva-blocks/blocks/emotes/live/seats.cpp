@@ -106,7 +106,8 @@ std::optional<SeatPoint> seat_point(const world::World& world, ScriptId seat) {
     const auto ahead = turn_by_transform(*transform, {0, 0, -1});
     const float heading = std::atan2(-ahead[0], -ahead[2]);
     const Value* yaw = item_at(*sittable, 1);
-    point.facing = heading + (yaw && yaw->as_float() ? base::narrow_to_f32(*yaw->as_float()) : 0.0f);
+    point.facing =
+        heading + (yaw && yaw->as_float() ? base::narrow_to_f32(*yaw->as_float()) : 0.0f);
     return point;
 }
 

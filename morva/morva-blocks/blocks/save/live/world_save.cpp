@@ -173,8 +173,8 @@ std::vector<std::string> restore_world_save(world::World& world, const WorldSave
     // default written before the saved value could be read never replaces it.
     dravo::game::SavedKeys keys = save.keys;
     for (const auto& [key, value] : save_store_mut(world).world_keys.keys()) {
-        const bool saved = std::ranges::any_of(
-            save.keys, [&](const auto& entry) { return entry.first == key; });
+        const bool saved =
+            std::ranges::any_of(save.keys, [&](const auto& entry) { return entry.first == key; });
         if (!saved) keys.emplace_back(key, value);
     }
     save_store_mut(world).world_keys = key_map_of(keys);
