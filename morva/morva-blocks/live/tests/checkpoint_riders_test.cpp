@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/live/tests/beside_vehicle.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-world/core/vehicle/life.h"
-#include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/core/vehicle/seats.h"
 
 namespace morva::blocks {
@@ -25,15 +25,9 @@ TEST(CheckpointRiders, ACarOnACheckpointBringsItsRidersThere) {
     ASSERT_TRUE(world::vehicle::seat_player(w.world, a, *car, std::nullopt));
     ASSERT_TRUE(world::vehicle::seat_player(w.world, b, *car, std::nullopt));
     // A thin checkpoint that only the car's box reaches, well away from the riders' seats.
-    const auto box = world::vehicle::vehicle_bounds(w.world, *car, 0);
-    ASSERT_TRUE(box);
-    const float reach = std::max(box->half_extents.x, box->half_extents.z);
-    const bool along_x = box->half_extents.x >= box->half_extents.z;
-    const schema::Vec3 at =
-        along_x ? schema::Vec3{box->centre.x + reach + 0.24f, box->centre.y, box->centre.z}
-                : schema::Vec3{box->centre.x, box->centre.y, box->centre.z + reach + 0.24f};
-    w.part(at, along_x ? schema::Vec3{0.5f, 2, 6} : schema::Vec3{6, 2, 0.5f},
-           {{"Checkpoint", {Value::integer(1), Value::vec3(0, 1, 0)}}});
+    const auto slab = testing::slab_beside(w.world, *car);
+    ASSERT_TRUE(slab);
+    w.part(slab->first, slab->second, {{"Checkpoint", {Value::integer(1), Value::vec3(0, 1, 0)}}});
     for (int i = 0; i < 3; ++i) w.step();
     EXPECT_EQ(respawn_of(w.world, a)->checkpoint, 1);
     EXPECT_EQ(respawn_of(w.world, b)->checkpoint, 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/zone/live/zone_track.h"
+#include "morva/morva-blocks/live/tests/beside_vehicle.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/core/vehicle/life.h"
@@ -156,13 +157,9 @@ TEST(Zone, RidersEnterAndLeaveWithTheirCar) {
     ASSERT_TRUE(world::vehicle::seat_player(w.world, a, *car, std::nullopt));
     ASSERT_TRUE(world::vehicle::seat_player(w.world, b, *car, std::nullopt));
     // A thin zone that only the car's box reaches, well away from the riders' seats.
-    const auto box = world::vehicle::vehicle_bounds(w.world, *car, 0);
-    ASSERT_TRUE(box);
-    const float reach = std::max(box->half_extents.x, box->half_extents.z);
-    const bool along_x = box->half_extents.x >= box->half_extents.z;
-    const Vec3 at = along_x ? Vec3{box->centre.x + reach + 0.24f, box->centre.y, box->centre.z}
-                            : Vec3{box->centre.x, box->centre.y, box->centre.z + reach + 0.24f};
-    const ScriptId z = w.part(at, along_x ? Vec3{0.5f, 2, 6} : Vec3{6, 2, 0.5f});
+    const auto slab = testing::slab_beside(w.world, *car);
+    ASSERT_TRUE(slab);
+    const ScriptId z = w.part(slab->first, slab->second);
     w.put(z, "Zone", {Value::list({})});
     w.step();
     EXPECT_EQ(w.take(), (Texts{w.ev("Enter", z, a), w.ev("Enter", z, b)}));
