@@ -15,7 +15,8 @@ namespace {
 
 TEST(CheckpointRiders, ACarOnACheckpointBringsItsRidersThere) {
     testing::EconomyWorld w(
-        "[blocks.health]\nversion = \"1\"\n[blocks.respawn]\nversion = \"1\"\n"
+        "[blocks.teams]\nversion = \"1\"\n[blocks.health]\nversion = \"1\"\n"
+        "[blocks.respawn]\nversion = \"1\"\n"
         "[blocks.vehicles]\nversion = \"1\"\n[[vehicles]]\nid = \"car\"\nseats = 4\n");
     w.ground();
     const auto car = world::vehicle::spawn_vehicle(w.world, "car", {0, 0.85f, 0}, 0, std::nullopt);
