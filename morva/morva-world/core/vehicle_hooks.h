@@ -24,10 +24,10 @@ struct VehicleControl {
 /// An oriented box around a vehicle from its roof down to where its wheels touch the ground.
 struct VehicleBounds {
     /// Half sizes (m).
-    Vec3 half_extents;
+    schema::Vec3 half_extents;
     /// World position of the box's centre (m).
-    Vec3 centre;
-    Quat rotation;
+    schema::Vec3 centre;
+    schema::Quat rotation;
 };
 
 /// The vehicle operations, any of which may be empty.

@@ -16,7 +16,7 @@ namespace morva::world::scene {
 struct VehicleReach {
     ScriptId vehicle = 0;
     /// The centre of its box grown by the margin (m).
-    Vec3 centre;
+    schema::Vec3 centre;
     /// The bounding radius of that box (m).
     float radius = 0.0f;
     /// The riders, ascending.
