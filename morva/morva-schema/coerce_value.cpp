@@ -28,7 +28,11 @@ std::optional<std::string> check_finite(std::initializer_list<float> components)
 float clamp_unit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 std::expected<Value, std::string> fit_list(ValueList items, const ListType& type) {
-    if (items.size() > type.max_items) items.resize(static_cast<std::size_t>(type.max_items));
+    if (items.size() > type.max_items) {
+        // The cut list gives back the storage of what it lost, like a cut text.
+        items.resize(static_cast<std::size_t>(type.max_items));
+        items.shrink_to_fit();
+    }
     for (Value& item : items) {
         auto fitted = coerce_value(std::move(item), type.element());
         if (!fitted) return std::unexpected(std::move(fitted.error()));
@@ -73,7 +77,9 @@ std::int64_t saturating_int(double whole) {
 
 bool cut_text(std::string& text, std::uint64_t max_bytes) {
     if (text.size() <= max_bytes) return false;
-    text.resize(base::cut_at_byte_limit(text, static_cast<std::size_t>(max_bytes)).size());
+    // A fresh string, not a shorter one: `resize` keeps the whole input's storage, and a cut
+    // text is kept for as long as the world, a log or a save holds the value.
+    text = std::string(base::cut_at_byte_limit(text, static_cast<std::size_t>(max_bytes)));
     return true;
 }
 

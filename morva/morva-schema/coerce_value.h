@@ -31,7 +31,7 @@ std::int64_t clamp_int(std::int64_t value, const IntType& range);
 std::int64_t saturating_int(double whole);
 
 /// Cuts the text in place to at most `max_bytes` bytes, on a UTF-8 character boundary; true
-/// when it was shortened.
+/// when it was shortened. A cut text holds no more storage than its bytes need.
 bool cut_text(std::string& text, std::uint64_t max_bytes);
 
 /// The refusal text "expected {type text}, got {kind text}".

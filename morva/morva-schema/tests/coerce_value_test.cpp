@@ -103,6 +103,30 @@ TEST(CoerceValueTest, ListsAndRecords) {
               "expected {tag: string, inner: {speed: number}, on: boolean}, got list");
 }
 
+// A cut value keeps only what it holds: a 1 MiB text fitted to 256 bytes, alone, as a list
+// item or as a record field, holds a few hundred bytes afterwards, and a cut list its items.
+TEST(CoerceValueTest, CutTextsGiveBackTheirStorage) {
+    const std::string mib(1 << 20, 'x');
+    std::vector<FieldDef> fields;
+    fields.push_back(field("label", FieldType::string(256), Value::string("")));
+    const std::pair<Value, FieldType> cases[] = {
+        {Value::string(mib), FieldType::string(256)},
+        {Value::list({Value::string(mib)}), FieldType::list(FieldType::string(256), 4)},
+        {Value::list({Value::string(mib)}), FieldType::record(fields)},
+    };
+    for (const auto& [in, type] : cases) {
+        Value out = fit(in, type);
+        const std::string* text = out.as_str() ? out.as_str() : out.as_list()->at(0).as_str();
+        ASSERT_NE(text, nullptr) << field_type_name(type);
+        EXPECT_EQ(text->size(), 256u);
+        EXPECT_LT(text->capacity(), 1024u) << field_type_name(type);
+    }
+    Value cut = fit(Value::list(ValueList(100000, Value::integer(1))),
+                    FieldType::list(FieldType::integer(), 4));
+    EXPECT_EQ(cut.as_list()->size(), 4u);
+    EXPECT_LT(cut.as_list()->capacity(), 64u);
+}
+
 }  // namespace
 }  // namespace morva::schema
 
