@@ -102,7 +102,13 @@ int call_function(lua_State* lua, ScriptState& state, const std::string& block,
         state.waiting_answers.push_back(
             {block, *request, std::move(*callback), *state.current_script});
     }
-    if (!*result) return 0;
+    // A function declared with a result answers one value even when its block gives none, so
+    // that `tostring(Save.flag(p, "unset"))` reads nil; one declared without answers nothing.
+    if (!*result) {
+        if (!function.returns) return 0;
+        lua_pushnil(lua);
+        return 1;
+    }
     value_to_lua(lua, **result, function.returns ? &*function.returns : nullptr);
     return 1;
 }

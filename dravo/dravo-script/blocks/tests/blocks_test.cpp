@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/host/step.h"
+#include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
 #include "morva/morva-world/new_world.h"
 
@@ -46,6 +46,10 @@ struct DoorFixture : testing::HostFixture {
                                       calls.push_back("ring");
                                       return morva::blocks::BlockCallResult(std::nullopt);
                                   }});
+        door.functions.push_back(
+            {FieldType::boolean(), "unlocked", {}, [](morva::world::World&, auto) {
+                 return morva::blocks::BlockCallResult(std::nullopt);
+             }});
         door.functions.push_back({side, "facing", {}, [](morva::world::World&, auto) {
                                       return morva::blocks::BlockCallResult(Value::enumeration(1));
                                   }});
@@ -103,6 +107,19 @@ TEST(BlockModules, CallsCheckTheirArgumentsAndPassTheBlocksAnswer) {
     EXPECT_EQ(lines[7], "main: false require(\"@blocks/window\"): the world has no block window");
     // The refused callback stopped the call before the block ran.
     EXPECT_EQ(f.calls, (std::vector<std::string>{"open 3", "ring"}));
+}
+
+// A function declared with a result answers exactly one value, nil when its block gives none;
+// one declared without a result answers none.
+TEST(BlockModules, ADeclaredResultIsOneValueEvenWhenTheBlockGivesNone) {
+    DoorFixture f;
+    auto errors = f.load_main(R"(
+        local door = require("@blocks/door")
+        log(select("#", door.unlocked()), tostring(door.unlocked()), door.unlocked() == nil)
+        log(select("#", door.ring()))
+    )");
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
+    EXPECT_EQ(f.take_log(), (std::vector<std::string>{"main: 1 nil true", "main: 0"}));
 }
 
 TEST(BlockModules, ACallbackWaitsForTheBlocksAnswer) {

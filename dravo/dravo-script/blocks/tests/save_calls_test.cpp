@@ -60,6 +60,8 @@ TEST(SaveScriptCalls, TheSixteenCallsAndLoaded) {
         log(Save.setWorldText("motd", "hi"), Save.worldText("motd"), Save.clearWorld("motd"),
             Save.worldText("motd"), Save.clearWorld("Motd"))
         log(Save.setWorldFlag("open", false), Save.worldFlag("open"), Save.worldNumber("open"))
+        log(tostring(Save.flag(ann, "unset")), tostring(Save.number(ann, "unset")),
+            select("#", Save.text(ann, "unset")), select("#", Save.worldFlag("unset")))
         Save.onLoaded(function(player)
             log("loaded", Players.name(player), Save.isLoaded(player), Save.awaySeconds(player),
                 Save.number(player, "coins"))
@@ -70,12 +72,13 @@ TEST(SaveScriptCalls, TheSixteenCallsAndLoaded) {
               (std::vector<std::string>{
                   "main: true false 0",
                   "main: nil true 3",
-                  "main: false",
+                  "main: false nil",
                   "main: true nil true",
                   "main: true Ann true nil true false",
-                  "main: nil true 4",
+                  "main: nil true 4 nil",
                   "main: true hi true nil false",
-                  "main: true false",
+                  "main: true false nil",
+                  "main: nil nil 1 1",
               }));
     morva::blocks::PlayerSave save;
     save.keys = {{"coins", morva::schema::Value::integer(12)}};
