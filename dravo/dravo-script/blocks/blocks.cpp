@@ -69,9 +69,29 @@ std::expected<ValueList, std::string> own_checked_arguments(lua_State* lua, std:
     return values;
 }
 
+// The block functions that cut a long text themselves: chat's say and post cut a line to the
+// room's `max_len`, so a script's longer line reaches them cut to the parameter's limit.
+bool cuts_its_own_text(std::string_view block, std::string_view function) {
+    return block == "chat" && (function == "say" || function == "post");
+}
+
+// A block call cuts a text past its parameter's limit and goes ahead as if it had the whole text
+// (a save under a cut value, an item named by its first bytes): a script's longer text is
+// refused, with the argument's name and limit.
+void refuse_long_texts(lua_State* lua, const std::string& call,
+                       const morva::world::FunctionSignature& function,
+                       const morva::schema::ValueList& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const morva::blocks::ParamDecl& param = function.params[i];
+        if (auto refused = long_text_refusal(values[i], param.type)) {
+            raise_error(lua, "{}: argument {}: {}", call, param.name, *refused);
+        }
+    }
+}
+
 int call_function(lua_State* lua, ScriptState& state, const std::string& block,
                   const morva::world::FunctionSignature& function,
-                  const std::vector<FieldDef>& params, bool own_checks) {
+                  const std::vector<FieldDef>& params, bool own_checks, bool cuts_text) {
     std::string call = block + "." + function.name;
     int n = static_cast<int>(params.size());
     int m = lua_gettop(lua);
@@ -91,6 +111,7 @@ int call_function(lua_State* lua, ScriptState& state, const std::string& block,
     auto values = own_checks ? own_checked_arguments(lua, call, passed, m)
                              : next_arg_field_value(lua, call, passed, 1, m);
     if (!values) raise_text(lua, values.error());
+    if (!cuts_text) refuse_long_texts(lua, call, function, *values);
     morva::world::World* world = lent_world(lua);
     if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
     morva::blocks::BlockCallResult result =
@@ -139,8 +160,9 @@ void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& st
     for (const morva::world::FunctionSignature& function : api.functions) {
         std::vector<FieldDef> params;
         for (const auto& param : function.params) params.push_back({param.type, param.name, {}});
-        luau::push_function(lua, [state, block, function, params, own_checks](lua_State* l) {
-            return call_function(l, *state, block, function, params, own_checks);
+        const bool cuts_text = cuts_its_own_text(block, function.name);
+        luau::push_function(lua, [state, block, function, params, own_checks, cuts_text](lua_State* l) {
+            return call_function(l, *state, block, function, params, own_checks, cuts_text);
         });
         lua_setfield(lua, -2, function.name.c_str());
     }

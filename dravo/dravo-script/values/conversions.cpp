@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/color_value.h"
 #include "dravo/dravo-script/values/entity_handle.h"
-#include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/values/rotation_value.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "dravo/dravo-script/values/vector3_value.h"
@@ -322,6 +322,29 @@ std::expected<ValueList, std::string> next_arg_field_value(lua_State* lua,
         values.push_back(std::move(*value));
     }
     return values;
+}
+
+std::optional<std::string> long_text_refusal(const Value& value, const FieldType& type) {
+    if (const morva::schema::StringType* text = type.as_string()) {
+        const std::string* held = value.as_str();
+        if (!held || held->size() <= text->max_bytes) return std::nullopt;
+        return fmt::format("expected a text of at most {} bytes, got {} bytes", text->max_bytes,
+                           held->size());
+    }
+    const ValueList* items = value.as_list();
+    if (!items) return std::nullopt;
+    if (const morva::schema::ListType* list = type.as_list()) {
+        for (const Value& item : *items) {
+            if (auto refused = long_text_refusal(item, list->element())) return refused;
+        }
+    } else if (const morva::schema::RecordType* record = type.as_record()) {
+        for (std::size_t i = 0; i < items->size() && i < record->fields.size(); ++i) {
+            if (auto refused = long_text_refusal((*items)[i], record->fields[i].type)) {
+                return refused;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 int next_field_to_lua(lua_State* lua, std::span<const Value> values,

@@ -5,6 +5,7 @@
 // texts for the caller to raise or wrap; nothing is changed on failure.
 
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ std::expected<morva::schema::Value, std::string> lua_to_plain_value(lua_State* l
 std::expected<morva::schema::ValueList, std::string> next_arg_field_value(
     lua_State* lua, std::string_view full_name, std::span<const morva::schema::FieldDef> params,
     int first, int last);
+
+/// None when every text in the value (list items and record fields included) fits its type's
+/// byte limit; else, for the first that does not, "expected a text of at most <limit> bytes,
+/// got <size> bytes". For calls that refuse a text rather than cut it.
+std::optional<std::string> long_text_refusal(const morva::schema::Value& value,
+                                             const morva::schema::FieldType& type);
 
 /// Pushes one script value per event value, the k-th converted with the k-th field of
 /// `fields` when there is one; returns the count pushed.

@@ -50,6 +50,14 @@ struct DoorFixture : testing::HostFixture {
             {FieldType::boolean(), "unlocked", {}, [](morva::world::World&, auto) {
                  return morva::blocks::BlockCallResult(std::nullopt);
              }});
+        door.functions.push_back(
+            {FieldType::string(64),
+             "label",
+             {{FieldType::string(8), "name"}, {FieldType::list(FieldType::string(4), 3), "tags"}},
+             [](morva::world::World&, schema::ValueList args) {
+                 return morva::blocks::BlockCallResult(Value::string(
+                     *args[0].as_str() + "|" + std::to_string(args[1].as_list()->size())));
+             }});
         door.functions.push_back({side, "facing", {}, [](morva::world::World&, auto) {
                                       return morva::blocks::BlockCallResult(Value::enumeration(1));
                                   }});
@@ -120,6 +128,30 @@ TEST(BlockModules, ADeclaredResultIsOneValueEvenWhenTheBlockGivesNone) {
     )");
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
     EXPECT_EQ(f.take_log(), (std::vector<std::string>{"main: 1 nil true", "main: 0"}));
+}
+
+// A text past its parameter's limit is refused with the argument's name and the limit, never
+// cut and used; so is one inside a list.
+TEST(BlockModules, ALongTextIsRefusedNotCut) {
+    DoorFixture f;
+    auto errors = f.load_main(R"(
+        local door = require("@blocks/door")
+        log(door.label("12345678", {"abcd"}))
+        log(pcall(door.label, "123456789", {}))
+        log(pcall(door.label, string.rep("x", 100000), {}))
+        log(pcall(door.label, "a", {"abc", "abcde"}))
+    )");
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
+    EXPECT_EQ(f.take_log(),
+              (std::vector<std::string>{
+                  "main: 12345678|1",
+                  "main: false door.label: argument name: expected a text of at most 8 bytes, "
+                  "got 9 bytes",
+                  "main: false door.label: argument name: expected a text of at most 8 bytes, "
+                  "got 100000 bytes",
+                  "main: false door.label: argument tags: expected a text of at most 4 bytes, "
+                  "got 5 bytes",
+              }));
 }
 
 TEST(BlockModules, ACallbackWaitsForTheBlocksAnswer) {

@@ -93,6 +93,58 @@ TEST(EconomyScripts, CoinsAndTheBagFromLuau) {
               }));
 }
 
+// A text past its parameter's limit is refused with the limit, never cut and used: an item name
+// of 33 or 100,000 bytes gives nothing (its first 32 bytes name another item), while one of
+// exactly 32 bytes is taken.
+TEST(EconomyScripts, TextsPastTheirLimitAreRefusedNotCut) {
+    EconomyScripts f;
+    EXPECT_EQ(f.run(R"(
+        local currency = require("@blocks/currency")
+        local inventory = require("@blocks/inventory")
+        local p = Players.all()[1]
+        local name = string.rep("a", 32)
+        for _, size in {33, 100000} do
+            log(pcall(inventory.give, p, name .. string.rep("a", size - 32), 1))
+        end
+        log(inventory.count(p, name), inventory.give(p, name, 2), inventory.count(p, name))
+        log(pcall(inventory.take, p, name .. "a", 1))
+        log(inventory.count(p, name))
+        log(pcall(currency.addNamed, p, 5, name .. "a"))
+    )"),
+              (std::vector<std::string>{
+                  "main: false inventory.give: argument item: expected a text of at most 32 "
+                  "bytes, got 33 bytes",
+                  "main: false inventory.give: argument item: expected a text of at most 32 "
+                  "bytes, got 100000 bytes",
+                  "main: 0 2 2",
+                  "main: false inventory.take: argument item: expected a text of at most 32 "
+                  "bytes, got 33 bytes",
+                  "main: 2",
+                  "main: false currency.addNamed: argument id: expected a text of at most 32 "
+                  "bytes, got 33 bytes",
+              }));
+}
+
+// Chat cuts a long line itself, so a script's line past the parameter's 1024 bytes is cut, not
+// refused: the posted line is the room's `max_len` (120 bytes) long.
+TEST(EconomyScripts, ChatKeepsCuttingALongLine) {
+    testing::HostFixture f;
+    f.world = morva::blocks::testing::manifest_world("[blocks.chat]\nversion = \"1\"\n");
+    f.sync();
+    auto errors =
+        load_scripts(f.host, std::vector<package::Script>{{package::Side::Server, "main", R"(
+        local chat = require("@blocks/chat")
+        chat.onSystem(function(text) log("system", #text) end)
+        log(pcall(chat.post, string.rep("x", 2000)))
+    )"}},
+                     f.world);
+    ASSERT_FALSE(errors && !errors->empty()) << (*errors)[0].message;
+    EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: true"});
+    const auto events = world::step_world(f.world);
+    EXPECT_EQ(step_scripts(f.host, f.world, events, {}).log_lines,
+              std::vector<std::string>{"main: system 120"});
+}
+
 TEST(EconomyScripts, ShopLootPickupsAndNodesFromLuau) {
     EconomyScripts f;
     EXPECT_EQ(f.run(R"(

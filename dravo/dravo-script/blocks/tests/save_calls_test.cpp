@@ -87,5 +87,33 @@ TEST(SaveScriptCalls, TheSixteenCallsAndLoaded) {
                                                   "main: false false entity 3 is not a player"}));
 }
 
+// A save text or key past its limit is refused with the limit and stores nothing; a text of
+// exactly 4096 bytes and a key of 64 are kept whole.
+TEST(SaveScriptCalls, TextsPastTheirLimitAreRefusedNotCut) {
+    SaveScripts f;
+    EXPECT_EQ(f.run(R"(
+        local Save = require("@blocks/save")
+        local ann = Players.all()[1]
+        local key = string.rep("k", 64)
+        log(Save.setText(ann, "note", string.rep("x", 4096)), #Save.text(ann, "note"))
+        for _, size in {4097, 70000} do
+            log(pcall(Save.setText, ann, "long", string.rep("x", size)))
+        end
+        log(Save.text(ann, "long"), pcall(Save.setWorldText, "long", string.rep("x", 4097)))
+        log(Save.setFlag(ann, key, true), pcall(Save.setFlag, ann, key .. "k", true))
+    )"),
+              (std::vector<std::string>{
+                  "main: true 4096",
+                  "main: false save.setText: argument value: expected a text of at most 4096 "
+                  "bytes, got 4097 bytes",
+                  "main: false save.setText: argument value: expected a text of at most 4096 "
+                  "bytes, got 70000 bytes",
+                  "main: nil false save.setWorldText: argument value: expected a text of at most "
+                  "4096 bytes, got 4097 bytes",
+                  "main: true false save.setFlag: argument key: expected a text of at most 64 "
+                  "bytes, got 65 bytes",
+              }));
+}
+
 }  // namespace
 }  // namespace dravo::script
