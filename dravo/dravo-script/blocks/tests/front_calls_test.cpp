@@ -114,7 +114,7 @@ TEST(BlockFronts, EachFrontHandsItsBlockTheRawArgumentsAndShapesTheAnswers) {
           "beam((1 2 3), (1 2 3), [], [1], [0.5], [])", "telegraph((1 2 3), [4], [], [])",
           "sound(\"ding\", [(1 2 3)], nil, [0.5])", "music(\"\", nil)", "music(\"boss\", nil)",
           "shake(nil, [0.5], [])", "volume(enum 0, 0.25, nil)"},
-         {"main: ", "main: false effects.play: the options must be a table",
+         {"main: nil", "main: false effects.play: the options must be a table",
           "main: false effects.tween: to: the options must be a table",
           "main: false main:13: effects.sound: the options must be a table"}},
         {"emotes",
@@ -205,7 +205,7 @@ TEST(BlockFronts, EachFrontHandsItsBlockTheRawArgumentsAndShapesTheAnswers) {
          {},
          {"explode((0 1 0), [6], [], [], [], [true])", "explode((0 0 0), [], [], [], [], [])",
           "damagePart(nil, 5, [])"},
-         {"main: ", "main: false physics_play.explode: the options must be a table"}},
+         {"main: nil", "main: false physics_play.explode: the options must be a table"}},
         {"puzzles",
          morva::blocks::declare_puzzles_block,
          R"(local p = require("@blocks/puzzles")
