@@ -6,14 +6,15 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/kept_memory.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/values/field_specs.h"
-#include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/values/script_type.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/world.h"
@@ -73,13 +74,17 @@ void side_or_raise(lua_State* lua, const ScriptState& state, bool client, std::s
     if (auto refused = require_side(state.client_side, client, name)) raise_text(lua, *refused);
 }
 
-RemoteMessage payload_or_raise(lua_State* lua, const ScriptState& state, int event_position,
+RemoteMessage payload_or_raise(lua_State* lua, ScriptState& state, int event_position,
                                std::string_view name) {
     std::string event = read_text_arg(lua, event_position);
     table_or_nil_arg(lua, event_position + 1);
     int args = lua_type(lua, event_position + 1) == LUA_TTABLE ? event_position + 1 : 0;
     auto message = build_remote_payload(lua, state.remote, event, args, name);
     if (!message) raise_text(lua, message.error());
+    // The message waits in the outbox until the step ends.
+    std::uint64_t bytes = sizeof(ScriptOutput) + message->event.size();
+    for (const Value& arg : message->args) bytes += held_value_bytes(arg);
+    queue_kept_bytes(lua, state, name, bytes);
     return std::move(*message);
 }
 

@@ -2,14 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "dravo/dravo-script/api/world_api.h"
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/kept_memory.h"
+#include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/values/entity_handle.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/host/native_table.h"
-#include "dravo/dravo-script/api/world_api.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -54,6 +55,16 @@ void apply_or_raise(lua_State* lua, mw::World& world, mw::WorldOp op, std::strin
     if (!applied) raise_text(lua, api_error(name, applied.error().to_string()));
 }
 
+// An edit that adds or drops a holder of a script component: the charge is counted again after
+// it, refused or not, before a refusal is raised.
+void apply_kept_or_raise(lua_State* lua, ScriptState& state, mw::WorldOp op,
+                         std::string_view name) {
+    mw::World& world = borrow_world(lua);
+    auto applied = mw::apply_world_op(world, std::move(op));
+    charge_kept_memory(state, world);
+    if (!applied) raise_text(lua, api_error(name, applied.error().to_string()));
+}
+
 void client_write_or_raise(lua_State* lua, const ScriptState& state, const mw::World& world,
                            std::string_view name, mw::ScriptId id) {
     if (auto refused = check_client_write(state, world, name, id)) raise_text(lua, *refused);
@@ -75,7 +86,7 @@ int world_get(lua_State* lua) {
     return 1;
 }
 
-int world_set(lua_State* lua, const ScriptState& state) {
+int world_set(lua_State* lua, ScriptState& state) {
     mw::ScriptId id = entity_arg(lua, 1, "World.set");
     std::string component = read_text_arg(lua, 2);
     std::string field_name = read_text_arg(lua, 3);
@@ -108,7 +119,7 @@ int world_set(lua_State* lua, const ScriptState& state) {
     return 0;
 }
 
-int world_add(lua_State* lua, const ScriptState& state) {
+int world_add(lua_State* lua, ScriptState& state) {
     mw::ScriptId id = entity_arg(lua, 1, "World.add");
     std::string component = read_text_arg(lua, 2);
     int fields_type = lua_type(lua, 3);
@@ -127,18 +138,24 @@ int world_add(lua_State* lua, const ScriptState& state) {
     }
     auto values = lua_table_to_fields(lua, kind_name, fields, fields_type == LUA_TTABLE ? 3 : 0);
     if (!values) raise_text(lua, api_error("World.add", values.error()));
-    apply_or_raise(lua, borrow_world(lua), mw::op::SetComponent{id, kind, std::move(*values)},
-                   "World.add");
+    {
+        const mw::World& world = borrow_world(lua);
+        if (!mw::has_component(world, id, kind)) {
+            reserve_kept_memory(lua, state, "World.add", holder_charge(world.registry.kinds[kind]));
+        }
+    }
+    apply_kept_or_raise(lua, state, mw::op::SetComponent{id, kind, std::move(*values)},
+                        "World.add");
     return 0;
 }
 
-int world_remove(lua_State* lua, const ScriptState& state) {
+int world_remove(lua_State* lua, ScriptState& state) {
     mw::ScriptId id = entity_arg(lua, 1, "World.remove");
     std::string component = read_text_arg(lua, 2);
     mw::World& world = borrow_world(lua);
     client_write_or_raise(lua, state, world, "World.remove", id);
     mw::KindIndex kind = kind_or_raise(lua, world, component, "World.remove");
-    apply_or_raise(lua, world, mw::op::RemoveComponent{id, kind}, "World.remove");
+    apply_kept_or_raise(lua, state, mw::op::RemoveComponent{id, kind}, "World.remove");
     return 0;
 }
 
@@ -155,11 +172,11 @@ int world_exists(lua_State* lua) {
     return 1;
 }
 
-int world_destroy(lua_State* lua, const ScriptState& state) {
+int world_destroy(lua_State* lua, ScriptState& state) {
     mw::ScriptId id = entity_arg(lua, 1, "World.destroy");
     mw::World& world = borrow_world(lua);
     client_write_or_raise(lua, state, world, "World.destroy", id);
-    apply_or_raise(lua, world, mw::op::Destroy{id}, "World.destroy");
+    apply_kept_or_raise(lua, state, mw::op::Destroy{id}, "World.destroy");
     return 0;
 }
 
@@ -218,7 +235,7 @@ int world_table(lua_State* lua) {
 
 // Sets `name` on the table at the top to a function bound to the state.
 void set_bound(lua_State* lua, const char* name, const std::shared_ptr<ScriptState>& state,
-               int (*body)(lua_State*, const ScriptState&)) {
+               int (*body)(lua_State*, ScriptState&)) {
     luau::push_function(lua, [state, body](lua_State* l) { return body(l, *state); });
     lua_setfield(lua, -2, name);
 }

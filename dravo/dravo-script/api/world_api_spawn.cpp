@@ -4,13 +4,14 @@
 
 #include <algorithm>
 
+#include "dravo/dravo-script/api/world_api.h"
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/kept_memory.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/values/entity_handle.h"
-#include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/values/script_type.h"
-#include "dravo/dravo-script/api/world_api.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/registry/registry.h"
@@ -87,7 +88,13 @@ int world_spawn(lua_State* lua, ScriptState& state) {
     }
     std::stable_sort(components.begin(), components.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::uint64_t kept = 0;
+    for (const SpawnEntry& entry : entries) {
+        kept += holder_charge(borrow_world(lua).registry.kinds[entry.kind]);
+    }
+    reserve_kept_memory(lua, state, "World.spawn", kept);
     auto spawned = mw::apply_world_op(borrow_world(lua), mw::op::Spawn{std::move(components)});
+    charge_kept_memory(state, borrow_world(lua));
     if (!spawned) raise_text(lua, api_error("World.spawn", spawned.error().to_string()));
     if (!*spawned) raise_text(lua, "World.spawn: the world gave no id");
     push_entity(lua, **spawned);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/kept_memory.h"
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -15,7 +16,6 @@
 
 namespace dravo::script {
 namespace {
-
 
 int restricted_collectgarbage(lua_State* lua) {
     std::size_t length = 0;
@@ -166,6 +166,8 @@ void push_log_function(lua_State* lua, std::string prefix, std::shared_ptr<Scrip
             if (i > 1) line += ' ';
             append_log_text(l, i, tostring, line);
         }
+        // The line waits for the end of the step, outside the script's heap.
+        queue_kept_bytes(l, *state, "log", sizeof(std::string) + line.size());
         state->log_lines.push_back(std::move(line));
         return 0;
     });

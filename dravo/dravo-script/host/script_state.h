@@ -206,6 +206,13 @@ struct ScriptState {
     std::uint32_t tick_hz = 20;
     /// Client side when true.
     bool client_side = false;
+    /// How far the Luau heap's limit is lowered for what is kept outside it (kept_memory.h):
+    /// the side's limit is the heap's limit plus this (bytes).
+    std::uint64_t charged_bytes = 0;
+    /// What the world keeps of the scripts' own components, as last counted (bytes).
+    std::uint64_t kept_world_bytes = 0;
+    /// The log lines and remote messages queued in the running step (bytes).
+    std::uint64_t queued_bytes = 0;
 
     std::vector<std::string> log_lines;
     TaskQueue tasks;

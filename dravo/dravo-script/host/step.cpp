@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
-#include "dravo/dravo-script/values/conversions.h"
+#include "dravo/dravo-script/host/kept_memory.h"
 #include "dravo/dravo-script/host/run.h"
 #include "dravo/dravo-script/host/systems.h"
+#include "dravo/dravo-script/values/conversions.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -32,6 +33,7 @@ void refresh(ScriptHost& host, const morva::world::World& world) {
         script.cpu_used = std::chrono::nanoseconds{0};
     }
     record_joined_names(state.sessions, world);
+    charge_kept_memory(state, world);
 }
 
 // The request number of an "Answered" event: its first value when it is an Int.
@@ -145,6 +147,7 @@ StepOutput step_scripts(ScriptHost& host, morva::world::World& world,
         }
     }
     output.ui = std::exchange(state.ui_notices, {});
+    release_queued_bytes(state);
     return output;
 }
 

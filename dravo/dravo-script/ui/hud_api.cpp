@@ -6,12 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/kept_memory.h"
 #include "dravo/dravo-script/ui/action_down.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/color_value.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -83,10 +84,14 @@ double world_seconds(const morva::world::World& world) {
 
 // Puts a widget under its key, releasing the key's handlers; the world is taken first, so a
 // failed borrow leaves the handlers where they were.
-void apply_widget(lua_State* lua, ScriptState& state, scene::HudElement widget) {
+// The HUD keeps the element's texts for as long as it shows: they count in the side's memory.
+void apply_widget(lua_State* lua, ScriptState& state, std::string_view api,
+                  scene::HudElement widget) {
     morva::world::World& world = borrow_world(lua);
+    reserve_kept_memory(lua, state, api, hud_element_bytes(widget));
     state.hud_handlers.erase(widget.key);
     scene::set_hud_text(world, std::move(widget));
+    charge_kept_memory(state, world);
 }
 
 int hud_text(lua_State* lua, ScriptState& state) {
@@ -123,7 +128,7 @@ int hud_text(lua_State* lua, ScriptState& state) {
         }
         lua_pop(lua, 1);
     }
-    apply_widget(lua, state, scene::HudElement{std::move(key), std::move(widget)});
+    apply_widget(lua, state, api, scene::HudElement{std::move(key), std::move(widget)});
     return 0;
 }
 
@@ -144,12 +149,11 @@ int hud_button(lua_State* lua, ScriptState& state) {
     const std::optional<char32_t> shortcut = key_option(lua, 3, api);
     if (on_press && !state.current_script)
         raise_text(lua, api_error(api, "needs a running script"));
-    morva::world::World& world = borrow_world(lua);
     // The handler and the widget are stored together, after the world is known to be there.
-    state.hud_handlers.erase(key);
+    apply_widget(
+        lua, state, api,
+        scene::HudElement{key, scene::HudButton{std::move(label), action, std::nullopt, shortcut}});
     if (on_press) state.hud_handlers[key] = HudHandler{*state.current_script, on_press, {}, {}};
-    scene::set_hud_text(world, scene::HudElement{key, scene::HudButton{std::move(label), action,
-                                                                       std::nullopt, shortcut}});
     return 0;
 }
 
@@ -164,12 +168,10 @@ int hud_input(lua_State* lua, ScriptState& state) {
     if ((on_change || on_submit) && !state.current_script) {
         raise_text(lua, api_error(api, "needs a running script"));
     }
-    morva::world::World& world = borrow_world(lua);
-    state.hud_handlers.erase(key);
+    apply_widget(lua, state, api, scene::HudElement{key, scene::HudInput{std::move(text), {}, {}}});
     if (on_change || on_submit) {
         state.hud_handlers[key] = HudHandler{*state.current_script, {}, on_change, on_submit};
     }
-    scene::set_hud_text(world, scene::HudElement{key, scene::HudInput{std::move(text), {}, {}}});
     return 0;
 }
 
@@ -179,6 +181,7 @@ int hud_remove(lua_State* lua, ScriptState& state) {
     morva::world::World& world = borrow_world(lua);
     state.hud_handlers.erase(key);
     scene::remove_hud_element(world, key);
+    charge_kept_memory(state, world);
     return 0;
 }
 
@@ -211,7 +214,7 @@ int hud_bar(lua_State* lua, ScriptState& state) {
         morva::schema::hud_bar_entry(key, std::move(label), *value, max, color, std::move(icon));
     if (!bar) raise_text(lua, api_error(api, bar.error()));
     apply_widget(
-        lua, state,
+        lua, state, api,
         scene::HudElement{std::move(key),
                           scene::HudBar{bar->value, static_cast<double>(bar->max),
                                         std::move(bar->label), bar->color, std::move(bar->icon)}});
@@ -238,7 +241,7 @@ int hud_counter(lua_State* lua, ScriptState& state) {
         raise_text(lua, api_error(api, "region must be \"status\" or \"currency\""));
     }
     std::string icon = text_option(lua, 2, "icon").value_or("");
-    apply_widget(lua, state,
+    apply_widget(lua, state, api,
                  scene::HudElement{std::move(key),
                                    scene::HudCounter{std::move(value), std::move(icon), region}});
     return 0;
