@@ -2,6 +2,11 @@
 -- Input, Actions, Interact and Device work on the client only;
 -- Players.onAction and Ui on the server only; Panel on both.
 
+-- Every function is @checked, so that the analyzer checks its arguments in non-strict
+-- mode too. A table or function parameter also takes any: the analyzer cannot test an
+-- argument against a table or a function type, and the editor still takes the parameter
+-- types of a callback from its function type.
+
 declare extern type Vector3 with
     X: number
     Y: number
@@ -9,7 +14,7 @@ declare extern type Vector3 with
     -- The length, sqrt(X*X + Y*Y + Z*Z).
     Magnitude: number
     -- t is not clamped: outside 0..1 it extrapolates along the line.
-    function Lerp(self, to: Vector3, t: number): Vector3
+    @checked function Lerp(self, to: Vector3, t: number): Vector3
     function __add(self, other: Vector3): Vector3
     function __sub(self, other: Vector3): Vector3
     -- A number scales the vector; a Vector3 multiplies component by component.
@@ -30,10 +35,10 @@ declare extern type Rotation with
     UpVector: Vector3
     RightVector: Vector3
     -- Pitch, yaw and roll in radians.
-    function ToEuler(self): (number, number, number)
-    function Inverse(self): Rotation
+    @checked function ToEuler(self): (number, number, number)
+    @checked function Inverse(self): Rotation
     -- Spherical blend toward `to`.
-    function Lerp(self, to: Rotation, t: number): Rotation
+    @checked function Lerp(self, to: Rotation, t: number): Rotation
     -- A Rotation composes; a Vector3 is rotated.
     function __mul(self, other: Rotation): Rotation
     function __mul(self, other: Vector3): Vector3
@@ -51,7 +56,7 @@ declare extern type Entity with
     id: number
     -- Whether this player holds the action: "primary", "interact", "jump", or on the
     -- client for the local player an action id declared with Actions.define.
-    function isActionDown(self, action: string): boolean
+    @checked function isActionDown(self, action: string): boolean
 end
 
 -- A field made by World.float, World.int or World.enum.
@@ -176,157 +181,157 @@ type ActionSpec = {
 
 declare Vector3: {
     -- A missing or nil component counts as 0.
-    new: (x: number?, y: number?, z: number?) -> Vector3,
+    new: @checked (x: number?, y: number?, z: number?) -> Vector3,
 }
 
 declare Rotation: {
     identity: Rotation,
     -- A quaternion.
-    new: (x: number, y: number, z: number, w: number) -> Rotation,
+    new: @checked (x: number, y: number, z: number, w: number) -> Rotation,
     -- Radians.
-    fromEuler: (pitch: number, yaw: number, roll: number) -> Rotation,
+    fromEuler: @checked (pitch: number, yaw: number, roll: number) -> Rotation,
     -- Radians, turned right-handedly about the axis.
-    fromAxisAngle: (axis: Vector3, angle: number) -> Rotation,
+    fromAxisAngle: @checked (axis: Vector3, angle: number) -> Rotation,
     -- up defaults to +Y.
-    lookAt: (from: Vector3, to: Vector3, up: Vector3?) -> Rotation,
+    lookAt: @checked (from: Vector3, to: Vector3, up: Vector3?) -> Rotation,
 }
 
 declare Color: {
     -- Channels are clamped to 0..1 and must be finite.
-    new: (r: number, g: number, b: number) -> Color,
+    new: @checked (r: number, g: number, b: number) -> Color,
     -- Exactly "#rrggbb".
-    fromHex: (hex: string) -> Color,
+    fromHex: @checked (hex: string) -> Color,
 }
 
 declare World: {
-    get: (entity: Entity, component: string) -> { [string]: any }?,
-    set: (entity: Entity, component: string, field: string, value: any) -> (),
-    add: (entity: Entity, component: string, fields: { [string]: any }?) -> (),
-    remove: (entity: Entity, component: string) -> (),
-    has: (entity: Entity, component: string) -> boolean,
+    get: @checked (entity: Entity, component: string) -> { [string]: any }?,
+    set: @checked (entity: Entity, component: string, field: string, value: any) -> (),
+    add: @checked (entity: Entity, component: string, fields: { [string]: any }? | any) -> (),
+    remove: @checked (entity: Entity, component: string) -> (),
+    has: @checked (entity: Entity, component: string) -> boolean,
     -- Component names to their field tables.
-    spawn: (components: { [string]: { [string]: any } }) -> Entity,
-    destroy: (entity: Entity) -> (),
-    exists: (entity: Entity) -> boolean,
+    spawn: @checked (components: { [string]: { [string]: any } } | any) -> Entity,
+    destroy: @checked (entity: Entity) -> (),
+    exists: @checked (entity: Entity) -> boolean,
     -- The entities holding every one of the components, ascending.
-    query: (...string) -> { Entity },
+    query: @checked (...string) -> { Entity },
     -- An entity of the scene by its name.
-    find: (sceneId: string) -> Entity?,
+    find: @checked (sceneId: string) -> Entity?,
     -- Seconds of world time.
-    time: () -> number,
+    time: @checked () -> number,
     -- The rows of a block's table.
-    table: (block: string, name: string) -> { { [string]: any } },
+    table: @checked (block: string, name: string) -> { { [string]: any } },
     -- While scripts load only. Defaults are values (their types inferred) or field specs.
-    component: (name: string, defaults: { [string]: any }, options: { replicated: boolean? }?) -> string,
+    component: @checked (name: string, defaults: { [string]: any } | any, options: { replicated: boolean? }? | any) -> string,
     -- Range defaults: min -1000000, max 1000000.
-    float: (default: number, range: { min: number?, max: number? }?) -> FieldSpec,
-    int: (default: number, range: { min: number?, max: number? }?) -> FieldSpec,
-    enum: (default: string, variants: { string }) -> FieldSpec,
+    float: @checked (default: number, range: { min: number?, max: number? }? | any) -> FieldSpec,
+    int: @checked (default: number, range: { min: number?, max: number? }? | any) -> FieldSpec,
+    enum: @checked (default: string, variants: { string } | any) -> FieldSpec,
     -- While scripts load only. fn runs every tick for each entity holding all the components.
-    system: (name: string, components: { string }, fn: (dt: number, entity: Entity, ...{ [string]: any }) -> ()) -> (),
-    raycast: (origin: Vector3, dir: Vector3, options: HitOptions?) -> Hit?,
-    spherecast: (origin: Vector3, radius: number, dir: Vector3, options: HitOptions?) -> Hit?,
+    system: @checked (name: string, components: { string } | any, fn: ((dt: number, entity: Entity, ...{ [string]: any }) -> ()) | any) -> (),
+    raycast: @checked (origin: Vector3, dir: Vector3, options: HitOptions? | any) -> Hit?,
+    spherecast: @checked (origin: Vector3, radius: number, dir: Vector3, options: HitOptions? | any) -> Hit?,
     -- Boxes are axis-aligned.
-    boxcast: (origin: Vector3, halfSize: Vector3, dir: Vector3, options: HitOptions?) -> Hit?,
-    overlapSphere: (center: Vector3, radius: number, options: HitOptions?) -> { Entity },
-    overlapBox: (center: Vector3, halfSize: Vector3, options: HitOptions?) -> { Entity },
-    lineOfSight: (from: Vector3, to: Vector3, options: HitOptions?) -> boolean,
+    boxcast: @checked (origin: Vector3, halfSize: Vector3, dir: Vector3, options: HitOptions? | any) -> Hit?,
+    overlapSphere: @checked (center: Vector3, radius: number, options: HitOptions? | any) -> { Entity },
+    overlapBox: @checked (center: Vector3, halfSize: Vector3, options: HitOptions? | any) -> { Entity },
+    lineOfSight: @checked (from: Vector3, to: Vector3, options: HitOptions? | any) -> boolean,
 }
 
 declare Players: {
     -- Ascending.
-    all: () -> { Entity },
+    all: @checked () -> { Entity },
     -- Server only.
-    onJoined: (fn: (player: Entity) -> ()) -> (),
+    onJoined: @checked (fn: ((player: Entity) -> ()) | any) -> (),
     -- Server only.
-    onLeft: (fn: (player: Entity) -> ()) -> (),
+    onLeft: @checked (fn: ((player: Entity) -> ()) | any) -> (),
     -- Server only.
-    onAction: (id: string, fn: (player: Entity, ...any) -> ()) -> (),
+    onAction: @checked (id: string, fn: ((player: Entity, ...any) -> ()) | any) -> (),
     -- Client only: the player of this client, or nil.
-    localPlayer: () -> Entity?,
+    localPlayer: @checked () -> Entity?,
     -- Server only; nil gives the default character.
-    setCharacter: (player: Entity, character: string?) -> (),
+    setCharacter: @checked (player: Entity, character: string?) -> (),
     -- The player's session table.
-    data: (player: Entity) -> { [string]: any },
+    data: @checked (player: Entity) -> { [string]: any },
     -- The display name; fallback defaults to "?".
-    name: (player: Entity, fallback: string?) -> string,
+    name: @checked (player: Entity, fallback: string?) -> string,
     -- True when it starts a cooldown, false while one named key still runs.
-    cooldown: (player: Entity, key: string, seconds: number) -> boolean,
+    cooldown: @checked (player: Entity, key: string, seconds: number) -> boolean,
     -- Server only.
-    setSpectator: (player: Entity, on: any) -> (),
-    isSpectator: (player: Entity) -> boolean,
+    setSpectator: @checked (player: Entity, on: any) -> (),
+    isSpectator: @checked (player: Entity) -> boolean,
     -- Ascending.
-    spectators: () -> { Entity },
+    spectators: @checked () -> { Entity },
     -- Server only; seconds is the length of the change.
-    setSize: (player: Entity, size: number, seconds: number?) -> (),
-    size: (player: Entity) -> number,
+    setSize: @checked (player: Entity, size: number, seconds: number?) -> (),
+    size: @checked (player: Entity) -> number,
 }
 
 declare Physics: {
     -- World.raycast and its options are the newer form.
-    raycast: (origin: Vector3, dir: Vector3, maxDist: number, filter: BodyFilter?) -> RaycastHit?,
-    overlapSphere: (center: Vector3, radius: number, filter: BodyFilter?) -> { Entity },
-    overlapBox: (center: Vector3, half: Vector3, filter: BodyFilter?) -> { Entity },
+    raycast: @checked (origin: Vector3, dir: Vector3, maxDist: number, filter: BodyFilter? | any) -> RaycastHit?,
+    overlapSphere: @checked (center: Vector3, radius: number, filter: BodyFilter? | any) -> { Entity },
+    overlapBox: @checked (center: Vector3, half: Vector3, filter: BodyFilter? | any) -> { Entity },
 }
 
 declare Remote: {
     -- While scripts load only; both sides declare the event. rate limits sends per second.
-    event: (name: string, argDefaults: { [string]: any }, options: { rate: number? }?) -> string,
+    event: @checked (name: string, argDefaults: { [string]: any } | any, options: { rate: number? }? | any) -> string,
     -- Client only.
-    send: (name: string, args: { [string]: any }?) -> (),
+    send: @checked (name: string, args: { [string]: any }? | any) -> (),
     -- Server only.
-    sendTo: (player: Entity, name: string, args: { [string]: any }?) -> (),
+    sendTo: @checked (player: Entity, name: string, args: { [string]: any }? | any) -> (),
     -- Server only.
-    broadcast: (name: string, args: { [string]: any }?) -> (),
+    broadcast: @checked (name: string, args: { [string]: any }? | any) -> (),
     -- On the server the handler gets the sending player first.
-    on: (name: string, handler: (...any) -> ()) -> (),
+    on: @checked (name: string, handler: ((...any) -> ()) | any) -> (),
 }
 
 declare Hud: {
-    text: (id: string, text: string, options: HudTextOptions?) -> (),
-    button: (id: string, label: string, options: HudButtonOptions) -> (),
-    input: (id: string, label: string, options: HudInputOptions?) -> (),
+    text: @checked (id: string, text: string, options: HudTextOptions? | any) -> (),
+    button: @checked (id: string, label: string, options: HudButtonOptions | any) -> (),
+    input: @checked (id: string, label: string, options: HudInputOptions? | any) -> (),
     -- True when an entry with that id was there.
-    remove: (id: string) -> boolean,
-    bar: (id: string, options: HudBarOptions) -> (),
-    counter: (id: string, options: HudCounterOptions) -> (),
+    remove: @checked (id: string) -> boolean,
+    bar: @checked (id: string, options: HudBarOptions | any) -> (),
+    counter: @checked (id: string, options: HudCounterOptions | any) -> (),
     -- At most 120 characters; nil clears it.
-    objective: (text: string?) -> (),
+    objective: @checked (text: string?) -> (),
     -- Seconds from now, 0 or more; nil clears it.
-    timer: (seconds: number?) -> (),
+    timer: @checked (seconds: number?) -> (),
     -- At most 80 characters, shown 3 seconds; at most 16 at once.
-    toast: (text: string, options: HudToastOptions?) -> (),
+    toast: @checked (text: string, options: HudToastOptions? | any) -> (),
     -- At most 80 characters.
-    banner: (text: string) -> (),
-    setVisible: (visible: any) -> (),
+    banner: @checked (text: string) -> (),
+    setVisible: @checked (visible: any) -> (),
 }
 
 declare Camera: {
     -- Returns the distance stored.
-    setDistance: (distance: number) -> number,
+    setDistance: @checked (distance: number) -> number,
     -- Origin and direction of the player's aim, or nil and nil.
-    aim: () -> (Vector3?, Vector3?),
+    aim: @checked () -> (Vector3?, Vector3?),
     -- On the server: Camera.setMode(player, mode); nil goes back to the game's mode.
-    setMode: (mode: CameraMode?) -> (),
+    setMode: @checked (mode: CameraMode?) -> (),
     -- Also "kit" or "follow" when the world reports them.
-    mode: () -> string,
-    setAiming: (on: any) -> (),
+    mode: @checked () -> string,
+    setAiming: @checked (on: any) -> (),
     -- Seconds.
-    shake: (intensity: number, duration: number) -> (),
-    moveTo: (position: Vector3, options: CameraMoveOptions?) -> (),
-    lookAt: (target: Vector3, options: CameraLookOptions?) -> (),
-    returnToPlayer: (options: CameraTurnOptions?) -> (),
+    shake: @checked (intensity: number, duration: number) -> (),
+    moveTo: @checked (position: Vector3, options: CameraMoveOptions? | any) -> (),
+    lookAt: @checked (target: Vector3, options: CameraLookOptions? | any) -> (),
+    returnToPlayer: @checked (options: CameraTurnOptions? | any) -> (),
     -- One entity or a list of 1 to 32.
-    follow: (target: Entity | { Entity }, options: CameraFollowOptions?) -> (),
+    follow: @checked (target: Entity | { Entity } | any, options: CameraFollowOptions? | any) -> (),
     -- x, y, whether the point is on screen, and its depth; or nil.
-    worldToScreen: (point: Vector3) -> (number?, number?, boolean?, number?),
-    pose: () -> CameraPose?,
+    worldToScreen: @checked (point: Vector3) -> (number?, number?, boolean?, number?),
+    pose: @checked () -> CameraPose?,
     -- The spectated player's name, or nil.
-    spectator: () -> string?,
+    spectator: @checked () -> string?,
     -- 2D games only.
-    setBackground: (layers: { BackgroundLayer }) -> (),
+    setBackground: @checked (layers: { BackgroundLayer } | any) -> (),
     -- 2D games only: the play-plane point under a screen point, for the local player.
-    screenToWorld: (player: Entity, x: number, y: number) -> Vector3?,
+    screenToWorld: @checked (player: Entity, x: number, y: number) -> Vector3?,
 }
 
 type FreeCameraOptions = { bounds: { min: Vector3, max: Vector3 }?, zoom: { number }? }
@@ -334,21 +339,21 @@ type BackgroundLayer = { image: string, factor: number?, repeat_x: boolean? }
 
 declare Input: {
     -- Client only: whether the local player holds the action.
-    isDown: (action: string) -> boolean,
+    isDown: @checked (action: string) -> boolean,
     -- Server only: the player, the point on the player's plane, the entity under the tap or nil,
     -- the host of the base the point lies in or nil, "primary" or "secondary", the surface normal.
-    onTap: (handler: (player: Entity, point: Vector3, entity: Entity?, host: Entity?, button: string, normal: Vector3) -> ()) -> (),
+    onTap: @checked (handler: ((player: Entity, point: Vector3, entity: Entity?, host: Entity?, button: string, normal: Vector3) -> ()) | any) -> (),
 }
 
 declare Actions: {
-    define: (spec: ActionSpec) -> (),
-    show: (id: string, shown: any) -> (),
-    quickUse: (on: any) -> (),
+    define: @checked (spec: ActionSpec | any) -> (),
+    show: @checked (id: string, shown: any) -> (),
+    quickUse: @checked (on: any) -> (),
 }
 
 declare Interact: {
     -- A prompt near the entity; nil text removes it.
-    prompt: (entity: Entity, text: string?) -> (),
+    prompt: @checked (entity: Entity, text: string?) -> (),
 }
 
 type MenuKind = "inventory" | "shop" | "crafting" | "choice" | "dialog" | "list" | "confirm" | "panel"
@@ -360,18 +365,18 @@ type MenuHandle = { id: number, player: Entity, kind: MenuKind, onPick: MenuSign
 type MenuSpec = { kind: MenuKind, title: string?, optional: boolean?, [string]: any }
 
 declare Ui: {
-    open: (player: Entity, spec: MenuSpec) -> MenuHandle,
+    open: @checked (player: Entity, spec: MenuSpec | any) -> MenuHandle,
     -- True when the menu was changed.
-    update: (player: Entity, menu: MenuHandle | number, patch: { [string]: any }) -> boolean,
+    update: @checked (player: Entity, menu: MenuHandle | number | any, patch: { [string]: any } | any) -> boolean,
     -- True when a menu was closed.
-    close: (player: Entity, menu: MenuHandle | number) -> boolean,
+    close: @checked (player: Entity, menu: MenuHandle | number | any) -> boolean,
     -- Texts of at most 2048 bytes.
-    toast: (player: Entity, text: string, opts: { icon: string? }?) -> (),
-    banner: (player: Entity, text: string) -> (),
+    toast: @checked (player: Entity, text: string, opts: { icon: string? }? | any) -> (),
+    banner: @checked (player: Entity, text: string) -> (),
     -- A moment's name is 1 to 32 characters.
-    share: (player: Entity, moment: { kind: "time" | "score" | "reached" | "unlocked", name: string, value: number? }) -> (),
+    share: @checked (player: Entity, moment: { kind: "time" | "score" | "reached" | "unlocked", name: string, value: number? } | any) -> (),
     -- accent: a Color or "#rrggbb"; nil clears it.
-    theme: (opts: { accent: (Color | string)? }) -> (),
+    theme: @checked (opts: { accent: (Color | string)? } | any) -> (),
 }
 
 type PanelPlace = "top" | "bottom" | "left" | "right" | "center" | "sheet" | "modal"
@@ -411,11 +416,11 @@ type PanelHandle = {
 
 declare Panel: {
     -- On the server the player comes first: Panel.show(player, spec).
-    show: (spec: PanelSpec) -> PanelHandle,
+    show: @checked (spec: PanelSpec | any) -> PanelHandle,
     -- On the server: Panel.set(player, panel, id, changes).
-    set: (panel: PanelHandle | string, id: string, changes: { [string]: any }) -> (),
+    set: @checked (panel: PanelHandle | string | any, id: string, changes: { [string]: any } | any) -> (),
     -- On the server: Panel.remove(player, panel). True when the panel was shown.
-    remove: (panel: PanelHandle | string) -> boolean,
+    remove: @checked (panel: PanelHandle | string | any) -> boolean,
 }
 
 declare Device: {
@@ -427,13 +432,13 @@ declare Device: {
 
 declare task: {
     -- Pauses the calling task; nil, 0 or less waits one tick. Returns the seconds waited.
-    wait: (seconds: number?) -> number,
+    wait: @checked (seconds: number?) -> number,
     -- Calls fn with the values after the seconds (at least one tick).
-    delay: (seconds: number, fn: (...any) -> (), ...any) -> (),
+    delay: @checked (seconds: number, fn: ((...any) -> ()) | any, ...any) -> (),
     -- Calls fn every interval, the first time one interval from now.
-    every: (seconds: number, fn: () -> ()) -> (),
+    every: @checked (seconds: number, fn: (() -> ()) | any) -> (),
     -- Runs fn at once as its own task; nests at most 64 deep.
-    spawn: (fn: (...any) -> (), ...any) -> (),
+    spawn: @checked (fn: ((...any) -> ()) | any, ...any) -> (),
 }
 
 -- The test API: the `test` table of scripts in tests/ that `tovlen-cli test` runs.
@@ -461,35 +466,35 @@ declare extern type TestClient with
     components: { [string]: { [string]: any } }?
     position: TestPoint?
     -- A target is an entity table, a point {x, y, z}, a scene id or a client.
-    function lookAt(self, target: any, options: TestCommandOptions?): ()
-    function walkTo(self, target: any, options: TestCommandOptions?): ()
-    function press(self, button: string, options: TestCommandOptions?): ()
-    function say(self, text: string, options: TestCommandOptions?): ()
-    function stop(self, options: TestCommandOptions?): ()
-    function edit(self, op: any, options: TestCommandOptions?): ()
-    function undo(self, options: TestCommandOptions?): ()
-    function select(self, text: string, options: TestCommandOptions?): ()
-    function agent(self, request: { [string]: any }, options: TestCommandOptions?): ()
-    function key(self, key: string, options: TestCommandOptions?): ()
-    function advanced(self, on: boolean?, options: TestCommandOptions?): ()
+    @checked function lookAt(self, target: any, options: TestCommandOptions? | any): ()
+    @checked function walkTo(self, target: any, options: TestCommandOptions? | any): ()
+    @checked function press(self, button: string, options: TestCommandOptions? | any): ()
+    @checked function say(self, text: string, options: TestCommandOptions? | any): ()
+    @checked function stop(self, options: TestCommandOptions? | any): ()
+    @checked function edit(self, op: any, options: TestCommandOptions? | any): ()
+    @checked function undo(self, options: TestCommandOptions? | any): ()
+    @checked function select(self, text: string, options: TestCommandOptions? | any): ()
+    @checked function agent(self, request: { [string]: any } | any, options: TestCommandOptions? | any): ()
+    @checked function key(self, key: string, options: TestCommandOptions? | any): ()
+    @checked function advanced(self, on: boolean?, options: TestCommandOptions? | any): ()
     -- The file name of the saved shot in the run's shots folder.
-    function screenshot(self, label: string): string
+    @checked function screenshot(self, label: string): string
 end
 declare test: {
     -- Waits for the client of that name to join (default 60 s).
-    client: (name: string, options: { timeout: number? }?) -> TestClient,
-    entities: (filter: TestFilter?) -> { TestEntity },
-    find: (sceneId: string) -> TestEntity?,
-    nearest: (from: TestClient | TestEntity | TestPoint, filter: TestFilter?) -> TestEntity?,
+    client: @checked (name: string, options: { timeout: number? }? | any) -> TestClient,
+    entities: @checked (filter: TestFilter? | any) -> { TestEntity },
+    find: @checked (sceneId: string) -> TestEntity?,
+    nearest: @checked (from: TestClient | TestEntity | TestPoint | any, filter: TestFilter? | any) -> TestEntity?,
     -- Polls the predicate until it gives neither nil nor false (default 10 s) and returns that.
-    waitUntil: (predicate: () -> any, timeout: number?) -> any,
+    waitUntil: @checked (predicate: (() -> any) | any, timeout: number?) -> any,
     -- How many server events the run has received so far.
-    eventMark: () -> number,
+    eventMark: @checked () -> number,
     -- Waits for a server event that string.find matches (default 10 s), since a mark.
-    expectEvent: (pattern: string, timeout: number?, since: number?) -> string,
+    expectEvent: @checked (pattern: string, timeout: number?, since: number?) -> string,
     -- Sets the interval of the periodic screenshots (default 2 s); 0 stops them.
-    screenshotEvery: (seconds: number?) -> (),
-    log: (text: string) -> (),
+    screenshotEvery: @checked (seconds: number?) -> (),
+    log: @checked (text: string) -> (),
 }
 
-declare function log(...: any): ()
+@checked declare function log(...: any): ()

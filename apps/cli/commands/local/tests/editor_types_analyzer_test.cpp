@@ -1,0 +1,242 @@
+// The editor type files under a Luau analyzer, the way a creator's editor reads a new game: every
+// starter as `init` writes it, with its own `.luaurc` (non-strict mode), analyzes without an
+// error, and the usual mistakes planted into a starter's script are reported.
+//
+// The analyzer is not part of the build: set TOVLEN_LUAU_ANALYZE to an analyzer binary that
+// loads a definitions file given as `--definitions=<file>` and takes `--solver=old`; without it
+// these tests skip themselves. Both solvers run: the analyzer's default one checks the arguments
+// of `@checked` functions; the older one, which editors' language servers still run by default,
+// also reports unknown members of the sealed API tables.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apps/cli/commands/local/starters.h"
+#include "apps/cli/output.h"
+#include "lib/sys/child_process.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+enum class Solver { Default, Old };
+
+const char* solver_name(Solver solver) { return solver == Solver::Old ? "old" : "default"; }
+
+/// One error the analyzer reported (lint warnings such as unused locals are not errors).
+struct Finding {
+    std::string file;
+    int line = 0;
+    std::string text;
+};
+
+struct Analysis {
+    std::optional<int> exit_code;
+    std::string output;
+    std::vector<Finding> errors;
+};
+
+std::optional<fs::path> analyzer() {
+    const char* path = std::getenv("TOVLEN_LUAU_ANALYZE");
+    if (path == nullptr || *path == '\0') return std::nullopt;
+    return fs::path(path);
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string read_all(int& fd) {
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    sys::close_fd(fd);
+    return out;
+}
+
+/// The errors of the analyzer's report, "file(line,column): Kind: text" each.
+std::vector<Finding> errors_of(const std::string& output) {
+    std::vector<Finding> errors;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t open = line.find('(');
+        const std::size_t close = line.find("): ", open);
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string place = line.substr(open + 1, close - open - 1);
+        const std::string text = line.substr(close + 3);
+        const bool error = text.starts_with("TypeError: ") || text.starts_with("SyntaxError: ") ||
+                           text.starts_with("InternalCompilerError: ");
+        if (!error || place.empty() || !std::isdigit(static_cast<unsigned char>(place[0]))) {
+            continue;
+        }
+        std::string file = line.substr(0, open);
+        if (file.starts_with("./")) file.erase(0, 2);
+        errors.push_back({file, std::stoi(place), text});
+    }
+    return errors;
+}
+
+/// Runs the analyzer in `game` over `files` (paths from the game folder) with the game's
+/// definitions file; its report goes to standard error, merged here with its output.
+Analysis analyze(const fs::path& game, const std::vector<std::string>& files, Solver solver) {
+    std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>&1", analyzer()->string(),
+                                     "--definitions=types/globals.d.luau"};
+    if (solver == Solver::Old) args.push_back("--solver=old");
+    args.insert(args.end(), files.begin(), files.end());
+    Analysis analysis;
+    auto started = sys::spawn_child({"/bin/sh", args, {}, game});
+    if (!started) {
+        analysis.output = started.error().to_string();
+        return analysis;
+    }
+    auto& [child, pipes] = *started;
+    sys::close_fd(pipes.input);
+    sys::close_fd(pipes.error);
+    analysis.output = read_all(pipes.output);
+    // The output ended with the process; its exit status follows at once.
+    for (int i = 0; i < 3000 && !analysis.exit_code; ++i) {
+        if (auto done = child.try_wait()) {
+            analysis.exit_code = done->code;
+        } else {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    analysis.errors = errors_of(analysis.output);
+    return analysis;
+}
+
+/// The game's scripts, from the game folder, in byte order.
+std::vector<std::string> scripts_of(const fs::path& game) {
+    std::vector<std::string> files;
+    for (const char* side : {"server", "client", "shared", "tests"}) {
+        if (!fs::is_directory(game / side)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(game / side)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".luau") {
+                files.push_back(fs::relative(entry.path(), game).generic_string());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class AnalyzerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!analyzer()) {
+            GTEST_SKIP() << "TOVLEN_LUAU_ANALYZE names no analyzer";
+        }
+        root_ = fs::temp_directory_path() / ("editor-types-analyzer-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+
+    /// A new game folder from `starter`, as `init` writes it.
+    fs::path init(std::string_view starter, const std::string& folder) {
+        const fs::path game = root_ / folder;
+        StringWriter out;
+        auto written = write_starter(game, starter, out);
+        EXPECT_TRUE(written) << (written ? "" : written.error().to_string());
+        return game;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(AnalyzerTest, EveryStarterAnalyzesWithoutAnError) {
+    for (std::string_view starter : starter_names) {
+        const fs::path game = init(starter, std::string(starter));
+        const std::vector<std::string> files = scripts_of(game);
+        EXPECT_FALSE(files.empty()) << starter;
+        for (Solver solver : {Solver::Default, Solver::Old}) {
+            SCOPED_TRACE(std::string(starter) + ", " + solver_name(solver) + " solver");
+            const Analysis analysis = analyze(game, files, solver);
+            EXPECT_EQ(analysis.exit_code, 0) << analysis.output;
+            EXPECT_TRUE(analysis.errors.empty()) << analysis.output;
+        }
+    }
+}
+
+struct Planted {
+    const char* mistake;
+    const char* starter;
+    const char* file;
+    const char* original;
+    const char* planted;
+    Solver solver;
+    const char* report;  ///< what the error at the planted line says
+};
+
+TEST_F(AnalyzerTest, PlantedMistakesAreReportedAtTheirLine) {
+    const Planted cases[] = {
+        {"a misspelt API function", "obby", "server/ambience.luau", "World.find(\"finish\")",
+         "World.fnd(\"finish\")", Solver::Old, "Key 'fnd' not found in table"},
+        {"a number for a colour text", "obby", "server/ambience.luau", "Color.fromHex(\"#ffd54a\")",
+         "Color.fromHex(5)", Solver::Default,
+         "the function 'Color.fromHex' expects to get a string as its 1st argument, but is "
+         "being given a number"},
+        {"a number for a colour text", "obby", "server/ambience.luau", "Color.fromHex(\"#ffd54a\")",
+         "Color.fromHex(5)", Solver::Old, "Expected this to be 'string', but got 'number'"},
+        {"a text for the seconds", "obby", "server/ambience.luau", "task.every(PULSE_SECONDS,",
+         "task.every(\"fast\",", Solver::Default,
+         "the function 'task.every' expects to get a number as its 1st argument, but is being "
+         "given a string"},
+        {"a text for the seconds", "obby", "server/ambience.luau", "task.every(PULSE_SECONDS,",
+         "task.every(\"fast\",", Solver::Old, "Expected this to be 'number', but got 'string'"},
+        {"World.set without field and value", "topdown-2d", "server/main.luau",
+         "World.set(door, \"Part\", \"collide\", false)", "World.set(door, \"Part\")",
+         Solver::Default,
+         "the function 'World.set' will error at runtime if it is not called with 4 arguments, "
+         "but we are calling it here with 2 arguments"},
+        {"World.set without field and value", "topdown-2d", "server/main.luau",
+         "World.set(door, \"Part\", \"collide\", false)", "World.set(door, \"Part\")", Solver::Old,
+         "Function 'World.set' expects 3 to 4 arguments, but only 2 are specified"},
+    };
+    int count = 0;
+    for (const Planted& c : cases) {
+        SCOPED_TRACE(std::string(c.mistake) + ", " + solver_name(c.solver) + " solver");
+        const fs::path game = init(c.starter, "planted-" + std::to_string(++count));
+        std::string text = read_bytes(game / c.file);
+        const std::size_t at = text.find(c.original);
+        ASSERT_NE(at, std::string::npos) << c.file << " no longer holds " << c.original;
+        text.replace(at, std::string_view(c.original).size(), c.planted);
+        std::ofstream(game / c.file, std::ios::binary) << text;
+        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+
+        const Analysis analysis = analyze(game, {c.file}, c.solver);
+        const bool reported =
+            std::any_of(analysis.errors.begin(), analysis.errors.end(), [&](const Finding& f) {
+                return f.file == c.file && f.line == line &&
+                       f.text.find(c.report) != std::string::npos;
+            });
+        EXPECT_TRUE(reported) << "line " << line << ":\n" << analysis.output;
+        EXPECT_EQ(analysis.exit_code, 1) << analysis.output;
+    }
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,421 @@
+// The script API's declaration text, read as the editors' analyzer reads it in non-strict mode:
+// that mode checks the arguments of a call only when the function is declared `@checked`, and it
+// can test an argument only against a value type (numbers, strings, booleans, nil, the extern
+// value classes and unions of these). A table or function parameter of a checked function stops
+// the whole analysis with an internal error unless the parameter also takes `any`. A declared
+// table without an indexer is sealed: a misspelt member is an unknown key.
+#include "apps/cli/commands/local/script_api_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dravo/dravo-script/tests/eval_fixture.h"
+#include "lib/base/text.h"
+#include "morva/morva-blocks/kit_dispatch.h"
+
+namespace cli {
+namespace {
+
+std::vector<std::string> lines_of(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string line(text.substr(0, end));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return lines;
+}
+
+std::string trim(std::string_view text) { return std::string(base::trim_white_space(text)); }
+
+std::string without_comment(const std::string& line) { return line.substr(0, line.find("--")); }
+
+/// How far `text` opens brackets: (, { and < less their closers (the > of -> closes nothing).
+int bracket_depth(std::string_view text) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(' || c == '{' || c == '<') ++depth;
+        if (c == ')' || c == '}' || (c == '>' && (i == 0 || text[i - 1] != '-'))) --depth;
+    }
+    return depth;
+}
+
+/// `text` cut at every `separator` outside brackets, each part trimmed.
+std::vector<std::string> split_top(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && (text[i] != separator || bracket_depth(text.substr(0, i)) != 0)) {
+            continue;
+        }
+        parts.push_back(trim(text.substr(start, i - start)));
+        start = i + 1;
+    }
+    return parts;
+}
+
+/// The index just past the bracket that closes the one at `open`, or npos.
+std::size_t past_close(std::string_view text, std::size_t open) {
+    for (std::size_t end = open + 1; end <= text.size(); ++end) {
+        if (bracket_depth(text.substr(open, end - open)) == 0) return end;
+    }
+    return std::string_view::npos;
+}
+
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+/// Whether `word` stands in `text` as a whole name.
+bool has_word(std::string_view text, std::string_view word) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos;
+         at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !is_name_char(text[at - 1])) &&
+            (end == text.size() || !is_name_char(text[end]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The name at the start of `text`, taken off it; empty when `text` starts with no name.
+std::string take_name(std::string_view& text) {
+    std::size_t size = 0;
+    while (size < text.size() && is_name_char(text[size])) ++size;
+    std::string name(text.substr(0, size));
+    text.remove_prefix(size);
+    return name;
+}
+
+/// Whether `text` starts with `prefix`, taking it off when it does.
+bool take(std::string_view& text, std::string_view prefix) {
+    if (!text.starts_with(prefix)) return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+/// The name of the table `line` opens ("declare Name: {"), or empty.
+std::string opened_table(std::string_view line) {
+    if (!take(line, "declare ")) return {};
+    std::string name = take_name(line);
+    return take(line, ": {") && trim(line).empty() ? name : std::string();
+}
+
+/// The name of the extern type `line` opens ("declare extern type Name with"), or empty.
+std::string opened_extern_type(std::string_view line) {
+    if (!take(line, "declare extern type ")) return {};
+    std::string name = take_name(line);
+    return trim(line) == "with" ? name : std::string();
+}
+
+/// The declaration text, statement by statement (a declared table's opening line, then each of
+/// its members): a statement whose brackets stay open goes on over the next lines. Comments are
+/// dropped.
+std::vector<std::string> statements(std::string_view text) {
+    std::vector<std::string> out;
+    std::string pending;
+    for (const std::string& raw : lines_of(text)) {
+        const std::string line = without_comment(raw);
+        // A declared table's members are statements of their own.
+        if (pending.empty() && !opened_table(line).empty()) {
+            out.push_back(line);
+            continue;
+        }
+        pending += pending.empty() ? line : " " + trim(line);
+        if (bracket_depth(pending) > 0) continue;
+        if (!trim(pending).empty()) out.push_back(pending);
+        pending.clear();
+    }
+    if (!pending.empty()) out.push_back(pending);
+    return out;
+}
+
+/// The type aliases whose values hold a table or a function type, directly or through another
+/// such alias: the analyzer cannot test an argument against them.
+std::set<std::string> untestable_aliases(const std::vector<std::string>& lines) {
+    std::map<std::string, std::string> values;
+    for (std::string_view line : lines) {
+        take(line, "export ");
+        if (!take(line, "type ")) continue;
+        const std::string name = take_name(line);
+        const std::size_t equals = line.find(" = ");
+        if (!name.empty() && equals != std::string_view::npos) {
+            values[name] = line.substr(equals + 3);
+        }
+    }
+    std::set<std::string> untestable;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [name, value] : values) {
+            if (untestable.contains(name)) continue;
+            bool holds =
+                value.find('{') != std::string::npos || value.find("->") != std::string::npos;
+            for (const std::string& other : untestable) holds = holds || has_word(value, other);
+            if (holds) grew = untestable.insert(name).second;
+        }
+    }
+    return untestable;
+}
+
+/// Checks signatures against the aliases the analyzer cannot test, adding to `problems`.
+struct SignatureCheck {
+    const std::set<std::string>& untestable;
+    std::vector<std::string>& problems;
+
+    bool testable(const std::string& type) const {
+        if (type.find('{') != std::string::npos || type.find("->") != std::string::npos) {
+            return false;
+        }
+        for (const std::string& name : untestable) {
+            if (has_word(type, name)) return false;
+        }
+        return true;
+    }
+
+    /// Checks the parameters of `who`'s signature: the list in its first brackets (after `self`
+    /// for a method).
+    void parameters(const std::string& who, std::string_view signature, bool method) const {
+        const std::size_t open = signature.find('(');
+        const std::size_t close =
+            open == std::string_view::npos ? open : past_close(signature, open);
+        if (close == std::string_view::npos) {
+            problems.push_back(who + ": no parameter list");
+            return;
+        }
+        std::vector<std::string> params =
+            split_top(signature.substr(open + 1, close - open - 2), ',');
+        if (params.size() == 1 && params[0].empty()) params.clear();
+        if (method && !params.empty() && params[0] == "self") params.erase(params.begin());
+        for (const std::string& param : params) {
+            if (param.starts_with("...")) continue;
+            const std::size_t colon = param.find(':');
+            const std::string name = trim(param.substr(0, colon));
+            const std::string type =
+                colon == std::string::npos ? "" : trim(param.substr(colon + 1));
+            if (type.empty()) {
+                problems.push_back(who + ": parameter " + name + " has no type");
+                continue;
+            }
+            const std::vector<std::string> options = split_top(type, '|');
+            const bool takes_any =
+                std::find(options.begin(), options.end(), "any") != options.end();
+            if (!takes_any && !testable(type)) {
+                problems.push_back(who + ": parameter " + name +
+                                   " is a table or a function and does not take any");
+            }
+        }
+    }
+};
+
+/// The declared global tables (`declare Name: { ... }`), each with its member names.
+std::map<std::string, std::set<std::string>> declared_tables(std::string_view text) {
+    std::map<std::string, std::set<std::string>> tables;
+    std::string current;
+    for (const std::string& line : lines_of(text)) {
+        std::string_view rest = line;
+        if (current.empty()) {
+            current = opened_table(line);
+            if (!current.empty()) tables[current];
+        } else if (line == "}") {
+            current.clear();
+        } else if (take(rest, "    ")) {
+            const std::string name = take_name(rest);
+            if (!name.empty() && rest.starts_with(": ")) tables[current].insert(name);
+        }
+    }
+    return tables;
+}
+
+/// What would let a mistake through or stop the analyzer, one line each ("World.add: ..."): a
+/// function, method or global function that is not `@checked`, a parameter without a type, a
+/// table or function parameter of a checked function that does not take `any`, and an indexer
+/// that opens a declared table to any member name.
+std::vector<std::string> declaration_problems(std::string_view text) {
+    const std::vector<std::string> all = statements(text);
+    const std::set<std::string> untestable = untestable_aliases(all);
+    std::vector<std::string> problems;
+    const SignatureCheck check{untestable, problems};
+    std::string table;
+    std::string type;
+    for (const std::string& line : all) {
+        std::string_view rest = line;
+        if (table.empty() && type.empty()) {
+            table = opened_table(line);
+            if (!table.empty()) continue;
+            type = opened_extern_type(line);
+            if (!type.empty()) continue;
+            // A global function.
+            const bool checked = take(rest, "@checked ");
+            if (!take(rest, "declare function ")) continue;
+            const std::string who = take_name(rest);
+            if (!checked) problems.push_back(who + ": not @checked");
+            check.parameters(who, rest, false);
+        } else if (!table.empty() && trim(line) == "}") {
+            table.clear();
+        } else if (!type.empty() && trim(line) == "end") {
+            type.clear();
+        } else if (!table.empty() && take(rest, "    [")) {
+            problems.push_back(table + ": an indexer takes any member name");
+        } else if (!table.empty() && take(rest, "    ")) {
+            const std::string who = table + "." + take_name(rest);
+            if (!take(rest, ": ")) continue;
+            const bool checked = rest.starts_with("@checked ");
+            // A value member (`identity: Rotation`) is no call.
+            if (!checked && !rest.starts_with("(") && !rest.starts_with("<")) continue;
+            if (!checked) problems.push_back(who + ": not @checked");
+            check.parameters(who, rest, false);
+        } else if (!type.empty() && take(rest, "    ")) {
+            const bool checked = take(rest, "@checked ");
+            if (!take(rest, "function ")) continue;
+            const std::string name = take_name(rest);
+            if (name.starts_with("__")) continue;  // operators are not calls
+            if (!checked) problems.push_back(type + ":" + name + ": not @checked");
+            check.parameters(type + ":" + name, rest, true);
+        }
+    }
+    return problems;
+}
+
+TEST(ScriptApiDeclarations, EveryFunctionIsCheckedAndEveryTableSealed) {
+    const std::vector<std::string> problems = declaration_problems(script_api_declarations());
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    const auto tables = declared_tables(script_api_declarations());
+    // The reader sees the whole text: every API table, with the members that planted mistakes
+    // in the editor tests misspell.
+    for (const char* name : {"World", "Players", "Color", "task", "Hud", "Camera", "Ui", "Panel"}) {
+        EXPECT_TRUE(tables.contains(name)) << name;
+    }
+    EXPECT_TRUE(tables.at("World").contains("find"));
+    EXPECT_TRUE(tables.at("World").contains("set"));
+}
+
+struct ProblemCase {
+    const char* name;
+    const char* text;
+    std::vector<std::string> problems;
+};
+
+TEST(ScriptApiDeclarations, TheReaderFindsWhatLetsAMistakeThrough) {
+    const ProblemCase cases[] = {
+        {"checked, typed and sealed",
+         "type Opts = { a: number }\r\n"
+         "declare extern type V with\r\n"
+         "    X: number\r\n"
+         "    function __add(self, o: V): V\r\n"
+         "    @checked function Lerp(self, to: V, t: number): V\r\n"
+         "end\r\n"
+         "declare W: {\r\n"
+         "    -- A value member.\r\n"
+         "    k: string,\r\n"
+         "    f: @checked (o: Opts? | any, cb: (() -> ()) | any, ...any) -> (),\r\n"
+         "    g: @checked (e: V | string, n: number?) -> { number },\r\n"
+         "}\r\n"
+         "@checked declare function log(...: any): ()\r\n",
+         {}},
+        {"a function not checked",
+         "declare W: {\n    f: (x: number) -> (),\n}\n",
+         {"W.f: not @checked"}},
+        {"a parameter without a type",
+         "declare W: {\n    f: @checked (x, y: number) -> (),\n}\n",
+         {"W.f: parameter x has no type"}},
+        {"a table parameter",
+         "declare W: {\n    f: @checked (o: { a: number }?) -> (),\n}\n",
+         {"W.f: parameter o is a table or a function and does not take any"}},
+        {"a callback parameter",
+         "declare W: {\n    f: @checked (n: number, cb: (n: number) -> ()) -> (),\n}\n",
+         {"W.f: parameter cb is a table or a function and does not take any"}},
+        {"a table through aliases",
+         "type A = { a: number }\ntype B = A | string\n"
+         "declare W: {\n    f: @checked (b: B) -> (),\n}\n",
+         {"W.f: parameter b is a table or a function and does not take any"}},
+        {"an open table",
+         "declare W: {\n    [string]: any,\n}\n",
+         {"W: an indexer takes any member name"}},
+        {"a method not checked",
+         "declare extern type V with\n    function Lerp(self, t: number): V\nend\n",
+         {"V:Lerp: not @checked"}},
+        {"a global function not checked",
+         "declare function log(...: any): ()\n",
+         {"log: not @checked"}},
+        {"a member over two lines",
+         "declare W: {\n    f: (a: number,\n        b: { number }) -> (),\n}\n",
+         {"W.f: not @checked", "W.f: parameter b is a table or a function and does not take any"}},
+    };
+    for (const ProblemCase& c : cases) {
+        EXPECT_EQ(declaration_problems(c.text), c.problems) << c.name;
+    }
+}
+
+/// The members of the declared global tables in a host of one side, as its scripts see them:
+/// what `pairs` gives, and the declared members that a table serves through its metatable. A
+/// table the side does not have is left out.
+std::map<std::string, std::set<std::string>> host_tables(
+    bool client, const std::map<std::string, std::set<std::string>>& declared) {
+    dravo::script::testing::EvalFixture fixture(dravo::script::testing::deterministic_config(),
+                                                client);
+    std::string source =
+        "local out = {}\n"
+        "local function members(name, get, declared)\n"
+        "    local ok, t = pcall(get)\n"
+        "    if not ok or type(t) ~= 'table' then return end\n"
+        "    local keys = {}\n"
+        "    for key in pairs(t) do keys[tostring(key)] = true end\n"
+        "    for _, key in declared do\n"
+        "        local found, value = pcall(function() return t[key] end)\n"
+        "        if found and value ~= nil then keys[key] = true end\n"
+        "    end\n"
+        "    local list = {}\n"
+        "    for key in keys do table.insert(list, key) end\n"
+        "    table.sort(list)\n"
+        "    table.insert(out, name .. '=' .. table.concat(list, ','))\n"
+        "end\n";
+    for (const auto& [name, members] : declared) {
+        source += "members('" + name + "', function() return " + name + " end, {";
+        for (const std::string& member : members) source += "'" + member + "', ";
+        source += "})\n";
+    }
+    source += "return table.concat(out, ';')\n";
+    std::map<std::string, std::set<std::string>> tables;
+    const std::string listed = fixture.eval(source);
+    EXPECT_FALSE(listed.starts_with("error: ")) << listed;
+    for (const std::string& entry : split_top(listed, ';')) {
+        const std::size_t equals = entry.find('=');
+        if (equals == std::string::npos) continue;
+        std::set<std::string>& members = tables[entry.substr(0, equals)];
+        for (const std::string& member : split_top(entry.substr(equals + 1), ',')) {
+            if (!member.empty()) members.insert(member);
+        }
+    }
+    return tables;
+}
+
+TEST(ScriptApiDeclarations, TheDeclaredTablesAreTheHostsTables) {
+    auto declared = declared_tables(script_api_declarations());
+    // The test runner's own table lives in `tovlen-cli test` runs only.
+    declared.erase("test");
+    // What either side's host gives, with the functions the genre kits add to the tables.
+    std::map<std::string, std::set<std::string>> runtime;
+    for (bool client : {false, true}) {
+        for (auto& [name, members] : host_tables(client, declared)) {
+            runtime[name].insert(members.begin(), members.end());
+        }
+    }
+    for (const auto& [kit, function] : morva::blocks::kit_functions()) {
+        runtime[function.table].insert(function.function);
+    }
+    for (const auto& [name, members] : declared) {
+        EXPECT_EQ(members, runtime[name]) << name;
+    }
+}
+
+}  // namespace
+}  // namespace cli
