@@ -14,6 +14,7 @@ local FEET_BELOW_MIDDLE = 0.9
 local STOMP_MARGIN = 0.35
 local BOUNCE_SPEED = 11
 local TOUCH_RADIUS = 0.8
+local STAND_MARGIN = 0.1
 local CHECKPOINTS = 3
 local ABOVE = Vector3.new(0, 1, 0)
 
@@ -83,11 +84,13 @@ local function touchables(): { Entity }
     return things :: { Entity }
 end
 
--- A touch: the body's middle is within the thing's box grown by the body's reach.
+-- A touch: the body's middle is within the thing's box grown by the body's reach; upwards the
+-- reach covers the feet, so that a body standing on a thing (a pit's floor, a slime's top)
+-- touches it.
 local function touches(body: Vector3, centre: Vector3, size: Vector3): boolean
     local d = body - centre
     return math.abs(d.X) <= size.X / 2 + TOUCH_RADIUS
-        and math.abs(d.Y) <= size.Y / 2 + TOUCH_RADIUS
+        and math.abs(d.Y) <= size.Y / 2 + FEET_BELOW_MIDDLE + STAND_MARGIN
         and math.abs(d.Z) <= size.Z / 2 + TOUCH_RADIUS
 end
 
