@@ -220,6 +220,9 @@ enum class BinaryOp : std::uint8_t {
     /// How many operators there are (not an operator).
     count,
 };
+/// Whether `op` is one of the arithmetic operators (add through pow): numbers in, a number out
+/// unless a metamethod says otherwise.
+constexpr bool is_arithmetic(BinaryOp op) { return op <= BinaryOp::pow; }
 struct AstExprBinary : AstExpr {
     static constexpr ExprKind node_kind = ExprKind::binary;
     BinaryOp op = BinaryOp::add;

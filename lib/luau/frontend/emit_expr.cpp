@@ -401,18 +401,7 @@ bool Emitter::plain_number(const AstExpr* e) const {
         }
         case ExprKind::binary: {
             const auto* b = e->as<AstExprBinary>();
-            switch (b->op) {
-                case BinaryOp::add:
-                case BinaryOp::sub:
-                case BinaryOp::mul:
-                case BinaryOp::div:
-                case BinaryOp::floor_div:
-                case BinaryOp::mod:
-                case BinaryOp::pow:
-                    return plain_number(b->left) && plain_number(b->right);
-                default:
-                    return false;
-            }
+            return is_arithmetic(b->op) && plain_number(b->left) && plain_number(b->right);
         }
         default:
             return false;
