@@ -8,7 +8,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/kit_move_rules.h"
 #include "morva/morva-blocks/number_reads.h"
-#include "morva/morva-blocks/player_controller_settings.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_settings.h"
 
 namespace morva::blocks {
 

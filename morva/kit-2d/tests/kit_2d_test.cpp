@@ -8,7 +8,7 @@
 #include "morva/kit-2d/free_camera.h"
 #include "morva/kit-2d/tests/kit_world.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-blocks/player_controller_block.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_block.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/block_list.h"
-#include "morva/morva-blocks/player_controller_block.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_block.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 #include "morva/morva-schema/coerce_value.h"

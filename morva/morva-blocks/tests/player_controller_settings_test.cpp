@@ -1,7 +1,7 @@
 // The player controller's named settings against its declaration, and the checked number
 // reader every setting goes through.
 
-#include "morva/morva-blocks/player_controller_settings.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/number_reads.h"
-#include "morva/morva-blocks/player_controller_block.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_block.h"
 #include "morva/morva-blocks/tests/named_positions.h"
 
 namespace morva::blocks {

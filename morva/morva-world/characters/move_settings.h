@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "morva/morva-blocks/player_controller_settings.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_settings.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/world.h"
 

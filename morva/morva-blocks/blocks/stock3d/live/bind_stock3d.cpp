@@ -2,7 +2,7 @@
 
 #include "morva/morva-blocks/blocks/stock3d/live/held_items.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/live/core/kind_ops.h"
+#include "morva/morva-blocks/live/kind_ops.h"
 #include "morva/morva-world/scene/stock3d_calls.h"
 
 namespace morva::blocks {

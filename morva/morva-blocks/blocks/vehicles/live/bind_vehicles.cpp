@@ -4,7 +4,7 @@
 
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/live/core/kind_ops.h"
+#include "morva/morva-blocks/live/kind_ops.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/core/vehicle/calls.h"
 #include "morva/morva-world/core/vehicle/life.h"

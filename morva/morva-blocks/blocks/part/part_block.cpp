@@ -1,7 +1,7 @@
 #include "morva/morva-blocks/core_blocks.h"
 
 #include "morva/morva-blocks/declare.h"
-#include "morva/morva-blocks/player_controller_block.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_block.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
 namespace morva::blocks {

@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/live/core/kind_ops.h"
+#include "morva/morva-blocks/live/kind_ops.h"
 
 #include "morva/morva-world/registry/engine_kinds.h"
 

@@ -4,7 +4,7 @@
 // player's own motion.
 
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/live/core/kind_ops.h"
+#include "morva/morva-blocks/live/kind_ops.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/controller_calls.h"
 #include "morva/morva-world/characters/controller_mode_calls.h"

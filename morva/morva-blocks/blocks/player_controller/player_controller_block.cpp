@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/player_controller_block.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_block.h"
 
 #include "morva/morva-blocks/declare.h"
 
