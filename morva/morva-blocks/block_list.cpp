@@ -115,6 +115,22 @@ std::vector<BlockDescriptor> block_catalog() {
     return catalog;
 }
 
+std::vector<BlockDescriptor> core_blocks() {
+    std::vector<BlockDescriptor> list;
+    list.reserve(core_block_count);
+    list.push_back(declare_transform_block());
+    list.push_back(declare_part_block());
+    list.push_back(declare_spawning_block());
+    list.push_back(declare_player_controller_block());
+    list.push_back(declare_camera_block());
+    list.push_back(declare_avatar_block());
+    list.push_back(declare_bots_block());
+    list.push_back(declare_sprites_block());
+    list.push_back(declare_phases_block());
+    list.push_back(declare_movement_block());
+    return list;
+}
+
 std::vector<BlockDescriptor> core_and_catalog() {
     std::vector<BlockDescriptor> list = core_blocks();
     for (BlockDescriptor& block : block_catalog()) list.push_back(std::move(block));

@@ -1,7 +1,8 @@
 // The camera block: how a game's camera behaves (read by the client) and the per-player camera
 // mode the server may choose.
 
-#include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/blocks/camera/camera_block.h"
+
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {

@@ -1,7 +1,7 @@
-// The spawning block (spawn points, placing events, spawn steering) and the movement block
-// (timed movement effects kept as one replicated table of columns).
+// The movement block: timed movement effects kept as one replicated table of columns.
 
-#include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/blocks/movement/movement_block.h"
+
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -15,31 +15,6 @@ constexpr std::int64_t u32_max = 4294967295;
 FieldType stack_modes() { return one_of({"add", "max", "replace"}); }
 
 }  // namespace
-
-BlockDescriptor declare_spawning_block() {
-    BlockDescriptor d;
-    d.name = "spawning";
-    d.version = {1, 2};
-    d.needs = {"transform"};
-    // Clients never receive spawn points.
-    d.components.push_back(component("SpawnPoint",
-                                     items<FieldDef>(field("team", text(32), empty_text())), false,
-                                     std::nullopt));
-    d.events.push_back(event("Spawned", items<ParamDecl>(param("player", entity()))));
-    d.functions.push_back(function(
-        "setSpawn", items<ParamDecl>(param("player", entity()), param("position", vector3())),
-        std::nullopt, {}));
-    d.functions.push_back(function("clearSpawn", items<ParamDecl>(param("player", entity())),
-                                   std::nullopt, {}));
-    d.functions.push_back(function(
-        "setFolder", items<ParamDecl>(param("player", entity()), param("folder", text(128))),
-        std::nullopt, {}));
-    d.functions.push_back(function("respawn", items<ParamDecl>(param("player", entity())),
-                                   std::nullopt, {}));
-    d.functions.push_back(function("points", items<ParamDecl>(param("player", entity())),
-                                   list_of(entity(), 256), {}));
-    return d;
-}
 
 BlockDescriptor declare_movement_block() {
     BlockDescriptor d;
@@ -70,8 +45,7 @@ BlockDescriptor declare_movement_block() {
     for (auto& [name, element] : columns) {
         fields.push_back(field(name, list_of(std::move(element), 16), empty_list()));
     }
-    d.components.push_back(
-        component("MoveEffects", std::move(fields), true, std::nullopt));
+    d.components.push_back(component("MoveEffects", std::move(fields), true, std::nullopt));
 
     FieldType effect = FieldType::record(items<FieldDef>(
         field("speed", number(0, 4), num(1)), field("jump", number(0, 4), num(1)),
@@ -87,13 +61,13 @@ BlockDescriptor declare_movement_block() {
                  items<ParamDecl>(param("player", entity()), param("effect", std::move(effect)),
                                   param("opts", std::move(opts))),
                  integer(0, u32_max), {}));
-    d.functions.push_back(function("remove", items<ParamDecl>(param("id", integer(0, u32_max))),
-                                   boolean(), {}));
+    d.functions.push_back(
+        function("remove", items<ParamDecl>(param("id", integer(0, u32_max))), boolean(), {}));
     // Without a key, clear ends every effect of the player.
     ParamDecl key = param("key", text(32));
     key.optional = true;
-    d.functions.push_back(function("clear", items<ParamDecl>(param("player", entity()), key),
-                                   std::nullopt, {}));
+    d.functions.push_back(
+        function("clear", items<ParamDecl>(param("player", entity()), key), std::nullopt, {}));
 
     d.mirror_rules.push_back(MirrorRule{0, {}, "MoveEffects", {}});
     return d;

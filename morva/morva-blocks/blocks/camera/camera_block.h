@@ -1,0 +1,17 @@
+#pragma once
+// The camera block: how a game's camera behaves (read by the client) and the per-player camera
+// mode the server may choose.
+
+#include "morva/morva-blocks/descriptor.h"
+
+namespace morva::blocks {
+
+/// The camera descriptor, built anew at each call.
+BlockDescriptor declare_camera_block();
+
+/// The camera block's `CameraMode` component: one enum field `mode` ("default",
+/// "third_person", "first_person", "shoulder", "top_down", "fixed", "side_scroller", "flat"),
+/// default "default", replicated, kept in the entity's bag; built anew at each call.
+BlockComponent declare_camera_mode_kind();
+
+}  // namespace morva::blocks
