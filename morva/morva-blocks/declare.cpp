@@ -1,14 +1,11 @@
 #include "morva/morva-blocks/declare.h"
 
+#include "morva/morva-blocks/field_table.h"
+
 namespace morva::blocks::declare {
 
 std::uint16_t variant_index(const FieldType& type, std::string_view name) {
-    const auto* e = type.as_enum();
-    if (!e) return 0;
-    for (std::size_t i = 0; i < e->variants.size(); ++i) {
-        if (e->variants[i] == name) return static_cast<std::uint16_t>(i);
-    }
-    return 0;
+    return field_table_detail::enum_position(type, name);
 }
 
 FieldDef enum_field(std::string name, FieldType type, std::string_view default_name) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks::declare {
 
@@ -50,6 +51,8 @@ inline ParamDecl one_or_none(std::string name, FieldType type) {
 std::uint16_t variant_index(const FieldType& type, std::string_view name);
 
 using schema::field;
+/// A field of a settings struct or row record (see field_table.h).
+using blocks::field;
 /// An enum field whose default is given by name.
 FieldDef enum_field(std::string name, FieldType type, std::string_view default_name);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,7 +25,8 @@ struct ActionDef;
 
 namespace morva::world {
 struct World;
-}
+class ContextResolver;
+}  // namespace morva::world
 
 namespace morva::blocks {
 
@@ -37,12 +39,19 @@ using schema::ValueList;
 using ScriptId = std::uint32_t;
 
 /// One queued block event: the block's name, the event's name and its payload values in the
-/// order its `EventDecl` declares them.
+/// order its `EventDecl` declares them; an event emitted through a handle also carries the
+/// block's position in the world's block list and the event's among the block's events.
 struct BlockEvent {
     std::string block;
     std::string event;
     ValueList payload;
+    std::uint32_t block_index = no_index;
+    std::uint32_t event_index = no_index;
+    static constexpr std::uint32_t no_index = 0xffffffffu;
 };
+
+/// A block's context slot when it has no context.
+inline constexpr std::uint32_t no_context_slot = 0xffffffffu;
 
 /// The six operations of an engine component kind, always all six, in this order. The world
 /// tests whether a kind has operations by the presence of `get`.
@@ -180,6 +189,12 @@ struct BlockDescriptor {
     std::function<std::vector<PartPose>(const world::World&, double)> poses_at;
     /// The entity a player carries, if any.
     std::function<std::optional<ScriptId>(const world::World&, ScriptId)> carried_entity;
+
+    /// Builds the block's context for a world once its blocks are resolved (see
+    /// morva-world/blocks/block_context.h); unset for a block without one.
+    std::function<std::shared_ptr<const void>(world::ContextResolver&)> resolve_context;
+    /// The context's place in a world's context list.
+    std::uint32_t context_slot = no_context_slot;
 };
 
 /// The world's entry for one block a game uses: its declaration, the game's settings values

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "morva/morva-world/blocks/block_context.h"
+
 namespace morva::world {
 
 base::Result<World> new_world(WorldOptions options, std::vector<BlockConfig> blocks,
@@ -30,6 +32,8 @@ base::Result<World> new_world(WorldOptions options, std::vector<BlockConfig> blo
     world.mirror = options.mirror;
     world.seed = options.seed;
     world.random_state = options.seed;
+    if (auto resolved = resolve_block_contexts(world); !resolved)
+        return base::fail(resolved.error());
     return world;
 }
 

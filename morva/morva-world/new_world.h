@@ -22,8 +22,9 @@ struct WorldOptions {
     bool mirror = false;
 };
 
-/// A new empty world; fails with "block {}: {}" when a block's component cannot be
-/// registered (a defect of the catalog), and then no world is made.
+/// A new empty world with its blocks' contexts built; fails with "block {}: {}" when a block's
+/// component cannot be registered (a defect of the catalog) or a block's context names what the
+/// world lacks (a function of a block it calls, say), and then no world is made.
 base::Result<World> new_world(WorldOptions options, std::vector<BlockConfig> blocks,
                               std::unique_ptr<PhysicsWorld> physics);
 

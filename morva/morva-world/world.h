@@ -80,6 +80,9 @@ struct World {
     /// The game's resolved blocks, in catalog order; set when the world is made and never resized
     /// or replaced afterwards (block function handles and running natives rely on it).
     std::vector<BlockConfig> blocks;
+    /// Each block's context by its context slot, built once the blocks are set
+    /// (`resolve_block_contexts`); empty slots for blocks the game does not use.
+    std::vector<std::shared_ptr<const void>> contexts;
     /// Block events queued since the last step (never filled on a mirror world).
     std::vector<BlockEvent> events;
     /// The game's item definitions.

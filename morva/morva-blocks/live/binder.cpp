@@ -1,8 +1,9 @@
 #include "morva/morva-blocks/live/binder.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
 
 namespace morva::blocks {
 
@@ -41,6 +42,11 @@ void report_unknown(std::vector<std::string>& out, std::string_view block, std::
 }
 
 }  // namespace
+
+std::uint32_t next_context_slot() {
+    static std::atomic<std::uint32_t> next{0};
+    return next++;
+}
 
 const BlockBehaviour* BlockBehaviours::find(std::string_view name) const {
     for (const BlockBehaviour& b : blocks) {
@@ -120,6 +126,10 @@ void bind_declarations(std::span<BlockDescriptor> declarations, const BlockBehav
         if (b->on_events) d.on_events = b->on_events;
         if (b->poses_at) d.poses_at = b->poses_at;
         if (b->carried_entity) d.carried_entity = b->carried_entity;
+        if (b->resolve_context) {
+            d.resolve_context = b->resolve_context;
+            d.context_slot = b->context_slot;
+        }
     }
 }
 
@@ -141,11 +151,11 @@ std::vector<std::string> unknown_behaviours(std::span<const BlockDescriptor> dec
                 out.push_back(fmt::format("{}: kit behaviour of a block that is no kit", b.block));
             } else {
                 for (const auto& [name, fn] : b.kit->script_natives) {
-                    bool found = std::any_of(
-                        kit->script_functions.begin(), kit->script_functions.end(),
-                        [&](const KitScriptFunction& f) {
-                            return f.table + "." + f.function == name;
-                        });
+                    bool found =
+                        std::any_of(kit->script_functions.begin(), kit->script_functions.end(),
+                                    [&](const KitScriptFunction& f) {
+                                        return f.table + "." + f.function == name;
+                                    });
                     if (!found) out.push_back(fmt::format("{}: script function {}", b.block, name));
                 }
             }

@@ -23,6 +23,7 @@
 #include "dravo/dravo-game/block_calls.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-world/blocks/block_context.h"
 
 namespace morva::blocks {
 
@@ -88,7 +89,13 @@ struct BlockBehaviour {
     std::vector<std::pair<std::string, std::any>> bot_queries;
     /// Set when the name is a kit's.
     std::optional<KitBehaviour> kit;
+    /// Builds the block's context for a world; see `BlockBinder::context`.
+    std::function<std::shared_ptr<const void>(world::ContextResolver&)> resolve_context;
+    std::uint32_t context_slot = no_context_slot;
 };
+
+/// A context slot no other context struct holds (one per struct, for the process's life).
+std::uint32_t next_context_slot();
 
 /// The bound table: every block's and kit's behaviour, and the game host's block calls.
 struct BlockBehaviours {
@@ -113,7 +120,7 @@ struct BlockBehaviours {
 
 /// Registers one block's behaviour into the table, by the names of its declaration.
 class BlockBinder {
-public:
+  public:
     BlockBinder(BlockBehaviours& table, std::string_view block);
 
     /// The block's name.
@@ -133,6 +140,22 @@ public:
     void hook(Hook::PosesAt, PosesHook fn);
     void hook(Hook::CarriedEntity, CarriedHook fn);
 
+    /// The block's context: `resolve` builds a `C` for each world that uses the block, once its
+    /// blocks are set; behaviours read it with `world::block_context<C>(world)`.
+    template <typename C, typename Resolve>
+    void context(Resolve resolve) {
+        static const std::uint32_t slot = [] {
+            const std::uint32_t s = next_context_slot();
+            world::ContextSlot<C>::index = s;
+            return s;
+        }();
+        entry().context_slot = slot;
+        entry().resolve_context = [resolve = std::move(resolve)](
+                                      world::ContextResolver& r) -> std::shared_ptr<const void> {
+            return std::make_shared<const C>(resolve(r));
+        };
+    }
+
     template <typename Fn>
     void bot_query(std::string_view name, Fn fn) {
         entry().bot_queries.emplace_back(std::string(name), std::any(std::move(fn)));
@@ -144,7 +167,7 @@ public:
     /// The kit's behaviour, for a binder under a kit's name.
     KitBehaviour& kit();
 
-private:
+  private:
     BlockBehaviour& entry() const { return table_.blocks[index_]; }
 
     BlockBehaviours& table_;

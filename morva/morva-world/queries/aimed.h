@@ -18,5 +18,8 @@ std::optional<ScriptId> aimed_entity(const World& world, ScriptId player, float 
 /// it does not, when the kind is not registered or when nothing is aimed at.
 std::optional<ScriptId> aimed_entity_with(const World& world, ScriptId player, float reach,
                                           std::string_view component);
+/// The same for a kind found earlier.
+std::optional<ScriptId> aimed_entity_with(const World& world, ScriptId player, float reach,
+                                          KindIndex kind);
 
 }  // namespace morva::world

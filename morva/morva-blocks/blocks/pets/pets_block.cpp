@@ -1,25 +1,35 @@
 #include "morva/morva-blocks/blocks/pets/pets_block.h"
 
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
+#include "morva/morva-blocks/blocks/pets/pets_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<PetsSettings>& pets_settings_table() {
+    using S = PetsSettings;
+    static const auto table =
+        field_table<S>(field("equip_slots", &S::equip_slots, integer(1, 8), 3),
+                       field("storage", &S::storage, integer(1, 200), 50),
+                       field("max_level", &S::max_level, integer(1, 100), 25),
+                       field("xp_per_second", &S::xp_per_second, integer(0, 100), 1),
+                       field("base_xp", &S::base_xp, integer(1, 1000000), 20),
+                       field("level_boost", &S::level_boost, number(0, 1), 0.1),
+                       field("follow_distance", &S::follow_distance, number(0.5, 10), 2),
+                       field("follow", &S::follow, boolean(), true),
+                       field("shiny_percent", &S::shiny_percent, number(0, 10), 1),
+                       field("ui", &S::ui, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_pets_block() {
     BlockDescriptor d;
     d.name = "pets";
     d.version = {1, 0};
     d.needs = {"save", "currency", "loot"};
-    d.settings = items<FieldDef>(
-        field("equip_slots", integer(1, 8), whole(3)), field("storage", integer(1, 200), whole(50)),
-        field("max_level", integer(1, 100), whole(25)),
-        field("xp_per_second", integer(0, 100), whole(1)),
-        field("base_xp", integer(1, 1000000), whole(20)),
-        field("level_boost", number(0, 1), num(0.1)),
-        field("follow_distance", number(0.5, 10), num(2)), field("follow", boolean(), yes()),
-        field("shiny_percent", number(0, 10), num(1)), field("ui", boolean(), yes()));
+    d.settings = pets_settings_table().fields();
 
     const std::int64_t id_max = 2147483647;
     auto ids = [&](const char* name, std::uint64_t max_items) {

@@ -21,6 +21,7 @@
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/pet_reads.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -109,8 +110,8 @@ struct PetsWorld : EconomyWorld {
 };
 
 TEST(PetsSettingsRead, DefaultsKindsAndBounds) {
-    const PetsSettings defaults;
-    EXPECT_EQ(read_pets_settings({}), defaults);
+    const PetsSettings defaults = pets_settings_table().defaults();
+    EXPECT_EQ(pets_settings_table().read({}), defaults);
     EXPECT_EQ(defaults.follow_distance, 2.0f);
     struct Case {
         ValueList values;
@@ -131,7 +132,43 @@ TEST(PetsSettingsRead, DefaultsKindsAndBounds) {
         {{I(3), I(-4), I(0), I(-5), I(0)}, floored},
         {{I(3), I(50), I(25), I(1), I(20), F(0.1), F(2.3)}, near},
     };
-    for (const Case& c : cases) EXPECT_EQ(read_pets_settings(c.values), c.want);
+    for (const Case& c : cases) EXPECT_EQ(pets_settings_table().read(c.values), c.want);
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+PetsSettings former_pets_settings(std::span<const Value> values) {
+    auto int_at = [&](std::size_t at, std::int64_t fallback) {
+        const Value* v = item_at(values, at);
+        return v && v->as_int() ? *v->as_int() : fallback;
+    };
+    auto number_at = [&](std::size_t at, double fallback) {
+        const Value* v = item_at(values, at);
+        return v && v->as_float() ? *v->as_float() : fallback;
+    };
+    auto bool_at = [&](std::size_t at, bool fallback) {
+        const Value* v = item_at(values, at);
+        return v && v->as_bool() ? *v->as_bool() : fallback;
+    };
+    PetsSettings s;
+    s.equip_slots = std::clamp<std::int64_t>(int_at(0, 3), 1, 8);
+    s.storage = std::clamp<std::int64_t>(int_at(1, 50), 1, 200);
+    s.max_level = std::max<std::int64_t>(int_at(2, 25), 1);
+    s.xp_per_second = std::max<std::int64_t>(int_at(3, 1), 0);
+    s.base_xp = std::max<std::int64_t>(int_at(4, 20), 1);
+    s.level_boost = number_at(5, 0.1);
+    s.follow_distance = static_cast<float>(number_at(6, 2.0));
+    s.follow = bool_at(7, true);
+    s.shiny_percent = number_at(8, 1.0);
+    s.ui = bool_at(9, true);
+    return s;
+}
+
+// The table holds every number to its declared range, where the former reader held some only
+// from below and the floats not at all.
+TEST(PetsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(pets_settings_table(), former_pets_settings,
+                                  {"max_level", "xp_per_second", "base_xp", "level_boost",
+                                   "follow_distance", "shiny_percent"});
 }
 
 TEST(PetLevels, CurveAndLevelUps) {
@@ -550,6 +587,7 @@ TEST(PetsHatch, RefusedBeforeAnyCharge) {
         if (config.descriptor.name == "pets")
             config.table_rows[0].erase(config.table_rows[0].begin() + 1);
     }
+    ASSERT_TRUE(world::resolve_block_contexts(empty.world));
     ASSERT_TRUE(bool_result(empty.call("pets", "offer", {E(cy), S("free_egg")})));
     empty.events();
     pets_ui_reply(

@@ -8,12 +8,14 @@
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
 #include "morva/morva-blocks/blocks/pets/live/pet_calls.h"
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {
 
 void bind_pets(BlockBinder& b) {
+    b.context<PetsContext>(resolve_pets_context);
     bind_pet_calls(b);
     b.system("pets", run_pets_system);
     b.system("pets_follow", run_pets_follow_system);

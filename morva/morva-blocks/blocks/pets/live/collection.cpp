@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -40,8 +41,9 @@ std::vector<std::int64_t> ints_at(std::span<const Value> values, std::size_t fie
     return out;
 }
 
-void emit(world::World& world, std::string_view event, ScriptId player, std::int64_t id) {
-    world::emit_block_event(world, "pets", event, {Value::entity(player), Value::integer(id)});
+void emit(world::World& world, world::EventHandle PetsContext::*event, ScriptId player,
+          std::int64_t id) {
+    world::emit_event(world, event, {Value::entity(player), Value::integer(id)});
 }
 
 bool owns(const PetCollection& c, std::int64_t id) {
@@ -119,7 +121,7 @@ ValueList collection_values(const PetCollection& c) {
 }
 
 std::optional<PetCollection> pet_collection_of(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "PetCollection");
+    const auto kind = world::kind_of(world, &PetsContext::collection);
     if (!kind) return std::nullopt;
     const ValueList* values = world::component_values(world, player, *kind);
     if (!values) return std::nullopt;
@@ -127,7 +129,7 @@ std::optional<PetCollection> pet_collection_of(const world::World& world, Script
 }
 
 void write_pet_collection(world::World& world, ScriptId player, const PetCollection& collection) {
-    const auto kind = world::component_by_name(world.registry, "PetCollection");
+    const auto kind = world::kind_of(world, &PetsContext::collection);
     if (!kind) return;
     (void)world::apply_world_op(
         world, world::op::SetComponent{player, *kind, collection_values(collection)});
@@ -203,7 +205,7 @@ bool equip_pet(world::World& world, ScriptId player, std::int64_t id) {
     c->equipped.push_back(id);
     c->equip_ticks.push_back(now);
     save_pet_collection(world, player, std::move(*c));
-    emit(world, "Equipped", player, id);
+    emit(world, &PetsContext::equipped, player, id);
     return true;
 }
 
@@ -213,7 +215,7 @@ bool unequip_pet(world::World& world, ScriptId player, std::int64_t id) {
     if (std::find(c->equipped.begin(), c->equipped.end(), id) == c->equipped.end()) return false;
     std::erase(c->equipped, id);
     save_pet_collection(world, player, std::move(*c));
-    emit(world, "Unequipped", player, id);
+    emit(world, &PetsContext::unequipped, player, id);
     return true;
 }
 
@@ -226,7 +228,7 @@ bool remove_pet(world::World& world, ScriptId player, std::int64_t id) {
     }
     std::erase_if(c->pets, [&](const OwnedPet& p) { return p.id == id; });
     save_pet_collection(world, player, std::move(*c));
-    emit(world, "Removed", player, id);
+    emit(world, &PetsContext::removed, player, id);
     return true;
 }
 

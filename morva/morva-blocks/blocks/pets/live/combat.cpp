@@ -39,7 +39,7 @@ void hit(world::World& world, ScriptId entity, PetRecord& pet, double now) {
     world.store.resource_mut<PetHits>()->hits.emplace_back(*pet.target, *pet.owner);
     const Value args[] = {Value::entity(*pet.target), Value::number(damage),
                           Value::entity(*pet.owner)};
-    (void)world::call_block_function(world, "health", "damage", args);
+    (void)world::call_function(world, &PetsContext::damage, args);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ bool take_pet_hit(world::World& world, ScriptId target, ScriptId owner) {
 }
 
 std::optional<double> target_health(const world::World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Health");
+    const auto kind = world::kind_of(world, &PetsContext::health);
     if (!kind) return std::nullopt;
     const ValueList* values = world::component_values(world, entity, *kind);
     const Value* current = values ? item_at(*values, 0) : nullptr;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "morva/morva-blocks/blocks/pets/live/combat.h"
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -55,14 +56,15 @@ void forget_path(world::World& world, ScriptId pet) {
 // A path around the obstacle by the NPC navigation, when the game has it: the floor point
 // nearest the goal, then a path to it (each search counting toward the NPCs' search limit).
 std::vector<Vec3> search_path(world::World& world, Vec3 from, Vec3 goal) {
-    const auto nearest = world::find_bound_function(world, "npcs", "nearest_walkable_point");
-    const auto find = world::find_bound_function(world, "npcs", "find_npc_path");
-    if (!nearest || !find) return {};
+    const PetsContext* c = pets_context(world);
+    if (!c || !c->nearest_walkable_point || !c->find_npc_path) return {};
+    const world::BlockFunctionHandle nearest = *c->nearest_walkable_point;
+    const world::BlockFunctionHandle find = *c->find_npc_path;
     const Value ask[] = {Value::vec3(sub(goal, {0, floor_lift, 0})), Value::number(floor_reach)};
-    const auto floor = world::call_block_function(world, *nearest, ask);
+    const auto floor = world::call_block_function(world, nearest, ask);
     if (!floor || !*floor || !(*floor)->as_vec3()) return {};
     const Value route[] = {Value::vec3(from), **floor, Value::boolean(true)};
-    const auto path = world::call_block_function(world, *find, route);
+    const auto path = world::call_block_function(world, find, route);
     if (!path || !*path || !(*path)->as_list()) return {};
     std::vector<Vec3> points;
     for (const Value& point : *(*path)->as_list()) {
@@ -123,8 +125,8 @@ void sync_pets(world::World& world, ScriptId player,
         want->attack_at = current.attack_at;
         if (*want != current) write_pet(world, entity, *want);
     }
-    const auto transform = world::component_by_name(world.registry, "Transform");
-    const auto pet_kind = world::component_by_name(world.registry, "Pet");
+    const auto transform = world::kind_of(world, &PetsContext::transform);
+    const auto pet_kind = world::kind_of(world, &PetsContext::pet);
     if (!transform || !pet_kind) return;
     std::optional<Vec3> at;
     for (std::size_t i = 0; i < collection.equipped.size(); ++i) {
@@ -183,7 +185,7 @@ PetRecord read_pet_values(std::span<const Value> values) {
 }
 
 std::optional<PetRecord> read_pet(const world::World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Pet");
+    const auto kind = world::kind_of(world, &PetsContext::pet);
     if (!kind) return std::nullopt;
     const ValueList* values = world::component_values(world, entity, *kind);
     if (!values) return std::nullopt;
@@ -191,7 +193,7 @@ std::optional<PetRecord> read_pet(const world::World& world, ScriptId entity) {
 }
 
 void write_pet(world::World& world, ScriptId entity, const PetRecord& pet) {
-    const auto kind = world::component_by_name(world.registry, "Pet");
+    const auto kind = world::kind_of(world, &PetsContext::pet);
     if (!kind) return;
     ValueList values{
         Value::integer(pet.id),       Value::string(pet.kind),     entity_value(pet.owner),
@@ -203,7 +205,7 @@ void write_pet(world::World& world, ScriptId entity, const PetRecord& pet) {
 
 std::vector<std::pair<ScriptId, PetRecord>> pet_entities(const world::World& world) {
     std::vector<std::pair<ScriptId, PetRecord>> out;
-    const auto kind = world::component_by_name(world.registry, "Pet");
+    const auto kind = world::kind_of(world, &PetsContext::pet);
     if (!kind) return out;
     const world::KindIndex kinds[] = {*kind};
     for (const ScriptId id : world::query_ids(world, kinds)) {
@@ -253,7 +255,7 @@ void sync_player_pets(world::World& world, ScriptId player) {
 }
 
 std::optional<std::pair<Vec3, Quat>> pose_of(const world::World& world, ScriptId entity) {
-    if (!world::component_by_name(world.registry, "Transform")) return std::nullopt;
+    if (!world::kind_of(world, &PetsContext::transform)) return std::nullopt;
     // The engine's Transform, read in place: its rotation, or the turn by its heading when the
     // rotation is no usable one.
     const auto stored = world::entity_by_id(world, entity);
@@ -267,7 +269,7 @@ std::optional<std::pair<Vec3, Quat>> pose_of(const world::World& world, ScriptId
 }
 
 void set_pet_pose(world::World& world, ScriptId entity, Vec3 position, Quat rotation) {
-    const auto kind = world::component_by_name(world.registry, "Transform");
+    const auto kind = world::kind_of(world, &PetsContext::transform);
     if (!kind) return;
     const float heading = rotation::rotation_to_euler(rotation).yaw;
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/loot/live/loot_rolls.h"
 #include "morva/morva-blocks/blocks/pets/egg_stands.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -25,9 +26,9 @@ namespace ui = dravo::net::ui;
 constexpr auto sheet_number = static_cast<std::uint32_t>(egg_sheet_menu);
 
 void refuse(world::World& world, ScriptId player, std::string_view egg, std::string_view reason) {
-    world::emit_block_event(world, "pets", "Refused",
-                            {Value::entity(player), Value::string(std::string(egg)),
-                             Value::string(std::string(reason))});
+    world::emit_event(world, &PetsContext::refused,
+                      {Value::entity(player), Value::string(std::string(egg)),
+                       Value::string(std::string(reason))});
 }
 
 // Whether a save store will hold the player's pets but they are not back yet.
@@ -71,8 +72,8 @@ void hatch(world::World& world, ScriptId player, const Egg& egg) {
     collection->offer.clear();
     save_pet_collection(world, player, std::move(*collection));
     if (bought) mark_credit_pet(world, player, *id);
-    world::emit_block_event(world, "pets", "Hatched",
-                            {Value::entity(player), Value::integer(*id), Value::string(*kind)});
+    world::emit_event(world, &PetsContext::hatched,
+                      {Value::entity(player), Value::integer(*id), Value::string(*kind)});
 }
 
 }  // namespace
@@ -81,8 +82,8 @@ void offer_egg(world::World& world, ScriptId player, std::string_view egg) {
     PetCollection collection = pet_collection_of(world, player).value_or(PetCollection{});
     collection.offer = egg;
     write_pet_collection(world, player, collection);
-    world::emit_block_event(world, "pets", "Offered",
-                            {Value::entity(player), Value::string(std::string(egg))});
+    world::emit_event(world, &PetsContext::offered,
+                      {Value::entity(player), Value::string(std::string(egg))});
 }
 
 std::vector<std::pair<std::string, double>> egg_chances(const world::World& world,
@@ -187,8 +188,8 @@ std::vector<std::array<float, 3>> affordable_egg_stands(const world::World& worl
         collection->pets.size() >= static_cast<std::size_t>(pets_settings(world).storage)) {
         return {};
     }
-    const auto stand_kind = world::component_by_name(world.registry, "EggStand");
-    const auto transform = world::component_by_name(world.registry, "Transform");
+    const auto stand_kind = world::kind_of(world, &PetsContext::egg_stand);
+    const auto transform = world::kind_of(world, &PetsContext::transform);
     if (!stand_kind || !transform) return {};
     std::vector<EggStandSeen> stands;
     const world::KindIndex kinds[] = {*stand_kind, *transform};
@@ -205,7 +206,9 @@ std::vector<std::array<float, 3>> affordable_egg_stands(const world::World& worl
         stands.push_back(std::move(seen));
     }
     const std::int64_t coins = wallet_balance(world, player).value_or(0);
-    return stands_within_budget(stands, world::block_table(world, "pets", "eggs"), coins);
+    const PetsContext* c = pets_context(world);
+    return c ? stands_within_budget(stands, c->egg_rows, coins)
+             : std::vector<std::array<float, 3>>{};
 }
 
 }  // namespace morva::blocks

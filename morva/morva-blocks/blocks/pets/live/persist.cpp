@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/blocks/pets/live/follow.h"
 #include "morva/morva-blocks/blocks/pets/live/hatch.h"
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-world/actions/press_routing.h"
@@ -144,7 +145,7 @@ void run_pets_system(world::World& world) {
         PetCollection loaded = load_saved_pets(world, player, std::move(*collection));
         set_pets_loaded(world, player, true);
         save_pet_collection(world, player, std::move(loaded));
-        world::emit_block_event(world, "pets", "Loaded", {Value::entity(player)});
+        world::emit_event(world, &PetsContext::loaded, {Value::entity(player)});
     }
     for (const ScriptId player : players) {
         const auto claim = world::current_interaction(world, player);

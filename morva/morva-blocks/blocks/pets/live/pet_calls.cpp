@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/blocks/pets/live/hatch.h"
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -73,13 +74,13 @@ BlockCallResult give(world::World& world, Args args) {
     const bool room = c.pets.size() < static_cast<std::size_t>(pets_settings(world).storage);
     const auto id = room ? add_pet(c, kind->id, false) : std::nullopt;
     if (!id) {
-        world::emit_block_event(world, "pets", "Refused",
-                                {Value::entity(*player), Value::string(""), Value::string("full")});
+        world::emit_event(world, &PetsContext::refused,
+                          {Value::entity(*player), Value::string(""), Value::string("full")});
         return std::optional<Value>{};
     }
     save_pet_collection(world, *player, std::move(c));
-    world::emit_block_event(world, "pets", "Given",
-                            {Value::entity(*player), Value::integer(*id), Value::string(kind->id)});
+    world::emit_event(world, &PetsContext::given,
+                      {Value::entity(*player), Value::integer(*id), Value::string(kind->id)});
     return Value::integer(*id);
 }
 
@@ -149,7 +150,7 @@ BlockCallResult egg_kinds(world::World& world, Args args, bool chances) {
 BlockCallResult open(world::World& world, Args args) {
     const auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    world::emit_block_event(world, "pets", "Opened", {Value::entity(*player)});
+    world::emit_event(world, &PetsContext::opened, {Value::entity(*player)});
     return Value::boolean(true);
 }
 

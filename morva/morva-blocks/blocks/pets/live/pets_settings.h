@@ -1,6 +1,7 @@
 #pragma once
-// The pets block's settings as every pets step reads them (afresh at each use, never cached),
-// and its `[[pets]]` and `[[eggs]]` rows looked up by id in the running world.
+// The pets block's context in a world: its settings, its `[[pets]]` and `[[eggs]]` rows as
+// records, its kinds, the handles of its events and of the functions it calls; built once per
+// world when its blocks are set.
 
 #include <cstdint>
 #include <expected>
@@ -10,33 +11,34 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/pets/pets_rows.h"
+#include "morva/morva-blocks/blocks/pets/pets_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-/// The `[blocks.pets]` settings, defaults filled in and bounded.
-struct PetsSettings {
-    /// 1 to 8.
-    std::int64_t equip_slots = 3;
-    /// 1 to 200.
-    std::int64_t storage = 50;
-    /// At least 1.
-    std::int64_t max_level = 25;
-    /// At least 0.
-    std::int64_t xp_per_second = 1;
-    /// At least 1.
-    std::int64_t base_xp = 20;
-    double level_boost = 0.1;
-    double shiny_percent = 1;
-    float follow_distance = 2;
-    bool follow = true;
-    bool ui = true;
-    bool operator==(const PetsSettings&) const = default;
+struct PetsContext {
+    PetsSettings settings;
+    /// The `[[pets]]` and `[[eggs]]` rows, read once, in row order.
+    std::vector<PetKind> kinds;
+    std::vector<Egg> eggs;
+    /// The `[[eggs]]` rows as values, for the bots' budget of the stands.
+    std::vector<ValueList> egg_rows;
+    world::KindIndex collection = 0, pet = 0, egg_stand = 0;
+    std::optional<world::KindIndex> transform, health;
+    world::EventHandle offered, hatched, given, refused, equipped, unequipped, leveled_up, removed,
+        opened, loaded;
+    /// Combat pets hit through the health block; pets find paths through the npcs block.
+    std::optional<world::BlockFunctionHandle> damage, nearest_walkable_point, find_npc_path;
 };
 
-/// The settings of a resolved settings list (one value per declared setting, in order): a
-/// value missing or of another kind takes its default.
-PetsSettings read_pets_settings(std::span<const Value> values);
+/// Builds the context of the world's pets block.
+PetsContext resolve_pets_context(world::ContextResolver& r);
+
+/// The world's pets context; null when the game does not use the block.
+inline const PetsContext* pets_context(const world::World& world) {
+    return world::block_context<PetsContext>(world);
+}
 
 /// The settings of the world's pets block (the defaults when the game does not use it).
 PetsSettings pets_settings(const world::World& world);

@@ -19,10 +19,11 @@ constexpr float stand_reach = 5.0f;
 }  // namespace
 
 std::optional<Egg> aimed_egg(const world::World& world, ScriptId player) {
-    const auto stand = world::aimed_entity_with(world, player, stand_reach, "EggStand");
+    const auto kind = world::kind_of(world, &PetsContext::egg_stand);
+    if (!kind) return std::nullopt;
+    const auto stand = world::aimed_entity_with(world, player, stand_reach, *kind);
     if (!stand) return std::nullopt;
-    const auto kind = world::component_by_name(world.registry, "EggStand");
-    const ValueList* values = kind ? world::component_values(world, *stand, *kind) : nullptr;
+    const ValueList* values = world::component_values(world, *stand, *kind);
     if (!values) return std::nullopt;
     auto egg = egg_by_id(world, text_of(item_at(*values, 0)));
     if (!egg) return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -48,12 +49,12 @@ std::vector<OwnedPet> remove_pets(world::World& world, ScriptId player,
     std::erase_if(c->pets, [&](const OwnedPet& pet) { return listed(pet.id); });
     save_pet_collection(world, player, std::move(*c));
     for (const std::int64_t id : unequipped) {
-        world::emit_block_event(world, "pets", "Unequipped",
-                                {Value::entity(player), Value::integer(id)});
+        world::emit_event(world, &PetsContext::unequipped,
+                          {Value::entity(player), Value::integer(id)});
     }
     for (const OwnedPet& pet : taken) {
-        world::emit_block_event(world, "pets", "Removed",
-                                {Value::entity(player), Value::integer(pet.id)});
+        world::emit_event(world, &PetsContext::removed,
+                          {Value::entity(player), Value::integer(pet.id)});
     }
     return taken;
 }
@@ -84,8 +85,8 @@ std::expected<void, std::string> give_pet(world::World& world, ScriptId player,
     }
     save_pet_collection(world, player, std::move(c));
     for (const auto& [id, kind] : given) {
-        world::emit_block_event(world, "pets", "Given",
-                                {Value::entity(player), Value::integer(id), Value::string(kind)});
+        world::emit_event(world, &PetsContext::given,
+                          {Value::entity(player), Value::integer(id), Value::string(kind)});
     }
     return {};
 }

@@ -1,0 +1,304 @@
+#pragma once
+// One table per settings struct or row record: each row names a field once (its name, the
+// struct's member, its type with its range, and its default), and the declaration's field
+// definitions, the struct's defaults and the reader all come from it:
+//
+//     const FieldTable<PetsSettings>& pets_settings_table() {
+//         static const auto table = field_table<PetsSettings>(
+//             field("equip_slots", &PetsSettings::equip_slots, integer(1, 8), 3), ...);
+//         return table;
+//     }
+//
+// A read takes each field from its position in a resolved value list (a block's settings or a
+// table row, one value per field in declaration order): a value that is missing or of another
+// kind gives the default (an integer where a number is declared too), and numbers are held to
+// the field's range. Members may be integers,
+// floats, booleans, texts (a text field, or an enum field's variant name), enum indices (an
+// integer member of an enum field), vectors, rotations, colours, entities, lists of those, or
+// plain `Value`s.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "morva/morva-schema/field_type.h"
+#include "morva/morva-schema/value.h"
+
+namespace morva::blocks {
+
+namespace field_table_detail {
+
+using schema::FieldType;
+using schema::Value;
+using schema::ValueList;
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T>
+struct IsVector<std::vector<T>> : std::true_type {
+    using element = T;
+};
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {
+    using element = T;
+};
+
+/// The index of a variant name in an enum type; 0 when absent.
+std::uint16_t enum_position(const FieldType& type, std::string_view name);
+/// The variant name at an index; empty when out of range or the type is no enum.
+std::string enum_name(const FieldType& type, std::uint16_t index);
+/// Holds a number to the type's range (an open or NaN bound leaves that side open).
+double clamp_number(const FieldType& type, double v);
+std::int64_t clamp_integer(const FieldType& type, std::int64_t v);
+
+/// The member's value read from one slot; false when the slot gives nothing of its kind.
+template <typename M>
+bool read_into(M& out, const FieldType& type, const Value& v) {
+    if constexpr (std::is_same_v<M, Value>) {
+        out = v;
+        return true;
+    } else if constexpr (std::is_same_v<M, bool>) {
+        if (const bool* b = v.as_bool()) {
+            out = *b;
+            return true;
+        }
+        return false;
+    } else if constexpr (std::is_integral_v<M>) {
+        std::int64_t n = 0;
+        if (const auto* e = v.as_enum()) {
+            n = e->index;
+        } else if (const std::int64_t* i = v.as_int()) {
+            n = clamp_integer(type, *i);
+        } else {
+            return false;
+        }
+        n = std::clamp<std::int64_t>(n, static_cast<std::int64_t>(std::numeric_limits<M>::min()),
+                                     static_cast<std::int64_t>(std::numeric_limits<M>::max()));
+        out = static_cast<M>(n);
+        return true;
+    } else if constexpr (std::is_floating_point_v<M>) {
+        const double* f = v.as_float();
+        if (!f || std::isnan(*f)) return false;
+        const double d = *f;
+        out = static_cast<M>(clamp_number(type, d));
+        return true;
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        if (const std::string* s = v.as_str()) {
+            out = *s;
+            return true;
+        }
+        if (const auto* e = v.as_enum()) {
+            out = enum_name(type, e->index);
+            return true;
+        }
+        return false;
+    } else if constexpr (std::is_same_v<M, schema::Vec3>) {
+        if (const auto* p = v.as_vec3()) {
+            out = *p;
+            return true;
+        }
+        return false;
+    } else if constexpr (std::is_same_v<M, schema::Quat>) {
+        if (const auto* p = v.as_rotation()) {
+            out = *p;
+            return true;
+        }
+        return false;
+    } else if constexpr (std::is_same_v<M, schema::Rgb>) {
+        if (const auto* p = v.as_color()) {
+            out = *p;
+            return true;
+        }
+        return false;
+    } else if constexpr (std::is_same_v<M, schema::EntityRef>) {
+        if (const auto* p = v.as_entity()) {
+            out = *p;
+            return true;
+        }
+        return false;
+    } else if constexpr (IsOptional<M>::value) {
+        // An optional field is a list of none or one item.
+        const ValueList* items = v.as_list();
+        if (!items) return false;
+        out.reset();
+        const FieldType* element = type.as_list() ? &type.as_list()->element() : &type;
+        typename IsOptional<M>::element item{};
+        if (!items->empty() && read_into(item, *element, items->front())) out = std::move(item);
+        return true;
+    } else if constexpr (IsVector<M>::value && !std::is_same_v<M, ValueList>) {
+        const ValueList* items = v.as_list();
+        if (!items) return false;
+        const FieldType* element = type.as_list() ? &type.as_list()->element() : &type;
+        out.clear();
+        out.reserve(items->size());
+        for (const Value& x : *items) {
+            typename IsVector<M>::element item{};
+            if (read_into(item, *element, x)) out.push_back(std::move(item));
+        }
+        return true;
+    } else if constexpr (std::is_same_v<M, ValueList>) {
+        const ValueList* items = v.as_list();
+        if (!items) return false;
+        out = *items;
+        return true;
+    } else {
+        static_assert(sizeof(M) == 0, "a field table member of a kind it cannot read");
+    }
+}
+
+/// The declared default of a member value, in the field type's value form.
+template <typename M>
+Value to_value(const FieldType& type, const M& m) {
+    if constexpr (std::is_same_v<M, Value>) {
+        return m;
+    } else if constexpr (std::is_same_v<M, bool>) {
+        return Value::boolean(m);
+    } else if constexpr (std::is_integral_v<M>) {
+        if (type.as_enum()) return Value::enumeration(static_cast<std::uint16_t>(m));
+        return Value::integer(static_cast<std::int64_t>(m));
+    } else if constexpr (std::is_floating_point_v<M>) {
+        return Value::number(static_cast<double>(m));
+    } else if constexpr (std::is_convertible_v<const M&, std::string_view>) {
+        if (type.as_enum()) return Value::enumeration(enum_position(type, m));
+        return Value::string(std::string(m));
+    } else if constexpr (std::is_same_v<M, schema::Vec3>) {
+        return Value::vec3(m);
+    } else if constexpr (std::is_same_v<M, schema::Quat>) {
+        return Value::rotation(m);
+    } else if constexpr (std::is_same_v<M, schema::Rgb>) {
+        return Value::color(m);
+    } else if constexpr (std::is_same_v<M, schema::EntityRef>) {
+        return Value::entity(m.id);
+    } else if constexpr (IsOptional<M>::value) {
+        const FieldType* element = type.as_list() ? &type.as_list()->element() : &type;
+        ValueList items;
+        if (m) items.push_back(to_value(*element, *m));
+        return Value::list(std::move(items));
+    } else if constexpr (IsVector<M>::value) {
+        const FieldType* element = type.as_list() ? &type.as_list()->element() : &type;
+        ValueList items;
+        items.reserve(m.size());
+        for (const auto& x : m) items.push_back(to_value(*element, x));
+        return Value::list(std::move(items));
+    } else {
+        static_assert(sizeof(M) == 0, "a field table default of a kind it cannot write");
+    }
+}
+
+}  // namespace field_table_detail
+
+/// One row of a field table: the field's definition and how its member is read and defaulted.
+template <typename S>
+struct FieldRow {
+    schema::FieldDef def;
+    /// Reads the slot into the member; false when the slot gives nothing of its kind.
+    std::function<bool(S&, const schema::Value&)> read;
+    /// Sets the member to the declared default.
+    std::function<void(S&)> set_default;
+};
+
+/// A row: `field("equip_slots", &PetsSettings::equip_slots, integer(1, 8), 3)`. The default is
+/// given in the member's own form (a text for an enum member held by name, a variant index for
+/// one held by index) or as a `Value`.
+template <typename S, typename M, typename D>
+FieldRow<S> field(std::string name, M S::*member, schema::FieldType type, D default_value) {
+    M fallback;
+    if constexpr (std::is_same_v<D, schema::Value>) {
+        fallback = M{};
+        field_table_detail::read_into(fallback, type, default_value);
+    } else if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool> &&
+                         std::is_convertible_v<D, std::string_view>) {
+        // An enum member held by index, its default given by name.
+        fallback = static_cast<M>(field_table_detail::enum_position(type, default_value));
+    } else {
+        fallback = static_cast<M>(std::move(default_value));
+    }
+    schema::Value declared = [&] {
+        if constexpr (std::is_same_v<D, schema::Value>) {
+            return default_value;
+        } else {
+            return field_table_detail::to_value(type, fallback);
+        }
+    }();
+    FieldRow<S> row;
+    row.read = [member, type](S& s, const schema::Value& v) {
+        return field_table_detail::read_into(s.*member, type, v);
+    };
+    row.set_default = [member, fallback](S& s) { s.*member = fallback; };
+    row.def = schema::FieldDef{std::move(type), std::move(name), std::move(declared)};
+    return row;
+}
+
+/// The table of one struct's fields, in declaration order.
+template <typename S>
+class FieldTable {
+  public:
+    explicit FieldTable(std::vector<FieldRow<S>> rows) : rows_(std::move(rows)) {}
+
+    /// The field definitions a declaration lists (settings or a table's columns).
+    std::vector<schema::FieldDef> fields() const {
+        std::vector<schema::FieldDef> defs;
+        defs.reserve(rows_.size());
+        for (const FieldRow<S>& row : rows_) defs.push_back(row.def);
+        return defs;
+    }
+
+    /// The struct with every member at its declared default.
+    S defaults() const {
+        S s{};
+        for (const FieldRow<S>& row : rows_) row.set_default(s);
+        return s;
+    }
+
+    /// The struct read from a value list, one value per field in order (see the file comment).
+    S read(std::span<const schema::Value> values) const {
+        S s{};
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (i >= values.size() || !rows_[i].read(s, values[i])) rows_[i].set_default(s);
+        }
+        return s;
+    }
+
+    /// Every row read from a table's rows.
+    std::vector<S> read_rows(std::span<const schema::ValueList> rows) const {
+        std::vector<S> out;
+        out.reserve(rows.size());
+        for (const schema::ValueList& row : rows) out.push_back(read(row));
+        return out;
+    }
+
+    /// The position of a field by name; none when the table has no such field.
+    std::optional<std::size_t> position(std::string_view name) const {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (rows_[i].def.name == name) return i;
+        }
+        return std::nullopt;
+    }
+
+    std::size_t size() const { return rows_.size(); }
+
+  private:
+    std::vector<FieldRow<S>> rows_;
+};
+
+/// A table from its rows: `field_table<PetsSettings>(field(...), field(...))`.
+template <typename S, typename... Rows>
+FieldTable<S> field_table(Rows&&... rows) {
+    std::vector<FieldRow<S>> list;
+    list.reserve(sizeof...(rows));
+    (list.push_back(std::forward<Rows>(rows)), ...);
+    return FieldTable<S>(std::move(list));
+}
+
+}  // namespace morva::blocks
