@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/vehicles/live/autopilot.h"
+#include "morva/morva-blocks/blocks/vehicles/live/engine.h"
+#include "morva/morva-blocks/blocks/vehicles/live/life.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/core/vehicle/autopilot.h"
-#include "morva/morva-world/core/vehicle/engine.h"
-#include "morva/morva-world/core/vehicle/life.h"
-#include "morva/morva-world/core/vehicle/system.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/parts_builder.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <compare>
 
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
@@ -15,7 +16,6 @@
 #include "morva/morva-client/client_build.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/actions/actions.h"
-#include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/registry/registry.h"
@@ -273,8 +273,8 @@ void round_feedback(ClientWorld& cw, double ts, std::uint64_t now) {
         f.death_screen);
     if (!reached) return;
     if (f.reached_seen && *f.reached_seen < *reached && status->announce) {
-        world::scene::push_toast(cw.world, fmt::format("Checkpoint {}", status->checkpoint),
-                                 "star", ts);
+        world::scene::push_toast(cw.world, fmt::format("Checkpoint {}", status->checkpoint), "star",
+                                 ts);
         cw.noteworthy = true;
     }
     f.reached_seen = *reached;

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <limits>
 
-#include "morva/morva-client/client_build.h"
-#include "morva/morva-client/taps.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/blocks/respawn/live/spectate_fallback.h"
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
+#include "morva/morva-client/client_build.h"
+#include "morva/morva-client/taps.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/state.h"
-#include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/input/input_wire.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/player_mode.h"
-#include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/players/spectating.h"
 
 namespace morva::client {

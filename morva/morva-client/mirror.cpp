@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-blocks/blocks/vehicles/live/mirror.h"
 #include "morva/morva-world/characters/body.h"
-#include "morva/morva-world/core/vehicle/mirror.h"
+#include "morva/morva-world/characters/mirror_prediction.h"
+#include "morva/morva-world/core/vehicle_values.h"
 #include "morva/morva-world/entities/destroy.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/characters/mirror_prediction.h"
+#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/players/player_mode.h"
-#include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/replica/update_checks.h"
-#include "morva/morva-world/core/vehicle_values.h"
+#include "morva/morva-world/scene/parts_builder.h"
 
 namespace morva::client {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/runtime/attach_reads.h"
 #include "morva/morva-client/riding.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/camera/camera.h"
 #include "morva/morva-world/camera/requests.h"
-#include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/players/spectating.h"
 
 namespace morva::client {

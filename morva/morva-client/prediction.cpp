@@ -5,21 +5,21 @@
 #include <limits>
 #include <set>
 
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-client/poses.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/characters/body.h"
-#include "morva/morva-world/characters/move.h"
-#include "morva/morva-world/command/command.h"
-#include "morva/morva-world/core/vehicle/status.h"
-#include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/input/input_check.h"
 #include "morva/morva-world/characters/mirror_prediction.h"
+#include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
 #include "morva/morva-world/characters/move_effects_read.h"
-#include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/input/input_check.h"
+#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/queries/world_walks.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::client {
 

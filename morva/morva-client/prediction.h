@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/vehicles/live/mirror.h"
 #include "morva/morva-client/history.h"
 #include "morva/morva-client/view_feed.h"
-#include "morva/morva-world/core/vehicle/mirror.h"
 #include "morva/morva-world/players/players.h"
 
 namespace morva::client {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "morva/morva-world/core/vehicle/status.h"
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/scene/stock_resources.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::client {
 

@@ -8,8 +8,8 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-effects/effect_selection.h"
-#include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/entities/entities.h"
 
 namespace dravo::playtest {
@@ -111,9 +111,9 @@ void observe_tick(ProbeTally& tally, const game::GameHost& host,
     // Dynamic bodies left awake.
     if (morva::world::uses_block(world.registry, "physics_play")) {
         const std::size_t awake = morva::blocks::awake_dynamic_parts(world);
-        tally.max_awake_bodies = std::max(
-            tally.max_awake_bodies,
-            static_cast<std::uint32_t>(std::min<std::size_t>(awake, UINT32_MAX)));
+        tally.max_awake_bodies =
+            std::max(tally.max_awake_bodies,
+                     static_cast<std::uint32_t>(std::min<std::size_t>(awake, UINT32_MAX)));
     }
 }
 

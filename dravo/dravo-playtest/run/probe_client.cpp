@@ -13,8 +13,8 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-client/input_frame.h"
-#include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/input/input_wire.h"
@@ -114,9 +114,8 @@ ProbeLink read_probe_link(std::optional<std::string_view> value) {
     return link;
 }
 
-ProbeClient open_probe_client(const game::GameHost& host, mw::PlayerKey player,
-                              mw::ScriptId entity, std::uint64_t seed,
-                              ProbeEnvironment environment) {
+ProbeClient open_probe_client(const game::GameHost& host, mw::PlayerKey player, mw::ScriptId entity,
+                              std::uint64_t seed, ProbeEnvironment environment) {
     ProbeClient c;
     c.environment = std::move(environment);
     client::set_stock_source(c.session, std::make_shared<const mw::scene::StockLibrary>(
@@ -132,8 +131,7 @@ ProbeClient open_probe_client(const game::GameHost& host, mw::PlayerKey player,
          client::on_server_message(c.session, client::message::BundleChunk{0, host.bundle}, 0)) {
         auto* decode = std::get_if<client::output::DecodeBundle>(&out);
         if (!decode) continue;
-        auto package =
-            package::read_bundle(decode->bytes, mw::package::bundle_read_options());
+        auto package = package::read_bundle(decode->bytes, mw::package::bundle_read_options());
         if (package) {
             client::take_package(c.session, std::move(*package));
         } else {
@@ -188,9 +186,9 @@ void advance_probe_client(ProbeClient& c, double now_ms) {
                      });
     std::size_t due = 0;
     while (due < c.downlink_pending.size() && c.downlink_pending[due].at <= now_ms) ++due;
-    std::vector<ProbeClient::Pending> taken(std::make_move_iterator(c.downlink_pending.begin()),
-                                            std::make_move_iterator(c.downlink_pending.begin() +
-                                                                    static_cast<std::ptrdiff_t>(due)));
+    std::vector<ProbeClient::Pending> taken(
+        std::make_move_iterator(c.downlink_pending.begin()),
+        std::make_move_iterator(c.downlink_pending.begin() + static_cast<std::ptrdiff_t>(due)));
     c.downlink_pending.erase(c.downlink_pending.begin(),
                              c.downlink_pending.begin() + static_cast<std::ptrdiff_t>(due));
     for (ProbeClient::Pending& entry : taken)
@@ -280,7 +278,8 @@ void replicate_to_probe_client(ProbeClient& c, const game::GameHost& host,
             const double u1 = c.random.next();
             const double u2 = c.random.next();
             double at = base + c.link.latency_ms + c.link.jitter_ms * u1;
-            if (u2 < c.link.loss) at += 100 + 2 * c.link.latency_ms + c.link.jitter_ms * c.random.next();
+            if (u2 < c.link.loss)
+                at += 100 + 2 * c.link.latency_ms + c.link.jitter_ms * c.random.next();
             at = not_before(c.last_downlink_at, at);
             c.last_downlink_at = at;
             c.downlink_pending.push_back({at, tick, std::move(message)});
@@ -306,12 +305,12 @@ void replicate_to_probe_client(ProbeClient& c, const game::GameHost& host,
 std::optional<std::string> probe_link_summary(const ProbeClient& c) {
     if (!c.link_named) return std::nullopt;
     const ClientCounters n = client_counters(c.session);
-    const float mean = n.correction_sum / static_cast<float>(std::max<std::uint32_t>(n.corrections, 1));
+    const float mean =
+        n.correction_sum / static_cast<float>(std::max<std::uint32_t>(n.corrections, 1));
     return fmt::format(
         "link: server moved the bot {} ticks with no new frame, skipped {} frames; client: {} "
         "moves, {} corrections (mean {:.2f} m, max {:.2f} m), {} snaps\n",
-        c.stalled_ticks, c.skipped_frames, n.moves, n.corrections, mean, n.correction_max,
-        n.snaps);
+        c.stalled_ticks, c.skipped_frames, n.moves, n.corrections, mean, n.correction_max, n.snaps);
 }
 
 std::optional<morva::playtest::PredictionTally> probe_prediction(const ProbeClient& c) {

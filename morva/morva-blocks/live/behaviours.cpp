@@ -4,10 +4,10 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/blocks/interact/live/press_handlers.h"
+#include "morva/morva-blocks/blocks/vehicles/live/engine.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-blocks/package_kits.h"
-#include "morva/morva-world/core/vehicle/engine.h"
 
 namespace morva::blocks {
 

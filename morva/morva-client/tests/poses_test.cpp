@@ -7,9 +7,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/vehicles/live/components.h"
 #include "morva/morva-client/riding.h"
 #include "morva/morva-client/tests/view_fixture.h"
-#include "morva/morva-world/core/vehicle/components.h"
 
 namespace morva::client {
 namespace {

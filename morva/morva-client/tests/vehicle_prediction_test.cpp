@@ -8,12 +8,12 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/vehicles/live/life.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats.h"
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-client/tests/two_worlds.h"
-#include "morva/morva-world/core/vehicle/life.h"
-#include "morva/morva-world/core/vehicle/seats.h"
-#include "morva/morva-world/core/vehicle/status.h"
-#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/characters/mirror_prediction.h"
+#include "morva/morva-world/entities/entities.h"
 
 namespace morva::client {
 namespace {

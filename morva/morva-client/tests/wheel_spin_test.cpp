@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/vehicles/live/components.h"
 #include "morva/morva-client/tests/view_fixture.h"
-#include "morva/morva-world/core/vehicle/components.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::client {

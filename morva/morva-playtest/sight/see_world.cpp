@@ -4,6 +4,7 @@
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/build_poses.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
@@ -14,7 +15,6 @@
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/state.h"
-#include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -412,10 +412,10 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
     if (full) {
         if (const auto* q = find_bot_query<TradeQuery>("trading", "trade_for_bot"); q && *q) {
             if (const auto trade = (*q)(world, bot)) {
-                view.trade = TradeOffer{
-                    std::to_string(trade->version), trade->stage,
-                    trade->offerable ? std::optional(trade->index) : std::nullopt,
-                    trade->mine == 0};
+                view.trade =
+                    TradeOffer{std::to_string(trade->version), trade->stage,
+                               trade->offerable ? std::optional(trade->index) : std::nullopt,
+                               trade->mine == 0};
             }
         }
     }

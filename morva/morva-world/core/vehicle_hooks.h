@@ -1,7 +1,8 @@
 #pragma once
 // The vehicle operations that character motion, the parts builder and the stock library's
-// installation call. The vehicle code sits above the world, so it puts them into the world as
-// a resource when the world is built; a world without them has no vehicles that move or build.
+// installation call. The vehicles block's behaviour (morva-blocks/blocks/vehicles/live/) sits
+// above the world, so it puts them into the world as a resource when the world is built; a world
+// without them has no vehicles that move or build.
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "morva/morva-world/core/vehicle/queries.h"
+#include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 
 namespace morva::blocks::testing {
 

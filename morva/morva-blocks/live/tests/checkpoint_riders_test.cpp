@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/vehicles/live/life.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats.h"
 #include "morva/morva-blocks/live/tests/beside_vehicle.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
-#include "morva/morva-world/core/vehicle/life.h"
-#include "morva/morva-world/core/vehicle/seats.h"
 
 namespace morva::blocks {
 namespace {

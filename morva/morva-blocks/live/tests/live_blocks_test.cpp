@@ -8,16 +8,16 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/blocks/stock3d/stock3d_block.h"
+#include "morva/morva-blocks/blocks/vehicles/live/tests/vehicle_world.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
+#include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/core/vehicle/tests/vehicle_world.h"
 #include "morva/morva-world/entities/destroy.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-physics/physics_world.h"
 
 namespace morva::blocks {
 namespace {
@@ -57,8 +57,7 @@ TEST(LiveBlocks, BoundDeclarationsMatchGolden) {
 // Every name the program's binders register is declared by its block or kit.
 TEST(LiveBlocks, EveryBehaviourHasADeclaration) {
     std::vector<BlockDescriptor> all = catalog_with_builtin_kits(live_kits());
-    EXPECT_EQ(unknown_behaviours(all, live_kits(), block_behaviours()),
-              std::vector<std::string>{});
+    EXPECT_EQ(unknown_behaviours(all, live_kits(), block_behaviours()), std::vector<std::string>{});
 }
 
 // A scratch block and kit whose binder names what no declaration has.

@@ -3,13 +3,13 @@
 // player leaving the game and of a zone destroyed.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/vehicles/live/life.h"
+#include "morva/morva-blocks/blocks/vehicles/live/queries.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats.h"
 #include "morva/morva-blocks/blocks/zone/live/zone_track.h"
 #include "morva/morva-blocks/live/tests/beside_vehicle.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-world/folders/folders.h"
-#include "morva/morva-world/core/vehicle/life.h"
-#include "morva/morva-world/core/vehicle/queries.h"
-#include "morva/morva-world/core/vehicle/seats.h"
 #include "morva/morva-world/players/joins.h"
 
 namespace morva::blocks {
@@ -94,7 +94,8 @@ TEST(Zone, PlayersInErrors) {
         return world::call_block_function(w.world, "zone", "playersIn", arg);
     };
     EXPECT_EQ(call(Value::entity(std::nullopt)).error(), "argument 0: expected a zone entity");
-    EXPECT_EQ(call(Value::entity(wall)).error(), "entity " + std::to_string(wall) + " is not a zone");
+    EXPECT_EQ(call(Value::entity(wall)).error(),
+              "entity " + std::to_string(wall) + " is not a zone");
     const ScriptId fresh = w.zone({0, 1, 0});
     w.join(0, 0);
     auto empty = call(Value::entity(fresh));
@@ -129,10 +130,12 @@ TEST(Zone, LeavingTheGameAndDestroyedZones) {
     world::leave_player(w.world, w.key_of(a));
     Texts queued;
     for (const BlockEvent& e : w.world.events) {
-        if (e.block == "zone") queued.push_back(e.event + " " + std::to_string(*e.payload[0].as_entity()->id));
+        if (e.block == "zone")
+            queued.push_back(e.event + " " + std::to_string(*e.payload[0].as_entity()->id));
         if (e.block == "players" && e.event == "Left") queued.push_back("Left");
     }
-    EXPECT_EQ(queued, (Texts{"Leave " + std::to_string(z1), "Leave " + std::to_string(z2), "Left"}));
+    EXPECT_EQ(queued,
+              (Texts{"Leave " + std::to_string(z1), "Leave " + std::to_string(z2), "Left"}));
     EXPECT_EQ(w.get(z1, "Zone"), (ValueList{Value::list({Value::entity(b)})}));
     w.world.events.clear();
 
@@ -142,7 +145,8 @@ TEST(Zone, LeavingTheGameAndDestroyedZones) {
     EXPECT_EQ(leaves, 1u);
     w.world.events.clear();
     w.step();
-    for (const std::string& t : w.take()) EXPECT_EQ(t.find(" " + std::to_string(z2) + " "), std::string::npos) << t;
+    for (const std::string& t : w.take())
+        EXPECT_EQ(t.find(" " + std::to_string(z2) + " "), std::string::npos) << t;
 
     const ScriptId wall = w.part({30, 1, 0}, {1, 1, 1});
     ASSERT_TRUE(world::apply_world_op(w.world, world::op::Destroy{wall}));

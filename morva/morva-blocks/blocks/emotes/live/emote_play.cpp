@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/seats.h"
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
@@ -14,7 +15,6 @@
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
 #include "morva/morva-world/command/command.h"
-#include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/player_mode.h"

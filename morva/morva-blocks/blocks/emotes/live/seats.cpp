@@ -7,13 +7,13 @@
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_play.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
+#include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
-#include "morva/morva-world/core/vehicle/status.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
@@ -54,7 +54,7 @@ std::optional<ScriptId> aimed_free_seat(const world::World& world, ScriptId play
 }
 
 std::optional<ValueList> named_values(const world::World& world, ScriptId id,
-                                     std::string_view name) {
+                                      std::string_view name) {
     const auto kind = world::component_by_name(world.registry, name);
     if (!kind) return std::nullopt;
     return world::get_component(world, id, *kind);
@@ -97,7 +97,8 @@ std::optional<SeatPoint> seat_point(const world::World& world, ScriptId seat) {
     schema::Vec3 offset{};
     if (const Value* v = item_at(*sittable, 0); v && v->as_vec3()) offset = *v->as_vec3();
     float half = 0.5f;
-    if (const Value* size = item_at(*part, 1); size && size->as_vec3()) half = size->as_vec3()->y / 2;
+    if (const Value* size = item_at(*part, 1); size && size->as_vec3())
+        half = size->as_vec3()->y / 2;
     const auto turned = turn_by_transform(*transform, {offset.x, offset.y + half, offset.z});
     const schema::Vec3 at = *transform->front().as_vec3();
     SeatPoint point;
@@ -149,8 +150,8 @@ bool sit_on(world::World& world, ScriptId player, ScriptId seat) {
     const auto before = world::get_component(world, player, *transform);
     if (!before || before->empty()) return false;
     const Value was = before->front();
-    if (!world::apply_world_op(world,
-                               world::op::SetField{player, *transform, 0, Value::vec3(point->position)}))
+    if (!world::apply_world_op(
+            world, world::op::SetField{player, *transform, 0, Value::vec3(point->position)}))
         return false;
     EmoteStart start;
     start.loop = true;

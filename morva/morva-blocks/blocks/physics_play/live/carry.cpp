@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
@@ -11,7 +12,6 @@
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/command/command.h"
-#include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
@@ -79,7 +79,8 @@ std::size_t awake_dynamic_parts(const World& world) {
 
 void set_named_component(World& world, ScriptId entity, std::string_view kind, ValueList values) {
     const auto k = world::component_by_name(world.registry, kind);
-    if (k) (void)world::apply_world_op(world, world::op::SetComponent{entity, *k, std::move(values)});
+    if (k)
+        (void)world::apply_world_op(world, world::op::SetComponent{entity, *k, std::move(values)});
 }
 
 void remove_named_component(World& world, ScriptId entity, std::string_view kind) {
@@ -92,7 +93,8 @@ void set_named_field(World& world, ScriptId entity, std::string_view kind, std::
                      Value value) {
     const auto k = world::component_by_name(world.registry, kind);
     if (k && world::has_component(world, entity, *k))
-        (void)world::apply_world_op(world, world::op::SetField{entity, *k, field, std::move(value)});
+        (void)world::apply_world_op(world,
+                                    world::op::SetField{entity, *k, field, std::move(value)});
 }
 
 void set_player_freeze(World& world, ScriptId player, std::string_view reason, bool on) {
@@ -124,8 +126,7 @@ std::optional<std::string_view> grab_refusal(const World& world, float carry_mas
 }
 
 std::optional<ScriptId> grab_target_in_reach(const World& world,
-                                             const PhysicsPlaySettings& settings,
-                                             ScriptId player) {
+                                             const PhysicsPlaySettings& settings, ScriptId player) {
     if (!world.physics) return std::nullopt;
     const auto ray = world::player_aim_ray(world, player);
     if (!ray) return std::nullopt;
@@ -176,12 +177,10 @@ bool throw_carried(World& world, ScriptId player) {
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (!(length > 0) || !std::isfinite(length)) return false;
     d = {d.x / length, d.y / length, d.z / length};
-    const float ratio =
-        std::clamp(grab_mass(world, *target).value_or(0) / std::max(settings.carry_mass, 0.001f),
-                   0.0f, 1.0f);
+    const float ratio = std::clamp(
+        grab_mass(world, *target).value_or(0) / std::max(settings.carry_mass, 0.001f), 0.0f, 1.0f);
     const float speed = settings.throw_speed * (1 - 0.6f * ratio);
-    return release_carried(world, player, Vec3{d.x * speed, d.y * speed, d.z * speed})
-        .has_value();
+    return release_carried(world, player, Vec3{d.x * speed, d.y * speed, d.z * speed}).has_value();
 }
 
 void release_on_gone(World& world, ScriptId entity) {

@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
+#include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
@@ -13,7 +14,6 @@
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/state.h"
-#include "morva/morva-world/core/vehicle/queries.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/joins.h"
@@ -171,7 +171,8 @@ void hold_carried(World& world, ScriptId carrier, ScriptId target) {
             const Vec3 to = sub(aim, *p);
             const float gap = length(to);
             if (gap > step && std::isfinite(gap))
-                aim = {p->x + to.x / gap * step, p->y + to.y / gap * step, p->z + to.z / gap * step};
+                aim = {p->x + to.x / gap * step, p->y + to.y / gap * step,
+                       p->z + to.z / gap * step};
             if (hold_point_blocked(world, target_part_body, aim) &&
                 !hold_point_blocked(world, target_part_body, *p))
                 aim = *p;

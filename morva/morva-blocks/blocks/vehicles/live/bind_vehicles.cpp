@@ -2,20 +2,20 @@
 // (autopilot, idle vehicles, bumps, walkers, presses and pads), the vehicles a leaving player
 // owns, the body a destroyed vehicle frees, and the driving buttons its settings add.
 
+#include "morva/morva-blocks/blocks/vehicles/live/calls.h"
+#include "morva/morva-blocks/blocks/vehicles/live/life.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/kind_ops.h"
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/core/vehicle/calls.h"
-#include "morva/morva-world/core/vehicle/life.h"
-#include "morva/morva-world/core/vehicle/system.h"
 
 namespace morva::blocks {
 
 void bind_vehicles(BlockBinder& b) {
     namespace v = world::vehicle;
-    bind_engine_kinds(b,
-                      {"Vehicle", "VehicleState", "VehicleTuning", "Seat", "VehicleSpawner", "Garage"});
+    bind_engine_kinds(
+        b, {"Vehicle", "VehicleState", "VehicleTuning", "Seat", "VehicleSpawner", "Garage"});
     b.native("spawn", v::vehicles_spawn);
     b.native("despawn", v::vehicles_despawn);
     b.native("seat", v::vehicles_seat);
