@@ -12,10 +12,8 @@
 #include <string_view>
 
 #include "lib/base/embedded_file.h"
-#include "morva/morva-blocks/blocks/free_camera/free_camera_block.h"
-#include "morva/morva-blocks/blocks/maps/maps_block.h"
+#include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/blocks/maps/maps_folder_check.h"
-#include "morva/morva-blocks/blocks/rpg/rpg_block.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_checks.h"
 #include "morva/morva-blocks/genre_kit.h"
 
@@ -46,7 +44,7 @@ GenreKit kit_2d() {
     };
     kit.block_set = [] {
         KitBlockSet set;
-        set.blocks.push_back(declare_free_camera_block());
+        set.blocks = kit_blocks("2d");
         set.always_on = {"free_camera"};
         return set;
     };
@@ -77,8 +75,7 @@ GenreKit kit_rpg() {
     };
     kit.block_set = [] {
         KitBlockSet set;
-        set.blocks.push_back(declare_maps_block());
-        set.blocks.push_back(declare_rpg_block());
+        set.blocks = kit_blocks("rpg");
         set.always_on = {"maps"};
         set.companions = {{"rpg", {"inventory", "currency", "save"}}};
         set.config_check = check_rpg_tables;

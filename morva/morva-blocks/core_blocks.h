@@ -1,8 +1,8 @@
 #pragma once
-// The ten core blocks every game carries ahead of the catalog's, in a fixed order: transform,
-// part, spawning, player_controller, camera, avatar, bots, sprites, phases, movement. A core
-// block's position is also its position at the head of the combined block list. Each block's
-// declaration sits in its own folder, `blocks/<block>/`.
+// The ten core blocks every game carries ahead of the catalog's, in the one list's order
+// (block_list.inc): transform, part, spawning, player_controller, camera, avatar, bots, sprites,
+// phases, movement. A core block's position is also its position at the head of the combined
+// block list. Each block's declaration sits in its own folder, `blocks/<block>/`.
 
 #include <cstddef>
 #include <vector>
@@ -22,7 +22,12 @@
 namespace morva::blocks {
 
 /// How many core blocks head every block list.
-inline constexpr std::size_t core_block_count = 10;
+// clang-format off
+inline constexpr std::size_t core_block_count = 0
+#define MORVA_CORE_BLOCK(name, declare, behaviour) + 1
+#include "morva/morva-blocks/block_list.inc"
+    ;
+// clang-format on
 
 /// The ten core descriptors, built anew at each call, with the engine's functions in their
 /// slots.

@@ -1,4 +1,5 @@
-// The list file: every block and kit binder, called once into the program's table.
+// The program's table: every block and kit binder of the one list (block_list.inc), called once
+// into it, and the road every world build takes to its game's blocks.
 
 #include "morva/morva-blocks/live/behaviours.h"
 
@@ -19,68 +20,17 @@ BlockBehaviours make_behaviours() {
         const char* name;
         void (*bind)(BlockBinder&);
     };
+    // Every bound block and every kit, in the one list's order.
     const Entry binders[] = {
-        {"transform", bind_transform},
-        {"part", bind_part},
-        {"spawning", bind_spawning},
-        {"player_controller", bind_player_controller},
-        {"avatar", bind_avatar},
-        {"sprites", bind_sprites},
-        {"phases", bind_phases},
-        {"movement", bind_movement},
-        {"vehicles", bind_vehicles},
-        {"stock3d", bind_stock3d},
-        {"effects", bind_effects},
-        {"free_camera", bind_free_camera},
-        {"2d", bind_kit_2d},
-        {"rpg", bind_kit_rpg},
-        {"interact", bind_interact},
-        {"doors", bind_doors},
-        {"presses", bind_presses},
-        {"puzzles", bind_puzzles},
-        {"optics", bind_optics},
-        {"inventory", bind_inventory},
-        {"currency", bind_currency},
-        {"shop", bind_shop},
-        {"dropper", bind_dropper},
-        {"commerce", bind_commerce},
-        {"crafting", bind_crafting},
-        {"loot", bind_loot},
-        {"pickups", bind_pickups},
-        {"save", bind_save},
-        {"places", bind_places},
-        {"plots", bind_plots},
-        {"build", bind_build},
-        {"progression", bind_progression},
-        {"leaderboards", bind_leaderboards},
-        {"runs", bind_runs},
-        {"scoreboard", bind_scoreboard},
-        {"zone", bind_zone},
-        {"teams", bind_teams},
-        {"tagger", bind_tagger},
-        {"rounds", bind_rounds},
-        {"matchmaking", bind_matchmaking},
-        {"lobby", bind_lobby},
-        {"respawn", bind_respawn},
-        {"health", bind_health},
-        {"weapons", bind_weapons},
-        {"abilities", bind_abilities},
-        {"chat", bind_chat},
-        {"trading", bind_trading},
-        {"physics_play", bind_physics_play},
-        {"drag", bind_drag},
-        {"balls", bind_balls},
-        {"pets", bind_pets},
-        {"npcs", bind_npcs},
-        {"jobs", bind_jobs},
-        {"quests", bind_quests},
-        {"navigation", bind_navigation},
-        {"guide", bind_guide},
-        {"tutorial", bind_tutorial},
-        {"lighting", bind_lighting},
-        {"attach", bind_attach},
-        {"emotes", bind_emotes},
-        {"disguise", bind_disguise},
+#define MORVA_ENTRY_bound(name) {#name, bind_##name},
+#define MORVA_ENTRY_unbound(name)
+#define MORVA_CORE_BLOCK(name, declare, behaviour) MORVA_ENTRY_##behaviour(name)
+#define MORVA_CATALOG_BLOCK(name, declare, behaviour) MORVA_ENTRY_##behaviour(name)
+#define MORVA_KIT_BLOCK(kit, name, declare, behaviour) MORVA_ENTRY_##behaviour(name)
+#define MORVA_KIT(kit, bind) {#kit, bind},
+#include "morva/morva-blocks/block_list.inc"
+#undef MORVA_ENTRY_bound
+#undef MORVA_ENTRY_unbound
     };
     for (const Entry& entry : binders) {
         BlockBinder binder(table, entry.name);

@@ -14,68 +14,17 @@
 
 namespace morva::blocks {
 
-// One binder per block or kit with behaviour; the list file calls them all.
-void bind_transform(BlockBinder& b);
-void bind_part(BlockBinder& b);
-void bind_spawning(BlockBinder& b);
-void bind_player_controller(BlockBinder& b);
-void bind_avatar(BlockBinder& b);
-void bind_sprites(BlockBinder& b);
-void bind_phases(BlockBinder& b);
-void bind_movement(BlockBinder& b);
-void bind_vehicles(BlockBinder& b);
-void bind_stock3d(BlockBinder& b);
-void bind_effects(BlockBinder& b);
-void bind_free_camera(BlockBinder& b);
-void bind_kit_2d(BlockBinder& b);
-void bind_kit_rpg(BlockBinder& b);
-void bind_interact(BlockBinder& b);
-void bind_doors(BlockBinder& b);
-void bind_presses(BlockBinder& b);
-void bind_puzzles(BlockBinder& b);
-void bind_optics(BlockBinder& b);
-void bind_inventory(BlockBinder& b);
-void bind_currency(BlockBinder& b);
-void bind_shop(BlockBinder& b);
-void bind_dropper(BlockBinder& b);
-void bind_commerce(BlockBinder& b);
-void bind_crafting(BlockBinder& b);
-void bind_loot(BlockBinder& b);
-void bind_pickups(BlockBinder& b);
-void bind_save(BlockBinder& b);
-void bind_places(BlockBinder& b);
-void bind_plots(BlockBinder& b);
-void bind_build(BlockBinder& b);
-void bind_progression(BlockBinder& b);
-void bind_leaderboards(BlockBinder& b);
-void bind_runs(BlockBinder& b);
-void bind_scoreboard(BlockBinder& b);
-void bind_zone(BlockBinder& b);
-void bind_teams(BlockBinder& b);
-void bind_tagger(BlockBinder& b);
-void bind_rounds(BlockBinder& b);
-void bind_matchmaking(BlockBinder& b);
-void bind_lobby(BlockBinder& b);
-void bind_respawn(BlockBinder& b);
-void bind_health(BlockBinder& b);
-void bind_weapons(BlockBinder& b);
-void bind_abilities(BlockBinder& b);
-void bind_chat(BlockBinder& b);
-void bind_trading(BlockBinder& b);
-void bind_physics_play(BlockBinder& b);
-void bind_drag(BlockBinder& b);
-void bind_balls(BlockBinder& b);
-void bind_pets(BlockBinder& b);
-void bind_npcs(BlockBinder& b);
-void bind_jobs(BlockBinder& b);
-void bind_quests(BlockBinder& b);
-void bind_navigation(BlockBinder& b);
-void bind_guide(BlockBinder& b);
-void bind_tutorial(BlockBinder& b);
-void bind_lighting(BlockBinder& b);
-void bind_attach(BlockBinder& b);
-void bind_emotes(BlockBinder& b);
-void bind_disguise(BlockBinder& b);
+// One binder per block or kit with behaviour, declared from the one list (block_list.inc):
+// `bind_<block>` for each block bound there, and each kit's binder.
+#define MORVA_BIND_bound(name) void bind_##name(BlockBinder& b);
+#define MORVA_BIND_unbound(name)
+#define MORVA_CORE_BLOCK(name, declare, behaviour) MORVA_BIND_##behaviour(name)
+#define MORVA_CATALOG_BLOCK(name, declare, behaviour) MORVA_BIND_##behaviour(name)
+#define MORVA_KIT_BLOCK(kit, name, declare, behaviour) MORVA_BIND_##behaviour(name)
+#define MORVA_KIT(kit, bind) void bind(BlockBinder& b);
+#include "morva/morva-blocks/block_list.inc"
+#undef MORVA_BIND_bound
+#undef MORVA_BIND_unbound
 
 /// Every registered behaviour, built once on first use; immutable afterwards.
 const BlockBehaviours& block_behaviours();

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
 
@@ -54,6 +57,35 @@ TEST(BlockCatalogTest, FullListNamesAreUnique) {
     std::vector<BlockDescriptor> full = catalog_with_builtin_kits();
     for (const BlockDescriptor& b : full) EXPECT_TRUE(seen.insert(b.name).second) << b.name;
     EXPECT_EQ(full.back().name, "effects");
+}
+
+// Each line of the one list names the block its declaring function builds, and each kit line
+// names a built-in kit, whose block set is that kit's lines in order.
+TEST(BlockCatalogTest, ListLinesNameTheirDeclarations) {
+    struct Line {
+        std::string kit;
+        std::string name;
+        BlockDescriptor (*declare)();
+    };
+    const Line lines[] = {
+#define MORVA_CORE_BLOCK(name, declare, behaviour) {"", #name, declare},
+#define MORVA_CATALOG_BLOCK(name, declare, behaviour) {"", #name, declare},
+#define MORVA_KIT_BLOCK(kit, name, declare, behaviour) {#kit, #name, declare},
+#include "morva/morva-blocks/block_list.inc"
+    };
+    std::map<std::string, std::vector<std::string>> kit_lines;
+    for (const Line& line : lines) {
+        EXPECT_EQ(line.declare().name, line.name);
+        if (!line.kit.empty()) kit_lines[line.kit].push_back(line.name);
+    }
+    for (const auto& [kit, want] : kit_lines) {
+        auto it = std::find_if(builtin_kits().begin(), builtin_kits().end(),
+                               [&](const GenreKit& k) { return k.name == kit; });
+        ASSERT_NE(it, builtin_kits().end()) << kit;
+        EXPECT_EQ(names(it->block_set().blocks), want) << kit;
+    }
+    EXPECT_EQ(kit_lines.size(), builtin_kits().size());
+    EXPECT_TRUE(kit_blocks("3d").empty());
 }
 
 TEST(BlockCatalogTest, CallsGiveIndependentLists) {

@@ -35,8 +35,8 @@ BlockDescriptor declare_stock3d_block() {
         function("materials", items<ParamDecl>(param("words", text(192)), param("theme", text(32))),
                  names_result(), {}));
     d.functions.push_back(function("themes", {}, names_result(), {}));
-    d.functions.push_back(function("size", items<ParamDecl>(param("model", text(48))), vector3(),
-                                   {}));
+    d.functions.push_back(
+        function("size", items<ParamDecl>(param("model", text(48))), vector3(), {}));
     return d;
 }
 
@@ -54,6 +54,12 @@ void complete_stock3d_block(BlockDescriptor& stock3d) {
         function("hold", items<ParamDecl>(param("figure", entity()), param("model", text(64))),
                  boolean(), {}));
     stock3d.systems.push_back(BlockSystem{"held", {}, 0});
+}
+
+BlockDescriptor declare_completed_stock3d_block() {
+    BlockDescriptor stock3d = declare_stock3d_block();
+    complete_stock3d_block(stock3d);
+    return stock3d;
 }
 
 }  // namespace morva::blocks

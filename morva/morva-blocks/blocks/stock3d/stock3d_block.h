@@ -14,4 +14,7 @@ BlockDescriptor declare_stock3d_block();
 /// `hold` function, the `held` system and sets the on-events hook of the held-item code.
 void complete_stock3d_block(BlockDescriptor& stock3d);
 
+/// The stock3d descriptor as games see it: `declare_stock3d_block` completed.
+BlockDescriptor declare_completed_stock3d_block();
+
 }  // namespace morva::blocks
