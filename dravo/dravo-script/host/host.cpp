@@ -134,7 +134,7 @@ void with_world_scope(ScriptHost& host, morva::world::World& world,
     callback(host);
 }
 
-void raise_text(lua_State* lua, std::string_view text) {
+void push_error_text(lua_State* lua, std::string_view text) {
     // The host's own modules pass the error on to the script code that called them.
     constexpr std::string_view own_modules[] = {"@blocks/", "@std/", "@kit/"};
     std::string message = luau::caller_position(lua, own_modules);
@@ -142,6 +142,10 @@ void raise_text(lua_State* lua, std::string_view text) {
     lua_pushlstring(lua, message.data(), message.size());
     lua_pushvalue(lua, -1);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_native_error_registry_name);
+}
+
+void raise_text(lua_State* lua, std::string_view text) {
+    push_error_text(lua, text);
     lua_error(lua);
     std::abort();
 }

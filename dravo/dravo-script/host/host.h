@@ -89,6 +89,10 @@ void with_world_scope(ScriptHost& host, morva::world::World& world,
 /// kept as the last native error, so that a failure it ends can be told (`raised_by_native`).
 [[noreturn]] void raise_text(lua_State* lua, std::string_view text);
 
+/// Pushes the error `raise_text` raises for `text` (and keeps it as the last native error)
+/// without raising it, for a caller that must push it under other conditions first.
+void push_error_text(lua_State* lua, std::string_view text);
+
 /// Registry name of the last native error's text.
 inline constexpr const char* k_native_error_registry_name = "tovlen.native_error";
 

@@ -1,9 +1,13 @@
 #include "dravo/dravo-script/host/kept_memory.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
 #include "dravo/dravo-script/host/host.h"
+#include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/scene/client_ui.h"
 #include "morva/morva-world/world.h"
@@ -118,6 +122,41 @@ std::uint64_t side_limit(const ScriptState& state) {
     return add_bytes(state.lua->memory_limit(), state.charged_bytes);
 }
 
+// The heap's limit lifted for the host's own short work at the brim, and set back as it ends.
+class LiftedLimit {
+  public:
+    explicit LiftedLimit(luau::State& lua) : lua_(lua), limit_(lua.memory_limit()) {
+        lua_.set_memory_limit(0);
+    }
+    ~LiftedLimit() { lua_.set_memory_limit(limit_); }
+    LiftedLimit(const LiftedLimit&) = delete;
+    LiftedLimit& operator=(const LiftedLimit&) = delete;
+
+  private:
+    luau::State& lua_;
+    std::uint64_t limit_;
+};
+
+// The collector paces itself by what the heap holds alive, not by its limit: a charge that
+// lowers the limit can leave the heap's garbage above it, and the script would then meet "not
+// enough memory" at its next allocation, or a refusal, with room to spare. So before a charge
+// leaves the heap less than a quarter of its lowered limit free, the garbage goes (a full
+// collection, safe inside a native call): at most once for each eighth of the side's limit the
+// heap grows, so that a script that keeps calling at its limit does not pay a whole collection
+// on every call.
+void make_room(lua_State* lua, ScriptState& state, std::uint64_t limit, std::uint64_t more) {
+    const std::uint64_t used = state.lua->memory_used();
+    state.heap_floor_bytes = std::min(state.heap_floor_bytes, used);
+    const std::uint64_t kept = add_bytes(kept_bytes(state), more);
+    const std::uint64_t heap = kept < limit ? limit - kept : 0;
+    if (used <= heap / 4 * 3 || used - state.heap_floor_bytes < limit / 8) return;
+    {
+        LiftedLimit lifted(*state.lua);
+        lua_gc(lua, LUA_GCCOLLECT, 0);
+    }
+    state.heap_floor_bytes = state.lua->memory_used();
+}
+
 void set_heap_limit(ScriptState& state) {
     const std::uint64_t limit = side_limit(state);
     if (limit == 0) return;
@@ -135,17 +174,23 @@ void charge_kept_memory(ScriptState& state, const morva::world::World& world) {
     set_heap_limit(state);
 }
 
-void reserve_kept_memory(lua_State* lua, const ScriptState& state, std::string_view api,
+void reserve_kept_memory(lua_State* lua, ScriptState& state, std::string_view api,
                          std::uint64_t more) {
     const std::uint64_t limit = side_limit(state);
     if (limit == 0) return;
+    make_room(lua, state, limit, more);
     const std::uint64_t total =
         add_bytes(add_bytes(state.lua->memory_used(), kept_bytes(state)), more);
     if (total <= limit) return;
-    raise_error(lua,
-                "{}: not enough memory: keeping {} more bytes would pass the scripts' memory "
-                "limit of {} bytes",
-                api, more, limit);
+    // The refusal comes with the heap at its brim: its own few bytes must not be refused too,
+    // which would leave the script "not enough memory" in place of the figure.
+    {
+        LiftedLimit lifted(*state.lua);
+        push_error_text(lua, fmt::format("{}: not enough memory: keeping {} more bytes would "
+                                         "pass the scripts' memory limit of {} bytes",
+                                         api, more, limit));
+    }
+    lua_error(lua);
 }
 
 void queue_kept_bytes(lua_State* lua, ScriptState& state, std::string_view api,

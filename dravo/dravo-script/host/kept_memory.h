@@ -54,8 +54,9 @@ void charge_kept_memory(ScriptState& state, const morva::world::World& world);
 
 /// Raises "<api>: not enough memory: keeping <more> more bytes would pass the scripts' memory
 /// limit of <limit> bytes" when the Luau heap, what is kept and `more` together pass the side's
-/// limit.
-void reserve_kept_memory(lua_State* lua, const ScriptState& state, std::string_view api,
+/// limit. The heap's garbage is collected first when the charge would leave the heap near its
+/// lowered limit, so that what the scripts let go counts as room.
+void reserve_kept_memory(lua_State* lua, ScriptState& state, std::string_view api,
                          std::uint64_t more);
 
 /// Charges a record the scripts queued for the end of the step (a log line, a remote message):

@@ -213,6 +213,9 @@ struct ScriptState {
     std::uint64_t kept_world_bytes = 0;
     /// The log lines and remote messages queued in the running step (bytes).
     std::uint64_t queued_bytes = 0;
+    /// The Luau heap's count after the charge's last collection, or its lowest since
+    /// (kept_memory.cpp): the next runs only once the heap has grown well past it.
+    std::uint64_t heap_floor_bytes = 0;
 
     std::vector<std::string> log_lines;
     TaskQueue tasks;

@@ -31,20 +31,26 @@ struct NoteFixture : WorldFixture {
     }
 };
 
-// Off for now: run from the test's own working folder, the heap's last bytes run out outside the
-// spawning loop's pcall ("not enough memory" instead of the loop's answer), which it does not do
-// from other folders; the margin the case leaves at the limit needs making exact first.
-TEST(KeptMemory, DISABLED_HoldersOfScriptComponentsAreChargedToTheLimit) {
+// The side's limit, set this far above what the heap holds alive now (its garbage gone first, so
+// that a collection in the case cannot find room the limit did not give).
+std::uint64_t limit_above_live(WorldFixture& f, std::uint64_t room) {
+    f.host.lua->collect_garbage();
+    const std::uint64_t limit = f.host.lua->memory_used() + room;
+    f.host.lua->set_memory_limit(limit);
+    return limit;
+}
+
+// The loops below make nothing outside their pcall: a script at its limit would meet it there.
+TEST(KeptMemory, HoldersOfScriptComponentsAreChargedToTheLimit) {
     NoteFixture f;
     // Each holder may keep 64 texts of 256 bytes, whatever it holds now.
     EXPECT_GT(f.each, 64u * 256u);
     EXPECT_EQ(holder_charge(f.world.registry.kinds[f.tag]), 0u);  // a block's kind
-    const std::uint64_t limit = f.host.lua->memory_used() + 2 * mib;
-    f.host.lua->set_memory_limit(limit);
+    const std::uint64_t limit = limit_above_live(f, 2 * mib);
     const std::string spawned = f.run(R"(
-        local made, ok, err = 0, true, nil
+        local note, made, ok, err = {Note = {t1 = string.rep("x", 100000)}}, 0, true, nil
         while ok do
-            ok, err = pcall(World.spawn, {Note = {t1 = string.rep("x", 100000)}})
+            ok, err = pcall(World.spawn, note)
             if ok then made += 1 end
         end
         return made, err)");
@@ -67,10 +73,49 @@ TEST(KeptMemory, DISABLED_HoldersOfScriptComponentsAreChargedToTheLimit) {
     EXPECT_EQ(f.host.lua->memory_limit(), limit - f.each);
 }
 
+// A script lets go of 600,000 bytes (its garbage, not yet collected), then spawns holders whose
+// charge lowers the heap's limit below what the heap counts with that garbage, and then makes a
+// 200,000-byte text of its own: the garbage was room, for the spawns and for the text.
+TEST(KeptMemory, GarbageTheScriptsLetGoIsRoomForWhatTheWorldKeeps) {
+    NoteFixture f;
+    limit_above_live(f, 2 * mib);
+    ASSERT_LT(72 * f.each, 2 * mib - 600'000);
+    EXPECT_EQ(f.run(R"(
+        local held = {}
+        for i = 1, 6 do held[i] = string.rep(string.char(64 + i), 100000) end
+        held = nil
+        local note, made = {Note = {}}, 0
+        for _ = 1, 72 do
+            if pcall(World.spawn, note) then made += 1 end
+        end
+        return made, #string.rep("y", 200000))"),
+              "72 | 200000");
+}
+
+// A refusal comes with the heap at its brim: its text still reaches the script, and the heap's
+// limit is as it was.
+TEST(KeptMemory, ARefusalAtAFullHeapKeepsItsFigure) {
+    WorldFixture f;
+    limit_above_live(f, mib);
+    std::uint64_t full = 0;
+    auto refused = luau::protected_call(*f.host.lua, [&](lua_State* l) {
+        full = f.host.lua->memory_used();
+        f.host.lua->set_memory_limit(full);
+        reserve_kept_memory(l, *f.host.state, "World.spawn", mib);
+    });
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find(
+                  fmt::format("World.spawn: not enough memory: keeping {} more bytes would pass "
+                              "the scripts' memory limit of {} bytes",
+                              mib, full)),
+              std::string::npos)
+        << refused.error().message;
+    EXPECT_EQ(f.host.lua->memory_limit(), full);
+}
+
 TEST(KeptMemory, TheStepsLogLinesAreChargedUntilTheStepHandsThemOver) {
     WorldFixture f;
-    const std::uint64_t limit = f.host.lua->memory_used() + 2 * mib;
-    f.host.lua->set_memory_limit(limit);
+    const std::uint64_t limit = limit_above_live(f, 2 * mib);
     const std::string logged = f.run(R"(
         local line, n, ok, err = string.rep("x", 100000), 0, true, nil
         while ok and n < 100 do
@@ -91,12 +136,12 @@ TEST(KeptMemory, TheStepsLogLinesAreChargedUntilTheStepHandsThemOver) {
 
 TEST(KeptMemory, TheClientsHudTextsAreChargedWhileTheyShow) {
     WorldFixture f(true);
-    const std::uint64_t limit = f.host.lua->memory_used() + mib;
-    f.host.lua->set_memory_limit(limit);
+    limit_above_live(f, mib);
     const std::string shown = f.run(R"(
-        local text, n, ok, err = string.rep("x", 10000), 0, true, nil
+        local text, keys, n, ok, err = string.rep("x", 10000), table.create(1000), 0, true, nil
+        for i = 1, 1000 do keys[i] = "t" .. (i - 1) end
         while ok and n < 1000 do
-            ok, err = pcall(Hud.text, "t" .. n, text)
+            ok, err = pcall(Hud.text, keys[n + 1], text)
             if ok then n += 1 end
         end
         return n, err)");
