@@ -1,17 +1,21 @@
 // The cost of a cross-block call (a block asking another whether a player is alive, hundreds of
-// times a tick): through a handle found once, and by name; and one phase of block systems over
-// the whole catalog; and building a game's bound block list. The "allocs" counter is the heap
-// allocations per call.
+// times a tick): through a handle found once, and by name; a script's call of a block function
+// (Luau -> `@blocks/<block>`.fn -> native -> back) with an entity and with numeric arguments;
+// one phase of block systems over the whole catalog; and building a game's bound block list. The
+// "allocs" counter is the heap allocations per call.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/values/entity_handle.h"
+#include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
 
 namespace {
@@ -46,10 +50,33 @@ morva::blocks::BlockBehaviours health_behaviour() {
     return table;
 }
 
-// The bound catalog with the health view and do-nothing systems.
+// A block of the bench's own whose one function takes numbers, as a view: `scaled_sum(a, b)`
+// gives a * b + 1 (a a number, b an integer). Its call text is longer than a short string keeps
+// in place.
+morva::blocks::BlockDescriptor numbers_block() {
+    morva::blocks::BlockDescriptor block;
+    block.name = "bench_numbers";
+    morva::blocks::BlockFunction function;
+    function.name = "scaled_sum";
+    function.returns = FieldType::number(-1e9, 1e9);
+    function.params.push_back({FieldType::number(-1e6, 1e6), "a"});
+    function.params.push_back({FieldType::integer(0, 100), "b"});
+    function.view = [](mw::World&, std::span<const Value> args) -> mw::BlockCallResult {
+        auto number = [](const Value& v) {
+            if (const double* d = v.as_float()) return *d;
+            return static_cast<double>(*v.as_int());
+        };
+        return Value::number(number(args[0]) * number(args[1]) + 1);
+    };
+    block.functions.push_back(std::move(function));
+    return block;
+}
+
+// The bound catalog with the health view, the numbers block and do-nothing systems.
 mw::World catalog_world() {
     std::vector<morva::blocks::BlockDescriptor> list = morva::blocks::bound_core_and_catalog();
     morva::blocks::bind_declarations(list, health_behaviour());
+    list.push_back(numbers_block());
     std::vector<mw::BlockConfig> configs;
     for (auto& d : list) {
         for (auto& system : d.systems) system.run = [](mw::World&) {};
@@ -89,6 +116,98 @@ void BM_CrossBlockCallByName(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossBlockCallByName);
 
+constexpr int k_script_calls = 1000;
+
+// A script host over the catalog world whose loop calls a block function `k_script_calls` times,
+// each iteration one run of the loop with the world lent.
+struct ScriptCalls {
+    mw::World world = catalog_world();
+    dravo::script::ScriptHost host;
+    luau::Ref loop;
+    std::string error;
+
+    explicit ScriptCalls(const std::string& body) {
+        auto created = dravo::script::create_script_host({}, false);
+        if (!created) {
+            error = created.error().to_string();
+            return;
+        }
+        host = std::move(*created);
+        host.lua->set_memory_limit(0);
+        const std::string source =
+            "local Health = require('@blocks/health') "
+            "local Numbers = require('@blocks/bench_numbers') "
+            "return function(E) for i = 1, " +
+            std::to_string(k_script_calls) + " do " + body + " end end";
+        dravo::script::with_world_scope(host, world, [&](dravo::script::ScriptHost& h) {
+            auto env = h.lua->new_env();
+            if (!env) {
+                error = env.error().message;
+                return;
+            }
+            auto chunk = h.lua->load(source, "bench", &*env);
+            if (!chunk) {
+                error = chunk.error().message;
+                return;
+            }
+            auto made = h.lua->call(*chunk);
+            if (!made || made->empty()) {
+                error = made ? "no loop" : made.error().message;
+                return;
+            }
+            loop = std::get<luau::Ref>((*made)[0]);
+        });
+    }
+
+    void run(benchmark::State& state) {
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        std::uint64_t before = 0;
+        dravo::script::with_world_scope(host, world, [&](dravo::script::ScriptHost& h) {
+            auto once = [&] {
+                return luau::protected_call(*h.lua, [&](lua_State* l) {
+                    luau::push_ref(l, loop);
+                    dravo::script::push_entity(l, 7);
+                    lua_call(l, 1, 0);
+                });
+            };
+            if (auto warm = once(); !warm) {
+                error = warm.error().message;
+                return;
+            }
+            before = allocations.load();
+            for (auto _ : state) {
+                if (auto ran = once(); !ran) {
+                    error = ran.error().message;
+                    break;
+                }
+            }
+        });
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const double calls = static_cast<double>(state.iterations()) * k_script_calls;
+        state.counters["allocs"] = static_cast<double>(allocations.load() - before) / calls;
+        state.counters["per_call"] =
+            benchmark::Counter(calls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+};
+
+void BM_ScriptCallEntityArgument(benchmark::State& state) {
+    ScriptCalls calls("Health.isAlive(E)");
+    calls.run(state);
+}
+BENCHMARK(BM_ScriptCallEntityArgument)->Unit(benchmark::kMicrosecond);
+
+void BM_ScriptCallNumberArguments(benchmark::State& state) {
+    ScriptCalls calls("Numbers.scaled_sum(i, 3)");
+    calls.run(state);
+}
+BENCHMARK(BM_ScriptCallNumberArguments)->Unit(benchmark::kMicrosecond);
+
 void BM_RunBlockSystemsOnePhase(benchmark::State& state) {
     mw::World world = catalog_world();
     const std::uint64_t before = allocations.load();
@@ -101,8 +220,8 @@ BENCHMARK(BM_RunBlockSystemsOnePhase);
 // a few pins over the full list, then every entry bound from the program's table.
 void BM_BuildBoundCatalogForAGame(benchmark::State& state) {
     std::vector<dravo::package::BlockPin> pins;
-    for (const char* name : {"teams", "health", "rounds", "currency", "leaderboards", "vehicles",
-                             "effects"}) {
+    for (const char* name :
+         {"teams", "health", "rounds", "currency", "leaderboards", "vehicles", "effects"}) {
         dravo::package::BlockPin pin;
         pin.name = name;
         pin.version = 1;

@@ -28,9 +28,18 @@ inline std::filesystem::path bench_folder(const std::string& name) {
     return dir;
 }
 
+/// A game folder that a benchmark wrote itself.
+struct GameFolder {
+    std::filesystem::path path;
+};
+
 struct BenchRoom {
-    explicit BenchRoom(int players, const std::string& folder_name = "tovlen-bench-room-tick") {
-        const auto folder = bench_folder(folder_name);
+    explicit BenchRoom(int players, const std::string& folder_name = "tovlen-bench-room-tick")
+        : BenchRoom(players, GameFolder{bench_folder(folder_name)}) {}
+
+    /// A room of the game in `game` with `players` joined.
+    BenchRoom(int players, const GameFolder& game) {
+        const std::filesystem::path& folder = game.path;
         auto loaded =
             package::load_package_folder(folder, morva::world::package::package_load_options());
         if (!loaded) std::abort();

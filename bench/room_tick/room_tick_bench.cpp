@@ -1,6 +1,7 @@
 // One room tick with 50 joined players on real connection handles, each acknowledging every
 // update before the next tick (the clients' part and draining the queues are not timed), the
-// game host's tick of the same room, and its world step alone.
+// game host's tick of the same room, and its world step alone; and the same room tick on the obby
+// starter (its blocks and scripts, the player limit raised to 64).
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "bench/room_tick/bench_room.h"
@@ -25,8 +28,8 @@ using namespace dravo;
 
 using bench::BenchRoom;
 
-void BM_RoomTick50Players(benchmark::State& state) {
-    BenchRoom bench(50);
+// Five ticks to settle, then the timed ticks, the clients' part between them untimed.
+void time_room_ticks(benchmark::State& state, BenchRoom& bench) {
     for (int i = 0; i < 5; ++i) {
         server::room_tick(bench.room);
         bench.clients();
@@ -37,6 +40,11 @@ void BM_RoomTick50Players(benchmark::State& state) {
         bench.clients();
         state.ResumeTiming();
     }
+}
+
+void BM_RoomTick50Players(benchmark::State& state) {
+    BenchRoom bench(50);
+    time_room_ticks(state, bench);
 }
 BENCHMARK(BM_RoomTick50Players)->Unit(benchmark::kMicrosecond);
 
@@ -58,5 +66,25 @@ void BM_WorldStep50Players(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorldStep50Players)->Unit(benchmark::kMicrosecond);
+
+// The obby starter copied from the source tree, its player limit raised to 64.
+std::filesystem::path obby_folder() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "tovlen-bench-room-tick-obby";
+    fs::remove_all(dir);
+    fs::copy(fs::path(TOVLEN_SOURCE_DIR) / "apps/cli/commands/local/starters/obby", dir,
+             fs::copy_options::recursive);
+    std::stringstream manifest;
+    manifest << std::ifstream(dir / "tovlen.toml").rdbuf();
+    std::ofstream(dir / "tovlen.toml")
+        << std::regex_replace(manifest.str(), std::regex("max_players = \\d+"), "max_players = 64");
+    return dir;
+}
+
+void BM_RoomTickObby50Players(benchmark::State& state) {
+    BenchRoom bench(50, bench::GameFolder{obby_folder()});
+    time_room_ticks(state, bench);
+}
+BENCHMARK(BM_RoomTickObby50Players)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
