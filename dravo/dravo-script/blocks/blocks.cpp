@@ -1,9 +1,17 @@
 // Raw block tables: block function calls with their callbacks, and event handler registration.
+//
+// Each script function of a raw table keeps the handle of its block function, found when the
+// table is built (a world's block list never changes), and reads its arguments into a buffer on
+// the native stack: a call with numbers, booleans, vectors or entities makes no heap allocation
+// on its way to a bound view. The call's name text ("{block}.{function}") is built only for an
+// error.
 
 #include "dravo/dravo-script/blocks/blocks.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <boost/container/small_vector.hpp>
 #include <cmath>
 
 #include "dravo/dravo-script/host/host.h"
@@ -19,7 +27,39 @@ namespace {
 using morva::schema::FieldDef;
 using morva::schema::TypeKind;
 using morva::schema::Value;
-using morva::schema::ValueList;
+using morva::world::BlockFunctionHandle;
+
+/// A call's arguments, in place up to the size of most block functions' parameter lists.
+using Arguments = boost::container::small_vector<Value, 8>;
+
+// One script function of a raw block table and what its calls need, found when the table is
+// built.
+struct BlockCall {
+    std::shared_ptr<ScriptState> state;
+    std::string block;
+    morva::world::FunctionSignature function;
+    std::vector<FieldDef> params;
+    bool own_checks = false;
+    /// Whether a text argument past its parameter's limit is refused (see `refuse_long_texts`):
+    /// false for a block that cuts its own and where no parameter can hold a text.
+    bool refuses_long_texts = false;
+    // The handle found in the world whose block list starts at `blocks`, or its refusal. A
+    // host lent another world finds it again there.
+    const morva::world::World* world = nullptr;
+    const morva::world::BlockConfig* blocks = nullptr;
+    std::expected<BlockFunctionHandle, std::string> handle = std::unexpected(std::string());
+
+    // "{block}.{function}", for the call's errors.
+    std::string text() const { return block + "." + function.name; }
+
+    // Finds the handle in `in`, unless it was found there already.
+    void resolve(const morva::world::World& in) {
+        if (world == &in && blocks == in.blocks.data()) return;
+        world = &in;
+        blocks = in.blocks.data();
+        handle = morva::world::find_block_function(in, block, function.name);
+    }
+};
 
 // Whether the declared result can be a request number (a whole number).
 bool answers_with_number(const morva::world::FunctionSignature& function) {
@@ -37,14 +77,40 @@ std::optional<std::int64_t> whole_number(const Value& value) {
     return std::nullopt;
 }
 
+// The argument at `position` (nil past `last`) as a value of the parameter type's shape. A
+// number for a number parameter is taken as it is: fitting gives a whole one the same value.
+std::expected<Value, std::string> argument_value(lua_State* lua, const FieldDef& param,
+                                                 int position, int last) {
+    if (position > last) {
+        lua_pushnil(lua);
+        auto value = lua_to_field_value(lua, -1, param.type);
+        lua_pop(lua, 1);
+        return value;
+    }
+    if (param.type.kind() == TypeKind::Number && lua_type(lua, position) == LUA_TNUMBER) {
+        return Value::number(lua_tonumber(lua, position));
+    }
+    return lua_to_field_value(lua, position, param.type);
+}
+
+// The arguments at positions 1..`last` as one value per parameter, in parameter order (nil past
+// `last`); raises "<call>: argument <parameter>: <reason>" for the first that does not convert.
+void read_arguments(lua_State* lua, const BlockCall& call, std::span<const FieldDef> params,
+                    int last, Arguments& values) {
+    for (std::size_t k = 0; k < params.size(); ++k) {
+        auto value = argument_value(lua, params[k], 1 + static_cast<int>(k), last);
+        if (!value) {
+            raise_error(lua, "{}: argument {}: {}", call.text(), params[k].name, value.error());
+        }
+        values.push_back(std::move(*value));
+    }
+}
+
 // The arguments of a function that checks its own: each fitted to its parameter's type when
 // it is of that kind, else handed on as it is (nil and what has no plain value as an empty
 // entity) for the native to refuse in its own order. Positions past the last given are nil.
-std::expected<ValueList, std::string> own_checked_arguments(lua_State* lua, std::string_view call,
-                                                            std::span<const FieldDef> params,
-                                                            int last) {
-    ValueList values;
-    values.reserve(params.size());
+void read_own_checked_arguments(lua_State* lua, const BlockCall& call,
+                                std::span<const FieldDef> params, int last, Arguments& values) {
     for (std::size_t k = 0; k < params.size(); ++k) {
         const int position = 1 + static_cast<int>(k);
         if (position > last || lua_isnil(lua, position)) {
@@ -62,11 +128,9 @@ std::expected<ValueList, std::string> own_checked_arguments(lua_State* lua, std:
         } else if (!morva::world::argument_kind_fits(*plain, params[k].type)) {
             values.push_back(std::move(*plain));
         } else {
-            return std::unexpected(
-                fmt::format("{}: argument {}: {}", call, params[k].name, fitted.error()));
+            raise_error(lua, "{}: argument {}: {}", call.text(), params[k].name, fitted.error());
         }
     }
-    return values;
 }
 
 // The block functions that cut a long text themselves: chat's say and post cut a line to the
@@ -75,53 +139,68 @@ bool cuts_its_own_text(std::string_view block, std::string_view function) {
     return block == "chat" && (function == "say" || function == "post");
 }
 
+// Whether a value of the type can be or hold a text.
+bool can_hold_text(const morva::schema::FieldType& type) {
+    if (type.as_string()) return true;
+    if (const morva::schema::ListType* list = type.as_list()) return can_hold_text(list->element());
+    if (const morva::schema::RecordType* record = type.as_record()) {
+        return std::any_of(record->fields.begin(), record->fields.end(),
+                           [](const FieldDef& field) { return can_hold_text(field.type); });
+    }
+    return false;
+}
+
 // A block call cuts a text past its parameter's limit and goes ahead as if it had the whole text
 // (a save under a cut value, an item named by its first bytes): a script's longer text is
 // refused, with the argument's name and limit.
-void refuse_long_texts(lua_State* lua, const std::string& call,
-                       const morva::world::FunctionSignature& function,
-                       const morva::schema::ValueList& values) {
+void refuse_long_texts(lua_State* lua, const BlockCall& call, std::span<const Value> values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const morva::blocks::ParamDecl& param = function.params[i];
+        const morva::blocks::ParamDecl& param = call.function.params[i];
         if (auto refused = long_text_refusal(values[i], param.type)) {
-            raise_error(lua, "{}: argument {}: {}", call, param.name, *refused);
+            raise_error(lua, "{}: argument {}: {}", call.text(), param.name, *refused);
         }
     }
 }
 
-int call_function(lua_State* lua, ScriptState& state, const std::string& block,
-                  const morva::world::FunctionSignature& function,
-                  const std::vector<FieldDef>& params, bool own_checks, bool cuts_text) {
-    std::string call = block + "." + function.name;
-    int n = static_cast<int>(params.size());
+int call_function(lua_State* lua, BlockCall& call) {
+    ScriptState& state = *call.state;
+    const morva::world::FunctionSignature& function = call.function;
+    int n = static_cast<int>(call.params.size());
     int m = lua_gettop(lua);
     std::optional<luau::Ref> callback;
     if (m == n + 1 && lua_type(lua, m) == LUA_TFUNCTION) {
         // Judged before the block runs, so that a refused callback changes nothing.
-        if (!answers_with_number(function)) raise_error(lua, "{} takes no callback", call);
-        if (!state.current_script) raise_error(lua, "{}: a callback needs a running script", call);
+        if (!answers_with_number(function)) raise_error(lua, "{} takes no callback", call.text());
+        if (!state.current_script) {
+            raise_error(lua, "{}: a callback needs a running script", call.text());
+        }
         callback = luau::ref_at(lua, m);
         m = n;
     }
-    if (m > n) raise_error(lua, "{} takes {} arguments, got {}", call, n, m);
+    if (m > n) raise_error(lua, "{} takes {} arguments, got {}", call.text(), n, m);
     // Trailing parameters declared optional that the script left out stay out of the call.
-    std::size_t given = params.size();
+    std::size_t given = call.params.size();
     while (given > static_cast<std::size_t>(m) && function.params[given - 1].optional) --given;
-    const std::span<const FieldDef> passed = std::span(params).first(given);
-    auto values = own_checks ? own_checked_arguments(lua, call, passed, m)
-                             : next_arg_field_value(lua, call, passed, 1, m);
-    if (!values) raise_text(lua, values.error());
-    if (!cuts_text) refuse_long_texts(lua, call, function, *values);
+    const std::span<const FieldDef> passed = std::span(call.params).first(given);
+    Arguments values;
+    if (call.own_checks) {
+        read_own_checked_arguments(lua, call, passed, m, values);
+    } else {
+        read_arguments(lua, call, passed, m, values);
+    }
+    if (call.refuses_long_texts) refuse_long_texts(lua, call, values);
     morva::world::World* world = lent_world(lua);
     if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
+    call.resolve(*world);
+    if (!call.handle) raise_text(lua, call.handle.error());
     morva::blocks::BlockCallResult result =
-        morva::world::call_block_function(*world, block, function.name, *values);
+        morva::world::call_block_function(*world, *call.handle, values);
     if (!result) raise_text(lua, result.error());
     if (callback) {
         std::optional<std::int64_t> request = *result ? whole_number(**result) : std::nullopt;
-        if (!request) raise_error(lua, "{} takes no callback", call);
+        if (!request) raise_error(lua, "{} takes no callback", call.text());
         state.waiting_answers.push_back(
-            {block, *request, std::move(*callback), *state.current_script});
+            {call.block, *request, std::move(*callback), *state.current_script});
     }
     // A function declared with a result answers one value even when its block gives none, so
     // that `tostring(Save.flag(p, "unset"))` reads nil; one declared without answers nothing.
@@ -154,16 +233,22 @@ std::optional<BlockApi> block_api_by_name(const morva::world::World& world,
 }
 
 void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& state,
-                          const std::string& block, const BlockApi& api) {
+                          const morva::world::World& world, const std::string& block,
+                          const BlockApi& api) {
     lua_createtable(lua, 0, static_cast<int>(api.functions.size() + api.events.size()));
     const bool own_checks = morva::world::checks_own_arguments(block);
     for (const morva::world::FunctionSignature& function : api.functions) {
-        std::vector<FieldDef> params;
-        for (const auto& param : function.params) params.push_back({param.type, param.name, {}});
-        const bool cuts_text = cuts_its_own_text(block, function.name);
-        luau::push_function(lua, [state, block, function, params, own_checks, cuts_text](lua_State* l) {
-            return call_function(l, *state, block, function, params, own_checks, cuts_text);
-        });
+        BlockCall call{
+            .state = state, .block = block, .function = function, .own_checks = own_checks};
+        for (const auto& param : function.params) {
+            call.params.push_back({param.type, param.name, {}});
+            call.refuses_long_texts = call.refuses_long_texts || can_hold_text(param.type);
+        }
+        call.refuses_long_texts =
+            call.refuses_long_texts && !cuts_its_own_text(block, function.name);
+        call.resolve(world);
+        luau::push_function(
+            lua, [call = std::move(call)](lua_State* l) mutable { return call_function(l, call); });
         lua_setfield(lua, -2, function.name.c_str());
     }
     for (const morva::world::EventDecl& event : api.events) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <boost/container/small_vector.hpp>
+#include <iterator>
 
 #include "morva/morva-schema/coerce_value.h"
 #include "morva/morva-world/blocks/argument_fit.h"
@@ -176,8 +178,9 @@ BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
             fit = schema::fits_unchanged(arguments[i], found.params[i].type);
         if (fit) return found.view(world, arguments);
     }
-    ValueList fitted;
-    fitted.reserve(arguments.size());
+    // Fitted in place up to the size of most parameter lists: a view reads them there, a
+    // native takes them as its own list.
+    boost::container::small_vector<Value, 8> fitted;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const blocks::ParamDecl& param = found.params[i];
         if (auto refused = list_argument_refusal(param, arguments[i])) {
@@ -198,7 +201,8 @@ BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
     if (found.view) return found.view(world, fitted);
     if (!found.native)
         return std::unexpected(fmt::format("{}.{} has no native", descriptor.name, found.name));
-    return found.native(world, std::move(fitted));
+    return found.native(world, ValueList(std::make_move_iterator(fitted.begin()),
+                                         std::make_move_iterator(fitted.end())));
 }
 
 void run_block_systems(World& world, std::uint8_t phase) {

@@ -187,5 +187,45 @@ TEST(BlockModules, EventHandlersRunOncePerRegistration) {
               (std::vector<std::string>{"main: opened front", "main: opened front"}));
 }
 
+// A module keeps the handles of its functions from the world it was required in; a host lent
+// another world (its blocks in another order) calls that world's block of the module's name,
+// never the one at the old position.
+TEST(BlockModules, AModuleLentAnotherWorldCallsThatWorldsBlock) {
+    DoorFixture f;
+    auto errors = f.load_main(R"(
+        local door = require("@blocks/door")
+        log(door.ask(1))
+        task.delay(0, function() log(door.ask(2)) end)
+    )");
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
+    EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: 41"});
+    // The same two functions in both blocks, so that the old positions fit the bell as well.
+    auto answering = [](std::string name, std::int64_t base) {
+        morva::blocks::BlockDescriptor block;
+        block.name = std::move(name);
+        block.functions.push_back({std::nullopt, "ring", {}, [](morva::world::World&, auto) {
+                                       return morva::blocks::BlockCallResult(std::nullopt);
+                                   }});
+        block.functions.push_back({FieldType::integer(),
+                                   "ask",
+                                   {{FieldType::integer(), "n"}},
+                                   [base](morva::world::World&, schema::ValueList args) {
+                                       return morva::blocks::BlockCallResult(
+                                           Value::integer(base + *args[0].as_int()));
+                                   }});
+        return morva::world::block_config_defaults(std::move(block));
+    };
+    std::vector<morva::world::BlockConfig> blocks;
+    blocks.push_back(answering("bell", 100));
+    blocks.push_back(answering("door", 200));
+    morva::world::WorldOptions options;
+    options.tick_hz = 30;
+    auto other = morva::world::new_world(options, std::move(blocks), nullptr);
+    ASSERT_TRUE(other) << other.error().to_string();
+    other->tick = f.world.tick + 1;
+    auto out = step_scripts(f.host, *other, {}, {});
+    EXPECT_EQ(out.log_lines, std::vector<std::string>{"main: 202"});
+}
+
 }  // namespace
 }  // namespace dravo::script
