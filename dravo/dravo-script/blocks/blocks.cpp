@@ -16,6 +16,7 @@
 
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/values/conversions.h"
+#include "dravo/dravo-script/values/entity_handle.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/blocks/argument_fit.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -77,20 +78,37 @@ std::optional<std::int64_t> whole_number(const Value& value) {
     return std::nullopt;
 }
 
-// The argument at `position` (nil past `last`) as a value of the parameter type's shape. A
-// number for a number parameter is taken as it is: fitting gives a whole one the same value.
-std::expected<Value, std::string> argument_value(lua_State* lua, const FieldDef& param,
-                                                 int position, int last) {
-    if (position > last) {
-        lua_pushnil(lua);
-        auto value = lua_to_field_value(lua, -1, param.type);
-        lua_pop(lua, 1);
-        return value;
+// Reads a switch, number or entity argument straight off the stack into `values`, as
+// `lua_to_field_value` reads it but for a number for a number parameter, taken as it is (fitting
+// gives a whole one the same value); false for another kind of parameter or value.
+bool read_plain_argument(lua_State* lua, const FieldDef& param, int position, Arguments& values) {
+    const int kind = lua_type(lua, position);
+    switch (param.type.kind()) {
+        case TypeKind::Bool:
+            if (kind != LUA_TBOOLEAN) return false;
+            values.push_back(Value::boolean(lua_toboolean(lua, position) != 0));
+            return true;
+        case TypeKind::Int:
+            if (kind != LUA_TNUMBER) return false;
+            values.push_back(number_value(lua_tonumber(lua, position)));
+            return true;
+        case TypeKind::Number:
+            if (kind != LUA_TNUMBER) return false;
+            values.push_back(Value::number(lua_tonumber(lua, position)));
+            return true;
+        case TypeKind::Entity:
+            if (kind == LUA_TNIL) {
+                values.push_back(Value::entity(std::nullopt));
+                return true;
+            }
+            if (auto id = entity_at(lua, position)) {
+                values.push_back(Value::entity(*id));
+                return true;
+            }
+            return false;
+        default:
+            return false;
     }
-    if (param.type.kind() == TypeKind::Number && lua_type(lua, position) == LUA_TNUMBER) {
-        return Value::number(lua_tonumber(lua, position));
-    }
-    return lua_to_field_value(lua, position, param.type);
 }
 
 // The arguments at positions 1..`last` as one value per parameter, in parameter order (nil past
@@ -98,7 +116,11 @@ std::expected<Value, std::string> argument_value(lua_State* lua, const FieldDef&
 void read_arguments(lua_State* lua, const BlockCall& call, std::span<const FieldDef> params,
                     int last, Arguments& values) {
     for (std::size_t k = 0; k < params.size(); ++k) {
-        auto value = argument_value(lua, params[k], 1 + static_cast<int>(k), last);
+        const int position = 1 + static_cast<int>(k);
+        if (position <= last && read_plain_argument(lua, params[k], position, values)) continue;
+        if (position > last) lua_pushnil(lua);
+        auto value = lua_to_field_value(lua, position > last ? -1 : position, params[k].type);
+        if (position > last) lua_pop(lua, 1);
         if (!value) {
             raise_error(lua, "{}: argument {}: {}", call.text(), params[k].name, value.error());
         }

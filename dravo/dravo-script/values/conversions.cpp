@@ -53,11 +53,6 @@ std::string lossy_utf8(std::string_view text) {
     return out;
 }
 
-Value number_value(double number) {
-    if (is_script_integer(number)) return Value::integer(static_cast<std::int64_t>(number));
-    return Value::number(number);
-}
-
 // Walks the list part of the table at `index` (raw reads, up to the first nil), converting
 // each item with `convert`; the first failure ends the walk.
 template <class Convert>
@@ -105,6 +100,11 @@ std::expected<Value, std::string> record_value(lua_State* lua, int index,
 std::expected<Value, std::string> plain_value(lua_State* lua, int index, int depth);
 
 }  // namespace
+
+Value number_value(double number) {
+    if (is_script_integer(number)) return Value::integer(static_cast<std::int64_t>(number));
+    return Value::number(number);
+}
 
 void value_to_lua(lua_State* lua, const Value& value, const FieldType* type) {
     if (const bool* b = value.as_bool()) {

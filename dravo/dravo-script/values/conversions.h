@@ -27,6 +27,10 @@ void value_to_lua(lua_State* lua, const morva::schema::Value& value,
 void component_to_lua(lua_State* lua, std::span<const morva::schema::FieldDef> fields,
                       std::span<const morva::schema::Value> values);
 
+/// A script number as a value: an integer when it is a whole number in the integer range, else
+/// a number.
+morva::schema::Value number_value(double number);
+
 /// The script value at `index` as a value of the field type's shape (no ranges or limits:
 /// fitting is the schema coercion's job), else "expected <type text>, got <type name>" and
 /// its relatives.

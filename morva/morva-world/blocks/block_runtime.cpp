@@ -155,31 +155,13 @@ BlockCallResult call_block_function(World& world, std::string_view block, std::s
     return call_block_function(world, *handle, arguments);
 }
 
-BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
-                                    std::span<const Value> arguments) {
-    if (handle.block >= world.blocks.size() ||
-        handle.function >= world.blocks[handle.block].descriptor.functions.size()) {
-        return std::unexpected(std::string("no such block function"));
-    }
-    const auto& descriptor = world.blocks[handle.block].descriptor;
-    // The block list never changes while the world lives, so the function stays in place
-    // while its native runs.
-    const blocks::BlockFunction& found = descriptor.functions[handle.function];
-    // Trailing parameters declared optional may be left out.
-    std::size_t required = found.params.size();
-    while (required > 0 && found.params[required - 1].optional) --required;
-    if (arguments.size() > found.params.size() || arguments.size() < required) {
-        return std::unexpected(fmt::format("{}.{} takes {} arguments, got {}", descriptor.name,
-                                           found.name, found.params.size(), arguments.size()));
-    }
-    if (found.view) {
-        bool fit = true;
-        for (std::size_t i = 0; i < arguments.size() && fit; ++i)
-            fit = schema::fits_unchanged(arguments[i], found.params[i].type);
-        if (fit) return found.view(world, arguments);
-    }
-    // Fitted in place up to the size of most parameter lists: a view reads them there, a
-    // native takes them as its own list.
+namespace {
+
+// The call of a function whose arguments do not all fit as they are: each is fitted to its
+// parameter (in place up to the size of most parameter lists) and the view reads them there, or
+// the native takes them as its own list. Kept apart from the common road, where they fit.
+BlockCallResult fit_and_call(World& world, const blocks::BlockDescriptor& descriptor,
+                             const blocks::BlockFunction& found, std::span<const Value> arguments) {
     boost::container::small_vector<Value, 8> fitted;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const blocks::ParamDecl& param = found.params[i];
@@ -203,6 +185,34 @@ BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
         return std::unexpected(fmt::format("{}.{} has no native", descriptor.name, found.name));
     return found.native(world, ValueList(std::make_move_iterator(fitted.begin()),
                                          std::make_move_iterator(fitted.end())));
+}
+
+}  // namespace
+
+BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
+                                    std::span<const Value> arguments) {
+    if (handle.block >= world.blocks.size() ||
+        handle.function >= world.blocks[handle.block].descriptor.functions.size()) {
+        return std::unexpected(std::string("no such block function"));
+    }
+    const auto& descriptor = world.blocks[handle.block].descriptor;
+    // The block list never changes while the world lives, so the function stays in place
+    // while its native runs.
+    const blocks::BlockFunction& found = descriptor.functions[handle.function];
+    // Trailing parameters declared optional may be left out.
+    std::size_t required = found.params.size();
+    while (required > 0 && found.params[required - 1].optional) --required;
+    if (arguments.size() > found.params.size() || arguments.size() < required) {
+        return std::unexpected(fmt::format("{}.{} takes {} arguments, got {}", descriptor.name,
+                                           found.name, found.params.size(), arguments.size()));
+    }
+    if (found.view) {
+        bool fit = true;
+        for (std::size_t i = 0; i < arguments.size() && fit; ++i)
+            fit = schema::fits_unchanged(arguments[i], found.params[i].type);
+        if (fit) return found.view(world, arguments);
+    }
+    return fit_and_call(world, descriptor, found, arguments);
 }
 
 void run_block_systems(World& world, std::uint8_t phase) {

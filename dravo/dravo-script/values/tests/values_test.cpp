@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-script/values/api_errors.h"
+#include <limits>
+
 #include "dravo/dravo-script/tests/eval_fixture.h"
+#include "dravo/dravo-script/values/api_errors.h"
+#include "dravo/dravo-script/values/script_type.h"
 #include "morva/morva-schema/field_type.h"
 
 namespace dravo::script {
@@ -31,6 +34,26 @@ TEST(ApiErrors, Forms) {
               "Panel.set: panel \"shop\" has no element \"buy\"");
     EXPECT_EQ(no_script_error("<block>.<function>"),
               "<block>.<function>: a callback needs a running script");
+}
+
+// Whole numbers of the 64-bit range read as integers; the range's ends, fractions and what is
+// not finite do not.
+TEST(ScriptInteger, WholeNumbersOfTheIntegerRange) {
+    const std::pair<double, bool> cases[] = {
+        {0.0, true},
+        {-0.0, true},
+        {3.0, true},
+        {-9223372036854775808.0, true},  // -2^63
+        {9223372036854775808.0, false},  // 2^63
+        {9007199254740993.0, true},      // past 2^53: every double there is whole
+        {0.5, false},
+        {-2.5, false},
+        {1e300, false},
+        {std::numeric_limits<double>::infinity(), false},
+        {-std::numeric_limits<double>::infinity(), false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto& [number, whole] : cases) EXPECT_EQ(is_script_integer(number), whole) << number;
 }
 
 TEST(Vector3Value, MembersOperatorsAndTexts) {
