@@ -20,23 +20,12 @@
 
 #include "lib/base/error.h"
 #include "morva/morva-blocks/field_table.h"
+#include "morva/morva-world/blocks/event_handle.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world {
-
-/// A block event found once: the block's position in the world's block list and the event's
-/// among that block's events.
-struct EventHandle {
-    std::uint32_t block = blocks::BlockEvent::no_index;
-    std::uint32_t event = blocks::BlockEvent::no_index;
-    bool operator==(const EventHandle&) const = default;
-    /// Whether a queued event is this one.
-    bool matches(const BlockEvent& e) const {
-        return e.block_index == block && e.event_index == event;
-    }
-};
 
 /// Finds what one block's context holds, in the world being built.
 class ContextResolver {
