@@ -25,7 +25,7 @@ std::optional<blocks::BuildStatus> status_of(const ClientWorld& cw) {
 std::optional<world::ScriptId> own_piece_at(const ClientWorld& cw, const PointerRay& ray) {
     auto hit = blocks::placed_at(cw.world, ray.first, ray.second);
     if (!hit || !hit->placed) return std::nullopt;
-    auto kind = world::component_by_name(cw.world.registry, "Placed");
+    auto kind = cw.world.registry.known.placed;
     const schema::ValueList* placed =
         kind ? world::component_values(cw.world, hit->entity, *kind) : nullptr;
     if (!placed || placed->size() < 2) return std::nullopt;

@@ -150,7 +150,7 @@ void build_feedback(ClientWorld& cw, std::uint32_t ack) {
 // The newest pickup toasts once: a full bag says so; the same item within a second adds to
 // the earlier toast.
 void pickup_feedback(ClientWorld& cw, double ts) {
-    auto kind = world::component_by_name(cw.world.registry, "PickupFeed");
+    auto kind = cw.world.registry.known.pickup_feed;
     const schema::ValueList* feed =
         kind ? world::component_values(cw.world, cw.local_player, *kind) : nullptr;
     if (!feed) return;
@@ -305,7 +305,7 @@ void auto_hide(std::vector<std::string>& hidden, std::vector<std::string>& remem
 }
 
 std::optional<std::string> entity_label(const world::World& world, world::ScriptId entity) {
-    auto kind = world::component_by_name(world.registry, "Player");
+    auto kind = world.registry.known.player;
     auto values = kind ? world::get_component(world, entity, *kind) : std::nullopt;
     const std::string* name = values && !values->empty() ? (*values)[0].as_str() : nullptr;
     return name ? std::optional(*name) : std::nullopt;

@@ -8,9 +8,9 @@
 #include "morva/morva-client/prediction.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/command/command.h"
-#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::client {
 
@@ -235,7 +235,7 @@ void interpolate_frame(ClientWorld& cw, std::uint32_t tick, std::uint32_t ack, s
             cw.local_entity = *key;
             // A disguised player's own entity takes its disguise values again through the
             // world's edit rules, which rebuild its body in the disguise's shape.
-            if (auto disguise = world::component_by_name(cw.world.registry, "Disguise")) {
+            if (auto disguise = cw.world.registry.known.disguise) {
                 if (auto values = world::get_component(cw.world, cw.local_player, *disguise)) {
                     (void)world::apply_world_op(
                         cw.world,

@@ -24,7 +24,7 @@ base::Result<PlayerKey> join_mirror(World& world, ScriptId id) {
     if (world.local_player) return base::fail("the local player is already joined");
     const std::optional<schema::Vec3> position = position_of(world, id);
     if (!position) return base::fail("entity {} has not arrived", id);
-    const auto player_kind = component_by_name(world.registry, "Player");
+    const auto player_kind = world.registry.known.player;
     std::optional<ValueList> player;
     if (player_kind) player = get_component(world, id, *player_kind);
     if (!player) return base::fail("entity {} is not a player", id);

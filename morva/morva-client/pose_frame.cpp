@@ -82,9 +82,9 @@ std::optional<Pose> transform_pose(const world::World& world, world::ScriptId id
 std::vector<TweenPose> tween_parts(const world::World& world) {
     std::vector<TweenPose> out;
     out.reserve(4);
-    auto tween = world::component_by_name(world.registry, "Tween");
-    auto part = world::component_by_name(world.registry, "Part");
-    auto transform = world::component_by_name(world.registry, "Transform");
+    auto tween = world.registry.known.tween;
+    auto part = world.registry.known.part;
+    auto transform = world.registry.known.transform;
     if (!tween || !part || !transform) return out;
     const world::KindIndex kinds[] = {*tween, *part, *transform};
     for (world::ScriptId id : world::query_ids(world, kinds)) {

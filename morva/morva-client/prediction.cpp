@@ -166,7 +166,7 @@ void restore_server_state(world::World& world, ScriptId player, Vec3 server,
         world::apply_character_state(world, player, state);
         return;
     }
-    auto transform = world::component_by_name(world.registry, "Transform");
+    auto transform = world.registry.known.transform;
     (void)world::apply_world_op(
         world, world::op::SetField{player, *transform, 0, schema::Value::vec3(server)});
 }
@@ -496,7 +496,7 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
     }
 
     Vec3 delta{};
-    if (correct && world::component_by_name(w.registry, "Transform")) {
+    if (correct && w.registry.known.transform) {
         ++cw.correction_stats.replays;
         const Vec3 before = predicted_position(cw, player);
         set_kinematic_poses(w, t == 0 ? 0 : t - 1);

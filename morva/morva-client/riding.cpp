@@ -61,7 +61,7 @@ bool airborne(const world::World& world, world::ScriptId id) {
 Pose ride_pose(RideStates& states, const ClientWorld& cw, Pose base, world::ScriptId id,
                std::uint64_t now, std::span<const TweenPose> platforms, double ts, double tc) {
     if (platforms.empty()) return base;
-    auto player = world::component_by_name(cw.world.registry, "Player");
+    auto player = cw.world.registry.known.player;
     if (!player || !world::has_component(cw.world, id, *player)) return base;
     const TweenPose* under = nullptr;
     if (!airborne(cw.world, id)) {

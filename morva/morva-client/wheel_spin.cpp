@@ -41,7 +41,7 @@ void update_wheel_spin(WheelSpin& spin, const world::World& world, std::uint32_t
         const std::uint32_t last = e.second.back().tick;
         return (tick > last ? tick - last : 0) >= forget_after_ticks;
     });
-    auto kind = world::component_by_name(world.registry, "Vehicle");
+    auto kind = world.registry.known.vehicle;
     if (!kind) return;
     const auto& library = world::scene::stock_library(world);
     const float hz = static_cast<float>(std::max<std::uint32_t>(world.tick_hz, 1));

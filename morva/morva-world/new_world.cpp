@@ -26,6 +26,7 @@ base::Result<World> new_world(WorldOptions options, std::vector<BlockConfig> blo
         world.registry.blocks.push_back(std::move(signature));
     }
     world.blocks = std::move(blocks);
+    world.known_events = find_known_events(world.blocks);
     world.physics = std::move(physics);
     world.tick_hz = std::clamp<std::uint32_t>(options.tick_hz, 20, 60);
     world.max_players = std::clamp<std::uint32_t>(options.max_players, 1, 128);

@@ -6,6 +6,47 @@
 
 namespace morva::world {
 
+EventHandle find_block_event(std::span<const BlockConfig> blocks, std::string_view block,
+                             std::string_view event) {
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::vector<blocks::EventDecl>& events = blocks[b].descriptor.events;
+        if (blocks[b].descriptor.name != block) continue;
+        for (std::size_t e = 0; e < events.size(); ++e) {
+            if (events[e].name == event)
+                return {static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e)};
+        }
+        break;
+    }
+    return {};
+}
+
+KnownEvents find_known_events(std::span<const BlockConfig> blocks) {
+    auto controller = [&](std::string_view event) {
+        return find_block_event(blocks, "player_controller", event);
+    };
+    KnownEvents known;
+    known.move_changed = controller("MoveChanged");
+    known.launched = controller("Launched");
+    known.bounced = controller("Bounced");
+    known.teleported = controller("Teleported");
+    known.mode_changed = controller("ModeChanged");
+    known.spectate_step = controller("SpectateStep");
+    known.spawned = find_block_event(blocks, "spawning", "Spawned");
+    known.vehicle_exited = find_block_event(blocks, "vehicles", "Exited");
+    known.sprite_finished = find_block_event(blocks, "sprites", "Finished");
+    known.chat_message = find_block_event(blocks, "chat", "Message");
+    known.lobby_results = find_block_event(blocks, "lobby", "Results");
+    known.rounds_ended = find_block_event(blocks, "rounds", "Ended");
+    known.runs_finished = find_block_event(blocks, "runs", "Finished");
+    known.scoreboard_won = find_block_event(blocks, "scoreboard", "Won");
+    known.checkpoint_reached = find_block_event(blocks, "respawn", "CheckpointReached");
+    known.health_respawned = find_block_event(blocks, "health", "Respawned");
+    known.weather_changed = find_block_event(blocks, "lighting", "WeatherChanged");
+    known.dawn = find_block_event(blocks, "lighting", "Dawn");
+    known.dusk = find_block_event(blocks, "lighting", "Dusk");
+    return known;
+}
+
 std::optional<ScriptId> id_of_entity(const World& world, ecs::Entity entity) {
     auto it = world.entity_ids.find(entity);
     if (it == world.entity_ids.end()) return std::nullopt;

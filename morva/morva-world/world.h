@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-physics/physics_world.h"
+#include "morva/morva-world/blocks/event_handle.h"
 #include "morva/morva-world/camera/shots.h"
 #include "morva/morva-world/effects/effect_event.h"
 #include "morva/morva-world/ids.h"
@@ -55,6 +57,28 @@ struct Box {
     schema::Vec3 max;
 };
 
+/// The block events the world raises itself and the few its hosts read, found once when the
+/// world is made (`new_world`); a handle names no event while the game lacks its block.
+struct KnownEvents {
+    // player_controller's
+    EventHandle move_changed, launched, bounced, teleported, mode_changed, spectate_step;
+    EventHandle spawned;          // spawning's
+    EventHandle vehicle_exited;   // vehicles' Exited
+    EventHandle sprite_finished;  // sprites' Finished
+    // read by the hosts: the room relays chat lines, the host's bots hear how a round and a run
+    // go, the play tests watch the sky
+    EventHandle chat_message, lobby_results, rounds_ended, runs_finished, scoreboard_won,
+        checkpoint_reached, health_respawned, weather_changed, dawn, dusk;
+};
+
+/// The event of the first block of that name; a handle naming no event when no block of that
+/// name declares it. For the resolve steps only: behaviours hold the handles found.
+EventHandle find_block_event(std::span<const BlockConfig> blocks, std::string_view block,
+                             std::string_view event);
+
+/// Finds the world's known events among its blocks.
+KnownEvents find_known_events(std::span<const BlockConfig> blocks);
+
 /// A running game.
 struct World {
     // ---- entity store and identity ----
@@ -83,6 +107,8 @@ struct World {
     /// Each block's context by its context slot, built once the blocks are set
     /// (`resolve_block_contexts`); empty slots for blocks the game does not use.
     std::vector<std::shared_ptr<const void>> contexts;
+    /// The events the world raises and its hosts read, by handle.
+    KnownEvents known_events;
     /// Block events queued since the last step (never filled on a mirror world).
     std::vector<BlockEvent> events;
     /// The game's item definitions.

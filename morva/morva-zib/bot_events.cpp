@@ -15,7 +15,7 @@ std::optional<std::string> player_name(const world::World& world, const blocks::
     const auto* entity = e.payload.front().as_entity();
     if (entity == nullptr || !entity->id) return std::nullopt;
     if (world::is_bot(world, *entity->id)) return std::nullopt;
-    const auto kind = world::component_by_name(world.registry, "Player");
+    const auto kind = world.registry.known.player;
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, *entity->id, *kind);
     if (!values || values->empty()) return std::nullopt;
@@ -24,9 +24,8 @@ std::optional<std::string> player_name(const world::World& world, const blocks::
     return *name;
 }
 
-bool is(const blocks::BlockEvent& e, std::string_view block, std::string_view event) {
-    return e.block == block && e.event == event;
-}
+// Whether the event is the world's `players` "Joined", which the world raises by its names.
+bool is_join(const blocks::BlockEvent& e) { return e.block == "players" && e.event == "Joined"; }
 
 }  // namespace
 
@@ -36,25 +35,27 @@ bool game_uses_chat(bool persona_switch, bool persona_present, const world::Worl
 
 std::vector<HostBotEvent> collect_bot_events(const world::World& world,
                                              std::span<const blocks::BlockEvent> events) {
+    const world::KnownEvents& known = world.known_events;
     std::vector<HostBotEvent> out;
     for (const blocks::BlockEvent& e : events) {
-        if (is(e, "lobby", "Results") || is(e, "rounds", "Ended")) {
+        if (known.lobby_results.matches(e) || known.rounds_ended.matches(e)) {
             out.emplace_back(bot_event::RoundOver{});
             continue;
         }
-        const bool known = is(e, "players", "Joined") || is(e, "runs", "Finished") ||
-                           is(e, "scoreboard", "Won") || is(e, "respawn", "CheckpointReached") ||
-                           is(e, "health", "Respawned");
-        if (!known) continue;
+        const bool joined = is_join(e);
+        const bool known_event =
+            joined || known.runs_finished.matches(e) || known.scoreboard_won.matches(e) ||
+            known.checkpoint_reached.matches(e) || known.health_respawned.matches(e);
+        if (!known_event) continue;
         auto name = player_name(world, e);
         if (!name) continue;
-        if (e.block == "players") {
+        if (joined) {
             out.emplace_back(bot_event::Joined{std::move(*name)});
-        } else if (e.block == "runs") {
+        } else if (known.runs_finished.matches(e)) {
             out.emplace_back(bot_event::Finished{std::move(*name)});
-        } else if (e.block == "scoreboard") {
+        } else if (known.scoreboard_won.matches(e)) {
             out.emplace_back(bot_event::Won{std::move(*name)});
-        } else if (e.block == "respawn") {
+        } else if (known.checkpoint_reached.matches(e)) {
             out.emplace_back(bot_event::CheckpointReached{std::move(*name)});
         } else {
             out.emplace_back(bot_event::Respawned{std::move(*name)});

@@ -42,7 +42,7 @@ std::string weather_name(const morva::world::World& world, const Value& v) {
 std::optional<morva::schema::Vec3> entity_position(const game::GameHost& host,
                                                    std::uint32_t entity) {
     const auto& world = host.world;
-    const auto kind = morva::world::component_by_name(world.registry, "Transform");
+    const auto kind = world.registry.known.transform;
     if (!kind) return std::nullopt;
     const auto values = morva::world::get_component(world, entity, *kind);
     if (!values || values->empty()) return std::nullopt;
@@ -69,7 +69,7 @@ void observe_tick(ProbeTally& tally, const game::GameHost& host,
                   const game::TickOutput& out) {
     const auto& world = host.world;
     // Tweens and effect events.
-    if (const auto tween = morva::world::component_by_name(world.registry, "Tween")) {
+    if (const auto tween = world.registry.known.tween) {
         const morva::world::KindIndex kinds[] = {*tween};
         tally.max_tweens =
             std::max<std::uint64_t>(tally.max_tweens, morva::world::query_ids(world, kinds).size());
@@ -83,15 +83,15 @@ void observe_tick(ProbeTally& tally, const game::GameHost& host,
         }
     }
     // The sky.
+    const morva::world::KnownEvents& known = world.known_events;
     for (const auto& e : out.events) {
-        if (e.block != "lighting") continue;
         std::optional<std::string> text;
-        if (e.event == "WeatherChanged" && e.payload.size() == 2) {
+        if (known.weather_changed.matches(e) && e.payload.size() == 2) {
             text = fmt::format("weather {} to {}", weather_name(world, e.payload[0]),
                                weather_name(world, e.payload[1]));
-        } else if (e.event == "Dawn") {
+        } else if (known.dawn.matches(e)) {
             text = "dawn";
-        } else if (e.event == "Dusk") {
+        } else if (known.dusk.matches(e)) {
             text = "dusk";
         }
         if (text && tally.sky.size() < kept_sky_events)
@@ -99,7 +99,7 @@ void observe_tick(ProbeTally& tally, const game::GameHost& host,
     }
     tally_pet_events(tally.pets, world, out.events);
     // Driven vehicles.
-    if (const auto vehicle = morva::world::component_by_name(world.registry, "Vehicle")) {
+    if (const auto vehicle = world.registry.known.vehicle) {
         const morva::world::KindIndex kinds[] = {*vehicle};
         for (const auto id : morva::world::query_ids(world, kinds)) {
             const auto status = morva::world::vehicle::vehicle_status(world, id);

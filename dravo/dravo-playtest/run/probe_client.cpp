@@ -52,9 +52,9 @@ double tick_ms(const ProbeClient& c) { return 1000.0 / static_cast<double>(c.tic
 
 std::vector<morva::playtest::VehicleTouch> vehicles_of(const mw::World& world) {
     std::vector<morva::playtest::VehicleTouch> out;
-    const auto vehicle = mw::component_by_name(world.registry, "Vehicle");
+    const auto vehicle = world.registry.known.vehicle;
     if (!vehicle) return out;
-    const auto autopilot = mw::component_by_name(world.registry, "Autopilot");
+    const auto autopilot = world.registry.known.autopilot;
     const mw::KindIndex kinds[] = {*vehicle};
     for (const auto id : mw::query_ids(world, kinds)) {
         const auto status = mw::vehicle::vehicle_status(world, id);

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "dravo/dravo-script/values/arg_readers.h"
-#include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/api/world_borrow.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/sessions.h"
-#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/entity_handle.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
@@ -26,7 +26,7 @@ double world_time(const mw::World& world) {
 }  // namespace
 
 std::optional<std::string> player_display_name(const mw::World& world, std::uint32_t id) {
-    auto kind = mw::component_by_name(world.registry, "Player");
+    auto kind = world.registry.known.player;
     if (!kind) return std::nullopt;
     if (world.registry.kinds[*kind].has_ops()) {
         // The engine's record holds the name as such: no copy of the whole record.

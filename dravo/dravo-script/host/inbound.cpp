@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "dravo/dravo-script/host/run.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/values/entity_handle.h"
-#include "dravo/dravo-script/host/run.h"
 #include "dravo/dravo-script/values/vector3_value.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -73,7 +73,7 @@ bool take_mark(std::optional<std::uint64_t>& mark, std::uint64_t now, std::uint3
 // How a drop line names the sender of a remote event.
 std::string sender_text(const morva::world::World& world, std::optional<std::uint32_t> from) {
     if (!from) return "server";
-    if (auto kind = morva::world::component_by_name(world.registry, "Player")) {
+    if (auto kind = world.registry.known.player) {
         auto values = morva::world::get_component(world, *from, *kind);
         if (values && !values->empty()) {
             if (const std::string* name = values->front().as_str()) {

@@ -21,6 +21,7 @@
 #include "morva/morva-gameui/menu_book.h"
 #include "morva/morva-gameui/panel_book.h"
 #include "morva/morva-schema/field_type.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/tick/event_limiter.h"
 
 namespace luau {
@@ -100,6 +101,11 @@ struct BlockHandler {
     std::string event;
     luau::Ref function;
     std::size_t script = 0;
+    /// The event's place among a world's blocks, found once when the handler first meets that
+    /// block list (`resolved_in`, its first block); none for `players`, `actions` and `input`,
+    /// whose events the world raises itself, and for an event the world's blocks do not declare.
+    morva::world::EventHandle handle;
+    const morva::blocks::BlockConfig* resolved_in = nullptr;
 };
 
 /// A module not run yet (its chunk), running now, or run (the value it returned).

@@ -43,6 +43,46 @@ std::optional<std::int64_t> answered_request(const BlockEvent& event) {
     return request ? std::optional(*request) : std::nullopt;
 }
 
+// Finds each handler's event among the world's blocks, once per handler and block list.
+void resolve_handler_events(ScriptState& state, const morva::world::World& world) {
+    for (BlockHandler& handler : state.block_handlers) {
+        if (handler.resolved_in == world.blocks.data()) continue;
+        handler.resolved_in = world.blocks.data();
+        handler.handle =
+            morva::world::find_block_event(world.blocks, handler.source, handler.event);
+    }
+}
+
+// Whether the handler hears the event: a block's event by its ids; one the world raises
+// itself (players, actions, input) by its names.
+bool hears(const BlockHandler& handler, const BlockEvent& event) {
+    if (event.block_index != BlockEvent::no_index) return handler.handle.matches(event);
+    return handler.handle.block == BlockEvent::no_index && handler.source == event.block &&
+           handler.event == event.event;
+}
+
+// The payload fields of the event: a block's event's from its declaration, found by its ids;
+// one queued without ids (the world's own, or one a block does not declare) by its names.
+std::vector<morva::schema::FieldDef> payload_fields(const morva::world::World& world,
+                                                    const BlockEvent& event) {
+    std::vector<morva::schema::FieldDef> fields;
+    auto add = [&](const morva::world::EventDecl& decl) {
+        for (const auto& param : decl.payload) fields.push_back({param.type, param.name, {}});
+    };
+    if (event.block_index < world.blocks.size()) {
+        const auto& events = world.blocks[event.block_index].descriptor.events;
+        if (event.event_index < events.size()) add(events[event.event_index]);
+        return fields;
+    }
+    for (const morva::world::EventDecl& decl :
+         morva::world::block_events(world.registry, event.block)) {
+        if (decl.name != event.event) continue;
+        add(decl);
+        break;
+    }
+    return fields;
+}
+
 void deliver_block_event(ScriptHost& host, const morva::world::World& world,
                          const BlockEvent& event) {
     ScriptState& state = *host.state;
@@ -64,21 +104,11 @@ void deliver_block_event(ScriptHost& host, const morva::world::World& world,
     }
     std::vector<const BlockHandler*> handlers;
     for (const BlockHandler& handler : state.block_handlers) {
-        if (handler.source == event.block && handler.event == event.event &&
-            runs(host, handler.script)) {
-            handlers.push_back(&handler);
-        }
+        if (hears(handler, event) && runs(host, handler.script)) handlers.push_back(&handler);
     }
     if (handlers.empty() && !waiting_at) return;
 
-    std::vector<morva::world::EventDecl> declared =
-        morva::world::block_events(world.registry, event.block);
-    auto decl = std::find_if(declared.begin(), declared.end(),
-                             [&](const auto& d) { return d.name == event.event; });
-    std::vector<morva::schema::FieldDef> fields;
-    if (decl != declared.end()) {
-        for (const auto& param : decl->payload) fields.push_back({param.type, param.name, {}});
-    }
+    std::vector<morva::schema::FieldDef> fields = payload_fields(world, event);
     std::vector<luau::Value> converted;
     auto values = luau::protected_call(*host.lua, [&](lua_State* l) {
         int count = next_field_to_lua(l, event.payload, fields);
@@ -121,6 +151,7 @@ std::vector<ScriptId> left_players(std::span<const BlockEvent> events) {
 StepOutput step_scripts(ScriptHost& host, morva::world::World& world,
                         std::span<const BlockEvent> events, std::vector<InboundEvent> inbound) {
     refresh(host, world);
+    resolve_handler_events(*host.state, world);
     for (const BlockEvent& event : events) deliver_block_event(host, world, event);
     std::vector<ScriptId> left = left_players(events);
     for (ScriptId player : left) forget_inbound_player(*host.state, player);

@@ -35,7 +35,7 @@ boost::asio::awaitable<void> fetch_billboard_ad(api::PlatformClient client, std:
 }
 
 std::vector<morva::world::ScriptId> billboard_entities(const morva::world::World& world) {
-    const auto kind = morva::world::component_by_name(world.registry, "Billboard");
+    const auto kind = world.registry.known.billboard;
     if (!kind) return {};
     const std::array<morva::world::KindIndex, 1> kinds{*kind};
     return morva::world::query_ids(world, kinds);
@@ -46,7 +46,7 @@ std::uint64_t billboard_count(const morva::world::World& world) {
 }
 
 std::uint64_t set_billboard_text(morva::world::World& world, std::string_view text) {
-    const auto kind = morva::world::component_by_name(world.registry, "Billboard");
+    const auto kind = world.registry.known.billboard;
     if (!kind) return 0;
     const std::string shown(base::cut_at_char_limit(text, billboard_text_chars));
     const std::vector<morva::world::ScriptId> entities = billboard_entities(world);

@@ -55,8 +55,7 @@ std::vector<CarriedEditor> take_playing_editors(Room& room, bool reset) {
     std::vector<CarriedEditor> carried;
     if (!room.studio) return carried;
     const auto& editors = room.studio->editors;
-    const auto transform_kind =
-        morva::world::component_by_name(room.host.world.registry, "Transform");
+    const auto transform_kind = room.host.world.registry.known.transform;
     for (auto& [conn, session] : room.sessions) {
         if (!session.player || std::find(editors.begin(), editors.end(), conn) == editors.end()) {
             continue;
@@ -82,7 +81,7 @@ void bring_back(Room& room, std::vector<CarriedEditor> carried, const net::Diges
         admit_player(room, editor.conn, std::move(editor.profile), previous);
         const Session& session = room.sessions.at(editor.conn);
         if (!editor.transform || !session.player) continue;
-        const auto kind = morva::world::component_by_name(room.host.world.registry, "Transform");
+        const auto kind = room.host.world.registry.known.transform;
         if (!kind) continue;
         const std::uint32_t entity = session.player->entity;
         auto placed = morva::world::apply_world_op(

@@ -12,8 +12,7 @@ namespace dravo::server {
 void give_avatar(Room& room, std::uint32_t entity, const morva::avatar::AvatarLook& look,
                  std::uint8_t badge) {
     morva::world::World& world = room.host.world;
-    const auto kind =
-        morva::world::component_by_name(world.registry, morva::avatar::avatar_component_name);
+    const auto kind = world.registry.known.avatar;
     if (!kind) return;
     auto applied = morva::world::apply_world_op(
         world,

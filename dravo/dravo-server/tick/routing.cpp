@@ -4,8 +4,8 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/room/chat.h"
+#include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/room/sessions.h"
 #include "dravo/dravo-server/stop/stop_test.h"
@@ -41,8 +41,9 @@ struct ActionLine {
 
 std::vector<ActionLine> action_lines(Room& room, const game::TickOutput& out) {
     std::vector<ActionLine> lines;
+    const morva::world::EventHandle message = room.host.world.known_events.chat_message;
     for (const morva::blocks::BlockEvent& e : out.events) {
-        if (e.block != "chat" || e.event != "Message" || e.payload.size() < 2) continue;
+        if (!message.matches(e) || e.payload.size() < 2) continue;
         const auto* entity = e.payload[0].as_entity();
         const std::string* typed = e.payload[1].as_str();
         if (entity == nullptr || !entity->id || typed == nullptr) continue;
@@ -51,8 +52,8 @@ std::vector<ActionLine> action_lines(Room& room, const game::TickOutput& out) {
         if (!action || !conn) continue;
         const SessionPlayer* player = &*find_session(room, *conn)->player;
         if (!player->display_name) continue;
-        lines.push_back({line_speaker(player, *typed),
-                         *player->display_name + " " + std::string(*action)});
+        lines.push_back(
+            {line_speaker(player, *typed), *player->display_name + " " + std::string(*action)});
     }
     return lines;
 }

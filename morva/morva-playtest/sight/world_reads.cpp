@@ -8,7 +8,7 @@
 namespace morva::playtest {
 
 std::optional<Vec3> position_of(const world::World& world, ScriptId id) {
-    const auto kind = world::component_by_name(world.registry, "Transform");
+    const auto kind = world.registry.known.transform;
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, id, *kind);
     if (!values || values->empty()) return std::nullopt;
@@ -18,7 +18,7 @@ std::optional<Vec3> position_of(const world::World& world, ScriptId id) {
 }
 
 std::optional<std::string> team_name_of(const world::World& world, ScriptId id) {
-    const auto kind = world::component_by_name(world.registry, "Team");
+    const auto kind = world.registry.known.team;
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, id, *kind);
     if (!values || values->empty()) return std::nullopt;

@@ -8,14 +8,8 @@
 
 namespace morva::world {
 
-namespace {
-
-constexpr std::string_view camera_mode_kind = "CameraMode";
-
-}  // namespace
-
 std::optional<CameraModeValue> camera_mode_override(const World& world, ScriptId player) {
-    auto kind = component_by_name(world.registry, camera_mode_kind);
+    auto kind = world.registry.known.camera_mode;
     if (!kind) return std::nullopt;
     auto values = get_component(world, player, *kind);
     if (!values || values->empty()) return std::nullopt;
@@ -27,7 +21,7 @@ std::optional<CameraModeValue> camera_mode_override(const World& world, ScriptId
 std::optional<std::string> set_camera_mode(World& world, ScriptId player,
                                            std::optional<std::uint8_t> mode) {
     if (!player_entry(world, player)) return fmt::format("entity {} is not a player", player);
-    auto kind = component_by_name(world.registry, camera_mode_kind);
+    auto kind = world.registry.known.camera_mode;
     if (!kind) return std::string("the camera block is not loaded");
     std::uint16_t index = mode ? static_cast<std::uint16_t>(*mode + 1) : 0;
     auto done = apply_world_op(world, op::SetComponent{player, *kind, {Value::enumeration(index)}});

@@ -3,16 +3,17 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/camera.h"
 #include "morva/morva-world/camera/mode.h"
-#include "morva/morva-world/registry/engine_values.h"
-#include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/players/joins.h"
-#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/characters/mirror_prediction.h"
 #include "morva/morva-world/characters/move_settings.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/engine_values.h"
 
 namespace morva::world {
 
@@ -37,7 +38,7 @@ void leave_vehicle_seat(World& world, ScriptId player) {
     auto seat = world.store.take<Seat>(*entity);
     if (!seat) return;
     if (seat->index == 1) set_vehicle_driver(world, seat->vehicle, std::nullopt);
-    emit_block_event(world, "vehicles", "Exited",
+    emit_block_event(world, world.known_events.vehicle_exited,
                      {Value::entity(player), Value::entity(seat->vehicle)});
 }
 
@@ -74,7 +75,7 @@ void spawn_player_character(World& world, ScriptId player, std::string name, Vec
     if (world.mirror) return;
     for (const blocks::KitEntry& kit : world.kits) {
         if (!kit.second.player_sprite) continue;
-        auto sprite = component_by_name(world.registry, "Sprite");
+        auto sprite = world.registry.known.sprite;
         if (!sprite || has_component(world, player, *sprite)) break;
         if (auto values = kit.second.player_sprite(world, {})) {
             set_component(world, player, *sprite, std::move(*values));
@@ -213,7 +214,7 @@ void reset_move_state(World& world, ScriptId player) {
     auto entity = entity_by_id(world, player);
     if (!entity || !world.store.has<PlayerBody>(*entity)) return;
     if (world.mirror && world.local_player == player) {
-        if (auto kind = component_by_name(world.registry, "Motion")) {
+        if (auto kind = world.registry.known.motion) {
             const PredictedKind* record = predicted_kind(world, *kind);
             if (record && record->server_values) {
                 reset_from_server_motion(world, *entity, *record->server_values);

@@ -6,12 +6,13 @@
 #include <cmath>
 
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
-#include "morva/morva-world/characters/move_step.h"
-#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/characters/move_effects_read.h"
+#include "morva/morva-world/characters/move_step.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/players/player_mode.h"
 
 namespace morva::world {
@@ -511,20 +512,20 @@ void emit_move_events(MoveStep& s, const Resolution& r) {
     World& world = s.world;
     if (world.mirror) return;
     if (r.launched) {
-        emit_block_event(world, player_controller_block, "Launched",
+        emit_block_event(world, world.known_events.launched,
                          {Value::entity(s.player), Value::entity(r.launch->first)});
     }
     if (r.bounced) {
-        emit_block_event(world, player_controller_block, "Bounced",
+        emit_block_event(world, world.known_events.bounced,
                          {Value::entity(s.player), Value::entity(r.bouncer)});
     }
     if (r.teleporter_used) {
-        emit_block_event(world, player_controller_block, "Teleported",
+        emit_block_event(world, world.known_events.teleported,
                          {Value::entity(s.player), Value::entity(r.teleporter->first)});
     }
     if (s.motion.moves != 0 && r.state != s.motion.state) {
         emit_block_event(
-            world, player_controller_block, "MoveChanged",
+            world, world.known_events.move_changed,
             {Value::entity(s.player), Value::string(std::string(move_state_name(s.motion.state))),
              Value::string(std::string(move_state_name(r.state)))});
     }

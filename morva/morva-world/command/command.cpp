@@ -27,11 +27,11 @@ constexpr const char* player_is_server = "Player is the server's: only a joined 
 struct Reserved {
     std::optional<KindIndex> billboard, phase, player_mode, bot, player;
     explicit Reserved(const World& world)
-        : billboard(component_by_name(world.registry, "Billboard")),
-          phase(component_by_name(world.registry, "Phase")),
-          player_mode(component_by_name(world.registry, "PlayerMode")),
-          bot(component_by_name(world.registry, "Bot")),
-          player(component_by_name(world.registry, "Player")) {}
+        : billboard(world.registry.known.billboard),
+          phase(world.registry.known.phase),
+          player_mode(world.registry.known.player_mode),
+          bot(world.registry.known.bot),
+          player(world.registry.known.player) {}
 };
 
 using Refusal = std::optional<std::string>;

@@ -39,9 +39,7 @@ std::optional<std::pair<std::string, std::uint32_t>> place_of_point(const World&
 
 }  // namespace
 
-std::optional<KindIndex> phase_kind(const World& world) {
-    return component_by_name(world.registry, "Phase");
-}
+std::optional<KindIndex> phase_kind(const World& world) { return world.registry.known.phase; }
 
 std::optional<PhaseInfo> phase_of(const World& world, ScriptId entity) {
     auto kind = phase_kind(world);
@@ -100,7 +98,7 @@ std::optional<PhaseView> phase_view(const World& world, PlayerKey key) {
     if (!phases_active(world)) return std::nullopt;
     const PlayerRecord* player = player_record(world, key);
     auto phase = phase_kind(world);
-    auto player_kind = component_by_name(world.registry, "Player");
+    auto player_kind = world.registry.known.player;
     if (!player || !phase || !player_kind) return std::nullopt;
     return PhaseView{key, player->entity, *phase, *player_kind};
 }

@@ -6,8 +6,8 @@
 
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/camera.h"
-#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/characters/move_settings.h"
+#include "morva/morva-world/entities/entities.h"
 
 namespace morva::world {
 
@@ -40,7 +40,7 @@ enum SpriteField : std::size_t {
 }  // namespace
 
 std::optional<ValueList> player_sprite_2d(const World& world, std::string_view text) {
-    auto kind = component_by_name(world.registry, "Sprite");
+    auto kind = world.registry.known.sprite;
     if (!kind) return std::nullopt;
     ValueList values;
     for (const FieldDef& f : world.registry.kinds[*kind].fields) values.push_back(f.default_value);
@@ -87,7 +87,7 @@ BlockCallResult set_character(World& world, ValueList args) {
         return std::unexpected(fmt::format("{}: expected a player", block));
     }
     ScriptId id = *ref->id;
-    auto player = component_by_name(world.registry, "Player");
+    auto player = world.registry.known.player;
     if (!player) return std::unexpected(fmt::format("{}: no players", block));
     if (!has_component(world, id, *player)) {
         return std::unexpected(fmt::format("{}: entity {} isn't a player", block, id));
@@ -108,7 +108,7 @@ BlockCallResult set_character(World& world, ValueList args) {
             "{}: entity {} is the server's; a client script changes only sprites it spawned", block,
             id));
     }
-    auto sprite = component_by_name(world.registry, "Sprite");
+    auto sprite = world.registry.known.sprite;
     if (!sprite) return std::nullopt;
     const std::string* text = args.size() >= 2 ? args[1].as_str() : nullptr;
     if (auto values = kit->player_sprite(world, text ? *text : std::string_view())) {

@@ -6,13 +6,14 @@
 #include <limits>
 
 #include "morva/morva-names/tag.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/destroy.h"
-#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/input/input_check.h"
 #include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/spawning/spawning.h"
 
 namespace morva::world {
@@ -35,13 +36,13 @@ base::Result<JoinedPlayer> join(World& world, std::string shown, bool bot) {
     if (auto spawned = spawn_with_id(world, *id); !spawned) return base::fail(spawned.error());
     spawn_player_character(world, *id, shown, choose_spawn_point(world, *id));
     if (bot) {
-        if (auto kind = component_by_name(world.registry, "Bot")) {
+        if (auto kind = world.registry.known.bot) {
             set_component(world, *id, *kind, {});
         }
     }
     PlayerKey key = *insert_player(world.players, *id, std::move(shown), bot);
     emit_block_event(world, "players", "Joined", {Value::entity(*id)});
-    emit_block_event(world, "spawning", "Spawned", {Value::entity(*id)});
+    emit_block_event(world, world.known_events.spawned, {Value::entity(*id)});
     return JoinedPlayer{key, *id};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/base/text.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/players.h"
@@ -87,7 +88,7 @@ void set_player_mode(World& world, ScriptId entity, bool spectating) {
     if (write) world.store.insert(*handle, ModeOf{next, spectating});
     if (next == old) return;
     refresh_character_body(world, entity);
-    emit_block_event(world, "player_controller", "ModeChanged",
+    emit_block_event(world, world.known_events.mode_changed,
                      {Value::entity(entity), Value::string(std::string(player_mode_name(old))),
                       Value::string(std::string(player_mode_name(next)))});
 }

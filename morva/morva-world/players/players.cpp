@@ -77,7 +77,7 @@ std::optional<ScriptId> player_character_id(const World& world, PlayerKey key) {
 
 bool is_bot(const World& world, ScriptId entity) {
     if (world.mirror) {
-        auto kind = component_by_name(world.registry, "Bot");
+        auto kind = world.registry.known.bot;
         return kind && has_component(world, entity, *kind);
     }
     auto entry = player_entry(world, entity);

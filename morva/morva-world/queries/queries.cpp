@@ -26,12 +26,12 @@ bool is_player_entity(const World& world, ScriptId id) {
     auto entity = entity_by_id(world, id);
     if (!entity) return false;
     if (world.store.has<PlayerBody>(*entity)) return true;
-    auto player = component_by_name(world.registry, "Player");
+    auto player = world.registry.known.player;
     return player && has_component(world, id, *player);
 }
 
 bool in_teams(const World& world, ScriptId id, const std::vector<std::string>& teams) {
-    auto team = component_by_name(world.registry, "Team");
+    auto team = world.registry.known.team;
     if (!team) return false;
     auto values = get_component(world, id, *team);
     if (!values || values->empty()) return false;

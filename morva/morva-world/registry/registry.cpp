@@ -78,6 +78,33 @@ const KindIndex* KindNames::find(std::string_view name) const {
     return taken == 0 ? nullptr : &entries_[taken - 1].index;
 }
 
+namespace {
+
+struct KnownKindName {
+    std::string_view name;
+    std::optional<KindIndex> KnownKinds::*kind;
+};
+
+constexpr KnownKindName known_kind_names[] = {
+    {"Transform", &KnownKinds::transform}, {"Part", &KnownKinds::part},
+    {"Player", &KnownKinds::player},       {"PlayerMode", &KnownKinds::player_mode},
+    {"Motion", &KnownKinds::motion},       {"Bot", &KnownKinds::bot},
+    {"Team", &KnownKinds::team},           {"Sprite", &KnownKinds::sprite},
+    {"Phase", &KnownKinds::phase},         {"CameraMode", &KnownKinds::camera_mode},
+    {"Billboard", &KnownKinds::billboard}, {"Tween", &KnownKinds::tween},
+    {"Vehicle", &KnownKinds::vehicle},     {"Autopilot", &KnownKinds::autopilot},
+    {"Avatar", &KnownKinds::avatar},       {"Disguise", &KnownKinds::disguise},
+    {"Placed", &KnownKinds::placed},       {"PickupFeed", &KnownKinds::pickup_feed},
+};
+
+void note_known_kind(KnownKinds& known, std::string_view name, KindIndex index) {
+    for (const KnownKindName& k : known_kind_names) {
+        if (k.name == name) known.*k.kind = index;
+    }
+}
+
+}  // namespace
+
 base::Result<KindIndex> register_component(ComponentRegistry& registry, ComponentDef def,
                                            std::optional<std::string> owner_block) {
     // The duplicate test comes first so that a repeated name reads as such even when full.
@@ -87,6 +114,7 @@ base::Result<KindIndex> register_component(ComponentRegistry& registry, Componen
     if (registry.kinds.size() >= max_kinds) return base::fail("too many components");
     auto index = static_cast<KindIndex>(registry.kinds.size());
     registry.names.insert(def.name, index);
+    note_known_kind(registry.known, def.name, index);
     registry.kinds.push_back(ComponentKind{std::move(def.name), std::move(def.fields),
                                            def.replicated, std::move(def.ops),
                                            std::move(owner_block)});

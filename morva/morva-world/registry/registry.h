@@ -84,11 +84,22 @@ class KindNames {
     std::vector<std::uint32_t> slots_;
 };
 
+/// The kinds the world's own code and its hosts read (the engine's and the core blocks', and
+/// the few catalog kinds the client and the play tests watch), each noted when it is
+/// registered, so that no read of them looks a kind up by its name; none while the game has no
+/// such kind.
+struct KnownKinds {
+    std::optional<KindIndex> transform, part, player, player_mode, motion, bot, team, sprite, phase,
+        camera_mode, billboard, tween, vehicle, autopilot, avatar, disguise, placed, pickup_feed;
+};
+
 /// The registry a `World` holds.
 struct ComponentRegistry {
     std::vector<ComponentKind> kinds;
     /// Kind name to index.
     KindNames names;
+    /// The known kinds among `kinds`.
+    KnownKinds known;
     /// One signature per configured block, in catalog order.
     std::vector<BlockSignature> blocks;
 };

@@ -46,7 +46,7 @@ ReplicaSnapshot write_snapshot(const World& world) {
 std::optional<RelevanceRadius> radius_filter_params(const World& world, ScriptId viewer,
                                                     float radius) {
     if (!std::isfinite(radius) || !(radius > 0)) return std::nullopt;
-    auto transform = component_by_name(world.registry, "Transform");
+    auto transform = world.registry.known.transform;
     if (!transform) return std::nullopt;
     return RelevanceRadius{viewer, radius, snapshot_interval(world), *transform};
 }

@@ -6,6 +6,7 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-sprite/sprite.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/scene/stock_resources.h"
@@ -30,7 +31,7 @@ std::expected<SpriteArg, std::string> sprite_argument(const World& world, const 
     if (!ref || !ref->id || !entity_exists(world, *ref->id)) {
         return std::unexpected(fmt::format("{}.{}: expected an entity", block, fn));
     }
-    auto kind = component_by_name(world.registry, "Sprite");
+    auto kind = world.registry.known.sprite;
     auto fields = kind ? get_component(world, *ref->id, *kind) : std::nullopt;
     if (!fields) {
         return std::unexpected(fmt::format("{}.{}: entity {} has no Sprite", block, fn, *ref->id));
@@ -101,7 +102,7 @@ blocks::BlockCallResult sprites_play(World& world, ValueList args) {
 }
 
 void sprites_finish(World& world) {
-    auto kind = component_by_name(world.registry, "Sprite");
+    auto kind = world.registry.known.sprite;
     if (!kind) return;
     const double now = world_time(world) + 1e-9;
     std::vector<ScriptId> due;
@@ -127,7 +128,7 @@ void sprites_finish(World& world) {
             sprite::write_play_fields(*fields, *after);
             set_component(world, id, *kind, std::move(*fields));
         }
-        emit_block_event(world, block, "Finished",
+        emit_block_event(world, world.known_events.sprite_finished,
                          {Value::entity(id), Value::string(pending->name)});
     }
 }

@@ -16,7 +16,7 @@ using Point = std::pair<ScriptId, std::string>;
 }  // namespace
 
 std::string team_of(const World& world, ScriptId player) {
-    auto kind = component_by_name(world.registry, "Team");
+    auto kind = world.registry.known.team;
     if (!kind) return {};
     auto values = get_component(world, player, *kind);
     const std::string* team = values && !values->empty() ? values->front().as_str() : nullptr;

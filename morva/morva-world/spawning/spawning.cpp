@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/players.h"
@@ -101,7 +102,7 @@ Vec3 choose_spawn_point(const World& world, ScriptId player) {
 
 void respawn_player(World& world, ScriptId player) {
     teleport_player(world, player, choose_spawn_point(world, player));
-    emit_block_event(world, "spawning", "Spawned", {Value::entity(player)});
+    emit_block_event(world, world.known_events.spawned, {Value::entity(player)});
 }
 
 }  // namespace morva::world

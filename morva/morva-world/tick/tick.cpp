@@ -7,17 +7,18 @@
 #include <utility>
 
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/queries/body_index.h"
-#include "morva/morva-world/characters/move.h"
-#include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/players/joins.h"
-#include "morva/morva-world/kits/kits.h"
-#include "morva/morva-world/queries/part_body.h"
-#include "morva/morva-world/entities/phases.h"
-#include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/move.h"
+#include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/queries/body_index.h"
+#include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world {
 
@@ -94,7 +95,7 @@ void queue_presses(World& world) {
             if (spectating) {
                 if (name == "primary" || name == "interact") {
                     emit_block_event(
-                        world, "player_controller", "SpectateStep",
+                        world, world.known_events.spectate_step,
                         {Value::entity(p.entity), Value::integer(name == "primary" ? 1 : -1)});
                 }
                 continue;
@@ -247,8 +248,7 @@ std::vector<BlockEvent> hand_over_events(World& world) {
 void snapshot_kinematic_poses(World& world) {
     std::map<std::uint64_t, Pose> poses;
     if (world.physics) {
-        for (const auto& [id, entity] :
-             part_bodies_of_kind(world, physics::BodyKind::kinematic)) {
+        for (const auto& [id, entity] : part_bodies_of_kind(world, physics::BodyKind::kinematic)) {
             const PartBody* part = world.store.get<PartBody>(entity);
             poses[part->body] = Pose{world.physics->body_position(part->body),
                                      world.physics->body_rotation(part->body)};

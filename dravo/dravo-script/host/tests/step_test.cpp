@@ -7,6 +7,7 @@
 
 #include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
+#include "morva/morva-world/new_world.h"
 
 namespace dravo::script {
 namespace {
@@ -57,6 +58,24 @@ TEST(StepScripts, HandlersOfOneEventShareTheConvertedValues) {
     EXPECT_EQ(out.log_lines, (std::vector<std::string>{"a: back 2", "b: back 99"}));
 }
 
+// A block's event is heard by the ids it carries, never by its names: the handler of "Opened"
+// hears the event at Opened's place whatever its texts say, and not the one at Closed's.
+TEST(StepScripts, BlockEventsReachHandlersByTheirIds) {
+    StepFixture f;
+    morva::blocks::BlockDescriptor door;
+    door.name = "door";
+    door.events = f.world.registry.blocks.back().events;
+    door.events.push_back({"Closed", {}});
+    f.world.blocks.push_back(morva::world::block_config_defaults(std::move(door)));
+    f.listen(0, "door", "Opened", "return function(side, codes) log('opened', side, #codes) end");
+    f.listen(1, "door", "Closed", "return function() log('closed') end");
+    BlockEvent opened{"", "", {Value::enumeration(0), Value::list({Value::integer(5)})}, 0, 0};
+    BlockEvent closed{"door", "Opened", {}, 0, 1};
+    auto out = f.step_with({opened, closed});
+    EXPECT_TRUE(out.errors.empty());
+    EXPECT_EQ(out.log_lines, (std::vector<std::string>{"a: opened front 1", "b: closed"}));
+}
+
 TEST(StepScripts, UndeclaredEventsReachHandlersWithoutFieldInformation) {
     StepFixture f;
     f.listen(0, "door", "Knocked", "return function(n, e) log(n, e) end");
@@ -97,7 +116,8 @@ TEST(StepScripts, AFailedConversionLeavesTheCallWaiting) {
     f.host.state->waiting_answers.push_back(
         {"door", 5, f.function("a", "return function(...) log('answered', ...) end"), 0});
     morva::schema::ValueList huge;
-    for (int i = 0; i < 20000; ++i) huge.push_back(Value::string(std::to_string(i) + std::string(100, 'x')));
+    for (int i = 0; i < 20000; ++i)
+        huge.push_back(Value::string(std::to_string(i) + std::string(100, 'x')));
     auto out = f.step_with({{"door", "Answered", {Value::integer(5), Value::list(huge)}}});
     ASSERT_EQ(out.errors.size(), 1u);
     EXPECT_EQ(out.errors[0].script, "<host>");
