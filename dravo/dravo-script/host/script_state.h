@@ -124,6 +124,9 @@ struct WaitingAnswer {
     std::int64_t request = 0;  ///< the request number the block answered the call with
     luau::Ref function;
     std::size_t script = 0;
+    /// The block's `Answered` event, found once per block list as a handler's is.
+    morva::world::EventHandle answered;
+    const morva::blocks::BlockConfig* resolved_in = nullptr;
 };
 
 /// The components scripts declared with `World.component`, across loads.

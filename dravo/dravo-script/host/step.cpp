@@ -36,29 +36,40 @@ void refresh(ScriptHost& host, const morva::world::World& world) {
     charge_kept_memory(state, world);
 }
 
-// The request number of an "Answered" event: its first value when it is an Int.
-std::optional<std::int64_t> answered_request(const BlockEvent& event) {
-    if (event.event != "Answered" || event.payload.empty()) return std::nullopt;
-    const std::int64_t* request = event.payload.front().as_int();
-    return request ? std::optional(*request) : std::nullopt;
-}
-
-// Finds each handler's event among the world's blocks, once per handler and block list.
+// Finds the event of each handler and waiting call among the world's blocks, once per
+// handler or call and block list.
 void resolve_handler_events(ScriptState& state, const morva::world::World& world) {
+    const morva::blocks::BlockConfig* blocks = world.blocks.data();
     for (BlockHandler& handler : state.block_handlers) {
-        if (handler.resolved_in == world.blocks.data()) continue;
-        handler.resolved_in = world.blocks.data();
+        if (handler.resolved_in == blocks) continue;
+        handler.resolved_in = blocks;
         handler.handle =
             morva::world::find_block_event(world.blocks, handler.source, handler.event);
     }
+    for (WaitingAnswer& waiting : state.waiting_answers) {
+        if (waiting.resolved_in == blocks) continue;
+        waiting.resolved_in = blocks;
+        waiting.answered = morva::world::find_block_event(world.blocks, waiting.block, "Answered");
+    }
 }
 
-// Whether the handler hears the event: a block's event by its ids; one the world raises
-// itself (players, actions, input) by its names.
+// Whether the event is the one of the handle: a block's event by its ids; one the world raises
+// itself (players, actions, input) or no block declares by its names.
+bool is_event(morva::world::EventHandle handle, std::string_view block, std::string_view name,
+              const BlockEvent& event) {
+    if (event.block_index != BlockEvent::no_index) return handle.matches(event);
+    return handle.block == BlockEvent::no_index && block == event.block && name == event.event;
+}
+
 bool hears(const BlockHandler& handler, const BlockEvent& event) {
-    if (event.block_index != BlockEvent::no_index) return handler.handle.matches(event);
-    return handler.handle.block == BlockEvent::no_index && handler.source == event.block &&
-           handler.event == event.event;
+    return is_event(handler.handle, handler.source, handler.event, event);
+}
+
+// The request number of a block's answer: the event's first value when it is an Int.
+std::optional<std::int64_t> answered_request(const BlockEvent& event) {
+    if (event.payload.empty()) return std::nullopt;
+    const std::int64_t* request = event.payload.front().as_int();
+    return request ? std::optional(*request) : std::nullopt;
 }
 
 // The payload fields of the event: a block's event's from its declaration, found by its ids;
@@ -89,10 +100,10 @@ void deliver_block_event(ScriptHost& host, const morva::world::World& world,
     // The waiting call is taken out only once the payload converted: a failed conversion
     // leaves it waiting for a later answer.
     std::optional<std::size_t> waiting_at;
-    if (auto request = answered_request(event)) {
+    if (auto request = state.waiting_answers.empty() ? std::nullopt : answered_request(event)) {
         auto& answers = state.waiting_answers;
         auto found = std::find_if(answers.begin(), answers.end(), [&](const WaitingAnswer& a) {
-            return a.block == event.block && a.request == *request;
+            return a.request == *request && is_event(a.answered, a.block, "Answered", event);
         });
         if (found != answers.end()) {
             if (runs(host, found->script)) {

@@ -82,7 +82,7 @@ std::vector<Vec3> hostile_npcs_for(const World& world, ScriptId bot) {
         seen.push_back(std::move(s));
     }
     std::string team;
-    if (const auto t = kind_of(world, "Team")) {
+    if (const auto t = world.registry.known.team) {
         if (const auto values = world::get_component(world, bot, *t); values && !values->empty()) {
             if (const std::string* text = values->front().as_str()) team = *text;
         }
@@ -142,7 +142,7 @@ std::optional<SeatView> seat_view_of(const World& world, ScriptId bot) {
 }
 
 void read_motion(const World& world, ScriptId bot, FootView& foot) {
-    const auto kind = kind_of(world, "Motion");
+    const auto kind = world.registry.known.motion;
     if (!kind) return;
     const auto values = world::get_component(world, bot, *kind);
     if (!values) return;
@@ -196,15 +196,15 @@ void wall_rays(const BotCaster& cast, Vec3 position, std::vector<Vec3>& out) {
 
 std::vector<Vec3> disguise_props_for(const World& world, ScriptId bot) {
     const auto disguisable = kind_of(world, "Disguisable");
-    const auto disguise = kind_of(world, "Disguise");
-    if (!disguisable || !disguise || !kind_of(world, "Transform")) return {};
+    const auto disguise = world.registry.known.disguise;
+    if (!disguisable || !disguise || !world.registry.known.transform) return {};
     std::string filter;
     const auto settings = world::block_settings(world, "disguise");
     if (settings.size() >= 2) {
         if (const std::string* text = settings[1].as_str()) filter = *text;
     }
     std::string team;
-    if (const auto t = kind_of(world, "Team")) {
+    if (const auto t = world.registry.known.team) {
         if (const auto values = world::get_component(world, bot, *t); values && !values->empty()) {
             if (const std::string* text = values->front().as_str()) team = *text;
         }
@@ -363,7 +363,7 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
     }
 
     // 17. Vehicles the bot may board.
-    if (const auto vehicle_kind = kind_of(world, "Vehicle")) {
+    if (const auto vehicle_kind = world.registry.known.vehicle) {
         const world::KindIndex kinds[] = {*vehicle_kind};
         for (ScriptId id : world::query_ids(world, kinds)) {
             const auto status = world::vehicle::vehicle_status(world, id);

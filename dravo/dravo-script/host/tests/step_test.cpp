@@ -59,21 +59,28 @@ TEST(StepScripts, HandlersOfOneEventShareTheConvertedValues) {
 }
 
 // A block's event is heard by the ids it carries, never by its names: the handler of "Opened"
-// hears the event at Opened's place whatever its texts say, and not the one at Closed's.
+// hears the event at Opened's place whatever its texts say, and not the one at Closed's; a
+// waiting call completes on the event at its block's Answered place.
 TEST(StepScripts, BlockEventsReachHandlersByTheirIds) {
     StepFixture f;
     morva::blocks::BlockDescriptor door;
     door.name = "door";
     door.events = f.world.registry.blocks.back().events;
     door.events.push_back({"Closed", {}});
+    door.events.push_back({"Answered", {}});
     f.world.blocks.push_back(morva::world::block_config_defaults(std::move(door)));
     f.listen(0, "door", "Opened", "return function(side, codes) log('opened', side, #codes) end");
     f.listen(1, "door", "Closed", "return function() log('closed') end");
+    f.host.state->waiting_answers.push_back(
+        {"door", 3, f.function("a", "return function(...) log('answer', ...) end"), 0});
     BlockEvent opened{"", "", {Value::enumeration(0), Value::list({Value::integer(5)})}, 0, 0};
     BlockEvent closed{"door", "Opened", {}, 0, 1};
-    auto out = f.step_with({opened, closed});
+    BlockEvent answered{"", "", {Value::integer(3), Value::string("ok")}, 0, 2};
+    auto out = f.step_with({opened, closed, answered});
     EXPECT_TRUE(out.errors.empty());
-    EXPECT_EQ(out.log_lines, (std::vector<std::string>{"a: opened front 1", "b: closed"}));
+    EXPECT_EQ(out.log_lines,
+              (std::vector<std::string>{"a: opened front 1", "b: closed", "a: answer ok"}));
+    EXPECT_TRUE(f.host.state->waiting_answers.empty());
 }
 
 TEST(StepScripts, UndeclaredEventsReachHandlersWithoutFieldInformation) {
