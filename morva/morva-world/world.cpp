@@ -20,30 +20,41 @@ EventHandle find_block_event(std::span<const BlockConfig> blocks, std::string_vi
     return {};
 }
 
+namespace {
+
+struct KnownEventName {
+    EventHandle KnownEvents::*handle;
+    std::string_view block, event;
+};
+
+constexpr KnownEventName known_event_names[] = {
+    {&KnownEvents::move_changed, "player_controller", "MoveChanged"},
+    {&KnownEvents::launched, "player_controller", "Launched"},
+    {&KnownEvents::bounced, "player_controller", "Bounced"},
+    {&KnownEvents::teleported, "player_controller", "Teleported"},
+    {&KnownEvents::mode_changed, "player_controller", "ModeChanged"},
+    {&KnownEvents::spectate_step, "player_controller", "SpectateStep"},
+    {&KnownEvents::spawned, "spawning", "Spawned"},
+    {&KnownEvents::vehicle_exited, "vehicles", "Exited"},
+    {&KnownEvents::sprite_finished, "sprites", "Finished"},
+    {&KnownEvents::chat_message, "chat", "Message"},
+    {&KnownEvents::lobby_results, "lobby", "Results"},
+    {&KnownEvents::rounds_ended, "rounds", "Ended"},
+    {&KnownEvents::runs_finished, "runs", "Finished"},
+    {&KnownEvents::scoreboard_won, "scoreboard", "Won"},
+    {&KnownEvents::checkpoint_reached, "respawn", "CheckpointReached"},
+    {&KnownEvents::health_respawned, "health", "Respawned"},
+    {&KnownEvents::weather_changed, "lighting", "WeatherChanged"},
+    {&KnownEvents::dawn, "lighting", "Dawn"},
+    {&KnownEvents::dusk, "lighting", "Dusk"},
+};
+
+}  // namespace
+
 KnownEvents find_known_events(std::span<const BlockConfig> blocks) {
-    auto controller = [&](std::string_view event) {
-        return find_block_event(blocks, "player_controller", event);
-    };
     KnownEvents known;
-    known.move_changed = controller("MoveChanged");
-    known.launched = controller("Launched");
-    known.bounced = controller("Bounced");
-    known.teleported = controller("Teleported");
-    known.mode_changed = controller("ModeChanged");
-    known.spectate_step = controller("SpectateStep");
-    known.spawned = find_block_event(blocks, "spawning", "Spawned");
-    known.vehicle_exited = find_block_event(blocks, "vehicles", "Exited");
-    known.sprite_finished = find_block_event(blocks, "sprites", "Finished");
-    known.chat_message = find_block_event(blocks, "chat", "Message");
-    known.lobby_results = find_block_event(blocks, "lobby", "Results");
-    known.rounds_ended = find_block_event(blocks, "rounds", "Ended");
-    known.runs_finished = find_block_event(blocks, "runs", "Finished");
-    known.scoreboard_won = find_block_event(blocks, "scoreboard", "Won");
-    known.checkpoint_reached = find_block_event(blocks, "respawn", "CheckpointReached");
-    known.health_respawned = find_block_event(blocks, "health", "Respawned");
-    known.weather_changed = find_block_event(blocks, "lighting", "WeatherChanged");
-    known.dawn = find_block_event(blocks, "lighting", "Dawn");
-    known.dusk = find_block_event(blocks, "lighting", "Dusk");
+    for (const KnownEventName& k : known_event_names)
+        known.*k.handle = find_block_event(blocks, k.block, k.event);
     return known;
 }
 

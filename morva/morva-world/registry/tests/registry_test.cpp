@@ -110,6 +110,27 @@ TEST(NewWorld, RegistersBlocksInOrderAndClampsSettings) {
     }
 }
 
+// The kinds and events the world's own code reads are found when they are registered and when
+// the world is made; a name nobody declares leaves its entry empty.
+TEST(NewWorld, KnownKindsAndEventsAreFoundOnce) {
+    BlockDescriptor chat = block("chat", {"Team", "Chatty"});
+    chat.events.push_back(blocks::EventDecl{"Muted", {}});
+    chat.events.push_back(blocks::EventDecl{"Message", {}});
+    std::vector<BlockConfig> configs;
+    configs.push_back(block_config_defaults(block("a", {"X", "Transform"})));
+    configs.push_back(block_config_defaults(std::move(chat)));
+    auto world = new_world(WorldOptions{}, std::move(configs), nullptr);
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->registry.known.transform, 1);
+    EXPECT_EQ(world->registry.known.team, 2);
+    EXPECT_EQ(world->registry.known.player, std::nullopt);
+    EXPECT_EQ(world->known_events.chat_message, (EventHandle{1, 1}));
+    EXPECT_EQ(world->known_events.spawned, EventHandle{});
+    ComponentRegistry reg;
+    ASSERT_TRUE(register_component(reg, {"Player", {}, true, {}}, std::nullopt));
+    EXPECT_EQ(reg.known.player, 0);
+}
+
 TEST(NewWorld, DuplicateComponentStopsTheBuild) {
     std::vector<BlockConfig> configs;
     configs.push_back(block_config_defaults(block("a", {"X"})));
