@@ -53,12 +53,12 @@ void resolve_handler_events(ScriptState& state, const morva::world::World& world
     }
 }
 
-// Whether the event is the one of the handle: a block's event by its ids; one the world raises
-// itself (players, actions, input) or no block declares by its names.
+// Whether the event is the one of the handle: a block's event by its ids; one queued without
+// ids (the world's own `players`, `actions`, `input`, or one built by its names) by its names.
 bool is_event(morva::world::EventHandle handle, std::string_view block, std::string_view name,
               const BlockEvent& event) {
     if (event.block_index != BlockEvent::no_index) return handle.matches(event);
-    return handle.block == BlockEvent::no_index && block == event.block && name == event.event;
+    return block == event.block && name == event.event;
 }
 
 bool hears(const BlockHandler& handler, const BlockEvent& event) {
