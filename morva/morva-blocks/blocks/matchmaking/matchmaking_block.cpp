@@ -1,18 +1,26 @@
 #include "morva/morva-blocks/blocks/matchmaking/matchmaking_block.h"
 
+#include "morva/morva-blocks/blocks/matchmaking/matchmaking_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<MatchmakingSettings>& matchmaking_settings_table() {
+    using S = MatchmakingSettings;
+    static const auto table =
+        field_table<S>(field("size", &S::size, integer(1, 32), 2),
+                       field("teams", &S::teams, list_of(text(32), 8), std::vector<std::string>{}),
+                       field("countdown", &S::countdown, number(0, 60), 5.0));
+    return table;
+}
+
 BlockDescriptor declare_matchmaking_block() {
     BlockDescriptor d;
     d.name = "matchmaking";
     d.version = {1, 1};
-    d.settings = items<FieldDef>(field("size", integer(1, 32), whole(2)),
-                                 field("teams", list_of(text(32), 8), empty_list()),
-                                 field("countdown", number(0, 60), num(5)));
+    d.settings = matchmaking_settings_table().fields();
     d.events.push_back(event("Match", items<ParamDecl>(param("players", entities()),
                                                        param("teams", list_of(text(32), 32)))));
     d.events.push_back(event("Countdown", items<ParamDecl>(param("seconds", integer(0, 60)))));

@@ -4,12 +4,21 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/runs/course_rows.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
+
+const FieldTable<CourseRow>& course_row_table() {
+    using R = CourseRow;
+    static const auto table = field_table<R>(field("id", &R::id, text(32), std::string()),
+                                             field("laps", &R::laps, integer(1, 100), 1),
+                                             field("gates", &R::gates, integer(0, 64), 0));
+    return table;
+}
 
 std::vector<ParamDecl> player_course_params(std::vector<ParamDecl> more) {
     std::vector<ParamDecl> params;
@@ -49,11 +58,7 @@ BlockDescriptor declare_runs_block() {
     d.functions.push_back(function("elapsed", player_course_params(), number(0, 4294967296), {}));
     d.functions.push_back(function("lap", player_course_params(), integer(0, 100), {}));
     d.functions.push_back(function("nextGate", player_course_params(), integer(0, 64), {}));
-    d.tables.push_back(table("courses", 64,
-                             items<FieldDef>(field("id", text(32), empty_text()),
-                                             field("laps", integer(1, 100), whole(1)),
-                                             field("gates", integer(0, 64), whole(0))),
-                             check_course_rows));
+    d.tables.push_back(table("courses", 64, course_row_table().fields(), check_course_rows));
     return d;
 }
 

@@ -1,18 +1,26 @@
 #include "morva/morva-blocks/blocks/scoreboard/scoreboard_block.h"
 
+#include "morva/morva-blocks/blocks/scoreboard/scoreboard_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<ScoreboardSettings>& scoreboard_settings_table() {
+    using S = ScoreboardSettings;
+    static const auto table =
+        field_table<S>(field("kill_points", &S::kill_points, integer(-1000, 1000), 1),
+                       field("death_points", &S::death_points, integer(-1000, 1000), 0),
+                       field("score_to_win", &S::score_to_win, integer(0, 1000000), 0));
+    return table;
+}
+
 BlockDescriptor declare_scoreboard_block() {
     BlockDescriptor d;
     d.name = "scoreboard";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(field("kill_points", integer(-1000, 1000), whole(1)),
-                                 field("death_points", integer(-1000, 1000), whole(0)),
-                                 field("score_to_win", integer(0, 1000000), whole(0)));
+    d.settings = scoreboard_settings_table().fields();
     d.components.push_back(
         component("Score",
                   items<FieldDef>(field("kills", integer(-1000000, 1000000), whole(0)),

@@ -3,7 +3,10 @@
 // write and removal go through the `Disguise` kind's own operations.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/disguise/disguise_settings.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
@@ -73,6 +76,23 @@ TEST(Disguise, AutoOffAndOtherTeamsChangeNothing) {
     seeker.w.put(seeker.player, "Team", {Value::string("seekers")});
     seeker.press();
     EXPECT_TRUE(seeker.w.get(seeker.player, "Disguise").empty());
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+DisguiseSettings former_disguise_settings(std::span<const Value> v) {
+    DisguiseSettings out{3.0f, "", true};
+    if (const Value* r = item_at(v, 0); r && r->as_float())
+        out.range = static_cast<float>(*r->as_float());
+    out.team = std::string(text_of(item_at(v, 1)));
+    if (const Value* a = item_at(v, 2); a && a->as_bool()) out.auto_disguise = *a->as_bool();
+    return out;
+}
+
+// The table holds the reach to its declared range and gives the declared team for a missing
+// text, where the former reader took any reach and the empty text.
+TEST(Disguise, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(disguise_settings_table(), former_disguise_settings,
+                                  {"range", "team"});
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // matches dealt onto teams with parties kept together.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/matchmaking/matchmaking_settings.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/players/seats.h"
 #include "morva/morva-world/players/spectating.h"
 
@@ -104,6 +107,22 @@ TEST(Matchmaking, ZeroCountdownAndPartiesOnTeams) {
     auto q = w.call("matchmaking", "queued", {});
     ASSERT_TRUE(q && *q);
     EXPECT_EQ(**q, Value::list(entity_list(std::vector<ScriptId>{ids[4]})));
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+MatchmakingSettings former_matchmaking_settings(std::span<const Value> settings) {
+    MatchmakingSettings s;
+    s.size = std::max<std::int64_t>(int_of(item_at(settings, 0), 2), 1);
+    s.teams = list_texts(item_at(settings, 1));
+    s.countdown = number_of(item_at(settings, 2)).value_or(5);
+    return s;
+}
+
+// The table holds the size and the countdown to their declared ranges, where the former reader
+// held the size only from below and took any number (an integer too) for the countdown.
+TEST(Matchmaking, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(matchmaking_settings_table(), former_matchmaking_settings,
+                                  {"size", "countdown"});
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // reset, and `Changed` only for counts that changed.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/scoreboard/scoreboard_settings.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
@@ -102,6 +105,20 @@ TEST(Scoreboard, TopAndReset) {
     b.events();
     (void)b.w.call("scoreboard", "reset", {});
     EXPECT_EQ(b.events().size(), 3u);  // p4's counts were all 0 already
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+ScoreboardSettings former_scoreboard_settings(std::span<const Value> settings) {
+    const Value* target = item_at(settings, 2);
+    return {int_of(item_at(settings, 0), 1), int_of(item_at(settings, 1), 0),
+            target && target->as_int() ? *target->as_int() : 0};
+}
+
+// The table holds the points and the target to their declared ranges, where the former reader
+// took any integer.
+TEST(Scoreboard, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(scoreboard_settings_table(), former_scoreboard_settings,
+                                  {"kill_points", "death_points", "score_to_win"});
 }
 
 }  // namespace

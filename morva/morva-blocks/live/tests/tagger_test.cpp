@@ -2,8 +2,11 @@
 // tag and be tagged, reach, and a wall that takes the ray first.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/tagger/tagger_settings.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
@@ -100,6 +103,27 @@ TEST(Tagger, TeamsReachAndWalls) {
         }
         EXPECT_EQ(w.tags(), c.want) << c.name;
     }
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+TaggerSettings former_tagger_settings(std::span<const Value> settings) {
+    auto text_setting = [&](std::size_t at) {
+        const Value* v = item_at(settings, at);
+        return v && v->as_str() ? *v->as_str() : std::string();
+    };
+    TaggerSettings s;
+    s.range = number_of(item_at(settings, 0)).value_or(50);
+    s.cooldown = number_of(item_at(settings, 1)).value_or(0.5);
+    s.from_team = text_setting(2);
+    s.to_team = text_setting(3);
+    return s;
+}
+
+// The table holds the numbers to their declared ranges and gives the declared teams for a
+// missing text, where the former reader took any number (an integer too) and the empty text.
+TEST(Tagger, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(tagger_settings_table(), former_tagger_settings,
+                                  {"range", "cooldown", "from_team", "to_team"});
 }
 
 }  // namespace

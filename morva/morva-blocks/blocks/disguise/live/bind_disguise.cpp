@@ -4,13 +4,14 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/disguise/disguise_settings.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/actions/press_routing.h"
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -28,32 +29,21 @@ struct WornShape {
     std::uint16_t mesh = 0;
 };
 
-/// The positions of the disguise settings in the declaration (a test checks them by name).
-namespace disguise_setting {
-inline constexpr std::size_t range = 0;
-inline constexpr std::size_t team = 1;
-inline constexpr std::size_t auto_disguise = 2;
-}  // namespace disguise_setting
-
-/// The disguise settings.
-struct DisguiseSettings {
-    /// Reach along the aim (m).
-    float range = 3.0f;
-    /// The team that may disguise; empty: any team.
-    std::string team;
-    bool auto_disguise = true;
+// The disguise block in one world: its settings, kinds and the handles of its events.
+struct DisguiseContext {
+    DisguiseSettings settings;
+    world::KindIndex disguise = 0, disguisable = 0;
+    world::EventHandle disguised, cleared;
 };
 
-DisguiseSettings disguise_settings(const world::World& world) {
-    namespace s = disguise_setting;
-    const std::span<const Value> v = world::block_settings(world, "disguise");
-    DisguiseSettings out;
-    if (const Value* r = item_at(v, s::range); r && r->as_float())
-        out.range = static_cast<float>(*r->as_float());
-    out.team = std::string(text_of(item_at(v, s::team)));
-    if (const Value* a = item_at(v, s::auto_disguise); a && a->as_bool())
-        out.auto_disguise = *a->as_bool();
-    return out;
+DisguiseContext resolve_disguise_context(world::ContextResolver& r) {
+    DisguiseContext c;
+    c.settings = r.settings(disguise_settings_table());
+    c.disguise = r.component("Disguise");
+    c.disguisable = r.component("Disguisable");
+    c.disguised = r.event("Disguised");
+    c.cleared = r.event("Cleared");
+    return c;
 }
 
 std::optional<ecs::Entity> entity(const world::World& world, ScriptId id) {
@@ -111,25 +101,23 @@ KindOps disguise_ops() {
 
 void disguise_system(world::World& world) {
     if (world.mirror) return;
-    const DisguiseSettings settings = disguise_settings(world);
-    if (!settings.auto_disguise) return;
-    const auto kind = world::component_by_name(world.registry, "Disguise");
-    const auto disguisable = world::component_by_name(world.registry, "Disguisable");
-    if (!kind || !disguisable) return;
+    const DisguiseContext* c = world::block_context<DisguiseContext>(world);
+    if (!c || !c->settings.auto_disguise) return;
+    const DisguiseSettings& settings = c->settings;
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::disguise) continue;
         const auto team = player_team(world, player);
         if (!team || (!settings.team.empty() && *team != settings.team)) continue;
-        const auto target = world::aimed_entity_with(world, player, settings.range, "Disguisable");
+        const auto target = world::aimed_entity_with(world, player, settings.range, c->disguisable);
         if (!target) continue;
-        const auto values = world::get_component(world, *target, *disguisable);
+        const auto values = world::get_component(world, *target, c->disguisable);
         const auto mesh = values ? enum_of(item_at(*values, 0)) : std::nullopt;
         if (!mesh) continue;
         if (!world::apply_world_op(
-                world, world::op::SetComponent{player, *kind, {Value::enumeration(*mesh)}}))
+                world, world::op::SetComponent{player, c->disguise, {Value::enumeration(*mesh)}}))
             continue;
-        world::emit_place_event(world, "disguise", "Disguised",
+        world::emit_place_event(world, c->disguised,
                                 {Value::entity(player), Value::enumeration(*mesh)});
     }
 }
@@ -137,17 +125,18 @@ void disguise_system(world::World& world) {
 BlockCallResult clear_call(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    const auto kind = world::component_by_name(world.registry, "Disguise");
-    if (!kind || !world::has_component(world, *player, *kind)) return std::nullopt;
-    auto done = world::apply_world_op(world, world::op::RemoveComponent{*player, *kind});
+    const DisguiseContext* c = world::block_context<DisguiseContext>(world);
+    if (!c || !world::has_component(world, *player, c->disguise)) return std::nullopt;
+    auto done = world::apply_world_op(world, world::op::RemoveComponent{*player, c->disguise});
     if (!done) return std::unexpected(done.error().message());
-    world::emit_block_event(world, "disguise", "Cleared", {Value::entity(*player)});
+    world::emit_block_event(world, c->cleared, {Value::entity(*player)});
     return std::nullopt;
 }
 
 }  // namespace
 
 void bind_disguise(BlockBinder& b) {
+    b.context<DisguiseContext>(resolve_disguise_context);
     b.kind_ops("Disguise", disguise_ops());
     b.system("disguise", disguise_system);
     b.view("clear", clear_call);

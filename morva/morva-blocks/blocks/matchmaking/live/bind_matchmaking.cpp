@@ -6,12 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/matchmaking/matchmaking_settings.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/player_mode.h"
 
@@ -19,10 +20,16 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the matchmaking block.
-constexpr std::size_t size_at = 0;
-constexpr std::size_t teams_at = 1;
-constexpr std::size_t countdown_at = 2;
+// The matchmaking block in one world: its settings and the handles of its events.
+struct MatchmakingContext {
+    MatchmakingSettings settings;
+    world::EventHandle match, countdown, cancelled;
+};
+
+MatchmakingContext resolve_matchmaking_context(world::ContextResolver& r) {
+    return {r.settings(matchmaking_settings_table()), r.event("Match"), r.event("Countdown"),
+            r.event("Cancelled")};
+}
 
 // The block's world resource.
 struct MatchQueue {
@@ -82,34 +89,33 @@ std::vector<std::string> deal_match(const world::World& world, std::span<const S
 }
 
 void matchmaker(world::World& world) {
-    const auto settings = world::block_settings(world, "matchmaking");
-    const auto size =
-        static_cast<std::size_t>(std::max<std::int64_t>(int_of(item_at(settings, size_at), 2), 1));
+    const MatchmakingContext* c = world::block_context<MatchmakingContext>(world);
+    if (!c) return;
+    const auto size = static_cast<std::size_t>(c->settings.size);
     MatchQueue q = read_match_queue(world);
     std::erase_if(q.queue, [&](ScriptId id) { return !in_play(world, id); });
     if (q.queue.size() >= size) {
         if (q.countdown) {
             q.countdown = *q.countdown > 0 ? *q.countdown - 1 : 0;
         } else {
-            q.countdown = whole_ticks(world,
-                                      number_of(item_at(settings, countdown_at)).value_or(5));
+            q.countdown = whole_ticks(world, c->settings.countdown);
             world::emit_block_event(
-                world, "matchmaking", "Countdown",
+                world, c->countdown,
                 {Value::integer(std::min<std::int64_t>(seconds_shown(world, *q.countdown), 60))});
         }
         if (*q.countdown == 0) {
             std::vector<ScriptId> players(q.queue.begin(),
                                           q.queue.begin() + static_cast<std::ptrdiff_t>(size));
             q.queue.erase(q.queue.begin(), q.queue.begin() + static_cast<std::ptrdiff_t>(size));
-            const auto names = list_texts(item_at(settings, teams_at));
-            world::emit_block_event(world, "matchmaking", "Match",
+            const std::vector<std::string>& names = c->settings.teams;
+            world::emit_block_event(world, c->match,
                                     {Value::list(entities_to_values(players)),
                                      Value::list(strings_to_values(deal_match(world, players, names)))});
             q.countdown.reset();
         }
     } else if (q.countdown) {
         q.countdown.reset();
-        world::emit_block_event(world, "matchmaking", "Cancelled", {});
+        world::emit_block_event(world, c->cancelled, {});
     }
     write_match_queue(world, std::move(q));
 }
@@ -117,6 +123,7 @@ void matchmaker(world::World& world) {
 }  // namespace
 
 void bind_matchmaking(BlockBinder& b) {
+    b.context<MatchmakingContext>(resolve_matchmaking_context);
     b.view("join", join_call);
     b.view("leave", leave_call);
     b.view("queued", queued_call);

@@ -36,15 +36,15 @@ double seconds_since(const world::World& world, double started) {
     return std::max(0.0, world_seconds(world) - started);
 }
 
-void emit(world::World& world, const char* event, ValueList payload) {
-    world::emit_block_event(world, "runs", event, std::move(payload));
+void emit(world::World& world, world::EventHandle RunsContext::*event, ValueList payload) {
+    world::emit_event(world, event, std::move(payload));
 }
 
 void start_run(world::World& world, const RunCall& c) {
     const RunState state{world_seconds(world), 0, 1};
     set_run_state(world, c.player, c.course, state);
     write_run_component(world, c.player, c.course, c.laps, c.gates, state, false);
-    emit(world, "Started", {Value::entity(c.player), Value::string(c.course)});
+    emit(world, &RunsContext::started, {Value::entity(c.player), Value::string(c.course)});
 }
 
 double finish_run(world::World& world, const RunCall& c, double started) {
@@ -53,7 +53,7 @@ double finish_run(world::World& world, const RunCall& c, double started) {
     if (run_course(world, c.player) == c.course) {
         write_run_component(world, c.player, c.course, c.laps, c.gates, std::nullopt, true);
     }
-    emit(world, "Finished",
+    emit(world, &RunsContext::finished,
          {Value::entity(c.player), Value::string(c.course), Value::number(seconds)});
     return seconds;
 }
@@ -95,7 +95,7 @@ BlockCallResult cross_call(world::World& world, std::span<const Value> args) {
             (void)finish_run(world, *c, state->started);
             return Value::boolean(true);
         }
-        emit(world, "Lap",
+        emit(world, &RunsContext::lap,
              {Value::entity(c->player), Value::string(c->course), Value::integer(done),
               Value::number(seconds_since(world, state->started))});
         after.lap = done;
@@ -122,7 +122,7 @@ BlockCallResult cancel_call(world::World& world, std::span<const Value> args) {
     if (run_course(world, c->player) == c->course) {
         write_run_component(world, c->player, c->course, c->laps, c->gates, std::nullopt, false);
     }
-    emit(world, "Cancelled", {Value::entity(c->player), Value::string(c->course)});
+    emit(world, &RunsContext::cancelled, {Value::entity(c->player), Value::string(c->course)});
     return Value::boolean(true);
 }
 
@@ -157,6 +157,7 @@ BlockCallResult next_gate_call(world::World& world, std::span<const Value> args)
 }  // namespace
 
 void bind_runs(BlockBinder& b) {
+    b.context<RunsContext>(resolve_runs_context);
     b.view("start", start_call);
     b.view("cross", cross_call);
     b.view("finish", finish_call);

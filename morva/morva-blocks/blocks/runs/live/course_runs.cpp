@@ -8,13 +8,23 @@
 
 namespace morva::blocks {
 
+RunsContext resolve_runs_context(world::ContextResolver& r) {
+    RunsContext c;
+    c.courses = r.rows("courses", course_row_table());
+    c.run = r.component("Run");
+    c.started = r.event("Started");
+    c.lap = r.event("Lap");
+    c.finished = r.event("Finished");
+    c.cancelled = r.event("Cancelled");
+    return c;
+}
+
 std::pair<std::int64_t, std::int64_t> course_info(const world::World& world,
                                                   std::string_view course) {
-    for (const ValueList& row : world::block_table(world, "runs", "courses")) {
-        const Value* id = item_at(row, 0);
-        if (!id || !id->as_str() || *id->as_str() != course) continue;
-        if (row.size() < 2) return {1, 0};
-        return {int_of(item_at(row, 1), 1), int_of(item_at(row, 2), 0)};
+    if (const RunsContext* c = world::block_context<RunsContext>(world)) {
+        for (const CourseRow& row : c->courses) {
+            if (row.id == course) return {row.laps, row.gates};
+        }
     }
     return {1, 0};
 }
@@ -46,7 +56,7 @@ void set_run_state(world::World& world, ScriptId player, std::string_view course
 void write_run_component(world::World& world, ScriptId player, std::string_view course,
                          std::int64_t laps, std::int64_t gates, std::optional<RunState> state,
                          bool keep_course) {
-    const auto kind = world::component_by_name(world.registry, "Run");
+    const auto kind = world::kind_of(world, &RunsContext::run);
     if (!kind) return;
     ValueList values{Value::string(state || keep_course ? std::string(course) : std::string()),
                      Value::number(state ? state->started : 0),
@@ -58,14 +68,14 @@ void write_run_component(world::World& world, ScriptId player, std::string_view 
 }
 
 std::string run_course(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Run");
+    const auto kind = world::kind_of(world, &RunsContext::run);
     const auto values = kind ? world::get_component(world, player, *kind) : std::nullopt;
     if (!values) return {};
     return std::string(text_of(item_at(*values, 0)));
 }
 
 bool run_of_player(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Run");
+    const auto kind = world::kind_of(world, &RunsContext::run);
     const auto values = kind ? world::get_component(world, player, *kind) : std::nullopt;
     if (!values || values->size() < 5) return false;
     const std::int64_t* next = (*values)[4].as_int();

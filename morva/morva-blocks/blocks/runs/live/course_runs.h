@@ -10,10 +10,23 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "morva/morva-blocks/blocks/runs/course_rows.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
+
+/// The runs block in one world: its `[[courses]]` rows, its kind and its events' handles.
+struct RunsContext {
+    std::vector<CourseRow> courses;
+    world::KindIndex run = 0;
+    world::EventHandle started, lap, finished, cancelled;
+};
+
+/// Builds the context of the world's runs block.
+RunsContext resolve_runs_context(world::ContextResolver& r);
 
 struct RunState {
     double started = 0;

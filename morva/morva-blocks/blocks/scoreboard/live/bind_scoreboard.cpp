@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <tuple>
 
+#include "morva/morva-blocks/blocks/scoreboard/scoreboard_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
@@ -19,13 +20,29 @@ namespace {
 
 constexpr std::int64_t count_bound = 1000000;
 
+// The scoreboard block in one world: its settings, kind and the handles of its events.
+struct ScoreboardContext {
+    ScoreboardSettings settings;
+    world::KindIndex score = 0;
+    world::EventHandle changed, won;
+};
+
+ScoreboardContext resolve_scoreboard_context(world::ContextResolver& r) {
+    return {r.settings(scoreboard_settings_table()), r.component("Score"), r.event("Changed"),
+            r.event("Won")};
+}
+
+const ScoreboardContext* scoreboard(const world::World& world) {
+    return world::block_context<ScoreboardContext>(world);
+}
+
 struct Counts {
     std::int64_t kills = 0, deaths = 0, score = 0;
     bool operator==(const Counts&) const = default;
 };
 
 std::optional<Counts> read_score(const world::World& world, ScriptId id) {
-    const auto kind = world::component_by_name(world.registry, "Score");
+    const auto kind = world::kind_of(world, &ScoreboardContext::score);
     const auto values = kind ? world::get_component(world, id, *kind) : std::nullopt;
     if (!values) return std::nullopt;
     return Counts{int_of(item_at(*values, 0), 0), int_of(item_at(*values, 1), 0),
@@ -33,7 +50,7 @@ std::optional<Counts> read_score(const world::World& world, ScriptId id) {
 }
 
 void write_score(world::World& world, ScriptId id, Counts c) {
-    const auto kind = world::component_by_name(world.registry, "Score");
+    const auto kind = world::kind_of(world, &ScoreboardContext::score);
     if (!kind) return;
     const auto clamp = [](std::int64_t v) { return std::clamp(v, -count_bound, count_bound); };
     (void)world::apply_world_op(world, world::op::SetComponent{id,
@@ -56,19 +73,20 @@ void add_score(world::World& world, ScriptId id, std::int64_t dk, std::int64_t d
     // Only a change of the counts is announced.
     if (now == *old) return;
     write_score(world, id, now);
-    world::emit_block_event(world, "scoreboard", "Changed", {Value::entity(id)});
-    const Value* target_setting = item_at(world::block_settings(world, "scoreboard"), 2);
-    const std::int64_t target =
-        target_setting && target_setting->as_int() ? *target_setting->as_int() : 0;
+    const ScoreboardContext* c = scoreboard(world);
+    if (!c) return;
+    world::emit_block_event(world, c->changed, {Value::entity(id)});
+    const std::int64_t target = c->settings.score_to_win;
     if (target >= 1 && old->score < target && now.score >= target) {
-        world::emit_block_event(world, "scoreboard", "Won", {Value::entity(id)});
+        world::emit_block_event(world, c->won, {Value::entity(id)});
     }
 }
 
 BlockCallResult record_call(world::World& world, std::span<const Value> args) {
-    const auto settings = world::block_settings(world, "scoreboard");
-    const std::int64_t kill_points = int_of(item_at(settings, 0), 1);
-    const std::int64_t death_points = int_of(item_at(settings, 1), 0);
+    const ScoreboardSettings settings =
+        scoreboard(world) ? scoreboard(world)->settings : scoreboard_settings_table().defaults();
+    const std::int64_t kill_points = settings.kill_points;
+    const std::int64_t death_points = settings.death_points;
     const auto killer = entity_of(item_at(args, 0));
     const auto victim = entity_of(item_at(args, 1));
     if (victim) add_score(world, *victim, 0, 1, death_points);
@@ -112,13 +130,13 @@ BlockCallResult reset_call(world::World& world, std::span<const Value>) {
         const auto c = read_score(world, player);
         if (!c || *c == Counts{}) continue;
         write_score(world, player, Counts{});
-        world::emit_block_event(world, "scoreboard", "Changed", {Value::entity(player)});
+        world::emit_event(world, &ScoreboardContext::changed, {Value::entity(player)});
     }
     return std::optional<Value>{};
 }
 
 void assign_joined(world::World& world) {
-    if (!world::component_by_name(world.registry, "Score")) return;
+    if (!scoreboard(world)) return;
     for (ScriptId player : world::joined_player_ids(world)) {
         if (!read_score(world, player)) write_score(world, player, Counts{});
     }
@@ -127,6 +145,7 @@ void assign_joined(world::World& world) {
 }  // namespace
 
 void bind_scoreboard(BlockBinder& b) {
+    b.context<ScoreboardContext>(resolve_scoreboard_context);
     b.view("record", record_call);
     b.view("add", add_call);
     b.view("of", of_call);

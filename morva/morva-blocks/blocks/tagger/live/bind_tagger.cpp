@@ -6,10 +6,11 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
+#include "morva/morva-blocks/blocks/tagger/tagger_settings.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/players/joins.h"
@@ -20,22 +21,21 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the tagger block.
-constexpr std::size_t range_at = 0;
-constexpr std::size_t cooldown_at = 1;
-constexpr std::size_t from_team_at = 2;
-constexpr std::size_t to_team_at = 3;
+// The tagger block in one world: its settings and the handle of its event.
+struct TaggerContext {
+    TaggerSettings settings;
+    world::EventHandle tag;
+};
+
+TaggerContext resolve_tagger_context(world::ContextResolver& r) {
+    return {r.settings(tagger_settings_table()), r.event("Tag")};
+}
 
 // A player's tag trigger: the engine's own, never replicated or saved.
 struct TaggerTrigger {
     std::optional<std::uint32_t> last_tag;
     bool held = false;
 };
-
-std::string text_setting(std::span<const Value> settings, std::size_t at) {
-    const Value* v = item_at(settings, at);
-    return v && v->as_str() ? *v->as_str() : std::string();
-}
 
 // The player the aim of `player` meets first within `range`, when it may be tagged.
 std::optional<ScriptId> aimed_target(const world::World& world, ScriptId player, float range,
@@ -53,12 +53,12 @@ std::optional<ScriptId> aimed_target(const world::World& world, ScriptId player,
 }
 
 void tag(world::World& world) {
-    const auto settings = world::block_settings(world, "tagger");
-    const auto range = static_cast<float>(number_of(item_at(settings, range_at)).value_or(50));
-    const std::uint32_t cooldown =
-        whole_ticks(world, number_of(item_at(settings, cooldown_at)).value_or(0.5));
-    const std::string from_team = text_setting(settings, from_team_at);
-    const std::string to_team = text_setting(settings, to_team_at);
+    const TaggerContext* c = world::block_context<TaggerContext>(world);
+    if (!c) return;
+    const auto range = static_cast<float>(c->settings.range);
+    const std::uint32_t cooldown = whole_ticks(world, c->settings.cooldown);
+    const std::string& from_team = c->settings.from_team;
+    const std::string& to_team = c->settings.to_team;
     const std::uint32_t now = world.tick;
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto input = world::control_input_of(world, player);
@@ -76,7 +76,7 @@ void tag(world::World& world) {
         (void)world.store.insert(*entity, trigger);
         if (!fires) continue;
         if (const auto target = aimed_target(world, player, range, to_team)) {
-            world::emit_block_event(world, "tagger", "Tag",
+            world::emit_block_event(world, c->tag,
                                     {Value::entity(player), Value::entity(*target)});
         }
     }
@@ -84,6 +84,9 @@ void tag(world::World& world) {
 
 }  // namespace
 
-void bind_tagger(BlockBinder& b) { b.system("tag", tag); }
+void bind_tagger(BlockBinder& b) {
+    b.context<TaggerContext>(resolve_tagger_context);
+    b.system("tag", tag);
+}
 
 }  // namespace morva::blocks

@@ -19,7 +19,7 @@ namespace {
 BlockCallResult players_in(world::World& world, std::span<const Value> args) {
     const auto zone = entity_of(item_at(args, 0));
     if (!zone) return std::unexpected(std::string("argument 0: expected a zone entity"));
-    const auto kind = world::component_by_name(world.registry, "Zone");
+    const auto kind = world::kind_of(world, &ZoneContext::zone);
     if (!kind || !world::has_component(world, *zone, *kind)) {
         return std::unexpected("entity " + std::to_string(*zone) + " is not a zone");
     }
@@ -42,13 +42,13 @@ void zone_player_left(world::World& world, ScriptId player) {
         std::erase(ids, player);
         write_zone_players(world, zone, ids);
         set_occupants(world, zone, std::move(ids));
-        world::emit_block_event(world, "zone", "Leave", {Value::entity(zone), Value::entity(player)});
+        world::emit_event(world, &ZoneContext::leave, {Value::entity(zone), Value::entity(player)});
     }
 }
 
 void zone_entity_destroyed(world::World& world, ScriptId entity) {
     for (ScriptId id : occupants_of(world, entity)) {
-        world::emit_block_event(world, "zone", "Leave", {Value::entity(entity), Value::entity(id)});
+        world::emit_event(world, &ZoneContext::leave, {Value::entity(entity), Value::entity(id)});
     }
     set_occupants(world, entity, {});
 }
@@ -56,6 +56,7 @@ void zone_entity_destroyed(world::World& world, ScriptId entity) {
 }  // namespace
 
 void bind_zone(BlockBinder& b) {
+    b.context<ZoneContext>(resolve_zone_context);
     b.view("playersIn", players_in);
     b.system("track", track_zones);
     b.hook(Hook::player_left, zone_player_left);

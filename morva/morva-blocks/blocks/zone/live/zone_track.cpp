@@ -21,6 +21,10 @@ constexpr float touch_margin = 0.05f;
 
 }  // namespace
 
+ZoneContext resolve_zone_context(world::ContextResolver& r) {
+    return {r.component("Zone"), r.event("Enter"), r.event("Leave")};
+}
+
 std::vector<ScriptId> occupants_of(const world::World& world, ScriptId zone) {
     const auto entity = world::entity_by_id(world, zone);
     if (!entity) return {};
@@ -35,7 +39,7 @@ void set_occupants(world::World& world, ScriptId zone, std::vector<ScriptId> ids
 }
 
 void write_zone_players(world::World& world, ScriptId zone, const std::vector<ScriptId>& ids) {
-    const auto kind = world::component_by_name(world.registry, "Zone");
+    const auto kind = world::kind_of(world, &ZoneContext::zone);
     if (!kind || !world::has_component(world, zone, *kind)) return;
     Value list = Value::list(entities_to_values(ids));
     const auto held = world::get_component(world, zone, *kind);
@@ -44,7 +48,7 @@ void write_zone_players(world::World& world, ScriptId zone, const std::vector<Sc
 }
 
 std::vector<std::pair<ScriptId, std::vector<ScriptId>>> zone_touches(const world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Zone");
+    const auto kind = world::kind_of(world, &ZoneContext::zone);
     std::set<ScriptId> candidates;
     if (kind) {
         for (ScriptId id : world::query_ids(world, {&*kind, 1})) candidates.insert(id);
@@ -83,10 +87,10 @@ void track_zones(world::World& world) {
         set_occupants(world, zone, std::move(now));
     }
     for (const auto& [zone, player] : leaves) {
-        world::emit_block_event(world, "zone", "Leave", {Value::entity(zone), Value::entity(player)});
+        world::emit_event(world, &ZoneContext::leave, {Value::entity(zone), Value::entity(player)});
     }
     for (const auto& [zone, player] : enters) {
-        world::emit_block_event(world, "zone", "Enter", {Value::entity(zone), Value::entity(player)});
+        world::emit_event(world, &ZoneContext::enter, {Value::entity(zone), Value::entity(player)});
     }
 }
 

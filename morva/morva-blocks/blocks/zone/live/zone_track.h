@@ -4,9 +4,19 @@
 
 #include <vector>
 
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
+
+/// The zone block in one world: its kind and the handles of its events.
+struct ZoneContext {
+    world::KindIndex zone = 0;
+    world::EventHandle enter, leave;
+};
+
+/// Builds the context of the world's zone block.
+ZoneContext resolve_zone_context(world::ContextResolver& r);
 
 /// A copy of the zone's occupants; empty for an id without a live entity or `Occupants`.
 std::vector<ScriptId> occupants_of(const world::World& world, ScriptId zone);

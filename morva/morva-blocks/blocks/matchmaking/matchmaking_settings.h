@@ -1,0 +1,23 @@
+#pragma once
+// The matchmaking block's `[blocks.matchmaking]` settings: the struct and its one table, from
+// which the declaration's fields, the defaults and the reader all come.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "morva/morva-blocks/field_table.h"
+
+namespace morva::blocks {
+
+struct MatchmakingSettings {
+    std::int64_t size = 0;
+    std::vector<std::string> teams;
+    double countdown = 0;
+    bool operator==(const MatchmakingSettings&) const = default;
+};
+
+/// The settings' table, in declaration order.
+const FieldTable<MatchmakingSettings>& matchmaking_settings_table();
+
+}  // namespace morva::blocks
