@@ -1,22 +1,30 @@
 #include "morva/morva-blocks/blocks/rounds/rounds_block.h"
 
+#include "morva/morva-blocks/blocks/rounds/rounds_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<RoundsSettings>& rounds_settings_table() {
+    using S = RoundsSettings;
+    static const auto table = field_table<S>(
+        field("min_players", &S::min_players, integer(1, 32), 2),
+        field("phases", &S::phases, list_of(text(32), 8), texts({"playing"})),
+        field("durations", &S::durations, list_of(number(0, 3600), 8), Value::list({num(180)})),
+        field("ended_seconds", &S::ended_seconds, number(0, 60), 10.0),
+        field("auto_start", &S::auto_start, boolean(), true),
+        field("end_when", &S::end_when, one_of({"time", "last_player", "last_team"}), "time"),
+        field("out_on_death", &S::out_on_death, boolean(), false));
+    return table;
+}
+
 BlockDescriptor declare_rounds_block() {
     BlockDescriptor d;
     d.name = "rounds";
     d.version = {1, 2};
-    d.settings = items<FieldDef>(
-        field("min_players", integer(1, 32), whole(2)),
-        field("phases", list_of(text(32), 8), texts({"playing"})),
-        field("durations", list_of(number(0, 3600), 8), Value::list({num(180)})),
-        field("ended_seconds", number(0, 60), num(10)), field("auto_start", boolean(), yes()),
-        enum_field("end_when", one_of({"time", "last_player", "last_team"}), "time"),
-        field("out_on_death", boolean(), no()));
+    d.settings = rounds_settings_table().fields();
     d.components.push_back(
         component("Round",
                   items<FieldDef>(field("state", text(32), Value::string("waiting")),

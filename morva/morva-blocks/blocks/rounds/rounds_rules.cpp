@@ -1,18 +1,23 @@
 #include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/rounds/rounds_block.h"
+#include "morva/morva-blocks/blocks/rounds/rounds_settings.h"
 
 namespace morva::blocks {
 
 void rounds_settings_rules(ValueList& settings, std::string_view settings_path,
                            dravo::package::Issues& warnings) {
-    ValueList* phases = settings.size() > 1 ? settings[1].as_list() : nullptr;
+    const auto list_at = [&](std::string_view name) -> ValueList* {
+        const std::size_t at = *rounds_settings_table().position(name);
+        return at < settings.size() ? settings[at].as_list() : nullptr;
+    };
+    ValueList* phases = list_at("phases");
     if (phases && phases->empty()) {
         phases->push_back(Value::string("playing"));
         warnings.push_back({fmt::format("{}.phases", settings_path),
                             "needs 1 to 8 phase names; using [\"playing\"]"});
     }
-    ValueList* durations = settings.size() > 2 ? settings[2].as_list() : nullptr;
+    ValueList* durations = list_at("durations");
     if (!durations) return;
     if (durations->empty()) {
         durations->push_back(Value::number(180));

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/teams/teams_block.h"
 
+#include "morva/morva-blocks/blocks/teams/teams_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -8,13 +9,20 @@ using namespace declare;
 
 schema::Value default_team_names() { return texts({"red", "blue"}); }
 
+const FieldTable<TeamsSettings>& teams_settings_table() {
+    using S = TeamsSettings;
+    static const auto table = field_table<S>(
+        field("teams", &S::teams, list_of(text(32), 8), default_team_names()),
+        field("speeds", &S::speeds, list_of(number(0.25, 4), 8), std::vector<double>{}),
+        field("assign", &S::assign, one_of({"none", "balance"}), "none"));
+    return table;
+}
+
 BlockDescriptor declare_teams_block() {
     BlockDescriptor d;
     d.name = "teams";
     d.version = {1, 4};
-    d.settings = items<FieldDef>(field("teams", list_of(text(32), 8), default_team_names()),
-                                 field("speeds", list_of(number(0.25, 4), 8), empty_list()),
-                                 enum_field("assign", one_of({"none", "balance"}), "none"));
+    d.settings = teams_settings_table().fields();
     d.components.push_back(component("Team", items<FieldDef>(field("name", text(32), empty_text())),
                                      true, std::nullopt));
     d.events.push_back(

@@ -5,7 +5,9 @@
 #include "morva/morva-blocks/blocks/rounds/live/contest.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/spectating.h"
@@ -221,6 +223,29 @@ TEST(RoundContests, OutOnDeathWithoutHealthKnocksNobodyOut) {
     ASSERT_TRUE(w.call("rounds", "finish", {Value::string("")}));
     for (int i = 0; i < 300 && w.state() != "waiting"; ++i) w.clock();
     EXPECT_EQ(contestant_status(w.world, ids[0]), ContestStatus::in) << "auto start again";
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+RoundsSettings former_rounds_settings(std::span<const Value> settings) {
+    RoundsSettings s;
+    s.min_players = std::max<std::int64_t>(int_of(item_at(settings, 0), 2), 1);
+    s.phases = list_texts(item_at(settings, 1));
+    if (const Value* d = item_at(settings, 2); d && d->as_list()) {
+        for (const Value& v : *d->as_list()) s.durations.push_back(number_of(&v).value_or(180));
+    }
+    s.ended_seconds = number_of(item_at(settings, 3)).value_or(10);
+    s.auto_start = bool_of(item_at(settings, 4), true);
+    s.end_when = enum_of(item_at(settings, 5)).value_or(0);
+    s.out_on_death = bool_of(item_at(settings, 6), false);
+    return s;
+}
+
+// The table holds the numbers to their declared ranges and gives the declared phases and
+// durations for missing lists, where the former reader held the player count only from below,
+// took any number (an integer too) for the ended time and found no phases.
+TEST(Rounds, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(rounds_settings_table(), former_rounds_settings,
+                                  {"min_players", "phases", "durations", "ended_seconds"});
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/blocks/teams/live/team_split.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/players/seats.h"
 #include "morva/morva-world/players/spectating.h"
 
@@ -242,6 +244,23 @@ TEST(TeamsBalance, InTurnByIdWithParties) {
     EXPECT_EQ(player_team(w.world, a), "red");
     EXPECT_EQ(player_team(w.world, b), "red");
     EXPECT_EQ(player_team(w.world, c), "blue");
+}
+
+// The hand-written reads the settings table replaced, kept to check that both read alike.
+TeamsSettings former_teams_settings(std::span<const Value> settings) {
+    TeamsSettings s;
+    s.teams = list_texts(item_at(settings, 0));
+    if (const Value* speeds = item_at(settings, 1); speeds && speeds->as_list()) {
+        for (const Value& speed : *speeds->as_list())
+            s.speeds.push_back(number_of(&speed).value_or(1.0));
+    }
+    s.assign = enum_of(item_at(settings, 2)).value_or(0);
+    return s;
+}
+
+// A missing team list reads as the declared default teams, where the former reads found none.
+TEST(Teams, TheTableReadsAsTheFormerReaderSaveTheDeclaredDefault) {
+    testing::expect_readers_agree(teams_settings_table(), former_teams_settings, {"teams"});
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ BlockCallResult eliminate_call(world::World& world, std::span<const Value> args)
         return Value::boolean(false);
     }
     set_contestant(world, *player, true);
-    world::emit_block_event(world, "rounds", "Eliminated", {Value::entity(*player)});
+    world::emit_event(world, &RoundsContext::eliminated, {Value::entity(*player)});
     (void)check_round_end(world);
     return Value::boolean(true);
 }
@@ -85,7 +85,7 @@ BlockCallResult set_seconds_left_call(world::World& world, std::span<const Value
 // A `Round` entity for the state when it has none (or a script destroyed it).
 void keep_round_entity(world::World& world, RoundState& state) {
     if (state.round_entity && world::entity_exists(world, *state.round_entity)) return;
-    const auto kind = world::component_by_name(world.registry, "Round");
+    const auto kind = world::kind_of(world, &RoundsContext::round);
     if (!kind) return;
     world::op::Spawn spawn;
     spawn.components.emplace_back(*kind,
@@ -117,7 +117,7 @@ void run_ended(world::World& world, RoundState state) {
     }
     state.stage = RoundStage::waiting;
     clear_contestants(world);
-    world::emit_block_event(world, "rounds", "Waiting", {});
+    world::emit_event(world, &RoundsContext::waiting, {});
     try_start_round(world, state);
 }
 
@@ -154,6 +154,7 @@ void clock(world::World& world) {
 }  // namespace
 
 void bind_rounds(BlockBinder& b) {
+    b.context<RoundsContext>(resolve_rounds_context);
     b.view("state", state_call);
     b.view("secondsLeft", seconds_left_call);
     b.view("inRound", in_round_call);

@@ -21,22 +21,17 @@ namespace {
 // The marker of a contestant seen alive this round; the entity store's own, never scripts'.
 struct SeenAlive {};
 
-// The health block's `isAlive`, found once per world (none when no native answers it).
-struct AliveCall {
-    std::optional<world::BlockFunctionHandle> handle;
-};
-
 }  // namespace
 
 void set_contestant(world::World& world, ScriptId player, bool out) {
-    const auto kind = world::component_by_name(world.registry, "Contestant");
+    const auto kind = world::kind_of(world, &RoundsContext::contestant);
     if (!kind) return;
     (void)world::apply_world_op(world,
                                 world::op::SetComponent{player, *kind, {Value::boolean(out)}});
 }
 
 ContestStatus contestant_status(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Contestant");
+    const auto kind = world::kind_of(world, &RoundsContext::contestant);
     if (!kind) return ContestStatus::none;
     const auto values = world::get_component(world, player, *kind);
     if (!values) return ContestStatus::none;
@@ -54,14 +49,8 @@ void mark_seen_alive(world::World& world, ScriptId player, bool on) {
 }
 
 bool is_alive(world::World& world, ScriptId player) {
-    const AliveCall* call = world.store.resource<AliveCall>();
-    if (!call) {
-        world.store.insert_resource(AliveCall{world::find_bound_function(world, "health", "isAlive")});
-        call = world.store.resource<AliveCall>();
-    }
-    if (!call->handle) return true;
     const Value arg = Value::entity(player);
-    const auto answer = world::call_block_function(world, *call->handle, {&arg, 1});
+    const auto answer = world::call_function(world, &RoundsContext::is_alive, {&arg, 1});
     if (!answer || !*answer || !(*answer)->as_bool()) return true;
     return *(*answer)->as_bool();
 }
@@ -92,7 +81,7 @@ void knock_out_dead(world::World& world) {
         const auto entity = world::entity_by_id(world, player);
         if (!entity || !world.store.has<SeenAlive>(*entity)) continue;
         set_contestant(world, player, true);
-        world::emit_block_event(world, "rounds", "Eliminated", {Value::entity(player)});
+        world::emit_event(world, &RoundsContext::eliminated, {Value::entity(player)});
     }
 }
 
@@ -100,7 +89,7 @@ bool check_round_end(world::World& world) {
     RoundState state = read_round_state(world);
     if (state.stage != RoundStage::started) return false;
     const auto remaining = remaining_contestants(world);
-    switch (read_rounds_settings(world).end_when) {
+    switch (read_rounds_settings(world).end_rule()) {
         case EndWhen::time:
             return false;
         case EndWhen::last_player:
@@ -128,8 +117,9 @@ bool check_round_end(world::World& world) {
 }
 
 void clear_contestants(world::World& world) {
-    for (ScriptId id : named_component_holders(world, "Contestant")) {
-        const auto kind = world::component_by_name(world.registry, "Contestant");
+    const auto kind = world::kind_of(world, &RoundsContext::contestant);
+    if (!kind) return;
+    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{id, *kind});
         mark_seen_alive(world, id, false);
     }

@@ -16,15 +16,6 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the rounds block.
-constexpr std::size_t min_players_at = 0;
-constexpr std::size_t phases_at = 1;
-constexpr std::size_t durations_at = 2;
-constexpr std::size_t ended_seconds_at = 3;
-constexpr std::size_t auto_start_at = 4;
-constexpr std::size_t end_when_at = 5;
-constexpr std::size_t out_on_death_at = 6;
-
 constexpr double default_duration = 180;
 
 void begin(world::World& world, RoundState state, std::span<const ScriptId> players) {
@@ -34,28 +25,29 @@ void begin(world::World& world, RoundState state, std::span<const ScriptId> play
     }
     state.contestants_at_start = players.size();
     state.most_teams_seen = 0;
-    world::emit_block_event(world, "rounds", "Started", {});
+    world::emit_event(world, &RoundsContext::started, {});
     enter_phase(world, state, 0);
 }
 
 }  // namespace
 
+RoundsContext resolve_rounds_context(world::ContextResolver& r) {
+    RoundsContext c;
+    c.settings = r.settings(rounds_settings_table());
+    c.round = r.component("Round");
+    c.contestant = r.component("Contestant");
+    c.started = r.event("Started");
+    c.phase = r.event("Phase");
+    c.ended = r.event("Ended");
+    c.waiting = r.event("Waiting");
+    c.eliminated = r.event("Eliminated");
+    c.is_alive = r.call_if_used("health", "isAlive");
+    return c;
+}
+
 RoundsSettings read_rounds_settings(const world::World& world) {
-    const auto settings = world::block_settings(world, "rounds");
-    RoundsSettings s;
-    s.min_players = std::max<std::int64_t>(int_of(item_at(settings, min_players_at), 2), 1);
-    s.phases = list_texts(item_at(settings, phases_at));
-    if (const Value* d = item_at(settings, durations_at); d && d->as_list()) {
-        for (const Value& v : *d->as_list()) {
-            s.durations.push_back(number_of(&v).value_or(default_duration));
-        }
-    }
-    s.ended_seconds = number_of(item_at(settings, ended_seconds_at)).value_or(10);
-    s.auto_start = bool_of(item_at(settings, auto_start_at), true);
-    const auto end = enum_of(item_at(settings, end_when_at)).value_or(0);
-    s.end_when = end == 1 ? EndWhen::last_player : end == 2 ? EndWhen::last_team : EndWhen::time;
-    s.out_on_death = bool_of(item_at(settings, out_on_death_at), false);
-    return s;
+    const RoundsContext* c = rounds_context(world);
+    return c ? c->settings : rounds_settings_table().defaults();
 }
 
 RoundState read_round_state(const world::World& world) {
@@ -66,7 +58,9 @@ RoundState read_round_state(const world::World& world) {
 std::string phase_text(const world::World& world, RoundStage stage, std::uint64_t phase) {
     if (stage == RoundStage::waiting) return "waiting";
     if (stage == RoundStage::ended) return "ended";
-    const auto phases = read_rounds_settings(world).phases;
+    const RoundsContext* c = rounds_context(world);
+    if (!c) return std::string();
+    const auto& phases = c->settings.phases;
     return phase < phases.size() ? phases[phase] : std::string();
 }
 
@@ -74,7 +68,7 @@ void write_round_state(world::World& world, const RoundState& state) {
     const RoundState* held = world.store.resource<RoundState>();
     if (!held || !(*held == state)) world.store.insert_resource(state);
     if (!state.round_entity) return;
-    const auto kind = world::component_by_name(world.registry, "Round");
+    const auto kind = world::kind_of(world, &RoundsContext::round);
     if (!kind) return;
     const std::int64_t seconds =
         state.stage == RoundStage::waiting ? 0 : seconds_shown(world, state.ticks_left);
@@ -120,14 +114,14 @@ void enter_phase(world::World& world, RoundState state, std::uint64_t index) {
     state.phase = index;
     state.ticks_left = countdown_ticks(world, length);
     write_round_state(world, state);
-    world::emit_block_event(world, "rounds", "Phase", {Value::string(settings.phases[index])});
+    world::emit_event(world, &RoundsContext::phase, {Value::string(settings.phases[index])});
 }
 
 void end_round(world::World& world, RoundState state, std::string reason) {
     state.stage = RoundStage::ended;
     state.ticks_left = countdown_ticks(world, read_rounds_settings(world).ended_seconds);
     write_round_state(world, state);
-    world::emit_block_event(world, "rounds", "Ended", {Value::string(std::move(reason))});
+    world::emit_event(world, &RoundsContext::ended, {Value::string(std::move(reason))});
 }
 
 }  // namespace morva::blocks

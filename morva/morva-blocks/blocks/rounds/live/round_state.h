@@ -1,6 +1,6 @@
 #pragma once
-// The rounds block's stages: its state resource, its settings as read on every use, and the
-// steps that start a round, enter a phase and end it. The lobby drives rounds through these.
+// The rounds block's stages: its context, its state resource, and the steps that start a round,
+// enter a phase and end it. The lobby drives rounds through these.
 
 #include <cstdint>
 #include <optional>
@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/rounds/rounds_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
 enum class RoundStage : std::uint64_t { waiting = 0, started = 1, ended = 2 };
-enum class EndWhen : std::uint8_t { time = 0, last_player = 1, last_team = 2 };
 
 /// The rounds block's world resource; all zero (waiting) before the first write.
 struct RoundState {
@@ -26,17 +27,24 @@ struct RoundState {
     bool operator==(const RoundState&) const = default;
 };
 
-/// The rounds block's settings with their fallbacks.
-struct RoundsSettings {
-    std::int64_t min_players = 2;
-    std::vector<std::string> phases;
-    std::vector<double> durations;
-    double ended_seconds = 10;
-    bool auto_start = true;
-    EndWhen end_when = EndWhen::time;
-    bool out_on_death = false;
+/// The rounds block in one world: its settings, kinds, events and the health call it makes.
+struct RoundsContext {
+    RoundsSettings settings;
+    world::KindIndex round = 0, contestant = 0;
+    world::EventHandle started, phase, ended, waiting, eliminated;
+    /// Who is alive, when the game uses the health block.
+    std::optional<world::BlockFunctionHandle> is_alive;
 };
 
+/// Builds the context of the world's rounds block.
+RoundsContext resolve_rounds_context(world::ContextResolver& r);
+
+/// The world's rounds context; null when the game does not use the block.
+inline const RoundsContext* rounds_context(const world::World& world) {
+    return world::block_context<RoundsContext>(world);
+}
+
+/// The settings of the world's rounds block (the defaults when the game does not use it).
 RoundsSettings read_rounds_settings(const world::World& world);
 
 RoundState read_round_state(const world::World& world);

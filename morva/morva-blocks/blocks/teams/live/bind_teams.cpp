@@ -21,10 +21,6 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the teams block.
-constexpr std::size_t assign_at = 2;
-constexpr std::uint16_t assign_balance = 1;
-
 BlockCallResult set_call(world::World& world, std::span<const Value> args) {
     const auto player = entity_of(item_at(args, 0));
     if (!player) return Value::boolean(false);
@@ -54,10 +50,10 @@ BlockCallResult names_call(world::World& world, std::span<const Value>) {
     return Value::list(strings_to_values(team_names(world)));
 }
 
-bool serves_team(const world::World& world, std::string_view team) {
-    for (ScriptId id : named_component_holders(world, "SpawnPoint")) {
-        const auto kind = world::component_by_name(world.registry, "SpawnPoint");
-        const auto values = world::get_component(world, id, *kind);
+bool serves_team(const world::World& world, const TeamsContext& c, std::string_view team) {
+    if (!c.spawn_point) return false;
+    for (ScriptId id : world::query_ids(world, std::span(&*c.spawn_point, 1))) {
+        const auto values = world::get_component(world, id, *c.spawn_point);
         if (values && text_of(item_at(*values, 0)) == team) return true;
     }
     return false;
@@ -89,19 +85,18 @@ std::optional<std::string> balanced_team(const world::World& world, ScriptId pla
 }
 
 void assign_joined(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Team");
-    if (!kind) return;
-    const bool balance =
-        enum_of(item_at(world::block_settings(world, "teams"), assign_at)) == assign_balance;
+    const TeamsContext* c = teams_context(world);
+    if (!c) return;
+    const bool balance = c->settings.assign == assign_balance;
     for (ScriptId player : world::joined_player_ids(world)) {
-        if (world::has_component(world, player, *kind)) continue;
+        if (world::has_component(world, player, c->team)) continue;
         (void)write_team(world, player, "");
         if (!balance) continue;
         const auto team = balanced_team(world, player);
         if (!team || !set_team(world, player, *team)) continue;
-        if (serves_team(world, *team)) {
+        if (serves_team(world, *c, *team)) {
             const Value arg = Value::entity(player);
-            (void)world::call_block_function(world, "spawning", "respawn", {&arg, 1});
+            (void)world::call_function(world, &TeamsContext::respawn, {&arg, 1});
         }
     }
 }
@@ -109,6 +104,7 @@ void assign_joined(world::World& world) {
 }  // namespace
 
 void bind_teams(BlockBinder& b) {
+    b.context<TeamsContext>(resolve_teams_context);
     b.view("set", set_call);
     b.view("of", of_call);
     b.view("players", players_call);

@@ -13,26 +13,30 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the teams block.
-constexpr std::size_t teams_at = 0;
-constexpr std::size_t speeds_at = 1;
-
-double team_speed(const world::World& world, std::string_view name) {
+double team_speed(const TeamsSettings& settings, std::string_view name) {
     if (name.empty()) return 1.0;
-    const auto names = team_names(world);
+    const auto& names = settings.teams;
     const auto it = std::find(names.begin(), names.end(), name);
     if (it == names.end()) return 1.0;
-    const Value* speeds = item_at(world::block_settings(world, "teams"), speeds_at);
-    const ValueList* list = speeds ? speeds->as_list() : nullptr;
     const auto at = static_cast<std::size_t>(it - names.begin());
-    if (!list || at >= list->size()) return 1.0;
-    return number_of(&(*list)[at]).value_or(1.0);
+    return at < settings.speeds.size() ? settings.speeds[at] : 1.0;
 }
 
 }  // namespace
 
+TeamsContext resolve_teams_context(world::ContextResolver& r) {
+    TeamsContext c;
+    c.settings = r.settings(teams_settings_table());
+    c.team = r.component("Team");
+    c.speed_scale = r.kind("SpeedScale");
+    c.spawn_point = r.kind("SpawnPoint");
+    c.changed = r.event("Changed");
+    c.respawn = r.call_if_used("spawning", "respawn");
+    return c;
+}
+
 std::optional<std::string> player_team(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Team");
+    const auto kind = world::kind_of(world, &TeamsContext::team);
     if (!kind || !world::is_player(world, player).first) return std::nullopt;
     const auto values = world::get_component(world, player, *kind);
     if (!values) return std::string();
@@ -40,11 +44,12 @@ std::optional<std::string> player_team(const world::World& world, ScriptId playe
 }
 
 std::vector<std::string> team_names(const world::World& world) {
-    return list_texts(item_at(world::block_settings(world, "teams"), teams_at));
+    const TeamsContext* c = teams_context(world);
+    return c ? c->settings.teams : std::vector<std::string>{};
 }
 
 bool write_team(world::World& world, ScriptId player, std::string_view name) {
-    const auto kind = world::component_by_name(world.registry, "Team");
+    const auto kind = world::kind_of(world, &TeamsContext::team);
     if (!kind) return false;
     return world::apply_world_op(
                world, world::op::SetComponent{player, *kind, {Value::string(std::string(name))}})
@@ -60,11 +65,14 @@ bool set_team(world::World& world, ScriptId player, std::string_view name) {
     }
     if (*current == name) return true;
     if (!write_team(world, player, name)) return false;
-    if (const auto speed = world::component_by_name(world.registry, "SpeedScale")) {
+    const TeamsContext* c = teams_context(world);
+    if (!c) return false;
+    if (const auto speed = c->speed_scale) {
         (void)world::apply_world_op(
-            world, world::op::SetComponent{player, *speed, {Value::number(team_speed(world, name))}});
+            world,
+            world::op::SetComponent{player, *speed, {Value::number(team_speed(c->settings, name))}});
     }
-    world::emit_block_event(world, "teams", "Changed",
+    world::emit_block_event(world, c->changed,
                             {Value::entity(player), Value::string(*current),
                              Value::string(std::string(name))});
     return true;

@@ -7,9 +7,29 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/teams/teams_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
+
+/// The teams block in one world: its settings, kinds, event and the spawning call it makes.
+struct TeamsContext {
+    TeamsSettings settings;
+    world::KindIndex team = 0;
+    std::optional<world::KindIndex> speed_scale, spawn_point;
+    world::EventHandle changed;
+    /// A player dealt onto a team with its own spawn points is sent there.
+    std::optional<world::BlockFunctionHandle> respawn;
+};
+
+/// Builds the context of the world's teams block.
+TeamsContext resolve_teams_context(world::ContextResolver& r);
+
+/// The world's teams context; null when the game does not use the block.
+inline const TeamsContext* teams_context(const world::World& world) {
+    return world::block_context<TeamsContext>(world);
+}
 
 /// The player's team name: none for an id that is no joined player's or when the game has no
 /// teams block; the empty text for a player without a team.
