@@ -56,9 +56,10 @@ std::string equipped_item(const world::World& world, world::ScriptId player) {
 std::optional<EquippedWeapon> equipped_weapon(const world::World& world, world::ScriptId entity) {
     const ValueList* a = armed(world, entity);
     if (!a) return std::nullopt;
-    const auto settings = world::block_settings(world, "weapons");
     const std::string name(text_of(item_at(*a, 0)));
-    auto def = weapon_def(settings, name);
+    const auto settings = listed_weapons_settings(world::block_settings(world, "weapons"));
+    if (!settings) return std::nullopt;
+    auto def = weapon_def(*settings, name);
     if (!def) return std::nullopt;
     static constexpr const char* kinds[] = {"hitscan", "melee", "projectile"};
     EquippedWeapon w;
@@ -69,7 +70,7 @@ std::optional<EquippedWeapon> equipped_weapon(const world::World& world, world::
     w.spread = static_cast<float>(def->spread);
     w.recoil = static_cast<float>(def->recoil);
     w.reloading = bool_of(item_at(*a, 2));
-    w.damage_numbers = bool_of(item_at(settings, 22), true);
+    w.damage_numbers = settings->damage_numbers;
     return w;
 }
 

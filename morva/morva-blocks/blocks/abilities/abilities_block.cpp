@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/abilities/abilities_block.h"
 
+#include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/abilities/ability_actions.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/declared_move.h"
@@ -13,11 +14,7 @@ BlockDescriptor declare_abilities_block() {
     d.name = "abilities";
     d.version = {1, 4};
     d.needs = {"health"};
-    d.settings = items<FieldDef>(
-        field("mana", number(0, 10000), num(100)), field("mana_regen", number(0, 1000), num(5)),
-        field("loadout", list_of(text(16), 4), empty_list()),
-        field("max_effects", integer(1, 32), whole(16)), field("auto_cast", boolean(), yes()),
-        field("clear_on_death", boolean(), yes()));
+    d.settings = abilities_settings_table().fields();
     d.tables.push_back(table(
         "abilities", 8,
         items<FieldDef>(

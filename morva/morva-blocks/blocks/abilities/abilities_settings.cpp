@@ -1,22 +1,25 @@
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 
-#include <algorithm>
-
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
+using namespace declare;
+
+const FieldTable<AbilitiesSettings>& abilities_settings_table() {
+    using S = AbilitiesSettings;
+    static const auto table = field_table<S>(
+        field("mana", &S::mana, number(0, 10000), 100.0),
+        field("mana_regen", &S::mana_regen, number(0, 1000), 5.0),
+        field("loadout", &S::loadout, list_of(text(16), 4), std::vector<std::string>{}),
+        field("max_effects", &S::max_effects, integer(1, 32), 16),
+        field("auto_cast", &S::auto_cast, boolean(), true),
+        field("clear_on_death", &S::clear_on_death, boolean(), true));
+    return table;
+}
+
 AbilitiesSettings abilities_settings(std::span<const Value> settings) {
-    namespace at = abilities_setting;
-    AbilitiesSettings out;
-    out.mana = float_of(item_at(settings, at::mana), out.mana);
-    out.mana_regen = float_of(item_at(settings, at::mana_regen), out.mana_regen);
-    out.loadout = list_texts(item_at(settings, at::loadout));
-    out.max_effects = std::clamp<std::int64_t>(
-        int_of(item_at(settings, at::max_effects), out.max_effects), 1, 32);
-    out.auto_cast = bool_of(item_at(settings, at::auto_cast), out.auto_cast);
-    out.clear_on_death = bool_of(item_at(settings, at::clear_on_death), out.clear_on_death);
-    return out;
+    return abilities_settings_table().read(settings);
 }
 
 }  // namespace morva::blocks

@@ -1,5 +1,6 @@
 #pragma once
-// The abilities block's settings as its systems read them.
+// The abilities block's `[blocks.abilities]` settings: the struct and its one table, from which
+// the declaration's fields, the defaults and the reader all come.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,10 +9,12 @@
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks {
 
-/// Positions of the settings in the abilities declaration (a test holds them to the names).
+/// Positions of the settings in the abilities declaration, for tests that build raw settings
+/// lists (a test holds them to the names); the block itself reads through the table.
 namespace abilities_setting {
 enum : std::size_t {
     mana,
@@ -30,19 +33,20 @@ struct AbilitiesSettings {
     /// The ability ids every player starts with, in button order.
     std::vector<std::string> loadout;
     /// Each player's most mana.
-    double mana = 100;
+    double mana = 0;
     /// Mana back per second.
-    double mana_regen = 5;
-    bool auto_cast = true;
-    bool clear_on_death = true;
+    double mana_regen = 0;
+    bool auto_cast = false;
+    bool clear_on_death = false;
     /// Most statuses active on one entity at once (built-in ones aside), 1 to 32.
-    std::int64_t max_effects = 16;
+    std::int64_t max_effects = 0;
     bool operator==(const AbilitiesSettings&) const = default;
 };
 
-/// The settings values (in declaration order) read by name through `abilities_setting`; a
-/// missing value, or one of another kind, takes its default; a loadout item that is not text
-/// becomes an empty id.
+/// The settings' table, in declaration order.
+const FieldTable<AbilitiesSettings>& abilities_settings_table();
+
+/// The settings values (in declaration order) read through the table.
 AbilitiesSettings abilities_settings(std::span<const Value> settings);
 
 }  // namespace morva::blocks

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
+#include "morva/morva-blocks/blocks/weapons/weapons_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 
 namespace morva::blocks {
@@ -15,8 +17,6 @@ namespace {
 constexpr std::size_t id_at = 0, label_at = 1, icon_at = 2, key_at = 3, kind_at = 4,
                       cooldown_at = 5, cost_at = 6, power_at = 7, effect_at = 8, duration_at = 9,
                       charges_at = 10, weapon_at = 11, move_at = 13;
-// Settings read here.
-constexpr std::size_t loadout_at = 2, weapons_at = 0, weapon_kinds_at = 9;
 constexpr std::uint16_t projectile_weapon = 2;
 
 double number_of(const Value* value, double fallback) {
@@ -63,13 +63,14 @@ void check_abilities_settings(std::span<BlockConfig> configs,
     const BlockConfig* abilities = find_config(configs, "abilities");
     if (!abilities) return;
     const BlockConfig* weapons = find_config(configs, "weapons");
-    const std::vector<std::string> weapon_names =
-        weapons ? list_texts(setting_at(*weapons, weapons_at)) : std::vector<std::string>{};
-    const ValueList* weapon_kinds = nullptr;
+    const WeaponsSettings weapon_settings = weapons
+                                                ? weapons_settings_table().read(weapons->settings)
+                                                : weapons_settings_table().defaults();
+    std::vector<std::string> weapon_names;
     if (weapons) {
-        if (const Value* kinds = setting_at(*weapons, weapon_kinds_at))
-            weapon_kinds = kinds->as_list();
+        for (const Value& name : weapon_settings.weapons) weapon_names.emplace_back(text_of(&name));
     }
+    const ValueList* weapon_kinds = weapons ? &weapon_settings.kinds : nullptr;
     const std::span<const ValueList> rows = rows_at(*abilities, 0);
     const std::span<const ValueList> statuses = rows_at(*abilities, 1);
     std::vector<std::string> ids;
@@ -104,7 +105,8 @@ void check_abilities_settings(std::span<BlockConfig> configs,
                              ability.weapon)});
         }
     }
-    const std::vector<std::string> loadout = list_texts(setting_at(*abilities, loadout_at));
+    const std::vector<std::string> loadout =
+        abilities_settings_table().read(abilities->settings).loadout;
     for (std::size_t i = 0; i < loadout.size(); ++i) {
         if (!loadout[i].empty() && holds_text(ids, loadout[i])) continue;
         problems.push_back(

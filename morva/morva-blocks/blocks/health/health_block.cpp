@@ -1,19 +1,28 @@
 #include "morva/morva-blocks/blocks/health/health_block.h"
 
+#include "morva/morva-blocks/blocks/health/health_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<HealthSettings>& health_settings_table() {
+    using S = HealthSettings;
+    static const auto table =
+        field_table<S>(field("max", &S::max, number(1, 10000), 100.0),
+                       field("respawn_seconds", &S::respawn_seconds, number(0, 30), 3.0),
+                       field("fall_y", &S::fall_y, number(-1000, 1000), -50.0),
+                       field("auto_respawn", &S::auto_respawn, boolean(), true),
+                       field("fall_death", &S::fall_death, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_health_block() {
     BlockDescriptor d;
     d.name = "health";
     d.version = {1, 4};
-    d.settings = items<FieldDef>(
-        field("max", number(1, 10000), num(100)), field("respawn_seconds", number(0, 30), num(3)),
-        field("fall_y", number(-1000, 1000), num(-50)), field("auto_respawn", boolean(), yes()),
-        field("fall_death", boolean(), yes()));
+    d.settings = health_settings_table().fields();
     const double time_max = 4294967296.0;
     d.components.push_back(
         component("Health",

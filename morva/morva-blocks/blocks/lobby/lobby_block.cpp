@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/lobby/lobby_block.h"
 
+#include "morva/morva-blocks/blocks/lobby/lobby_settings.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/row_ids.h"
 
@@ -12,18 +13,7 @@ BlockDescriptor declare_lobby_block() {
     d.name = "lobby";
     d.version = {1, 1};
     d.needs = {"rounds"};
-    d.settings = items<FieldDef>(
-        enum_field("vote", one_of({"map", "mode", "both", "none"}), "map"),
-        field("choices", integer(2, 4), whole(3)), field("vote_seconds", number(0, 120), num(15)),
-        field("results_seconds", number(0, 60), num(8)),
-        enum_field("rotation", one_of({"vote", "cycle", "random"}), "vote"),
-        enum_field("balance", one_of({"off", "count", "score"}), "score"),
-        field("lobby_folder", text(128), Value::string("lobby")),
-        field("afk_seconds", number(0, 3600), num(120)),
-        enum_field("join_mid_round", one_of({"auto", "play", "wait", "spectate"}), "auto"),
-        field("lobby_seconds", number(0, 300), num(20)),
-        field("start_seconds", number(0, 30), num(5)), field("ready", boolean(), yes()),
-        field("auto", boolean(), yes()), field("ui", boolean(), yes()));
+    d.settings = lobby_settings_table().fields();
     auto names = [](std::uint64_t items, std::uint64_t bytes) {
         return list_of(text(bytes), items);
     };

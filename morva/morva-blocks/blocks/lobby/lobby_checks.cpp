@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/rounds/rounds_settings.h"
+#include "morva/morva-blocks/blocks/teams/teams_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 
 namespace morva::blocks {
@@ -11,9 +13,8 @@ using dravo::package::manifest_name;
 
 namespace {
 
-// Positions read here.
-constexpr std::size_t rounds_auto_start = 4, map_modes = 4, mode_id = 0, mode_teams = 3,
-                      team_names = 0;
+// Columns read here.
+constexpr std::size_t map_modes = 4, mode_id = 0, mode_teams = 3;
 
 }  // namespace
 
@@ -33,8 +34,9 @@ void check_lobby_settings(std::span<BlockConfig> configs,
             }
             break;
         }
-        if (rounds->settings.size() > rounds_auto_start)
-            rounds->settings[rounds_auto_start] = Value::boolean(false);
+        const std::size_t auto_start = *rounds_settings_table().position("auto_start");
+        if (rounds->settings.size() > auto_start)
+            rounds->settings[auto_start] = Value::boolean(false);
     }
 
     std::vector<std::string> mode_ids;
@@ -55,7 +57,7 @@ void check_lobby_settings(std::span<BlockConfig> configs,
 
     const BlockConfig* teams = find_config(configs, "teams");
     const std::vector<std::string> names =
-        teams ? list_text_items(setting_at(*teams, team_names)) : std::vector<std::string>{};
+        teams ? teams_settings_table().read(teams->settings).teams : std::vector<std::string>{};
     for (std::size_t j = 0; j < modes.size(); ++j) {
         const std::vector<std::string> wanted = modes[j].size() > mode_teams
                                                     ? list_text_items(&modes[j][mode_teams])

@@ -4,6 +4,7 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
@@ -22,40 +23,55 @@ std::int64_t at_least_one(const Value* value) {
 
 }  // namespace
 
-LobbySettings lobby_settings(std::span<const Value> settings) {
+const FieldTable<LobbyFields>& lobby_settings_table() {
+    using namespace declare;
+    using S = LobbyFields;
+    static const auto table = field_table<S>(
+        field("vote", &S::vote, one_of({"map", "mode", "both", "none"}), "map"),
+        field("choices", &S::choices, integer(2, 4), 3),
+        field("vote_seconds", &S::vote_seconds, number(0, 120), 15.0),
+        field("results_seconds", &S::results_seconds, number(0, 60), 8.0),
+        field("rotation", &S::rotation, one_of({"vote", "cycle", "random"}), "vote"),
+        field("balance", &S::balance, one_of({"off", "count", "score"}), "score"),
+        field("lobby_folder", &S::lobby_folder, text(128), std::string("lobby")),
+        field("afk_seconds", &S::afk_seconds, number(0, 3600), 120.0),
+        field("join_mid_round", &S::join_mid_round, one_of({"auto", "play", "wait", "spectate"}),
+              "auto"),
+        field("lobby_seconds", &S::lobby_seconds, number(0, 300), 20.0),
+        field("start_seconds", &S::start_seconds, number(0, 30), 5.0),
+        field("ready", &S::ready, boolean(), true), field("auto", &S::automatic, boolean(), true),
+        field("ui", &S::ui, boolean(), true));
+    return table;
+}
+
+LobbySettings lobby_settings(const LobbyFields& fields) {
     LobbySettings out;
-    if (auto vote = enum_of(item_at(settings, 0)); vote && *vote < 4) {
-        out.vote = static_cast<LobbyVote>(*vote);
-    }
-    if (const Value* choices = item_at(settings, 1); choices && choices->as_int()) {
-        out.choices = std::clamp<std::int64_t>(*choices->as_int(), 2, 4);
-    }
-    out.vote_seconds = float_of(item_at(settings, 2), 15);
-    out.results_seconds = float_of(item_at(settings, 3), 8);
-    const auto rotation = enum_of(item_at(settings, 4));
-    out.rotation = rotation == 1   ? LobbyRotation::cycle
-                   : rotation == 2 ? LobbyRotation::random
-                                   : LobbyRotation::vote;
-    if (const Value* balance = item_at(settings, 5); !balance) {
-        out.balance = LobbyBalance::off;
-    } else {
-        const auto index = enum_of(balance);
-        out.balance = index == 0   ? LobbyBalance::off
-                      : index == 1 ? LobbyBalance::count
-                                   : LobbyBalance::score;
-    }
-    if (const Value* folder = item_at(settings, 6); folder && folder->as_str()) {
-        out.lobby_folder = *folder->as_str();
-    }
-    out.afk_seconds = float_of(item_at(settings, 7), 120);
-    if (auto join = enum_of(item_at(settings, 8)); join && *join < 4) {
-        out.join_mid_round = static_cast<JoinMidRound>(*join);
-    }
-    out.lobby_seconds = float_of(item_at(settings, 9), 20);
-    out.start_seconds = float_of(item_at(settings, 10), 5);
-    out.ready = bool_of(item_at(settings, 11), true);
-    out.automatic = bool_of(item_at(settings, 12), true);
-    out.ui = bool_of(item_at(settings, 13), true);
+    if (fields.vote < 4) out.vote = static_cast<LobbyVote>(fields.vote);
+    out.choices = fields.choices;
+    out.vote_seconds = fields.vote_seconds;
+    out.results_seconds = fields.results_seconds;
+    out.rotation = fields.rotation == 1   ? LobbyRotation::cycle
+                   : fields.rotation == 2 ? LobbyRotation::random
+                                          : LobbyRotation::vote;
+    out.balance = fields.balance == 0   ? LobbyBalance::off
+                  : fields.balance == 1 ? LobbyBalance::count
+                                        : LobbyBalance::score;
+    out.lobby_folder = fields.lobby_folder;
+    out.afk_seconds = fields.afk_seconds;
+    if (fields.join_mid_round < 4)
+        out.join_mid_round = static_cast<JoinMidRound>(fields.join_mid_round);
+    out.lobby_seconds = fields.lobby_seconds;
+    out.start_seconds = fields.start_seconds;
+    out.ready = fields.ready;
+    out.automatic = fields.automatic;
+    out.ui = fields.ui;
+    return out;
+}
+
+LobbySettings lobby_settings(std::span<const Value> settings) {
+    const FieldTable<LobbyFields>& table = lobby_settings_table();
+    LobbySettings out = lobby_settings(table.read(settings));
+    if (settings.size() <= *table.position("balance")) out.balance = LobbyBalance::off;
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks {
 
@@ -19,7 +20,31 @@ enum class LobbyBalance : std::uint8_t { off, count, score };
 /// What a player arriving mid-round does.
 enum class JoinMidRound : std::uint8_t { automatic, play, wait, spectate };
 
-/// The lobby settings, one field per setting; times in seconds.
+/// The settings' values as the table reads them, one member per setting in declaration order
+/// (the variants by index).
+struct LobbyFields {
+    std::uint16_t vote = 0;
+    std::int64_t choices = 0;
+    double vote_seconds = 0;
+    double results_seconds = 0;
+    std::uint16_t rotation = 0;
+    std::uint16_t balance = 0;
+    std::string lobby_folder;
+    double afk_seconds = 0;
+    std::uint16_t join_mid_round = 0;
+    double lobby_seconds = 0;
+    double start_seconds = 0;
+    bool ready = false;
+    bool automatic = false;
+    bool ui = false;
+    bool operator==(const LobbyFields&) const = default;
+};
+
+/// The fields' table, in declaration order.
+const FieldTable<LobbyFields>& lobby_settings_table();
+
+/// The lobby settings, one field per setting; times in seconds (the members' values are the
+/// declared defaults, as the table gives them).
 struct LobbySettings {
     LobbyVote vote = LobbyVote::map;
     std::int64_t choices = 3;
@@ -61,8 +86,13 @@ struct LobbyMode {
     bool operator==(const LobbyMode&) const = default;
 };
 
-/// The settings values (in declaration order) read by position; a missing value, or one of
-/// another kind, takes its fallback (a game without the lobby balances `off`).
+/// The settings from the table's fields; an unknown variant is the first choice (the last for
+/// `balance`).
+LobbySettings lobby_settings(const LobbyFields& fields);
+
+/// The settings values (in declaration order) read through the table; a missing value, or one
+/// of another kind, takes its default, save that a list without `balance` (a game without the
+/// lobby) balances `off`.
 LobbySettings lobby_settings(std::span<const Value> settings);
 
 /// The `[[maps]]` rows in table order, each cell of another kind read as its empty value.

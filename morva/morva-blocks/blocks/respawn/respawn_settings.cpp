@@ -1,34 +1,44 @@
 #include "morva/morva-blocks/blocks/respawn/respawn_settings.h"
 
 #include "lib/base/text.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
-namespace {
+using namespace declare;
 
-std::string trimmed_text(const Value* value) {
-    return std::string(base::trim_white_space(text_of(value)));
+const FieldTable<RespawnFields>& respawn_settings_table() {
+    using S = RespawnFields;
+    static const auto table = field_table<S>(
+        field("mode", &S::mode, one_of({"auto", "button", "round"}), "auto"),
+        field("checkpoints", &S::checkpoints, one_of({"touch", "none"}), "touch"),
+        field("save_checkpoints", &S::save_checkpoints, boolean(), true),
+        field("spectate", &S::spectate, one_of({"team", "all", "none"}), "team"),
+        field("invulnerable_seconds", &S::invulnerable_seconds, number(0, 30), 2.0),
+        field("death_cam_seconds", &S::death_cam_seconds, number(0, 5), 1.5),
+        field("strict", &S::strict, boolean(), false), field("toasts", &S::toasts, boolean(), true),
+        field("death_title", &S::death_title, text(40), std::string()),
+        field("waiting_text", &S::waiting_text, text(40), std::string()));
+    return table;
 }
 
-}  // namespace
+RespawnSettings respawn_settings(const RespawnFields& fields) {
+    RespawnSettings out;
+    out.mode = fields.mode == 1 ? 1 : fields.mode == 2 ? 2 : 0;
+    out.checkpoints_touch = fields.checkpoints == 0;
+    out.save_checkpoints = fields.save_checkpoints;
+    out.spectate = fields.spectate == 1 ? 1 : fields.spectate == 2 ? 2 : 0;
+    out.invulnerable_seconds = fields.invulnerable_seconds;
+    out.death_cam_seconds = fields.death_cam_seconds;
+    out.strict = fields.strict;
+    out.toasts = fields.toasts;
+    out.death_title = std::string(base::trim_white_space(fields.death_title));
+    out.waiting_text = std::string(base::trim_white_space(fields.waiting_text));
+    return out;
+}
 
 RespawnSettings respawn_settings(std::span<const Value> settings) {
-    RespawnSettings out;
-    const auto mode = enum_of(item_at(settings, 0));
-    out.mode = mode == 1 ? 1 : mode == 2 ? 2 : 0;
-    const auto checkpoints = enum_of(item_at(settings, 1));
-    out.checkpoints_touch = !(checkpoints && *checkpoints != 0);
-    out.save_checkpoints = bool_of(item_at(settings, 2), true);
-    const auto spectate = enum_of(item_at(settings, 3));
-    out.spectate = spectate == 1 ? 1 : spectate == 2 ? 2 : 0;
-    out.invulnerable_seconds = float_of(item_at(settings, 4), 2);
-    out.death_cam_seconds = float_of(item_at(settings, 5), 1.5);
-    out.strict = bool_of(item_at(settings, 6), false);
-    out.toasts = bool_of(item_at(settings, 7), true);
-    out.death_title = trimmed_text(item_at(settings, 8));
-    out.waiting_text = trimmed_text(item_at(settings, 9));
-    return out;
+    return respawn_settings(respawn_settings_table().read(settings));
 }
 
 }  // namespace morva::blocks

@@ -1,15 +1,36 @@
 #pragma once
-// The respawn block's settings as its code reads them.
+// The respawn block's `[blocks.respawn]` settings: the fields' one table (from which the
+// declaration's fields and defaults come) and the settings as the block's code reads them.
 
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks {
 
-/// The respawn settings, one field per setting.
+/// The settings' values as the table reads them, one member per setting in declaration order.
+struct RespawnFields {
+    std::uint16_t mode = 0;
+    std::uint16_t checkpoints = 0;
+    bool save_checkpoints = false;
+    std::uint16_t spectate = 0;
+    double invulnerable_seconds = 0;
+    double death_cam_seconds = 0;
+    bool strict = false;
+    bool toasts = false;
+    std::string death_title;
+    std::string waiting_text;
+    bool operator==(const RespawnFields&) const = default;
+};
+
+/// The fields' table, in declaration order.
+const FieldTable<RespawnFields>& respawn_settings_table();
+
+/// The respawn settings, one field per setting (the members' values are the declared
+/// defaults, as the table gives them).
 struct RespawnSettings {
     /// 0 auto, 1 button, 2 round.
     std::uint8_t mode = 0;
@@ -29,8 +50,12 @@ struct RespawnSettings {
     bool operator==(const RespawnSettings&) const = default;
 };
 
-/// The settings values (in declaration order) read by position: a missing value, or one of
-/// another kind, takes the default; the two texts lose the white space at both ends.
+/// The settings from the table's fields: an unknown variant is the first choice and the two
+/// texts lose the white space at both ends.
+RespawnSettings respawn_settings(const RespawnFields& fields);
+
+/// The settings values (in declaration order) read through the table: a missing value, or one
+/// of another kind, takes the default.
 RespawnSettings respawn_settings(std::span<const Value> settings);
 
 }  // namespace morva::blocks

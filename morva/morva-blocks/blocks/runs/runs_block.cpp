@@ -1,8 +1,8 @@
 #include "morva/morva-blocks/blocks/runs/runs_block.h"
 
-#include <set>
-
 #include <fmt/format.h>
+
+#include <set>
 
 #include "morva/morva-blocks/blocks/runs/course_rows.h"
 #include "morva/morva-blocks/config_reads.h"

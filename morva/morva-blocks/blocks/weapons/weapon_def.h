@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "morva/morva-blocks/blocks/weapons/weapons_settings.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -45,9 +46,15 @@ struct WeaponDef {
     bool operator==(const WeaponDef&) const = default;
 };
 
-/// The definition of the first `weapons` item equal to the name, from the block's settings
-/// values (in declaration order); none when no item is equal or the first setting is no list.
+/// The definition of the first `weapons` item equal to the name; none when no item is equal.
 /// Each list item that is missing or of another kind takes the per-weapon default.
+std::optional<WeaponDef> weapon_def(const WeaponsSettings& settings, std::string_view name);
+
+/// The block's settings values (in declaration order) read through the table; none when the
+/// `weapons` value is missing or no list (no weapons at all).
+std::optional<WeaponsSettings> listed_weapons_settings(std::span<const Value> settings);
+
+/// `weapon_def` from the block's settings values; none also when they list no weapons.
 std::optional<WeaponDef> weapon_def(std::span<const Value> settings, std::string_view name);
 
 }  // namespace morva::blocks

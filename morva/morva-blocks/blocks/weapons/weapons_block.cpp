@@ -1,40 +1,51 @@
 #include "morva/morva-blocks/blocks/weapons/weapons_block.h"
 
+#include "morva/morva-blocks/blocks/weapons/weapons_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<WeaponsSettings>& weapons_settings_table() {
+    using S = WeaponsSettings;
+    const Value none = empty_list();
+    static const auto table = field_table<S>(
+        field("weapons", &S::weapons, list_of(text(32), 8), texts({"pistol"})),
+        field("damage", &S::damage, list_of(number(0, 10000), 8), none),
+        field("rate", &S::rate, list_of(number(0.1, 30), 8), none),
+        field("ammo", &S::ammo, list_of(integer(0, 999), 8), none),
+        field("reload", &S::reload, list_of(number(0, 10), 8), none),
+        field("range", &S::range, list_of(number(1, 500), 8), none),
+        field("friendly_fire", &S::friendly_fire, boolean(), false),
+        field("apply_damage", &S::apply_damage, boolean(), true),
+        field("auto_reload", &S::auto_reload, boolean(), true),
+        field("kinds", &S::kinds, list_of(one_of({"hitscan", "melee", "projectile"}), 8), none),
+        field("pellets", &S::pellets, list_of(integer(1, 32), 8), none),
+        field("spread", &S::spread, list_of(number(0, 45), 8), none),
+        field("bloom", &S::bloom, list_of(number(0, 10), 8), none),
+        field("recoil", &S::recoil, list_of(number(0, 15), 8), none),
+        field("falloff", &S::falloff, list_of(number(0, 500), 8), none),
+        field("headshot", &S::headshot, list_of(number(1, 10), 8), none),
+        field("speed", &S::speed, list_of(number(0, 200), 8), none),
+        field("radius", &S::radius, list_of(number(0, 20), 8), none),
+        field("swing", &S::swing, list_of(number(0, 2), 8), none),
+        field("arc", &S::arc, list_of(number(0, 360), 8), none),
+        field("as_items", &S::as_items, boolean(), false),
+        field("aim_assist", &S::aim_assist, boolean(), true),
+        field("damage_numbers", &S::damage_numbers, boolean(), true),
+        field("color", &S::color, list_of(color(), 8), none),
+        field("size", &S::size, list_of(number(0.05, 3), 8), none),
+        field("models", &S::models, list_of(text(64), 8), none));
+    return table;
+}
+
 BlockDescriptor declare_weapons_block() {
     BlockDescriptor d;
     d.name = "weapons";
     d.version = {1, 6};
     d.needs = {"health"};
-    d.settings = items<FieldDef>(
-        field("weapons", list_of(text(32), 8), texts({"pistol"})),
-        field("damage", list_of(number(0, 10000), 8), empty_list()),
-        field("rate", list_of(number(0.1, 30), 8), empty_list()),
-        field("ammo", list_of(integer(0, 999), 8), empty_list()),
-        field("reload", list_of(number(0, 10), 8), empty_list()),
-        field("range", list_of(number(1, 500), 8), empty_list()),
-        field("friendly_fire", boolean(), no()), field("apply_damage", boolean(), yes()),
-        field("auto_reload", boolean(), yes()),
-        field("kinds", list_of(one_of({"hitscan", "melee", "projectile"}), 8), empty_list()),
-        field("pellets", list_of(integer(1, 32), 8), empty_list()),
-        field("spread", list_of(number(0, 45), 8), empty_list()),
-        field("bloom", list_of(number(0, 10), 8), empty_list()),
-        field("recoil", list_of(number(0, 15), 8), empty_list()),
-        field("falloff", list_of(number(0, 500), 8), empty_list()),
-        field("headshot", list_of(number(1, 10), 8), empty_list()),
-        field("speed", list_of(number(0, 200), 8), empty_list()),
-        field("radius", list_of(number(0, 20), 8), empty_list()),
-        field("swing", list_of(number(0, 2), 8), empty_list()),
-        field("arc", list_of(number(0, 360), 8), empty_list()), field("as_items", boolean(), no()),
-        field("aim_assist", boolean(), yes()), field("damage_numbers", boolean(), yes()),
-        field("color", list_of(color(), 8), empty_list()),
-        field("size", list_of(number(0.05, 3), 8), empty_list()),
-        field("models", list_of(text(64), 8), empty_list()));
+    d.settings = weapons_settings_table().fields();
     const std::int64_t u32_max = 4294967295;
     auto kinds = [] { return one_of({"hitscan", "melee", "projectile"}); };
     d.components.push_back(component("Armed",

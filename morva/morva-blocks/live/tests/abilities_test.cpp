@@ -11,7 +11,9 @@
 #include "morva/morva-blocks/blocks/abilities/live/status_views.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/engine_values.h"
@@ -285,22 +287,22 @@ TEST(Abilities, MovementFromStatuses) {
     world::MoveEffects own;
     own.effects.push_back(world::MoveEffect{});
     own.effects.back().key = "ice";
-    own.effects.push_back((*w.world.store.get<world::MoveEffects>(*world::entity_by_id(
-                               w.world, ann))).effects.front());
-    (void)world::apply_world_op(
-        w.world, world::op::SetComponent{ann, w.kind("MoveEffects"), world::move_effects_values(own)});
+    own.effects.push_back(
+        (*w.world.store.get<world::MoveEffects>(*world::entity_by_id(w.world, ann)))
+            .effects.front());
+    (void)world::apply_world_op(w.world, world::op::SetComponent{ann, w.kind("MoveEffects"),
+                                                                 world::move_effects_values(own)});
     ASSERT_TRUE(remove_status(w.world, ann, "daze"));
     ability_effects_step(w.world);
-    EXPECT_EQ(*w.values(ann, "MoveEffects")[1].as_list(),
-              (ValueList{s("ice"), s("status:chill")}));
+    EXPECT_EQ(*w.values(ann, "MoveEffects")[1].as_list(), (ValueList{s("ice"), s("status:chill")}));
     // Once they are gone the entries go too.
     clear_statuses(w.world, ann);
     ability_effects_step(w.world);
     EXPECT_EQ(*w.values(ann, "MoveEffects")[1].as_list(), (ValueList{s("ice")}));
     // Left with status entries only, the component goes.
     own.effects.erase(own.effects.begin());
-    (void)world::apply_world_op(
-        w.world, world::op::SetComponent{ann, w.kind("MoveEffects"), world::move_effects_values(own)});
+    (void)world::apply_world_op(w.world, world::op::SetComponent{ann, w.kind("MoveEffects"),
+                                                                 world::move_effects_values(own)});
     ability_effects_step(w.world);
     EXPECT_TRUE(w.values(ann, "MoveEffects").empty());
 
@@ -429,6 +431,25 @@ TEST(Abilities, RowsFromColumns) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (ValueList{Value::integer(2), Value::integer(0), Value::boolean(false)}));
     EXPECT_TRUE(rows_from_columns({}).empty());
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+AbilitiesSettings former_abilities_settings(std::span<const Value> settings) {
+    AbilitiesSettings out;
+    out.mana = float_of(item_at(settings, 0), 100);
+    out.mana_regen = float_of(item_at(settings, 1), 5);
+    out.loadout = list_texts(item_at(settings, 2));
+    out.max_effects = std::clamp<std::int64_t>(int_of(item_at(settings, 3), 16), 1, 32);
+    out.auto_cast = bool_of(item_at(settings, 4), true);
+    out.clear_on_death = bool_of(item_at(settings, 5), true);
+    return out;
+}
+
+// The table holds mana and its regeneration to their declared ranges, where the former reader
+// took any number.
+TEST(Abilities, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(abilities_settings_table(), former_abilities_settings,
+                                  {"mana", "mana_regen"});
 }
 
 }  // namespace

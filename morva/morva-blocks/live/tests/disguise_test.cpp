@@ -91,8 +91,9 @@ DisguiseSettings former_disguise_settings(std::span<const Value> v) {
 // The table holds the reach to its declared range and gives the declared team for a missing
 // text, where the former reader took any reach and the empty text.
 TEST(Disguise, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    // "" names the cases of whole lists: with every value missing they differ too.
     testing::expect_readers_agree(disguise_settings_table(), former_disguise_settings,
-                                  {"range", "team"});
+                                  {"range", "team", ""});
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/health_reads.h"
 #include "morva/morva-world/players/player_mode.h"
 
@@ -426,6 +428,19 @@ TEST(Statuses, HealthCheckExpiresWithoutAbilities) {
     w.world.tick = 15;
     world::run_block_systems(w.world, 1);
     EXPECT_TRUE(read_statuses(w.world, guard).empty());
+}
+
+// The hand-written reads the settings table replaced, kept to check that both read alike.
+HealthSettings former_health_settings(std::span<const Value> settings) {
+    return {float_of(item_at(settings, 0), 100), float_of(item_at(settings, 1), 3),
+            float_of(item_at(settings, 2), -50), bool_of(item_at(settings, 3), true),
+            bool_of(item_at(settings, 4), true)};
+}
+
+// The table holds the numbers to their declared ranges, where the former reads took any.
+TEST(HealthSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(health_settings_table(), former_health_settings,
+                                  {"max", "respawn_seconds", "fall_y"});
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_ui.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -26,18 +28,22 @@ const char* const maps_and_modes =
 
 struct LobbyWorld : EconomyWorld {
     explicit LobbyWorld(const std::string& lobby = "", const std::string& rounds = "")
-        : EconomyWorld(std::string("[blocks.teams]\nversion = \"1\"\n") +
-                       "[blocks.rounds]\nversion = \"1\"\n[blocks.rounds.settings]\n"
-                       "min_players = 2\ndurations = [1]\nended_seconds = 0\n" + rounds +
-                       "[blocks.lobby]\nversion = \"1\"\n[blocks.lobby.settings]\n"
-                       "lobby_seconds = 1\nvote_seconds = 2\nstart_seconds = 1\nresults_seconds = 1\n" +
-                       lobby + maps_and_modes) {}
+        : EconomyWorld(
+              std::string("[blocks.teams]\nversion = \"1\"\n") +
+              "[blocks.rounds]\nversion = \"1\"\n[blocks.rounds.settings]\n"
+              "min_players = 2\ndurations = [1]\nended_seconds = 0\n" +
+              rounds +
+              "[blocks.lobby]\nversion = \"1\"\n[blocks.lobby.settings]\n"
+              "lobby_seconds = 1\nvote_seconds = 2\nstart_seconds = 1\nresults_seconds = 1\n" +
+              lobby + maps_and_modes) {}
     void tick() { world::run_block_systems(world, 1); }
     std::string state() {
         auto s = call("lobby", "state", {});
         return s && *s && (*s)->as_str() ? *(*s)->as_str() : "?";
     }
-    void press_ready(ScriptId p) { world::emit_block_event(world, "actions", "ready", {Value::entity(p)}); }
+    void press_ready(ScriptId p) {
+        world::emit_block_event(world, "actions", "ready", {Value::entity(p)});
+    }
     std::vector<std::string> names() {
         std::vector<std::string> out;
         for (const BlockEvent& e : world.events) {
@@ -135,15 +141,21 @@ TEST(Lobby, PlayerCallRefusals) {
         ValueList args = {Value::entity(wall), Value::integer(1)};
         if (std::string(fn) == "isReady") args.pop_back();
         if (std::string(fn) == "sitOut") args[1] = Value::boolean(true);
-        EXPECT_EQ(error_of(w.call("lobby", fn, args)), "entity " + std::to_string(wall) + " is not a player") << fn;
+        EXPECT_EQ(error_of(w.call("lobby", fn, args)),
+                  "entity " + std::to_string(wall) + " is not a player")
+            << fn;
         args[0] = Value::entity(std::nullopt);
-        EXPECT_EQ(error_of(w.call("lobby", fn, args)), "argument 0: expected a player entity") << fn;
+        EXPECT_EQ(error_of(w.call("lobby", fn, args)), "argument 0: expected a player entity")
+            << fn;
     }
     auto state = w.call("lobby", "state", {});
     EXPECT_TRUE(named_component_holders(w.world, "Lobby").empty());  // read calls create nothing
-    EXPECT_FALSE(bool_result(w.call("lobby", "setNext", {Value::string("nowhere"), Value::list({})})));
-    EXPECT_FALSE(bool_result(w.call("lobby", "setNext", {Value::string("dock"), Value::list({Value::string("solo")})})));
-    EXPECT_TRUE(bool_result(w.call("lobby", "setNext", {Value::string("dock"), Value::list({Value::string("duel")})})));
+    EXPECT_FALSE(
+        bool_result(w.call("lobby", "setNext", {Value::string("nowhere"), Value::list({})})));
+    EXPECT_FALSE(bool_result(
+        w.call("lobby", "setNext", {Value::string("dock"), Value::list({Value::string("solo")})})));
+    EXPECT_TRUE(bool_result(
+        w.call("lobby", "setNext", {Value::string("dock"), Value::list({Value::string("duel")})})));
     EXPECT_FALSE(bool_result(w.call("lobby", "skip", {})));
 }
 
@@ -177,8 +189,9 @@ TEST(Lobby, SetNextSkipsTheVoteAndCycleOrdersCards) {
 
 TEST(LobbyUi, PickIds) {
     const std::pair<const char*, std::int64_t> cases[] = {
-        {"card2", 2}, {"card+2", 2}, {"card0", 0}, {"card", 0}, {"cardx", 0},
-        {"card-1", 0}, {"card 1", 0}, {"card99999999999999999999", 0}, {"deck1", 0}};
+        {"card2", 2}, {"card+2", 2}, {"card0", 0},  {"card", 0},
+        {"cardx", 0}, {"card-1", 0}, {"card 1", 0}, {"card99999999999999999999", 0},
+        {"deck1", 0}};
     for (const auto& [id, want] : cases) EXPECT_EQ(picked_card(id), want) << id;
 }
 
@@ -201,6 +214,59 @@ TEST(LobbyUi, ReadyActionKeys) {
     std::vector<dravo::package::ActionDef> none;
     world::block_entry(off.world, "lobby")->descriptor.add_actions(off.world, none);
     EXPECT_TRUE(none.empty());
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+LobbySettings former_lobby_settings(std::span<const Value> settings) {
+    LobbySettings out;
+    if (auto vote = enum_of(item_at(settings, 0)); vote && *vote < 4) {
+        out.vote = static_cast<LobbyVote>(*vote);
+    }
+    if (const Value* choices = item_at(settings, 1); choices && choices->as_int()) {
+        out.choices = std::clamp<std::int64_t>(*choices->as_int(), 2, 4);
+    }
+    out.vote_seconds = float_of(item_at(settings, 2), 15);
+    out.results_seconds = float_of(item_at(settings, 3), 8);
+    const auto rotation = enum_of(item_at(settings, 4));
+    out.rotation = rotation == 1   ? LobbyRotation::cycle
+                   : rotation == 2 ? LobbyRotation::random
+                                   : LobbyRotation::vote;
+    if (const Value* balance = item_at(settings, 5); !balance) {
+        out.balance = LobbyBalance::off;
+    } else {
+        const auto index = enum_of(balance);
+        out.balance = index == 0   ? LobbyBalance::off
+                      : index == 1 ? LobbyBalance::count
+                                   : LobbyBalance::score;
+    }
+    if (const Value* folder = item_at(settings, 6); folder && folder->as_str()) {
+        out.lobby_folder = *folder->as_str();
+    }
+    out.afk_seconds = float_of(item_at(settings, 7), 120);
+    if (auto join = enum_of(item_at(settings, 8)); join && *join < 4) {
+        out.join_mid_round = static_cast<JoinMidRound>(*join);
+    }
+    out.lobby_seconds = float_of(item_at(settings, 9), 20);
+    out.start_seconds = float_of(item_at(settings, 10), 5);
+    out.ready = bool_of(item_at(settings, 11), true);
+    out.automatic = bool_of(item_at(settings, 12), true);
+    out.ui = bool_of(item_at(settings, 13), true);
+    return out;
+}
+
+// The table holds the five times to their declared ranges, where the former reader took any
+// number; every other field reads alike.
+TEST(LobbySettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    const std::set<std::string> mended{"vote_seconds", "results_seconds", "afk_seconds",
+                                       "lobby_seconds", "start_seconds"};
+    std::set<std::string> differed;
+    for (const testing::SettingsCase& c :
+         testing::settings_cases(lobby_settings_table().fields())) {
+        if (former_lobby_settings(c.values) == lobby_settings(c.values)) continue;
+        EXPECT_TRUE(mended.contains(c.field)) << "the readers differ on " << c.field;
+        differed.insert(c.field);
+    }
+    EXPECT_EQ(differed, mended);
 }
 
 }  // namespace

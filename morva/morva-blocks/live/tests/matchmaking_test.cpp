@@ -100,10 +100,11 @@ TEST(Matchmaking, ZeroCountdownAndPartiesOnTeams) {
     w.tick();
     ASSERT_EQ(w.event_names("matchmaking"), (std::vector<std::string>{"Countdown", "Match"}));
     EXPECT_EQ(w.events("matchmaking")[0].payload, ValueList{Value::integer(0)});
-    EXPECT_EQ(w.events("matchmaking")[1].payload,
-              (ValueList{Value::list(entity_list(std::vector<ScriptId>(ids.begin(), ids.begin() + 4))),
-                         Value::list({Value::string("red"), Value::string("blue"),
-                                      Value::string("blue"), Value::string("red")})}));
+    EXPECT_EQ(
+        w.events("matchmaking")[1].payload,
+        (ValueList{Value::list(entity_list(std::vector<ScriptId>(ids.begin(), ids.begin() + 4))),
+                   Value::list({Value::string("red"), Value::string("blue"), Value::string("blue"),
+                                Value::string("red")})}));
     auto q = w.call("matchmaking", "queued", {});
     ASSERT_TRUE(q && *q);
     EXPECT_EQ(**q, Value::list(entity_list(std::vector<ScriptId>{ids[4]})));

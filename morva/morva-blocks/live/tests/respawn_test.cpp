@@ -3,18 +3,21 @@
 // spectate targets and steps, and the calls' refusals.
 #include <gtest/gtest.h>
 
+#include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/blocks/respawn/live/spectate_fallback.h"
-#include "morva/morva-world/players/spectating.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
 namespace {
@@ -24,9 +27,10 @@ using testing::error_of;
 
 struct RespawnWorld : EconomyWorld {
     explicit RespawnWorld(const std::string& settings, const std::string& more = "")
-        : EconomyWorld("[blocks.teams]\nversion = \"1\"\n"
-                       "[blocks.health]\nversion = \"1\"\n[blocks.health.settings]\nrespawn_seconds = 1\n" +
-                       more + "[blocks.respawn]\nversion = \"1\"\n[blocks.respawn.settings]\n" + settings) {
+        : EconomyWorld(
+              "[blocks.teams]\nversion = \"1\"\n"
+              "[blocks.health]\nversion = \"1\"\n[blocks.health.settings]\nrespawn_seconds = 1\n" +
+              more + "[blocks.respawn]\nversion = \"1\"\n[blocks.respawn.settings]\n" + settings) {
         ground();
     }
     std::vector<std::string> names(const char* block) {
@@ -180,9 +184,11 @@ TEST(Respawn, SavedCheckpointsComeBackWithinTheCourse) {
         RespawnWorld w("");
         const ScriptId a = w.join();
         for (std::size_t i = 0; i < c.course.size(); ++i) {
-            w.part({20.0f + 5 * i, 0.25f, 0}, {2, 0.5f, 2}, {{"Checkpoint", {Value::integer(c.course[i])}}});
+            w.part({20.0f + 5 * i, 0.25f, 0}, {2, 0.5f, 2},
+                   {{"Checkpoint", {Value::integer(c.course[i])}}});
         }
-        ASSERT_TRUE(write_store_key(save_store_mut(w.world).players[a], "respawn.checkpoint", c.saved, 65536));
+        ASSERT_TRUE(write_store_key(save_store_mut(w.world).players[a], "respawn.checkpoint",
+                                    c.saved, 65536));
         w.steps(2);
         EXPECT_EQ(respawn_of(w.world, a)->checkpoint, c.want) << c.name;
         EXPECT_EQ(player_key(w.world, a, "respawn.checkpoint"), c.stored) << c.name;
@@ -190,7 +196,8 @@ TEST(Respawn, SavedCheckpointsComeBackWithinTheCourse) {
     // The restore waits for checkpoints, then a reset keeps the save.
     RespawnWorld w("");
     const ScriptId a = w.join();
-    ASSERT_TRUE(write_store_key(save_store_mut(w.world).players[a], "respawn.checkpoint", Value::integer(4), 65536));
+    ASSERT_TRUE(write_store_key(save_store_mut(w.world).players[a], "respawn.checkpoint",
+                                Value::integer(4), 65536));
     w.steps(2);
     w.part({20, 0.25f, 0}, {2, 0.5f, 2}, {{"Checkpoint", {Value::integer(4)}}});
     w.steps(1);
@@ -204,7 +211,8 @@ TEST(Respawn, DeathScreenForms) {
     RespawnWorld w("mode = \"button\"\ndeath_title = \"  Downed  \"\n");
     const ScriptId a = w.join(), b = w.join({3, 0.91f, 0}, "bob");
     const auto fresh = world::join_player_entity(w.world, "cid");  // before the first sync
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(death_screen_view_of(w.world, fresh->second, 0)));
+    EXPECT_TRUE(
+        std::holds_alternative<std::monostate>(death_screen_view_of(w.world, fresh->second, 0)));
     w.steps(1);
     ASSERT_TRUE(w.call("respawn", "protect", {Value::entity(a), Value::number(90)}));
     const double until = respawn_of(w.world, a)->protected_until;
@@ -238,7 +246,8 @@ TEST(Respawn, SpectateTargetsAndSteps) {
     ASSERT_TRUE(w.call("respawn", "spectate", {Value::entity(s), Value::entity(t2)}));
     EXPECT_EQ(world::player_mode(w.world, s), world::PlayerMode::Spectating);
     EXPECT_EQ(respawn_of(w.world, s)->spectating, t2);
-    world::emit_block_event(w.world, "player_controller", "SpectateStep", {Value::entity(s), Value::integer(1)});
+    world::emit_block_event(w.world, "player_controller", "SpectateStep",
+                            {Value::entity(s), Value::integer(1)});
     w.steps(1);
     EXPECT_EQ(respawn_of(w.world, s)->spectating, t1);  // wraps past the last
     w.kill(t1);
@@ -273,7 +282,8 @@ TEST(Respawn, ClientFallbackSpectateSkipsTheDead) {
         int step;
         std::optional<ScriptId> want;
     };
-    const Case cases[] = {{std::nullopt, 1, a}, {a, 1, c}, {c, 1, a}, {a, -1, c}, {b, 1, a}, {c, 0, c}};
+    const Case cases[] = {{std::nullopt, 1, a}, {a, 1, c}, {c, 1, a},
+                          {a, -1, c},           {b, 1, a}, {c, 0, c}};
     for (const Case& k : cases) {
         EXPECT_EQ(fallback_spectate_target(w.world, s, k.current, k.step), k.want)
             << (k.current ? *k.current : 0) << " " << k.step;
@@ -283,6 +293,42 @@ TEST(Respawn, ClientFallbackSpectateSkipsTheDead) {
     const ScriptId t = r.join();
     ASSERT_TRUE(world::set_spectating(r.world, t, true));
     EXPECT_EQ(fallback_spectate_target(r.world, t, std::nullopt, 1), std::nullopt);
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+RespawnSettings former_respawn_settings(std::span<const Value> settings) {
+    auto trimmed_text = [](const Value* value) {
+        return std::string(base::trim_white_space(text_of(value)));
+    };
+    RespawnSettings out;
+    const auto mode = enum_of(item_at(settings, 0));
+    out.mode = mode == 1 ? 1 : mode == 2 ? 2 : 0;
+    const auto checkpoints = enum_of(item_at(settings, 1));
+    out.checkpoints_touch = !(checkpoints && *checkpoints != 0);
+    out.save_checkpoints = bool_of(item_at(settings, 2), true);
+    const auto spectate = enum_of(item_at(settings, 3));
+    out.spectate = spectate == 1 ? 1 : spectate == 2 ? 2 : 0;
+    out.invulnerable_seconds = float_of(item_at(settings, 4), 2);
+    out.death_cam_seconds = float_of(item_at(settings, 5), 1.5);
+    out.strict = bool_of(item_at(settings, 6), false);
+    out.toasts = bool_of(item_at(settings, 7), true);
+    out.death_title = trimmed_text(item_at(settings, 8));
+    out.waiting_text = trimmed_text(item_at(settings, 9));
+    return out;
+}
+
+// The table holds the two times to their declared ranges, where the former reader took any
+// number; every other field reads alike.
+TEST(RespawnSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    const std::set<std::string> mended{"invulnerable_seconds", "death_cam_seconds"};
+    std::set<std::string> differed;
+    for (const testing::SettingsCase& c :
+         testing::settings_cases(respawn_settings_table().fields())) {
+        if (former_respawn_settings(c.values) == respawn_settings(c.values)) continue;
+        EXPECT_TRUE(mended.contains(c.field)) << "the readers differ on " << c.field;
+        differed.insert(c.field);
+    }
+    EXPECT_EQ(differed, mended);
 }
 
 }  // namespace

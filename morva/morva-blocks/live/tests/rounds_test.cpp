@@ -67,7 +67,7 @@ TEST(Rounds, PhaseLengthsAtThirtyAndSixtyTicks) {
             ++ticks;
         }
         EXPECT_EQ(ticks, 60u * hz + 1) << hz;  // current for 60 s of clock runs, then the next
-        EXPECT_EQ(w.state(), "fight");     // a short durations list repeats its last entry
+        EXPECT_EQ(w.state(), "fight");         // a short durations list repeats its last entry
         EXPECT_EQ(w.seconds(), 60);
     }
 }
@@ -94,8 +94,7 @@ TEST(Rounds, StagesAndTheirEvents) {
     EXPECT_EQ(w.events("rounds")[0].payload, ValueList{Value::string("time")});
     w.world.events.clear();
     w.clock();  // one tick of ended, then waiting and a new round at once
-    EXPECT_EQ(w.event_names("rounds"),
-              (std::vector<std::string>{"Waiting", "Started", "Phase"}));
+    EXPECT_EQ(w.event_names("rounds"), (std::vector<std::string>{"Waiting", "Started", "Phase"}));
 }
 
 TEST(Rounds, CallsByStage) {
@@ -244,8 +243,9 @@ RoundsSettings former_rounds_settings(std::span<const Value> settings) {
 // durations for missing lists, where the former reader held the player count only from below,
 // took any number (an integer too) for the ended time and found no phases.
 TEST(Rounds, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    // "" names the cases of whole lists: with every value missing they differ too.
     testing::expect_readers_agree(rounds_settings_table(), former_rounds_settings,
-                                  {"min_players", "phases", "durations", "ended_seconds"});
+                                  {"min_players", "phases", "durations", "ended_seconds", ""});
 }
 
 }  // namespace

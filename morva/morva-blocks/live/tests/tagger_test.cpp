@@ -16,7 +16,8 @@ using testing::MechanismWorld;
 
 std::string tagger_blocks(const std::string& settings = "") {
     std::string text =
-        "[blocks.teams]\nversion = \"1\"\n[blocks.teams.settings]\nteams = [\"seekers\", \"hiders\"]\n"
+        "[blocks.teams]\nversion = \"1\"\n[blocks.teams.settings]\nteams = [\"seekers\", "
+        "\"hiders\"]\n"
         "[blocks.tagger]\nversion = \"1\"\n";
     if (!settings.empty()) text += "[blocks.tagger.settings]\n" + settings + "\n";
     return text;
@@ -122,8 +123,9 @@ TaggerSettings former_tagger_settings(std::span<const Value> settings) {
 // The table holds the numbers to their declared ranges and gives the declared teams for a
 // missing text, where the former reader took any number (an integer too) and the empty text.
 TEST(Tagger, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    // "" names the cases of whole lists: with every value missing they differ too.
     testing::expect_readers_agree(tagger_settings_table(), former_tagger_settings,
-                                  {"range", "cooldown", "from_team", "to_team"});
+                                  {"range", "cooldown", "from_team", "to_team", ""});
 }
 
 }  // namespace

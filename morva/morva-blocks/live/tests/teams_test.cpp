@@ -72,7 +72,8 @@ TEST(Teams, SetTeamWritesAnnouncesAndResetsSpeed) {
 
 TEST(Teams, PlayersListsOnlyPlayersInPlay) {
     EconomyWorld w(teams_blocks());
-    const ScriptId ann = w.join(), bob = w.join({3, 0.91f, 0}, "bob"), cid = w.join({6, 0.91f, 0}, "cid");
+    const ScriptId ann = w.join(), bob = w.join({3, 0.91f, 0}, "bob"),
+                   cid = w.join({6, 0.91f, 0}, "cid");
     ASSERT_TRUE(set_team(w.world, ann, "red"));
     ASSERT_TRUE(set_team(w.world, cid, "red"));
     ASSERT_TRUE(world::set_spectating(w.world, cid, true));
@@ -111,12 +112,12 @@ TEST(Parties, PickJoinTeam) {
         std::size_t smallest, want;
     };
     const Case cases[] = {
-        {{3, 2}, {0, 0}, 1, 0},  // red keeps below ceil(6/2)+1
-        {{4, 1}, {0, 0}, 1, 1},  // red is full: the smallest team
-        {{2, 2}, {}, 0, 0},      // no mate on a team
-        {{5}, {0}, 0, 0},        // one team
+        {{3, 2}, {0, 0}, 1, 0},     // red keeps below ceil(6/2)+1
+        {{4, 1}, {0, 0}, 1, 1},     // red is full: the smallest team
+        {{2, 2}, {}, 0, 0},         // no mate on a team
+        {{5}, {0}, 0, 0},           // one team
         {{1, 1, 1}, {0, 2}, 0, 2},  // mates tie: equal sizes go to the higher index
-        {{3, 0}, {0}, 1, 1},     // blue would fall below floor(4/2)-1
+        {{3, 0}, {0}, 1, 1},        // blue would fall below floor(4/2)-1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pick_join_team(c.counts, c.mates, c.smallest), c.want)
@@ -135,8 +136,10 @@ TEST(Parties, KeepPartiesTogether) {
     const Case cases[] = {
         {"swap with the nearest", {P(1), P(1), {}, {}}, {0, 1, 0, 1}, {0, 0, 1, 1}},
         {"three of four move alone", {P(1), P(1), P(1), {}}, {0, 1, 0, 1}, {0, 0, 0, 1}},
-        {"five of six cannot fit", {P(1), P(1), P(1), P(1), P(1), {}},
-         {0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, 0, 1}},
+        {"five of six cannot fit",
+         {P(1), P(1), P(1), P(1), P(1), {}},
+         {0, 1, 0, 1, 0, 1},
+         {0, 1, 0, 1, 0, 1}},
         {"one team", {P(1), P(1)}, {0, 0}, {0, 0}, 1},
         {"a placed party is not broken", {P(1), P(2), P(1), P(2)}, {0, 0, 1, 1}, {0, 1, 0, 1}},
     };
@@ -180,7 +183,8 @@ ValueList ints(std::initializer_list<std::int64_t> v) {
 TEST(TeamsSplit, DealsShuffledHumansFirstAndAnswersPerEntry) {
     EconomyWorld w(teams_blocks("teams = [\"seekers\", \"hiders\"]"));
     std::vector<ScriptId> bots;
-    for (int i = 0; i < 7; ++i) bots.push_back(world::join_bot(w.world, "bot" + std::to_string(i))->second);
+    for (int i = 0; i < 7; ++i)
+        bots.push_back(world::join_bot(w.world, "bot" + std::to_string(i))->second);
     const ScriptId ann = w.join({0, 0.91f, 0}, "ann"), bob = w.join({2, 0.91f, 0}, "bob");
     const ScriptId wall = w.part({5, 0, 0}, {1, 1, 1});
     ValueList players;
@@ -191,8 +195,10 @@ TEST(TeamsSplit, DealsShuffledHumansFirstAndAnswersPerEntry) {
     players.push_back(Value::entity(wall));
     const ValueList args = {Value::list(players),
                             Value::list({Value::string("seekers"), Value::string("hiders")}),
-                            Value::list(ints({-1, -1})), Value::list(ints({4, -1})),
-                            Value::list(ints({1, -1})), Value::list(ints({-1, -1})),
+                            Value::list(ints({-1, -1})),
+                            Value::list(ints({4, -1})),
+                            Value::list(ints({1, -1})),
+                            Value::list(ints({-1, -1})),
                             Value::list({Value::boolean(true), Value::boolean(false)})};
     const std::uint64_t before = w.world.random_state;
     auto answer = w.call("teams", "split", args);
@@ -260,7 +266,8 @@ TeamsSettings former_teams_settings(std::span<const Value> settings) {
 
 // A missing team list reads as the declared default teams, where the former reads found none.
 TEST(Teams, TheTableReadsAsTheFormerReaderSaveTheDeclaredDefault) {
-    testing::expect_readers_agree(teams_settings_table(), former_teams_settings, {"teams"});
+    // "" names the cases of whole lists: with every value missing they differ too.
+    testing::expect_readers_agree(teams_settings_table(), former_teams_settings, {"teams", ""});
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "morva/morva-blocks/blocks/weapons/live/projectiles.h"
 #include "morva/morva-blocks/blocks/weapons/live/rewind_history.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
+#include "morva/morva-blocks/blocks/weapons/weapons_settings.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
 #include "morva/morva-world/entities/entities.h"
@@ -257,16 +259,15 @@ TEST(Weapons, TeamsOfPlayersAndNpcsAndNpcHitboxes) {
         "kinds = [\"imp\", \"giant\", \"ghoul\"]\nbehaviours = [\"idle\", \"idle\", \"idle\"]\n"
         "team = [\"red\", \"monsters\", \"\"]\nscale = [1, 2.5]\n";
     for (const bool friendly : {false, true}) {
-        EconomyWorld w(blocks + (friendly ? "[blocks.weapons.settings]\nfriendly_fire = true\n"
-                                          : ""));
+        EconomyWorld w(blocks +
+                       (friendly ? "[blocks.weapons.settings]\nfriendly_fire = true\n" : ""));
         w.ground();
         const ScriptId ann = w.join({0, 0.91f, 0}, "ann");
         const ScriptId bob = w.join({4, 0.91f, 0}, "bob");
         ASSERT_TRUE(set_team(w.world, ann, "red"));
         ASSERT_TRUE(set_team(w.world, bob, "blue"));
         const auto spawn = [&](const char* kind, float x) {
-            const auto made =
-                w.call("npcs", "spawn", {Value::string(kind), Value::vec3(x, 0, -6)});
+            const auto made = w.call("npcs", "spawn", {Value::string(kind), Value::vec3(x, 0, -6)});
             EXPECT_TRUE(made && *made && (*made)->as_entity()) << kind;
             return made && *made && (*made)->as_entity() ? (*made)->as_entity()->id.value_or(0)
                                                          : ScriptId{0};
@@ -280,9 +281,9 @@ TEST(Weapons, TeamsOfPlayersAndNpcsAndNpcHitboxes) {
         const std::vector<ScriptId> foes{bob, giant, ghoul};
         EXPECT_EQ(shot_targets(w.world, ann), friendly ? all : foes) << friendly;
         // An NPC shooter spares its own team's players.
-        EXPECT_EQ(shot_targets(w.world, imp),
-                  friendly ? (std::vector<ScriptId>{ann, bob, giant, ghoul})
-                           : (std::vector<ScriptId>{bob, giant, ghoul}));
+        EXPECT_EQ(shot_targets(w.world, imp), friendly
+                                                  ? (std::vector<ScriptId>{ann, bob, giant, ghoul})
+                                                  : (std::vector<ScriptId>{bob, giant, ghoul}));
         // A kind's scale sizes its hitboxes; a kind past the list stays at 1.
         EXPECT_FLOAT_EQ(hitbox_scale(w.world, giant), 2.5f);
         EXPECT_FLOAT_EQ(hitbox_scale(w.world, imp), 1);
@@ -292,15 +293,14 @@ TEST(Weapons, TeamsOfPlayersAndNpcsAndNpcHitboxes) {
 }
 
 TEST(Weapons, HeldPrimaryDoesNotFireWhileHandsAreBusy) {
-    const std::string blocks = weapons_blocks("rate = [30]") +
-                               "[blocks.physics_play]\nversion = \"1\"\n";
+    const std::string blocks =
+        weapons_blocks("rate = [30]") + "[blocks.physics_play]\nversion = \"1\"\n";
     struct Case {
         const char* what;
         bool fires;
     };
-    const std::vector<Case> cases = {{"free", true},       {"carrying", false},
-                                     {"carried", false},   {"threw", false},
-                                     {"ragdoll", false},   {"released", true}};
+    const std::vector<Case> cases = {{"free", true},   {"carrying", false}, {"carried", false},
+                                     {"threw", false}, {"ragdoll", false},  {"released", true}};
     for (const Case& c : cases) {
         EconomyWorld w(blocks);
         w.ground();
@@ -311,8 +311,8 @@ TEST(Weapons, HeldPrimaryDoesNotFireWhileHandsAreBusy) {
         aim_at(w.world, ann, {0, 0.9f, -20}, true);
         const std::string what = c.what;
         if (what == "carrying")
-            (void)world::apply_world_op(
-                w.world, world::op::SetComponent{ann, w.kind("Carrying"), {e(box)}});
+            (void)world::apply_world_op(w.world,
+                                        world::op::SetComponent{ann, w.kind("Carrying"), {e(box)}});
         if (what == "carried")
             (void)world::apply_world_op(
                 w.world,
@@ -473,6 +473,54 @@ TEST(Weapons, ActionsHook) {
         EXPECT_EQ(ids, c.ids);
         EXPECT_EQ(actions[0].priority, 4);
     }
+}
+
+// The hand-written reads the settings table replaced (the lists by position, the switches with
+// their defaults), kept to check that both read alike.
+WeaponsSettings former_weapons_settings(std::span<const Value> settings) {
+    auto list = [&](std::size_t at) {
+        const Value* v = item_at(settings, at);
+        return v && v->as_list() ? *v->as_list() : ValueList{};
+    };
+    auto flag = [&](std::size_t at, bool fallback) {
+        return bool_of(item_at(settings, at), fallback);
+    };
+    WeaponsSettings s;
+    s.weapons = list(0);
+    s.damage = list(1);
+    s.rate = list(2);
+    s.ammo = list(3);
+    s.reload = list(4);
+    s.range = list(5);
+    s.friendly_fire = flag(6, false);
+    s.apply_damage = flag(7, true);
+    s.auto_reload = flag(8, true);
+    s.kinds = list(9);
+    s.pellets = list(10);
+    s.spread = list(11);
+    s.bloom = list(12);
+    s.recoil = list(13);
+    s.falloff = list(14);
+    s.headshot = list(15);
+    s.speed = list(16);
+    s.radius = list(17);
+    s.swing = list(18);
+    s.arc = list(19);
+    s.as_items = flag(20, false);
+    s.aim_assist = flag(21, true);
+    s.damage_numbers = flag(22, true);
+    s.color = list(23);
+    s.size = list(24);
+    s.models = list(25);
+    return s;
+}
+
+// A missing weapon list reads as the declared one ("pistol"), where the former reads found no
+// weapons; the per-weapon lists and switches read alike.
+TEST(WeaponsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredDefault) {
+    // "" names the cases of whole lists: with every value missing they differ too.
+    testing::expect_readers_agree(weapons_settings_table(), former_weapons_settings,
+                                  {"weapons", ""});
 }
 
 }  // namespace

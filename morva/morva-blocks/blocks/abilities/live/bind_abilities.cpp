@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/abilities/ability_actions.h"
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/live/effects_step.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
 #include "morva/morva-blocks/blocks/abilities/live/pads.h"
@@ -26,9 +26,7 @@ namespace morva::blocks {
 
 namespace {
 
-AbilitiesSettings settings_of(const world::World& world) {
-    return abilities_settings(world::block_settings(world, "abilities"));
-}
+AbilitiesSettings settings_of(const world::World& world) { return abilities_settings_of(world); }
 
 struct Loadout {
     ScriptId player = 0;
@@ -169,8 +167,8 @@ void act(world::World& world) {
     }
     if (!settings.auto_cast) return;
     std::vector<std::string> ids;
-    for (const ValueList& row : world::block_table(world, "abilities", "abilities")) {
-        ids.emplace_back(text_of(item_at(row, 0)));
+    if (const AbilitiesContext* c = abilities_context(world)) {
+        for (const AbilityRow& row : c->abilities) ids.push_back(row.id);
     }
     std::vector<std::pair<ScriptId, std::string>> requests;
     for (const BlockEvent& event : world.events) {
@@ -186,12 +184,15 @@ void act(world::World& world) {
 
 void tick(world::World& world) {
     regenerate_abilities(world);
-    if (!named_component_holders(world, "StatusPad").empty()) pad_step(world);
+    const auto pads = world::kind_of(world, &AbilitiesContext::status_pad);
+    if (pads && !world::query_ids(world, std::span(&*pads, 1)).empty()) pad_step(world);
     ability_effects_step(world);
 }
 
 void add_ability_actions(world::World& world, std::vector<dravo::package::ActionDef>& actions) {
-    for (auto& action : ability_action_defs(world::block_table(world, "abilities", "abilities"))) {
+    const AbilitiesContext* c = abilities_context(world);
+    if (!c) return;
+    for (auto& action : ability_action_defs(c->ability_rows)) {
         const bool taken = std::any_of(actions.begin(), actions.end(),
                                        [&](const auto& a) { return a.id == action.id; });
         if (!taken) actions.push_back(std::move(action));
@@ -199,9 +200,10 @@ void add_ability_actions(world::World& world, std::vector<dravo::package::Action
 }
 
 void clear_statuses_on_death(world::World& world, std::span<const BlockEvent> events) {
-    if (!settings_of(world).clear_on_death) return;
+    const AbilitiesContext* c = abilities_context(world);
+    if (!c || !c->settings.clear_on_death || !c->died) return;
     for (const BlockEvent& event : events) {
-        if (event.block != "health" || event.event != "Died") continue;
+        if (!c->died->matches(event)) continue;
         if (const auto who = entity_of(item_at(event.payload, 0))) clear_statuses(world, *who);
     }
 }
@@ -209,6 +211,7 @@ void clear_statuses_on_death(world::World& world, std::span<const BlockEvent> ev
 }  // namespace
 
 void bind_abilities(BlockBinder& b) {
+    b.context<AbilitiesContext>(resolve_abilities_context);
     b.view("grant", grant);
     b.view("revoke", revoke);
     b.view("setLoadout", set_loadout);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/live/pads.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
@@ -51,14 +52,14 @@ void over_time(world::World& world, ScriptId entity, const StatusDefs& defs, dou
         if (record.damage > 0) {
             const Value args[] = {Value::entity(entity), Value::number(record.damage),
                                   Value::entity(record.source)};
-            (void)world::call_block_function(world, "health", "damage", args);
+            (void)world::call_function(world, &AbilitiesContext::damage, args);
         }
         if (record.healing > 0) {
             const Value args[] = {Value::entity(entity), Value::number(record.healing)};
-            (void)world::call_block_function(world, "health", "heal", args);
+            (void)world::call_function(world, &AbilitiesContext::heal, args);
         }
-        world::emit_block_event(world, "abilities", "Ticked",
-                                {Value::entity(entity), Value::string(record.status)});
+        world::emit_event(world, &AbilitiesContext::ticked,
+                          {Value::entity(entity), Value::string(record.status)});
     }
 }
 
@@ -170,8 +171,8 @@ void scaled_speed(world::World& world, ScriptId entity, const StatusDefs& defs) 
 
 void ability_effects_step(world::World& world) {
     const double now = world::scene::world_time(world);
-    const StatusDefs defs(world);
-    const auto status = world::component_by_name(world.registry, "Status");
+    const StatusDefs& defs = world_status_defs(world);
+    const auto status = world::kind_of(world, &HealthContext::status);
     std::vector<ScriptId> holders;
     if (status) holders = world::query_ids(world, std::span(&*status, 1));
     for (ScriptId id : holders) over_time(world, id, defs, now);
@@ -179,7 +180,7 @@ void ability_effects_step(world::World& world) {
 
     std::vector<ScriptId> list = holders;
     std::set<ScriptId> seen(list.begin(), list.end());
-    const auto moves = world::component_by_name(world.registry, "MoveEffects");
+    const auto moves = world::kind_of(world, &AbilitiesContext::move_effects);
     if (moves) {
         for (ScriptId id : world::query_ids(world, std::span(&*moves, 1))) {
             if (seen.contains(id)) continue;

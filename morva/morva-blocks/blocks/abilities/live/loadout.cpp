@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/abilities/ability_casts.h"
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"
@@ -38,7 +38,7 @@ void area_cast(world::World& world, ScriptId caster, const AbilityRow& row) {
     const auto def = world_status_def(world, row.effect);
     const bool buff = def && def->buff;
     const auto at = world::position_of(world, caster);
-    const auto health = world::component_by_name(world.registry, "Health");
+    const auto health = world::kind_of(world, &HealthContext::health);
     if (!at || !health) return;
     const float power = static_cast<float>(ability_power(row));
     const auto mine = weapons::team_text(world, caster);
@@ -60,22 +60,23 @@ void area_cast(world::World& world, ScriptId caster, const AbilityRow& row) {
 }  // namespace
 
 std::optional<AbilityRow> ability_row_by_id(const world::World& world, std::string_view id) {
-    for (const ValueList& row : world::block_table(world, "abilities", "abilities")) {
-        const Value* key = item_at(row, 0);
-        if (key && key->as_str() && *key->as_str() == id) return read_ability_row(row);
+    if (const AbilitiesContext* c = abilities_context(world)) {
+        for (const AbilityRow& row : c->abilities) {
+            if (row.id == id) return row;
+        }
     }
     return std::nullopt;
 }
 
 std::optional<AbilityState> abilities_of(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Abilities");
+    const auto kind = world::kind_of(world, &AbilitiesContext::abilities_kind);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values) return std::nullopt;
     return read_ability_state(*values);
 }
 
 void store_abilities(world::World& world, ScriptId player, const AbilityState& state) {
-    const auto kind = world::component_by_name(world.registry, "Abilities");
+    const auto kind = world::kind_of(world, &AbilitiesContext::abilities_kind);
     if (!kind) return;
     if (const auto held = abilities_of(world, player); held && *held == state) return;
     ValueList ids, ready, charges;
@@ -152,9 +153,8 @@ bool cast_ability(world::World& world, ScriptId player, std::string_view id) {
         if (const auto own = ability_row_by_id(world, entry.id)) recharge(entry, *own, now);
     }
     if (const auto reason = cast_refusal(world, player, *state, *row)) {
-        world::emit_block_event(
-            world, "abilities", "Refused",
-            {Value::entity(player), Value::string(row->id), Value::string(*reason)});
+        world::emit_event(world, &AbilitiesContext::refused,
+                          {Value::entity(player), Value::string(row->id), Value::string(*reason)});
         return false;
     }
     const auto entry = std::find_if(state->entries.begin(), state->entries.end(),
@@ -184,7 +184,7 @@ bool cast_ability(world::World& world, ScriptId player, std::string_view id) {
     switch (row->kind) {
         case AbilityKind::heal: {
             const Value args[] = {Value::entity(player), Value::number(power)};
-            (void)world::call_block_function(world, "health", "heal", args);
+            (void)world::call_function(world, &AbilitiesContext::heal, args);
             break;
         }
         case AbilityKind::projectile: {
@@ -206,15 +206,14 @@ bool cast_ability(world::World& world, ScriptId player, std::string_view id) {
         default:
             break;
     }
-    world::emit_block_event(world, "abilities", "Cast",
-                            {Value::entity(player), Value::string(row->id), Value::vec3(origin),
-                             Value::vec3(direction)});
+    world::emit_event(world, &AbilitiesContext::cast,
+                      {Value::entity(player), Value::string(row->id), Value::vec3(origin),
+                       Value::vec3(direction)});
     return true;
 }
 
 void regenerate_abilities(world::World& world) {
-    const AbilitiesSettings settings =
-        abilities_settings(world::block_settings(world, "abilities"));
+    const AbilitiesSettings settings = abilities_settings_of(world);
     const double now = world::scene::world_time(world);
     const double step = settings.mana_regen / std::max<double>(world.tick_hz, 1);
     for (ScriptId player : world::joined_player_ids(world)) {

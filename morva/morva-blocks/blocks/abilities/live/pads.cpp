@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -20,9 +21,10 @@ namespace {
 
 double as_float32(double v) { return static_cast<double>(static_cast<float>(v)); }
 
-const ValueList* values_of(const world::World& world, ScriptId id, std::string_view name,
+template <typename K>
+const ValueList* values_of(const world::World& world, ScriptId id, K AbilitiesContext::*member,
                            std::optional<ValueList>& copy) {
-    const auto kind = world::component_by_name(world.registry, name);
+    const auto kind = world::kind_of(world, member);
     if (!kind) return nullptr;
     if (const ValueList* in_place = world::component_values(world, id, *kind)) return in_place;
     copy = world::get_component(world, id, *kind);
@@ -30,7 +32,7 @@ const ValueList* values_of(const world::World& world, ScriptId id, std::string_v
 }
 
 void write_lingering(world::World& world, ScriptId player, const std::vector<LingerEntry>& kept) {
-    const auto kind = world::component_by_name(world.registry, "Lingering");
+    const auto kind = world::kind_of(world, &AbilitiesContext::lingering);
     if (!kind) return;
     if (kept.empty()) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{player, *kind});
@@ -56,14 +58,14 @@ void write_lingering(world::World& world, ScriptId player, const std::vector<Lin
 std::optional<std::pair<std::string, double>> status_pad_of(const world::World& world,
                                                             ScriptId part) {
     std::optional<ValueList> copy;
-    const ValueList* pad = values_of(world, part, "StatusPad", copy);
+    const ValueList* pad = values_of(world, part, &AbilitiesContext::status_pad, copy);
     if (!pad) return std::nullopt;
     return std::pair{std::string(text_of(item_at(*pad, 0))), float_of(item_at(*pad, 1), 5)};
 }
 
 std::vector<LingerEntry> lingering_of(const world::World& world, ScriptId player) {
     std::optional<ValueList> copy;
-    const ValueList* lists = values_of(world, player, "Lingering", copy);
+    const ValueList* lists = values_of(world, player, &AbilitiesContext::lingering, copy);
     std::vector<LingerEntry> out;
     if (!lists) return out;
     for (const ValueList& row : rows_from_columns(*lists)) {
@@ -85,12 +87,12 @@ std::vector<ScriptId> carried_pads_of(const world::World& world, ScriptId entity
 
 double speed_scale_of(const world::World& world, ScriptId entity) {
     std::optional<ValueList> copy;
-    const ValueList* values = values_of(world, entity, "SpeedScale", copy);
+    const ValueList* values = values_of(world, entity, &AbilitiesContext::speed_scale, copy);
     return values ? float_of(item_at(*values, 0), 1) : 1;
 }
 
 void set_speed_scale(world::World& world, ScriptId entity, double scale) {
-    if (const auto kind = world::component_by_name(world.registry, "SpeedScale")) {
+    if (const auto kind = world::kind_of(world, &AbilitiesContext::speed_scale)) {
         (void)world::apply_world_op(world,
                                     world::op::SetComponent{entity, *kind, {Value::number(scale)}});
     }
@@ -112,9 +114,9 @@ std::vector<ValueList> rows_from_columns(const ValueList& lists) {
 }
 
 void sync_status_pads(world::World& world) {
-    const auto pad_kind = world::component_by_name(world.registry, "StatusPad");
-    const auto modifier = world::component_by_name(world.registry, "MoveModifier");
-    const auto linger = world::component_by_name(world.registry, "Linger");
+    const auto pad_kind = world::kind_of(world, &AbilitiesContext::status_pad);
+    const auto modifier = world::kind_of(world, &AbilitiesContext::move_modifier);
+    const auto linger = world::kind_of(world, &AbilitiesContext::linger);
     if (!pad_kind || !modifier || !linger) return;
     const auto& fields = world.registry.kinds[*modifier].fields;
     std::optional<std::uint16_t> speed_at;
@@ -213,7 +215,7 @@ void pad_step(world::World& world) {
             }
         }
         for (const auto& [name, stacks] : applied) {
-            emit_abilities_event(world, "Applied",
+            emit_abilities_event(world, &AbilitiesContext::applied,
                                  {Value::entity(player), Value::string(name),
                                   Value::integer(static_cast<std::int64_t>(stacks))});
         }

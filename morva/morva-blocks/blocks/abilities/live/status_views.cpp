@@ -3,30 +3,12 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
-
-namespace {
-
-// Column of an `[[abilities]]` row's colour.
-constexpr std::size_t ability_color_at = 12;
-
-std::optional<schema::Rgb> shield_ability_colour(const world::World& world) {
-    for (const ValueList& row : world::block_table(world, "abilities", "abilities")) {
-        if (read_ability_row(row).kind != AbilityKind::shield) continue;
-        const Value* c = item_at(row, ability_color_at);
-        if (const schema::Rgb* rgb = c ? c->as_color() : nullptr;
-            rgb && (rgb->r > 0 || rgb->g > 0 || rgb->b > 0)) {
-            return *rgb;
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::vector<StatusView> status_views_at(const world::World& world, ScriptId entity, double time) {
     std::vector<StatusView> views;
@@ -51,7 +33,10 @@ std::vector<StatusAura> status_auras_at(const world::World& world, ScriptId enti
             continue;
         }
         auto colour = def->colour;
-        if (!colour && entry.name == "shielded") colour = shield_ability_colour(world);
+        if (!colour && entry.name == "shielded") {
+            const AbilitiesContext* c = abilities_context(world);
+            if (c) colour = c->shield_colour;
+        }
         StatusAura aura;
         aura.has_colour = colour.has_value();
         if (colour) aura.colour = {colour->r, colour->g, colour->b};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -26,8 +27,6 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the health block.
-constexpr std::size_t max_setting_at = 0, fall_y_at = 2, fall_death_at = 4;
 // Event amounts are held to this.
 constexpr double amount_cap = 10000;
 
@@ -82,14 +81,14 @@ BlockCallResult damage(world::World& world, std::span<const Value> args) {
     const Value from = Value::entity(source);
     const double absorbed = total - remaining;
     if (absorbed > 0) {
-        world::emit_block_event(world, "health", "Absorbed",
-                                {Value::entity(*target), amount_value(absorbed), from});
+        world::emit_event(world, &HealthContext::absorbed,
+                          {Value::entity(*target), amount_value(absorbed), from});
     }
     if (!(remaining > 0)) return unchanged;
     const double next = std::max(pool->current - remaining, 0.0);
     write_health(world, *target, next, pool->max, health_respawn_time(world, *target));
-    world::emit_block_event(world, "health", "Damaged",
-                            {Value::entity(*target), amount_value(pool->current - next), from});
+    world::emit_event(world, &HealthContext::damaged,
+                      {Value::entity(*target), amount_value(pool->current - next), from});
     if (next <= 0) kill_entity(world, *target, source);
     return Value::number(next);
 }
@@ -104,8 +103,8 @@ BlockCallResult heal(world::World& world, std::span<const Value> args) {
                                                  : pool->current + amount;
     write_health(world, *target, next, pool->max, health_respawn_time(world, *target));
     if (next > pool->current) {
-        world::emit_block_event(world, "health", "Healed",
-                                {Value::entity(*target), amount_value(next - pool->current)});
+        world::emit_event(world, &HealthContext::healed,
+                          {Value::entity(*target), amount_value(next - pool->current)});
     }
     return std::nullopt;
 }
@@ -153,12 +152,11 @@ BlockCallResult is_held_call(world::World& world, std::span<const Value> args) {
 }
 
 void assign_joined(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Health");
-    if (!kind) return;
-    const double max =
-        float_of(item_at(world::block_settings(world, "health"), max_setting_at), 100);
+    const HealthContext* c = health_context(world);
+    if (!c) return;
+    const double max = c->settings.max;
     for (ScriptId player : world::joined_player_ids(world)) {
-        if (world::has_component(world, player, *kind)) continue;
+        if (world::has_component(world, player, c->health)) continue;
         write_health(world, player, max, max, 0);
     }
 }
@@ -166,7 +164,7 @@ void assign_joined(world::World& world) {
 // The entities `check` visits: joined players ascending, then the other holders of `Health`.
 std::vector<ScriptId> checked_entities(const world::World& world) {
     std::vector<ScriptId> ids = world::joined_player_ids(world);
-    const auto kind = world::component_by_name(world.registry, "Health");
+    const auto kind = world::kind_of(world, &HealthContext::health);
     if (!kind) return ids;
     const std::size_t players = ids.size();
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
@@ -176,10 +174,11 @@ std::vector<ScriptId> checked_entities(const world::World& world) {
 }
 
 void check(world::World& world) {
-    if (!world::block_entry(world, "abilities")) expire_statuses(world);
-    const auto settings = world::block_settings(world, "health");
-    const float fall_y = static_cast<float>(float_of(item_at(settings, fall_y_at), -50));
-    const bool fall_death = bool_of(item_at(settings, fall_death_at), true);
+    const HealthContext* c = health_context(world);
+    if (!c) return;
+    if (!abilities_context(world)) expire_statuses(world);
+    const auto fall_y = static_cast<float>(c->settings.fall_y);
+    const bool fall_death = c->settings.fall_death;
     for (ScriptId id : checked_entities(world)) {
         if (is_dead(world, id)) {
             if (is_held(world, id)) continue;
@@ -198,6 +197,7 @@ void check(world::World& world) {
 }  // namespace
 
 void bind_health(BlockBinder& b) {
+    b.context<HealthContext>(resolve_health_context);
     b.view("damage", damage);
     b.view("heal", heal);
     b.view("kill", kill);

@@ -15,17 +15,31 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the health block.
-constexpr std::size_t respawn_seconds_at = 1, auto_respawn_at = 3;
 // Fields of `Health`.
 constexpr std::size_t current_at = 0, max_at = 1, respawn_at_at = 2;
 
 const ValueList* health_values(const world::World& world, ScriptId id) {
-    const auto kind = world::component_by_name(world.registry, "Health");
+    const auto kind = world::kind_of(world, &HealthContext::health);
     return kind ? world::component_values(world, id, *kind) : nullptr;
 }
 
 }  // namespace
+
+HealthContext resolve_health_context(world::ContextResolver& r) {
+    HealthContext c;
+    c.settings = r.settings(health_settings_table());
+    c.health = r.component("Health");
+    c.status = r.component("Status");
+    c.damaged = r.event("Damaged");
+    c.died = r.event("Died");
+    c.respawned = r.event("Respawned");
+    c.healed = r.event("Healed");
+    c.absorbed = r.event("Absorbed");
+    c.freeze = r.call_if_used("player_controller", "freeze");
+    c.exit_vehicle = r.call_if_used("vehicles", "exit");
+    c.respawn = r.call_if_used("spawning", "respawn");
+    return c;
+}
 
 std::optional<HealthPool> read_health(const world::World& world, ScriptId id) {
     const ValueList* values = health_values(world, id);
@@ -40,7 +54,7 @@ double health_respawn_time(const world::World& world, ScriptId id) {
 }
 
 void write_health(world::World& world, ScriptId id, double current, double max, double respawn_at) {
-    const auto kind = world::component_by_name(world.registry, "Health");
+    const auto kind = world::kind_of(world, &HealthContext::health);
     if (!kind) return;
     const double top = std::isfinite(max) ? std::clamp(max, 0.0, 10000.0) : 100.0;
     const double now = std::isfinite(current) ? std::clamp(current, 0.0, top) : 0.0;
@@ -86,15 +100,16 @@ void set_held(world::World& world, ScriptId id, bool held) {
 
 void set_health_freeze(world::World& world, ScriptId id, bool on) {
     const Value args[] = {Value::entity(id), Value::string("health"), Value::boolean(on)};
-    (void)world::call_block_function(world, "player_controller", "freeze", args);
+    (void)world::call_function(world, &HealthContext::freeze, args);
 }
 
 void kill_entity(world::World& world, ScriptId id, std::optional<ScriptId> killer) {
     const auto pool = read_health(world, id);
     if (!pool || is_dead(world, id)) return;
-    const auto settings = world::block_settings(world, "health");
-    const double seconds = float_of(item_at(settings, respawn_seconds_at), 3);
-    const bool auto_respawn = bool_of(item_at(settings, auto_respawn_at), true);
+    const HealthContext* c = health_context(world);
+    if (!c) return;
+    const double seconds = c->settings.respawn_seconds;
+    const bool auto_respawn = c->settings.auto_respawn;
     const double hz = world.tick_hz == 0 ? 1.0 : static_cast<double>(world.tick_hz);
     const bool player = world::is_player(world, id).first;
     double respawn_at = 0;
@@ -111,13 +126,13 @@ void kill_entity(world::World& world, ScriptId id, std::optional<ScriptId> kille
     if (player) {
         set_health_freeze(world, id, true);
         const Value args[] = {Value::entity(id)};
-        (void)world::call_block_function(world, "vehicles", "exit", args);
+        (void)world::call_function(world, &HealthContext::exit_vehicle, args);
     }
     // The calls above may have ended the entity.
     const auto entity = world::entity_by_id(world, id);
     if (!entity) return;
     world.store.insert(*entity, Dead{killer, player});
-    world::emit_block_event(world, "health", "Died", {Value::entity(id), Value::entity(killer)});
+    world::emit_event(world, &HealthContext::died, {Value::entity(id), Value::entity(killer)});
 }
 
 bool respawn_entity(world::World& world, ScriptId id) {
@@ -126,10 +141,10 @@ bool respawn_entity(world::World& world, ScriptId id) {
     const auto dead = world.store.take<Dead>(*entity);
     if (!dead) return false;
     const Value args[] = {Value::entity(id)};
-    (void)world::call_block_function(world, "spawning", "respawn", args);
+    (void)world::call_function(world, &HealthContext::respawn, args);
     if (const auto pool = read_health(world, id)) write_health(world, id, pool->max, pool->max, 0);
     if (dead->frozen) set_health_freeze(world, id, false);
-    world::emit_block_event(world, "health", "Respawned", {Value::entity(id)});
+    world::emit_event(world, &HealthContext::respawned, {Value::entity(id)});
     return true;
 }
 

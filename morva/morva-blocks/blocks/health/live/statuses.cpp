@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -85,14 +85,14 @@ std::optional<StatusEntry> merged(const StatusEntry& entry, const StatusDef& def
 }  // namespace
 
 std::vector<StatusEntry> read_statuses(const world::World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Status");
+    const auto kind = world::kind_of(world, &HealthContext::status);
     if (!kind) return {};
     const ValueList* values = world::component_values(world, entity, *kind);
     return values ? read_status_entries(*values) : std::vector<StatusEntry>{};
 }
 
 void write_statuses(world::World& world, ScriptId entity, const std::vector<StatusEntry>& entries) {
-    const auto kind = world::component_by_name(world.registry, "Status");
+    const auto kind = world::kind_of(world, &HealthContext::status);
     if (!kind) return;
     const ValueList* held = world::component_values(world, entity, *kind);
     if (!held && entries.empty()) return;
@@ -102,11 +102,13 @@ void write_statuses(world::World& world, ScriptId entity, const std::vector<Stat
 }
 
 std::optional<StatusDef> world_status_def(const world::World& world, std::string_view id) {
-    return status_def(world::block_table(world, "abilities", "status"), id);
+    const StatusDef* def = world_status_defs(world).find(id);
+    return def ? std::optional<StatusDef>(*def) : std::nullopt;
 }
 
-StatusDefs::StatusDefs(const world::World& world) {
-    const std::span<const ValueList> rows = world::block_table(world, "abilities", "status");
+StatusDefs::StatusDefs() : StatusDefs(std::span<const ValueList>{}) {}
+
+StatusDefs::StatusDefs(std::span<const ValueList> rows) {
     for (const char* id : {"shielded", "protected"}) defs_.push_back(*status_def(rows, id));
     for (const ValueList& row : rows) {
         const Value* key = item_at(row, status_column::id);
@@ -114,6 +116,12 @@ StatusDefs::StatusDefs(const world::World& world) {
         if (!id || find(*id)) continue;
         if (auto def = status_def(rows, *id)) defs_.push_back(std::move(*def));
     }
+}
+
+const StatusDefs& world_status_defs(const world::World& world) {
+    static const StatusDefs built_ins;
+    const AbilitiesContext* c = abilities_context(world);
+    return c ? c->status_defs : built_ins;
 }
 
 const StatusDef* StatusDefs::find(std::string_view id) const {
@@ -124,11 +132,7 @@ const StatusDef* StatusDefs::find(std::string_view id) const {
 }
 
 StatusTotals status_multipliers(const world::World& world, ScriptId entity) {
-    // Most entities hold no status: the definitions are read only for those that do.
-    std::optional<StatusDefs> defs;
-    const std::vector<StatusEntry> entries = read_statuses(world, entity);
-    if (!entries.empty()) defs.emplace(world);
-    return defs ? status_multipliers(world, entity, *defs) : StatusTotals{};
+    return status_multipliers(world, entity, world_status_defs(world));
 }
 
 StatusTotals status_multipliers(const world::World& world, ScriptId entity,
@@ -162,15 +166,14 @@ std::uint32_t status_stacks(const world::World& world, ScriptId entity, std::str
 
 bool has_status_room(const world::World& world, ScriptId entity, std::string_view id) {
     if (is_built_in(id)) return true;
-    const std::int64_t limit =
-        abilities_settings(world::block_settings(world, "abilities")).max_effects;
+    const std::int64_t limit = abilities_settings_of(world).max_effects;
     const double now = world::scene::world_time(world);
     return active_count(read_statuses(world, entity), now) < static_cast<std::size_t>(limit);
 }
 
-void emit_abilities_event(world::World& world, std::string_view event, ValueList payload) {
-    if (!world::block_entry(world, "abilities")) return;
-    world::emit_block_event(world, "abilities", event, std::move(payload));
+void emit_abilities_event(world::World& world, world::EventHandle AbilitiesContext::*event,
+                          ValueList payload) {
+    world::emit_event(world, event, std::move(payload));
 }
 
 bool apply_status(world::World& world, ScriptId entity, const ApplyRequest& request) {
@@ -219,9 +222,10 @@ bool apply_status(world::World& world, ScriptId entity, const ApplyRequest& requ
     }
     write_statuses(world, entity, entries);
     for (const std::string& name : dropped) {
-        emit_abilities_event(world, "Expired", {Value::entity(entity), Value::string(name)});
+        emit_abilities_event(world, &AbilitiesContext::expired,
+                             {Value::entity(entity), Value::string(name)});
     }
-    emit_abilities_event(world, "Applied",
+    emit_abilities_event(world, &AbilitiesContext::applied,
                          {Value::entity(entity), Value::string(request.status),
                           Value::integer(static_cast<std::int64_t>(stacks))});
     return true;
@@ -232,7 +236,8 @@ bool remove_status(world::World& world, ScriptId entity, std::string_view id) {
     if (std::erase_if(entries, [&](const StatusEntry& e) { return e.name == id; }) == 0)
         return false;
     write_statuses(world, entity, entries);
-    emit_abilities_event(world, "Expired", {Value::entity(entity), Value::string(std::string(id))});
+    emit_abilities_event(world, &AbilitiesContext::expired,
+                         {Value::entity(entity), Value::string(std::string(id))});
     return true;
 }
 
@@ -243,7 +248,7 @@ void clear_statuses(world::World& world, ScriptId entity) {
 }
 
 void expire_statuses(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Status");
+    const auto kind = world::kind_of(world, &HealthContext::status);
     if (!kind) return;
     const double now = world::scene::world_time(world);
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "morva/morva-blocks/blocks/abilities/status_defs.h"
 #include "morva/morva-blocks/blocks/health/status_entries.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -57,22 +59,25 @@ void write_statuses(world::World& world, ScriptId entity, const std::vector<Stat
 /// `status` rows.
 std::optional<StatusDef> world_status_def(const world::World& world, std::string_view id);
 
-/// The world's status definitions read once, for a pass over many entities: lookups answer as
-/// `world_status_def` does.
+/// Status definitions read once: the built-ins, then the first `[[status]]` row of each id.
 class StatusDefs {
-public:
-    explicit StatusDefs(const world::World& world);
+  public:
+    /// The built-ins only.
+    StatusDefs();
+    explicit StatusDefs(std::span<const ValueList> status_rows);
     /// The definition of that id; null when there is none.
     const StatusDef* find(std::string_view id) const;
 
-private:
+  private:
     std::vector<StatusDef> defs_;
 };
 
+/// The world's status definitions: the abilities block's, or the built-ins without it.
+const StatusDefs& world_status_defs(const world::World& world);
+
 /// The totals of the entity's active, defined statuses.
 StatusTotals status_multipliers(const world::World& world, ScriptId entity);
-StatusTotals status_multipliers(const world::World& world, ScriptId entity,
-                                const StatusDefs& defs);
+StatusTotals status_multipliers(const world::World& world, ScriptId entity, const StatusDefs& defs);
 
 /// Stacks of the first active entry of that name; 0 with none.
 std::uint32_t status_stacks(const world::World& world, ScriptId entity, std::string_view id);
@@ -93,7 +98,10 @@ void clear_statuses(world::World& world, ScriptId entity);
 /// Removes every status whose end has come, on every entity carrying `Status`.
 void expire_statuses(world::World& world);
 
+struct AbilitiesContext;
+
 /// Queues an abilities block event when the game uses that block; drops it otherwise.
-void emit_abilities_event(world::World& world, std::string_view event, ValueList payload);
+void emit_abilities_event(world::World& world, world::EventHandle AbilitiesContext::*event,
+                          ValueList payload);
 
 }  // namespace morva::blocks

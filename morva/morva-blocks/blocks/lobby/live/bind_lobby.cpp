@@ -18,7 +18,9 @@ namespace morva::blocks {
 
 namespace {
 
-Value text_list(std::vector<std::string> texts) { return Value::list(strings_to_values(std::move(texts))); }
+Value text_list(std::vector<std::string> texts) {
+    return Value::list(strings_to_values(std::move(texts)));
+}
 
 BlockCallResult state_call(world::World& world, std::span<const Value>) {
     return Value::string(std::string(lobby_phase_name(load_lobby_state(world).phase)));
@@ -49,13 +51,15 @@ BlockCallResult set_next_call(world::World& world, std::span<const Value> args) 
         mode = std::string(text_of(&v->as_list()->front()));
     }
     const auto maps = read_lobby_maps(world);
-    const auto row = std::find_if(maps.begin(), maps.end(), [&](const LobbyMap& m) { return m.id == map; });
+    const auto row =
+        std::find_if(maps.begin(), maps.end(), [&](const LobbyMap& m) { return m.id == map; });
     if (row == maps.end()) return Value::boolean(false);
     if (!mode.empty()) {
         const auto modes = read_lobby_modes(world);
-        const bool known = std::any_of(modes.begin(), modes.end(), [&](const LobbyMode& m) { return m.id == mode; });
-        const bool plays = row->modes.empty() ||
-                           std::find(row->modes.begin(), row->modes.end(), mode) != row->modes.end();
+        const bool known = std::any_of(modes.begin(), modes.end(),
+                                       [&](const LobbyMode& m) { return m.id == mode; });
+        const bool plays = row->modes.empty() || std::find(row->modes.begin(), row->modes.end(),
+                                                           mode) != row->modes.end();
         if (!known || !plays) return Value::boolean(false);
     }
     LobbyState s = load_lobby_state(world);
@@ -68,7 +72,7 @@ BlockCallResult set_next_call(world::World& world, std::span<const Value> args) 
 BlockCallResult skip_call(world::World& world, std::span<const Value>) {
     if (load_lobby_state(world).phase != LobbyPhase::playing) return Value::boolean(false);
     const ValueList reason = {Value::string("skip")};
-    auto done = world::call_block_function(world, "rounds", "finish", reason);
+    auto done = world::call_function(world, &LobbyContext::finish, reason);
     if (!done) return std::unexpected(done.error());
     return Value::boolean(true);
 }
@@ -98,7 +102,8 @@ BlockCallResult sit_out_call(world::World& world, std::span<const Value> args) {
             e.out = out;
             e.ready = false;
             e.vote = 0;
-            world::emit_block_event(world, "lobby", "SatOut", {Value::entity(*player), Value::boolean(out)});
+            world::emit_event(world, &LobbyContext::sat_out,
+                              {Value::entity(*player), Value::boolean(out)});
         }
     }
     store_lobby_state(world, std::move(s));
@@ -117,7 +122,8 @@ BlockCallResult vote_call(world::World& world, std::span<const Value> args) {
                           it != s.entries.end() && !it->second.out;
     if (accepted && it->second.vote != choice) {
         it->second.vote = choice;
-        world::emit_block_event(world, "lobby", "Voted", {Value::entity(*player), Value::integer(choice)});
+        world::emit_event(world, &LobbyContext::voted,
+                          {Value::entity(*player), Value::integer(choice)});
     }
     store_lobby_state(world, std::move(s));
     return Value::boolean(accepted);
@@ -142,13 +148,15 @@ BlockCallResult vote_title_call(world::World& world, std::span<const Value>) {
 BlockCallResult card_call(world::World& world, std::span<const Value> args) {
     const auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    return text_list(lobby_card(world, load_lobby_state(world), *player, int_of(item_at(args, 1), 0)));
+    return text_list(
+        lobby_card(world, load_lobby_state(world), *player, int_of(item_at(args, 1), 0)));
 }
 
 BlockCallResult pick_call(world::World& world, std::span<const Value> args) {
     const std::int64_t card = picked_card(arg_text(args, 1));
     if (card == 0) return Value::boolean(false);
-    const ValueList vote = {args.empty() ? Value::entity(std::nullopt) : args[0], Value::integer(card)};
+    const ValueList vote = {args.empty() ? Value::entity(std::nullopt) : args[0],
+                            Value::integer(card)};
     return vote_call(world, vote);
 }
 
@@ -167,13 +175,15 @@ BlockCallResult results_row_call(world::World& world, std::span<const Value> arg
 // The Ready action, on the first free key of y, u, n, t and j.
 void add_ready_action(world::World& world, std::vector<dravo::package::ActionDef>& actions) {
     if (!read_lobby_settings(world).ready) return;
-    if (std::any_of(actions.begin(), actions.end(), [](const auto& a) { return a.id == "ready"; })) return;
+    if (std::any_of(actions.begin(), actions.end(), [](const auto& a) { return a.id == "ready"; }))
+        return;
     dravo::package::ActionDef ready = dravo::package::new_action("ready");
     ready.label = "Ready";
     ready.icon = "flag";
     ready.priority = 1;
     for (char32_t key : {U'y', U'u', U'n', U't', U'j'}) {
-        if (std::none_of(actions.begin(), actions.end(), [&](const auto& a) { return a.key == key; })) {
+        if (std::none_of(actions.begin(), actions.end(),
+                         [&](const auto& a) { return a.key == key; })) {
             ready.key = key;
             break;
         }
@@ -184,6 +194,7 @@ void add_ready_action(world::World& world, std::vector<dravo::package::ActionDef
 }  // namespace
 
 void bind_lobby(BlockBinder& b) {
+    b.context<LobbyContext>(resolve_lobby_context);
     b.view("state", state_call);
     b.view("map", map_call);
     b.view("mode", mode_call);

@@ -33,7 +33,8 @@ std::optional<std::size_t> team_index(const std::vector<std::string>& teams,
 
 void join_team(world::World& world, const LobbyState& state, ScriptId joiner) {
     const auto teams = mode_teams(world, state.mode);
-    if (teams.empty() || !world::block_entry(world, "teams")) return;
+    const LobbyContext* c = lobby_context(world);
+    if (teams.empty() || !c || !c->teams) return;
     std::vector<ScriptId> others;
     for (const auto& [id, e] : state.entries) {
         if (e.in_round && id != joiner) others.push_back(id);
@@ -114,7 +115,7 @@ void idle_check(world::World& world, LobbyState& state, std::span<const ScriptId
         }
     }
     for (const auto& [id, out] : noted) {
-        world::emit_block_event(world, "lobby", "SatOut", {Value::entity(id), Value::boolean(out)});
+        world::emit_event(world, &LobbyContext::sat_out, {Value::entity(id), Value::boolean(out)});
     }
 }
 
@@ -126,8 +127,8 @@ void ready_presses(world::World& world, LobbyState& state, std::span<const Block
         const auto it = state.entries.find(*id);
         if (it == state.entries.end() || it->second.out) continue;
         it->second.ready = !it->second.ready;
-        world::emit_block_event(world, "lobby", "Readied",
-                                {Value::entity(*id), Value::boolean(it->second.ready)});
+        world::emit_event(world, &LobbyContext::readied,
+                          {Value::entity(*id), Value::boolean(it->second.ready)});
     }
 }
 
@@ -171,10 +172,11 @@ void end_lobby_round(world::World& world, LobbyState& state) {
     state.standings = std::move(standings);
     state.history.emplace_back(state.map, state.mode);
     if (state.history.size() > 16) state.history.erase(state.history.begin());
-    enter_lobby_phase(world, state, LobbyPhase::results, read_lobby_settings(world).results_seconds);
-    world::emit_block_event(world, "lobby", "Results",
-                            {Value::list(std::move(players)), Value::list(std::move(scores)),
-                             Value::list(std::move(kills))});
+    enter_lobby_phase(world, state, LobbyPhase::results,
+                      read_lobby_settings(world).results_seconds);
+    world::emit_event(world, &LobbyContext::results,
+                      {Value::list(std::move(players)), Value::list(std::move(scores)),
+                       Value::list(std::move(kills))});
 }
 
 void back_to_lobby(world::World& world, LobbyState& state, const LobbySettings& settings) {
@@ -187,7 +189,7 @@ void back_to_lobby(world::World& world, LobbyState& state, const LobbySettings& 
     state.standings.clear();
     enter_lobby_phase(world, state, LobbyPhase::waiting, settings.lobby_seconds);
     refresh_positions(world, state);
-    world::emit_block_event(world, "lobby", "BackToLobby", {});
+    world::emit_event(world, &LobbyContext::back_to_lobby, {});
 }
 
 void phase_step(world::World& world, LobbyState& state, const LobbySettings& settings,
@@ -201,9 +203,9 @@ void phase_step(world::World& world, LobbyState& state, const LobbySettings& set
                 state.countdown = countdown_ticks(world, settings.lobby_seconds);
                 return;
             }
-            const bool all_ready =
-                std::all_of(present.begin(), present.end(),
-                            [&](ScriptId id) { return state.entries[id].ready; });
+            const bool all_ready = std::all_of(present.begin(), present.end(), [&](ScriptId id) {
+                return state.entries[id].ready;
+            });
             if ((settings.ready && all_ready) || state.countdown == 0) open_vote(world, state);
             return;
         }
@@ -211,7 +213,7 @@ void phase_step(world::World& world, LobbyState& state, const LobbySettings& set
             if (!enough && settings.automatic) {
                 state.cards.clear();
                 enter_lobby_phase(world, state, LobbyPhase::waiting, settings.lobby_seconds);
-                world::emit_block_event(world, "lobby", "VoteCancelled", {});
+                world::emit_event(world, &LobbyContext::vote_cancelled, {});
                 return;
             }
             const bool all_voted =
@@ -223,14 +225,14 @@ void phase_step(world::World& world, LobbyState& state, const LobbySettings& set
         }
         case LobbyPhase::starting: {
             if (old > 1) return;
-            const auto answer = world::call_block_function(world, "rounds", "state", {});
+            const auto answer = world::call_function(world, &LobbyContext::round_state, {});
             if (answer && *answer && (*answer)->as_str() && *(*answer)->as_str() == "waiting") {
                 load_map(world, state);
             }
             return;
         }
         case LobbyPhase::playing:
-            if (!bool_answer(world::call_block_function(world, "rounds", "inRound", {}))) {
+            if (!bool_answer(world::call_function(world, &LobbyContext::in_round, {}))) {
                 end_lobby_round(world, state);
             }
             return;
@@ -258,7 +260,8 @@ void lobby_claims(world::World& world, const LobbyState& state) {
 
 void deal_teams(world::World& world, const LobbyState& state, std::span<const ScriptId> players,
                 bool forced) {
-    if (!world::block_entry(world, "teams")) return;
+    const LobbyContext* c = lobby_context(world);
+    if (!c || !c->teams) return;
     const auto teams = mode_teams(world, state.mode);
     const LobbyBalance balance = read_lobby_settings(world).balance;
     const std::size_t k = teams.size();
@@ -291,8 +294,8 @@ void deal_teams(world::World& world, const LobbyState& state, std::span<const Sc
         dealt.push_back(Value::entity(order[i]));
         names.push_back(Value::string(player_team(world, order[i]).value_or("")));
     }
-    world::emit_block_event(world, "lobby", "TeamsBalanced",
-                            {Value::list(std::move(dealt)), Value::list(std::move(names))});
+    world::emit_event(world, &LobbyContext::teams_balanced,
+                      {Value::list(std::move(dealt)), Value::list(std::move(names))});
 }
 
 void lobby_loop(world::World& world) {

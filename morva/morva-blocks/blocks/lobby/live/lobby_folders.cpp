@@ -10,9 +10,9 @@ namespace morva::blocks {
 
 namespace {
 
-BlockCallResult call(world::World& world, std::string_view block, std::string_view fn,
-                     ValueList args) {
-    return world::call_block_function(world, block, fn, args);
+BlockCallResult call(world::World& world,
+                     std::optional<world::BlockFunctionHandle> LobbyContext::*fn, ValueList args) {
+    return world::call_function(world, fn, args);
 }
 
 bool answered_false(const BlockCallResult& r) {
@@ -38,16 +38,15 @@ std::string map_folder(const world::World& world, std::string_view map) {
 
 void send_to_folder(world::World& world, ScriptId player, std::string_view folder) {
     const Value p = Value::entity(player);
-    (void)call(world, "spawning", "setFolder", {p, Value::string(std::string(folder))});
+    const LobbyContext* c = lobby_context(world);
+    if (!c) return;
+    (void)call(world, &LobbyContext::set_folder, {p, Value::string(std::string(folder))});
     bool placed = false;
-    if (world::block_entry(world, "health") &&
-        answered_false(call(world, "health", "isAlive", {p}))) {
-        placed = bool_answer(call(world, "health", "respawn", {p}));
+    if (c->health && answered_false(call(world, &LobbyContext::is_alive, {p}))) {
+        placed = bool_answer(call(world, &LobbyContext::health_respawn, {p}));
     }
-    if (!placed) (void)call(world, "spawning", "respawn", {p});
-    if (world::block_entry(world, "respawn")) {
-        (void)call(world, "respawn", "spectate", {p});
-    }
+    if (!placed) (void)call(world, &LobbyContext::spawn, {p});
+    if (c->respawn) (void)call(world, &LobbyContext::spectate, {p});
 }
 
 std::optional<schema::Vec3> entry_position(const world::World& world, ScriptId player) {

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/teams/live/seeded_draw.h"
 #include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/teams/live/seeded_draw.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
 
 namespace {
 
-std::string last_map(const LobbyState& s) { return s.history.empty() ? "" : s.history.back().first; }
-std::string last_mode(const LobbyState& s) { return s.history.empty() ? "" : s.history.back().second; }
+std::string last_map(const LobbyState& s) {
+    return s.history.empty() ? "" : s.history.back().first;
+}
+std::string last_mode(const LobbyState& s) {
+    return s.history.empty() ? "" : s.history.back().second;
+}
 
 // Orders ids by the rotation, the last played one (`last`) coming last.
 std::vector<std::string> by_rotation(world::World& world, LobbyRotation rotation,
@@ -27,7 +31,8 @@ std::vector<std::string> by_rotation(world::World& world, LobbyRotation rotation
         drawn.push_back(std::move(ids[at]));
         ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    std::stable_partition(drawn.begin(), drawn.end(), [&](const std::string& id) { return id != last; });
+    std::stable_partition(drawn.begin(), drawn.end(),
+                          [&](const std::string& id) { return id != last; });
     return drawn;
 }
 
@@ -36,13 +41,15 @@ std::vector<LobbyMap> maps_for(const world::World& world, std::size_t n) {
     std::vector<LobbyMap> fit;
     const auto count = static_cast<std::int64_t>(n);
     for (const LobbyMap& m : rows) {
-        if (m.min_players <= count && count <= std::max(m.min_players, m.max_players)) fit.push_back(m);
+        if (m.min_players <= count && count <= std::max(m.min_players, m.max_players))
+            fit.push_back(m);
     }
     return fit.empty() ? rows : fit;
 }
 
 bool plays(const LobbyMap& map, std::string_view mode) {
-    return map.modes.empty() || std::find(map.modes.begin(), map.modes.end(), mode) != map.modes.end();
+    return map.modes.empty() ||
+           std::find(map.modes.begin(), map.modes.end(), mode) != map.modes.end();
 }
 
 }  // namespace
@@ -72,8 +79,8 @@ LobbyPair complete_pair(world::World& world, const LobbyState& state, LobbyPair 
         for (const LobbyMap& m : maps_for(world, n)) {
             if (pair.second.empty() || plays(m, pair.second)) ids.push_back(m.id);
         }
-        const auto ordered =
-            by_rotation(world, read_lobby_settings(world).rotation, std::move(ids), last_map(state));
+        const auto ordered = by_rotation(world, read_lobby_settings(world).rotation, std::move(ids),
+                                         last_map(state));
         if (!ordered.empty()) pair.first = ordered.front();
     }
     if (pair.second.empty()) pair.second = pick_mode(world, state, pair.first);
@@ -85,8 +92,8 @@ void choose_pair(world::World& world, LobbyState& state, LobbyPair pair) {
     state.map = pair.first;
     state.mode = pair.second;
     enter_lobby_phase(world, state, LobbyPhase::starting, read_lobby_settings(world).start_seconds);
-    world::emit_block_event(world, "lobby", "MapChosen",
-                            {Value::string(pair.first), Value::string(pair.second)});
+    world::emit_event(world, &LobbyContext::map_chosen,
+                      {Value::string(pair.first), Value::string(pair.second)});
 }
 
 void open_vote(world::World& world, LobbyState& state) {
@@ -115,7 +122,8 @@ void open_vote(world::World& world, LobbyState& state) {
         const auto maps = maps_for(world, n);
         std::vector<std::string> ids;
         for (const LobbyMode& mode : read_lobby_modes(world)) {
-            if (std::any_of(maps.begin(), maps.end(), [&](const LobbyMap& m) { return plays(m, mode.id); })) {
+            if (std::any_of(maps.begin(), maps.end(),
+                            [&](const LobbyMap& m) { return plays(m, mode.id); })) {
                 ids.push_back(mode.id);
             }
         }
@@ -134,8 +142,8 @@ void open_vote(world::World& world, LobbyState& state) {
         maps.push_back(Value::string(map));
         modes.push_back(Value::string(mode));
     }
-    world::emit_block_event(world, "lobby", "VoteStarted",
-                            {Value::list(std::move(maps)), Value::list(std::move(modes))});
+    world::emit_event(world, &LobbyContext::vote_started,
+                      {Value::list(std::move(maps)), Value::list(std::move(modes))});
 }
 
 void close_vote(world::World& world, LobbyState& state) {
@@ -152,9 +160,12 @@ void close_vote(world::World& world, LobbyState& state) {
 
 std::string vote_title(const world::World& world) {
     switch (read_lobby_settings(world).vote) {
-        case LobbyVote::both: return "Vote for the next round";
-        case LobbyVote::mode: return "Vote for the next mode";
-        default: return "Vote for the next map";
+        case LobbyVote::both:
+            return "Vote for the next round";
+        case LobbyVote::mode:
+            return "Vote for the next mode";
+        default:
+            return "Vote for the next map";
     }
 }
 

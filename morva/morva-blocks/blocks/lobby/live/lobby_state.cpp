@@ -5,6 +5,7 @@
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_folders.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
+#include "morva/morva-blocks/blocks/rounds/live/round_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -25,7 +26,8 @@ ValueList lobby_values(const world::World& world, const LobbyState& s) {
     for (std::int64_t n : vote_counts(s)) votes.push_back(Value::integer(n));
     for (std::size_t i = 0; i < s.standings.size() && i < 16; ++i) {
         standings.push_back(Value::entity(s.standings[i].player));
-        scores.push_back(Value::integer(std::clamp<std::int64_t>(s.standings[i].score, -1000000, 1000000)));
+        scores.push_back(
+            Value::integer(std::clamp<std::int64_t>(s.standings[i].score, -1000000, 1000000)));
         kills.push_back(Value::integer(std::clamp<std::int64_t>(s.standings[i].kills, 0, 1000000)));
     }
     std::int64_t ready = 0;
@@ -53,16 +55,50 @@ bool same_values(const std::optional<ValueList>& held, const ValueList& values) 
 
 }  // namespace
 
+LobbyContext resolve_lobby_context(world::ContextResolver& r) {
+    LobbyContext c;
+    c.settings = lobby_settings(r.settings(lobby_settings_table()));
+    c.maps = lobby_map_rows(world::block_table(r.world(), r.block(), "maps"));
+    c.modes = lobby_mode_rows(world::block_table(r.world(), r.block(), "modes"));
+    c.lobby = r.component("Lobby");
+    c.lobby_player = r.component("LobbyPlayer");
+    c.player = r.kind("Player");
+    c.teams = world::block_entry(r.world(), "teams") != nullptr;
+    c.health = world::block_entry(r.world(), "health") != nullptr;
+    c.respawn = world::block_entry(r.world(), "respawn") != nullptr;
+    c.sat_out = r.event("SatOut");
+    c.voted = r.event("Voted");
+    c.readied = r.event("Readied");
+    c.results = r.event("Results");
+    c.back_to_lobby = r.event("BackToLobby");
+    c.vote_cancelled = r.event("VoteCancelled");
+    c.teams_balanced = r.event("TeamsBalanced");
+    c.map_chosen = r.event("MapChosen");
+    c.vote_started = r.event("VoteStarted");
+    c.round_state = r.call("rounds", "state");
+    c.in_round = r.call("rounds", "inRound");
+    c.finish = r.call("rounds", "finish");
+    c.set_folder = r.call_if_used("spawning", "setFolder");
+    c.spawn = r.call_if_used("spawning", "respawn");
+    c.is_alive = r.call_if_used("health", "isAlive");
+    c.health_respawn = r.call_if_used("health", "respawn");
+    c.spectate = r.call_if_used("respawn", "spectate");
+    return c;
+}
+
 LobbySettings read_lobby_settings(const world::World& world) {
-    return lobby_settings(world::block_settings(world, "lobby"));
+    const LobbyContext* c = lobby_context(world);
+    return c ? c->settings : lobby_settings(std::span<const Value>{});
 }
 
 std::vector<LobbyMap> read_lobby_maps(const world::World& world) {
-    return lobby_map_rows(world::block_table(world, "lobby", "maps"));
+    const LobbyContext* c = lobby_context(world);
+    return c ? c->maps : std::vector<LobbyMap>{};
 }
 
 std::vector<LobbyMode> read_lobby_modes(const world::World& world) {
-    return lobby_mode_rows(world::block_table(world, "lobby", "modes"));
+    const LobbyContext* c = lobby_context(world);
+    return c ? c->modes : std::vector<LobbyMode>{};
 }
 
 LobbyState load_lobby_state(const world::World& world) {
@@ -71,8 +107,8 @@ LobbyState load_lobby_state(const world::World& world) {
 }
 
 void store_lobby_state(world::World& world, LobbyState state) {
-    const auto lobby = world::component_by_name(world.registry, "Lobby");
-    const auto player = world::component_by_name(world.registry, "LobbyPlayer");
+    const auto lobby = world::kind_of(world, &LobbyContext::lobby);
+    const auto player = world::kind_of(world, &LobbyContext::lobby_player);
     if (lobby && player) {
         if (!state.lobby_entity || !world::entity_exists(world, *state.lobby_entity)) {
             world::op::Spawn spawn;
@@ -114,11 +150,16 @@ void initialise_lobby(world::World& world, LobbyState& state) {
 
 std::string_view lobby_phase_name(LobbyPhase phase) {
     switch (phase) {
-        case LobbyPhase::waiting: return "waiting";
-        case LobbyPhase::voting: return "voting";
-        case LobbyPhase::starting: return "starting";
-        case LobbyPhase::playing: return "playing";
-        case LobbyPhase::results: return "results";
+        case LobbyPhase::waiting:
+            return "waiting";
+        case LobbyPhase::voting:
+            return "voting";
+        case LobbyPhase::starting:
+            return "starting";
+        case LobbyPhase::playing:
+            return "playing";
+        case LobbyPhase::results:
+            return "results";
     }
     return "waiting";
 }
@@ -132,8 +173,7 @@ std::vector<ScriptId> present_players(const LobbyState& state) {
 }
 
 std::int64_t needed_players(const world::World& world) {
-    const Value* v = item_at(world::block_settings(world, "rounds"), 0);
-    return v && v->as_int() ? std::max<std::int64_t>(*v->as_int(), 1) : 2;
+    return std::max<std::int64_t>(read_rounds_settings(world).min_players, 1);
 }
 
 std::vector<std::int64_t> vote_counts(const LobbyState& state) {

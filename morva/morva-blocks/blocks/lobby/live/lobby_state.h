@@ -10,9 +10,34 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/lobby/lobby_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
+
+/// The lobby block in one world: its settings and rows read once, its kinds, the blocks beside
+/// it, the handles of its events and of the calls it makes.
+struct LobbyContext {
+    LobbySettings settings;
+    std::vector<LobbyMap> maps;
+    std::vector<LobbyMode> modes;
+    world::KindIndex lobby = 0, lobby_player = 0;
+    std::optional<world::KindIndex> player;
+    /// Whether the game uses the teams, health and respawn blocks.
+    bool teams = false, health = false, respawn = false;
+    world::EventHandle sat_out, voted, readied, results, back_to_lobby, vote_cancelled,
+        teams_balanced, map_chosen, vote_started;
+    world::BlockFunctionHandle round_state, in_round, finish;
+    std::optional<world::BlockFunctionHandle> set_folder, spawn, is_alive, health_respawn, spectate;
+};
+
+/// Builds the context of the world's lobby block.
+LobbyContext resolve_lobby_context(world::ContextResolver& r);
+
+/// The world's lobby context; null when the game does not use the block.
+inline const LobbyContext* lobby_context(const world::World& world) {
+    return world::block_context<LobbyContext>(world);
+}
 
 enum class LobbyPhase : std::uint8_t { waiting, voting, starting, playing, results };
 
@@ -54,7 +79,8 @@ struct LobbyState {
     std::map<ScriptId, LobbyEntry> entries;
 };
 
-/// The settings and rows as the lobby reads them on every use.
+/// The settings and rows of the world's lobby block (the absent block's settings and no rows
+/// when the game does not use it).
 LobbySettings read_lobby_settings(const world::World& world);
 std::vector<LobbyMap> read_lobby_maps(const world::World& world);
 std::vector<LobbyMode> read_lobby_modes(const world::World& world);

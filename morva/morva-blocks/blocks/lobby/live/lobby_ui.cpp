@@ -1,8 +1,8 @@
 #include "morva/morva-blocks/blocks/lobby/live/lobby_ui.h"
 
-#include <charconv>
-
 #include <fmt/format.h>
+
+#include <charconv>
 
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -34,7 +34,7 @@ std::string votes_text(std::int64_t n) {
 }
 
 std::string player_label(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Player");
+    const auto kind = world::kind_of(world, &LobbyContext::player);
     if (!kind) return {};
     const auto values = world::get_component(world, player, *kind);
     return values ? std::string(text_of(item_at(*values, 0))) : std::string();
@@ -67,7 +67,8 @@ std::vector<std::string> lobby_card(const world::World& world, const LobbyState&
         icon = "flag";
     }
     std::string description = subtitle.empty() ? votes : subtitle + "\n" + votes;
-    return {fmt::format("card{}", index), std::move(title), std::move(description), std::move(icon)};
+    return {fmt::format("card{}", index), std::move(title), std::move(description),
+            std::move(icon)};
 }
 
 std::string results_title(const world::World& world, const LobbyState& state) {
@@ -109,18 +110,20 @@ std::int64_t picked_card(std::string_view id) {
 }
 
 LobbyReady lobby_ready(const world::World& world, ScriptId player) {
-    const auto holders = named_component_holders(world, "Lobby");
+    const auto lobby_kind = world::kind_of(world, &LobbyContext::lobby);
+    if (!lobby_kind) return LobbyReady::nothing;
+    const auto holders = world::query_ids(world, std::span(&*lobby_kind, 1));
     if (holders.empty()) return LobbyReady::nothing;
-    const auto lobby = world::get_component(world, holders.front(),
-                                            *world::component_by_name(world.registry, "Lobby"));
+    const auto lobby = world::get_component(world, holders.front(), *lobby_kind);
     ValueList mine;
-    if (const auto kind = world::component_by_name(world.registry, "LobbyPlayer")) {
+    if (const auto kind = world::kind_of(world, &LobbyContext::lobby_player)) {
         mine = world::get_component(world, player, *kind).value_or(ValueList{});
     }
     const LobbySettings settings = read_lobby_settings(world);
     const bool out = bool_of(item_at(mine, 2));
-    if (!lobby || !settings.ready || !settings.automatic || text_of(item_at(*lobby, 0)) != "waiting" ||
-        out || int_of(item_at(*lobby, 8)) < int_of(item_at(*lobby, 9))) {
+    if (!lobby || !settings.ready || !settings.automatic ||
+        text_of(item_at(*lobby, 0)) != "waiting" || out ||
+        int_of(item_at(*lobby, 8)) < int_of(item_at(*lobby, 9))) {
         return LobbyReady::nothing;
     }
     return bool_of(item_at(mine, 1)) ? LobbyReady::ready : LobbyReady::not_ready;

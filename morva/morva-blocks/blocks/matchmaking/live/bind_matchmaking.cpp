@@ -6,15 +6,15 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/matchmaking/matchmaking_settings.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
-#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/blocks/block_context.h"
-#include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/players.h"
 
 namespace morva::blocks {
 
@@ -108,9 +108,10 @@ void matchmaker(world::World& world) {
                                           q.queue.begin() + static_cast<std::ptrdiff_t>(size));
             q.queue.erase(q.queue.begin(), q.queue.begin() + static_cast<std::ptrdiff_t>(size));
             const std::vector<std::string>& names = c->settings.teams;
-            world::emit_block_event(world, c->match,
-                                    {Value::list(entities_to_values(players)),
-                                     Value::list(strings_to_values(deal_match(world, players, names)))});
+            world::emit_block_event(
+                world, c->match,
+                {Value::list(entities_to_values(players)),
+                 Value::list(strings_to_values(deal_match(world, players, names)))});
             q.countdown.reset();
         }
     } else if (q.countdown) {

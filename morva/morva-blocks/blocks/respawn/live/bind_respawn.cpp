@@ -9,8 +9,8 @@
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/respawn/live/checkpoint_save.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
-#include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
+#include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -45,11 +45,14 @@ bool holds(const world::World& world, ScriptId id) {
     return s && s->ids.contains(id);
 }
 
-BlockCallResult call(world::World& world, std::string_view block, std::string_view fn, ValueList args) {
-    return world::call_block_function(world, block, fn, args);
+template <typename F>
+BlockCallResult call(world::World& world, F RespawnContext::*fn, ValueList args) {
+    return world::call_function(world, fn, args);
 }
 
-bool in_round(world::World& world) { return bool_answer(call(world, "rounds", "inRound", {})); }
+bool in_round(world::World& world) {
+    return bool_answer(call(world, &RespawnContext::in_round, {}));
+}
 
 bool dead(const world::World& world, ScriptId id) { return dead_state(world, id).has_value(); }
 
@@ -61,7 +64,8 @@ void set_spectating(world::World& world, ScriptId player, bool on, std::optional
     if (r.spectating == next) return;
     r.spectating = next;
     write_respawn(world, player, r);
-    world::emit_block_event(world, "respawn", "Spectating", {Value::entity(player), Value::entity(next)});
+    world::emit_event(world, &RespawnContext::spectating,
+                      {Value::entity(player), Value::entity(next)});
 }
 
 void protect_player(world::World& world, ScriptId player, double seconds) {
@@ -78,7 +82,8 @@ void protect_player(world::World& world, ScriptId player, double seconds) {
         r.protected_until = 0;
     }
     write_respawn(world, player, r);
-    world::emit_block_event(world, "respawn", "Protected", {Value::entity(player), Value::number(seconds)});
+    world::emit_event(world, &RespawnContext::protected_event,
+                      {Value::entity(player), Value::number(seconds)});
 }
 
 void after_respawn(world::World& world, ScriptId player) {
@@ -92,7 +97,7 @@ void after_respawn(world::World& world, ScriptId player) {
 // Brings a dead player back through the health block; its `Respawned` that follows is then
 // already answered, so the return gets one follow-up.
 void respawn_through_health(world::World& world, ScriptId player) {
-    if (!bool_answer(call(world, "health", "respawn", {Value::entity(player)}))) return;
+    if (!bool_answer(call(world, &RespawnContext::health_respawn, {Value::entity(player)}))) return;
     ids_of<ReturnsHandled>(world).insert(player);
     after_respawn(world, player);
 }
@@ -101,26 +106,26 @@ void respawn_now(world::World& world, ScriptId player) {
     if (dead(world, player)) {
         respawn_through_health(world, player);
     } else {
-        (void)call(world, "spawning", "respawn", {Value::entity(player)});
+        (void)call(world, &RespawnContext::spawn, {Value::entity(player)});
     }
 }
 
 void apply_checkpoint_spawn(world::World& world, ScriptId player, const CheckpointEntry* entry) {
     if (!entry) {
-        (void)call(world, "spawning", "clearSpawn", {Value::entity(player)});
+        (void)call(world, &RespawnContext::clear_spawn, {Value::entity(player)});
         return;
     }
     schema::Vec3 at{0, 0, 0};
     if (const auto t = world::transform_of(world, entry->entity)) at = t->position;
     float height = 0;
-    if (const auto part = world::component_by_name(world.registry, "Part")) {
+    if (const auto part = world::kind_of(world, &RespawnContext::part)) {
         if (const auto values = world::get_component(world, entry->entity, *part)) {
             height = vec3_of(item_at(*values, 1)).y;
         }
     }
     const schema::Vec3 point{at.x + entry->spawn[0], at.y + height / 2 + entry->spawn[1],
                              at.z + entry->spawn[2]};
-    (void)call(world, "spawning", "setSpawn", {Value::entity(player), Value::vec3(point)});
+    (void)call(world, &RespawnContext::set_spawn, {Value::entity(player), Value::vec3(point)});
 }
 
 bool set_checkpoint(world::World& world, ScriptId player, std::int64_t order, bool announce) {
@@ -141,8 +146,8 @@ bool set_checkpoint(world::World& world, ScriptId player, std::int64_t order, bo
     apply_checkpoint_spawn(world, player, entry);
     persist_checkpoint(world, player, order);
     if (counted) {
-        world::emit_block_event(world, "respawn", "CheckpointReached",
-                                {Value::entity(player), Value::integer(order)});
+        world::emit_event(world, &RespawnContext::checkpoint_reached,
+                          {Value::entity(player), Value::integer(order)});
     }
     return true;
 }
@@ -207,14 +212,14 @@ void restore_checkpoints(world::World& world) {
             if (e.order <= limit) target = std::max(target, e.order);
         }
         if (current < target && set_checkpoint(world, p, target, false) && !dead(world, p)) {
-            (void)call(world, "spawning", "respawn", {Value::entity(p)});
+            (void)call(world, &RespawnContext::spawn, {Value::entity(p)});
         }
         store_checkpoint(world, p, std::max(target, current));
     }
 }
 
 void sync(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Respawn");
+    const auto kind = world::kind_of(world, &RespawnContext::respawn);
     if (!kind) return;
     const auto players = world::joined_player_ids(world);
     for (ScriptId p : players) {
@@ -222,19 +227,22 @@ void sync(world::World& world) {
     }
     const auto settings = read_respawn_settings(world);
     if (settings.save_checkpoints) restore_checkpoints(world);
-    const bool hold_now = settings.mode == mode_button || (settings.mode == mode_round && in_round(world));
+    const bool hold_now =
+        settings.mode == mode_button || (settings.mode == mode_round && in_round(world));
     for (ScriptId p : players) {
-        const bool held = bool_answer(call(world, "health", "isHeld", {Value::entity(p)}));
+        const bool held = bool_answer(call(world, &RespawnContext::is_held, {Value::entity(p)}));
         auto& mine = ids_of<RespawnHolds>(world);
         if (mine.contains(p)) {
             if (hold_now && !held) {
-                (void)call(world, "health", "hold", {Value::entity(p), Value::boolean(true)});
+                (void)call(world, &RespawnContext::hold, {Value::entity(p), Value::boolean(true)});
             } else if (!hold_now) {
-                if (held) (void)call(world, "health", "hold", {Value::entity(p), Value::boolean(false)});
+                if (held)
+                    (void)call(world, &RespawnContext::hold,
+                               {Value::entity(p), Value::boolean(false)});
                 ids_of<RespawnHolds>(world).erase(p);
             }
         } else if (!held && hold_now) {
-            (void)call(world, "health", "hold", {Value::entity(p), Value::boolean(true)});
+            (void)call(world, &RespawnContext::hold, {Value::entity(p), Value::boolean(true)});
             ids_of<RespawnHolds>(world).insert(p);
         }
     }
@@ -244,7 +252,8 @@ void touch(world::World& world) {
     const auto settings = read_respawn_settings(world);
     if (!settings.checkpoints_touch) return;
     auto entries = checkpoint_entries(world);
-    std::erase_if(entries, [&](const CheckpointEntry& e) { return world::is_disabled(world, e.entity); });
+    std::erase_if(entries,
+                  [&](const CheckpointEntry& e) { return world::is_disabled(world, e.entity); });
     if (entries.empty()) return;
     std::vector<ScriptId> parts;
     for (const CheckpointEntry& e : entries) parts.push_back(e.entity);
@@ -261,37 +270,42 @@ void touch(world::World& world) {
             write_respawn(world, p, *r);
             apply_checkpoint_spawn(world, p, &entries[i]);
             persist_checkpoint(world, p, o);
-            world::emit_block_event(world, "respawn", "CheckpointReached",
-                                    {Value::entity(p), Value::integer(o)});
+            world::emit_event(world, &RespawnContext::checkpoint_reached,
+                              {Value::entity(p), Value::integer(o)});
         }
     }
 }
 
-void react_event(world::World& world, const BlockEvent& e, const RespawnSettings& settings) {
+void react_event(world::World& world, const BlockEvent& e, const RespawnContext& c) {
+    const RespawnSettings& settings = c.settings;
+    const auto heard = [&e](const std::optional<world::EventHandle>& h) {
+        return h && h->matches(e);
+    };
     const auto first = entity_of(item_at(e.payload, 0));
     if (!first) {
-        if (e.block == "rounds" && e.event == "Started" && settings.mode == mode_round) {
+        if (heard(c.round_started) && settings.mode == mode_round) {
             for (ScriptId p : world::joined_player_ids(world)) respawn_through_health(world, p);
         }
         return;
     }
     const ScriptId p = *first;
     if (!world::is_player(world, p).first) return;
-    if (e.block == "health" && e.event == "Died") {
+    if (heard(c.died)) {
         const auto killer = entity_of(item_at(e.payload, 1));
         RespawnRecord r = respawn_of(world, p).value_or(RespawnRecord{});
         r.killer = killer && *killer != p ? killer : std::nullopt;
         write_respawn(world, p, r);
-    } else if (e.block == "health" && e.event == "Respawned") {
+    } else if (heard(c.respawned)) {
         if (ids_of<ReturnsHandled>(world).erase(p) == 0) after_respawn(world, p);
     } else if (e.block == "actions" && e.event == "jump") {
         if (settings.mode == mode_button && dead(world, p) && health_respawn_at(world, p)) {
-            world::emit_block_event(world, "respawn", "RespawnRequested", {Value::entity(p)});
+            world::emit_block_event(world, c.respawn_requested, {Value::entity(p)});
             respawn_through_health(world, p);
         }
     } else if (e.block == "actions" && e.event == "primary") {
-        if (!dead(world, p) && status_stacks(world, p, "protected") > 0) protect_player(world, p, 0);
-    } else if (e.block == "player_controller" && e.event == "SpectateStep") {
+        if (!dead(world, p) && status_stacks(world, p, "protected") > 0)
+            protect_player(world, p, 0);
+    } else if (heard(c.spectate_step)) {
         const Value* step_value = item_at(e.payload, 1);
         const int step = step_value && step_value->as_int() && *step_value->as_int() == -1 ? -1 : 1;
         const auto r = respawn_of(world, p);
@@ -319,21 +333,25 @@ void spectate_upkeep(world::World& world, ScriptId e, const RespawnSettings& set
         return;
     }
     if (spectating && settings.spectate != spectate_none) {
-        if (auto next = next_spectate_target(world, e, std::nullopt, 1)) set_spectating(world, e, true, next);
+        if (auto next = next_spectate_target(world, e, std::nullopt, 1))
+            set_spectating(world, e, true, next);
     }
 }
 
 void react(world::World& world) {
-    const auto settings = read_respawn_settings(world);
+    const RespawnContext* c = respawn_context(world);
+    if (!c) return;
+    const RespawnSettings& settings = c->settings;
     const std::size_t queued = world.events.size();
     for (std::size_t i = 0; i < queued && i < world.events.size(); ++i) {
         const BlockEvent event = world.events[i];
-        react_event(world, event, settings);
+        react_event(world, event, *c);
     }
     const bool round_on = in_round(world);
     for (ScriptId p : world::joined_player_ids(world)) {
         std::optional<world::PlayerMode> claim;
-        if ((settings.mode == mode_round && round_on && dead(world, p) && health_respawn_at(world, p)) ||
+        if ((settings.mode == mode_round && round_on && dead(world, p) &&
+             health_respawn_at(world, p)) ||
             holds<ScriptSpectators>(world, p)) {
             claim = world::PlayerMode::Spectating;
         }
@@ -385,8 +403,9 @@ BlockCallResult spectate_call(world::World& world, std::span<const Value> args) 
     } else {
         ids_of<ScriptSpectators>(world).erase(*p);
     }
-    set_mode_claim(world, *p, "respawn",
-                   on ? std::optional<world::PlayerMode>(world::PlayerMode::Spectating) : std::nullopt);
+    set_mode_claim(
+        world, *p, "respawn",
+        on ? std::optional<world::PlayerMode>(world::PlayerMode::Spectating) : std::nullopt);
     set_spectating(world, *p, on, target);
     return std::optional<Value>{};
 }
@@ -408,6 +427,7 @@ void player_left(world::World& world, ScriptId player) {
 }  // namespace
 
 void bind_respawn(BlockBinder& b) {
+    b.context<RespawnContext>(resolve_respawn_context);
     b.view("setCheckpoint", set_checkpoint_call);
     b.view("checkpoint", checkpoint_call);
     b.view("reset", reset_call);

@@ -1,13 +1,12 @@
 #include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
 
-#include "morva/morva-blocks/runtime/player_reads.h"
-
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/match_reads.h"
+#include "morva/morva-blocks/runtime/player_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -32,7 +31,7 @@ DeathScreenView death_screen_view_of(const world::World& world, ScriptId player,
     if (!r) return std::monostate{};
     const RespawnSettings settings = read_respawn_settings(world);
     ValueList health;
-    if (const auto kind = world::component_by_name(world.registry, "Health")) {
+    if (const auto kind = world::kind_of(world, &RespawnContext::health)) {
         health = world::get_component(world, player, *kind).value_or(ValueList{});
     }
     const auto current = number_of(item_at(health, 0));

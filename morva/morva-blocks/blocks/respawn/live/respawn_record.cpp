@@ -11,12 +11,38 @@
 
 namespace morva::blocks {
 
+RespawnContext resolve_respawn_context(world::ContextResolver& r) {
+    RespawnContext c;
+    c.settings = respawn_settings(r.settings(respawn_settings_table()));
+    c.checkpoint = r.component("Checkpoint");
+    c.respawn = r.component("Respawn");
+    c.health = r.kind("Health");
+    c.part = r.kind("Part");
+    c.spectating = r.event("Spectating");
+    c.protected_event = r.event("Protected");
+    c.checkpoint_reached = r.event("CheckpointReached");
+    c.respawn_requested = r.event("RespawnRequested");
+    c.round_started = r.event_of("rounds", "Started");
+    c.died = r.event_of("health", "Died");
+    c.respawned = r.event_of("health", "Respawned");
+    c.spectate_step = r.event_of("player_controller", "SpectateStep");
+    c.health_respawn = r.call("health", "respawn");
+    c.is_held = r.call("health", "isHeld");
+    c.hold = r.call("health", "hold");
+    c.in_round = r.call_if_used("rounds", "inRound");
+    c.spawn = r.call_if_used("spawning", "respawn");
+    c.clear_spawn = r.call_if_used("spawning", "clearSpawn");
+    c.set_spawn = r.call_if_used("spawning", "setSpawn");
+    return c;
+}
+
 RespawnSettings read_respawn_settings(const world::World& world) {
-    return respawn_settings(world::block_settings(world, "respawn"));
+    const RespawnContext* c = respawn_context(world);
+    return c ? c->settings : respawn_settings(respawn_settings_table().defaults());
 }
 
 std::optional<RespawnRecord> respawn_of(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Respawn");
+    const auto kind = world::kind_of(world, &RespawnContext::respawn);
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, player, *kind);
     if (!values) return std::nullopt;
@@ -30,21 +56,20 @@ std::optional<RespawnRecord> respawn_of(const world::World& world, ScriptId play
 }
 
 void write_respawn(world::World& world, ScriptId player, const RespawnRecord& record) {
-    const auto kind = world::component_by_name(world.registry, "Respawn");
+    const auto kind = world::kind_of(world, &RespawnContext::respawn);
     if (!kind) return;
     if (respawn_of(world, player) == record) return;
     (void)world::apply_world_op(
-        world, world::op::SetComponent{player,
-                                       *kind,
-                                       {Value::integer(record.checkpoint),
-                                        Value::entity(record.spectating),
-                                        Value::number(record.protected_until),
-                                        Value::entity(record.killer),
-                                        Value::integer(record.reached)}});
+        world, world::op::SetComponent{
+                   player,
+                   *kind,
+                   {Value::integer(record.checkpoint), Value::entity(record.spectating),
+                    Value::number(record.protected_until), Value::entity(record.killer),
+                    Value::integer(record.reached)}});
 }
 
 std::vector<CheckpointEntry> checkpoint_entries(const world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Checkpoint");
+    const auto kind = world::kind_of(world, &RespawnContext::checkpoint);
     std::vector<CheckpointEntry> out;
     if (!kind) return out;
     for (ScriptId id : world::query_ids(world, {&*kind, 1})) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -11,7 +12,7 @@ namespace morva::blocks {
 
 std::optional<ScriptId> fallback_spectate_target(const world::World& world, ScriptId player,
                                                  std::optional<ScriptId> current, int step) {
-    if (world::block_entry(world, "respawn")) return std::nullopt;
+    if (respawn_context(world)) return std::nullopt;
     if (world::player_mode(world, player) != world::PlayerMode::Spectating) return std::nullopt;
     std::vector<ScriptId> c;
     for (ScriptId id : named_component_holders(world, "Player")) {

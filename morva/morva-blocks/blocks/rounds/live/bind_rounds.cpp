@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/rounds/live/contest.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
-#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -88,8 +88,7 @@ void keep_round_entity(world::World& world, RoundState& state) {
     const auto kind = world::kind_of(world, &RoundsContext::round);
     if (!kind) return;
     world::op::Spawn spawn;
-    spawn.components.emplace_back(*kind,
-                                  ValueList{Value::string("waiting"), Value::integer(0)});
+    spawn.components.emplace_back(*kind, ValueList{Value::string("waiting"), Value::integer(0)});
     const auto id = world::apply_world_op(world, std::move(spawn));
     state.round_entity = id && *id ? std::optional<ScriptId>(**id) : std::nullopt;
 }

@@ -103,8 +103,8 @@ bool check_round_end(world::World& world) {
             for (ScriptId id : world::active_player_ids(world)) {
                 if (contestant_status(world, id) != ContestStatus::none) contestants.push_back(id);
             }
-            state.most_teams_seen =
-                std::max<std::uint64_t>(state.most_teams_seen, distinct_team_count(world, contestants));
+            state.most_teams_seen = std::max<std::uint64_t>(
+                state.most_teams_seen, distinct_team_count(world, contestants));
             write_round_state(world, state);
             if (state.most_teams_seen > 1 && distinct_team_count(world, remaining) < 2) {
                 end_round(world, state, "last_team");

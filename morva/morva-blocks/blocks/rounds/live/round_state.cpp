@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/rounds/live/contest.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
-#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -79,8 +79,8 @@ void write_round_state(world::World& world, const RoundState& state) {
         std::equal(values.begin(), values.end(), current->begin(), block_values_equal)) {
         return;
     }
-    (void)world::apply_world_op(world,
-                                world::op::SetComponent{*state.round_entity, *kind, std::move(values)});
+    (void)world::apply_world_op(
+        world, world::op::SetComponent{*state.round_entity, *kind, std::move(values)});
 }
 
 bool start_round(world::World& world, std::span<const ScriptId> players) {

@@ -42,8 +42,8 @@ std::optional<ScriptId> aimed_target(const world::World& world, ScriptId player,
                                      const std::string& to_team) {
     const auto ray = world::player_aim_ray(world, player);
     if (!ray || !world.physics) return std::nullopt;
-    const auto hit =
-        world.physics->cast_ray(ray->origin, ray->direction, range, world::player_body_handle(world, player));
+    const auto hit = world.physics->cast_ray(ray->origin, ray->direction, range,
+                                             world::player_body_handle(world, player));
     if (!hit) return std::nullopt;
     const auto target = world::scene::entity_of_body(world, hit->body);
     if (!target || !world::is_player(world, *target).first) return std::nullopt;
@@ -76,8 +76,7 @@ void tag(world::World& world) {
         (void)world.store.insert(*entity, trigger);
         if (!fires) continue;
         if (const auto target = aimed_target(world, player, range, to_team)) {
-            world::emit_block_event(world, c->tag,
-                                    {Value::entity(player), Value::entity(*target)});
+            world::emit_block_event(world, c->tag, {Value::entity(player), Value::entity(*target)});
         }
     }
 }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/blocks/teams/live/team_split.h"
-#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"

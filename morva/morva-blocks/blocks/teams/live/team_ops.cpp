@@ -69,12 +69,12 @@ bool set_team(world::World& world, ScriptId player, std::string_view name) {
     if (!c) return false;
     if (const auto speed = c->speed_scale) {
         (void)world::apply_world_op(
-            world,
-            world::op::SetComponent{player, *speed, {Value::number(team_speed(c->settings, name))}});
+            world, world::op::SetComponent{
+                       player, *speed, {Value::number(team_speed(c->settings, name))}});
     }
-    world::emit_block_event(world, c->changed,
-                            {Value::entity(player), Value::string(*current),
-                             Value::string(std::string(name))});
+    world::emit_block_event(
+        world, c->changed,
+        {Value::entity(player), Value::string(*current), Value::string(std::string(name))});
     return true;
 }
 

@@ -49,7 +49,7 @@ BlockCallResult give(world::World& world, std::span<const Value> args) {
 
 BlockCallResult take(world::World& world, std::span<const Value> args) {
     const auto id = subject_arg(world, args);
-    const auto kind = world::component_by_name(world.registry, "Armed");
+    const auto kind = world::kind_of(world, &WeaponsContext::armed);
     if (id && kind && world::has_component(world, *id, *kind)) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{*id, *kind});
     }
@@ -98,13 +98,9 @@ BlockCallResult set_ammo(world::World& world, std::span<const Value> args) {
 }
 
 void add_weapon_actions(world::World& world, std::vector<dravo::package::ActionDef>& actions) {
-    const auto settings = world::block_settings(world, "weapons");
     bool magazine = false;
-    if (const Value* names = item_at(settings, 0); names && names->as_list()) {
-        for (const Value& name : *names->as_list()) {
-            const auto def = weapon_def(settings, text_of(&name));
-            magazine = magazine || (def && def->ammo > 0);
-        }
+    if (const WeaponsContext* c = weapons_context(world)) {
+        for (const WeaponDef& def : c->defs) magazine = magazine || def.ammo > 0;
     }
     auto has = [&](std::string_view id) {
         return std::any_of(actions.begin(), actions.end(),
@@ -133,6 +129,7 @@ void add_weapon_actions(world::World& world, std::vector<dravo::package::ActionD
 }  // namespace
 
 void bind_weapons(BlockBinder& b) {
+    b.context<WeaponsContext>(resolve_weapons_context);
     b.view("give", give);
     b.view("take", take);
     b.view("of", of);

@@ -41,7 +41,7 @@ Vec3 view_direction(float pitch, float yaw) {
 
 void write_shot(world::World& world, ScriptId entity, std::int64_t seq, Vec3 origin, Vec3 dir,
                 Vec3 hit, std::uint16_t kind) {
-    const auto shot = world::component_by_name(world.registry, "Shot");
+    const auto shot = world::kind_of(world, &WeaponsContext::shot);
     if (!shot) return;
     (void)world::apply_world_op(
         world,
@@ -145,7 +145,7 @@ void swing_step(world::World& world, ScriptId entity, const WeaponDef& def,
 // Arming from the equipped inventory item.
 void arm_from_item(world::World& world, ScriptId player) {
     const Value args[] = {Value::entity(player)};
-    const auto answer = world::call_block_function(world, "inventory", "equipped", args);
+    const auto answer = world::call_function(world, &WeaponsContext::equipped, args);
     if (!answer || !*answer || !(*answer)->as_str()) return;
     const std::string item = *(*answer)->as_str();
     Timing timing = read_timing(world, player);
@@ -155,7 +155,7 @@ void arm_from_item(world::World& world, ScriptId player) {
         std::erase_if(timing.kept_magazines,
                       [&](const auto& kept) { return kept.first == armed->weapon; });
         timing.kept_magazines.emplace_back(armed->weapon, armed->ammo);
-        if (const auto kind = world::component_by_name(world.registry, "Armed")) {
+        if (const auto kind = world::kind_of(world, &WeaponsContext::armed)) {
             (void)world::apply_world_op(world, world::op::RemoveComponent{player, *kind});
         }
     }
@@ -182,14 +182,17 @@ bool may_fire_by_hand(world::World& world, ScriptId entity, bool player) {
         if (claim && claim->kind == press_kind::carry) return false;
     }
     if (hands_of(world, entity).threw) return false;
-    return !has_named_component(world, entity, "Ragdoll");
+    const auto ragdoll = world::kind_of(world, &WeaponsContext::ragdoll);
+    return !ragdoll || !world::has_component(world, entity, *ragdoll);
 }
 
 // Subjects of the system: joined players, then armed characters, ascending each.
 std::vector<ScriptId> subjects(const world::World& world) {
     std::vector<ScriptId> ids = world::joined_player_ids(world);
     const std::size_t players = ids.size();
-    for (ScriptId id : named_component_holders(world, "Armed")) {
+    const auto armed = world::kind_of(world, &WeaponsContext::armed);
+    if (!armed) return ids;
+    for (ScriptId id : world::query_ids(world, std::span(&*armed, 1))) {
         if (std::binary_search(ids.begin(), ids.begin() + players, id)) continue;
         const auto e = world::entity_by_id(world, id);
         if (e && world.store.has<world::PlayerBody>(*e)) ids.push_back(id);
@@ -213,8 +216,8 @@ void subject_turn(world::World& world, ScriptId id, bool player, bool as_items, 
         write_timing(world, id, timing);
         armed = ArmedState{def->name, def->ammo, false};
         (void)set_armed(world, id, *armed);
-        world::emit_block_event(world, "weapons", "Reloaded",
-                                {Value::entity(id), Value::string(def->name)});
+        world::emit_event(world, &WeaponsContext::reloaded,
+                          {Value::entity(id), Value::string(def->name)});
     }
     if (armed->reloading) return;
     if (def->ammo > 0) {
@@ -260,13 +263,14 @@ bool fire_with(world::World& world, ScriptId entity, std::optional<TargetPool>& 
     timing.current_bloom = def->bloom + carried;
     timing.last_shot = now;
     const Value who = Value::entity(entity);
-    world::emit_block_event(world, "weapons", "Fired", {who, Value::string(def->name)});
+    world::emit_event(world, &WeaponsContext::fired, {who, Value::string(def->name)});
     const auto input = world::control_input_of(world, entity);
     const float yaw = input ? input->yaw : 0, pitch = input ? input->pitch : 0;
     const bool touch = input && input->flag != 0;
-    const std::int64_t seq = first_int_field(world, entity, "Shot") + 1;
+    const auto shot_kind = world::kind_of(world, &WeaponsContext::shot);
+    const std::int64_t seq = (shot_kind ? first_int_field(world, entity, *shot_kind) : 0) + 1;
     if (def->kind == WeaponKind::melee) {
-        world::emit_block_event(world, "weapons", "Swung", {who, Value::string(def->name)});
+        world::emit_event(world, &WeaponsContext::swung, {who, Value::string(def->name)});
         timing.current_swing = Swing{{}, now, yaw, pitch};
         write_timing(world, entity, std::move(timing));
         const Vec3 origin = world::position_of(world, entity).value_or(Vec3{});
@@ -280,7 +284,7 @@ bool fire_with(world::World& world, ScriptId entity, std::optional<TargetPool>& 
         std::vector<TargetSample> targets = rewound_targets(world, pool_of(world, pool), entity);
         const float range = static_cast<float>(def->range);
         Vec3 dir = aim->direction;
-        if (touch && weapons_flag(world, aim_assist_at, true)) {
+        if (touch && weapons_settings_of(world).aim_assist) {
             dir = assisted_aim(world, aim->origin, dir, range, targets);
         }
         const double spread = std::clamp(def->spread + carried, 0.0, 45.0);
@@ -301,7 +305,7 @@ bool fire_with(world::World& world, ScriptId entity, std::optional<TargetPool>& 
             write_shot(world, entity, seq, aim->origin, dir, end, hitscan_kind);
         }
     }
-    if (def->ammo > 0 && ammo < 1 && weapons_flag(world, auto_reload_at, true)) {
+    if (def->ammo > 0 && ammo < 1 && weapons_settings_of(world).auto_reload) {
         start_reload(world, entity, *def, read_timing(world, entity), 0);
     }
     return true;
@@ -315,9 +319,10 @@ bool fire_weapon(world::World& world, ScriptId entity) {
 }
 
 void weapons_step(world::World& world) {
-    if (!world::component_by_name(world.registry, "Armed")) return;
-    const bool as_items = weapons_flag(world, as_items_at, false);
-    const bool auto_reload = weapons_flag(world, auto_reload_at, true);
+    const WeaponsContext* c = weapons_context(world);
+    if (!c) return;
+    const bool as_items = c->settings.as_items;
+    const bool auto_reload = c->settings.auto_reload;
     const std::vector<ScriptId> joined = world::joined_player_ids(world);
     // Teams, scales and who is in play do not change by shots: one read serves the step.
     std::optional<TargetPool> pool;

@@ -78,7 +78,7 @@ std::vector<ScriptId> rewind_candidates(const world::World& world) {
     for (ScriptId id : world::active_player_ids(world)) {
         if (world::player_mode(world, id) == world::PlayerMode::Playing) ids.push_back(id);
     }
-    const auto health = world::component_by_name(world.registry, "Health");
+    const auto health = world::kind_of(world, &WeaponsContext::health);
     if (!health) return ids;
     const std::vector<ScriptId> joined = world::joined_player_ids(world);
     std::vector<ScriptId> characters;
@@ -94,11 +94,11 @@ std::vector<ScriptId> rewind_candidates(const world::World& world) {
 
 TargetPool target_pool(const world::World& world) {
     TargetPool pool;
-    const bool friendly_fire = weapons_flag(world, friendly_fire_at, false);
-    pool.health = world::component_by_name(world.registry, "Health");
+    const WeaponsContext* c = weapons_context(world);
+    const bool friendly_fire = weapons_settings_of(world).friendly_fire;
+    pool.health = world::kind_of(world, &WeaponsContext::health);
     // Teams come from the teams and npcs blocks; without both nobody has one.
-    pool.teams = !friendly_fire && (world::uses_block(world.registry, "teams") ||
-                                    world::uses_block(world.registry, "npcs"));
+    pool.teams = !friendly_fire && c && c->teams;
     for (ScriptId id : rewind_candidates(world)) {
         pool.candidates.push_back(
             {id, pool.teams ? team_text(world, id) : std::nullopt, hitbox_scale(world, id)});
@@ -246,14 +246,14 @@ HitRecord apply_weapon_hit(world::World& world, ScriptId shooter, ScriptId targe
     HitRecord record{damage, target, position, headshot, HitOutcome::not_applied};
     if (!target_alive(world, target)) return record;
     record.outcome = HitOutcome::hit;
-    if (weapons_flag(world, apply_damage_at, true)) {
+    if (weapons_settings_of(world).apply_damage) {
         const Value args[] = {Value::entity(target), Value::number(damage), Value::entity(shooter)};
-        (void)world::call_block_function(world, "health", "damage", args);
+        (void)world::call_function(world, &WeaponsContext::damage, args);
         const auto pool = read_health(world, target);
         if (pool && pool->current <= 0) record.outcome = HitOutcome::kill;
     }
-    world::emit_block_event(
-        world, "weapons", "Hit",
+    world::emit_event(
+        world, &WeaponsContext::hit,
         {Value::entity(shooter), Value::entity(target), Value::string(std::string(weapon)),
          Value::number(std::clamp(damage, 0.0, 10000.0)), Value::boolean(headshot),
          Value::vec3(position)});
@@ -274,9 +274,9 @@ void HitSum::add(const HitRecord& hit) {
 }
 
 void write_hit_confirm(world::World& world, ScriptId shooter, const HitRecord& hit) {
-    const auto kind = world::component_by_name(world.registry, "HitConfirm");
+    const auto kind = world::kind_of(world, &WeaponsContext::hit_confirm);
     if (!kind) return;
-    const std::int64_t seq = first_int_field(world, shooter, "HitConfirm") + 1;
+    const std::int64_t seq = first_int_field(world, shooter, *kind) + 1;
     (void)world::apply_world_op(
         world, world::op::SetComponent{
                    shooter,
@@ -289,9 +289,9 @@ void write_hit_confirm(world::World& world, ScriptId shooter, const HitRecord& h
 
 void emit_hit_part(world::World& world, ScriptId player, ScriptId part, std::string_view weapon,
                    Vec3 position) {
-    world::emit_block_event(world, "weapons", "HitPart",
-                            {Value::entity(player), Value::entity(part),
-                             Value::string(std::string(weapon)), Value::vec3(position)});
+    world::emit_event(world, &WeaponsContext::hit_part,
+                      {Value::entity(player), Value::entity(part),
+                       Value::string(std::string(weapon)), Value::vec3(position)});
 }
 
 }  // namespace morva::blocks::weapons

@@ -45,8 +45,8 @@ void splash(world::World& world, const TargetPool& pool, ScriptId owner, const W
         const double damage = def.damage * (1 - 0.5 * distance / def.radius);
         sum.add(apply_weapon_hit(world, owner, id, def.name, damage, false, point));
     }
-    world::emit_block_event(world, "weapons", "Exploded",
-                            {Value::entity(owner), Value::string(def.name), Value::vec3(point)});
+    world::emit_event(world, &WeaponsContext::exploded,
+                      {Value::entity(owner), Value::string(def.name), Value::vec3(point)});
 }
 
 // One projectile's tick.
@@ -91,7 +91,7 @@ void step_one(world::World& world, ScriptId id, world::KindIndex kind,
     if (!hit && !part) {
         const Vec3 next = point_along(*position, direction, step);
         const double rest = left - step;
-        if (const auto transform = world::component_by_name(world.registry, "Transform")) {
+        if (const auto transform = world::kind_of(world, &WeaponsContext::transform)) {
             (void)world::apply_world_op(world,
                                         world::op::SetField{id, *transform, 0, Value::vec3(next)});
         }
@@ -121,8 +121,8 @@ void step_one(world::World& world, ScriptId id, world::KindIndex kind,
 
 void spawn_projectile(world::World& world, ScriptId owner, const WeaponDef& def, Vec3 origin,
                       Vec3 direction) {
-    const auto transform = world::component_by_name(world.registry, "Transform");
-    const auto projectile = world::component_by_name(world.registry, "Projectile");
+    const auto transform = world::kind_of(world, &WeaponsContext::transform);
+    const auto projectile = world::kind_of(world, &WeaponsContext::projectile);
     if (!transform || !projectile) return;
     const auto look = rotation::rotation_look_at({0, 0, 0}, direction);
     const schema::Quat turn = look ? *look : schema::Quat{};
@@ -140,7 +140,7 @@ void spawn_projectile(world::World& world, ScriptId owner, const WeaponDef& def,
 }
 
 void projectiles_step(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Projectile");
+    const auto kind = world::kind_of(world, &WeaponsContext::projectile);
     if (!kind) return;
     // Teams, scales and who is in play do not change by hits: one read serves the step.
     std::optional<TargetPool> pool;

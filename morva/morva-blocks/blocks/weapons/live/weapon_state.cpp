@@ -11,16 +11,54 @@
 
 namespace morva::blocks::weapons {
 
-std::optional<WeaponDef> weapon_by_name(const world::World& world, std::string_view name) {
-    return weapon_def(world::block_settings(world, "weapons"), name);
+WeaponsContext resolve_weapons_context(world::ContextResolver& r) {
+    WeaponsContext c;
+    c.settings = r.settings(weapons_settings_table());
+    for (const Value& name : c.settings.weapons) {
+        const std::string* text = name.as_str();
+        if (!text) continue;
+        const bool listed = std::any_of(c.defs.begin(), c.defs.end(),
+                                        [&](const WeaponDef& d) { return d.name == *text; });
+        if (listed) continue;
+        if (auto def = weapon_def(c.settings, *text)) c.defs.push_back(std::move(*def));
+    }
+    c.armed = r.component("Armed");
+    c.shot = r.component("Shot");
+    c.hit_confirm = r.component("HitConfirm");
+    c.projectile = r.component("Projectile");
+    c.health = r.kind("Health");
+    c.transform = r.kind("Transform");
+    c.ragdoll = r.kind("Ragdoll");
+    c.fired = r.event("Fired");
+    c.hit = r.event("Hit");
+    c.reloaded = r.event("Reloaded");
+    c.swung = r.event("Swung");
+    c.exploded = r.event("Exploded");
+    c.hit_part = r.event("HitPart");
+    c.teams = world::uses_block(r.world().registry, "teams") ||
+              world::uses_block(r.world().registry, "npcs");
+    c.damage = r.call("health", "damage");
+    c.equipped = r.call_if_used("inventory", "equipped");
+    return c;
 }
 
-bool weapons_flag(const world::World& world, std::size_t at, bool fallback) {
-    return bool_of(item_at(world::block_settings(world, "weapons"), at), fallback);
+const WeaponsSettings& weapons_settings_of(const world::World& world) {
+    static const WeaponsSettings defaults = weapons_settings_table().defaults();
+    const WeaponsContext* c = weapons_context(world);
+    return c ? c->settings : defaults;
+}
+
+std::optional<WeaponDef> weapon_by_name(const world::World& world, std::string_view name) {
+    if (const WeaponsContext* c = weapons_context(world)) {
+        for (const WeaponDef& def : c->defs) {
+            if (def.name == name) return def;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<ArmedState> armed_of(const world::World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Armed");
+    const auto kind = world::kind_of(world, &WeaponsContext::armed);
     const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
     if (!values) return std::nullopt;
     return ArmedState{std::string(text_of(item_at(*values, 0))), int_of(item_at(*values, 1), 0),
@@ -28,7 +66,7 @@ std::optional<ArmedState> armed_of(const world::World& world, ScriptId entity) {
 }
 
 bool set_armed(world::World& world, ScriptId entity, const ArmedState& armed) {
-    const auto kind = world::component_by_name(world.registry, "Armed");
+    const auto kind = world::kind_of(world, &WeaponsContext::armed);
     if (!kind) return false;
     const std::int64_t ammo = std::clamp<std::int64_t>(armed.ammo, 0, 999);
     return world::apply_world_op(
@@ -50,9 +88,8 @@ void write_timing(world::World& world, ScriptId entity, Timing timing) {
     if (e) world.store.write_if_different(*e, std::move(timing));
 }
 
-std::int64_t first_int_field(const world::World& world, ScriptId entity, std::string_view name) {
-    const auto kind = world::component_by_name(world.registry, name);
-    const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
+std::int64_t first_int_field(const world::World& world, ScriptId entity, world::KindIndex kind) {
+    const ValueList* values = world::component_values(world, entity, kind);
     return values ? int_of(item_at(*values, 0), 0) : 0;
 }
 

@@ -12,9 +12,37 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/weapons/weapon_def.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks::weapons {
+
+/// The weapons block in one world: its settings, each listed weapon's definition, its kinds,
+/// the handles of its events and of the calls it makes.
+struct WeaponsContext {
+    WeaponsSettings settings;
+    /// The definition of each listed name, once, in list order.
+    std::vector<WeaponDef> defs;
+    world::KindIndex armed = 0, shot = 0, hit_confirm = 0, projectile = 0;
+    std::optional<world::KindIndex> health, transform, ragdoll;
+    world::EventHandle fired, hit, reloaded, swung, exploded, hit_part;
+    /// Whether some block gives teams (the teams or the npcs block).
+    bool teams = false;
+    world::BlockFunctionHandle damage;
+    /// The inventory's equipped item, for weapons carried as items.
+    std::optional<world::BlockFunctionHandle> equipped;
+};
+
+/// Builds the context of the world's weapons block.
+WeaponsContext resolve_weapons_context(world::ContextResolver& r);
+
+/// The world's weapons context; null when the game does not use the block.
+inline const WeaponsContext* weapons_context(const world::World& world) {
+    return world::block_context<WeaponsContext>(world);
+}
+
+/// The settings of the world's weapons block (the defaults when the game does not use it).
+const WeaponsSettings& weapons_settings_of(const world::World& world);
 
 /// A melee swing under way.
 struct Swing {
@@ -53,11 +81,6 @@ struct ArmedState {
 /// The definition of a listed weapon in this world; none when it is not listed.
 std::optional<WeaponDef> weapon_by_name(const world::World& world, std::string_view name);
 
-/// The weapons block's bool setting at a position, with its default.
-bool weapons_flag(const world::World& world, std::size_t at, bool fallback);
-inline constexpr std::size_t friendly_fire_at = 6, apply_damage_at = 7, auto_reload_at = 8,
-                             as_items_at = 20, aim_assist_at = 21;
-
 /// The entity's `Armed`; none without one.
 std::optional<ArmedState> armed_of(const world::World& world, ScriptId entity);
 
@@ -70,8 +93,8 @@ Timing read_timing(const world::World& world, ScriptId entity);
 /// Inserts or replaces the entity's `Timing`; nothing when the entity does not exist.
 void write_timing(world::World& world, ScriptId entity, Timing timing);
 
-/// The first value of the named component when it is an integer, else 0.
-std::int64_t first_int_field(const world::World& world, ScriptId entity, std::string_view name);
+/// The first value of the kind's component when it is an integer, else 0.
+std::int64_t first_int_field(const world::World& world, ScriptId entity, world::KindIndex kind);
 
 /// Seconds as ticks at the world's rate: max(round(rate × seconds), 1), held to 32 bits.
 std::uint32_t seconds_to_ticks(const world::World& world, double seconds);

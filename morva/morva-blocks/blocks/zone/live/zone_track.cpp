@@ -81,7 +81,8 @@ void track_zones(world::World& world) {
             if (!std::binary_search(now.begin(), now.end(), id)) leaves.emplace_back(zone, id);
         }
         for (ScriptId id : now) {
-            if (!std::binary_search(before.begin(), before.end(), id)) enters.emplace_back(zone, id);
+            if (!std::binary_search(before.begin(), before.end(), id))
+                enters.emplace_back(zone, id);
         }
         write_zone_players(world, zone, now);
         set_occupants(world, zone, std::move(now));
