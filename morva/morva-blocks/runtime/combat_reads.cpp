@@ -59,7 +59,7 @@ std::optional<EquippedWeapon> equipped_weapon(const world::World& world, world::
     const std::string name(text_of(item_at(*a, 0)));
     const auto settings = listed_weapons_settings(world::block_settings(world, "weapons"));
     if (!settings) return std::nullopt;
-    auto def = weapon_def(*settings, name);
+    auto def = weapon_def_from(*settings, name);
     if (!def) return std::nullopt;
     static constexpr const char* kinds[] = {"hitscan", "melee", "projectile"};
     EquippedWeapon w;

@@ -44,7 +44,7 @@ const FieldTable<LobbyFields>& lobby_settings_table() {
     return table;
 }
 
-LobbySettings lobby_settings(const LobbyFields& fields) {
+LobbySettings lobby_settings_from(const LobbyFields& fields) {
     LobbySettings out;
     if (fields.vote < 4) out.vote = static_cast<LobbyVote>(fields.vote);
     out.choices = fields.choices;
@@ -70,7 +70,7 @@ LobbySettings lobby_settings(const LobbyFields& fields) {
 
 LobbySettings lobby_settings(std::span<const Value> settings) {
     const FieldTable<LobbyFields>& table = lobby_settings_table();
-    LobbySettings out = lobby_settings(table.read(settings));
+    LobbySettings out = lobby_settings_from(table.read(settings));
     if (settings.size() <= *table.position("balance")) out.balance = LobbyBalance::off;
     return out;
 }

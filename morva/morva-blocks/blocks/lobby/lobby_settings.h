@@ -88,7 +88,7 @@ struct LobbyMode {
 
 /// The settings from the table's fields; an unknown variant is the first choice (the last for
 /// `balance`).
-LobbySettings lobby_settings(const LobbyFields& fields);
+LobbySettings lobby_settings_from(const LobbyFields& fields);
 
 /// The settings values (in declaration order) read through the table; a missing value, or one
 /// of another kind, takes its default, save that a list without `balance` (a game without the

@@ -22,7 +22,7 @@ const FieldTable<RespawnFields>& respawn_settings_table() {
     return table;
 }
 
-RespawnSettings respawn_settings(const RespawnFields& fields) {
+RespawnSettings respawn_settings_from(const RespawnFields& fields) {
     RespawnSettings out;
     out.mode = fields.mode == 1 ? 1 : fields.mode == 2 ? 2 : 0;
     out.checkpoints_touch = fields.checkpoints == 0;
@@ -38,7 +38,7 @@ RespawnSettings respawn_settings(const RespawnFields& fields) {
 }
 
 RespawnSettings respawn_settings(std::span<const Value> settings) {
-    return respawn_settings(respawn_settings_table().read(settings));
+    return respawn_settings_from(respawn_settings_table().read(settings));
 }
 
 }  // namespace morva::blocks

@@ -52,7 +52,7 @@ struct RespawnSettings {
 
 /// The settings from the table's fields: an unknown variant is the first choice and the two
 /// texts lose the white space at both ends.
-RespawnSettings respawn_settings(const RespawnFields& fields);
+RespawnSettings respawn_settings_from(const RespawnFields& fields);
 
 /// The settings values (in declaration order) read through the table: a missing value, or one
 /// of another kind, takes the default.

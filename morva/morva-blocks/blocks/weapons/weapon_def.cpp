@@ -4,7 +4,7 @@
 
 namespace morva::blocks {
 
-std::optional<WeaponDef> weapon_def(const WeaponsSettings& settings, std::string_view name) {
+std::optional<WeaponDef> weapon_def_from(const WeaponsSettings& settings, std::string_view name) {
     const ValueList& list = settings.weapons;
     std::size_t i = 0;
     while (i < list.size() && !(list[i].as_str() && *list[i].as_str() == name)) ++i;
@@ -53,7 +53,7 @@ std::optional<WeaponsSettings> listed_weapons_settings(std::span<const Value> se
 
 std::optional<WeaponDef> weapon_def(std::span<const Value> settings, std::string_view name) {
     const auto listed = listed_weapons_settings(settings);
-    return listed ? weapon_def(*listed, name) : std::nullopt;
+    return listed ? weapon_def_from(*listed, name) : std::nullopt;
 }
 
 }  // namespace morva::blocks

@@ -48,7 +48,7 @@ struct WeaponDef {
 
 /// The definition of the first `weapons` item equal to the name; none when no item is equal.
 /// Each list item that is missing or of another kind takes the per-weapon default.
-std::optional<WeaponDef> weapon_def(const WeaponsSettings& settings, std::string_view name);
+std::optional<WeaponDef> weapon_def_from(const WeaponsSettings& settings, std::string_view name);
 
 /// The block's settings values (in declaration order) read through the table; none when the
 /// `weapons` value is missing or no list (no weapons at all).

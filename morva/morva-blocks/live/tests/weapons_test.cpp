@@ -478,40 +478,23 @@ TEST(Weapons, ActionsHook) {
 // The hand-written reads the settings table replaced (the lists by position, the switches with
 // their defaults), kept to check that both read alike.
 WeaponsSettings former_weapons_settings(std::span<const Value> settings) {
-    auto list = [&](std::size_t at) {
+    using S = WeaponsSettings;
+    const std::pair<std::size_t, ValueList S::*> lists[] = {
+        {0, &S::weapons},   {1, &S::damage}, {2, &S::rate},    {3, &S::ammo},
+        {4, &S::reload},    {5, &S::range},  {9, &S::kinds},   {10, &S::pellets},
+        {11, &S::spread},   {12, &S::bloom}, {13, &S::recoil}, {14, &S::falloff},
+        {15, &S::headshot}, {16, &S::speed}, {17, &S::radius}, {18, &S::swing},
+        {19, &S::arc},      {23, &S::color}, {24, &S::size},   {25, &S::models}};
+    const std::tuple<std::size_t, bool S::*, bool> flags[] = {
+        {6, &S::friendly_fire, false}, {7, &S::apply_damage, true}, {8, &S::auto_reload, true},
+        {20, &S::as_items, false},     {21, &S::aim_assist, true},  {22, &S::damage_numbers, true}};
+    S s;
+    for (const auto& [at, member] : lists) {
         const Value* v = item_at(settings, at);
-        return v && v->as_list() ? *v->as_list() : ValueList{};
-    };
-    auto flag = [&](std::size_t at, bool fallback) {
-        return bool_of(item_at(settings, at), fallback);
-    };
-    WeaponsSettings s;
-    s.weapons = list(0);
-    s.damage = list(1);
-    s.rate = list(2);
-    s.ammo = list(3);
-    s.reload = list(4);
-    s.range = list(5);
-    s.friendly_fire = flag(6, false);
-    s.apply_damage = flag(7, true);
-    s.auto_reload = flag(8, true);
-    s.kinds = list(9);
-    s.pellets = list(10);
-    s.spread = list(11);
-    s.bloom = list(12);
-    s.recoil = list(13);
-    s.falloff = list(14);
-    s.headshot = list(15);
-    s.speed = list(16);
-    s.radius = list(17);
-    s.swing = list(18);
-    s.arc = list(19);
-    s.as_items = flag(20, false);
-    s.aim_assist = flag(21, true);
-    s.damage_numbers = flag(22, true);
-    s.color = list(23);
-    s.size = list(24);
-    s.models = list(25);
+        s.*member = v && v->as_list() ? *v->as_list() : ValueList{};
+    }
+    for (const auto& [at, member, fallback] : flags)
+        s.*member = bool_of(item_at(settings, at), fallback);
     return s;
 }
 

@@ -57,7 +57,7 @@ bool same_values(const std::optional<ValueList>& held, const ValueList& values) 
 
 LobbyContext resolve_lobby_context(world::ContextResolver& r) {
     LobbyContext c;
-    c.settings = lobby_settings(r.settings(lobby_settings_table()));
+    c.settings = lobby_settings_from(r.settings(lobby_settings_table()));
     c.maps = lobby_map_rows(world::block_table(r.world(), r.block(), "maps"));
     c.modes = lobby_mode_rows(world::block_table(r.world(), r.block(), "modes"));
     c.lobby = r.component("Lobby");

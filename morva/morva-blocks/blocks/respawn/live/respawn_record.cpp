@@ -13,7 +13,7 @@ namespace morva::blocks {
 
 RespawnContext resolve_respawn_context(world::ContextResolver& r) {
     RespawnContext c;
-    c.settings = respawn_settings(r.settings(respawn_settings_table()));
+    c.settings = respawn_settings_from(r.settings(respawn_settings_table()));
     c.checkpoint = r.component("Checkpoint");
     c.respawn = r.component("Respawn");
     c.health = r.kind("Health");
@@ -38,7 +38,7 @@ RespawnContext resolve_respawn_context(world::ContextResolver& r) {
 
 RespawnSettings read_respawn_settings(const world::World& world) {
     const RespawnContext* c = respawn_context(world);
-    return c ? c->settings : respawn_settings(respawn_settings_table().defaults());
+    return c ? c->settings : respawn_settings_from(respawn_settings_table().defaults());
 }
 
 std::optional<RespawnRecord> respawn_of(const world::World& world, ScriptId player) {

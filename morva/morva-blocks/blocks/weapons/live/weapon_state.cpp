@@ -20,7 +20,7 @@ WeaponsContext resolve_weapons_context(world::ContextResolver& r) {
         const bool listed = std::any_of(c.defs.begin(), c.defs.end(),
                                         [&](const WeaponDef& d) { return d.name == *text; });
         if (listed) continue;
-        if (auto def = weapon_def(c.settings, *text)) c.defs.push_back(std::move(*def));
+        if (auto def = weapon_def_from(c.settings, *text)) c.defs.push_back(std::move(*def));
     }
     c.armed = r.component("Armed");
     c.shot = r.component("Shot");
