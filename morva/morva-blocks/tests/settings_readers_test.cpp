@@ -120,13 +120,12 @@ TEST(SettingsReaders, Progression) {
 }
 
 TEST(SettingsReaders, Abilities) {
-    const AbilitiesSettings defaults = abilities_settings({});
-    EXPECT_EQ(abilities_settings(defaults_of(declare_abilities_block())), defaults);
-    EXPECT_EQ(defaults, (AbilitiesSettings{{}, 100, 5, true, true, 16}));
+    EXPECT_EQ(abilities_settings({}), AbilitiesSettings{});
+    EXPECT_EQ(abilities_settings(defaults_of(declare_abilities_block())), AbilitiesSettings{});
     // A loadout item that is no text is left out, so the buttons keep the named abilities.
     const AbilitiesSettings read =
         abilities_settings(ValueList{F(0), I(5), L({S("dash"), I(1)}), I(16), B(false), B(false)});
-    EXPECT_EQ(read, (AbilitiesSettings{{"dash"}, 0, 5, false, false, 16}));
+    EXPECT_EQ(read, (AbilitiesSettings{{"dash"}, 0, 5, false, false}));
 }
 
 TEST(SettingsReaders, Trading) {

@@ -28,18 +28,19 @@ enum : std::size_t {
 };
 }  // namespace abilities_setting
 
-/// The abilities settings the systems use.
+/// The abilities settings the systems use (the members' values are the declared defaults, as
+/// the table gives them; a test holds them equal).
 struct AbilitiesSettings {
     /// The ability ids every player starts with, in button order.
     std::vector<std::string> loadout;
     /// Each player's most mana.
-    double mana = 0;
+    double mana = 100;
     /// Mana back per second.
-    double mana_regen = 0;
-    bool auto_cast = false;
-    bool clear_on_death = false;
+    double mana_regen = 5;
+    bool auto_cast = true;
+    bool clear_on_death = true;
     /// Most statuses active on one entity at once (built-in ones aside), 1 to 32.
-    std::int64_t max_effects = 0;
+    std::int64_t max_effects = 16;
     bool operator==(const AbilitiesSettings&) const = default;
 };
 

@@ -77,6 +77,7 @@ TEST(Rounds, StagesAndTheirEvents) {
         // A load replaces an empty phase list; the block still copes with one.
         RoundsWorld w("min_players = 1");
         config_to_change(w.world.blocks, "rounds")->settings[1] = Value::list({});
+        ASSERT_TRUE(world::resolve_block_contexts(w.world));
         w.players(1);
         w.world.events.clear();
         w.clock();
