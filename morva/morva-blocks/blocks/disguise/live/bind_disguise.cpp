@@ -34,6 +34,8 @@ struct DisguiseContext {
     DisguiseSettings settings;
     world::KindIndex disguise = 0, disguisable = 0;
     world::EventHandle disguised, cleared;
+    /// Whether the game uses the places block: `Disguised` then carries the place's owner.
+    bool places = false;
 };
 
 DisguiseContext resolve_disguise_context(world::ContextResolver& r) {
@@ -43,6 +45,7 @@ DisguiseContext resolve_disguise_context(world::ContextResolver& r) {
     c.disguisable = r.component("Disguisable");
     c.disguised = r.event("Disguised");
     c.cleared = r.event("Cleared");
+    c.places = world::block_entry(r.world(), "places") != nullptr;
     return c;
 }
 
@@ -117,8 +120,9 @@ void disguise_system(world::World& world) {
         if (!world::apply_world_op(
                 world, world::op::SetComponent{player, c->disguise, {Value::enumeration(*mesh)}}))
             continue;
-        world::emit_place_event(world, c->disguised,
-                                {Value::entity(player), Value::enumeration(*mesh)});
+        ValueList payload{Value::entity(player), Value::enumeration(*mesh)};
+        if (c->places) payload.push_back(world::place_owner(world, &payload[0]));
+        world::emit_block_event(world, c->disguised, std::move(payload));
     }
 }
 
