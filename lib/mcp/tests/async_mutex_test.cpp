@@ -6,6 +6,8 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <string>
 
@@ -43,20 +45,24 @@ TEST(AsyncMutex, ACancelledWaiterLeavesTheQueueAndAFailedHolderReleases) {
     asio::io_context io;
     AsyncMutex mutex;
     std::string order;
+    // The holder keeps the lock until the impatient waiter has given up, however slowly the
+    // machine runs: the coroutines start in the order they are spawned, so both waiters are
+    // queued behind the holder before any timer can fire.
+    asio::steady_timer gate(io, asio::steady_timer::time_point::max());
     asio::co_spawn(io, [&]() -> asio::awaitable<void> {
         auto guard = co_await mutex.lock();
-        co_await sleep_for(20ms);
+        boost::system::error_code opened;
+        co_await gate.async_wait(asio::redirect_error(asio::use_awaitable, opened));
         order += "first;";
         throw std::runtime_error("the holder fails");
     }, [](std::exception_ptr) {});
     // This waiter gives up after 5 ms: its place goes, the third one is next.
     asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-        co_await sleep_for(1ms);
         auto lost = co_await (mutex.lock() || sleep_for(5ms));
         if (lost.index() == 0) order += "impatient;";
+        gate.cancel();
     }, asio::detached);
     asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-        co_await sleep_for(2ms);
         auto guard = co_await mutex.lock();
         order += "third;";
     }, asio::detached);
