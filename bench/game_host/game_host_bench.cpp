@@ -44,11 +44,11 @@ GameHost host_with_players(int players) {
         if (!join_player(*host, {"p" + std::to_string(i), ""})) std::abort();
     }
     // Navigation views for every player, changing every tick, so every turn sends one.
-    host->blocks.gather_marks_for = [](morva::world::World& world, PlayerKey player) {
+    host->hooks.player_views = {[](morva::world::World& world, PlayerKey player) {
         dravo::net::ui::NavView view;
         view.trail.push_back({static_cast<float>(world.tick), static_cast<float>(player), 0.0f});
-        return std::optional<dravo::net::ui::NavView>(std::move(view));
-    };
+        return std::optional<dravo::net::UiMessageDto>(dravo::net::ui::kind::Navigation{view});
+    }};
     return std::move(*host);
 }
 

@@ -63,8 +63,8 @@ struct BenchRoom {
             room.sessions[registration.conn] = std::move(session);
             outs[registration.conn] = std::move(registration.out);
         }
-        room.host.blocks.trade_requests_taken = [this](morva::world::World&,
-                                                       std::optional<std::size_t> n) {
+        room.host.hooks.trading.take_trades = [this](morva::world::World&,
+                                                     std::optional<std::size_t> n) {
             std::vector<morva::blocks::PendingTrade> out;
             while (!trades.empty() && (!n || out.size() < *n)) {
                 out.push_back(std::move(trades.front()));

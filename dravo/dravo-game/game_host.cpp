@@ -75,7 +75,7 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     }
     host.world = std::move(*world);
     morva::blocks::install_block_world(host.world);
-    host.blocks = morva::blocks::block_behaviours().calls;
+    host.hooks = morva::blocks::block_behaviours().host;
     for (const std::string_view block : {std::string_view("quests"), std::string_view("leaderboards")}) {
         if (auto setter = morva::world::find_bound_function(host.world, block, "setClock")) {
             host.clock_setters.push_back(*setter);

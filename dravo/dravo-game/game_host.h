@@ -8,20 +8,21 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-game/block_calls.h"
 #include "dravo/dravo-net/ui_message.h"
 #include "dravo/dravo-package/package.h"
 #include "dravo/dravo-package/stock_images.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/inbound.h"
-#include "lib/blake3/blake3.h"
-#include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-blocks/genre_kit.h"
-#include "morva/morva-world/replica/log.h"
 #include "dravo/dravo-stock3d/builtin.h"
+#include "lib/blake3/blake3.h"
+#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/live/host_hooks.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/replica/log.h"
 #include "morva/morva-world/scene/stock_resources.h"
 #include "morva/morva-world/world.h"
 
@@ -29,6 +30,10 @@ namespace dravo::game {
 
 using dravo::package::Issue;
 using dravo::package::Issues;
+using morva::blocks::PlayerUi;
+using morva::world::PlayerKey;
+using morva::world::ScriptId;
+using morva::world::World;
 
 /// The settings handed to the server's script host.
 struct ScriptLimits {
@@ -84,14 +89,18 @@ struct GameHost {
     std::vector<script::InboundEvent> inbound;
     /// Console lines for the room; the next tick takes them all.
     std::vector<std::string> lines;
-    /// Per player, the navigation view last sent to its client.
-    std::map<PlayerKey, net::ui::NavView> marks_sent;
+    /// Per player, the view of each player-view hook (by its place in `hooks`) last sent to
+    /// its client.
+    std::map<PlayerKey, std::vector<std::optional<net::UiMessageDto>>> views_sent;
     /// The build's warnings, in the order found.
     Issues warnings;
     /// The script failures a `keep_run_failures` build went past, in the order raised.
     std::vector<script::ScriptError> load_failures;
-    /// The gameplay blocks' UI calls (empty until those blocks exist).
-    BlockCalls blocks;
+    /// The bound blocks' host hooks and services, taken once when the world is built.
+    morva::blocks::HostHooks hooks;
+    /// Charges one pick to the player's pick budget of the engine menus; true when it may go
+    /// on. Unset (as a built host has it): the script state's menu book charges it.
+    std::function<bool(World&, ScriptId)> allow_menu_pick;
     /// The bound `setClock` functions of the blocks that keep a wall clock (quests,
     /// leaderboards), found once; the room calls them every tick.
     std::vector<morva::world::BlockFunctionHandle> clock_setters;

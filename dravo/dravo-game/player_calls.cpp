@@ -5,15 +5,15 @@
 #include <utility>
 
 #include "dravo/dravo-game/kit_ui.h"
-#include "dravo/dravo-game/ui_reply_route.h"
 #include "dravo/dravo-script/ui/ui_api.h"
+#include "morva/morva-blocks/host/ui_reply_route.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/seats.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/replica/log.h"
 #include "morva/morva-world/replica/snapshot.h"
-#include "morva/morva-world/players/seats.h"
 
 namespace dravo::game {
 
@@ -87,10 +87,9 @@ namespace {
 /// Runs a charged route's action when the pick budget allows it.
 template <class Action>
 void charged(GameHost& host, ScriptId entity, const Action& action) {
-    const bool allowed =
-        host.blocks.allow_menu_pick
-            ? host.blocks.allow_menu_pick(host.world, entity)
-            : script::allow_menu_pick(*host.scripts.state, entity, host.world.tick);
+    const bool allowed = host.allow_menu_pick ? host.allow_menu_pick(host.world, entity)
+                                              : script::allow_menu_pick(*host.scripts.state, entity,
+                                                                        host.world.tick);
     if (!allowed) return;
     action();
 }
@@ -100,7 +99,6 @@ void charged(GameHost& host, ScriptId entity, const Action& action) {
 void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply) {
     auto entity = mw::player_character_id(host.world, player);
     if (!entity) return;
-    auto& calls = host.blocks;
     auto& world = host.world;
     // The game's kits see the reply first; the first that claims it takes it, charged to the
     // pick budget unless its claim is free.
@@ -114,48 +112,23 @@ void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply) {
         }
         return;
     }
-    const UiReplyRoute route = classify_ui_reply(reply);
-    using Kind = UiReplyRoute::Kind;
-    switch (route.kind) {
-        case Kind::BagDrop:
-            if (calls.drop_slot) {
-                charged(host, *entity, [&] { calls.drop_slot(world, *entity, route.number); });
-            }
-            return;
-        case Kind::MapPlace:
-            if (calls.pick_map_place) {
-                charged(host, *entity, [&] {
-                    calls.pick_map_place(world, *entity, static_cast<std::uint32_t>(route.number));
-                });
-            }
-            return;
-        case Kind::TutorialCard:
-            if (calls.tutorial_card_reply) {
-                charged(host, *entity, [&] { calls.tutorial_card_reply(world, *entity, reply); });
-            }
-            return;
-        case Kind::EmoteWheel:
-            if (calls.emote_ui_reply) {
-                charged(host, *entity, [&] { calls.emote_ui_reply(world, *entity, reply); });
-            }
-            return;
-        case Kind::Pets:
-            if (calls.pets_ui_reply) {
-                charged(host, *entity, [&] { calls.pets_ui_reply(world, *entity, reply); });
-            }
-            return;
-        case Kind::Scripts: {
-            std::optional<net::UiReply> passed = std::move(reply);
-            if (calls.check_client_tap)
-                passed = calls.check_client_tap(world, *entity, std::move(*passed));
-            if (passed) host.inbound.emplace_back(script::inbound::Ui{std::move(*passed), *entity});
-            return;
-        }
-        case Kind::Ignored:
-        case Kind::ShareCard:
-        case Kind::Kit:
-            return;
+    // Then the blocks: the first whose hook claims the reply takes it, charged.
+    for (const morva::blocks::UiReplyHook& hook : host.hooks.ui_replies) {
+        if (!hook.claims || !hook.claims(reply)) continue;
+        if (hook.take) charged(host, *entity, [&] { hook.take(world, *entity, reply); });
+        return;
     }
+    // What no block claims goes to the scripts when it is theirs, past the blocks' checks.
+    if (morva::blocks::classify_ui_reply(reply).kind !=
+        morva::blocks::UiReplyRoute::Kind::Scripts) {
+        return;
+    }
+    std::optional<net::UiReply> passed = std::move(reply);
+    for (const auto& check : host.hooks.reply_checks) {
+        passed = check(world, *entity, std::move(*passed));
+        if (!passed) return;
+    }
+    host.inbound.emplace_back(script::inbound::Ui{std::move(*passed), *entity});
 }
 
 bool replica_in_window(std::uint32_t newest_tick, std::uint32_t window,
@@ -212,10 +185,8 @@ std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey pla
     if (auto entity = mw::player_character_id(host.world, player)) {
         out = script::ui_state_for_player(*host.scripts.state, *entity);
     }
-    if (host.blocks.gather_marks_for) {
-        if (auto view = host.blocks.gather_marks_for(host.world, player)) {
-            out.emplace_back(net::ui::kind::Navigation{std::move(*view)});
-        }
+    for (const auto& view_of : host.hooks.player_views) {
+        if (auto view = view_of(host.world, player)) out.push_back(std::move(*view));
     }
     for (auto& message : kit_ui_state(host, player)) out.push_back(std::move(message));
     return out;

@@ -79,13 +79,14 @@ void install_word_filter(GameHost& host, std::shared_ptr<const script::WordFilte
 std::string player_text_for_viewer(const GameHost& host, PlayerKey writer, std::string_view text,
                                    bool show_as_written);
 
-/// Routes a client's UI reply to its owner: the engine's own menus (bag drops, map places,
-/// the tutorial card, the emote wheel, pets) through their blocks, charged to the pick budget;
-/// everything else, after the world-drop check, to the scripts.
+/// Routes a client's UI reply to its owner: a kit that claims it; else the block whose UI-reply
+/// hook claims it (the engine's own menus: bag drops, map places, the tutorial card, the emote
+/// wheel, pets), charged to the pick budget; else, when it is the scripts', past every block's
+/// reply check (the world drop) to the scripts.
 void handle_ui_reply(GameHost& host, PlayerKey player, net::UiReply reply);
 
-/// The messages that give a client that joins again its whole UI: the navigation view, then
-/// the kit blocks' state. `marks_sent` is not changed.
+/// The messages that give a client that joins again its whole UI: the scripts' menus and
+/// panels, each block's player view, then the kit blocks' state. `views_sent` is not changed.
 std::vector<net::UiMessageDto> ui_state_for_rejoin(GameHost& host, PlayerKey player);
 
 /// True when a session needs no update this tick: an update was sent, nothing acknowledges it

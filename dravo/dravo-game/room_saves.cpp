@@ -4,9 +4,14 @@
 
 #include <chrono>
 
+#include "morva/morva-blocks/host/save_format.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace dravo::game {
+
+using morva::saves::encode_player_save;
+using morva::saves::encode_world_document;
+using morva::saves::EncodedSave;
 
 bool save_block_on(const morva::world::World& world) {
     for (const auto& name : morva::world::block_names(world.registry)) {
@@ -38,8 +43,8 @@ std::uint64_t save_time_now() {
 std::vector<std::string> queue_leaving_saves(RoomSaves& saves, GameHost& host, std::uint64_t at,
                                              const std::shared_ptr<SaveBatch>& batch) {
     std::vector<std::string> errors;
-    if (!host.blocks.take_leaving_saves) return errors;
-    for (auto& [player, save] : host.blocks.take_leaving_saves(host.world)) {
+    if (!host.hooks.save.take_leaving) return errors;
+    for (auto& [player, save] : host.hooks.save.take_leaving(host.world)) {
         const auto found = saves.player_keys.find(player);
         if (found == saves.player_keys.end()) continue;
         SaveKey key = std::move(found->second);
@@ -55,19 +60,19 @@ QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
                               const std::shared_ptr<SaveBatch>& batch) {
     QueuedSaves out;
     const std::uint64_t at = save_time_now();
-    if (host.blocks.snapshot_player_save) {
+    if (host.hooks.save.snapshot_player) {
         for (const auto& [player, key] : saves.player_keys) {
             auto entity = morva::world::player_character_id(host.world, player);
             if (!entity) continue;
-            auto save = host.blocks.snapshot_player_save(host.world, *entity);
+            auto save = host.hooks.save.snapshot_player(host.world, *entity);
             if (!save) continue;
             EncodedSave encoded = encode_player_save(*save, at, fmt::format("{}'s data", key.name));
             for (auto& line : encoded.errors) out.errors.push_back(std::move(line));
             saves.queue.write_player(key, std::move(encoded.document), batch);
         }
     }
-    if (saves.world_save_on && host.blocks.snapshot_world_save) {
-        if (auto world = host.blocks.snapshot_world_save(host.world)) {
+    if (saves.world_save_on && host.hooks.save.snapshot_world) {
+        if (auto world = host.hooks.save.snapshot_world(host.world)) {
             EncodedSave encoded = encode_world_document(*world);
             for (auto& line : encoded.errors) out.errors.push_back(std::move(line));
             saves.queue.write_world(std::move(encoded.document), batch);
@@ -77,8 +82,8 @@ QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
     }
     // What the snapshots could not write (entities left out, a world save kept back) is said
     // with this round.
-    if (host.blocks.take_save_notices) {
-        for (auto& line : host.blocks.take_save_notices(host.world)) {
+    if (host.hooks.save.take_notices) {
+        for (auto& line : host.hooks.save.take_notices(host.world)) {
             out.errors.push_back(std::move(line));
         }
     }
@@ -89,7 +94,7 @@ QueuedSaves encode_world_save(RoomSaves& saves, GameHost& host,
 
 boost::asio::awaitable<bool> save_all(RoomSaves* saves, GameHost& host, TestFeed& feed) {
     if (!saves) co_return true;
-    if (host.blocks.settle_before_saves) host.blocks.settle_before_saves(host.world);
+    for (const auto& settle : host.hooks.settles) settle(host.world);
     auto batch = std::make_shared<SaveBatch>();
     for (const auto& line : queue_leaving_saves(*saves, host, save_time_now(), batch)) {
         feed_print(feed, host.world.tick, line);

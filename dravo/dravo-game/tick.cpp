@@ -13,20 +13,24 @@ namespace dravo::game {
 
 namespace {
 
-void navigation_views(GameHost& host, TickOutput& out) {
+void player_views(GameHost& host, TickOutput& out) {
     std::set<PlayerKey> joined;
     for (const auto& [key, record] : host.world.players.records) joined.insert(key);
-    std::erase_if(host.marks_sent,
+    std::erase_if(host.views_sent,
                   [&](const auto& entry) { return !joined.contains(entry.first); });
-    if (!host.blocks.gather_marks_for) return;
+    const auto& hooks = host.hooks.player_views;
+    if (hooks.empty()) return;
     for (PlayerKey player : joined) {
         if (!marks_turn(player, host.world.tick)) continue;
-        auto view = host.blocks.gather_marks_for(host.world, player);
-        if (!view) continue;
-        auto sent = host.marks_sent.find(player);
-        if (sent != host.marks_sent.end() && sent->second == *view) continue;
-        out.ui.emplace_back(player, net::ui::kind::Navigation{*view});
-        host.marks_sent.insert_or_assign(player, std::move(*view));
+        for (std::size_t i = 0; i < hooks.size(); ++i) {
+            auto view = hooks[i](host.world, player);
+            if (!view) continue;
+            auto& sent = host.views_sent[player];
+            if (sent.size() <= i) sent.resize(i + 1);
+            if (sent[i] == view) continue;
+            out.ui.emplace_back(player, *view);
+            sent[i] = std::move(view);
+        }
     }
 }
 
@@ -85,26 +89,25 @@ TickOutput host_tick(GameHost& host) {
 
     out.lines = std::exchange(host.lines, {});
     for (auto& line : printed) out.lines.push_back(std::move(line));
-    if (host.blocks.take_save_notices) {
-        for (auto& line : host.blocks.take_save_notices(host.world)) {
+    if (host.hooks.save.take_notices) {
+        for (auto& line : host.hooks.save.take_notices(host.world)) {
             out.lines.push_back(std::move(line));
         }
     }
 
-    if (host.blocks.tutorial_menu_opened) {
+    if (!host.hooks.menus_opened.empty()) {
         for (const auto& [player, message] : out.ui) {
             const auto* open = std::get_if<net::ui::kind::Open>(&message);
             if (!open) continue;
             if (auto entity = morva::world::player_character_id(host.world, player)) {
-                host.blocks.tutorial_menu_opened(host.world, *entity,
-                                                 menu_kind_name(open->menu.body));
+                for (const auto& opened : host.hooks.menus_opened) {
+                    opened(host.world, *entity, menu_kind_name(open->menu.body));
+                }
             }
         }
     }
-    navigation_views(host, out);
-    if (host.blocks.pets_tick_requests) {
-        append_ui(out, host.blocks.pets_tick_requests(host.world, out.events));
-    }
+    player_views(host, out);
+    for (const auto& tick : host.hooks.ui_ticks) append_ui(out, tick(host.world, out.events));
     append_ui(out, kit_ui_messages(host));
     return out;
 }

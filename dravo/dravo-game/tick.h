@@ -21,7 +21,7 @@ struct TickOutput {
     std::vector<std::string> lines;
     /// The tick's block events, as the world step drained them.
     std::vector<morva::blocks::BlockEvent> events;
-    /// UI messages: the scripts', the navigation views, the pets block's, the kit blocks'.
+    /// UI messages: the scripts', the blocks' player views and tick messages, the kit blocks'.
     std::vector<PlayerUi> ui;
     /// The remote events the scripts sent, in the order they queued them.
     std::vector<script::ScriptOutput> outbox;
@@ -34,8 +34,8 @@ struct TickOutput {
 /// Advances the game by one tick.
 TickOutput host_tick(GameHost& host);
 
-/// Whether the player's navigation view is rebuilt on this (already advanced) tick: every 4th
-/// tick, staggered by the player key.
+/// Whether the player's block views (the navigation marks ...) are rebuilt on this (already
+/// advanced) tick: every 4th tick, staggered by the player key.
 bool marks_turn(PlayerKey player, std::uint32_t tick);
 
 /// The menu kind names the tutorial hears of, by menu body index.

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-server/session/local_server.h"
+#include "morva/morva-blocks/host/save_format.h"
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/process.h"
 
@@ -100,19 +100,19 @@ TEST(ServerSavesRestart, APlayersSavedValueOutlivesTheServer) {
     const fs::path saves = home.path() / "saves";
 
     EXPECT_EQ(one_run(game, saves), 1);
-    auto first = dravo::game::parse_player_save(read_text(saves / "players" / "Ann.json"));
+    auto first = morva::saves::parse_player_save(read_text(saves / "players" / "Ann.json"));
     ASSERT_TRUE(first) << first.error();
     EXPECT_EQ(first->save.keys,
-              (dravo::game::SavedKeys{{"visits", morva::schema::Value::number(1)}}));
+              (morva::saves::SavedKeys{{"visits", morva::schema::Value::number(1)}}));
 
     EXPECT_EQ(one_run(game, saves), 2);
-    auto second = dravo::game::parse_player_save(read_text(saves / "players" / "Ann.json"));
+    auto second = morva::saves::parse_player_save(read_text(saves / "players" / "Ann.json"));
     ASSERT_TRUE(second) << second.error();
     EXPECT_EQ(second->save.keys,
-              (dravo::game::SavedKeys{{"visits", morva::schema::Value::number(2)}}));
-    auto world = dravo::game::parse_world_save(read_text(saves / "world.json"));
+              (morva::saves::SavedKeys{{"visits", morva::schema::Value::number(2)}}));
+    auto world = morva::saves::parse_world_save(read_text(saves / "world.json"));
     ASSERT_TRUE(world) << world.error();
-    EXPECT_EQ(world->keys, (dravo::game::SavedKeys{{"starts", morva::schema::Value::number(2)}}));
+    EXPECT_EQ(world->keys, (morva::saves::SavedKeys{{"starts", morva::schema::Value::number(2)}}));
 }
 
 // A service manager's stop and a closed terminal make the final saves as Ctrl+C does: the
@@ -127,14 +127,14 @@ TEST(ServerSavesRestart, EveryStopSignalMakesTheFinalSaves) {
         SCOPED_TRACE(stop);
         ++run;
         EXPECT_EQ(one_run(game, saves, stop, true), run);
-        auto player = dravo::game::parse_player_save(read_text(saves / "players" / "Ann.json"));
+        auto player = morva::saves::parse_player_save(read_text(saves / "players" / "Ann.json"));
         ASSERT_TRUE(player) << player.error();
         EXPECT_EQ(player->save.keys,
-                  (dravo::game::SavedKeys{{"visits", morva::schema::Value::number(run)}}));
-        auto world = dravo::game::parse_world_save(read_text(saves / "world.json"));
+                  (morva::saves::SavedKeys{{"visits", morva::schema::Value::number(run)}}));
+        auto world = morva::saves::parse_world_save(read_text(saves / "world.json"));
         ASSERT_TRUE(world) << world.error();
         EXPECT_EQ(world->keys,
-                  (dravo::game::SavedKeys{{"starts", morva::schema::Value::number(run)}}));
+                  (morva::saves::SavedKeys{{"starts", morva::schema::Value::number(run)}}));
     }
 }
 
@@ -167,7 +167,7 @@ TEST(ServerSavesRestart, ASavedPuzzleNodeComesBackSolved) {
     const fs::path saves = home.path() / "saves";
     scene(true);
     EXPECT_EQ(one_run(game, saves), 1);
-    auto world = dravo::game::parse_world_save(read_text(saves / "world.json"));
+    auto world = morva::saves::parse_world_save(read_text(saves / "world.json"));
     ASSERT_TRUE(world) << world.error();
     EXPECT_EQ(world->keys.size(), 1u);
     scene(false);

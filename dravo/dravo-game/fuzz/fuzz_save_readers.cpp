@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "dravo/dravo-game/save_format.h"
+#include "morva/morva-blocks/host/save_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace dravo::game;
+    using namespace morva::saves;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (auto world = parse_world_save(input)) {
         if (!parse_world_save(encode_world_document(*world).document)) std::abort();

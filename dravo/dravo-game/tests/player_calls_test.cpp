@@ -5,7 +5,7 @@
 #include "dravo/dravo-game/kit_ui.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-game/ui_reply_route.h"
+#include "morva/morva-blocks/host/ui_reply_route.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/seats.h"
 
@@ -13,6 +13,8 @@ namespace dravo::game {
 namespace {
 
 using namespace testing;
+using morva::blocks::classify_ui_reply;
+using morva::blocks::UiReplyRoute;
 using morva::world::player_away;
 
 TEST(PlayerCalls, HeldSeats) {
@@ -137,15 +139,17 @@ TEST(PlayerCalls, UiRepliesGoToTheirOwnersAndChargedRoutesRespectTheBudget) {
     const PlayerKey key = joined->first;
     std::vector<std::uint64_t> drops;
     bool budget = true;
-    host.blocks.drop_slot = [&](morva::world::World&, ScriptId, std::uint64_t slot) {
-        drops.push_back(slot);
-    };
-    host.blocks.allow_menu_pick = [&](morva::world::World&, ScriptId) { return budget; };
-    host.blocks.check_client_tap = [](morva::world::World&, ScriptId,
-                                      net::UiReply reply) -> std::optional<net::UiReply> {
-        if (std::holds_alternative<net::ui_reply::Panel>(reply)) return std::nullopt;
-        return reply;
-    };
+    host.hooks.ui_replies = {
+        {morva::blocks::claims_route(morva::blocks::UiReplyRoute::Kind::BagDrop),
+         [&](morva::world::World&, ScriptId, const net::UiReply& reply) {
+             drops.push_back(morva::blocks::classify_ui_reply(reply).number);
+         }}};
+    host.allow_menu_pick = [&](morva::world::World&, ScriptId) { return budget; };
+    host.hooks.reply_checks = {
+        [](morva::world::World&, ScriptId, net::UiReply reply) -> std::optional<net::UiReply> {
+            if (std::holds_alternative<net::ui_reply::Panel>(reply)) return std::nullopt;
+            return reply;
+        }};
     auto drop = net::UiReply{net::ui_reply::MenuPick{0, "3", "drop", 1}};
     auto script_pick = net::UiReply{net::ui_reply::MenuPick{9, "sword", "", 1}};
     handle_ui_reply(host, key, drop);
@@ -161,12 +165,40 @@ TEST(PlayerCalls, UiRepliesGoToTheirOwnersAndChargedRoutesRespectTheBudget) {
     EXPECT_EQ(queued.reply, script_pick);
 }
 
+// The blocks' reply checks run in order, each on what the one before let through; a drop ends
+// the run.
+TEST(PlayerCalls, ReplyChecksRunInOrderOnWhatThePreviousPassed) {
+    GameHost host = build_ok(small_package());
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    std::vector<std::string> seen;
+    const auto check = [&](std::string name) -> morva::blocks::ReplyCheckHook {
+        return [&seen, name](morva::world::World&, ScriptId,
+                             net::UiReply reply) -> std::optional<net::UiReply> {
+            auto& pick = std::get<net::ui_reply::MenuPick>(reply);
+            seen.push_back(name + ":" + pick.id);
+            if (pick.id == "drop me") return std::nullopt;
+            pick.id += name;
+            return reply;
+        };
+    };
+    host.hooks.reply_checks = {check("a"), check("b")};
+    handle_ui_reply(host, joined->first, net::UiReply{net::ui_reply::MenuPick{9, "x", "", 1}});
+    handle_ui_reply(host, joined->first,
+                    net::UiReply{net::ui_reply::MenuPick{9, "drop me", "", 1}});
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:x", "b:xa", "a:drop me"}));
+    ASSERT_EQ(host.inbound.size(), 1u);
+    EXPECT_EQ(
+        std::get<net::ui_reply::MenuPick>(std::get<script::inbound::Ui>(host.inbound[0]).reply).id,
+        "xab");
+}
+
 TEST(PlayerCalls, TheFirstKitThatClaimsAReplyTakesIt) {
     GameHost host = build_ok(small_package());
     auto joined = join_player(host, {"Ann", ""});
     ASSERT_TRUE(joined);
     bool budget = true;
-    host.blocks.allow_menu_pick = [&](morva::world::World&, ScriptId) { return budget; };
+    host.allow_menu_pick = [&](morva::world::World&, ScriptId) { return budget; };
     std::vector<std::string> taken;
     // Each kit claims replies from panels of its own name: "free" at once, "paid" charged.
     const auto kit_named = [&](std::string name) {
@@ -217,9 +249,9 @@ TEST(PlayerCalls, RemoteEventsQueueInOrderForKnownPlayers) {
 
 TEST(PlayerCalls, RejoinUiIsTheViewThenTheKitStateAndLeavesMarksSentAlone) {
     GameHost host = build_ok(small_package());
-    host.blocks.gather_marks_for = [](morva::world::World&, PlayerKey) {
-        return std::optional<net::ui::NavView>(net::ui::NavView{});
-    };
+    host.hooks.player_views = {[](morva::world::World&, PlayerKey) {
+        return std::optional<net::UiMessageDto>(net::ui::kind::Navigation{});
+    }};
     auto joined = join_player(host, {"Ann", ""});
     ASSERT_TRUE(joined);
     morva::blocks::GenreKit kit;
@@ -233,7 +265,7 @@ TEST(PlayerCalls, RejoinUiIsTheViewThenTheKitStateAndLeavesMarksSentAlone) {
     ASSERT_EQ(ui.size(), 2u);
     EXPECT_EQ(ui[0].index(), 7u);
     EXPECT_EQ(ui[1].index(), 4u);
-    EXPECT_TRUE(host.marks_sent.empty());
+    EXPECT_TRUE(host.views_sent.empty());
 }
 
 TEST(PlayerCalls, OtherListenersKeepOrderAndSkipTheSender) {

@@ -42,7 +42,7 @@ struct Joined {
         auto joined = join_player(host, {"Ann", ""});
         if (!joined) std::abort();
         std::tie(key, player) = *joined;
-        host.blocks.allow_menu_pick = [this](morva::world::World&, ScriptId) {
+        host.allow_menu_pick = [this](morva::world::World&, ScriptId) {
             ++budget_asks;
             return budget;
         };

@@ -3,15 +3,14 @@
 // written, read and restored on a freshly built scene with its references remapped.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-game/save_storage.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/world_save.h"
+#include "morva/morva-blocks/host/save_format.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -22,6 +21,11 @@ namespace {
 
 namespace blocks = morva::blocks;
 namespace schema = morva::schema;
+using morva::saves::encode_player_save;
+using morva::saves::encode_world_document;
+using morva::saves::parse_player_save;
+using morva::saves::parse_world_save;
+using morva::saves::PlayerSave;
 using schema::Value;
 
 struct TempFolder {

@@ -19,6 +19,8 @@ namespace {
 
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
+using morva::saves::PlayerSave;
+using morva::saves::WorldSave;
 
 /// A fresh folder of its own under the system's temporary folder, removed afterwards.
 struct TempFolder {
@@ -173,15 +175,15 @@ TEST(SaveAll, SavedOnlyWhenEveryFinalWriteSucceeded) {
     using namespace dravo::game::testing;
     GameHost host = build_ok(small_package());
     auto ann = join_player_for_test(host, "Ann");
-    host.blocks.snapshot_player_save = [](morva::world::World&, ScriptId) {
+    host.hooks.save.snapshot_player = [](morva::world::World&, ScriptId) {
         return std::optional<PlayerSave>(PlayerSave{{{"coins", Value::integer(3)}}, {}});
     };
-    host.blocks.snapshot_world_save = [](morva::world::World&) {
+    host.hooks.save.snapshot_world = [](morva::world::World&) {
         return std::optional<WorldSave>(WorldSave{{{"best", Value::number(NAN)}}, {}});
     };
     // Cy left just before the stop: the save block still holds Cy's final save.
     const PlayerKey cy = 99;
-    host.blocks.take_leaving_saves = [cy](morva::world::World&) {
+    host.hooks.save.take_leaving = [cy](morva::world::World&) {
         return std::vector<std::pair<PlayerKey, PlayerSave>>{
             {cy, PlayerSave{{{"gems", Value::integer(1)}}, {}}}};
     };

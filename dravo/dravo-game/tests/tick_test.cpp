@@ -20,6 +20,14 @@ net::ui::NavView view_at(float x) {
     return view;
 }
 
+// A player-view hook that shows every player the navigation view of `view()`.
+template <class View>
+morva::blocks::PlayerViewHook navigation_view(View view) {
+    return [view](morva::world::World&, PlayerKey) -> std::optional<net::UiMessageDto> {
+        return net::ui::kind::Navigation{view()};
+    };
+}
+
 TEST(HostTick, StepsTheWorldAndTakesQueuedLinesFirst) {
     GameHost host = build_ok(small_package());
     host.lines.push_back(
@@ -90,7 +98,7 @@ TEST(HostTick, NavigationViewsAreStaggeredAndSentWhenChanged) {
         keys.push_back(joined->first);
     }
     float x = 1.0f;
-    host.blocks.gather_marks_for = [&](morva::world::World&, PlayerKey) { return view_at(x); };
+    host.hooks.player_views = {navigation_view([&] { return view_at(x); })};
     // Tick 1: only the key leaving 3 when divided by 4 gets its view.
     TickOutput first = host_tick(host);
     ASSERT_EQ(first.ui.size(), 1u);
@@ -116,7 +124,34 @@ TEST(HostTick, NavigationViewsAreStaggeredAndSentWhenChanged) {
     // A player who left is forgotten on the next tick.
     leave_player(host, p);
     host_tick(host);
-    EXPECT_FALSE(host.marks_sent.contains(p));
+    EXPECT_FALSE(host.views_sent.contains(p));
+}
+
+// Two blocks' views of one player: each is sent when it changes against its own last one.
+TEST(HostTick, EachBlocksViewIsSentWhenItChanges) {
+    GameHost host = build_ok(small_package());
+    auto joined = join_player(host, {"a", ""});
+    ASSERT_TRUE(joined.has_value());
+    const PlayerKey key = joined->first;
+    float x = 1.0f;
+    host.hooks.player_views = {navigation_view([] { return view_at(5); }),
+                               navigation_view([&] { return view_at(x); })};
+    const auto views_on_turn = [&] {
+        TickOutput out;
+        do {
+            out = host_tick(host);
+        } while (!marks_turn(key, host.world.tick));
+        std::vector<float> sent;
+        for (const auto& [who, message] : out.ui) {
+            const auto* nav = std::get_if<net::ui::kind::Navigation>(&message);
+            if (who == key && nav) sent.push_back(nav->view.trail.at(0).x);
+        }
+        return sent;
+    };
+    EXPECT_EQ(views_on_turn(), (std::vector<float>{5, 1}));
+    EXPECT_EQ(views_on_turn(), std::vector<float>{});
+    x = 2.0f;
+    EXPECT_EQ(views_on_turn(), std::vector<float>{2});
 }
 
 TEST(HostTick, UiOrderIsScriptsViewsPetsKits) {
@@ -124,10 +159,10 @@ TEST(HostTick, UiOrderIsScriptsViewsPetsKits) {
     auto joined = join_player(host, {"a", ""});
     ASSERT_TRUE(joined.has_value());
     const PlayerKey key = joined->first;
-    host.blocks.gather_marks_for = [](morva::world::World&, PlayerKey) { return view_at(1); };
-    host.blocks.pets_tick_requests = [&](morva::world::World&, const auto&) {
+    host.hooks.player_views = {navigation_view([] { return view_at(1); })};
+    host.hooks.ui_ticks = {[&](morva::world::World&, std::span<const morva::blocks::BlockEvent>) {
         return std::vector<PlayerUi>{{key, net::ui::kind::Toast{"pet", ""}}};
-    };
+    }};
     // The kit's messages go under their players' keys; one to an entity that is no player is
     // dropped.
     morva::blocks::GenreKit kit;
@@ -177,7 +212,7 @@ TEST(HostTick, ScriptUiLeadsUnderThePlayersKeyAndRejoinsWithTheirMenus) {
     GameHost host = build_ok(std::move(package));
     auto joined = join_player(host, {"Ann", ""});
     ASSERT_TRUE(joined);
-    host.blocks.gather_marks_for = [](morva::world::World&, PlayerKey) { return view_at(1); };
+    host.hooks.player_views = {navigation_view([] { return view_at(1); })};
     TickOutput out = host_tick(host);
     ASSERT_TRUE(out.script_errors.empty()) << out.script_errors[0].message;
     ASSERT_GE(out.ui.size(), 3u);
@@ -197,9 +232,11 @@ TEST(HostTick, EngineMenuPicksShareTheScriptsPickBudget) {
     auto joined = join_player(host, {"Ann", ""});
     ASSERT_TRUE(joined);
     std::vector<std::uint64_t> drops;
-    host.blocks.drop_slot = [&](morva::world::World&, ScriptId, std::uint64_t slot) {
-        drops.push_back(slot);
-    };
+    host.hooks.ui_replies = {
+        {morva::blocks::claims_route(morva::blocks::UiReplyRoute::Kind::BagDrop),
+         [&](morva::world::World&, ScriptId, const net::UiReply& reply) {
+             drops.push_back(morva::blocks::classify_ui_reply(reply).number);
+         }}};
     for (int i = 0; i < 11; ++i) {
         handle_ui_reply(host, joined->first,
                         net::UiReply{net::ui_reply::MenuPick{0, "1", "drop", 1}});

@@ -69,7 +69,8 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
         auto joined_player = game::join_player(host, {fmt::format("bot{}", n), ""});
         if (!joined_player) break;  // the game is full: the bots that joined play
         const auto [player, entity] = *joined_player;
-        if (host.blocks.load_as_new_player) host.blocks.load_as_new_player(host.world, player);
+        if (host.hooks.save.load_as_new_player)
+            host.hooks.save.load_as_new_player(host.world, player);
         game::set_player_key_names(host, player, ids);
         bots::PlaytestBot bot;
         bot.state = bots::new_bot_state(options.seed * 1000 + n);
@@ -141,7 +142,7 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
             replicate_to_probe_client(*client, host, out.events, positions[0].position, others);
         }
         // The scores the game queued meet the run's own board store, and its answers return.
-        if (host.blocks.sync_leaderboards) host.blocks.sync_leaderboards(host.world);
+        if (host.hooks.boards.sync_local) host.hooks.boards.sync_local(host.world);
         apply_bot_ui(tally, list, out);
         observe_tick(tally, host, list, out);
         bots::tally_course_tick(tally.course_tally, positions, host.world.tick, out.events);

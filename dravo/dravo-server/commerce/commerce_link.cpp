@@ -71,10 +71,10 @@ void commerce_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t
                    CommerceLink::Clock::time_point now) {
     if (!room.services.commerce) return;
     CommerceLink& link = *room.services.commerce;
-    game::BlockCalls& calls = room.host.blocks;
+    morva::blocks::CommerceService& commerce = room.host.hooks.commerce;
     morva::world::World& world = room.host.world;
     for (const PassAnswer& pass : link.passes.take_all()) {
-        if (calls.grant_products) calls.grant_products(world, pass.entity, pass.products);
+        if (commerce.grant_products) commerce.grant_products(world, pass.entity, pass.products);
     }
     std::vector<std::string> lines;
     for (const std::vector<api::Receipt>& receipts : link.receipts.take_all()) {
@@ -85,7 +85,7 @@ void commerce_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t
             });
             // A buyer who is not playing gets it on a later poll, once they have joined.
             if (buyer == pairs.end()) continue;
-            if (!calls.complete_purchase) {
+            if (!commerce.complete_purchase) {
                 // Acknowledged, the purchase would be lost: it stays on the platform.
                 if (link.warned.insert(receipt.id).second) {
                     game::feed_print(room.feed, tick,
@@ -99,8 +99,8 @@ void commerce_step(Room& room, std::span<const AccountPair> pairs, std::uint32_t
             // A product the game no longer sells, a buyer's entity that is no joined player and a
             // key completed before are refused without a line; the receipt is acknowledged all
             // the same, so that it does not come back on every poll.
-            if (calls.complete_purchase(world, buyer->entity, receipt.product,
-                                        fmt::format("r{}", receipt.id)) ==
+            if (commerce.complete_purchase(world, buyer->entity, receipt.product,
+                                           fmt::format("r{}", receipt.id)) ==
                 morva::blocks::PurchaseOutcome::Granted) {
                 lines.push_back(
                     fmt::format("granted {} to account {}", receipt.product, receipt.account));

@@ -129,17 +129,17 @@ void start_job(Room& room, const HostedLeaderboards& service, ScoreBatch batch,
 
 void apply_answers(Room& room, HostedLeaderboards& service,
                    std::chrono::steady_clock::time_point now) {
-    game::BlockCalls& calls = room.host.blocks;
+    morva::blocks::BoardService& boards = room.host.hooks.boards;
     morva::world::World& world = room.host.world;
     for (BoardAnswer& answer : service.handle.answers.take_all()) {
         if (auto* best = std::get_if<board_answer::NewBest>(&answer)) {
-            if (calls.emit_new_best)
-                calls.emit_new_best(world, best->player, best->board, best->value);
+            if (boards.emit_new_best)
+                boards.emit_new_best(world, best->player, best->board, best->value);
         } else if (auto* page = std::get_if<board_answer::Page>(&answer)) {
-            if (calls.answer_board_query)
-                calls.answer_board_query(world, page->page.query, page->page);
+            if (boards.answer_with_page)
+                boards.answer_with_page(world, page->page.query, page->page);
         } else if (auto* failed = std::get_if<board_answer::PageFailed>(&answer)) {
-            if (calls.answer_query) calls.answer_query(world, failed->query);
+            if (boards.answer_from_held) boards.answer_from_held(world, failed->query);
         } else if (auto* retry = std::get_if<board_answer::Retry>(&answer)) {
             service.backoff.failed(now, retry->batch.probe);
             retry->batch.probe = false;
@@ -154,15 +154,14 @@ void hosted_step(Room& room, HostedLeaderboards& service, std::span<const Accoun
                  std::chrono::steady_clock::time_point now) {
     for (const AccountPair& pair : pairs) service.handle.accounts[pair.entity] = pair.account;
     apply_answers(room, service, now);
-    game::BlockCalls& calls = room.host.blocks;
+    morva::blocks::BoardService& boards = room.host.hooks.boards;
     blocks::ScoreRelease release;
-    if (calls.drain_score_queue) release = calls.drain_score_queue(room.host.world);
+    if (boards.drain_queue) release = boards.drain_queue(room.host.world);
     if (service.backoff.active()) {
         // While the platform is away new scores wait in the block's queue, merged there by
         // their boards' rules; only the oldest batch goes, once per step.
-        if ((!release.scores.empty() || !release.badges.empty()) && calls.apply_board_page) {
-            calls.apply_board_page(room.host.world, std::move(release.scores),
-                                   std::move(release.badges));
+        if ((!release.scores.empty() || !release.badges.empty()) && boards.requeue) {
+            boards.requeue(room.host.world, std::move(release.scores), std::move(release.badges));
         }
         release.scores.clear();
         release.badges.clear();
@@ -209,7 +208,7 @@ boost::asio::awaitable<void> run_leaderboard_job(BoardJob job) {
 void leaderboards_step(Room& room, std::span<const AccountPair> pairs,
                        std::chrono::steady_clock::time_point now) {
     if (std::holds_alternative<LocalLeaderboards>(room.services.leaderboards)) {
-        if (room.host.blocks.sync_leaderboards) room.host.blocks.sync_leaderboards(room.host.world);
+        if (room.host.hooks.boards.sync_local) room.host.hooks.boards.sync_local(room.host.world);
         return;
     }
     if (auto* hosted = std::get_if<HostedLeaderboards>(&room.services.leaderboards)) {

@@ -216,7 +216,7 @@ void install_game_host(Room& room, game::GameHost host, bool reset) {
     std::vector<CarriedEditor> carried = take_playing_editors(room, reset);
     for (const net::ConnId conn : audience(room)) kick_session(room, conn, "reloading");
     const net::Digest previous = room.host.bundle_digest;
-    if (host.blocks.carry_over) host.blocks.carry_over(room.host.world, host.world);
+    for (const auto& carry_over : host.hooks.carry_overs) carry_over(room.host.world, host.world);
     room.host = std::move(host);
     if (room.saves) {
         // The new world counts its ticks from 0.

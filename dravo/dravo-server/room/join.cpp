@@ -166,19 +166,19 @@ std::optional<JoinProfile> hosted_profile(Room& room, net::ConnId conn,
 // takes the answer.
 void start_save(Room& room, std::uint32_t player_id, std::uint32_t entity,
                 const JoinProfile& profile) {
-    game::BlockCalls& blocks = room.host.blocks;
+    morva::blocks::SaveService& save = room.host.hooks.save;
     morva::world::World& world = room.host.world;
     if (!room.saves) {
-        if (blocks.load_as_new_player) blocks.load_as_new_player(world, player_id);
+        if (save.load_as_new_player) save.load_as_new_player(world, player_id);
         return;
     }
-    if (blocks.snapshot_player_save && blocks.snapshot_player_save(world, entity)) return;
+    if (save.snapshot_player && save.snapshot_player(world, entity)) return;
     game::SaveKey key;
     if (profile.account) key.account = static_cast<std::uint64_t>(*profile.account);
     key.name = profile.name;
     game::RoomSaves& saves = *room.saves;
     saves.player_keys[player_id] = key;
-    if (blocks.set_save_pending) blocks.set_save_pending(world, player_id, true);
+    if (save.set_pending) save.set_pending(world, player_id, true);
     saves.queue.load_player(key, player_id, [fetched = saves.fetched](game::LoadedSave loaded) {
         fetched->push_back(std::move(loaded));
     });
@@ -206,9 +206,9 @@ void start_hosted_steps(Room& room, std::uint32_t entity, const JoinProfile& pro
                            fetch_passes(link.client, link.game, link.passes.sender(),
                                         *profile.account, entity, room.services.request_limit));
     }
-    game::BlockCalls& blocks = room.host.blocks;
-    if (room.hosted && room.trading && blocks.register_trader) {
-        blocks.register_trader(room.host.world, entity, profile.account, profile.friends);
+    morva::blocks::TradingService& trading = room.host.hooks.trading;
+    if (room.hosted && room.trading && trading.register_trader) {
+        trading.register_trader(room.host.world, entity, profile.account, profile.friends);
     }
 }
 

@@ -57,7 +57,7 @@ void handle_remote(Room& room, net::ConnId conn, ClientMessage::Remote remote) {
         if (remote.args.empty() || room.hosted) return;
         const auto* product = remote.args.front().as_str();
         if (product == nullptr) return;
-        const auto& confirm = room.host.blocks.confirm_purchase;
+        const auto& confirm = room.host.hooks.commerce.confirm_purchase;
         if (confirm && confirm(room.host.world, player.entity, *product)) {
             game::feed_print(
                 room.feed, room.host.world.tick,

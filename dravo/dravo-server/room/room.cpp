@@ -130,8 +130,8 @@ std::expected<Room, std::vector<std::string>> room_new(
 }
 
 void mark_hosted_world(Room& room) {
-    if (room.hosted && room.trading && room.host.blocks.mark_hosted) {
-        room.host.blocks.mark_hosted(room.host.world);
+    if (room.hosted && room.trading && room.host.hooks.trading.mark_hosted) {
+        room.host.hooks.trading.mark_hosted(room.host.world);
     }
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dravo/dravo-game/room_saves.h"
-#include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-server/room/room.h"
+#include "morva/morva-blocks/host/save_format.h"
 #include "morva/morva-world/players/players.h"
 
 namespace dravo::server {
@@ -24,10 +24,10 @@ bool still_wanted(const game::RoomSaves& saves, const game::LoadedSave& answer) 
 
 void take_fetched(Room& room, game::RoomSaves& saves, std::uint64_t now_unix,
                   std::vector<std::string>& lines) {
-    game::BlockCalls& blocks = room.host.blocks;
+    morva::blocks::SaveService& save = room.host.hooks.save;
     auto failed = [&](const game::LoadedSave& answer, const std::string& why) {
         lines.push_back(fmt::format("error: loading {}'s data: {}", answer.key.name, why));
-        if (blocks.set_save_pending) blocks.set_save_pending(room.host.world, answer.player, false);
+        if (save.set_pending) save.set_pending(room.host.world, answer.player, false);
     };
     for (game::LoadedSave& answer : std::exchange(*saves.fetched, {})) {
         if (!still_wanted(saves, answer)) continue;
@@ -35,25 +35,26 @@ void take_fetched(Room& room, game::RoomSaves& saves, std::uint64_t now_unix,
             failed(answer, *answer.error);
             continue;
         }
-        game::LoadedPlayerSave loaded;
+        morva::saves::LoadedPlayerSave loaded;
         if (answer.document) {
-            auto parsed = game::parse_player_save(*answer.document);
+            auto parsed = morva::saves::parse_player_save(*answer.document);
             if (!parsed) {
                 failed(answer, parsed.error());
                 continue;
             }
             loaded = std::move(*parsed);
         }
-        if (blocks.apply_player_save) {
-            blocks.apply_player_save(room.host.world, answer.player, loaded.save, loaded.at,
-                                     now_unix);
+        if (save.apply_player) {
+            save.apply_player(room.host.world, answer.player, loaded.save, loaded.at, now_unix);
         }
     }
 }
 
-void write_save(game::RoomSaves& saves, const game::SaveKey& key, const game::PlayerSave& save,
-                std::uint64_t now_unix, std::vector<std::string>& lines) {
-    game::EncodedSave encoded = game::encode_player_save(save, now_unix, owner_of(key));
+void write_save(game::RoomSaves& saves, const game::SaveKey& key,
+                const morva::saves::PlayerSave& save, std::uint64_t now_unix,
+                std::vector<std::string>& lines) {
+    morva::saves::EncodedSave encoded =
+        morva::saves::encode_player_save(save, now_unix, owner_of(key));
     for (std::string& line : encoded.errors) lines.push_back(std::move(line));
     game::queue_save_write(saves.queue, key, std::move(encoded.document));
 }
@@ -68,7 +69,7 @@ void tick_saves(Room& room, std::uint64_t now_unix) {
     if (!room.saves) {
         // Nowhere to keep saves: the final saves of players who left are dropped, so the
         // queue never grows.
-        if (room.host.blocks.take_leaving_saves) room.host.blocks.take_leaving_saves(room.host.world);
+        if (room.host.hooks.save.take_leaving) room.host.hooks.save.take_leaving(room.host.world);
         return;
     }
     game::RoomSaves& saves = *room.saves;
@@ -90,11 +91,11 @@ void queue_final_saves(Room& room) {
     game::RoomSaves& saves = *room.saves;
     const std::uint64_t now_unix = game::save_time_now();
     std::vector<std::string> lines = game::queue_leaving_saves(saves, room.host, now_unix);
-    if (room.host.blocks.snapshot_player_save) {
+    if (room.host.hooks.save.snapshot_player) {
         for (const auto& [player, key] : saves.player_keys) {
             const auto entity = morva::world::player_character_id(room.host.world, player);
             if (!entity) continue;
-            if (auto save = room.host.blocks.snapshot_player_save(room.host.world, *entity)) {
+            if (auto save = room.host.hooks.save.snapshot_player(room.host.world, *entity)) {
                 write_save(saves, key, *save, now_unix, lines);
             }
         }
@@ -108,13 +109,14 @@ CarriedWorld queue_final_world_save(Room& room) {
     CarriedWorld carried;
     if (!room.saves || !room.saves->world_save_on) return carried;
     carried.was_on = true;
-    if (room.host.blocks.snapshot_world_save) {
-        carried.save = room.host.blocks.snapshot_world_save(room.host.world);
+    if (room.host.hooks.save.snapshot_world) {
+        carried.save = room.host.hooks.save.snapshot_world(room.host.world);
     }
     std::vector<std::string> lines;
-    if (room.host.blocks.take_save_notices) lines = room.host.blocks.take_save_notices(room.host.world);
+    if (room.host.hooks.save.take_notices)
+        lines = room.host.hooks.save.take_notices(room.host.world);
     if (carried.save) {
-        game::EncodedSave encoded = game::encode_world_document(*carried.save);
+        morva::saves::EncodedSave encoded = morva::saves::encode_world_document(*carried.save);
         for (std::string& line : encoded.errors) lines.push_back(std::move(line));
         room.saves->queue.write_world(std::move(encoded.document));
     } else {
@@ -133,8 +135,8 @@ void restore_carried_world(Room& room, CarriedWorld carried) {
                          "server won't write the world save until it restarts");
         return;
     }
-    if (!room.host.blocks.restore_world_save) return;
-    print_restore_lines(room, room.host.blocks.restore_world_save(room.host.world, *carried.save));
+    if (!room.host.hooks.save.restore_world) return;
+    print_restore_lines(room, room.host.hooks.save.restore_world(room.host.world, *carried.save));
 }
 
 void print_restore_lines(Room& room, const std::vector<std::string>& messages) {

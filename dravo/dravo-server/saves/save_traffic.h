@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-game/save_format.h"
+#include "morva/morva-blocks/host/save_format.h"
 
 namespace dravo::server {
 
@@ -26,7 +26,7 @@ void queue_final_saves(Room& room);
 /// What a rebuild carries from the old world to the new one: the old world's save (already
 /// queued for writing), or that it was held back (its restore at start was incomplete).
 struct CarriedWorld {
-    std::optional<game::WorldSave> save;
+    std::optional<morva::saves::WorldSave> save;
     bool held_back = false;
     /// The old world kept a world save.
     bool was_on = false;

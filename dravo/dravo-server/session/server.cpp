@@ -17,19 +17,19 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-server/certs/cert_renewal.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"
 #include "dravo/dravo-server/mcp_thread/agent_chat.h"
 #include "dravo/dravo-server/mcp_thread/agent_start.h"
 #include "dravo/dravo-server/room/ops.h"
 #include "dravo/dravo-server/saves/save_traffic.h"
-#include "dravo/dravo-server/test_feed/hub_view.h"
 #include "dravo/dravo-server/session/hosted_start.h"
 #include "dravo/dravo-server/session/main_loop.h"
+#include "dravo/dravo-server/test_feed/hub_view.h"
 #include "dravo/dravo-testctl/hub_task.h"
 #include "lib/base/hex.h"
 #include "lib/webtransport/session.h"
+#include "morva/morva-blocks/host/save_format.h"
 #include "morva/morva-moderation/word_lists.h"
 
 namespace dravo::server {
@@ -194,13 +194,13 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         }
         std::vector<std::string> restored;
         if (*document) {
-            auto parsed = game::parse_world_save(**document);
+            auto parsed = morva::saves::parse_world_save(**document);
             if (!parsed) {
                 fail(base::Error(named + parsed.error()));
                 co_return;
             }
-            if (room.host.blocks.restore_world_save) {
-                restored = room.host.blocks.restore_world_save(room.host.world, *parsed);
+            if (room.host.hooks.save.restore_world) {
+                restored = room.host.hooks.save.restore_world(room.host.world, *parsed);
             }
         }
         room.saves = game::RoomSaves{

@@ -50,10 +50,11 @@ struct FakeBlocks {
     std::vector<blocks::PendingBadge> requeued_badges;
     unsigned syncs = 0;
 
-    void install(game::BlockCalls& calls, bool with_commerce = true) {
+    void install(blocks::HostHooks& hooks, bool with_commerce = true) {
         if (with_commerce) {
-            calls.complete_purchase = [this](morva::world::World&, std::uint32_t entity,
-                                             std::string_view product, std::string_view key) {
+            hooks.commerce.complete_purchase = [this](morva::world::World&, std::uint32_t entity,
+                                                      std::string_view product,
+                                                      std::string_view key) {
                 if (!products.contains(std::string(product))) {
                     return blocks::PurchaseOutcome::UnknownProduct;
                 }
@@ -64,21 +65,21 @@ struct FakeBlocks {
                 granted.emplace_back(entity, std::string(product), std::string(key));
                 return blocks::PurchaseOutcome::Granted;
             };
-            calls.grant_products = [this](morva::world::World&, std::uint32_t entity,
-                                          std::span<const std::string> ids) {
+            hooks.commerce.grant_products = [this](morva::world::World&, std::uint32_t entity,
+                                                   std::span<const std::string> ids) {
                 owned.emplace_back(entity, std::vector<std::string>(ids.begin(), ids.end()));
             };
         } else {
-            calls.complete_purchase = nullptr;
-            calls.grant_products = nullptr;
+            hooks.commerce.complete_purchase = nullptr;
+            hooks.commerce.grant_products = nullptr;
         }
-        calls.register_trader = [this](morva::world::World&, std::uint32_t entity,
-                                       std::optional<std::int64_t> account,
-                                       std::span<const std::int64_t> friends) {
+        hooks.trading.register_trader = [this](morva::world::World&, std::uint32_t entity,
+                                               std::optional<std::int64_t> account,
+                                               std::span<const std::int64_t> friends) {
             traders.emplace_back(entity, account,
                                  std::vector<std::int64_t>(friends.begin(), friends.end()));
         };
-        calls.trade_requests_taken = [this](morva::world::World&, std::optional<std::size_t> n) {
+        hooks.trading.take_trades = [this](morva::world::World&, std::optional<std::size_t> n) {
             std::vector<blocks::PendingTrade> out;
             while (!trades.empty() && (!n || out.size() < *n)) {
                 out.push_back(trades.front());
@@ -86,22 +87,24 @@ struct FakeBlocks {
             }
             return out;
         };
-        calls.sync_leaderboards = [this](morva::world::World&) { ++syncs; };
-        calls.drain_score_queue = [this](morva::world::World&) {
+        hooks.boards.sync_local = [this](morva::world::World&) { ++syncs; };
+        hooks.boards.drain_queue = [this](morva::world::World&) {
             return std::exchange(release, {});
         };
-        calls.emit_new_best = [this](morva::world::World&, std::uint32_t player,
-                                     std::string_view board, double value) {
+        hooks.boards.emit_new_best = [this](morva::world::World&, std::uint32_t player,
+                                            std::string_view board, double value) {
             new_bests.emplace_back(player, std::string(board), value);
         };
-        calls.answer_board_query = [this](morva::world::World&, std::uint64_t,
-                                          const blocks::BoardPage& page) { pages.push_back(page); };
-        calls.answer_query = [this](morva::world::World&, std::uint64_t query) {
+        hooks.boards.answer_with_page = [this](morva::world::World&, std::uint64_t,
+                                               const blocks::BoardPage& page) {
+            pages.push_back(page);
+        };
+        hooks.boards.answer_from_held = [this](morva::world::World&, std::uint64_t query) {
             answered_locally.push_back(query);
         };
-        calls.apply_board_page = [this](morva::world::World&,
-                                        std::vector<blocks::PendingScore> scores,
-                                        std::vector<blocks::PendingBadge> badges) {
+        hooks.boards.requeue = [this](morva::world::World&,
+                                      std::vector<blocks::PendingScore> scores,
+                                      std::vector<blocks::PendingBadge> badges) {
             requeued_scores.insert(requeued_scores.end(), scores.begin(), scores.end());
             requeued_badges.insert(requeued_badges.end(), badges.begin(), badges.end());
         };
@@ -126,7 +129,7 @@ struct ServicesRoom {
         start = room.started_at;
         room.clocks.monotonic = [this] { return start + elapsed; };
         room.clocks.wall = [this] { return wall; };
-        fakes->install(room.host.blocks, with_commerce);
+        fakes->install(room.host.hooks, with_commerce);
         open_platform_services(room, options, io);
         room.services.request_limit = std::chrono::seconds(2);
     }

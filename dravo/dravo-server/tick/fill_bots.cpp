@@ -53,8 +53,8 @@ void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
     give_avatar(room, entity, morva::avatar::random_starter_avatar(seed), 0);
     // A bot has no save to fetch: it starts as a new player, so blocks that wait for a loaded
     // save work for it too.
-    if (room.host.blocks.load_as_new_player) {
-        room.host.blocks.load_as_new_player(room.host.world, player);
+    if (room.host.hooks.save.load_as_new_player) {
+        room.host.hooks.save.load_as_new_player(room.host.world, player);
     }
     room.fill_bots.push_back(FillBot{player, entity, 0, morva::playtest::new_fill_bot_state(n), {}});
     room.bot_serial = n + 1;

@@ -69,12 +69,12 @@ void hosted_step(Room& room, HostedTrades& service, std::span<const AccountPair>
         start_batch(room, service, std::move(service.retries.front()));
         service.retries.pop_front();
     }
-    game::BlockCalls& calls = room.host.blocks;
-    if (!calls.trade_requests_taken) return;
+    morva::blocks::TradingService& trading = room.host.hooks.trading;
+    if (!trading.take_trades) return;
     const std::int64_t now_unix = room_wall_secs(room);
     for (;;) {
         std::vector<blocks::PendingTrade> taken =
-            calls.trade_requests_taken(room.host.world, trade_batch_limit);
+            trading.take_trades(room.host.world, trade_batch_limit);
         if (taken.empty()) break;
         TradeBatch batch;
         for (blocks::PendingTrade& trade : taken) {
@@ -95,9 +95,9 @@ void hosted_step(Room& room, HostedTrades& service, std::span<const AccountPair>
 }
 
 void local_step(Room& room, std::uint32_t tick) {
-    game::BlockCalls& calls = room.host.blocks;
-    if (!calls.trade_requests_taken) return;
-    for (const blocks::PendingTrade& trade : calls.trade_requests_taken(room.host.world, {})) {
+    morva::blocks::TradingService& trading = room.host.hooks.trading;
+    if (!trading.take_trades) return;
+    for (const blocks::PendingTrade& trade : trading.take_trades(room.host.world, {})) {
         const std::string line = fmt::format(
             "{}: player {} gave {}; player {} gave {}", trade_kind_name(trade.kind), trade.a,
             describe_trade_items(trade.a_gives), trade.b, describe_trade_items(trade.b_gives));

@@ -94,6 +94,33 @@ void BlockBinder::hook(Hook::CarriedEntity, CarriedHook fn) {
     entry().carried_entity = std::move(fn);
 }
 
+void BlockBinder::hook(HostHook::PlayerView, PlayerViewHook fn) {
+    table_.host.player_views.push_back(std::move(fn));
+}
+void BlockBinder::hook(HostHook::UiTick, UiTickHook fn) {
+    table_.host.ui_ticks.push_back(std::move(fn));
+}
+void BlockBinder::hook(HostHook::UiReply, UiReplyHook fn) {
+    table_.host.ui_replies.push_back(std::move(fn));
+}
+void BlockBinder::hook(HostHook::MenuOpened, MenuOpenedHook fn) {
+    table_.host.menus_opened.push_back(std::move(fn));
+}
+void BlockBinder::hook(HostHook::ReplyCheck, ReplyCheckHook fn) {
+    table_.host.reply_checks.push_back(std::move(fn));
+}
+void BlockBinder::hook(HostHook::Settle, SettleHook fn) {
+    table_.host.settles.push_back(std::move(fn));
+}
+void BlockBinder::hook(HostHook::CarryOver, CarryOverHook fn) {
+    table_.host.carry_overs.push_back(std::move(fn));
+}
+
+void BlockBinder::service(SaveService fn) { table_.host.save = std::move(fn); }
+void BlockBinder::service(CommerceService fn) { table_.host.commerce = std::move(fn); }
+void BlockBinder::service(TradingService fn) { table_.host.trading = std::move(fn); }
+void BlockBinder::service(BoardService fn) { table_.host.boards = std::move(fn); }
+
 KitBehaviour& BlockBinder::kit() {
     BlockBehaviour& b = entry();
     if (!b.kit) b.kit.emplace();

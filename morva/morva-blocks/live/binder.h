@@ -2,9 +2,9 @@
 // The road by which blocks and kits get their behaviour. A block's declaration (below the world)
 // names its functions, systems, components and mirror rules; its behaviour (above the world)
 // registers the code for those names through a `BlockBinder`: natives and in-place views, system
-// runs, the six hooks, kind operations of engine kinds, mirror merges, bot queries and the game
-// host's `BlockCalls` members. A kit binds the same way under its kit's name: its world hooks,
-// the natives of its global script functions and its UI handlers.
+// runs, the six hooks, kind operations of engine kinds, mirror merges, bot queries, and the game
+// host's hooks and services (host_hooks.h). A kit binds the same way under its kit's name: its
+// world hooks, the natives of its global script functions and its UI handlers.
 //
 // `bind_declarations` then copies every registered function into the declarations' slots once,
 // so calls and ticks go through resolved handles and never look a name up. A declared slot with
@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-game/block_calls.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/live/host_hooks.h"
 #include "morva/morva-world/blocks/block_context.h"
 
 namespace morva::blocks {
@@ -97,10 +97,11 @@ struct BlockBehaviour {
 /// A context slot no other context struct holds (one per struct, for the process's life).
 std::uint32_t next_context_slot();
 
-/// The bound table: every block's and kit's behaviour, and the game host's block calls.
+/// The bound table: every block's and kit's behaviour, and the game host's hooks and services.
 struct BlockBehaviours {
     std::vector<BlockBehaviour> blocks;
-    dravo::game::BlockCalls calls;
+    /// The host hooks in the order the blocks registered them (block order), and the services.
+    HostHooks host;
 
     /// The behaviour registered under that block or kit name; null when none was.
     const BlockBehaviour* find(std::string_view name) const;
@@ -161,8 +162,20 @@ class BlockBinder {
         entry().bot_queries.emplace_back(std::string(name), std::any(std::move(fn)));
     }
 
-    /// The game host's block calls; a block fills the members it provides.
-    dravo::game::BlockCalls& calls() { return table_.calls; }
+    /// A hook the game host runs over every bound block, in block order.
+    void hook(HostHook::PlayerView, PlayerViewHook fn);
+    void hook(HostHook::UiTick, UiTickHook fn);
+    void hook(HostHook::UiReply, UiReplyHook fn);
+    void hook(HostHook::MenuOpened, MenuOpenedHook fn);
+    void hook(HostHook::ReplyCheck, ReplyCheckHook fn);
+    void hook(HostHook::Settle, SettleHook fn);
+    void hook(HostHook::CarryOver, CarryOverHook fn);
+
+    /// The block's answer to one platform service of the game host; one block offers each.
+    void service(SaveService fn);
+    void service(CommerceService fn);
+    void service(TradingService fn);
+    void service(BoardService fn);
 
     /// The kit's behaviour, for a binder under a kit's name.
     KitBehaviour& kit();

@@ -3,7 +3,7 @@
 // screens and the screen of an admitted player, on the road's lent reply and message types.
 // Included by the kit's binding only (it sits above this library).
 
-#include "dravo/dravo-game/kit_ui_lent.h"
+#include "morva/morva-blocks/host/kit_ui_lent.h"
 #include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-kit-rpg/adventure/bind_adventure.h"
 #include "morva/morva-kit-rpg/view/view_hooks.h"

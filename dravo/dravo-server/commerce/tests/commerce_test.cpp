@@ -179,9 +179,9 @@ TEST(Commerce, PassesOfAJoiningAccountAreGranted) {
 // become owned.
 TEST(Commerce, TheBlocksCompletionGrantsOnceAndAcknowledges) {
     ServicesRoom s;
-    const auto& real = morva::blocks::block_behaviours().calls;
-    s.room.host.blocks.complete_purchase = real.complete_purchase;
-    s.room.host.blocks.grant_products = real.grant_products;
+    const auto& real = morva::blocks::block_behaviours().host.commerce;
+    s.room.host.hooks.commerce.complete_purchase = real.complete_purchase;
+    s.room.host.hooks.commerce.grant_products = real.grant_products;
     auto& world = s.room.host.world;
     const std::uint32_t ann = s.join("Ann", 7);
     (void)morva::world::step_world(world);  // the bag of a joined player

@@ -20,16 +20,9 @@ using testing::ServicesRoom;
 constexpr const char* k_post = "/api/hosted/g/leaderboards";
 constexpr const char* k_query = "/api/hosted/g/leaderboards/query";
 
-// The room with the block's real leaderboard calls in place of the recording fakes.
+// The room with the block's real board service in place of the recording fakes.
 void use_block_calls(ServicesRoom& s) {
-    const game::BlockCalls& real = morva::blocks::block_behaviours().calls;
-    game::BlockCalls& calls = s.room.host.blocks;
-    calls.sync_leaderboards = real.sync_leaderboards;
-    calls.drain_score_queue = real.drain_score_queue;
-    calls.emit_new_best = real.emit_new_best;
-    calls.answer_board_query = real.answer_board_query;
-    calls.answer_query = real.answer_query;
-    calls.apply_board_page = real.apply_board_page;
+    s.room.host.hooks.boards = morva::blocks::block_behaviours().host.boards;
 }
 
 std::int64_t call_int(ServicesRoom& s, std::string_view f, std::vector<Value> args) {

@@ -180,8 +180,8 @@ TEST(Admission, AJoinWhoseConnectionIsGoneAddsNothing) {
 TEST(Admission, TheSaveIsLoadedAtOnceWithoutASaveStore) {
     ServicesRoom s(false);
     std::vector<morva::world::PlayerKey> loaded;
-    s.room.host.blocks.load_as_new_player = [&](morva::world::World&,
-                                                morva::world::PlayerKey key) {
+    s.room.host.hooks.save.load_as_new_player = [&](morva::world::World&,
+                                                    morva::world::PlayerKey key) {
         loaded.push_back(key);
         return true;
     };

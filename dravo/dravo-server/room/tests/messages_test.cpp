@@ -221,8 +221,8 @@ TEST_F(Messages, RemotesKeysAndTheDevStore) {
     EXPECT_EQ(morva::world::player_record(room_.host.world, player(conn).player_id)->action_ids,
               (std::vector<std::string>{"jump", ""}));
     std::vector<std::string> asked;
-    room_.host.blocks.confirm_purchase = [&](morva::world::World&, morva::world::ScriptId,
-                                             std::string_view product) {
+    room_.host.hooks.commerce.confirm_purchase = [&](morva::world::World&, morva::world::ScriptId,
+                                                     std::string_view product) {
         asked.emplace_back(product);
         return product == "gem";
     };

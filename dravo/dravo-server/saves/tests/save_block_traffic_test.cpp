@@ -119,10 +119,11 @@ TEST(BlockSaveTraffic, AFailedFetchAndALeaveWhilePendingWriteNothing) {
 
 TEST(BlockSaveTraffic, ASavedValueComesBackOnTheNextVisit) {
     BlockSavingRoom s;
-    game::PlayerSave kept;
+    morva::saves::PlayerSave kept;
     kept.keys = {{"visits", Value::integer(4)}};
-    ASSERT_TRUE(game::atomic_write(s.folder() / "players/Ann.json",
-                                   game::encode_player_save(kept, 1000, "Ann's data").document));
+    ASSERT_TRUE(
+        game::atomic_write(s.folder() / "players/Ann.json",
+                           morva::saves::encode_player_save(kept, 1000, "Ann's data").document));
     const auto [ann, entity] = s.admit("Ann");
     s.await_fetch();
     tick_saves(s.f.room, 1090);
@@ -136,9 +137,9 @@ TEST(BlockSaveTraffic, ASavedValueComesBackOnTheNextVisit) {
     tick_saves(s.f.room, 2000);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.stop(), "saved\n");
-    auto loaded = game::parse_player_save(s.read(s.folder() / "players/Ann.json"));
+    auto loaded = morva::saves::parse_player_save(s.read(s.folder() / "players/Ann.json"));
     ASSERT_TRUE(loaded) << loaded.error();
-    EXPECT_EQ(loaded->save.keys, (game::SavedKeys{{"visits", Value::integer(5)}}));
+    EXPECT_EQ(loaded->save.keys, (morva::saves::SavedKeys{{"visits", Value::integer(5)}}));
     EXPECT_EQ(loaded->at, 2000u);
 }
 
@@ -178,9 +179,9 @@ TEST(BlockSaveTraffic, ARebuildCarriesTheWorldSave) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(morva::blocks::world_key(s.world(), "sky.day"), Value::integer(4));
     EXPECT_EQ(s.stop(), "saved\n");
-    auto world = game::parse_world_save(s.read(s.folder() / "world.json"));
+    auto world = morva::saves::parse_world_save(s.read(s.folder() / "world.json"));
     ASSERT_TRUE(world) << world.error();
-    EXPECT_EQ(world->keys, (game::SavedKeys{{"sky.day", Value::integer(4)}}));
+    EXPECT_EQ(world->keys, (morva::saves::SavedKeys{{"sky.day", Value::integer(4)}}));
 }
 
 }  // namespace

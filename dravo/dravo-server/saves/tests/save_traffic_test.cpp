@@ -27,22 +27,22 @@ struct SavingRoom {
         game::LocalSaves local{f.folder.path() / "saves"};
         f.room.saves =
             game::RoomSaves{local, game::start_save_writer(io.get_executor(), local), {}, 0, true};
-        auto& blocks = f.room.host.blocks;
-        blocks.set_save_pending = [this](auto&, morva::world::PlayerKey player, bool pending) {
+        auto& save = f.room.host.hooks.save;
+        save.set_pending = [this](auto&, morva::world::PlayerKey player, bool pending) {
             calls.push_back(fmt::format("pending {} {}", player, pending));
         };
-        blocks.apply_player_save = [this](auto&, morva::world::PlayerKey player,
-                                          const game::PlayerSave& save,
-                                          std::optional<std::uint64_t> at, std::uint64_t now) {
+        save.apply_player = [this](auto&, morva::world::PlayerKey player,
+                                   const morva::saves::PlayerSave& save,
+                                   std::optional<std::uint64_t> at, std::uint64_t now) {
             calls.push_back(fmt::format("apply {} keys={} at={} now={}", player, save.keys.size(),
                                         at ? std::to_string(*at) : "none", now));
         };
-        blocks.take_leaving_saves = [this](auto&) { return std::exchange(leaving, {}); };
-        blocks.snapshot_player_save = [](auto&, morva::world::ScriptId) {
-            return std::optional<game::PlayerSave>();
+        save.take_leaving = [this](auto&) { return std::exchange(leaving, {}); };
+        save.snapshot_player = [](auto&, morva::world::ScriptId) {
+            return std::optional<morva::saves::PlayerSave>();
         };
-        blocks.snapshot_world_save = [](auto&) { return std::optional(game::WorldSave{}); };
-        blocks.take_save_notices = [this](auto&) { return std::exchange(notices, {}); };
+        save.snapshot_world = [](auto&) { return std::optional(morva::saves::WorldSave{}); };
+        save.take_notices = [this](auto&) { return std::exchange(notices, {}); };
     }
 
     void answer(morva::world::PlayerKey player, game::SaveKey key,
@@ -63,7 +63,7 @@ struct SavingRoom {
     boost::asio::io_context io;
     TickRoom f{"saving"};
     std::vector<std::string> calls;
-    std::vector<std::pair<morva::world::PlayerKey, game::PlayerSave>> leaving;
+    std::vector<std::pair<morva::world::PlayerKey, morva::saves::PlayerSave>> leaving;
     std::vector<std::string> notices;
 };
 
@@ -99,7 +99,7 @@ TEST(TickSaves, FetchedSavesLoadOnlyForTheSameIdentity) {
 TEST(TickSaves, LeavingSavesAreWrittenUnderTheirIdentityOnce) {
     SavingRoom s;
     s.f.room.saves->player_keys = {{1, {std::nullopt, "Ann"}}};
-    game::PlayerSave save;
+    morva::saves::PlayerSave save;
     save.keys = {{"coins", morva::schema::Value::integer(5)}};
     s.leaving = {{1, save}, {4, save}};  // player 4 has no save name: dropped
     tick_saves(s.f.room, 1234);
@@ -143,17 +143,17 @@ TEST(TickSaves, AutosaveByThePeriodAndErrorLinesFirst) {
 // autosave and at the stop, which then claims no "saved"; the players are still written.
 TEST(TickSaves, AHeldBackWorldSaveIsSaidAtEveryRound) {
     SavingRoom s;
-    auto& blocks = s.f.room.host.blocks;
+    auto& save = s.f.room.host.hooks.save;
     const std::string held = "error: the world save was not written: held back";
-    blocks.snapshot_world_save = [&](auto&) {
+    save.snapshot_world = [&](auto&) {
         s.notices.push_back(held);
-        return std::optional<game::WorldSave>();
+        return std::optional<morva::saves::WorldSave>();
     };
     auto ann = game::join_player(s.f.room.host, {"Ann", ""});
     ASSERT_TRUE(ann);
     s.f.room.saves->player_keys = {{ann->first, {std::nullopt, "Ann"}}};
-    blocks.snapshot_player_save = [](auto&, morva::world::ScriptId) {
-        return std::optional(game::PlayerSave{});
+    save.snapshot_player = [](auto&, morva::world::ScriptId) {
+        return std::optional(morva::saves::PlayerSave{});
     };
     s.f.room.host.world.tick = 1000000;  // the save block's period has long passed
     ::testing::internal::CaptureStderr();
@@ -183,11 +183,11 @@ TEST(TickSaves, ARebuildQueuesTheFinalSaveOfEveryPlayerItTakesOut) {
     ASSERT_TRUE(ann);
     s.f.room.saves->player_keys = {{ann->first, {std::nullopt, "Ann"}},
                                    {77, {std::nullopt, "Gone"}}};
-    game::PlayerSave left;
+    morva::saves::PlayerSave left;
     left.keys = {{"left", morva::schema::Value::boolean(true)}};
     s.leaving = {{77, left}};
-    s.f.room.host.blocks.snapshot_player_save = [](auto&, morva::world::ScriptId) {
-        game::PlayerSave save;
+    s.f.room.host.hooks.save.snapshot_player = [](auto&, morva::world::ScriptId) {
+        morva::saves::PlayerSave save;
         save.keys = {{"still", morva::schema::Value::boolean(true)}};
         return std::optional(save);
     };
@@ -204,8 +204,8 @@ TEST(TickSaves, AFolderRebuildSavesThePlayersOfTheOldWorldFirst) {
     auto ann = game::join_player(s.f.room.host, {"Ann", ""});
     ASSERT_TRUE(ann);
     s.f.room.saves->player_keys = {{ann->first, {std::nullopt, "Ann"}}};
-    s.f.room.host.blocks.snapshot_player_save = [](auto&, morva::world::ScriptId) {
-        game::PlayerSave save;
+    s.f.room.host.hooks.save.snapshot_player = [](auto&, morva::world::ScriptId) {
+        morva::saves::PlayerSave save;
         save.keys = {{"before", morva::schema::Value::boolean(true)}};
         return std::optional(save);
     };

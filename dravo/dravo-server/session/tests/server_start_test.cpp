@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "dravo/dravo-game/save_format.h"
 #include "dravo/dravo-platform-api/testing/fake_platform.h"
 #include "dravo/dravo-server/session/local_server.h"
 #include "dravo/dravo-server/session/server.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
+#include "morva/morva-blocks/host/save_format.h"
 
 namespace dravo::server {
 namespace {
@@ -279,20 +279,20 @@ TEST(ServerSaves, ASaveFolderKeepsTheWorldAcrossRestarts) {
     auto server = spawn_server(std::move(inputs));
     ASSERT_TRUE(server) << server.error().to_string();
     EXPECT_EQ(interrupt_and_wait(*server), "stopping\nsaved\n");
-    auto fresh = game::parse_world_save(read_text(saves / "world.json"));
+    auto fresh = morva::saves::parse_world_save(read_text(saves / "world.json"));
     ASSERT_TRUE(fresh) << fresh.error();
-    EXPECT_EQ(*fresh, game::WorldSave{});
+    EXPECT_EQ(*fresh, morva::saves::WorldSave{});
 
-    game::WorldSave kept;
+    morva::saves::WorldSave kept;
     kept.keys = {{"sky.day", morva::schema::Value::integer(4)}};
     kept.entities.push_back({57, std::nullopt, {{"Saved", {}}}});
-    std::ofstream(saves / "world.json") << game::encode_world_document(kept).document;
+    std::ofstream(saves / "world.json") << morva::saves::encode_world_document(kept).document;
     auto again = testing::inputs_for(folder);
     again.options.save_folder = saves;
     auto restored = spawn_server(std::move(again));
     ASSERT_TRUE(restored) << restored.error().to_string();
     EXPECT_EQ(interrupt_and_wait(*restored), "stopping\nsaved\n");
-    auto written = game::parse_world_save(read_text(saves / "world.json"));
+    auto written = morva::saves::parse_world_save(read_text(saves / "world.json"));
     ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(written->keys, kept.keys);
     ASSERT_EQ(written->entities.size(), 1u);
@@ -344,7 +344,9 @@ TEST(ServerSaves, AHostedServerReadsItsWorldSaveFromThePlatform) {
          "loading the world save: no_game (404): who?"},
         {{.status = 503, .body = "down"}, "loading the world save: http (503): down"},
         // A stored world save is restored into the new world.
-        {{.status = 200, .body = game::encode_world_document(game::WorldSave{}).document}, ""},
+        {{.status = 200,
+          .body = morva::saves::encode_world_document(morva::saves::WorldSave{}).document},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refusal);

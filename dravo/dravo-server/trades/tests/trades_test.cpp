@@ -178,10 +178,10 @@ TEST(Trades, ALocalServerPrintsEachTrade) {
 // (the newest 4096 of 4100), the block says once how many the full queue pushed out; a hosted one
 // sends the block's records in batches and an admitted account reaches the block.
 TEST(Trades, TheBlocksQueueDrainsThroughTheStep) {
-    const auto& real = morva::blocks::block_behaviours().calls;
+    const auto& real = morva::blocks::block_behaviours().host.trading;
     {
         ServicesRoom s(false);
-        s.room.host.blocks.trade_requests_taken = real.trade_requests_taken;
+        s.room.host.hooks.trading.take_trades = real.take_trades;
         for (std::uint32_t i = 0; i < 4100; ++i) {
             morva::blocks::queue_trade_log(s.room.host.world, trade(i, i + 1));
         }
@@ -203,14 +203,14 @@ TEST(Trades, TheBlocksQueueDrainsThroughTheStep) {
             << s.feed_text();
     }
     ServicesRoom s;
-    s.room.host.blocks.trade_requests_taken = real.trade_requests_taken;
-    s.room.host.blocks.register_trader = real.register_trader;
-    s.room.host.blocks.mark_hosted = real.mark_hosted;
+    s.room.host.hooks.trading.take_trades = real.take_trades;
+    s.room.host.hooks.trading.register_trader = real.register_trader;
+    s.room.host.hooks.trading.mark_hosted = real.mark_hosted;
     // Admission alone never makes the world hosted; the hosted server marks it.
     const auto ann = s.join("Ann", 7);
     const auto bo = s.join("Bo", 8);
     const std::int64_t friends[] = {8, 8, 9};
-    s.room.host.blocks.register_trader(s.room.host.world, ann, 7, friends);
+    s.room.host.hooks.trading.register_trader(s.room.host.world, ann, 7, friends);
     const auto* state = morva::blocks::trading_state(s.room.host.world);
     ASSERT_TRUE(state && !state->hosted);
     mark_hosted_world(s.room);

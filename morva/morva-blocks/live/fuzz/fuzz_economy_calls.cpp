@@ -140,9 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (op >= 240) {
             for (int t = op % 8; t >= 0; --t) (void)step_world(w);
         } else if (op >= 232) {
-            table.calls.drop_slot(w, players[op % 2], in.next32() % 64);
+            const dravo::net::UiReply drop{
+                dravo::net::ui_reply::MenuPick{0, std::to_string(in.next32() % 64), "drop", 1}};
+            for (const mb::UiReplyHook& hook : table.host.ui_replies) {
+                if (hook.claims(drop)) hook.take(w, players[op % 2], drop);
+            }
         } else if (op >= 224) {
-            (void)table.calls.confirm_purchase(w, players[op % 2], texts[in.next() % 11]);
+            (void)table.host.commerce.confirm_purchase(w, players[op % 2], texts[in.next() % 11]);
         } else {
             ValueList args;
             for (int n = in.next() % 5; n > 0; --n) {

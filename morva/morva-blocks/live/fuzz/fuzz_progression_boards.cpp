@@ -93,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (op >= 248) {
             (void)step_world(w);
         } else if (op >= 240) {
-            table.calls.sync_leaderboards(w);
+            table.host.boards.sync_local(w);
         } else if (op >= 232) {
-            mb::ScoreRelease out = table.calls.drain_score_queue(w);
+            mb::ScoreRelease out = table.host.boards.drain_queue(w);
             for (auto& q : out.queries) held.push_back(q);
             for (auto& s : out.scores) unsent.push_back(s);
         } else if (op >= 224 && !held.empty()) {
@@ -108,13 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      in.next32(), (in.next() & 1) != 0});
             }
             if (in.next() & 1) {
-                table.calls.answer_board_query(w, page.query, page);
+                table.host.boards.answer_with_page(w, page.query, page);
             } else {
-                table.calls.answer_query(w, page.query);
+                table.host.boards.answer_from_held(w, page.query);
             }
             held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
         } else if (op >= 216) {
-            table.calls.apply_board_page(w, std::exchange(unsent, {}), {});
+            table.host.boards.requeue(w, std::exchange(unsent, {}), {});
         } else if (op >= 208 && players.size() > 1) {
             leave_player(w, players[op % players.size()].first);
             players.erase(players.begin() + static_cast<std::ptrdiff_t>(op % players.size()));
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const mb::LeaderboardsState* state = mb::leaderboards_state(w)) {
         std::vector<std::uint64_t> flying;
         for (const auto& [number, query] : state->in_flight) flying.push_back(number);
-        for (std::uint64_t number : flying) table.calls.answer_query(w, number);
+        for (std::uint64_t number : flying) table.host.boards.answer_from_held(w, number);
     }
     note_answers();
     for (const auto& [id, times] : requests) {

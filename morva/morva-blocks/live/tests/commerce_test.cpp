@@ -94,7 +94,7 @@ TEST(Commerce, TheDevStoreCompletesTheSendersOwnPromptOnce) {
     EXPECT_FALSE(confirm_purchase(w.world, bob, "gems"));
     EXPECT_FALSE(confirm_purchase(w.world, ann, "cash"));
     w.world.events.clear();
-    EXPECT_TRUE(block_behaviours().calls.confirm_purchase(w.world, ann, "gems"));
+    EXPECT_TRUE(block_behaviours().host.commerce.confirm_purchase(w.world, ann, "gems"));
     EXPECT_TRUE(w.values(ann, "PurchasePrompt").empty());
     const auto events = w.events("commerce");
     EXPECT_EQ(names_of(events), (std::vector<std::string>{"Purchased", "Granted"}));
@@ -137,8 +137,8 @@ TEST(Commerce, CompletionsGrantWhatFitsAndPasses) {
                           Case{77, "nothing", "r5", PurchaseOutcome::UnknownProduct},
                           Case{ann, "cash", "r2", PurchaseOutcome::AlreadyHeld}}) {
         w.world.events.clear();
-        EXPECT_EQ(block_behaviours().calls.complete_purchase(w.world, c.player, c.product,
-                                                             c.receipt),
+        EXPECT_EQ(block_behaviours().host.commerce.complete_purchase(w.world, c.player, c.product,
+                                                                     c.receipt),
                   c.outcome)
             << c.product << " " << c.receipt;
         EXPECT_TRUE(w.events("commerce").empty()) << c.product;
@@ -164,7 +164,9 @@ TEST(Commerce, HonouredReceiptsOutliveARebuiltWorld) {
     ASSERT_EQ(complete_purchase(old.world, ann, "cash", "r9"), PurchaseOutcome::Granted);
     EconomyWorld rebuilt(commerce_blocks);
     const ScriptId again = rebuilt.join();
-    block_behaviours().calls.carry_over(old.world, rebuilt.world);
+    for (const auto& carry_over : block_behaviours().host.carry_overs) {
+        carry_over(old.world, rebuilt.world);
+    }
     EXPECT_EQ(complete_purchase(rebuilt.world, again, "cash", "r9"), PurchaseOutcome::AlreadyHeld);
     EXPECT_EQ(complete_purchase(rebuilt.world, again, "cash", "r10"), PurchaseOutcome::Granted);
 }

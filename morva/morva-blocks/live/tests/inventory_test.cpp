@@ -241,8 +241,16 @@ TEST(Inventory, DropSlotNeedsTheSettingAndUnequips) {
     EXPECT_EQ(events[1].event, "Dropped");
     EXPECT_EQ(events[1].payload,
               (ValueList{Value::entity(bob), Value::string("gem"), Value::integer(7)}));
-    // The game host's block call is the same drop.
-    block_behaviours().calls.drop_slot(on.world, bob, 0);
+    // The client's bag drop, as the game host hands it to the block that claims it, is the
+    // same drop.
+    const dravo::net::UiReply bag_drop{dravo::net::ui_reply::MenuPick{0, "0", "drop", 1}};
+    int claimed = 0;
+    for (const UiReplyHook& hook : block_behaviours().host.ui_replies) {
+        if (!hook.claims(bag_drop)) continue;
+        ++claimed;
+        hook.take(on.world, bob, bag_drop);
+    }
+    EXPECT_EQ(claimed, 1);
     EXPECT_EQ(read_inventory(on.world, bob)->items[0], "");
 }
 

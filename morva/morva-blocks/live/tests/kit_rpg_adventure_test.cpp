@@ -146,7 +146,7 @@ TEST(KitRpgAdventure, NoAutosaveWithoutAStartSpot) {
 }
 
 // The first world's autosave, loaded into a second world through the save block's own save.
-dravo::game::PlayerSave saved_game(std::int64_t slots = 5) {
+morva::saves::PlayerSave saved_game(std::int64_t slots = 5) {
     Adventure a(start, slots);
     play_some(a);
     a.due();
@@ -165,7 +165,7 @@ std::vector<std::string> loaded_notes(const world::World& world) {
 }
 
 TEST(KitRpgAdventure, LoadGivesTheSavedAdventureBack) {
-    const dravo::game::PlayerSave save = saved_game();
+    const morva::saves::PlayerSave save = saved_game();
     Adventure b;
     set_save_pending(b.w.world, b.ann, true);
     EXPECT_FALSE(kit_rpg::load_adventure(b.w.world, b.ann, b.calls));
@@ -199,7 +199,7 @@ TEST(KitRpgAdventure, LoadGivesTheSavedAdventureBack) {
 }
 
 TEST(KitRpgAdventure, LoadsThatApplyNothingOrStartOver) {
-    const dravo::game::PlayerSave save = saved_game();
+    const morva::saves::PlayerSave save = saved_game();
     const Value good = save.keys.front().second;
     ValueList twelve = *good.as_list();
     twelve.push_back(num(0));
@@ -225,7 +225,7 @@ TEST(KitRpgAdventure, LoadsThatApplyNothingOrStartOver) {
     for (const Case& c : cases) {
         Adventure b;
         ASSERT_TRUE(apply_player_save(b.w.world, b.ann,
-                                      dravo::game::PlayerSave{{{"rpg.adventure", c.stored}}, {}},
+                                      morva::saves::PlayerSave{{{"rpg.adventure", c.stored}}, {}},
                                       std::nullopt, 0));
         b.w.world.events.clear();
         EXPECT_EQ(kit_rpg::load_adventure(b.w.world, b.ann, b.calls), c.notes.empty()) << c.what;
@@ -243,7 +243,7 @@ TEST(KitRpgAdventure, ASmallerBagNeverErasesSavedItems) {
     ASSERT_TRUE(world::call_block_function(a.w.world, "inventory", "give", give));
     a.due();
     kit_rpg::autosave_adventure(a.w.world, a.ann, a.calls);
-    const dravo::game::PlayerSave save = *snapshot_player_save(a.w.world, a.ann);
+    const morva::saves::PlayerSave save = *snapshot_player_save(a.w.world, a.ann);
 
     Adventure b(start, 1);
     ASSERT_TRUE(apply_player_save(b.w.world, b.ann, save, std::nullopt, 0));

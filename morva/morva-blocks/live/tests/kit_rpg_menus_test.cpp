@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-game/kit_ui_lent.h"
+#include "morva/morva-blocks/host/kit_ui_lent.h"
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
 #include "morva/morva-kit-rpg/adventure/bind_adventure.h"
 #include "morva/morva-kit-rpg/battles/battle_screens.h"

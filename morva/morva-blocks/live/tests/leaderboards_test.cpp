@@ -367,7 +367,7 @@ TEST(Leaderboards, AFullBadgeListKeepsDeclaredBadges) {
 
 // A player whose save holds these keys, loaded on the day.
 struct StreakGame {
-    StreakGame(dravo::game::SavedKeys keys, std::int64_t day, const std::string& more = "")
+    StreakGame(morva::saves::SavedKeys keys, std::int64_t day, const std::string& more = "")
         : b(more) {
         PlayerSave saved;
         saved.keys = std::move(keys);
@@ -395,7 +395,7 @@ TEST(Leaderboards, StreaksOverDays) {
         {100, 4, 100, 100, 4, false},
     };
     for (const Case& c : cases) {
-        dravo::game::SavedKeys keys;
+        morva::saves::SavedKeys keys;
         if (c.last) {
             keys = {{"streak.last_day", Value::integer(c.last)},
                     {"streak.days", Value::integer(c.days)},

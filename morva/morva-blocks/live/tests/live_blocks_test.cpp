@@ -13,6 +13,7 @@
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/kit_dispatch.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/host_hooks.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -163,6 +164,38 @@ TEST(LiveBlocks, TheVehicleButtonsHookReadsTheWorldsEntry) {
     std::vector<std::string> ids;
     for (const auto& a : actions) ids.push_back(a.id);
     EXPECT_NE(std::find(ids.begin(), ids.end(), "drift"), ids.end());
+}
+
+// The game host's hooks of the program's blocks: each engine menu's reply has one block that
+// claims it, the replies of the scripts, kits and share card none; every service is offered.
+TEST(LiveBlocks, EachEngineMenuReplyHasOneOwningBlock) {
+    namespace reply = dravo::net::ui_reply;
+    const auto menu = [](std::int32_t number) { return static_cast<std::uint32_t>(number); };
+    const std::vector<std::pair<dravo::net::UiReply, int>> cases = {
+        {reply::MenuPick{0, "3", "drop", 1}, 1},        // the bag
+        {reply::MenuPick{0, "3", "use", 1}, 0},         // the bag, no drop
+        {reply::MenuPick{menu(-1), "2", "", 1}, 1},     // the map
+        {reply::MenuPick{menu(-1), "far", "", 1}, 0},   // the map, no place
+        {reply::MenuPick{menu(-2), "next", "", 1}, 1},  // the tutorial card
+        {reply::MenuPick{menu(-3), "wave", "", 1}, 1},  // the emote wheel
+        {reply::MenuPick{menu(-4), "egg", "buy", 1}, 1},
+        {reply::MenuClose{menu(-4)}, 1},
+        {reply::MenuPick{menu(-5), "share", "", 1}, 0},
+        {reply::MenuPick{9, "sword", "", 1}, 0},
+        {reply::MenuClose{9}, 0},
+        {reply::Panel{"p", dravo::net::panel_event::Close{}}, 0},
+    };
+    const HostHooks& host = block_behaviours().host;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [sent, owners] = cases[i];
+        const auto claimed = std::count_if(host.ui_replies.begin(), host.ui_replies.end(),
+                                           [&](const UiReplyHook& h) { return h.claims(sent); });
+        EXPECT_EQ(claimed, owners) << "case " << i;
+    }
+    EXPECT_TRUE(host.save.snapshot_player && host.save.take_notices);
+    EXPECT_TRUE(host.commerce.complete_purchase && host.commerce.confirm_purchase);
+    EXPECT_TRUE(host.trading.take_trades);
+    EXPECT_TRUE(host.boards.drain_queue && host.boards.requeue);
 }
 
 }  // namespace

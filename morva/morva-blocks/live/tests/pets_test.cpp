@@ -264,7 +264,7 @@ TEST(PetsSaves, SavedPetsComeBackAndTheKeysAreRewritten) {
     EXPECT_EQ(w.collection(ann), PetCollection{});
     // Before the save is back: a given pet, no keys written, no Loaded.
     EXPECT_EQ(w.give(ann, "cat"), 1);
-    dravo::game::PlayerSave save;
+    morva::saves::PlayerSave save;
     save.keys = {
         {"pets.collection",
          S("5.cat.3.12.1,0.cat.1.0.0,6.Dog.1.0.0,7.dog.0.0.0,8.dog.1.-1.0,9.dog.1,"
@@ -302,7 +302,7 @@ TEST(PetsSaves, SavedPetsComeBackAndTheKeysAreRewritten) {
     // A collection text that is no text keeps the collection and rewrites the keys from it.
     const ScriptId cy = w.join({6, 0.91f, 0}, "cy");
     EXPECT_EQ(w.give(cy, "dog"), 1);
-    dravo::game::PlayerSave odd;
+    morva::saves::PlayerSave odd;
     odd.keys = {{"pets.collection", I(4)}, {"pets.equipped", S("1")}, {"pets.next", I(9)}};
     ASSERT_TRUE(apply_player_save(w.world, cy, odd, std::nullopt, 0));
     world::run_block_systems(w.world, 0);
@@ -349,7 +349,7 @@ TEST(PetsSaves, PassiveExperienceIsFlushedOnLevelUpsAndEveryThirtySeconds) {
     world::run_block_systems(w.world, 0);
     EXPECT_EQ(pending(), 1);
     // The server's stop folds it in before the final saves...
-    block_behaviours().calls.settle_before_saves(w.world);
+    for (const auto& settle : block_behaviours().host.settles) settle(w.world);
     EXPECT_EQ(pending(), 0);
     EXPECT_EQ(*player_key(w.world, ann, "pets.collection"), S("1.cat.2.2.0"));
     // ...and so does the player leaving.

@@ -285,7 +285,7 @@ TEST(Progression, DealsFollowTheSeed) {
 
 // A restore with the save block's keys as given.
 struct Restore {
-    explicit Restore(const std::string& settings = "", dravo::game::SavedKeys keys = {},
+    explicit Restore(const std::string& settings = "", morva::saves::SavedKeys keys = {},
                      bool has_save = true)
         : g(progression_blocks(settings, three_perks)) {
         saved.keys = std::move(keys);

@@ -105,7 +105,7 @@ struct Game {
         return int_result(w.call(block, function, more));
     }
     std::optional<Value> key(const std::string& k) { return player_key(w.world, ann, k); }
-    void load(dravo::game::SavedKeys keys) {
+    void load(morva::saves::SavedKeys keys) {
         PlayerSave save;
         save.keys = std::move(keys);
         ASSERT_TRUE(apply_player_save(w.world, ann, save, std::nullopt, 0));
@@ -261,7 +261,7 @@ TEST(QuestFlow, TrackAndAbandon) {
 TEST(QuestSync, SavedKeysApplied) {
     struct Case {
         const char* name;
-        dravo::game::SavedKeys keys;
+        morva::saves::SavedKeys keys;
         std::vector<QuestEntry> active;
         std::vector<DoneEntry> done;
         // The gather key after the sync.

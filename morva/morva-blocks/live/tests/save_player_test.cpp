@@ -76,7 +76,7 @@ TEST(PlayerSaves, ComponentsThatTravelWithAPlayer) {
     ASSERT_TRUE(set_player_key(world, ann, "b", I(2)));
     ASSERT_TRUE(set_player_key(world, ann, "a", I(1)));
     const PlayerSave save = *snapshot_player_save(world, ann);
-    EXPECT_EQ(save.keys, (dravo::game::SavedKeys{{"a", I(1)}, {"b", I(2)}}));
+    EXPECT_EQ(save.keys, (morva::saves::SavedKeys{{"a", I(1)}, {"b", I(2)}}));
     EXPECT_EQ(save.components,
               (std::vector<SavedComponent>{{"Team", {{"name", S("red")}}},
                                            {"Team", {{"name", S("red")}}},
@@ -202,7 +202,7 @@ TEST(PlayerSaves, WhatALeaveQueues) {
     auto leaving = take_leaving_saves(world);
     ASSERT_EQ(leaving.size(), 1u);
     EXPECT_EQ(leaving[0].key, ann_key);
-    EXPECT_EQ(leaving[0].save.keys, (dravo::game::SavedKeys{{"visits", I(3)}}));
+    EXPECT_EQ(leaving[0].save.keys, (morva::saves::SavedKeys{{"visits", I(3)}}));
     EXPECT_FALSE(save_store(world)->away.contains(ann));
     EXPECT_FALSE(set_player_key(world, ann, "visits", I(4)));
 }

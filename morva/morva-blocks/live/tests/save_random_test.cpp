@@ -60,8 +60,8 @@ struct Random {
         for (std::uint32_t i = below(4); i > 0; --i) c.fields.emplace_back(fields[below(8)], value());
         return c;
     }
-    dravo::game::SavedKeys keys() {
-        dravo::game::SavedKeys out;
+    morva::saves::SavedKeys keys() {
+        morva::saves::SavedKeys out;
         for (std::uint32_t i = below(8); i > 0; --i) out.emplace_back(key(), value());
         return out;
     }
@@ -113,7 +113,7 @@ TEST(SaveRandom, RandomWorldSavesRestoreWithoutHarm) {
             static const char* const names[] = {"gate", "lamp", "crate", "gone", ""};
             std::optional<std::string> name;
             if (r.below(2)) name = names[r.below(5)];
-            dravo::game::SavedEntity entity{r.below(60), name, {}};
+            morva::saves::SavedEntity entity{r.below(60), name, {}};
             for (std::uint32_t c = r.below(4); c > 0; --c) entity.components.push_back(r.component());
             save.entities.push_back(std::move(entity));
         }

@@ -88,7 +88,7 @@ TEST(WorldSave, SnapshotAndRestoreOnAFreshScene) {
                          {Value::vec3(20, 0, 0), Value::number(0), Value::rotation(0, 0, 0, 1)});
 
     const WorldSave save = *snapshot_world_save(world);
-    EXPECT_EQ(save.keys, (dravo::game::SavedKeys{{"sky.day", I(4)}}));
+    EXPECT_EQ(save.keys, (morva::saves::SavedKeys{{"sky.day", I(4)}}));
     std::vector<ScriptId> ids;
     for (const auto& e : save.entities) ids.push_back(e.id);
     EXPECT_EQ(ids, (std::vector<ScriptId>{1, 2, 3, 57}));

@@ -38,10 +38,10 @@ void bind_commerce(BlockBinder& b) {
     b.view("prompt", prompt);
     b.view("owns", owns);
     b.hook(Hook::player_left, commerce_player_left);
-    b.calls().confirm_purchase = confirm_purchase;
-    b.calls().carry_over = carry_receipts;
-    b.calls().complete_purchase = complete_purchase;
-    b.calls().grant_products = grant_products;
+    b.hook(HostHook::carry_over, carry_receipts);
+    b.service(CommerceService{.confirm_purchase = confirm_purchase,
+                              .grant_products = grant_products,
+                              .complete_purchase = complete_purchase});
 }
 
 }  // namespace morva::blocks

@@ -10,7 +10,7 @@ namespace morva::blocks {
 void bind_drag(BlockBinder& b) {
     b.view("holding", drag_holding_call);
     b.system("drag", drag_step);
-    b.calls().check_client_tap = check_world_drop;
+    b.hook(HostHook::reply_check, check_world_drop);
 }
 
 }  // namespace morva::blocks

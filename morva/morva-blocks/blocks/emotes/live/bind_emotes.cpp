@@ -26,10 +26,11 @@ void bind_emotes(BlockBinder& b) {
            });
     b.bot_query<std::function<std::vector<std::pair<std::string, std::string>>(
         const world::World&, ScriptId)>>("emote_for_bot", emote_for_bot);
-    b.calls().emote_ui_reply = [](world::World& world, ScriptId player,
-                                  const dravo::net::UiReply& reply) {
-        (void)emote_ui_reply(world, player, reply);
-    };
+    b.hook(HostHook::ui_reply,
+           UiReplyHook{claims_route(UiReplyRoute::Kind::EmoteWheel),
+                       [](world::World& world, ScriptId player, const dravo::net::UiReply& reply) {
+                           (void)emote_ui_reply(world, player, reply);
+                       }});
 }
 
 }  // namespace morva::blocks

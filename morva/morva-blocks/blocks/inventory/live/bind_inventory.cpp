@@ -159,9 +159,11 @@ void bind_inventory(BlockBinder& b) {
     b.system("assign_joined", assign_joined);
     b.system("equip_requests", equip_requests);
     b.system("use_items", use_items);
-    b.calls().drop_slot = [](world::World& world, ScriptId player, std::uint64_t slot) {
-        (void)drop_slot(world, player, slot);
-    };
+    b.hook(HostHook::ui_reply,
+           UiReplyHook{claims_route(UiReplyRoute::Kind::BagDrop),
+                       [](world::World& world, ScriptId player, const dravo::net::UiReply& reply) {
+                           (void)drop_slot(world, player, classify_ui_reply(reply).number);
+                       }});
 }
 
 }  // namespace morva::blocks

@@ -1,6 +1,6 @@
 // The leaderboards block's behaviour: its script functions (scores, pages, badges, the streak,
 // score texts, the clock), the `sync` system, the player-left hook, the `leaders` and `badges`
-// actions, and the game host's calls by which a leaderboard service (the platform, or the local
+// actions, and the board service by which the game host (for the platform, or for the local
 // board store of local play) drains the block and answers it.
 
 #include "morva/morva-blocks/blocks/leaderboards/live/board_badges.h"
@@ -97,13 +97,12 @@ void bind_leaderboards(BlockBinder& b) {
     b.system("sync", sync);
     b.hook(Hook::player_left, drop_player_pages);
     b.hook(Hook::add_actions, leaderboards_ui_items);
-    auto& calls = b.calls();
-    calls.sync_leaderboards = sync_leaderboards;
-    calls.drain_score_queue = drain_score_queue;
-    calls.emit_new_best = emit_new_best;
-    calls.answer_board_query = answer_board_query;
-    calls.answer_query = answer_query;
-    calls.apply_board_page = requeue_posts;
+    b.service(BoardService{.sync_local = sync_leaderboards,
+                           .drain_queue = drain_score_queue,
+                           .emit_new_best = emit_new_best,
+                           .answer_with_page = answer_board_query,
+                           .answer_from_held = answer_query,
+                           .requeue = requeue_posts});
 }
 
 }  // namespace morva::blocks

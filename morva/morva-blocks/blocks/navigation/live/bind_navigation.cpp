@@ -1,5 +1,5 @@
 // The navigation block's behaviour: the mark and waypoint calls, the `arrive` system, the
-// entity-destroyed hook, the game host's view and map-pick calls and the bots' waypoint reads.
+// entity-destroyed hook, the game host's view and map-pick hooks and the bots' waypoint reads.
 
 #include <functional>
 
@@ -26,10 +26,19 @@ void bind_navigation(BlockBinder& b) {
     b.view("reveal", reveal_call);
     b.system("arrive", arrive_step);
     b.hook(Hook::entity_destroyed, navigation_entity_destroyed);
-    b.calls().gather_marks_for = gather_marks_for;
-    b.calls().pick_map_place = [](world::World& world, ScriptId player, std::uint32_t tapped) {
-        (void)pick_map_place(world, player, tapped);
-    };
+    b.hook(HostHook::player_view,
+           [](world::World& world, PlayerKey player) -> std::optional<dravo::net::UiMessageDto> {
+               auto view = gather_marks_for(world, player);
+               if (!view) return std::nullopt;
+               return dravo::net::ui::kind::Navigation{std::move(*view)};
+           });
+    b.hook(HostHook::ui_reply,
+           UiReplyHook{claims_route(UiReplyRoute::Kind::MapPlace),
+                       [](world::World& world, ScriptId player, const dravo::net::UiReply& reply) {
+                           const auto tapped =
+                               static_cast<std::uint32_t>(classify_ui_reply(reply).number);
+                           (void)pick_map_place(world, player, tapped);
+                       }});
     using TargetQuery = std::function<std::optional<schema::Vec3>(const world::World&, ScriptId)>;
     using PathQuery = std::function<std::vector<schema::Vec3>(const world::World&, ScriptId)>;
     b.bot_query<TargetQuery>(

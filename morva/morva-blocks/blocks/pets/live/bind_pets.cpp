@@ -25,9 +25,9 @@ void bind_pets(BlockBinder& b) {
                add_pets_action(world, actions);
            });
     b.hook(Hook::events, combat_pet_targeting);
-    b.calls().pets_tick_requests = pets_tick_requests;
-    b.calls().pets_ui_reply = pets_ui_reply;
-    b.calls().settle_before_saves = flush_all_pet_xp;
+    b.hook(HostHook::ui_tick, pets_tick_requests);
+    b.hook(HostHook::ui_reply, UiReplyHook{claims_route(UiReplyRoute::Kind::Pets), pets_ui_reply});
+    b.hook(HostHook::settle, flush_all_pet_xp);
     b.bot_query<std::function<std::vector<schema::Vec3>(const world::World&, ScriptId)>>(
         "affordable_egg_stands", [](const world::World& world, ScriptId bot) {
             std::vector<schema::Vec3> points;

@@ -142,9 +142,8 @@ std::optional<ui::MenuDto> egg_sheet(const world::World& world, std::string_view
     return ui::MenuDto{sheet_number, egg->name, std::move(shop)};
 }
 
-std::vector<dravo::game::PlayerUi> pets_tick_requests(world::World& world,
-                                                      const std::vector<BlockEvent>& events) {
-    std::vector<dravo::game::PlayerUi> out;
+std::vector<PlayerUi> pets_tick_requests(world::World& world, std::span<const BlockEvent> events) {
+    std::vector<PlayerUi> out;
     for (const BlockEvent& event : events) {
         if (event.block != "pets" || event.payload.empty()) continue;
         const auto player = entity_of(&event.payload[0]);

@@ -8,14 +8,15 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-game/block_calls.h"
 #include "dravo/dravo-net/client_message.h"
 #include "dravo/dravo-net/ui_message.h"
+#include "morva/morva-blocks/live/host_hooks.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -43,8 +44,7 @@ std::string percent_text(double value);
 std::optional<dravo::net::ui::MenuDto> egg_sheet(const world::World& world, std::string_view egg);
 
 /// The sheets the tick's `Offered` events open and the closes its `Hatched` events send.
-std::vector<dravo::game::PlayerUi> pets_tick_requests(world::World& world,
-                                                      const std::vector<BlockEvent>& events);
+std::vector<PlayerUi> pets_tick_requests(world::World& world, std::span<const BlockEvent> events);
 
 /// A pick or a close on the egg sheet.
 void pets_ui_reply(world::World& world, ScriptId player, const dravo::net::UiReply& reply);

@@ -1,6 +1,6 @@
 // The save block's behaviour: its sixteen script calls over the save store, its player-left
-// hook, and the game host's save calls (snapshots, loads, the final saves of players who left,
-// the world restore and the store's notices).
+// hook, and its save service for the game host (snapshots, loads, the final saves of players who
+// left, the world restore and the store's notices).
 
 #include <functional>
 
@@ -112,33 +112,35 @@ std::optional<ScriptId> entity_of(const world::World& world, world::PlayerKey ke
     return world::player_character_id(world, key);
 }
 
-void bind_host_calls(dravo::game::BlockCalls& calls) {
-    calls.snapshot_player_save = [](world::World& world, ScriptId player) {
+SaveService save_service() {
+    SaveService calls;
+    calls.snapshot_player = [](world::World& world, ScriptId player) {
         return snapshot_player_save(world, player);
     };
-    calls.snapshot_world_save = [](world::World& world) { return snapshot_world_save(world); };
-    calls.take_leaving_saves = [](world::World& world) {
+    calls.snapshot_world = [](world::World& world) { return snapshot_world_save(world); };
+    calls.take_leaving = [](world::World& world) {
         std::vector<std::pair<world::PlayerKey, PlayerSave>> saves;
         for (LeavingSave& leaving : take_leaving_saves(world)) {
             saves.emplace_back(leaving.key, std::move(leaving.save));
         }
         return saves;
     };
-    calls.set_save_pending = [](world::World& world, world::PlayerKey key, bool pending) {
+    calls.set_pending = [](world::World& world, world::PlayerKey key, bool pending) {
         if (auto entity = entity_of(world, key)) set_save_pending(world, *entity, pending);
     };
-    calls.apply_player_save = [](world::World& world, world::PlayerKey key, const PlayerSave& save,
-                                 std::optional<std::uint64_t> at, std::uint64_t now) {
+    calls.apply_player = [](world::World& world, world::PlayerKey key, const PlayerSave& save,
+                            std::optional<std::uint64_t> at, std::uint64_t now) {
         if (auto entity = entity_of(world, key)) apply_player_save(world, *entity, save, at, now);
     };
     calls.load_as_new_player = [](world::World& world, world::PlayerKey key) {
         auto entity = entity_of(world, key);
         return entity && load_as_new_player(world, *entity);
     };
-    calls.restore_world_save = [](world::World& world, const WorldSave& save) {
+    calls.restore_world = [](world::World& world, const WorldSave& save) {
         return restore_world_save(world, save);
     };
-    calls.take_save_notices = [](world::World& world) { return take_save_notices(world); };
+    calls.take_notices = [](world::World& world) { return take_save_notices(world); };
+    return calls;
 }
 
 }  // namespace
@@ -146,7 +148,7 @@ void bind_host_calls(dravo::game::BlockCalls& calls) {
 void bind_save(BlockBinder& b) {
     bind_store_calls(b);
     b.hook(Hook::player_left, save_on_player_left);
-    bind_host_calls(b.calls());
+    b.service(save_service());
 }
 
 }  // namespace morva::blocks

@@ -15,7 +15,7 @@ namespace {
 using schema::ValueTag;
 
 // The deepest list nesting the save file takes: a list inside this many lists is refused.
-constexpr int saved_list_depth = dravo::game::save_list_depth;
+constexpr int saved_list_depth = saves::save_list_depth;
 
 bool finite_all(std::initializer_list<float> parts) {
     for (float part : parts) {
@@ -176,7 +176,7 @@ bool write_store_key(KeyMap& map, std::string_view key, std::optional<Value> val
     return write_key(map, key, std::move(value), budget) == KeyWrite::taken;
 }
 
-KeyMap key_map_of(const dravo::game::SavedKeys& keys) {
+KeyMap key_map_of(const saves::SavedKeys& keys) {
     KeyMap map;
     for (const auto& [key, value] : keys) map.keys_.insert_or_assign(key, value);
     map.cost_ = key_map_cost(map.keys_);

@@ -23,14 +23,14 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-game/save_format.h"
 #include "morva/morva-blocks/blocks/save/save_reads.h"
+#include "morva/morva-blocks/host/save_format.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-using dravo::game::PlayerSave;
-using dravo::game::SavedComponent;
+using saves::PlayerSave;
+using saves::SavedComponent;
 
 /// The most a player's key map may cost (bytes).
 inline constexpr std::size_t player_key_budget = 65536;
@@ -65,7 +65,7 @@ class KeyMap {
   private:
     friend KeyWrite write_key(KeyMap& map, std::string_view key, std::optional<Value> value,
                               std::size_t budget);
-    friend KeyMap key_map_of(const dravo::game::SavedKeys& keys);
+    friend KeyMap key_map_of(const saves::SavedKeys& keys);
     void reindex();
 
     SaveKeys keys_;
@@ -128,7 +128,7 @@ bool write_store_key(KeyMap& map, std::string_view key, std::optional<Value> val
 
 /// A key map holding the keys as stored (no key rule, no budget); a key given twice keeps its
 /// last value.
-KeyMap key_map_of(const dravo::game::SavedKeys& keys);
+KeyMap key_map_of(const saves::SavedKeys& keys);
 
 /// The store, or null when the world has none yet.
 const SaveStore* save_store(const world::World& world);

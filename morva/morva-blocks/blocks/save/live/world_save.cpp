@@ -61,7 +61,7 @@ IdMap map_saved_ids(world::World& world, const WorldSave& save, world::KindIndex
     const std::vector<ScriptId> live = world::query_ids(world, std::span(&saved_kind, 1));
     auto named = named_saved_entities(world, live);
     IdMap map;
-    for (const dravo::game::SavedEntity& entity : save.entities) {
+    for (const saves::SavedEntity& entity : save.entities) {
         if (entity.scene_id) {
             auto match = named.find(*entity.scene_id);
             if (match != named.end() && !match->second.empty()) {
@@ -98,7 +98,7 @@ void destroy_unsaved(world::World& world, world::KindIndex saved_kind, const IdM
 
 void restore_components(world::World& world, const WorldSave& save, const IdMap& map,
                         std::vector<std::string>& messages) {
-    for (const dravo::game::SavedEntity& entity : save.entities) {
+    for (const saves::SavedEntity& entity : save.entities) {
         auto target = map.ids.find(entity.id);
         if (target == map.ids.end()) continue;
         for (const SavedComponent& component : entity.components) {
@@ -152,7 +152,7 @@ std::optional<WorldSave> snapshot_world_save(world::World& world) {
     notice_left_out(world, entities.left_out);
     save.entities.reserve(entities.entities.size());
     for (SavedEntity& entity : entities.entities) {
-        dravo::game::SavedEntity out;
+        saves::SavedEntity out;
         out.id = entity.id;
         out.scene_id = std::move(entity.name);
         out.components.reserve(entity.components.size());
@@ -171,7 +171,7 @@ std::vector<std::string> restore_world_save(world::World& world, const WorldSave
     // The scripts ran while the world was built, before the save could be read: the keys they
     // wrote then that the save does not hold are kept, and the save's own keys stand, so that a
     // default written before the saved value could be read never replaces it.
-    dravo::game::SavedKeys keys = save.keys;
+    saves::SavedKeys keys = save.keys;
     for (const auto& [key, value] : save_store_mut(world).world_keys.keys()) {
         const bool saved =
             std::ranges::any_of(save.keys, [&](const auto& entry) { return entry.first == key; });

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-game/save_format.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
+#include "morva/morva-blocks/host/save_format.h"
 
 namespace morva::blocks {
 
-using dravo::game::WorldSave;
+using saves::WorldSave;
 
 /// The world save (keys in key order, the first 2048 saved entities by ascending id, each
 /// with its components in kind order). None without the save block, without a `Saved` kind, or

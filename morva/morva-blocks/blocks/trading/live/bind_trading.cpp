@@ -43,9 +43,9 @@ void bind_trading(BlockBinder& b) {
            });
     b.bot_query<std::function<std::optional<TradeBotView>(const world::World&, ScriptId)>>(
         "trade_for_bot", trade_for_bot);
-    b.calls().register_trader = note_player_account;
-    b.calls().mark_hosted = mark_trading_hosted;
-    b.calls().trade_requests_taken = drain_trade_log;
+    b.service(TradingService{.register_trader = note_player_account,
+                             .mark_hosted = mark_trading_hosted,
+                             .take_trades = drain_trade_log});
 }
 
 }  // namespace morva::blocks

@@ -1,5 +1,5 @@
 // The tutorial block's behaviour: its six script calls, the `steps` system, the block-events
-// and player-left hooks, the game host's card reply and menu calls and the bots' card read.
+// and player-left hooks, the game host's card-reply and menu-opened hooks and the bots' card read.
 
 #include "morva/morva-blocks/blocks/tutorial/live/tutorial_run.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -59,8 +59,9 @@ void bind_tutorial(BlockBinder& b) {
     b.system("steps", tutorial_steps_system);
     b.hook(Hook::events, tutorial_on_events);
     b.hook(Hook::player_left, tutorial_on_player_left);
-    b.calls().tutorial_card_reply = tutorial_ui_reply;
-    b.calls().tutorial_menu_opened = tutorial_menu_opened;
+    b.hook(HostHook::ui_reply,
+           UiReplyHook{claims_route(UiReplyRoute::Kind::TutorialCard), tutorial_ui_reply});
+    b.hook(HostHook::menu_opened, tutorial_menu_opened);
     b.bot_query<std::function<std::optional<TutorialStepCard>(const world::World&, ScriptId)>>(
         "tutorial_card_for", tutorial_card_for);
 }

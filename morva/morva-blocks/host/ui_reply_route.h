@@ -9,7 +9,7 @@
 
 #include "dravo/dravo-net/client_message.h"
 
-namespace dravo::game {
+namespace morva::blocks {
 
 /// The route of a reply; `number` carries the slot of a bag drop or the place of a map pick.
 struct UiReplyRoute {
@@ -30,6 +30,6 @@ struct UiReplyRoute {
 };
 
 /// The route of a reply; menu numbers are read as signed 32-bit numbers.
-UiReplyRoute classify_ui_reply(const net::UiReply& reply);
+UiReplyRoute classify_ui_reply(const dravo::net::UiReply& reply);
 
-}  // namespace dravo::game
+}  // namespace morva::blocks

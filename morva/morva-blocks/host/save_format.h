@@ -18,7 +18,7 @@
 
 #include "morva/morva-schema/value.h"
 
-namespace dravo::game {
+namespace morva::saves {
 
 using morva::schema::Value;
 
@@ -91,4 +91,4 @@ std::expected<std::string, std::string> saved_value_text(const Value& value);
 /// Reads one saved value from its JSON text; none when it is not a valid saved value.
 std::optional<Value> read_saved_value_text(std::string_view text);
 
-}  // namespace dravo::game
+}  // namespace morva::saves

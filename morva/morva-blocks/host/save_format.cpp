@@ -1,4 +1,4 @@
-#include "dravo/dravo-game/save_format.h"
+#include "morva/morva-blocks/host/save_format.h"
 
 #include <fmt/format.h>
 
@@ -10,7 +10,7 @@
 #include "lib/base/text.h"
 #include "lib/json/document.h"
 
-namespace dravo::game {
+namespace morva::saves {
 
 namespace {
 
@@ -350,4 +350,4 @@ std::optional<Value> read_saved_value_text(std::string_view text) {
     return read_value(*read, 0);
 }
 
-}  // namespace dravo::game
+}  // namespace morva::saves

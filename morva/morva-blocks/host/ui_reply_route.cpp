@@ -1,17 +1,17 @@
-#include "dravo/dravo-game/ui_reply_route.h"
+#include "morva/morva-blocks/host/ui_reply_route.h"
 
 #include <limits>
 #include <type_traits>
 
 #include "lib/base/number_text.h"
 
-namespace dravo::game {
+namespace morva::blocks {
 
 using base::parse_unsigned_text;
 
-UiReplyRoute classify_ui_reply(const net::UiReply& reply) {
+UiReplyRoute classify_ui_reply(const dravo::net::UiReply& reply) {
     using Kind = UiReplyRoute::Kind;
-    if (const auto* pick = std::get_if<net::ui_reply::MenuPick>(&reply)) {
+    if (const auto* pick = std::get_if<dravo::net::ui_reply::MenuPick>(&reply)) {
         switch (static_cast<std::int32_t>(pick->menu)) {
             case 0:
                 if (pick->action == "drop") {
@@ -39,15 +39,15 @@ UiReplyRoute classify_ui_reply(const net::UiReply& reply) {
                 return {Kind::Scripts};
         }
     }
-    if (const auto* close = std::get_if<net::ui_reply::MenuClose>(&reply)) {
+    if (const auto* close = std::get_if<dravo::net::ui_reply::MenuClose>(&reply)) {
         const auto menu = static_cast<std::int32_t>(close->menu);
         if (menu == -5) return {Kind::ShareCard};
         if (menu == -4) return {Kind::Pets};
         if (menu >= -3 && menu <= 0) return {Kind::Ignored};
         return {Kind::Scripts};
     }
-    if (std::holds_alternative<net::ui_reply::Panel>(reply)) return {Kind::Scripts};
+    if (std::holds_alternative<dravo::net::ui_reply::Panel>(reply)) return {Kind::Scripts};
     return {Kind::Kit};
 }
 
-}  // namespace dravo::game
+}  // namespace morva::blocks

@@ -1,11 +1,11 @@
-#include "dravo/dravo-game/save_format.h"
+#include "morva/morva-blocks/host/save_format.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace dravo::game {
+namespace morva::saves {
 namespace {
 
 using morva::schema::ValueList;
@@ -222,4 +222,4 @@ TEST(SaveDocuments, ReaderRefusals) {
 }
 
 }  // namespace
-}  // namespace dravo::game
+}  // namespace morva::saves
