@@ -21,6 +21,7 @@ namespace asio = boost::asio;
 namespace fs = std::filesystem;
 using morva::saves::PlayerSave;
 using morva::saves::WorldSave;
+using morva::schema::Value;
 
 /// A fresh folder of its own under the system's temporary folder, removed afterwards.
 struct TempFolder {
