@@ -17,7 +17,7 @@
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-kit-rpg/adventure/bind_adventure.h"
-#include "morva/morva-kit-rpg/events/run/block_calls.h"
+#include "morva/morva-kit-rpg/events/run/event_calls.h"
 #include "morva/morva-kit-rpg/events/run/event_step.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
 #include "morva/morva-kit-rpg/fuzz/rpg_fuzz_world.h"

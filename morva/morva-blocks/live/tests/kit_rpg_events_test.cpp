@@ -6,16 +6,16 @@
 #include <numbers>
 
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
-#include "morva/morva-kit-rpg/events/run/block_calls.h"
 #include "morva/morva-kit-rpg/events/run/copy_lookups.h"
+#include "morva/morva-kit-rpg/events/run/event_calls.h"
 #include "morva/morva-kit-rpg/events/run/event_step.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/tick/tick.h"
-#include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
 namespace {

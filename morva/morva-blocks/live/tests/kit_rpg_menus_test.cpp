@@ -13,7 +13,7 @@
 #include "morva/morva-kit-rpg/adventure/bind_adventure.h"
 #include "morva/morva-kit-rpg/battles/battle_screens.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
-#include "morva/morva-kit-rpg/events/run/block_calls.h"
+#include "morva/morva-kit-rpg/events/run/event_calls.h"
 #include "morva/morva-kit-rpg/events/run/event_step.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
 #include "morva/morva-kit-rpg/menus/menu_replies.h"

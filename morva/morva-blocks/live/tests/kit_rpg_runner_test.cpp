@@ -9,7 +9,7 @@
 
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
 #include "morva/morva-kit-rpg/adventure/bind_adventure.h"
-#include "morva/morva-kit-rpg/events/run/block_calls.h"
+#include "morva/morva-kit-rpg/events/run/event_calls.h"
 #include "morva/morva-kit-rpg/runner/map_runner.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/world/travel.h"

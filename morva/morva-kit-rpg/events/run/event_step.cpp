@@ -7,8 +7,8 @@
 
 #include "morva/morva-kit-rpg/battles/battle_start.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
-#include "morva/morva-kit-rpg/events/run/block_calls.h"
 #include "morva/morva-kit-rpg/events/run/copy_lookups.h"
+#include "morva/morva-kit-rpg/events/run/event_calls.h"
 #include "morva/morva-kit-rpg/events/run/event_menus.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "morva/morva-kit-rpg/database/rpg_database.h"
-#include "morva/morva-kit-rpg/events/run/block_calls.h"
+#include "morva/morva-kit-rpg/events/run/event_calls.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 

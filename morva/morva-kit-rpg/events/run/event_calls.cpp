@@ -1,4 +1,4 @@
-#include "morva/morva-kit-rpg/events/run/block_calls.h"
+#include "morva/morva-kit-rpg/events/run/event_calls.h"
 
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
