@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 namespace morva::blocks {
 
@@ -116,10 +117,22 @@ void BlockBinder::hook(HostHook::CarryOver, CarryOverHook fn) {
     table_.host.carry_overs.push_back(std::move(fn));
 }
 
-void BlockBinder::service(SaveService fn) { table_.host.save = std::move(fn); }
-void BlockBinder::service(CommerceService fn) { table_.host.commerce = std::move(fn); }
-void BlockBinder::service(TradingService fn) { table_.host.trading = std::move(fn); }
-void BlockBinder::service(BoardService fn) { table_.host.boards = std::move(fn); }
+void BlockBinder::service(SaveService fn) {
+    entry().services.emplace_back("save");
+    table_.host.save = std::move(fn);
+}
+void BlockBinder::service(CommerceService fn) {
+    entry().services.emplace_back("commerce");
+    table_.host.commerce = std::move(fn);
+}
+void BlockBinder::service(TradingService fn) {
+    entry().services.emplace_back("trading");
+    table_.host.trading = std::move(fn);
+}
+void BlockBinder::service(BoardService fn) {
+    entry().services.emplace_back("board");
+    table_.host.boards = std::move(fn);
+}
 
 KitBehaviour& BlockBinder::kit() {
     BlockBehaviour& b = entry();
@@ -206,6 +219,16 @@ std::vector<std::string> unknown_behaviours(std::span<const BlockDescriptor> dec
                        [](const BlockComponent& c) -> const std::string& { return c.name; });
         report_unknown(out, b.block, "mirror rule of", b.mirror, d->mirror_rules,
                        [](const MirrorRule& r) -> const std::string& { return r.component; });
+    }
+    std::map<std::string_view, std::string_view> offered_by;
+    for (const BlockBehaviour& b : behaviours.blocks) {
+        for (const std::string& service : b.services) {
+            auto [first, inserted] = offered_by.emplace(service, b.block);
+            if (!inserted) {
+                out.push_back(fmt::format("{}: {} service, offered by {} already", b.block,
+                                          service, first->second));
+            }
+        }
     }
     return out;
 }

@@ -92,6 +92,9 @@ struct BlockBehaviour {
     /// Builds the block's context for a world; see `BlockBinder::context`.
     std::function<std::shared_ptr<const void>(world::ContextResolver&)> resolve_context;
     std::uint32_t context_slot = no_context_slot;
+    /// The game host's services the block offers, by name ("save", "commerce" ...), in the
+    /// order offered.
+    std::vector<std::string> services;
 };
 
 /// A context slot no other context struct holds (one per struct, for the process's life).
@@ -171,7 +174,8 @@ class BlockBinder {
     void hook(HostHook::Settle, SettleHook fn);
     void hook(HostHook::CarryOver, CarryOverHook fn);
 
-    /// The block's answer to one platform service of the game host; one block offers each.
+    /// The block's answer to one platform service of the game host; one block offers each (a
+    /// second offer replaces the first, and `unknown_behaviours` reports it).
     void service(SaveService fn);
     void service(CommerceService fn);
     void service(TradingService fn);
@@ -192,7 +196,8 @@ class BlockBinder {
 void bind_declarations(std::span<BlockDescriptor> declarations, const BlockBehaviours& behaviours);
 
 /// The behaviours that no declaration (or kit) has a slot for, as "{block}: {what} {name}"
-/// texts, in table order; empty when every registered name is declared.
+/// texts, in table order, then each service offered again after its first offer; empty when
+/// every registered name is declared and each service has one block.
 std::vector<std::string> unknown_behaviours(std::span<const BlockDescriptor> declarations,
                                             std::span<const GenreKit> kits,
                                             const BlockBehaviours& behaviours);

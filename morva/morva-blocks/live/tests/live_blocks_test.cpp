@@ -88,6 +88,10 @@ TEST(LiveBlocks, UnknownNamesAreRefusedWithTheirNames) {
     k.kit().script_natives.emplace_back("Camera.spin", NativeFn{});
     BlockBinder kit_on_block(table, "scratch");
     kit_on_block.kit();
+    // A service has one block: a second offer is refused by the names of both.
+    b.service(SaveService{});
+    other.service(SaveService{});
+    k.service(BoardService{});
 
     const std::vector<BlockDescriptor> declarations{scratch};
     const std::vector<GenreKit> kits{kit};
@@ -101,6 +105,7 @@ TEST(LiveBlocks, UnknownNamesAreRefusedWithTheirNames) {
                   "scratch: mirror rule of Scratch",
                   "nowhere: no block or kit has this name",
                   "scratch_kit: script function Camera.spin",
+                  "nowhere: save service, offered by scratch already",
               }));
 }
 
