@@ -62,6 +62,37 @@ std::string enum_name(const FieldType& type, std::uint16_t index);
 double clamp_number(const FieldType& type, double v);
 std::int64_t clamp_integer(const FieldType& type, std::int64_t v);
 
+/// The integer member's values that a `Value` can carry: the member type's own range, cut to
+/// the signed 64 bits of a `Value` (an unsigned 64-bit member stops at the signed maximum).
+template <typename M>
+constexpr std::int64_t lowest_held() {
+    if constexpr (std::is_signed_v<M>) {
+        return static_cast<std::int64_t>(std::numeric_limits<M>::min());
+    } else {
+        return 0;
+    }
+}
+template <typename M>
+constexpr std::int64_t highest_held() {
+    if constexpr (std::is_signed_v<M> || sizeof(M) < sizeof(std::int64_t)) {
+        return static_cast<std::int64_t>(std::numeric_limits<M>::max());
+    } else {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+}
+
+/// An integer of any type held to the values of member type `M` that a `Value` can carry.
+template <typename M, typename N>
+constexpr M hold_integer(N n) {
+    if constexpr (std::is_signed_v<N>) {
+        const auto wide = static_cast<std::int64_t>(n);
+        return static_cast<M>(std::clamp(wide, lowest_held<M>(), highest_held<M>()));
+    } else {
+        const auto wide = static_cast<std::uint64_t>(n);
+        return static_cast<M>(std::min(wide, static_cast<std::uint64_t>(highest_held<M>())));
+    }
+}
+
 /// The member's value read from one slot; false when the slot gives nothing of its kind.
 template <typename M>
 bool read_into(M& out, const FieldType& type, const Value& v) {
@@ -83,9 +114,7 @@ bool read_into(M& out, const FieldType& type, const Value& v) {
         } else {
             return false;
         }
-        n = std::clamp<std::int64_t>(n, static_cast<std::int64_t>(std::numeric_limits<M>::min()),
-                                     static_cast<std::int64_t>(std::numeric_limits<M>::max()));
-        out = static_cast<M>(n);
+        out = hold_integer<M>(n);
         return true;
     } else if constexpr (std::is_floating_point_v<M>) {
         const double* f = v.as_float();
@@ -165,8 +194,8 @@ Value to_value(const FieldType& type, const M& m) {
     } else if constexpr (std::is_same_v<M, bool>) {
         return Value::boolean(m);
     } else if constexpr (std::is_integral_v<M>) {
-        if (type.as_enum()) return Value::enumeration(static_cast<std::uint16_t>(m));
-        return Value::integer(static_cast<std::int64_t>(m));
+        if (type.as_enum()) return Value::enumeration(hold_integer<std::uint16_t>(m));
+        return Value::integer(static_cast<std::int64_t>(hold_integer<M>(m)));
     } else if constexpr (std::is_floating_point_v<M>) {
         return Value::number(static_cast<double>(m));
     } else if constexpr (std::is_convertible_v<const M&, std::string_view>) {
@@ -221,6 +250,11 @@ FieldRow<S> field(std::string name, M S::*member, schema::FieldType type, D defa
                          std::is_convertible_v<D, std::string_view>) {
         // An enum member held by index, its default given by name.
         fallback = static_cast<M>(field_table_detail::enum_position(type, default_value));
+    } else if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool> &&
+                         std::is_integral_v<D> && !std::is_same_v<D, bool>) {
+        // Held to what the member and a `Value` can carry, so that the declared default, the
+        // struct's default and the read of the declared default are one number.
+        fallback = field_table_detail::hold_integer<M>(default_value);
     } else {
         fallback = static_cast<M>(std::move(default_value));
     }
