@@ -101,11 +101,17 @@ struct BlockHandler {
     std::string event;
     luau::Ref function;
     std::size_t script = 0;
-    /// The event's place among a world's blocks, found once when the handler first meets that
-    /// block list (`resolved_in`, its first block); none for `players`, `actions` and `input`,
-    /// whose events the world raises itself, and for an event the world's blocks do not declare.
+    /// The event's ids in a world, found once when the handler first meets that world's block
+    /// list (`resolved_in`, its first block): a block's event by its place among the blocks, one
+    /// the world raises itself (`players`, `input`, `actions`) by the ids of world_events.h, an
+    /// action's again whenever the world's list of action names has grown (`resolved_actions`,
+    /// its length); none for an event neither the blocks declare nor the world raises.
     morva::world::EventHandle handle;
     const morva::blocks::BlockConfig* resolved_in = nullptr;
+    std::size_t resolved_actions = 0;
+    /// Whether `source` names one of the world's own sources, found with the handle; none
+    /// before the handler first met a world.
+    std::optional<bool> world_source;
 };
 
 /// A module not run yet (its chunk), running now, or run (the value it returned).

@@ -9,6 +9,7 @@
 #include "dravo/dravo-script/host/systems.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
@@ -36,15 +37,22 @@ void refresh(ScriptHost& host, const morva::world::World& world) {
     charge_kept_memory(state, world);
 }
 
-// Finds the event of each handler and waiting call among the world's blocks, once per
-// handler or call and block list.
+// Finds the event of each handler (a block's, or one the world raises itself) and of each
+// waiting call, once per handler or call and block list, and an action handler's again when
+// the world has given more action names ids.
 void resolve_handler_events(ScriptState& state, const morva::world::World& world) {
     const morva::blocks::BlockConfig* blocks = world.blocks.data();
+    const std::size_t actions = morva::world::action_name_count(world);
     for (BlockHandler& handler : state.block_handlers) {
-        if (handler.resolved_in == blocks) continue;
+        const bool met = handler.world_source && handler.resolved_in == blocks;
+        if (met && (!*handler.world_source || handler.resolved_actions == actions)) continue;
+        if (!met) handler.world_source = morva::world::is_world_source(handler.source);
         handler.resolved_in = blocks;
+        handler.resolved_actions = actions;
         handler.handle =
-            morva::world::find_block_event(world.blocks, handler.source, handler.event);
+            *handler.world_source
+                ? morva::world::find_world_event(world, handler.source, handler.event)
+                : morva::world::find_block_event(world.blocks, handler.source, handler.event);
     }
     for (WaitingAnswer& waiting : state.waiting_answers) {
         if (waiting.resolved_in == blocks) continue;
@@ -53,8 +61,9 @@ void resolve_handler_events(ScriptState& state, const morva::world::World& world
     }
 }
 
-// Whether the event is the one of the handle: a block's event by its ids; one queued without
-// ids (the world's own `players`, `actions`, `input`, or one built by its names) by its names.
+// Whether the event is the one of the handle: an event by its ids (a block's, or one the world
+// raises itself); one queued without ids (built by its names, or an action past the world's
+// list of names) by its names.
 bool is_event(morva::world::EventHandle handle, std::string_view block, std::string_view name,
               const BlockEvent& event) {
     if (event.block_index != BlockEvent::no_index) return handle.matches(event);
@@ -73,7 +82,7 @@ std::optional<std::int64_t> answered_request(const BlockEvent& event) {
 }
 
 // The payload fields of the event: a block's event's from its declaration, found by its ids;
-// one queued without ids (the world's own, or one a block does not declare) by its names.
+// one queued without ids (built by its names) by its names.
 std::vector<morva::schema::FieldDef> payload_fields(const morva::world::World& world,
                                                     const BlockEvent& event) {
     std::vector<morva::schema::FieldDef> fields;
@@ -85,6 +94,8 @@ std::vector<morva::schema::FieldDef> payload_fields(const morva::world::World& w
         if (event.event_index < events.size()) add(events[event.event_index]);
         return fields;
     }
+    // The world's own events declare no payload fields: their values go as they are.
+    if (event.block_index != BlockEvent::no_index) return fields;
     for (const morva::world::EventDecl& decl :
          morva::world::block_events(world.registry, event.block)) {
         if (decl.name != event.event) continue;
@@ -150,7 +161,9 @@ void deliver_block_event(ScriptHost& host, const morva::world::World& world,
 std::vector<ScriptId> left_players(std::span<const BlockEvent> events) {
     std::vector<ScriptId> players;
     for (const BlockEvent& event : events) {
-        if (event.block != "players" || event.event != "Left" || event.payload.empty()) continue;
+        if (!is_event(morva::world::players_left, "players", "Left", event) ||
+            event.payload.empty())
+            continue;
         const auto* entity = event.payload.front().as_entity();
         if (entity && entity->id) players.push_back(*entity->id);
     }

@@ -8,6 +8,7 @@
 #include "morva/morva-names/tag.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/destroy.h"
 #include "morva/morva-world/entities/entities.h"
@@ -41,7 +42,7 @@ base::Result<JoinedPlayer> join(World& world, std::string shown, bool bot) {
         }
     }
     PlayerKey key = *insert_player(world.players, *id, std::move(shown), bot);
-    emit_block_event(world, "players", "Joined", {Value::entity(*id)});
+    emit_world_event(world, players_joined, {Value::entity(*id)});
     emit_block_event(world, world.known_events.spawned, {Value::entity(*id)});
     return JoinedPlayer{key, *id};
 }
@@ -105,7 +106,8 @@ void leave_player(World& world, PlayerKey key) {
         if (it->descriptor.on_player_left) hooks.push_back(it->descriptor.on_player_left);
     }
     for (const auto& hook : hooks) hook(world, entity);
-    emit_block_event(world, "players", "Left", {Value::entity(entity)});
+    emit_world_event(world, players_left, {Value::entity(entity)});
+    forget_player_actions(world, key);
     world.players.records.erase(key);
     // The record is gone, so the destroy no longer refuses the entity; a hook may have
     // destroyed it already.
@@ -125,7 +127,9 @@ void set_player_actions(World& world, PlayerKey key, std::vector<std::string> id
     for (std::string& id : ids) {
         if (!valid_action_id(id)) id.clear();
     }
-    if (ids != record->action_ids) clear_held(*record);
+    if (ids == record->action_ids) return;
+    clear_held(*record);
+    note_player_actions(world, key, ids);
     record->action_ids = std::move(ids);
 }
 

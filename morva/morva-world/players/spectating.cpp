@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -40,7 +41,7 @@ bool set_spectating(World& world, ScriptId id, bool spectating) {
     if (!spectating) {
         respawn_player(world, id);
     }
-    emit_block_event(world, "players", "Spectating",
+    emit_world_event(world, players_spectating,
                      {Value::entity(id), Value::boolean(spectating)});
     return true;
 }

@@ -10,6 +10,7 @@
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/kits/kits.h"
@@ -67,42 +68,55 @@ void move_players(World& world, std::vector<std::pair<ScriptId, ControlInput>> m
 
 /// Stage 4: presses as events.
 void queue_presses(World& world) {
+    struct Press {
+        /// The press event's id; `BlockEvent::no_index` for an action past the world's names.
+        std::uint32_t event;
+        std::string_view name;
+    };
     struct Pressed {
         ScriptId entity;
-        std::vector<std::string> names;
+        std::vector<Press> presses;
     };
+    static const std::vector<std::string> engine = ActionEvents{}.names;
     std::vector<Pressed> pressed;
     for (const auto& [key, record] : world.players.records) {
         Pressed p{record.entity, {}};
         const ControlInput& now = record.input;
         const ControlInput& before = record.previous_input;
-        if (now.jump) p.names.emplace_back("jump");
-        if (now.primary && !before.primary) p.names.emplace_back("primary");
-        if (now.interact && !before.interact) p.names.emplace_back("interact");
+        if (now.jump) p.presses.push_back({jump_press, engine[jump_press]});
+        if (now.primary && !before.primary) p.presses.push_back({primary_press, engine[primary_press]});
+        if (now.interact && !before.interact) {
+            p.presses.push_back({interact_press, engine[interact_press]});
+        }
         for (std::size_t k = 0; k < record.action_ids.size(); ++k) {
             std::uint32_t bit = 1u << (k % 32);
             if (!record.action_ids[k].empty() && (now.held_actions & bit) &&
                 !(before.held_actions & bit)) {
-                p.names.push_back(record.action_ids[k]);
+                p.presses.push_back({player_action_event(world, key, k), record.action_ids[k]});
             }
         }
-        if (!p.names.empty()) pressed.push_back(std::move(p));
+        if (!p.presses.empty()) pressed.push_back(std::move(p));
     }
     bool places = has_places_block(world);
     for (const Pressed& p : pressed) {
         bool spectating = player_mode(world, p.entity) == PlayerMode::Spectating;
-        for (const std::string& name : p.names) {
+        for (const Press& press : p.presses) {
             if (spectating) {
-                if (name == "primary" || name == "interact") {
+                if (press.event == primary_press || press.event == interact_press) {
                     emit_block_event(
                         world, world.known_events.spectate_step,
-                        {Value::entity(p.entity), Value::integer(name == "primary" ? 1 : -1)});
+                        {Value::entity(p.entity),
+                         Value::integer(press.event == primary_press ? 1 : -1)});
                 }
                 continue;
             }
             ValueList payload{Value::entity(p.entity)};
             if (places) payload.push_back(owner_value(world, p.entity, true));
-            emit_block_event(world, "actions", name, std::move(payload));
+            if (press.event == BlockEvent::no_index) {
+                emit_action_by_name(world, press.name, std::move(payload));
+            } else {
+                emit_world_event(world, {action_events, press.event}, std::move(payload));
+            }
         }
     }
 }
@@ -159,8 +173,8 @@ void queue_taps(World& world) {
         }
         Vec3 normal{c.tap.normal[0] / 1000.0f, c.tap.normal[1] / 1000.0f,
                     c.tap.normal[2] / 1000.0f};
-        emit_block_event(
-            world, "input", "Tap",
+        emit_world_event(
+            world, input_tap,
             {Value::entity(c.entity), Value::vec3(point), Value::entity(tapped),
              owner_value(world, c.entity, places),
              Value::string(c.tap.button == 0 ? "primary" : "secondary"), Value::vec3(normal)});

@@ -7,6 +7,8 @@
 
 #include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
+#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/new_world.h"
 
 namespace dravo::script {
@@ -81,6 +83,56 @@ TEST(StepScripts, BlockEventsReachHandlersByTheirIds) {
     EXPECT_EQ(out.log_lines,
               (std::vector<std::string>{"a: opened front 1", "b: closed", "a: answer ok"}));
     EXPECT_TRUE(f.host.state->waiting_answers.empty());
+}
+
+// The events the world raises itself reach the handlers the scripts set through Players and
+// Input by their ids, an action's once a client has listed it; a block's events of the same
+// names reach that block's handlers only.
+TEST(StepScripts, TheWorldsOwnEventsReachTheirHandlersByIds) {
+    HostFixture f;
+    morva::blocks::BlockDescriptor door;
+    door.name = "door";
+    door.events = {{"Joined", {}}, {"Tap", {}}, {"dash", {}}};
+    f.world.blocks.push_back(morva::world::block_config_defaults(std::move(door)));
+    auto errors = load_scripts(f.host,
+                               std::vector<package::Script>{{Side::Server, "a", R"(
+Players.onJoined(function() log('joined') end)
+Players.onAction("jump", function() log('jump') end)
+Players.onAction("dash", function() log('dash') end)
+Input.onTap(function() log('tap') end)
+)"},
+                                                            {Side::Server, "b", ""}},
+                               f.world);
+    ASSERT_FALSE(errors);
+    auto step = [&] {
+        ++f.world.tick;
+        std::vector<BlockEvent> events = std::exchange(f.world.events, {});
+        return step_scripts(f.host, f.world, events, {});
+    };
+    EXPECT_TRUE(step().errors.empty());  // the scripts' top level sets the handlers
+    for (auto [event, body] : {std::pair{"Joined", "log('door joined')"},
+                               std::pair{"Tap", "log('door tap')"},
+                               std::pair{"dash", "log('door dash')"}}) {
+        f.host.state->block_handlers.push_back(
+            {"door", event, f.function("b", std::string("return function() ") + body + " end"),
+             1});
+    }
+    namespace mw = morva::world;
+    mw::note_player_actions(f.world, 1, {"dash"});
+    const std::uint32_t dash = mw::player_action_event(f.world, 1, 0);
+    ASSERT_NE(dash, BlockEvent::no_index);
+    mw::emit_world_event(f.world, mw::players_joined, {});
+    mw::emit_block_event(f.world, mw::EventHandle{0, 0}, {});
+    mw::emit_world_event(f.world, mw::input_tap, {});
+    mw::emit_block_event(f.world, mw::EventHandle{0, 1}, {});
+    mw::emit_world_event(f.world, {mw::action_events, mw::jump_press}, {});
+    mw::emit_world_event(f.world, {mw::action_events, dash}, {});
+    mw::emit_block_event(f.world, mw::EventHandle{0, 2}, {});
+    auto out = step();
+    EXPECT_TRUE(out.errors.empty());
+    EXPECT_EQ(out.log_lines, (std::vector<std::string>{"a: joined", "b: door joined", "a: tap",
+                                                       "b: door tap", "a: jump", "a: dash",
+                                                       "b: door dash"}));
 }
 
 TEST(StepScripts, UndeclaredEventsReachHandlersWithoutFieldInformation) {

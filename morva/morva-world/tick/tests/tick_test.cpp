@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/queries/body_index.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/joins.h"
@@ -107,6 +110,67 @@ TEST(Tick, AHeldButtonSentSlowerThanTheTickPressesOnce) {
         }
         EXPECT_EQ(presses, 2) << c.name;
     }
+}
+
+// The events the world raises itself carry the ids of the world's own sources, never a block's:
+// a handler found once hears them by ids. An action's id is its name's place in the world's
+// list, the same for every client listing it; past the list's limit a press goes by its names.
+TEST(Tick, TheWorldsOwnEventsCarryTheirIds) {
+    World world = core_world();
+    auto [ann_key, ann] = *join_player_entity(world, "Ann");
+    auto [bob_key, bob] = *join_player_entity(world, "Bob");
+    set_player_actions(world, ann_key, {"run", "dash"});
+    set_player_actions(world, bob_key, {"dash", "zap"});
+    ASSERT_TRUE(world.store.resource<ActionEvents>());
+    EXPECT_EQ(world.store.resource<ActionEvents>()->names,
+              (std::vector<std::string>{"jump", "primary", "interact", "run", "dash", "zap"}));
+    set_spectating(world, bob, true);
+    auto joined = step_world(world);
+
+    ControlInput in = input(1);
+    in.jump = 1;
+    in.held_actions = 0b10;
+    set_player_input(world, ann_key, in);
+    auto pressed = step_world(world);
+    leave_player(world, bob_key);
+    auto left = step_world(world);
+
+    struct Case {
+        const char* name;
+        const std::vector<BlockEvent>* events;
+        std::string block, event;
+        EventHandle want;
+    };
+    const Case cases[] = {
+        {"join", &joined, "players", "Joined", {players_events, 0}},
+        {"spectate", &joined, "players", "Spectating", {players_events, 2}},
+        {"jump", &pressed, "actions", "jump", {action_events, jump_press}},
+        {"a listed action", &pressed, "actions", "dash", {action_events, 4}},
+        {"leave", &left, "players", "Left", {players_events, 1}},
+    };
+    for (const Case& c : cases) {
+        const auto found = std::find_if(c.events->begin(), c.events->end(), [&](const auto& e) {
+            return e.block == c.block && e.event == c.event;
+        });
+        ASSERT_NE(found, c.events->end()) << c.name;
+        EXPECT_TRUE(c.want.matches(*found)) << c.name;
+        EXPECT_EQ(find_world_event(world, c.block, c.event), c.want) << c.name;
+    }
+    EXPECT_EQ(find_world_event(world, "input", "Tap"), input_tap);
+    EXPECT_EQ(find_world_event(world, "actions", "never listed"), EventHandle{});
+    EXPECT_EQ(find_world_event(world, "door", "Joined"), EventHandle{});
+
+    world.store.resource_mut<ActionEvents>()->names.resize(action_name_limit, "filler");
+    set_player_actions(world, ann_key, {"late"});
+    EXPECT_EQ(action_name_count(world), action_name_limit);
+    in = input(2);
+    in.held_actions = 0b1;
+    set_player_input(world, ann_key, in);
+    auto late = step_world(world);
+    ASSERT_EQ(names(late, "actions"), (std::vector<std::string>{"actions late"}));
+    const auto& press = *std::find_if(late.begin(), late.end(),
+                                      [](const auto& e) { return e.block == "actions"; });
+    EXPECT_EQ(press.block_index, BlockEvent::no_index);
 }
 
 TEST(Tick, SpectatorsStepInsteadOfActing) {

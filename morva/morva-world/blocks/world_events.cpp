@@ -1,0 +1,108 @@
+#include "morva/morva-world/blocks/world_events.h"
+
+#include <algorithm>
+#include <array>
+
+namespace morva::world {
+namespace {
+
+constexpr std::string_view players_source = "players";
+constexpr std::string_view input_source = "input";
+constexpr std::string_view actions_source = "actions";
+
+// The events of the players and the input, by their ids' order.
+constexpr std::array<std::string_view, 3> players_event_names{"Joined", "Left", "Spectating"};
+constexpr std::array<std::string_view, 1> input_event_names{"Tap"};
+
+template <std::size_t N>
+EventHandle find_in(std::uint32_t source, const std::array<std::string_view, N>& names,
+                    std::string_view event) {
+    const auto found = std::find(names.begin(), names.end(), event);
+    if (found == names.end()) return {};
+    return {source, static_cast<std::uint32_t>(found - names.begin())};
+}
+
+const std::vector<std::string>& action_names(const World& world) {
+    static const ActionEvents engine_only;
+    const ActionEvents* held = world.store.resource<ActionEvents>();
+    return held ? held->names : engine_only.names;
+}
+
+// The press id of a name, the name added when new; none past the limit.
+std::uint32_t action_event(ActionEvents& actions, std::string_view name) {
+    auto& names = actions.names;
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found != names.end()) return static_cast<std::uint32_t>(found - names.begin());
+    if (names.size() >= action_name_limit) return BlockEvent::no_index;
+    names.emplace_back(name);
+    return static_cast<std::uint32_t>(names.size() - 1);
+}
+
+void queue(World& world, std::string_view source, std::string_view event, ValueList payload,
+           EventHandle handle) {
+    world.events.push_back(BlockEvent{std::string(source), std::string(event), std::move(payload),
+                                      handle.block, handle.event});
+}
+
+}  // namespace
+
+bool is_world_source(std::string_view source) {
+    return source == players_source || source == input_source || source == actions_source;
+}
+
+EventHandle find_world_event(const World& world, std::string_view source, std::string_view event) {
+    if (source == players_source) return find_in(players_events, players_event_names, event);
+    if (source == input_source) return find_in(input_events, input_event_names, event);
+    if (source != actions_source) return {};
+    const auto& names = action_names(world);
+    const auto found = std::find(names.begin(), names.end(), event);
+    if (found == names.end()) return {};
+    return {action_events, static_cast<std::uint32_t>(found - names.begin())};
+}
+
+std::size_t action_name_count(const World& world) { return action_names(world).size(); }
+
+void note_player_actions(World& world, PlayerKey key, const std::vector<std::string>& ids) {
+    ActionEvents& actions = world.store.resource_or_insert<ActionEvents>();
+    std::vector<std::uint32_t> events;
+    events.reserve(ids.size());
+    for (const std::string& id : ids)
+        events.push_back(id.empty() ? BlockEvent::no_index : action_event(actions, id));
+    actions.of_player[key] = std::move(events);
+}
+
+void forget_player_actions(World& world, PlayerKey key) {
+    if (ActionEvents* actions = world.store.resource_mut<ActionEvents>())
+        actions->of_player.erase(key);
+}
+
+std::uint32_t player_action_event(const World& world, PlayerKey key, std::size_t k) {
+    const ActionEvents* actions = world.store.resource<ActionEvents>();
+    if (!actions) return BlockEvent::no_index;
+    const auto found = actions->of_player.find(key);
+    if (found == actions->of_player.end() || k >= found->second.size())
+        return BlockEvent::no_index;
+    return found->second[k];
+}
+
+void emit_world_event(World& world, EventHandle handle, ValueList payload) {
+    if (world.mirror) return;
+    if (handle.block == players_events && handle.event < players_event_names.size()) {
+        queue(world, players_source, players_event_names[handle.event], std::move(payload),
+              handle);
+    } else if (handle.block == input_events && handle.event < input_event_names.size()) {
+        queue(world, input_source, input_event_names[handle.event], std::move(payload), handle);
+    } else if (handle.block == action_events) {
+        const auto& names = action_names(world);
+        if (handle.event >= names.size()) return;
+        const std::string name = names[handle.event];
+        queue(world, actions_source, name, std::move(payload), handle);
+    }
+}
+
+void emit_action_by_name(World& world, std::string_view name, ValueList payload) {
+    if (world.mirror) return;
+    queue(world, actions_source, name, std::move(payload), {});
+}
+
+}  // namespace morva::world

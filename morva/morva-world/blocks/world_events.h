@@ -1,0 +1,77 @@
+#pragma once
+// The events the world raises itself, which no block declares: the players' Joined, Left and
+// Spectating, the input's Tap, and a press of each action. They are queued as block events
+// under their source's name ("players", "input", "actions") and carry block ids past any
+// position in a block list, so that a script handler, found once, hears them by ids as it
+// hears a block's event, and a block's event of the same names is never taken for one of them.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morva/morva-world/blocks/event_handle.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::world {
+
+/// The block ids of the world's own events.
+/// The players' events: Joined, Left and Spectating, in that order.
+inline constexpr std::uint32_t players_events = 0xfffffff0u;
+/// The input's event: Tap.
+inline constexpr std::uint32_t input_events = 0xfffffff1u;
+/// A press of an action: the event's id is the action name's place in `ActionEvents::names`.
+inline constexpr std::uint32_t action_events = 0xfffffff2u;
+
+inline constexpr EventHandle players_joined{players_events, 0};
+inline constexpr EventHandle players_left{players_events, 1};
+inline constexpr EventHandle players_spectating{players_events, 2};
+inline constexpr EventHandle input_tap{input_events, 0};
+
+/// The ids of the engine's three presses, first in every world's action names.
+inline constexpr std::uint32_t jump_press = 0, primary_press = 1, interact_press = 2;
+
+/// The most action names a world gives ids; past it a press is queued by its names only, so
+/// that clients listing ever new ids cannot grow the list without end.
+inline constexpr std::size_t action_name_limit = 256;
+
+/// The world's resource of action press ids: the names the ids stand for (the engine's three
+/// presses, then each id a player's client lists, added once when the client sends its list),
+/// and the id of each entry of each player's list (`BlockEvent::no_index` for an empty entry
+/// or one past the limit), found when the list came.
+struct ActionEvents {
+    std::vector<std::string> names{"jump", "primary", "interact"};
+    std::map<PlayerKey, std::vector<std::uint32_t>> of_player;
+};
+
+/// Whether the name is one of the world's own event sources.
+bool is_world_source(std::string_view source);
+
+/// The handle of one of the world's own events; none when the source is not the world's, the
+/// source has no such event, or no client has listed that action yet. For the resolve steps
+/// only: what is found once is held.
+EventHandle find_world_event(const World& world, std::string_view source, std::string_view event);
+
+/// How many action names the world has given ids; a handler of an action not found yet looks
+/// again when this has grown.
+std::size_t action_name_count(const World& world);
+
+/// Notes the press ids of a player's action list, adding new names to the world's.
+void note_player_actions(World& world, PlayerKey key, const std::vector<std::string>& ids);
+
+/// Forgets a player's action list.
+void forget_player_actions(World& world, PlayerKey key);
+
+/// The press id of entry `k` of a player's action list; `BlockEvent::no_index` when none.
+std::uint32_t player_action_event(const World& world, PlayerKey key, std::size_t k);
+
+/// Queues one of the world's own events under its names; on a mirror world the event is
+/// dropped, and a handle naming none of them is ignored.
+void emit_world_event(World& world, EventHandle handle, ValueList payload);
+
+/// Queues an action's press that has no id (its name past the limit), by its names.
+void emit_action_by_name(World& world, std::string_view name, ValueList payload);
+
+}  // namespace morva::world
