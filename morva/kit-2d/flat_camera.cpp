@@ -5,7 +5,8 @@
 #include <numbers>
 
 #include "lib/base/float_narrow.h"
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-blocks/blocks/camera/camera_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/characters/move_settings.h"
 
 namespace morva::kit2d {
@@ -14,7 +15,8 @@ namespace {
 
 using schema::Value;
 
-constexpr std::size_t flat_view_setting = 15;
+// The camera block's `flat_view` variants.
+constexpr std::uint16_t flat_view_auto = 0, flat_view_top = 2;
 
 float half_height(const FlatCameraSettings& s, float height, bool snap) {
     return height / flat_pixels_per_metre(s, height, snap) / 2;
@@ -23,47 +25,22 @@ float half_height(const FlatCameraSettings& s, float height, bool snap) {
 }  // namespace
 
 FlatCameraSettings flat_camera_settings(const world::World& world) {
+    const blocks::CameraContext* context = world::block_context<blocks::CameraContext>(world);
+    static const blocks::CameraBlockSettings defaults = blocks::camera_settings_table().defaults();
+    const blocks::CameraBlockSettings& v = context ? context->settings : defaults;
     FlatCameraSettings s;
-    auto v = world::block_settings(world, "camera");
-    auto number = [&](std::size_t i) -> std::optional<float> {
-        if (i < v.size()) {
-            if (const double* f = v[i].as_float()) return base::narrow_to_f32(*f);
-            if (const std::int64_t* n = v[i].as_int()) return static_cast<float>(*n);
-        }
-        return std::nullopt;
-    };
-    std::uint16_t flat = 0;
-    if (flat_view_setting < v.size()) {
-        if (const auto* e = v[flat_view_setting].as_enum()) flat = e->index;
+    s.top = v.flat_view == flat_view_top ||
+            (v.flat_view == flat_view_auto &&
+             world::world_view(world) == dravo::package::ViewKind::TwoDTop);
+    s.zoom = v.zoom;
+    if (v.deadzone.size() == 1) s.deadzone_width = s.deadzone_height = v.deadzone[0];
+    if (v.deadzone.size() == 2) {
+        s.deadzone_width = v.deadzone[0];
+        s.deadzone_height = v.deadzone[1];
     }
-    s.top = flat == 2 || (flat == 0 && world::world_view(world) == dravo::package::ViewKind::TwoDTop);
-    if (auto z = number(16)) s.zoom = *z;
-    if (17 < v.size()) {
-        if (const auto* list = v[17].as_list()) {
-            std::vector<float> n;
-            for (const Value& item : *list) {
-                if (const double* f = item.as_float())
-                    n.push_back(base::narrow_to_f32(*f));
-                else if (const std::int64_t* i = item.as_int()) n.push_back(static_cast<float>(*i));
-            }
-            if (n.size() == 1) s.deadzone_width = s.deadzone_height = n[0];
-            if (n.size() == 2) {
-                s.deadzone_width = n[0];
-                s.deadzone_height = n[1];
-            }
-        }
-    }
-    if (auto f = number(18)) s.follow_smoothing = *f;
-    if (19 < v.size()) {
-        if (const auto* list = v[19].as_list(); list && list->size() == 2) {
-            const auto* a = (*list)[0].as_vec3();
-            const auto* b = (*list)[1].as_vec3();
-            if (a && b) s.bounds = std::make_pair(*a, *b);
-        }
-    }
-    if (20 < v.size()) {
-        if (const bool* b = v[20].as_bool()) s.pixel_snap = *b;
-    }
+    s.follow_smoothing = v.follow_smoothing;
+    if (v.bounds.size() == 2) s.bounds = std::make_pair(v.bounds[0], v.bounds[1]);
+    s.pixel_snap = v.pixel_snap;
     return s;
 }
 

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "lib/base/float_narrow.h"
+#include "morva/morva-blocks/blocks/camera/camera_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -22,8 +24,6 @@ namespace {
 
 using schema::Value;
 using schema::ValueList;
-
-constexpr std::size_t camera_zoom_setting = 16;
 
 std::optional<world::KindIndex> free_camera_kind(const World& world) {
     return world::component_by_name(world.registry, "FreeCamera");
@@ -137,11 +137,8 @@ bool has_free_camera(const World& world, ScriptId entity) {
 }
 
 std::pair<float, float> free_camera_default_zoom(const World& world) {
-    double z = 12;
-    auto settings = world::block_settings(world, "camera");
-    if (settings.size() > camera_zoom_setting) {
-        if (const double* f = settings[camera_zoom_setting].as_float()) z = *f;
-    }
+    const blocks::CameraContext* camera = world::block_context<blocks::CameraContext>(world);
+    const double z = camera ? camera->settings.zoom : 12;
     const double lo = std::min(200.0, std::max(2.0, z * 0.5));
     const double hi = std::min(200.0, std::max(2.0, z * 4));
     return {static_cast<float>(lo), static_cast<float>(hi)};

@@ -3,26 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-blocks/blocks/camera/camera_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world {
-
-namespace {
-
-void read_float(std::span<const Value> settings, std::size_t at, float& out) {
-    if (at < settings.size()) {
-        if (const double* v = settings[at].as_float()) out = static_cast<float>(*v);
-    }
-}
-
-void read_bool(std::span<const Value> settings, std::size_t at, bool& out) {
-    if (at < settings.size()) {
-        if (const bool* v = settings[at].as_bool()) out = *v;
-    }
-}
-
-}  // namespace
 
 std::optional<std::pair<float, float>> player_size(const World& world, ScriptId id) {
     auto entity = entity_by_id(world, id);
@@ -51,25 +36,28 @@ bool set_player_size(World& world, ScriptId id, float size, std::optional<float>
 }
 
 CameraSettings camera_settings(const World& world) {
+    const blocks::CameraContext* context = block_context<blocks::CameraContext>(world);
+    static const blocks::CameraBlockSettings defaults = blocks::camera_settings_table().defaults();
+    const blocks::CameraBlockSettings& s = context ? context->settings : defaults;
     CameraSettings c;
-    std::span<const Value> s = block_settings(world, "camera");
-    read_float(s, 0, c.distance);
-    read_bool(s, 1, c.collision);
-    if (s.size() > 2) {
-        const auto* mode = s[2].as_enum();
-        c.mode = static_cast<CameraModeSetting>(mode ? std::min<std::uint16_t>(mode->index, 6) : 0);
-    }
-    float* floats[] = {&c.min_distance, &c.max_distance,  &c.smoothing, &c.fov, &c.aim_fov,
-                       &c.shoulder,     &c.view_distance, &c.angle,     &c.yaw};
-    for (std::size_t i = 0; i < std::size(floats); ++i) read_float(s, 3 + i, *floats[i]);
-    if (s.size() > 12) {
-        const schema::Vec3* p = s[12].as_vec3();
-        if (p && std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z)) c.position = *p;
-    }
-    read_bool(s, 13, c.shake);
+    c.distance = s.distance;
+    c.collision = s.collision;
+    c.mode = static_cast<CameraModeSetting>(std::min<std::uint16_t>(s.mode, 6));
+    c.min_distance = s.min_distance;
+    c.max_distance = s.max_distance;
+    c.smoothing = s.smoothing;
+    c.fov = s.fov;
+    c.aim_fov = s.aim_fov;
+    c.shoulder = s.shoulder;
+    c.view_distance = s.view_distance;
+    c.angle = s.angle;
+    c.yaw = s.yaw;
+    const schema::Vec3& p = s.position;
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) c.position = p;
+    c.shake = s.shake;
     for (const auto& kit : world.kits) {
         if (kit.second.camera_hook) {
-            kit.second.camera_hook(world, s, c);
+            kit.second.camera_hook(world, context ? context->values : std::span<const Value>{}, c);
             break;
         }
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-world/blocks/block_context.h"
+
 #include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
 #include "dravo/dravo-script/values/vector3_value.h"
@@ -48,11 +50,12 @@ struct CameraFixture : EvalFixture {
         };
     }
 
-    schema::Value& camera_setting(std::size_t at) {
+    // Changes a camera setting of the built world, whose block contexts are then found anew.
+    void set_camera_setting(std::size_t at, schema::Value value) {
         for (auto& config : world.blocks) {
-            if (config.descriptor.name == "camera") return config.settings.at(at);
+            if (config.descriptor.name == "camera") config.settings.at(at) = std::move(value);
         }
-        std::abort();
+        ASSERT_TRUE(mw::resolve_block_contexts(world));
     }
 };
 
@@ -61,17 +64,17 @@ constexpr std::size_t k_mode_setting = 2, k_min_distance = 3, k_max_distance = 4
 TEST(CameraTable, DistanceModeAndAimingOnTheClient) {
     CameraFixture f(true);
     for (auto [low, high] : {std::pair{2.0, 6.0}, std::pair{6.0, 2.0}}) {
-        f.camera_setting(k_min_distance) = schema::Value::number(low);
-        f.camera_setting(k_max_distance) = schema::Value::number(high);
+        f.set_camera_setting(k_min_distance, schema::Value::number(low));
+        f.set_camera_setting(k_max_distance, schema::Value::number(high));
         EXPECT_EQ(f.run("return Camera.setDistance(20), Camera.setDistance(-1), "
                         "Camera.setDistance(math.huge)"),
                   "6 | 2 | 6");
     }
     EXPECT_EQ(f.world.camera_distance, 6.0f);
     EXPECT_EQ(f.run("Camera.setMode('first_person') return Camera.mode()"), "first_person");
-    f.camera_setting(k_mode_setting) = schema::Value::enumeration(3);
+    f.set_camera_setting(k_mode_setting, schema::Value::enumeration(3));
     EXPECT_EQ(f.run("Camera.setMode(nil) return Camera.mode()"), "top_down");
-    f.camera_setting(k_mode_setting) = schema::Value::enumeration(0);
+    f.set_camera_setting(k_mode_setting, schema::Value::enumeration(0));
     // The server's choice for the local player wins while it is set.
     ASSERT_FALSE(mw::set_camera_mode(f.world, f.ana, 3));
     EXPECT_EQ(f.run("Camera.setMode('shoulder') return Camera.mode()"), "top_down");
@@ -335,7 +338,7 @@ TEST(CameraTable, AimRayUsesTheServersChoiceOrTheBlocksMode) {
     // The client's own top-down choice does not lower the eye; the block's setting does.
     EXPECT_EQ(f.run("Camera.setMode('top_down')"), "");
     EXPECT_EQ(eye(), "1.5 | -1");
-    f.camera_setting(k_mode_setting) = schema::Value::enumeration(6);
+    f.set_camera_setting(k_mode_setting, schema::Value::enumeration(6));
     EXPECT_EQ(eye(), "0.3 | -1");
 }
 

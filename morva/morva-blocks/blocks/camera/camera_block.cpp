@@ -3,42 +3,48 @@
 
 #include "morva/morva-blocks/blocks/camera/camera_block.h"
 
+#include "morva/morva-blocks/blocks/camera/camera_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
-namespace {
-
-// Defaults given as 32-bit decimals are stored as the nearest 32-bit float, widened.
-Value f32(float v) { return num(static_cast<double>(v)); }
-
-}  // namespace
+const FieldTable<CameraBlockSettings>& camera_settings_table() {
+    using S = CameraBlockSettings;
+    static const auto table = field_table<S>(
+        field("distance", &S::distance, number(1, 10), 4.0f),
+        field("collision", &S::collision, boolean(), true),
+        field("mode", &S::mode,
+              one_of({"third_person", "first_person", "shoulder", "top_down", "fixed",
+                      "side_scroller", "flat"}),
+              "third_person"),
+        field("min_distance", &S::min_distance, number(1, 10), 1.0f),
+        field("max_distance", &S::max_distance, number(1, 10), 10.0f),
+        field("smoothing", &S::smoothing, number(0, 1), 0.06f),
+        field("fov", &S::fov, number(40, 100), 70.0f),
+        field("aim_fov", &S::aim_fov, number(20, 90), 45.0f),
+        field("shoulder", &S::shoulder, number(0, 2), 0.6f),
+        field("view_distance", &S::view_distance, number(4, 60), 16.0f),
+        field("angle", &S::angle, number(20, 90), 60.0f),
+        field("yaw", &S::yaw, number(-180, 180), 0.0f),
+        field("position", &S::position, vector3(), schema::Vec3{0, 12, 12}),
+        field("shake", &S::shake, boolean(), true),
+        field("draw_distance", &S::draw_distance, number(50, 5000), 500.0f),
+        field("flat_view", &S::flat_view, one_of({"auto", "side", "top"}), "auto"),
+        field("zoom", &S::zoom, number(2, 200), 12.0f),
+        field("deadzone", &S::deadzone, list_of(number(0, 100), 2), Value::list({num(2), num(1.5)})),
+        field("follow_smoothing", &S::follow_smoothing, number(0, 1), 0.08f),
+        field("bounds", &S::bounds, list_of(vector3(), 2), empty_list()),
+        field("pixel_snap", &S::pixel_snap, boolean(), true));
+    return table;
+}
 
 BlockDescriptor declare_camera_block() {
     BlockDescriptor d;
     d.name = "camera";
     d.version = {1, 3};
-    d.settings = items<FieldDef>(
-        field("distance", number(1, 10), num(4)), field("collision", boolean(), yes()),
-        enum_field("mode",
-                   one_of({"third_person", "first_person", "shoulder", "top_down", "fixed",
-                           "side_scroller", "flat"}),
-                   "third_person"),
-        field("min_distance", number(1, 10), num(1)), field("max_distance", number(1, 10), num(10)),
-        field("smoothing", number(0, 1), f32(0.06f)), field("fov", number(40, 100), num(70)),
-        field("aim_fov", number(20, 90), num(45)), field("shoulder", number(0, 2), f32(0.6f)),
-        field("view_distance", number(4, 60), num(16)), field("angle", number(20, 90), num(60)),
-        field("yaw", number(-180, 180), num(0)),
-        field("position", vector3(), Value::vec3(0, 12, 12)), field("shake", boolean(), yes()),
-        field("draw_distance", number(50, 5000), num(500)),
-        enum_field("flat_view", one_of({"auto", "side", "top"}), "auto"),
-        field("zoom", number(2, 200), num(12)),
-        field("deadzone", list_of(number(0, 100), 2), Value::list({num(2), num(1.5)})),
-        field("follow_smoothing", number(0, 1), f32(0.08f)),
-        field("bounds", list_of(vector3(), 2), empty_list()),
-        field("pixel_snap", boolean(), yes()));
+    d.settings = camera_settings_table().fields();
     // "default" leaves the choice to the block's setting or the client; the other names are the
     // setting's modes, each one index higher.
     d.components.push_back(declare_camera_mode_kind());

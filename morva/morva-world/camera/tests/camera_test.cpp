@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-world/blocks/block_context.h"
+
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/kits/kits.h"
@@ -49,10 +51,13 @@ TEST(PlayerSize, ClampsAndWritesOnlyChanges) {
     EXPECT_EQ(player_size(mirror, mirror_id_base)->first, 1.0f);
 }
 
+// Changes a camera setting of a built world; its block contexts are found anew, as a new
+// world's would be.
 void set_camera(World& world, std::size_t at, Value value) {
     for (auto& config : world.blocks) {
         if (config.descriptor.name == "camera") config.settings[at] = std::move(value);
     }
+    ASSERT_TRUE(resolve_block_contexts(world));
 }
 
 TEST(CameraSettings, DefaultsSettingsAndKits) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-world/blocks/block_context.h"
+
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/kits/kits.h"
@@ -53,6 +55,7 @@ TEST(CameraModeOverride, WithoutOneTheAimRayReadsTheCameraBlocksMode) {
         for (BlockConfig& b : w.world.blocks) {
             if (b.descriptor.name == "camera") b.settings[2] = Value::enumeration(c.setting);
         }
+        ASSERT_TRUE(resolve_block_contexts(w.world));
         if (c.kit_2d) {
             insert_view(w.world, dravo::package::ViewKind::TwoDSide);
             ASSERT_FALSE(

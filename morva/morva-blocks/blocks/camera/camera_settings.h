@@ -1,0 +1,52 @@
+#pragma once
+// The camera block's `[blocks.camera]` settings: the struct and its one table, from which the
+// declaration's fields, the defaults and the reader all come, and the block's context in a
+// world, which holds them read once. Both sit beside the declaration, below the world, because
+// the world's camera reads and the 2d kit's flat camera read them as well as the client.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "morva/morva-blocks/field_table.h"
+#include "morva/morva-schema/value.h"
+
+namespace morva::blocks {
+
+struct CameraBlockSettings {
+    /// Distances (m) and the follow's smoothing (s).
+    float distance = 0;
+    bool collision = false;
+    /// The variant index of `mode`: third_person, first_person, shoulder, top_down, fixed,
+    /// side_scroller, flat.
+    std::uint16_t mode = 0;
+    float min_distance = 0, max_distance = 0, smoothing = 0;
+    /// Fields of view and angles (degrees), shoulder offset and view distance (m).
+    float fov = 0, aim_fov = 0, shoulder = 0, view_distance = 0, angle = 0, yaw = 0;
+    schema::Vec3 position{};
+    bool shake = false;
+    float draw_distance = 0;
+    /// The variant index of `flat_view`: auto, side, top.
+    std::uint16_t flat_view = 0;
+    /// The flat camera's metres of level top to bottom, its dead zone (m, one or two numbers),
+    /// its follow lag (s), its level bounds (none or two corners) and its pixel snap.
+    float zoom = 0;
+    std::vector<float> deadzone;
+    float follow_smoothing = 0;
+    std::vector<schema::Vec3> bounds;
+    bool pixel_snap = false;
+    bool operator==(const CameraBlockSettings&) const = default;
+};
+
+/// The settings' table, in declaration order.
+const FieldTable<CameraBlockSettings>& camera_settings_table();
+
+/// The camera block's context in a world: its settings, read once when the blocks are set, and
+/// the setting values they were read from (the world's, which live as long as it), for the
+/// kits' camera hooks.
+struct CameraContext {
+    CameraBlockSettings settings;
+    std::span<const schema::Value> values;
+};
+
+}  // namespace morva::blocks
