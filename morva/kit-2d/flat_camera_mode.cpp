@@ -19,7 +19,7 @@ using Centre = std::pair<float, float>;
 // Art pixels per metre of the entity's `Sprite`: its own ppu when above 0, else its stock
 // sheet's; none without a sprite or either.
 std::optional<float> sprite_ppu(const world::World& world, world::ScriptId entity) {
-    auto kind = world::component_by_name(world.registry, "Sprite");
+    auto kind = world.registry.known.sprite;
     if (!kind) return std::nullopt;
     auto fields = world::get_component(world, entity, *kind);
     if (!fields) return std::nullopt;

@@ -35,8 +35,8 @@ PoseSample* find_sample(std::vector<PoseSample>& samples, world::ScriptId id) {
     return const_cast<PoseSample*>(find_pose_sample(samples, id));
 }
 
-std::vector<world::ScriptId> holders(const world::World& world, const char* kind_name) {
-    auto kind = world::component_by_name(world.registry, kind_name);
+std::vector<world::ScriptId> holders(const world::World& world,
+                                     std::optional<world::KindIndex> kind) {
     if (!kind) return {};
     const world::KindIndex kinds[] = {*kind};
     return world::query_ids(world, kinds);
@@ -55,7 +55,8 @@ void spread_far_entities(ClientWorld& cw, const PoseSnapshot& prev, std::uint32_
     const float r = *cw.relevance_radius;
     const schema::Vec3 viewer = *mirror_state(cw.world).local_server_position;
     auto& prev_samples = const_cast<std::vector<PoseSample>&>(prev.samples);
-    for (const char* kind : {"Vehicle", "Player"}) {
+    const world::KnownKinds& known = cw.world.registry.known;
+    for (const std::optional<world::KindIndex> kind : {known.vehicle, known.player}) {
         for (world::ScriptId id : holders(cw.world, kind)) {
             const PoseSample* p = find_sample(prev_samples, id);
             PoseSample* n = find_sample(samples, id);
@@ -198,7 +199,7 @@ void record_poses(ClientWorld& cw, std::uint32_t tick) {
     if (history.size() >= pose_history_limit) history.pop_front();
     std::vector<PoseSample> samples = pose_samples(
         cw.world, cw.local_player != 0 ? std::optional(cw.local_player) : std::nullopt);
-    for (world::ScriptId id : holders(cw.world, "Placements")) {
+    for (world::ScriptId id : holders(cw.world, world::component_by_name(cw.world.registry, "Placements"))) {
         auto entity = world::entity_by_id(cw.world, id);
         const auto* placements = entity ? cw.world.store.get<world::Placements>(*entity) : nullptr;
         if (PoseSample* s = find_sample(samples, id); s && placements) s->gen = placements->count;
@@ -210,7 +211,7 @@ void record_poses(ClientWorld& cw, std::uint32_t tick) {
                                 static_cast<float>(std::max<std::uint32_t>(cw.world.tick_hz, 1)) *
                                 150.0f +
                             0.01f;
-        for (world::ScriptId id : holders(cw.world, "Ball")) {
+        for (world::ScriptId id : holders(cw.world, world::component_by_name(cw.world.registry, "Ball"))) {
             const PoseSample* p = find_sample(prev.samples, id);
             PoseSample* n = find_sample(samples, id);
             if (p && n) n->snap = distance_squared(n->position, p->position) > limit * limit;

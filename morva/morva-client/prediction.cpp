@@ -79,7 +79,8 @@ bool same_pushes(const std::vector<world::Push>& a, const std::vector<world::Pus
 }
 
 const std::optional<world::ValueList>* held_motion(const world::World& world) {
-    const world::PredictedKind* record = world::predicted_kind_named(world, "Motion");
+    const auto motion = world.registry.known.motion;
+    const world::PredictedKind* record = motion ? world::predicted_kind(world, *motion) : nullptr;
     return record ? &record->server_values : nullptr;
 }
 

@@ -93,7 +93,13 @@ int players_set_character(lua_State* lua, ScriptState& state) {
     mw::ScriptId id = entity_arg(lua, 1, "Players.setCharacter");
     // The text goes to the avatar block as it is; the block decides what it may name.
     std::vector<Value> args{Value::entity(id), Value::string(character.value_or(""))};
-    auto called = mw::call_block_function(borrow_world(lua), "avatar", "setCharacter", args);
+    mw::World& world = borrow_world(lua);
+    if (state.set_character_in != world.blocks.data() || world.blocks.empty()) {
+        state.set_character_in = world.blocks.data();
+        state.set_character = mw::find_block_function(world, "avatar", "setCharacter");
+    }
+    if (!state.set_character) raise_text(lua, state.set_character.error());
+    auto called = mw::call_block_function(world, *state.set_character, args);
     if (!called) raise_text(lua, called.error());
     return 0;
 }

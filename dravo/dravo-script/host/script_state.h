@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <expected>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -238,6 +239,11 @@ struct ScriptState {
     std::vector<SystemEntry> systems;  ///< in registration order; emptied by every load
     /// Event handlers in the order they were added; emptied by every load.
     std::vector<BlockHandler> block_handlers;
+    /// The avatar block's `setCharacter`, which `Players.setCharacter` calls, found once per
+    /// block list (`set_character_in`, its first block), or why it cannot be called.
+    std::expected<morva::world::BlockFunctionHandle, std::string> set_character =
+        std::unexpected(std::string());
+    const morva::blocks::BlockConfig* set_character_in = nullptr;
     /// `require`'s modules by key; rebuilt by every load.
     std::map<std::string, ModuleSlot, std::less<>> modules;
     /// Callbacks waiting for block answers, in the order they were added; emptied by every load.

@@ -93,8 +93,8 @@ bool put_component_by_name(world::World& world, ScriptId entity, std::string_vie
 
 std::optional<PartLocal> part_local_point(const world::World& world, ScriptId part,
                                           std::array<float, 3> point) {
-    const auto transform_kind = world::component_by_name(world.registry, "Transform");
-    const auto part_kind = world::component_by_name(world.registry, "Part");
+    const auto transform_kind = world.registry.known.transform;
+    const auto part_kind = world.registry.known.part;
     if (!transform_kind || !part_kind) return std::nullopt;
     const auto transform = world::get_component(world, part, *transform_kind);
     const auto shape = world::get_component(world, part, *part_kind);

@@ -6,7 +6,7 @@
 namespace morva::blocks {
 
 std::optional<std::string> player_name(const world::World& world, world::ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Player");
+    const auto kind = world.registry.known.player;
     if (!kind) return std::nullopt;
     // `Player` is an engine component, kept typed: read its values out.
     const auto values = world::get_component(world, entity, *kind);
