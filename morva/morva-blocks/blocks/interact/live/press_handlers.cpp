@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "dravo/dravo-package/item_def.h"
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/doors/live/door_ops.h"
 #include "morva/morva-blocks/blocks/emotes/live/seats.h"
+#include "morva/morva-blocks/blocks/interact/live/interact_context.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
@@ -27,18 +27,10 @@ using world::World;
 
 namespace {
 
-// The display name of a currency row: its `name`, else its id with blanks for underscores and
-// the first letter upper-cased (ids are [a-z0-9_]).
-std::string currency_display_name(const ValueList& row) {
-    const std::string_view name = text_of(item_at(row, 1));
-    if (!name.empty()) return std::string(name);
-    return dravo::package::item_name_from_id(text_of(item_at(row, 0)));
-}
-
-std::string currency_suffix(const World& world, std::string_view currency) {
+std::string currency_suffix(const InteractContext& c, std::string_view currency) {
     if (currency.empty()) return {};
-    for (const ValueList& row : world::block_table(world, "currency", "currencies")) {
-        if (text_of(item_at(row, 0)) == currency) return fmt::format(" {}", currency_display_name(row));
+    for (const auto& [id, shown] : c.currencies) {
+        if (id == currency) return fmt::format(" {}", shown);
     }
     return {};
 }
@@ -58,33 +50,29 @@ std::optional<std::string> prompt_press_label(const World& world, ScriptId playe
 }
 
 std::optional<std::string> shop_press_label(const World& world, ScriptId player) {
-    const std::span<const Value> settings = world::block_settings(world, "shop");
-    const double reach = float_of(item_at(settings, 0), 4.0);
-    const auto shop = world::aimed_entity_with(world, player, static_cast<float>(reach), "Shop");
+    const InteractContext* c = world::block_context<InteractContext>(world);
+    if (!c || !c->shop) return std::nullopt;
+    const auto shop =
+        world::aimed_entity_with(world, player, static_cast<float>(c->shop_range), *c->shop);
     if (!shop) return std::nullopt;
-    const auto kind = world::component_by_name(world.registry, "Shop");
-    const auto values = world::get_component(world, *shop, *kind);
+    const auto values = world::get_component(world, *shop, *c->shop);
     if (!values) return std::nullopt;
-    if (const Value* automatic = item_at(settings, 1);
-        automatic && automatic->as_bool() && !*automatic->as_bool()) {
-        return "Open shop";
-    }
+    if (!c->shop_auto) return "Open shop";
     const std::string_view item = text_of(item_at(*values, 0));
     const std::int64_t price = int_of(item_at(*values, 1), 0);
     const std::int64_t count = int_of(item_at(*values, 2), 0);
-    const std::string suffix = currency_suffix(world, text_of(item_at(*values, 3)));
+    const std::string suffix = currency_suffix(*c, text_of(item_at(*values, 3)));
     if (count <= 1) return fmt::format("Buy {} · {}{}", item, price, suffix);
     return fmt::format("Buy {} {} · {}{}", count, item, price, suffix);
 }
 
 std::optional<std::string> disguise_press_label(const World& world, ScriptId player) {
-    if (!world::is_player(world, player).first) return std::nullopt;
-    const std::span<const Value> settings = world::block_settings(world, "disguise");
-    const std::string_view team = text_of(item_at(settings, 1));
+    const InteractContext* c = world::block_context<InteractContext>(world);
+    if (!c || !c->disguisable || !world::is_player(world, player).first) return std::nullopt;
     const std::string own = world::team_of(world, player);
-    if (own.empty() || (!team.empty() && team != own)) return std::nullopt;
-    const double reach = float_of(item_at(settings, 0), 3.0);
-    if (!world::aimed_entity_with(world, player, static_cast<float>(reach), "Disguisable"))
+    if (own.empty() || (!c->disguise_team.empty() && c->disguise_team != own)) return std::nullopt;
+    if (!world::aimed_entity_with(world, player, static_cast<float>(c->disguise_range),
+                                  *c->disguisable))
         return std::nullopt;
     return "Disguise";
 }
