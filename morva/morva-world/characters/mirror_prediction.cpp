@@ -54,11 +54,6 @@ const PredictedKind* predicted_kind(const World& world, KindIndex kind) {
     return nullptr;
 }
 
-const PredictedKind* predicted_kind_named(const World& world, std::string_view name) {
-    auto kind = component_by_name(world.registry, name);
-    return kind ? predicted_kind(world, *kind) : nullptr;
-}
-
 bool record_predicted_value(World& world, ScriptId player, KindIndex kind,
                             std::optional<ValueList> values) {
     PredictedKind* record = find_record(world, kind);

@@ -42,9 +42,6 @@ void clear_mirror_prediction(World& world);
 /// The record of the kind; none when the kind is not predicted.
 const PredictedKind* predicted_kind(const World& world, KindIndex kind);
 
-/// The record of the kind by name; none when no such kind is predicted.
-const PredictedKind* predicted_kind_named(const World& world, std::string_view name);
-
 /// Takes one server value (none: removed) of a predicted kind of the local player: raises the
 /// mismatch flag when it differs from the held one, holds it and applies it by the rule.
 /// False when the kind is not predicted (the caller writes it as usual).
