@@ -5,8 +5,8 @@
 
 #include <array>
 #include <chrono>
-#include <expected>
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <optional>
 #include <set>

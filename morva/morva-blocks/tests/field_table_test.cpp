@@ -1,13 +1,13 @@
 // A field table's integer members, of every width and either sign: what a read holds them to
 // and what their defaults become.
 
+#include "morva/morva-blocks/field_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <vector>
-
-#include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks {
 namespace {
@@ -34,15 +34,15 @@ void PrintTo(const Widths& w, std::ostream* os) {
 
 // Every member over the whole signed 64-bit range, so only the member's type bounds a read.
 const FieldTable<Widths>& open_table() {
-    static const auto table = field_table<Widths>(
-        field("i8", &Widths::i8, FieldType::integer(), 1),
-        field("u8", &Widths::u8, FieldType::integer(), 1),
-        field("i16", &Widths::i16, FieldType::integer(), 1),
-        field("u16", &Widths::u16, FieldType::integer(), 1),
-        field("i32", &Widths::i32, FieldType::integer(), 1),
-        field("u32", &Widths::u32, FieldType::integer(), 1),
-        field("i64", &Widths::i64, FieldType::integer(), 1),
-        field("u64", &Widths::u64, FieldType::integer(), 1));
+    static const auto table =
+        field_table<Widths>(field("i8", &Widths::i8, FieldType::integer(), 1),
+                            field("u8", &Widths::u8, FieldType::integer(), 1),
+                            field("i16", &Widths::i16, FieldType::integer(), 1),
+                            field("u16", &Widths::u16, FieldType::integer(), 1),
+                            field("i32", &Widths::i32, FieldType::integer(), 1),
+                            field("u32", &Widths::u32, FieldType::integer(), 1),
+                            field("i64", &Widths::i64, FieldType::integer(), 1),
+                            field("u64", &Widths::u64, FieldType::integer(), 1));
     return table;
 }
 
@@ -85,10 +85,9 @@ TEST(FieldTable, IntegerMembersKeepTheFieldsRange) {
         std::uint8_t u8 = 0;
         std::int8_t i8 = 0;
     };
-    const auto table =
-        field_table<Range>(field("u64", &Range::u64, FieldType::integer(2, 9), 3),
-                           field("u8", &Range::u8, FieldType::integer(-10, 1000), 3),
-                           field("i8", &Range::i8, FieldType::integer(-1000, 5), 3));
+    const auto table = field_table<Range>(field("u64", &Range::u64, FieldType::integer(2, 9), 3),
+                                          field("u8", &Range::u8, FieldType::integer(-10, 1000), 3),
+                                          field("i8", &Range::i8, FieldType::integer(-1000, 5), 3));
     struct Case {
         std::int64_t input;
         std::uint64_t u64;
@@ -96,9 +95,8 @@ TEST(FieldTable, IntegerMembersKeepTheFieldsRange) {
         std::int8_t i8;
     };
     const Case cases[] = {
-        {5, 5, 5, 5},          {100, 9, 100, 5},    {-5, 2, 0, -5},
-        {0, 2, 0, 0},          {i64_max, 9, 255, 5}, {-200, 2, 0, -128},
-        {i64_min, 2, 0, -128}, {700, 9, 255, 5},
+        {5, 5, 5, 5},         {100, 9, 100, 5},   {-5, 2, 0, -5},        {0, 2, 0, 0},
+        {i64_max, 9, 255, 5}, {-200, 2, 0, -128}, {i64_min, 2, 0, -128}, {700, 9, 255, 5},
     };
     for (const Case& c : cases) {
         const std::vector<Value> values(3, Value::integer(c.input));
@@ -121,10 +119,12 @@ TEST(FieldTable, IntegerDefaultsAreHeldToTheMember) {
         field("i32", &Widths::i32, FieldType::integer(), -7),
         field("u32", &Widths::u32, FieldType::integer(), std::numeric_limits<std::uint32_t>::max()),
         field("i64", &Widths::i64, FieldType::integer(), i64_max),
-        field("u64", &Widths::u64, FieldType::integer(), std::numeric_limits<std::uint64_t>::max()));
+        field("u64", &Widths::u64, FieldType::integer(),
+              std::numeric_limits<std::uint64_t>::max()));
     const Widths want{127, 0, -32768, 65535, -7, 4294967295u, i64_max, u64_held};
     EXPECT_EQ(table.defaults(), want);
-    const std::vector<std::int64_t> declared{127, 0, -32768, 65535, -7, 4294967295, i64_max, i64_max};
+    const std::vector<std::int64_t> declared{127, 0,          -32768,  65535,
+                                             -7,  4294967295, i64_max, i64_max};
     std::vector<Value> declared_values;
     const auto fields = table.fields();
     ASSERT_EQ(fields.size(), declared.size());

@@ -80,16 +80,14 @@ std::uint32_t player_action_event(const World& world, PlayerKey key, std::size_t
     const ActionEvents* actions = world.store.resource<ActionEvents>();
     if (!actions) return BlockEvent::no_index;
     const auto found = actions->of_player.find(key);
-    if (found == actions->of_player.end() || k >= found->second.size())
-        return BlockEvent::no_index;
+    if (found == actions->of_player.end() || k >= found->second.size()) return BlockEvent::no_index;
     return found->second[k];
 }
 
 void emit_world_event(World& world, EventHandle handle, ValueList payload) {
     if (world.mirror) return;
     if (handle.block == players_events && handle.event < players_event_names.size()) {
-        queue(world, players_source, players_event_names[handle.event], std::move(payload),
-              handle);
+        queue(world, players_source, players_event_names[handle.event], std::move(payload), handle);
     } else if (handle.block == input_events && handle.event < input_event_names.size()) {
         queue(world, input_source, input_event_names[handle.event], std::move(payload), handle);
     } else if (handle.block == action_events) {

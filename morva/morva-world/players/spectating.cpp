@@ -41,8 +41,7 @@ bool set_spectating(World& world, ScriptId id, bool spectating) {
     if (!spectating) {
         respawn_player(world, id);
     }
-    emit_world_event(world, players_spectating,
-                     {Value::entity(id), Value::boolean(spectating)});
+    emit_world_event(world, players_spectating, {Value::entity(id), Value::boolean(spectating)});
     return true;
 }
 

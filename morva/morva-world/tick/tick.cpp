@@ -84,7 +84,8 @@ void queue_presses(World& world) {
         const ControlInput& now = record.input;
         const ControlInput& before = record.previous_input;
         if (now.jump) p.presses.push_back({jump_press, engine[jump_press]});
-        if (now.primary && !before.primary) p.presses.push_back({primary_press, engine[primary_press]});
+        if (now.primary && !before.primary)
+            p.presses.push_back({primary_press, engine[primary_press]});
         if (now.interact && !before.interact) {
             p.presses.push_back({interact_press, engine[interact_press]});
         }
@@ -103,10 +104,9 @@ void queue_presses(World& world) {
         for (const Press& press : p.presses) {
             if (spectating) {
                 if (press.event == primary_press || press.event == interact_press) {
-                    emit_block_event(
-                        world, world.known_events.spectate_step,
-                        {Value::entity(p.entity),
-                         Value::integer(press.event == primary_press ? 1 : -1)});
+                    emit_block_event(world, world.known_events.spectate_step,
+                                     {Value::entity(p.entity),
+                                      Value::integer(press.event == primary_press ? 1 : -1)});
                 }
                 continue;
             }

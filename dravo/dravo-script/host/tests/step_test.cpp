@@ -110,12 +110,11 @@ Input.onTap(function() log('tap') end)
         return step_scripts(f.host, f.world, events, {});
     };
     EXPECT_TRUE(step().errors.empty());  // the scripts' top level sets the handlers
-    for (auto [event, body] : {std::pair{"Joined", "log('door joined')"},
-                               std::pair{"Tap", "log('door tap')"},
-                               std::pair{"dash", "log('door dash')"}}) {
+    for (auto [event, body] :
+         {std::pair{"Joined", "log('door joined')"}, std::pair{"Tap", "log('door tap')"},
+          std::pair{"dash", "log('door dash')"}}) {
         f.host.state->block_handlers.push_back(
-            {"door", event, f.function("b", std::string("return function() ") + body + " end"),
-             1});
+            {"door", event, f.function("b", std::string("return function() ") + body + " end"), 1});
     }
     namespace mw = morva::world;
     mw::note_player_actions(f.world, 1, {"dash"});
@@ -130,9 +129,9 @@ Input.onTap(function() log('tap') end)
     mw::emit_block_event(f.world, mw::EventHandle{0, 2}, {});
     auto out = step();
     EXPECT_TRUE(out.errors.empty());
-    EXPECT_EQ(out.log_lines, (std::vector<std::string>{"a: joined", "b: door joined", "a: tap",
-                                                       "b: door tap", "a: jump", "a: dash",
-                                                       "b: door dash"}));
+    EXPECT_EQ(out.log_lines,
+              (std::vector<std::string>{"a: joined", "b: door joined", "a: tap", "b: door tap",
+                                        "a: jump", "a: dash", "b: door dash"}));
 }
 
 TEST(StepScripts, UndeclaredEventsReachHandlersWithoutFieldInformation) {

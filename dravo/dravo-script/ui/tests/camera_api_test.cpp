@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/blocks/block_context.h"
-
-#include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
+#include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/values/vector3_value.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/camera/mode.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/tests/core_world.h"

@@ -2,12 +2,13 @@
 // flat camera reader read by position before, and a world's camera and flat camera take them
 // from the block's context.
 
+#include "morva/morva-blocks/blocks/camera/camera_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "morva/kit-2d/flat_camera.h"
-#include "morva/morva-blocks/blocks/camera/camera_settings.h"
 #include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/blocks/block_context.h"
@@ -53,7 +54,8 @@ CameraBlockSettings former_camera_settings(std::span<const Value> s) {
     c.view_distance = world_float(9, 16);
     c.angle = world_float(10, 60);
     c.yaw = world_float(11, 0);
-    c.position = value(12) && value(12)->as_vec3() ? *value(12)->as_vec3() : schema::Vec3{0, 12, 12};
+    c.position =
+        value(12) && value(12)->as_vec3() ? *value(12)->as_vec3() : schema::Vec3{0, 12, 12};
     c.shake = flag(13, true);
     c.draw_distance = 500;  // read by neither
     c.flat_view = index(15);
@@ -101,8 +103,7 @@ TEST(CameraSettingsRead, TheWorldsCamerasReadTheContext) {
     camera->settings[at("mode")] = Value::enumeration(2);
     camera->settings[at("zoom")] = Value::number(30);
     camera->settings[at("deadzone")] = Value::list({Value::number(4)});
-    camera->settings[at("bounds")] =
-        Value::list({Value::vec3(0, 0, 0), Value::vec3(10, 5, 0)});
+    camera->settings[at("bounds")] = Value::list({Value::vec3(0, 0, 0), Value::vec3(10, 5, 0)});
     EXPECT_EQ(world::camera_settings(w).fov, 70.0f);  // read once, when the world was made
     ASSERT_TRUE(world::resolve_block_contexts(w));
     const world::CameraSettings c = world::camera_settings(w);

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-world/blocks/block_context.h"
-
-#include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace morva::world {

@@ -1,14 +1,13 @@
-#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/camera/mode.h"
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/blocks/block_context.h"
-
 #include "morva/morva-world/characters/body.h"
+#include "morva/morva-world/characters/move_settings.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/kits/kits.h"
-#include "morva/morva-world/characters/move_settings.h"
 #include "morva/morva-world/tests/character_world.h"
 
 namespace morva::world {

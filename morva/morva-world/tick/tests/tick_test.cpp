@@ -7,17 +7,17 @@
 
 #include <algorithm>
 
+#include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/blocks/world_events.h"
-#include "morva/morva-world/queries/body_index.h"
 #include "morva/morva-world/characters/body.h"
-#include "morva/morva-world/players/joins.h"
-#include "morva/morva-world/kits/kits.h"
-#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/entities/phases.h"
-#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/seats.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/queries/body_index.h"
+#include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace morva::world {
@@ -168,8 +168,8 @@ TEST(Tick, TheWorldsOwnEventsCarryTheirIds) {
     set_player_input(world, ann_key, in);
     auto late = step_world(world);
     ASSERT_EQ(names(late, "actions"), (std::vector<std::string>{"actions late"}));
-    const auto& press = *std::find_if(late.begin(), late.end(),
-                                      [](const auto& e) { return e.block == "actions"; });
+    const auto& press =
+        *std::find_if(late.begin(), late.end(), [](const auto& e) { return e.block == "actions"; });
     EXPECT_EQ(press.block_index, BlockEvent::no_index);
 }
 
