@@ -9,6 +9,7 @@
 #include "morva/morva-kit-rpg/events/run/copy_lookups.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -66,9 +67,9 @@ void refresh_sprite(world::World& world, world::ScriptId copy, world::KindIndex 
 
 void refresh_copies(world::World& world, world::ScriptId player) {
     kit_state_mut(world).records[player].changed = false;
-    const auto map_event = world::component_by_name(world.registry, "MapEvent");
+    const auto map_event = world::kind_of(world, &RpgContext::map_event);
     if (!map_event) return;
-    const auto sprite = world::component_by_name(world.registry, "Sprite");
+    const auto sprite = world::kind_of(world, &RpgContext::sprite);
     const auto book = event_book(world);
     if (!book) return;
     // A player's copies mostly stand on one map: its events are looked up once.

@@ -25,11 +25,11 @@ AdventureRecord& record_of(world::World& world, world::ScriptId player) {
 /// Clears the bag and gives each entry; what the inventory did not take is held.
 void apply_bag(world::World& world, world::ScriptId player, const BagEntries& bag) {
     const Value who[] = {Value::entity(player)};
-    (void)world::call_block_function(world, "inventory", "clear", who);
+    (void)world::call_function(world, &RpgContext::inventory_clear, who);
     BagEntries refused;
     for (const auto& [item, count] : bag) {
         const Value args[] = {Value::entity(player), Value::string(item), Value::integer(count)};
-        const auto answer = world::call_block_function(world, "inventory", "give", args);
+        const auto answer = world::call_function(world, &RpgContext::inventory_give, args);
         std::int64_t given = 0;
         if (answer && *answer && (*answer)->as_int()) given = *(*answer)->as_int();
         given = std::clamp<std::int64_t>(given, 0, std::max<std::int64_t>(count, 0));
@@ -107,8 +107,8 @@ bool load_adventure(world::World& world, world::ScriptId player, const Adventure
 
     static const rpg::RpgDatabase no_tables;
     const auto db = rpg_database(world);
-    auto [adventure, notes] = rpg::reconcile_adventure(std::move(*saved), db ? *db : no_tables,
-                                                       *layout);
+    auto [adventure, notes] =
+        rpg::reconcile_adventure(std::move(*saved), db ? *db : no_tables, *layout);
     kit_state_mut(world).parties[player] = adventure.party;
     apply_bag(world, player, adventure.bag);
     if (calls.set_coins) calls.set_coins(world, player, adventure.coins);
@@ -121,8 +121,8 @@ bool load_adventure(world::World& world, world::ScriptId player, const Adventure
     for (const rpg::ReconcileNote& note : notes) {
         texts.push_back(Value::string(rpg::reconcile_note_text(note)));
     }
-    world::emit_block_event(world, "rpg", "AdventureLoaded",
-                            {Value::entity(player), Value::list(std::move(texts))});
+    world::emit_event(world, &RpgContext::adventure_loaded,
+                      {Value::entity(player), Value::list(std::move(texts))});
     return false;
 }
 

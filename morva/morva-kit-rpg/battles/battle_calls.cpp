@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-rpg/battle/setup.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -32,14 +33,14 @@ std::int64_t clamp_count(std::uint64_t n) {
 void set_battle_freeze(world::World& world, world::ScriptId player, bool on) {
     const std::array<Value, 3> args{Value::entity(player), Value::string("battle"),
                                     Value::boolean(on)};
-    (void)world::call_block_function(world, "player_controller", "freeze", args);
+    (void)world::call_function(world, &RpgContext::freeze, args);
 }
 
 void take_used_items(world::World& world, world::ScriptId player, const rpg::Battle& battle) {
     for (const auto& [item, count] : rpg::used_item_counts(battle)) {
         const std::array<Value, 3> args{Value::entity(player), Value::string(item),
                                         Value::integer(clamp_count(count))};
-        (void)world::call_block_function(world, "inventory", "take", args);
+        (void)world::call_function(world, &RpgContext::inventory_take, args);
     }
 }
 
@@ -47,18 +48,18 @@ std::int64_t give_battle_item(world::World& world, world::ScriptId player, std::
                               std::int64_t count) {
     const std::array<Value, 3> args{Value::entity(player), Value::string(std::string(item)),
                                     Value::integer(count)};
-    const auto taken = int_answer(world::call_block_function(world, "inventory", "give", args));
+    const auto taken = int_answer(world::call_function(world, &RpgContext::inventory_give, args));
     return taken && *taken > 0 ? *taken : 0;
 }
 
 void add_battle_coins(world::World& world, world::ScriptId player, std::int64_t amount) {
     const std::array<Value, 2> args{Value::entity(player), Value::integer(amount)};
-    (void)world::call_block_function(world, "currency", "add", args);
+    (void)world::call_function(world, &RpgContext::currency_add, args);
 }
 
 std::int64_t battle_coin_balance(world::World& world, world::ScriptId player) {
     const std::array<Value, 1> args{Value::entity(player)};
-    return int_answer(world::call_block_function(world, "currency", "balance", args)).value_or(0);
+    return int_answer(world::call_function(world, &RpgContext::currency_balance, args)).value_or(0);
 }
 
 }  // namespace morva::kit_rpg

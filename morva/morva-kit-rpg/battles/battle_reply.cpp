@@ -8,6 +8,7 @@
 #include "morva/morva-kit-rpg/battles/battle_calls.h"
 #include "morva/morva-kit-rpg/battles/battle_screens.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-rpg/battle/battle_state.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
@@ -72,8 +73,8 @@ void answer_done(world::World& world, world::ScriptId player) {
     changed.last_outcomes.insert_or_assign(player, outcome);
     set_battle_freeze(world, player, false);
     queue_battle_screen(world, player, close_screen());
-    world::emit_block_event(world, "rpg", "BattleEnded",
-                            {schema::Value::entity(player), schema::Value::string(outcome)});
+    world::emit_event(world, &RpgContext::battle_ended,
+                      {schema::Value::entity(player), schema::Value::string(outcome)});
 }
 
 }  // namespace

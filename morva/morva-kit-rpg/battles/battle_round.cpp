@@ -11,6 +11,7 @@
 #include "morva/morva-kit-rpg/battles/battle_settle.h"
 #include "morva/morva-kit-rpg/battles/fighter_text.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-rpg/battle/battle_state.h"
 #include "morva/morva-rpg/battle/round.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -25,18 +26,17 @@ using schema::Value;
 // The event of a round's stop for a script.
 void emit_stop(world::World& world, world::ScriptId player, const rpg::HookRequest& stop) {
     if (stop.kind == rpg::HookRequest::Kind::EnemyTurn) {
-        world::emit_block_event(
-            world, "rpg", "EnemyTurn",
+        world::emit_event(
+            world, &RpgContext::enemy_turn,
             {Value::entity(player), Value::integer(static_cast<std::int64_t>(stop.enemy_slot)),
              Value::string(stop.enemy)});
         return;
     }
     schema::ValueList targets;
     for (const rpg::FighterRef& t : stop.targets) targets.push_back(Value::string(fighter_text(t)));
-    world::emit_block_event(
-        world, "rpg", "SkillHook",
-        {Value::entity(player), Value::string(stop.skill), Value::string(stop.hook),
-         Value::string(fighter_text(stop.user)), Value::list(std::move(targets))});
+    world::emit_event(world, &RpgContext::skill_hook,
+                      {Value::entity(player), Value::string(stop.skill), Value::string(stop.hook),
+                       Value::string(fighter_text(stop.user)), Value::list(std::move(targets))});
 }
 
 enum class Step : bool { Stop, Send };
@@ -88,8 +88,8 @@ void battle_round(world::World& world, world::ScriptId player) {
     }
     queue_battle_screen(world, player, play_screen(std::move(beats), pb.battle));
     if (round_end) {
-        world::emit_block_event(
-            world, "rpg", "RoundEnded",
+        world::emit_event(
+            world, &RpgContext::round_ended,
             {Value::entity(player), Value::integer(static_cast<std::int64_t>(*round_end))});
     }
 }

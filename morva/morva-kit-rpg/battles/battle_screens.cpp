@@ -11,7 +11,7 @@ ScreenMessage open_screen(const world::World& world, const rpg::Battle& battle) 
     ScreenMessage m;
     m.kind = ScreenMessage::Kind::Open;
     m.view = battle_view(battle);
-    m.fast = rpg_settings(world).fast_battles;
+    m.fast = rpg_settings(world).fast_battles();
     return m;
 }
 

@@ -68,7 +68,7 @@ void wake_at_inn(world::World& world, world::ScriptId player) {
         world::teleport_player(world, player, inn_at);
         return;
     }
-    const auto transform = world::component_by_name(world.registry, "Transform");
+    const auto transform = world::kind_of(world, &RpgContext::transform);
     if (!transform) return;
     (void)world::apply_world_op(world,
                                 world::op::SetField{player, *transform, 0, Value::vec3(inn_at)});
@@ -153,7 +153,7 @@ std::string settle_battle(world::World& world, world::ScriptId player, SettleFor
             rpg::refresh_party_stats(party, *db);
             const RpgSettings settings = rpg_settings(world);
             const bool inn =
-                on_defeat == "inn" || (on_defeat != "continue" && settings.defeat_at_inn);
+                on_defeat == "inn" || (on_defeat != "continue" && settings.defeat_at_inn());
             if (!inn) break;
             const std::int64_t loss =
                 coin_loss(battle_coin_balance(world, player), settings.defeat_gold_loss);
@@ -171,9 +171,9 @@ std::string settle_battle(world::World& world, world::ScriptId player, SettleFor
     changed.parties.insert_or_assign(player, std::move(party));
     for (const rpg::LevelLine& up : ups) {
         end.level_ups.push_back(card_line(up, *db));
-        world::emit_block_event(world, "rpg", "LevelUp",
-                                {Value::entity(player), Value::string(up.hero),
-                                 Value::integer(static_cast<std::int64_t>(up.level))});
+        world::emit_event(world, &RpgContext::level_up,
+                          {Value::entity(player), Value::string(up.hero),
+                           Value::integer(static_cast<std::int64_t>(up.level))});
     }
     if (settle_for == SettleFor::Playing) {
         queue_battle_screen(world, player, play_screen(std::move(beats), battle));

@@ -9,6 +9,7 @@
 #include "morva/morva-kit-rpg/battles/battle_screens.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/battle_items.h"
 #include "morva/morva-rpg/battle/battle_state.h"
 #include "morva/morva-rpg/battle/setup.h"
@@ -56,9 +57,8 @@ std::expected<void, std::string> start_battle(world::World& world, world::Script
             std::move(battle), options.on_defeat, options.can_flee, {}, battle_phase::Picking{}});
     set_battle_freeze(world, player, true);
     queue_battle_screen(world, player, std::move(open));
-    world::emit_block_event(
-        world, "rpg", "BattleStarted",
-        {schema::Value::entity(player), schema::Value::string(std::string(troop))});
+    world::emit_event(world, &RpgContext::battle_started,
+                      {schema::Value::entity(player), schema::Value::string(std::string(troop))});
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "morva/morva-kit-rpg/battles/battle_calls.h"
 #include "morva/morva-kit-rpg/battles/battle_settle.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
@@ -45,8 +46,8 @@ void rpg_player_left(world::World& world, world::ScriptId player) {
     state.parallel.erase(player);
     std::erase_if(state.walks, [&](const WalkOrder& walk) { return walk.owner == player; });
     if (had_battle && !outcome.empty()) {
-        world::emit_block_event(world, "rpg", "BattleEnded",
-                                {schema::Value::entity(player), schema::Value::string(outcome)});
+        world::emit_event(world, &RpgContext::battle_ended,
+                          {schema::Value::entity(player), schema::Value::string(outcome)});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/items/item_cache.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
@@ -18,12 +19,11 @@ dravo::package::Issues rpg_install_hook(world::World& world,
     static const std::vector<dravo::package::SectionFile> no_files;
     const auto maps = package.sections.find("maps");
     const bool top_down = package.manifest.view == dravo::package::ViewKind::TwoDTop;
-    return load_rpg_maps(world, maps == package.sections.end() ? no_files : maps->second,
-                         top_down);
+    return load_rpg_maps(world, maps == package.sections.end() ? no_files : maps->second, top_down);
 }
 
 bool item_tradeable(const world::World& world, std::string_view item) {
-    if (!world::block_entry(world, "rpg")) return true;
+    if (!rpg_context(world)) return true;
     const auto& items = world.items;
     const auto it = std::find_if(items.begin(), items.end(),
                                  [&](const dravo::package::ItemDef& d) { return d.id == item; });

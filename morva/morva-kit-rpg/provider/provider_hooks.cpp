@@ -19,8 +19,8 @@ constexpr double copy_gap = 64;
 }  // namespace
 
 bool coins_tradeable(const world::World& world) {
-    if (!world::block_entry(world, "rpg")) return true;
-    return rpg_settings(world).gold_tradeable;
+    const RpgContext* rpg = rpg_context(world);
+    return !rpg || rpg->settings.gold_tradeable;
 }
 
 std::optional<blocks::KitPlace> rpg_place_at(const world::World& world, schema::Vec3 position) {

@@ -17,6 +17,7 @@
 #include "morva/morva-kit-rpg/runner/parallel_runs.h"
 #include "morva/morva-kit-rpg/runner/random_encounter.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/walk/scripted_walks.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
@@ -73,7 +74,8 @@ std::optional<PageRef> touch_page(world::World& world, world::ScriptId player,
 }
 
 // The player's push against a solid event in front of it.
-std::optional<PageRef> bump_page(world::World& world, world::ScriptId player, const MapTile& place) {
+std::optional<PageRef> bump_page(world::World& world, world::ScriptId player,
+                                 const MapTile& place) {
     const auto input = world::control_input_of(world, player);
     if (!input || std::max(std::fabs(input->stick.x), std::fabs(input->stick.y)) < bump_push)
         return std::nullopt;
@@ -91,8 +93,7 @@ std::optional<PageRef> triggered_page(world::World& world, world::ScriptId playe
     if (world::interaction_is(world, player, "rpg")) {
         if (const auto target = press_target(world, player)) {
             // A press on a copy skips the touch tests, whether or not its page starts.
-            return event_page_for_trigger(world, player, place.map, target->first,
-                                          Trigger::press);
+            return event_page_for_trigger(world, player, place.map, target->first, Trigger::press);
         }
     }
     if (new_tile) {
@@ -165,7 +166,7 @@ void run_map_events(world::World& world, world::ScriptId player, const Adventure
 
 void rpg_events(world::World& world, const AdventureCalls& calls) {
     refresh_rpg_database(world);
-    if (world::component_by_name(world.registry, "MapEvent") && !map_event_query(world))
+    if (world::kind_of(world, &RpgContext::map_event) && !map_event_query(world))
         rebuild_event_copy_index(world);
     if (!rpg_maps_loaded(world)) return;
     for (const world::ScriptId player : world::joined_player_ids(world)) {

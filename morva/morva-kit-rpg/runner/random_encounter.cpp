@@ -3,6 +3,7 @@
 #include "morva/morva-kit-rpg/battles/battle_start.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-rpg/battle/encounters.h"
@@ -11,19 +12,13 @@
 namespace morva::kit_rpg {
 namespace {
 
-// The block's `encounter_steps` setting sits at this position of its settings list.
-constexpr std::size_t at_encounter_steps = 4;
-constexpr std::uint32_t default_encounter_steps = 30;
-
 // The average steps between battles on the row's map; none when the map has no random battles.
-std::optional<std::uint32_t> steps_between(const world::World& world, const rpg::EncounterRow& row) {
+std::optional<std::uint32_t> steps_between(const world::World& world,
+                                           const rpg::EncounterRow& row) {
     if (row.steps != 0) return row.steps;
-    const auto settings = world::block_settings(world, "rpg");
-    if (at_encounter_steps >= settings.size()) return default_encounter_steps;
-    const std::int64_t* n = settings[at_encounter_steps].as_int();
-    if (!n) return default_encounter_steps;
-    if (*n <= 0) return std::nullopt;
-    return static_cast<std::uint32_t>(std::min<std::int64_t>(*n, 4294967295));
+    const std::int64_t steps = rpg_settings(world).encounter_steps;
+    if (steps <= 0) return std::nullopt;
+    return static_cast<std::uint32_t>(steps);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "morva/morva-kit-rpg/script/field_fns.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <expected>
 #include <memory>
 #include <optional>
 #include <span>
-
-#include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -41,8 +41,7 @@ void store_party(world::World& world, ScriptId player, rpg::Party party) {
 
 // The player (argument 0) and a copy of the party member the hero argument `k` names.
 std::expected<MemberArg, std::string> party_member_arg(world::World& world,
-                                                       std::span<const Value> args,
-                                                       std::size_t k) {
+                                                       std::span<const Value> args, std::size_t k) {
     auto player = blocks::arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
     const std::string hero = blocks::arg_text(args, k);
@@ -60,16 +59,18 @@ void store_member(world::World& world, ScriptId player, const rpg::PartyMember& 
     store_party(world, player, std::move(party));
 }
 
-BlockCallResult inventory_call(world::World& world, ScriptId player, std::string_view function,
+BlockCallResult inventory_call(world::World& world, ScriptId player,
+                               std::optional<world::BlockFunctionHandle> RpgContext::*function,
                                std::string_view item) {
     const std::array<Value, 3> args{Value::entity(player), Value::string(std::string(item)),
                                     Value::integer(1)};
-    return world::call_block_function(world, "inventory", function, args);
+    return world::call_function(world, function, args);
 }
 
 bool bag_holds(world::World& world, ScriptId player, std::string_view item) {
     const std::array<Value, 2> args{Value::entity(player), Value::string(std::string(item))};
-    const auto count = blocks::int_answer(world::call_block_function(world, "inventory", "count", args));
+    const auto count =
+        blocks::int_answer(world::call_function(world, &RpgContext::inventory_count, args));
     return count && *count > 0;
 }
 
@@ -82,10 +83,14 @@ bool answered_true(const BlockCallResult& answer) {
 // The slot a kind is worn in; empty for kinds that are not worn.
 std::string_view slot_of_kind(std::uint8_t kind) {
     switch (kind) {
-    case 1: return "weapon";
-    case 2: return "armor";
-    case 3: return "accessory";
-    default: return "";
+        case 1:
+            return "weapon";
+        case 2:
+            return "armor";
+        case 3:
+            return "accessory";
+        default:
+            return "";
     }
 }
 
@@ -113,7 +118,7 @@ BlockCallResult bag_ids_where(world::World& world, ValueList& args, Keep keep) {
 
 std::vector<std::string> bag_item_ids(const world::World& world, ScriptId player) {
     std::vector<std::string> ids;
-    const auto kind = world::component_by_name(world.registry, "Inventory");
+    const auto kind = world::kind_of(world, &RpgContext::inventory);
     if (!kind) return ids;
     const auto values = world::get_component(world, player, *kind);
     if (!values) return ids;
@@ -192,9 +197,9 @@ BlockCallResult rpg_hero_stats(world::World& world, ValueList args) {
     const rpg::HeroStats stats = rpg::hero_stats(m, *arg->db);
     const rpg::HeroRow* row = rpg::hero_row(*arg->db, m.id);
     const std::int64_t next = rpg::xp_to_next(m.level, row ? row->curve : 1.0);
-    const std::array<std::int64_t, 11> numbers{m.level, m.xp, next, m.hp, stats.max_hp, m.mp,
-                                               stats.max_mp, stats.atk, stats.def, stats.mag,
-                                               stats.spd};
+    const std::array<std::int64_t, 11> numbers{m.level,      m.xp,      next,         m.hp,
+                                               stats.max_hp, m.mp,      stats.max_mp, stats.atk,
+                                               stats.def,    stats.mag, stats.spd};
     ValueList out;
     for (const std::int64_t n : numbers) out.push_back(Value::integer(n));
     return Value::list(std::move(out));
@@ -222,14 +227,15 @@ BlockCallResult rpg_equip(world::World& world, ValueList args) {
     rpg::PartyMember member = arg->member;
     const auto old = rpg::equip_item(member, item, *arg->db);
     if (!old) return Value::boolean(false);
-    if (!answered_true(inventory_call(world, arg->player, "take", item))) {
+    if (!answered_true(inventory_call(world, arg->player, &RpgContext::inventory_take, item))) {
         return Value::boolean(false);
     }
     if (!old->empty()) {
-        const auto given = blocks::int_answer(inventory_call(world, arg->player, "give", *old));
+        const auto given = blocks::int_answer(
+            inventory_call(world, arg->player, &RpgContext::inventory_give, *old));
         if (!given || *given < 1) {
             // The bag has no room for the old piece: the new one goes back and nothing is worn.
-            (void)inventory_call(world, arg->player, "give", item);
+            (void)inventory_call(world, arg->player, &RpgContext::inventory_give, item);
             return Value::boolean(false);
         }
     }
@@ -255,7 +261,7 @@ BlockCallResult rpg_use_item(world::World& world, ValueList args) {
         member.hp = std::max<std::int64_t>(1, std::min(row->heal, stats.max_hp));
     }
     if (member.hp == arg->member.hp && member.mp == arg->member.mp) return Value::boolean(false);
-    (void)inventory_call(world, arg->player, "take", item);
+    (void)inventory_call(world, arg->player, &RpgContext::inventory_take, item);
     store_member(world, arg->player, member, *arg->db);
     return Value::boolean(true);
 }

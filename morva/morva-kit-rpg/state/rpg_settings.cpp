@@ -1,59 +1,40 @@
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 
-#include <algorithm>
-#include <limits>
-
-#include "morva/morva-world/blocks/block_runtime.h"
-
 namespace morva::kit_rpg {
-namespace {
 
-// Positions in the rpg block's settings list.
-enum : std::size_t {
-    at_defeat = 5,
-    at_defeat_gold_loss = 6,
-    at_battle_speed = 7,
-    at_party_max = 8,
-    at_start_party = 9,
-    at_gold_tradeable = 10,
-    at_ui = 11,
-    at_save_version = 13,
-};
-
-const schema::Value* at(std::span<const schema::Value> values, std::size_t i) {
-    return i < values.size() ? &values[i] : nullptr;
-}
-
-std::uint32_t clamp_u32(std::int64_t n, std::int64_t lo, std::int64_t hi) {
-    return static_cast<std::uint32_t>(std::clamp(n, lo, hi));
-}
-
-}  // namespace
-
-RpgSettings read_rpg_settings(std::span<const schema::Value> values) {
-    RpgSettings s;
-    if (const auto* list = at(values, at_start_party); list && list->as_list()) {
-        for (const schema::Value& item : *list->as_list())
-            s.start_party.push_back(item.as_str() ? *item.as_str() : std::string());
-    }
-    if (const auto* n = at(values, at_defeat_gold_loss); n && n->as_float())
-        s.defeat_gold_loss = *n->as_float();
-    if (const auto* n = at(values, at_party_max); n && n->as_int())
-        s.party_max = clamp_u32(*n->as_int(), 1, 4);
-    if (const auto* n = at(values, at_save_version); n && n->as_int())
-        s.save_version = clamp_u32(*n->as_int(), 0, std::numeric_limits<std::uint32_t>::max());
-    if (const auto* e = at(values, at_defeat); e && e->as_enum())
-        s.defeat_at_inn = e->as_enum()->index != 1;
-    if (const auto* e = at(values, at_battle_speed); e && e->as_enum())
-        s.fast_battles = e->as_enum()->index == 1;
-    if (const auto* b = at(values, at_gold_tradeable); b && b->as_bool())
-        s.gold_tradeable = *b->as_bool();
-    if (const auto* b = at(values, at_ui); b && b->as_bool()) s.ui = *b->as_bool();
-    return s;
+RpgContext resolve_rpg_context(world::ContextResolver& r) {
+    RpgContext c;
+    c.settings = r.settings(blocks::rpg_settings_table());
+    c.map_event = r.kind("MapEvent");
+    c.grid_walk = r.kind("GridWalk");
+    c.sprite = r.kind("Sprite");
+    c.inventory = r.kind("Inventory");
+    c.transform = r.kind("Transform");
+    c.command = r.event("Command");
+    c.battle_started = r.event("BattleStarted");
+    c.round_ended = r.event("RoundEnded");
+    c.skill_hook = r.event("SkillHook");
+    c.enemy_turn = r.event("EnemyTurn");
+    c.battle_ended = r.event("BattleEnded");
+    c.level_up = r.event("LevelUp");
+    c.event_started = r.event("EventStarted");
+    c.adventure_loaded = r.event("AdventureLoaded");
+    c.traveled = r.event_of("maps", "Traveled");
+    c.freeze = r.call_if_used("player_controller", "freeze");
+    c.inventory_take = r.call_if_used("inventory", "take");
+    c.inventory_give = r.call_if_used("inventory", "give");
+    c.inventory_clear = r.call_if_used("inventory", "clear");
+    c.inventory_count = r.call_if_used("inventory", "count");
+    c.currency_add = r.call_if_used("currency", "add");
+    c.currency_balance = r.call_if_used("currency", "balance");
+    c.effects_play = r.call_if_used("effects", "play");
+    c.effects_sound = r.call_if_used("effects", "sound");
+    return c;
 }
 
 RpgSettings rpg_settings(const world::World& world) {
-    return read_rpg_settings(world::block_settings(world, "rpg"));
+    const RpgContext* c = rpg_context(world);
+    return c ? c->settings : blocks::rpg_settings_table().defaults();
 }
 
 }  // namespace morva::kit_rpg

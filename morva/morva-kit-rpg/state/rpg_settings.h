@@ -1,43 +1,43 @@
 #pragma once
-// The rpg block's settings as the kit reads them: by their position in the block's settings
-// list, each value of an unexpected type (or past the end of an older, shorter list) giving its
-// default.
+// The rpg block's context in a world: its settings, the kinds the kit's code reads, the handles
+// of the events it emits and of the other blocks' functions it calls; built once per world when
+// its blocks are set. The kit's binder registers it under the block's name.
 
-#include <cstdint>
-#include <span>
-#include <string>
-#include <vector>
+#include <optional>
 
-#include "morva/morva-schema/value.h"
-
-namespace morva::world {
-struct World;
-}
+#include "morva/morva-blocks/blocks/rpg/rpg_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/world.h"
 
 namespace morva::kit_rpg {
 
-struct RpgSettings {
-    /// Hero ids a new player starts with; empty means the first hero row.
-    std::vector<std::string> start_party;
-    /// Share of the coins an inn defeat takes.
-    double defeat_gold_loss = 0.5;
-    /// 1 to 4.
-    std::uint32_t party_max = 4;
-    std::uint32_t save_version = 0;
-    /// A lost battle wakes the party at the inn (else it goes on where it stands).
-    bool defeat_at_inn = true;
-    /// Battle playback at double speed.
-    bool fast_battles = false;
-    bool gold_tradeable = false;
-    /// The engine's party menu runs.
-    bool ui = true;
-    bool operator==(const RpgSettings&) const = default;
+using blocks::RpgSettings;
+
+struct RpgContext {
+    RpgSettings settings;
+    /// The maps block's components, the sprites', the inventory's and the engine's Transform;
+    /// none when the world lacks the kind.
+    std::optional<world::KindIndex> map_event, grid_walk, sprite, inventory, transform;
+    world::EventHandle command, battle_started, round_ended, skill_hook, enemy_turn, battle_ended,
+        level_up, event_started, adventure_loaded;
+    /// The maps block's event; none when the game leaves that block out.
+    std::optional<world::EventHandle> traveled;
+    /// Battles freeze the player's controls, take and give items and coins; map events also
+    /// play effects and sounds.
+    std::optional<world::BlockFunctionHandle> freeze, inventory_take, inventory_give,
+        inventory_clear, inventory_count, currency_add, currency_balance, effects_play,
+        effects_sound;
 };
 
-/// The record from the settings values in declaration order.
-RpgSettings read_rpg_settings(std::span<const schema::Value> values);
+/// Builds the context of the world's rpg block.
+RpgContext resolve_rpg_context(world::ContextResolver& r);
 
-/// The record of the world's rpg block; the defaults when the game does not use it.
+/// The world's rpg context; null when the game does not use the block.
+inline const RpgContext* rpg_context(const world::World& world) {
+    return world::block_context<RpgContext>(world);
+}
+
+/// The settings of the world's rpg block; the defaults when the game does not use it.
 RpgSettings rpg_settings(const world::World& world);
 
 }  // namespace morva::kit_rpg

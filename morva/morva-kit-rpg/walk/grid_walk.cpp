@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-kit-rpg/world/travel.h"
@@ -38,10 +39,14 @@ struct Offset {
 
 Offset offset_of(Facing f) {
     switch (f) {
-        case 1: return {0, -1};
-        case 2: return {-1, 0};
-        case 3: return {1, 0};
-        default: return {0, 1};
+        case 1:
+            return {0, -1};
+        case 2:
+            return {-1, 0};
+        case 3:
+            return {1, 0};
+        default:
+            return {0, 1};
     }
 }
 
@@ -85,11 +90,20 @@ std::vector<Facing> read_walk_path(std::string_view path) {
     std::vector<Facing> out;
     for (char c : path) {
         switch (c) {
-            case 'd': out.push_back(0); break;
-            case 'u': out.push_back(1); break;
-            case 'l': out.push_back(2); break;
-            case 'r': out.push_back(3); break;
-            default: break;
+            case 'd':
+                out.push_back(0);
+                break;
+            case 'u':
+                out.push_back(1);
+                break;
+            case 'l':
+                out.push_back(2);
+                break;
+            case 'r':
+                out.push_back(3);
+                break;
+            default:
+                break;
         }
     }
     return out;
@@ -157,10 +171,9 @@ bool grid_walk(world::World& world, world::ScriptId player, const world::Control
     const float ox = placed.ox;
     const float oz = copy_row_start(placed, phase->slot);
 
-    WalkPlace place{pose->position.x - ox, pose->position.z - oz,
-                    facing_of_yaw(pose->heading), {}};
+    WalkPlace place{pose->position.x - ox, pose->position.z - oz, facing_of_yaw(pose->heading), {}};
     const float u0 = place.u, v0 = place.v;
-    const auto walk_kind = world::component_by_name(world.registry, "GridWalk");
+    const auto walk_kind = world::kind_of(world, &RpgContext::grid_walk);
     std::optional<schema::ValueList> stored;
     if (walk_kind) stored = world::get_component(world, player, *walk_kind);
     if (stored && !stored->empty()) {
@@ -185,15 +198,17 @@ bool grid_walk(world::World& world, world::ScriptId player, const world::Control
 
     if (walk_kind) {
         std::string text = walk_path_text(place.queue);
-        const bool same = stored && !stored->empty() && (*stored)[0].as_str() &&
-                          *(*stored)[0].as_str() == text;
+        const bool same =
+            stored && !stored->empty() && (*stored)[0].as_str() && *(*stored)[0].as_str() == text;
         if (!same && (stored || !text.empty())) {
             world::set_component_at(world, player, *walk_kind,
                                     schema::ValueList{schema::Value::string(std::move(text))});
         }
     }
-    const float x = place.u == u0 ? pose->position.x : moved(pose->position.x, double(ox) + place.u);
-    const float z = place.v == v0 ? pose->position.z : moved(pose->position.z, double(oz) + place.v);
+    const float x =
+        place.u == u0 ? pose->position.x : moved(pose->position.x, double(ox) + place.u);
+    const float z =
+        place.v == v0 ? pose->position.z : moved(pose->position.z, double(oz) + place.v);
     world::place_character(world, player, {x, grid_height, z}, facing_yaw(place.facing));
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/event_lookups.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
@@ -23,10 +24,14 @@ constexpr float arrival_slack = 0.001f;
 
 Tile offset_of(StepDir d) {
     switch (d) {
-        case StepDir::Up: return {0, -1};
-        case StepDir::Left: return {-1, 0};
-        case StepDir::Right: return {1, 0};
-        default: return {0, 1};
+        case StepDir::Up:
+            return {0, -1};
+        case StepDir::Left:
+            return {-1, 0};
+        case StepDir::Right:
+            return {1, 0};
+        default:
+            return {0, 1};
     }
 }
 
@@ -99,7 +104,7 @@ void move_walks(world::World& world) {
     const float seconds = movement.grid ? std::max(movement.step_seconds, 0.01f) : 0.2f;
     const float rate = static_cast<float>(std::max<std::uint32_t>(world.tick_hz, 1));
     const float step = 1.0f / (rate * seconds);
-    const auto transform = world::component_by_name(world.registry, "Transform");
+    const auto transform = world::kind_of(world, &RpgContext::transform);
 
     std::vector<WalkOrder> walks = state->walks;
     std::vector<WalkOrder> kept;

@@ -1,5 +1,6 @@
 #include "morva/morva-kit-rpg/world/event_copies.h"
 
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -33,11 +34,11 @@ std::optional<std::size_t> map_index_of(const TileMaps& maps, std::string_view i
 }
 
 std::optional<std::string> make_event_copy(world::World& world, const tilemap::TileMap& map,
-                                           const tilemap::MapEventDef& event,
-                                           std::uint32_t player, std::uint32_t copy) {
-    const auto map_event = world::component_by_name(world.registry, "MapEvent");
+                                           const tilemap::MapEventDef& event, std::uint32_t player,
+                                           std::uint32_t copy) {
+    const auto map_event = world::kind_of(world, &RpgContext::map_event);
     const auto phase = world::phase_kind(world);
-    const auto transform = world::component_by_name(world.registry, "Transform");
+    const auto transform = world::kind_of(world, &RpgContext::transform);
     if (!map_event || !phase || !transform) return std::nullopt;
     const TileMaps* maps = world_maps(world);
     const auto index = maps ? map_index_of(*maps, map.id) : std::nullopt;
@@ -51,12 +52,11 @@ std::optional<std::string> make_event_copy(world::World& world, const tilemap::T
         *transform, schema::ValueList{Value::vec3(tile_centre(placed, copy, event.x, event.y)),
                                       Value::number(0), Value::rotation(0, 0, 0, 1)});
     components.emplace_back(*phase, world::phase_values(map.id, player, copy));
-    components.emplace_back(*map_event,
-                            schema::ValueList{Value::string(map.id), Value::string(event.id),
-                                              Value::boolean(page && page->solid),
-                                              Value::string("")});
+    components.emplace_back(
+        *map_event, schema::ValueList{Value::string(map.id), Value::string(event.id),
+                                      Value::boolean(page && page->solid), Value::string("")});
     if (page && page->sprite) {
-        if (const auto sprite = world::component_by_name(world.registry, "Sprite")) {
+        if (const auto sprite = world::kind_of(world, &RpgContext::sprite)) {
             components.emplace_back(*sprite, schema::ValueList{Value::string(*page->sprite)});
         }
     }
@@ -79,7 +79,7 @@ std::vector<EventPhase> event_phase_list(const world::World& world,
 }
 
 std::vector<world::ScriptId> map_event_entities(const world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    const auto kind = world::kind_of(world, &RpgContext::map_event);
     if (!kind) return {};
     const world::KindIndex kinds[] = {*kind};
     return world::query_ids(world, kinds);
@@ -102,7 +102,7 @@ void note_checked(const EventCopyIndex& index, const world::KindPool* pool) {
 
 const EventCopyIndex* map_event_query(const world::World& world) {
     const auto* index = world.store.resource<EventCopyIndex>();
-    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    const auto kind = world::kind_of(world, &RpgContext::map_event);
     if (!index || !kind) return nullptr;
     const world::KindPool* pool = map_event_pool(world, *kind);
     if (pool && index->checked_pool == pool && index->checked_version == pool->holders_version())
@@ -124,7 +124,7 @@ const EventCopyIndex& rebuild_event_copy_index(world::World& world) {
             index.unowned.push_back(phase);
         }
     }
-    if (const auto kind = world::component_by_name(world.registry, "MapEvent"))
+    if (const auto kind = world::kind_of(world, &RpgContext::map_event))
         note_checked(index, map_event_pool(world, *kind));
     world.store.insert_resource(std::move(index));
     return *world.store.resource<EventCopyIndex>();

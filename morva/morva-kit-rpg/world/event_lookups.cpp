@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -36,8 +37,7 @@ std::int32_t saturated_tile(float v) {
 }
 
 std::vector<EventPhase> own_event_copies(const world::World& world,
-                                         std::span<const EventPhase> copies,
-                                         std::uint32_t player) {
+                                         std::span<const EventPhase> copies, std::uint32_t player) {
     std::vector<EventPhase> out;
     for (const EventPhase& copy : copies) {
         if (copy.owner && (world.mirror || *copy.owner == player)) out.push_back(copy);
@@ -60,7 +60,7 @@ PhaseRecords own_event_phases(const world::World& world, std::uint32_t player) {
 std::optional<std::pair<std::string, world::ScriptId>> event_copy_at(
     const world::World& world, std::string_view place, std::span<const EventPhase> copies,
     Tile tile) {
-    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    const auto kind = world::kind_of(world, &RpgContext::map_event);
     // Every copy looked at stands on `place`, so one map lookup serves them all.
     std::optional<const PlacedMap*> placed_here;
     for (const EventPhase& copy : copies) {
@@ -98,7 +98,7 @@ std::vector<std::tuple<std::string, world::ScriptId, std::string>> component_tex
 
 std::vector<std::tuple<std::string, world::ScriptId, std::string>> event_copy_list(
     const world::World& world, std::span<const EventPhase> copies) {
-    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    const auto kind = world::kind_of(world, &RpgContext::map_event);
     if (!kind) return {};
     std::vector<world::ScriptId> entities;
     entities.reserve(copies.size());
@@ -113,7 +113,7 @@ std::optional<std::pair<std::string, std::string>> event_prompt_at(const world::
     if (!character && world.mirror) character = world.local_player;
     if (!character) return std::nullopt;
     const auto phase = world::phase_of(world, *character);
-    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    const auto kind = world::kind_of(world, &RpgContext::map_event);
     if (!phase || !kind) return std::nullopt;
     const PhaseRecords own = own_event_phases(world, player);
     const auto found = event_copy_at(world, phase->map, own.records(), tile);
@@ -128,7 +128,7 @@ std::optional<std::pair<std::string, std::string>> event_prompt_at(const world::
 bool solid_event_on_tile(const world::World& world, std::span<const EventPhase> copies,
                          std::string_view map, std::uint32_t player, std::uint32_t copy,
                          Tile tile) {
-    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    const auto kind = world::kind_of(world, &RpgContext::map_event);
     if (!kind) return false;
     for (const EventPhase& entry : copies) {
         if (entry.place != map || entry.copy != copy) continue;

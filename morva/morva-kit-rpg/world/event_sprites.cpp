@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-sprite/grid.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -30,7 +31,7 @@ std::optional<std::array<double, 2>> pair_at(const ValueList& fields, std::size_
 /// A `Sprite` given only its image, completed with the kind's defaults when the world has it.
 ValueList sprite_fields(const world::World& world, const std::string& reference) {
     ValueList fields{Value::string(reference)};
-    const auto kind = world::component_by_name(world.registry, "Sprite");
+    const auto kind = world::kind_of(world, &RpgContext::sprite);
     if (!kind) return fields;
     auto completed = world::check_component_values(world, *kind, fields);
     return completed ? std::move(*completed) : fields;
@@ -52,7 +53,8 @@ std::vector<SpriteInstance> event_sprite_instances(const tilemap::TileMap& map,
         const auto image = images.find(*page->sprite);
         if (image == images.end()) continue;
         const ValueList fields = sprite_fields(world, *page->sprite);
-        const sprite::ParsedSprite parsed = sprite::parse_sprite(fields, world::scene::sprite_sheets(world));
+        const sprite::ParsedSprite parsed =
+            sprite::parse_sprite(fields, world::scene::sprite_sheets(world));
         const auto frame_size = pair_at(fields, field("frame")).value_or(std::array<double, 2>{});
         const auto to_px = [](double v) {
             return static_cast<std::uint32_t>(std::clamp(v, 0.0, 4294967295.0));
@@ -61,7 +63,8 @@ std::vector<SpriteInstance> event_sprite_instances(const tilemap::TileMap& map,
             {image->second.width, image->second.height},
             {to_px(frame_size[0]), to_px(frame_size[1])}, sprite::frame_at(parsed, 0.0).first);
         if (cell.cell_width == 0 || cell.cell_height == 0) continue;
-        const auto pivot = pair_at(fields, field("pivot")).value_or(std::array<double, 2>{0.5, 0.5});
+        const auto pivot =
+            pair_at(fields, field("pivot")).value_or(std::array<double, 2>{0.5, 0.5});
         const double ppu = blocks::number_of(blocks::item_at(fields, field("ppu"))).value_or(0);
         const float p = static_cast<float>(std::isnan(ppu) ? 0.01 : std::max(ppu, 0.01));
         SpriteInstance quad;

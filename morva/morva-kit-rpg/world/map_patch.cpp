@@ -11,6 +11,7 @@
 
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_lookups.h"
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-tilemap/read.h"
@@ -103,8 +104,8 @@ void rebuild_solid_bodies(world::World& world, std::size_t map_index) {
 }
 
 std::optional<std::string> sync_event_copies(world::World& world, const tilemap::TileMap& map) {
-    const auto map_event = world::component_by_name(world.registry, "MapEvent");
-    const auto transform = world::component_by_name(world.registry, "Transform");
+    const auto map_event = world::kind_of(world, &RpgContext::map_event);
+    const auto transform = world::kind_of(world, &RpgContext::transform);
     const PlacedMap* placed = placed_by_id(world, map.id);
     if (!map_event || !transform || !placed) return std::nullopt;
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::set<std::string, std::less<>>> owners;
@@ -115,11 +116,13 @@ std::optional<std::string> sync_event_copies(world::World& world, const tilemap:
         const auto phase = world::phase_of(world, id);
         if (!phase || phase->map != map.id) continue;
         const auto values = world::get_component(world, id, *map_event);
-        const std::string* event_id = values && values->size() >= 2 ? (*values)[1].as_str() : nullptr;
+        const std::string* event_id =
+            values && values->size() >= 2 ? (*values)[1].as_str() : nullptr;
         if (!event_id) continue;
         owners[{phase->owner, phase->slot}].insert(*event_id);
-        const auto event = std::find_if(map.events.begin(), map.events.end(),
-                                        [&](const tilemap::MapEventDef& e) { return e.id == *event_id; });
+        const auto event =
+            std::find_if(map.events.begin(), map.events.end(),
+                         [&](const tilemap::MapEventDef& e) { return e.id == *event_id; });
         if (event == map.events.end()) {
             doomed.push_back(id);
             continue;
@@ -132,8 +135,9 @@ std::optional<std::string> sync_event_copies(world::World& world, const tilemap:
     }
     for (world::ScriptId id : doomed) (void)world::destroy_entity(world, id);
     for (const auto& [id, centre] : moves) {
-        world::set_component_at(world, id, *transform,
-                                {Value::vec3(centre), Value::number(0), Value::rotation(0, 0, 0, 1)});
+        world::set_component_at(
+            world, id, *transform,
+            {Value::vec3(centre), Value::number(0), Value::rotation(0, 0, 0, 1)});
     }
     for (const auto& [owner, present] : owners) {
         for (const tilemap::MapEventDef& event : map.events) {

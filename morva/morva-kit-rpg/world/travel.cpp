@@ -7,7 +7,7 @@
 #include <numbers>
 #include <set>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-rpg/adventure/facing.h"
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -27,34 +27,6 @@ namespace {
 using schema::Value;
 
 constexpr std::uint32_t private_copies = 128;
-
-/// The rpg block's setting of that name; null without the block or the setting.
-const Value* rpg_setting(const world::World& world, std::string_view name,
-                         const schema::FieldDef** def = nullptr) {
-    const blocks::BlockConfig* config = world::block_entry(world, "rpg");
-    if (!config) return nullptr;
-    const auto& fields = config->descriptor.settings;
-    for (std::size_t i = 0; i < fields.size() && i < config->settings.size(); ++i) {
-        if (fields[i].name != name) continue;
-        if (def) *def = &fields[i];
-        return &config->settings[i];
-    }
-    return nullptr;
-}
-
-/// A setting given as a text or as the name of an enum variant.
-std::optional<std::string> setting_word(const world::World& world, std::string_view name) {
-    const schema::FieldDef* def = nullptr;
-    const Value* value = rpg_setting(world, name, &def);
-    if (!value) return std::nullopt;
-    if (const std::string* text = value->as_str()) return *text;
-    const schema::EnumIndex* variant = value->as_enum();
-    const schema::EnumType* type = def ? def->type.as_enum() : nullptr;
-    if (variant && type && variant->index < type->variants.size()) {
-        return type->variants[variant->index];
-    }
-    return std::nullopt;
-}
 
 /// The copy number a player gets on a private map: the one it stands in already, else the
 /// lowest no other owned Phase on the map uses.
@@ -89,7 +61,7 @@ void drop_event_copies(world::World& world, std::string_view map, std::uint32_t 
 /// map's event order, so that an arrival cut short completes on the next one.
 std::optional<std::string> make_missing_copies(world::World& world, std::size_t map_index,
                                                std::uint32_t player, std::uint32_t copy) {
-    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    const auto kind = world::kind_of(world, &RpgContext::map_event);
     if (!kind) return std::nullopt;
     const tilemap::TileMap& map = world_maps(world)->maps[map_index].map;
     std::set<std::string, std::less<>> present;
@@ -113,10 +85,14 @@ std::optional<std::string> make_missing_copies(world::World& world, std::size_t 
 float facing_yaw(std::uint8_t facing) {
     constexpr float pi = std::numbers::pi_v<float>;
     switch (facing) {
-        case 1: return pi;
-        case 2: return -pi / 2;
-        case 3: return pi / 2;
-        default: return 0;
+        case 1:
+            return pi;
+        case 2:
+            return -pi / 2;
+        case 3:
+            return pi / 2;
+        default:
+            return 0;
     }
 }
 
@@ -142,7 +118,7 @@ bool tile_walkable(const world::World& world, std::string_view map, std::uint32_
     const auto index = maps ? map_index_of(*maps, map) : std::nullopt;
     if (!index) return false;
     if (tilemap::tile_blocked(maps->maps[*index].map, x, y)) return false;
-    if (!world::component_by_name(world.registry, "MapEvent")) return true;
+    if (!world::kind_of(world, &RpgContext::map_event)) return true;
     const EventCopyIndex* copies = map_event_query(world);
     if (!copies) {
         return !solid_event_on_tile(world, event_phase_list(world, map_event_entities(world)), map,
@@ -157,39 +133,23 @@ bool tile_walkable(const world::World& world, std::string_view map, std::uint32_
 }
 
 GridMovement rpg_grid_movement(const world::World& world) {
-    if (!rpg_maps_loaded(world) || !world::block_entry(world, "rpg")) return {};
-    GridMovement out{true, 0.2f};
-    if (const auto word = setting_word(world, "movement")) out.grid = *word == "grid";
-    if (const auto seconds = blocks::number_of(rpg_setting(world, "step_seconds"))) {
-        const float s = static_cast<float>(*seconds);
-        out.step_seconds = std::isnan(s) ? 0.01f : std::max(s, 0.01f);
-    }
-    return out;
+    const RpgContext* rpg = rpg_context(world);
+    if (!rpg_maps_loaded(world) || !rpg) return {};
+    return GridMovement{rpg->settings.movement != "free",
+                        static_cast<float>(rpg->settings.step_seconds)};
 }
 
 std::optional<StartSpot> rpg_start_spot(const world::World& world) {
-    const Value* start_map = rpg_setting(world, "start_map");
+    const RpgContext* rpg = rpg_context(world);
     const TileMaps* maps = world_maps(world);
-    if (!start_map || !start_map->as_str() || !maps ||
-        !map_index_of(*maps, *start_map->as_str())) {
-        return std::nullopt;
+    if (!rpg || !maps || !map_index_of(*maps, rpg->settings.start_map)) return std::nullopt;
+    const RpgSettings& settings = rpg->settings;
+    StartSpot spot{settings.start_map, 0, 0, 0};
+    if (settings.start_tile.size() == 2) {
+        spot.x = static_cast<std::int32_t>(settings.start_tile[0]);
+        spot.y = static_cast<std::int32_t>(settings.start_tile[1]);
     }
-    StartSpot spot{*start_map->as_str(), 0, 0, 0};
-    if (const Value* tile = rpg_setting(world, "start_tile")) {
-        const schema::ValueList* pair = tile->as_list();
-        if (pair && pair->size() == 2 && (*pair)[0].as_int() && (*pair)[1].as_int()) {
-            const auto fit = [](std::int64_t v) {
-                return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                    v, std::numeric_limits<std::int32_t>::min(),
-                    std::numeric_limits<std::int32_t>::max()));
-            };
-            spot.x = fit(*(*pair)[0].as_int());
-            spot.y = fit(*(*pair)[1].as_int());
-        }
-    }
-    if (const auto word = setting_word(world, "start_facing")) {
-        spot.facing = rpg::facing_from_word(*word).value_or(0);
-    }
+    spot.facing = rpg::facing_from_word(settings.start_facing).value_or(0);
     return spot;
 }
 
@@ -229,9 +189,11 @@ std::optional<std::string> run_travel(world::World& world, std::uint32_t player,
     physics::Vec3 centre = tile_centre(here, copy, x, y);
     centre.y = 1;
     world::teleport_player(world, *character, centre);
-    world::emit_block_event(world, "maps", "Traveled",
-                            {Value::entity(*character), Value::string(map_id), Value::integer(x),
-                             Value::integer(y)});
+    if (const RpgContext* rpg = rpg_context(world); rpg && rpg->traveled) {
+        world::emit_block_event(world, *rpg->traveled,
+                                {Value::entity(*character), Value::string(map_id),
+                                 Value::integer(x), Value::integer(y)});
+    }
     return std::nullopt;
 }
 

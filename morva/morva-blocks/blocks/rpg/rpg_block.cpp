@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/rpg/rpg_checks.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -186,24 +187,32 @@ std::vector<FieldDef> stat_fields(const std::array<std::int64_t, 6>& defaults,
     return fields;
 }
 
+const FieldTable<RpgSettings>& rpg_settings_table() {
+    using S = RpgSettings;
+    static const auto table = field_table<S>(
+        field("start_map", &S::start_map, text(32), empty_text()),
+        field("start_tile", &S::start_tile, list_of(integer(0, 127), 2),
+              Value::list({whole(0), whole(0)})),
+        field("start_facing", &S::start_facing, one_of({"down", "up", "left", "right"}), "down"),
+        field("step_seconds", &S::step_seconds, number(0.05, 2), 0.2),
+        field("encounter_steps", &S::encounter_steps, integer(0, 1000), 30),
+        field("defeat", &S::defeat, one_of({"inn", "continue"}), "inn"),
+        field("defeat_gold_loss", &S::defeat_gold_loss, number(0, 1), 0.5),
+        field("battle_speed", &S::battle_speed, one_of({"normal", "fast"}), "normal"),
+        field("party_max", &S::party_max, integer(1, 4), 4),
+        field("start_party", &S::start_party, list_of(text(32), 4), empty_list()),
+        field("gold_tradeable", &S::gold_tradeable, boolean(), false),
+        field("ui", &S::ui, boolean(), true),
+        field("movement", &S::movement, one_of({"grid", "free"}), "grid"),
+        field("save_version", &S::save_version, integer(0, 1000000), 0));
+    return table;
+}
+
 BlockDescriptor declare_rpg_block() {
     BlockDescriptor d;
     d.name = "rpg";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(
-        field("start_map", text(32), empty_text()),
-        field("start_tile", list_of(integer(0, 127), 2), Value::list({whole(0), whole(0)})),
-        enum_field("start_facing", one_of({"down", "up", "left", "right"}), "down"),
-        field("step_seconds", number(0.05, 2), num(0.2)),
-        field("encounter_steps", integer(0, 1000), whole(30)),
-        enum_field("defeat", one_of({"inn", "continue"}), "inn"),
-        field("defeat_gold_loss", number(0, 1), num(0.5)),
-        enum_field("battle_speed", one_of({"normal", "fast"}), "normal"),
-        field("party_max", integer(1, 4), whole(4)),
-        field("start_party", list_of(text(32), 4), empty_list()),
-        field("gold_tradeable", boolean(), no()), field("ui", boolean(), yes()),
-        enum_field("movement", one_of({"grid", "free"}), "grid"),
-        field("save_version", integer(0, 1000000), whole(0)));
+    d.settings = rpg_settings_table().fields();
     const auto player = [] { return param("player", entity()); };
     d.events.push_back(
         event("BattleStarted", items<ParamDecl>(player(), param("troop", text(32)))));

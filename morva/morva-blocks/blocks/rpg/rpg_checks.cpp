@@ -6,6 +6,7 @@
 #include <array>
 
 #include "dravo/dravo-package/bundle/rpg_fields.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_settings.h"
 #include "morva/morva-rpg/database/rows.h"
 
 namespace morva::blocks {
@@ -49,11 +50,13 @@ Issues check_table_ids(std::string_view prefix, std::span<const ValueList> rows,
         const std::string& id = text_at(rows[i], 0);
         const std::string path = fmt::format("{}[{}].id", prefix, i);
         if (!is_rpg_id(id)) {
-            out.push_back({path, fmt::format("{} id \"{}\" must match [a-z0-9_]{{1,32}}", noun, id)});
+            out.push_back(
+                {path, fmt::format("{} id \"{}\" must match [a-z0-9_]{{1,32}}", noun, id)});
             continue;
         }
-        const bool repeated = std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i),
-                                          [&](const ValueList& r) { return text_at(r, 0) == id; });
+        const bool repeated =
+            std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const ValueList& r) { return text_at(r, 0) == id; });
         if (repeated) out.push_back({path, fmt::format("duplicate {} id \"{}\"", noun, id)});
     }
     return out;
@@ -95,18 +98,10 @@ bool has_id(std::span<const ValueList> rows, std::string_view id) {
                        [&](const ValueList& row) { return text_at(row, 0) == id; });
 }
 
-/// A setting of the rpg block by its position in the declaration.
-const Value* setting_at(const BlockConfig& config, std::size_t position) {
-    return position < config.settings.size() ? &config.settings[position] : nullptr;
-}
-
-constexpr std::size_t party_max_setting = 8;
-constexpr std::size_t start_party_setting = 9;
-
 void unknown(Issues& out, std::string path, std::string_view verb, std::string_view id,
              std::string_view table) {
-    out.push_back({std::move(path),
-                   fmt::format("{} \"{}\", which no [[{}]] row has", verb, id, table)});
+    out.push_back(
+        {std::move(path), fmt::format("{} \"{}\", which no [[{}]] row has", verb, id, table)});
 }
 
 /// Each entry's id (field `field` of column `column`) that `known` lacks.
@@ -191,7 +186,8 @@ Issues check_rpg_tables(std::span<const BlockConfig> configs) {
         return [rows](std::string_view id) { return has_id(rows, id); };
     };
     check_entries(out, heroes, "heroes", 13, "skills", 1, "skill", "learns", "skills", skill_known);
-    check_entries(out, enemies, "enemies", 12, "actions", 0, "skill", "uses", "skills", skill_known);
+    check_entries(out, enemies, "enemies", 12, "actions", 0, "skill", "uses", "skills",
+                  skill_known);
     constexpr std::array<std::string_view, 9> battle_statuses{
         "poison", "sleep", "stun", "might", "guard", "haste", "slow", "shielded", "protected"};
     for (std::size_t i = 0; i < skills.size(); ++i) {
@@ -208,25 +204,19 @@ Issues check_rpg_tables(std::span<const BlockConfig> configs) {
                                    status, "poison, sleep, stun, might, guard, haste, slow")});
     }
     check_entries(out, troops, "troops", 1, "members", 0, "enemy", "has", "enemies", in(enemies));
-    check_entries(out, encounters, "encounters", 1, "troops", 0, "troop", "picks", "troops", in(troops));
+    check_entries(out, encounters, "encounters", 1, "troops", 0, "troop", "picks", "troops",
+                  in(troops));
 
-    std::int64_t party_max = 4;
-    if (const Value* max = setting_at(*rpg, party_max_setting); max && max->as_int()) {
-        party_max = std::clamp<std::int64_t>(*max->as_int(), 1, 4);
-    }
-    std::size_t party = 0;
-    if (const Value* start = setting_at(*rpg, start_party_setting); start && start->as_list()) {
-        const ValueList& ids = *start->as_list();
-        party = ids.size();
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            const std::string* id = ids[i].as_str();
-            const std::string hero = id ? *id : std::string();
-            if (!has_id(heroes, hero)) {
-                unknown(out, fmt::format("{}: blocks.rpg.settings.start_party[{}]", manifest, i),
-                        "starts with", hero, "heroes");
-            }
+    const RpgSettings settings = rpg_settings_table().read(rpg->settings);
+    for (std::size_t i = 0; i < settings.start_party.size(); ++i) {
+        const std::string& hero = settings.start_party[i];
+        if (!has_id(heroes, hero)) {
+            unknown(out, fmt::format("{}: blocks.rpg.settings.start_party[{}]", manifest, i),
+                    "starts with", hero, "heroes");
         }
     }
+    const std::size_t party = settings.start_party.size();
+    const std::uint32_t party_max = settings.party_max;
     if (party > static_cast<std::size_t>(party_max)) {
         out.push_back({fmt::format("{}: blocks.rpg.settings.start_party", manifest),
                        fmt::format("more heroes than party_max ({})", party_max)});
@@ -241,9 +231,12 @@ void check_rpg_item_row(const dravo::package::DataMap& row, const std::string& p
 
 std::optional<std::string> check_item_values(const dravo::package::ItemDef& item) {
     const dravo::package::RpgRowDto row = dravo::package::item_rpg_fields(item);
-    const std::array<std::pair<std::string_view, std::int64_t>, 6> stats{
-        {{"hp", row.hp}, {"mp", row.mp}, {"atk", row.atk}, {"def", row.def}, {"mag", row.mag},
-         {"spd", row.spd}}};
+    const std::array<std::pair<std::string_view, std::int64_t>, 6> stats{{{"hp", row.hp},
+                                                                          {"mp", row.mp},
+                                                                          {"atk", row.atk},
+                                                                          {"def", row.def},
+                                                                          {"mag", row.mag},
+                                                                          {"spd", row.spd}}};
     constexpr std::int64_t stat_limit = 9999;
     for (const auto& [name, value] : stats) {
         if (value < -stat_limit || value > stat_limit) {
@@ -270,8 +263,8 @@ std::optional<std::string> check_item_values(const dravo::package::ItemDef& item
                            dravo::package::rpg_item_kind_name(row.kind));
     }
     if (!row.battle && !row.field && row.kind != consumable && row.kind != 4) return std::nullopt;
-    const bool any_stat = std::any_of(stats.begin(), stats.end(),
-                                      [](const auto& stat) { return stat.second != 0; });
+    const bool any_stat =
+        std::any_of(stats.begin(), stats.end(), [](const auto& stat) { return stat.second != 0; });
     if (any_stat) return std::string("only a weapon, armor or accessory has stats");
     return std::nullopt;
 }

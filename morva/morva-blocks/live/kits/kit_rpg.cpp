@@ -6,8 +6,9 @@
 #include "morva/morva-blocks/live/kits/kit_rpg_state.h"
 #include "morva/morva-kit-rpg/battles/bind_battles.h"
 #include "morva/morva-kit-rpg/runner/bind_runner.h"
-#include "morva/morva-kit-rpg/script/bind_script.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
+#include "morva/morva-kit-rpg/script/bind_script.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/view/bind_view.h"
 #include "morva/morva-kit-rpg/walk/bind_walking.h"
 #include "morva/morva-kit-rpg/world/map_patch.h"
@@ -15,12 +16,14 @@
 namespace morva::blocks {
 
 void bind_kit_rpg(BlockBinder& b) {
+    // The binder bears the rpg block's name, so the context is that block's.
+    b.context<kit_rpg::RpgContext>(kit_rpg::resolve_rpg_context);
     b.kit().view_state = kit_rpg::new_battle_screen_state;
     // The kit reads only its `maps` folder; the first file that cannot be patched in place
     // answers for the whole change, which then needs a new world.
-    b.kit().folder_patcher = [](world::World& world,
-                                const std::vector<dravo::package::SectionFile>& files)
-        -> std::optional<std::string> {
+    b.kit().folder_patcher =
+        [](world::World& world,
+           const std::vector<dravo::package::SectionFile>& files) -> std::optional<std::string> {
         for (const dravo::package::SectionFile& file : files) {
             if (auto refused = kit_rpg::patch_rpg_map(world, "maps", file)) return refused;
         }

@@ -1,9 +1,16 @@
 // The rpg kit's player state on a real world: made on first write only, its queues and marks,
-// the start party of each player, the rpg block's settings by position, and the start system
+// the start party of each player, the rpg block's settings through its table, and the start system
 // that puts joined players on the start spot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <span>
+
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
@@ -90,37 +97,119 @@ TEST(KitRpgState, PartyOfMakesTheStartPartyOnce) {
     EXPECT_TRUE(kit_state(w.world)->parties.contains(ann));
 }
 
-TEST(KitRpgSettings, ReadByPositionWithDefaultsAndClamps) {
-    using kit_rpg::read_rpg_settings;
-    using kit_rpg::RpgSettings;
-    EXPECT_EQ(read_rpg_settings({}), RpgSettings{});
+// The kit's hand-written reader of the rpg block's settings before the table, the three
+// readers it had in one: the kit's record, the walk's and start spot's reads by name and the
+// random battles' read of `encounter_steps`.
+RpgSettings former_rpg_settings(std::span<const Value> values) {
+    const auto at = [&](std::size_t i) { return i < values.size() ? &values[i] : nullptr; };
+    const auto word = [&](std::size_t i,
+                          std::initializer_list<const char*> names) -> std::optional<std::string> {
+        const Value* v = at(i);
+        if (!v) return std::nullopt;
+        if (const std::string* text = v->as_str()) return *text;
+        if (const auto* e = v->as_enum(); e && e->index < names.size())
+            return std::string(names.begin()[e->index]);
+        return std::nullopt;
+    };
+    RpgSettings s;
+    s.start_map = at(0) && at(0)->as_str() ? *at(0)->as_str() : std::string();
+    if (const Value* tile = at(1); tile && tile->as_list() && tile->as_list()->size() == 2 &&
+                                   (*tile->as_list())[0].as_int() &&
+                                   (*tile->as_list())[1].as_int()) {
+        for (const Value& n : *tile->as_list()) {
+            s.start_tile.push_back(
+                std::clamp<std::int64_t>(*n.as_int(), std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max()));
+        }
+    } else {
+        s.start_tile = {0, 0};
+    }
+    s.start_facing = word(2, {"down", "up", "left", "right"}).value_or("down");
+    s.step_seconds = 0.2;
+    if (const Value* v = at(3); v && (v->as_float() || v->as_int())) {
+        const double d = v->as_float() ? *v->as_float() : static_cast<double>(*v->as_int());
+        s.step_seconds = std::isnan(d) ? 0.01 : std::max(d, 0.01);
+    }
+    s.encounter_steps = 30;
+    if (const Value* v = at(4); v && v->as_int())
+        s.encounter_steps =
+            std::max<std::int64_t>(std::min<std::int64_t>(*v->as_int(), 4294967295), 0);
+    s.defeat = at(5) && at(5)->as_enum() && at(5)->as_enum()->index == 1 ? 1 : 0;
+    s.defeat_gold_loss = at(6) && at(6)->as_float() ? *at(6)->as_float() : 0.5;
+    s.battle_speed = at(7) && at(7)->as_enum() && at(7)->as_enum()->index == 1 ? 1 : 0;
+    s.party_max = 4;
+    if (const Value* v = at(8); v && v->as_int())
+        s.party_max = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v->as_int(), 1, 4));
+    if (const Value* v = at(9); v && v->as_list()) {
+        for (const Value& item : *v->as_list())
+            s.start_party.push_back(item.as_str() ? *item.as_str() : std::string());
+    }
+    s.gold_tradeable = at(10) && at(10)->as_bool() && *at(10)->as_bool();
+    s.ui = !(at(11) && at(11)->as_bool()) || *at(11)->as_bool();
+    s.movement = word(12, {"grid", "free"}).value_or("grid");
+    if (const Value* v = at(13); v && v->as_int()) {
+        s.save_version = static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>(*v->as_int(), 0, std::numeric_limits<std::uint32_t>::max()));
+    }
+    return s;
+}
+
+TEST(KitRpgSettings, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    // A start tile past its range, and a start party with a hero id of another kind.
+    ValueList tile;
+    for (const auto& f : rpg_settings_table().fields()) tile.push_back(f.default_value);
+    ValueList far = tile;
+    far[1] = Value::list({Value::integer(200), Value::integer(3)});
+    ValueList odd_party = tile;
+    odd_party[9] = Value::list({Value::string("ann"), Value::integer(3)});
+    testing::expect_readers_agree(
+        rpg_settings_table(), former_rpg_settings,
+        {"start_tile", "start_facing", "step_seconds", "encounter_steps", "defeat",
+         "defeat_gold_loss", "battle_speed", "movement", "save_version", "start_party"},
+        {far, odd_party});
+}
+
+TEST(KitRpgSettings, TheWorldsSettingsHeldToTheirRanges) {
     RpgWorld plain({});
-    EXPECT_EQ(kit_rpg::rpg_settings(plain.world), RpgSettings{});
+    EXPECT_EQ(kit_rpg::rpg_settings(plain.world), rpg_settings_table().defaults());
+    EXPECT_EQ(rpg_settings_table().defaults().party_max, 4u);
+    EXPECT_TRUE(rpg_settings_table().defaults().defeat_at_inn());
 
     RpgWorld set({},
                  "start_party = [\"ann\", \"bob\"]\ndefeat = \"continue\"\n"
                  "defeat_gold_loss = 0.25\nbattle_speed = \"fast\"\nparty_max = 3\n"
-                 "gold_tradeable = true\nui = false\nsave_version = 7\n" + std::string(heroes));
-    EXPECT_EQ(kit_rpg::rpg_settings(set.world),
-              (RpgSettings{{"ann", "bob"}, 0.25, 3, 7, false, true, true, false}));
+                 "gold_tradeable = true\nui = false\nsave_version = 7\n" +
+                     std::string(heroes));
+    const RpgSettings s = kit_rpg::rpg_settings(set.world);
+    EXPECT_EQ(s.start_party, (std::vector<std::string>{"ann", "bob"}));
+    EXPECT_EQ(s.defeat_gold_loss, 0.25);
+    EXPECT_EQ(s.party_max, 3u);
+    EXPECT_EQ(s.save_version, 7u);
+    EXPECT_FALSE(s.defeat_at_inn());
+    EXPECT_TRUE(s.fast_battles());
+    EXPECT_TRUE(s.gold_tradeable);
+    EXPECT_FALSE(s.ui);
 
     // Values a settings check would refuse, and a short list: clamps and defaults.
     ValueList odd(14, Value::string("x"));
     odd[8] = Value::integer(9);
     odd[9] = Value::list({Value::string("ann"), Value::integer(3)});
     odd[13] = Value::integer(-4);
-    RpgSettings want;
-    want.start_party = {"ann", ""};
+    RpgSettings want = rpg_settings_table().defaults();
+    want.start_map = "x";
+    want.start_facing = "x";
+    want.movement = "x";
+    want.start_party = {"ann"};
     want.party_max = 4;
-    EXPECT_EQ(read_rpg_settings(odd), want);
+    EXPECT_EQ(rpg_settings_table().read(odd), want);
     odd[8] = Value::integer(0);
     odd[13] = Value::integer(std::int64_t{1} << 40);
     want.party_max = 1;
-    want.save_version = 4294967295u;
-    EXPECT_EQ(read_rpg_settings(odd), want);
+    want.save_version = 1000000u;
+    EXPECT_EQ(rpg_settings_table().read(odd), want);
     const ValueList shorter(odd.begin(), odd.begin() + 9);
-    EXPECT_EQ(read_rpg_settings(shorter).save_version, 0u);
-    EXPECT_TRUE(read_rpg_settings(shorter).start_party.empty());
+    EXPECT_EQ(rpg_settings_table().read(shorter).save_version, 0u);
+    EXPECT_TRUE(rpg_settings_table().read(shorter).start_party.empty());
 }
 
 const char* const field = R"({"size": [4, 4], "tileset_refs": ["images/t.png"], "events": []})";

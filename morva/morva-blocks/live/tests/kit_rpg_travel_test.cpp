@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
 #include "morva/morva-kit-rpg/world/event_lookups.h"
 #include "morva/morva-kit-rpg/world/travel.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/entities/destroy.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -54,9 +55,8 @@ TEST(KitRpgTravel, ArrivalMakesThePlayersEventCopies) {
     const ScriptId chest = copies[0].second;
     EXPECT_EQ(w.values(chest, "Transform")[0], Value::vec3(193.5f, 0, 1.5f));
     EXPECT_EQ(w.values(chest, "Phase"), world::phase_values("town", ann, 0));
-    EXPECT_EQ(w.values(chest, "MapEvent"),
-              (ValueList{Value::string("town"), Value::string("chest"), Value::boolean(true),
-                         Value::string("")}));
+    EXPECT_EQ(w.values(chest, "MapEvent"), (ValueList{Value::string("town"), Value::string("chest"),
+                                                      Value::boolean(true), Value::string("")}));
     EXPECT_EQ(w.values(chest, "Sprite")[0], Value::string("images/c.png"));
     const ScriptId sign = copies[1].second;
     EXPECT_EQ(w.values(sign, "MapEvent")[2], Value::boolean(false));
@@ -74,9 +74,10 @@ TEST(KitRpgTravel, ArrivalMakesThePlayersEventCopies) {
                          Value::integer(3)}));
     EXPECT_NEAR(*w.values(ann_body, "Transform")[1].as_float(), 1.5708, 1e-3);
 
-    const auto phases = kit_rpg::event_phase_list(w.world, std::vector<ScriptId>{sign, 9999, chest});
-    EXPECT_EQ(phases, (std::vector<kit_rpg::EventPhase>{{"town", ann, sign, 0},
-                                                          {"town", ann, chest, 0}}));
+    const auto phases =
+        kit_rpg::event_phase_list(w.world, std::vector<ScriptId>{sign, 9999, chest});
+    EXPECT_EQ(phases,
+              (std::vector<kit_rpg::EventPhase>{{"town", ann, sign, 0}, {"town", ann, chest, 0}}));
 }
 
 TEST(KitRpgTravel, RefusalsChangeNothing) {
@@ -275,9 +276,9 @@ TEST(KitRpgWalking, LookupsFindThePlayersOwnCopies) {
     EXPECT_EQ(kit_rpg::event_copy_at(w.world, "plaza", own, {1, 1}), std::nullopt);
     // Two copies on one tile: the first given wins.
     std::vector<kit_rpg::EventPhase> two{own[1], own[0]};
-    world::set_component(w.world, own[1].entity, w.kind("Transform"),
-                         {Value::vec3(193.5f, 0, 69.5f), Value::number(0),
-                          Value::rotation(0, 0, 0, 1)});
+    world::set_component(
+        w.world, own[1].entity, w.kind("Transform"),
+        {Value::vec3(193.5f, 0, 69.5f), Value::number(0), Value::rotation(0, 0, 0, 1)});
     EXPECT_EQ(kit_rpg::event_copy_at(w.world, "town", two, {1, 1})->first, "sign");
 
     const auto list = kit_rpg::event_copy_list(w.world, own);
@@ -319,7 +320,9 @@ TEST(KitRpgSettings, MovementAndStartSpot) {
                     Value::list({Value::integer(1), Value::integer(1), Value::integer(1)});
             }
         }
-        EXPECT_EQ(kit_rpg::rpg_grid_movement(w.world).step_seconds, 0.01f);
+        ASSERT_TRUE(world::resolve_block_contexts(w.world));
+        // The step is held to its declared range.
+        EXPECT_EQ(kit_rpg::rpg_grid_movement(w.world).step_seconds, 0.05f);
         EXPECT_EQ(kit_rpg::rpg_start_spot(w.world), (kit_rpg::StartSpot{"town", 0, 0, 1}));
     }
     {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "morva/morva-kit-rpg/state/kit_state.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_lookups.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-world/entities/entities.h"
@@ -18,7 +19,7 @@ namespace {
 // The records of the player's own copies, or none when the world or the player does not
 // qualify.
 std::optional<PhaseRecords> own_copies(const world::World& world, world::ScriptId player) {
-    if (!world::component_by_name(world.registry, "MapEvent")) return std::nullopt;
+    if (!world::kind_of(world, &RpgContext::map_event)) return std::nullopt;
     const auto [joined, key] = world::is_player(world, player);
     if (!joined) return std::nullopt;
     return own_event_phases(world, key);
@@ -44,14 +45,14 @@ std::optional<CopyOnTile> event_copy_at(const world::World& world, world::Script
     if (!own || !phase) return std::nullopt;
     const auto found = event_copy_at(world, phase->map, own->records(), tile);
     if (!found) return std::nullopt;
-    const auto kind = world::component_by_name(world.registry, "MapEvent");
+    const auto kind = world::kind_of(world, &RpgContext::map_event);
     auto values = world::get_component(world, found->second, *kind);
     return CopyOnTile{found->first, found->second, values.value_or(schema::ValueList{})};
 }
 
 rpg::StepDir facing_of(const world::World& world, world::ScriptId player) {
     float yaw = 0;
-    if (const auto kind = world::component_by_name(world.registry, "Transform")) {
+    if (const auto kind = world::kind_of(world, &RpgContext::transform)) {
         const auto values = world::get_component(world, player, *kind);
         if (values && values->size() > 1) {
             if (const double* d = (*values)[1].as_float()) yaw = static_cast<float>(*d);
@@ -70,10 +71,14 @@ std::pair<std::int32_t, std::int32_t> tile_towards(std::pair<std::int32_t, std::
                                                    rpg::StepDir dir) {
     auto [x, y] = tile;
     switch (dir) {
-        case rpg::StepDir::Down: return {x, y + 1};
-        case rpg::StepDir::Up: return {x, y - 1};
-        case rpg::StepDir::Left: return {x - 1, y};
-        case rpg::StepDir::Right: return {x + 1, y};
+        case rpg::StepDir::Down:
+            return {x, y + 1};
+        case rpg::StepDir::Up:
+            return {x, y - 1};
+        case rpg::StepDir::Left:
+            return {x - 1, y};
+        case rpg::StepDir::Right:
+            return {x + 1, y};
     }
     return tile;
 }

@@ -1,5 +1,6 @@
 #include "morva/morva-kit-rpg/events/run/event_calls.h"
 
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -11,19 +12,18 @@ using schema::Value;
 
 std::int64_t inventory_count(world::World& world, world::ScriptId player, std::string_view item) {
     const Value args[] = {Value::entity(player), Value::string(std::string(item))};
-    const auto answer = world::call_block_function(world, "inventory", "count", args);
+    const auto answer = world::call_function(world, &RpgContext::inventory_count, args);
     if (!answer || !*answer || !(*answer)->as_int()) return 0;
     return *(*answer)->as_int();
 }
 
 void set_event_freeze(world::World& world, world::ScriptId player, bool on) {
     const Value args[] = {Value::entity(player), Value::string("event"), Value::boolean(on)};
-    (void)world::call_block_function(world, "player_controller", "freeze", args);
+    (void)world::call_function(world, &RpgContext::freeze, args);
 }
 
-std::optional<schema::Vec3> transform_position(const world::World& world,
-                                               world::ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Transform");
+std::optional<schema::Vec3> transform_position(const world::World& world, world::ScriptId entity) {
+    const auto kind = world::kind_of(world, &RpgContext::transform);
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, entity, *kind);
     if (!values || values->empty() || !(*values)[0].as_vec3()) return std::nullopt;

@@ -35,17 +35,21 @@ constexpr std::size_t most_player_steps = 64;
 
 char step_letter(rpg::StepDir dir) {
     switch (dir) {
-        case rpg::StepDir::Up: return 'u';
-        case rpg::StepDir::Down: return 'd';
-        case rpg::StepDir::Left: return 'l';
-        case rpg::StepDir::Right: return 'r';
+        case rpg::StepDir::Up:
+            return 'u';
+        case rpg::StepDir::Down:
+            return 'd';
+        case rpg::StepDir::Left:
+            return 'l';
+        case rpg::StepDir::Right:
+            return 'r';
     }
     return 'd';
 }
 
 // The first field of the entity's `GridWalk` when it is a text.
 std::string grid_walk_path(const world::World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "GridWalk");
+    const auto kind = world::kind_of(world, &RpgContext::grid_walk);
     if (!kind) return {};
     const auto values = world::get_component(world, entity, *kind);
     if (!values || values->empty() || !(*values)[0].as_str()) return {};
@@ -91,15 +95,16 @@ void check_wait(world::World& world, ScriptId player, RunningEvent& event) {
         }
         resume_now(event, code);
     } else if (const auto* walkers = std::get_if<event_wait::Walkers>(&event.wait)) {
-        const bool walking = std::any_of(walkers->walkers.begin(), walkers->walkers.end(),
-                                         [&](ScriptId w) { return still_walking(world, player, w); });
+        const bool walking =
+            std::any_of(walkers->walkers.begin(), walkers->walkers.end(),
+                        [&](ScriptId w) { return still_walking(world, player, w); });
         if (!walking) resume_now(event, RunAnswer::Kind::Continue);
     }
 }
 
-void call(world::World& world, std::string_view block, std::string_view function,
+void call(world::World& world, std::optional<world::BlockFunctionHandle> RpgContext::*function,
           std::span<const Value> args) {
-    (void)world::call_block_function(world, block, function, args);
+    (void)world::call_function(world, function, args);
 }
 
 // The party changes of the recruit, dismiss and heal commands: none while the player fights.
@@ -113,7 +118,7 @@ void change_party(world::World& world, ScriptId player, Change change) {
 }
 
 void face(world::World& world, ScriptId walker, rpg::StepDir dir) {
-    const auto kind = world::component_by_name(world.registry, "Transform");
+    const auto kind = world::kind_of(world, &RpgContext::transform);
     if (!kind) return;
     (void)world::apply_world_op(
         world, world::op::SetField{walker, *kind, 1,
@@ -143,20 +148,20 @@ void perform(world::World& world, ScriptId player, RunningEvent& event, const Ev
         }
         case CommandKind::GiveItem: {
             const Value args[] = {who, Value::string(c.item), Value::integer(c.count)};
-            call(world, "inventory", "give", args);
+            call(world, &RpgContext::inventory_give, args);
             break;
         }
         case CommandKind::TakeItem: {
             const std::int64_t n = std::min(c.count, inventory_count(world, player, c.item));
             if (n < 1) break;
             const Value args[] = {who, Value::string(c.item), Value::integer(n)};
-            call(world, "inventory", "take", args);
+            call(world, &RpgContext::inventory_take, args);
             break;
         }
         case CommandKind::Gold: {
             // The currency block adds with saturation and clamps the balance to its range.
             const Value args[] = {who, Value::integer(c.add)};
-            call(world, "currency", "add", args);
+            call(world, &RpgContext::currency_add, args);
             break;
         }
         case CommandKind::Recruit:
@@ -194,7 +199,7 @@ void perform(world::World& world, ScriptId player, RunningEvent& event, const Ev
             if (!at) break;
             const Value args[] = {Value::string(c.name), Value::vec3(*at), Value::list({}),
                                   Value::list({}), Value::list({who})};
-            call(world, "effects", "play", args);
+            call(world, &RpgContext::effects_play, args);
             break;
         }
         case CommandKind::Sound: {
@@ -203,7 +208,7 @@ void perform(world::World& world, ScriptId player, RunningEvent& event, const Ev
                 place.push_back(Value::vec3(*at));
             const Value args[] = {Value::string(c.name), Value::list(std::move(place)), who,
                                   Value::list({})};
-            call(world, "effects", "sound", args);
+            call(world, &RpgContext::effects_sound, args);
             break;
         }
         default:
@@ -268,9 +273,9 @@ bool begin_wait(world::World& world, ScriptId player, RunningEvent& event, const
                 keys.push_back(Value::string(key));
                 values.push_back(Value::string(value));
             }
-            world::emit_block_event(world, "rpg", "Command",
-                                    {Value::entity(player), Value::string(c.name),
-                                     Value::list(std::move(keys)), Value::list(std::move(values))});
+            world::emit_event(world, &RpgContext::command,
+                              {Value::entity(player), Value::string(c.name),
+                               Value::list(std::move(keys)), Value::list(std::move(values))});
             event.wait = event_wait::UntilTick{world.tick + 1};
             return true;
         }
@@ -308,7 +313,7 @@ void queue_walk(world::World& world, ScriptId owner, ScriptId walker,
                 const std::vector<rpg::StepDir>& path) {
     if (path.empty()) return;
     if (walker == owner) {
-        const auto kind = world::component_by_name(world.registry, "GridWalk");
+        const auto kind = world::kind_of(world, &RpgContext::grid_walk);
         if (!kind) return;
         std::string letters = grid_walk_path(world, owner);
         for (rpg::StepDir dir : path) letters.push_back(step_letter(dir));

@@ -4,6 +4,7 @@
 
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/events/run/event_calls.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
@@ -34,8 +35,8 @@ const AdventureRecord& record_in_place(const world::World& world, ScriptId playe
     return none;
 }
 
-bool condition_holds(world::World& world, ScriptId player, ChoiceReads& reads,
-                     std::string_view map, std::string_view event, const PageCondition& c) {
+bool condition_holds(world::World& world, ScriptId player, ChoiceReads& reads, std::string_view map,
+                     std::string_view event, const PageCondition& c) {
     if (c.kind == PageCondition::Kind::Item) reads.keep();
     const AdventureRecord& record = reads.record();
     switch (c.kind) {
@@ -67,8 +68,8 @@ const CompiledEvent* find_event(world::World& world, std::string_view map, std::
 
 }  // namespace
 
-std::pair<bool, std::size_t> choose_page(world::World& world, ScriptId player,
-                                         std::string_view map, std::string_view event,
+std::pair<bool, std::size_t> choose_page(world::World& world, ScriptId player, std::string_view map,
+                                         std::string_view event,
                                          std::span<const CompiledPage> pages) {
     ChoiceReads reads{&record_in_place(world, player), std::nullopt, std::nullopt};
     std::pair<bool, std::size_t> chosen{false, 0};
@@ -82,9 +83,11 @@ std::pair<bool, std::size_t> choose_page(world::World& world, ScriptId player,
     return chosen;
 }
 
-std::optional<std::pair<std::string, std::size_t>> event_page_for_trigger(
-    world::World& world, ScriptId player, std::string_view map, std::string_view event,
-    Trigger trigger) {
+std::optional<std::pair<std::string, std::size_t>> event_page_for_trigger(world::World& world,
+                                                                          ScriptId player,
+                                                                          std::string_view map,
+                                                                          std::string_view event,
+                                                                          Trigger trigger) {
     std::shared_ptr<const EventBook> book;
     const CompiledEvent* found = find_event(world, map, event, book);
     if (!found) return std::nullopt;
@@ -126,14 +129,13 @@ bool start_event_page(world::World& world, ScriptId player, std::string_view map
                       std::string_view event, std::size_t page) {
     std::shared_ptr<const EventBook> book;
     const CompiledEvent* found = find_event(world, map, event, book);
-    if (!found || page >= found->pages.size() || found->pages[page].commands.empty())
-        return false;
+    if (!found || page >= found->pages.size() || found->pages[page].commands.empty()) return false;
     kit_state_mut(world).running[player] = new_running_event(
         std::string(map), std::string(event), page, found->pages[page].commands, false);
     set_event_freeze(world, player, true);
-    world::emit_block_event(world, "rpg", "EventStarted",
-                            {Value::entity(player), Value::string(std::string(map)),
-                             Value::string(std::string(event))});
+    world::emit_event(world, &RpgContext::event_started,
+                      {Value::entity(player), Value::string(std::string(map)),
+                       Value::string(std::string(event))});
     return true;
 }
 
