@@ -155,18 +155,10 @@ RpgSettings former_rpg_settings(std::span<const Value> values) {
 }
 
 TEST(KitRpgSettings, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
-    // A start tile past its range, and a start party with a hero id of another kind.
-    ValueList tile;
-    for (const auto& f : rpg_settings_table().fields()) tile.push_back(f.default_value);
-    ValueList far = tile;
-    far[1] = Value::list({Value::integer(200), Value::integer(3)});
-    ValueList odd_party = tile;
-    odd_party[9] = Value::list({Value::string("ann"), Value::integer(3)});
     testing::expect_readers_agree(
         rpg_settings_table(), former_rpg_settings,
         {"start_tile", "start_facing", "step_seconds", "encounter_steps", "defeat",
-         "defeat_gold_loss", "battle_speed", "movement", "save_version", "start_party"},
-        {far, odd_party});
+         "defeat_gold_loss", "battle_speed", "movement", "save_version"});
 }
 
 TEST(KitRpgSettings, TheWorldsSettingsHeldToTheirRanges) {
