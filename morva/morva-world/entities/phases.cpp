@@ -2,6 +2,7 @@
 
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/place_events.h"
 #include "morva/morva-world/kits/kits.h"
 
 namespace morva::world {
@@ -155,12 +156,25 @@ Value place_owner(const World& world, const Value* value) {
     return Value::entity(owner ? std::optional(owner->entity) : std::nullopt);
 }
 
-void emit_place_event(World& world, std::string_view block, std::string_view event,
-                      ValueList payload) {
+namespace {
+
+// The payload with the place owner of its first value appended, in a game with places.
+ValueList with_place_owner(const World& world, ValueList payload) {
     bool places = false;
     for (const BlockConfig& config : world.blocks) places |= config.descriptor.name == "places";
     if (places) payload.push_back(place_owner(world, payload.empty() ? nullptr : &payload[0]));
-    emit_block_event(world, block, event, std::move(payload));
+    return payload;
+}
+
+}  // namespace
+
+void emit_place_event(World& world, std::string_view block, std::string_view event,
+                      ValueList payload) {
+    emit_block_event(world, block, event, with_place_owner(world, std::move(payload)));
+}
+
+void emit_place_event(World& world, EventHandle handle, ValueList payload) {
+    emit_block_event(world, handle, with_place_owner(world, std::move(payload)));
 }
 
 const Bases* world_bases(const World& world) { return world.store.resource<Bases>(); }
