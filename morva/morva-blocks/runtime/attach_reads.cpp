@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/stock_resources.h"
-#include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
 
@@ -34,7 +34,12 @@ std::optional<schema::Vec3> mark_offset(const world::World& world, ScriptId targ
 std::optional<Attachment> attached_of(const world::World& world, ScriptId id) {
     auto kind = world::component_by_name(world.registry, "Attached");
     if (!kind) return std::nullopt;
-    const ValueList* values = world::component_values(world, id, *kind);
+    return attached_of(world, id, *kind);
+}
+
+std::optional<Attachment> attached_of(const world::World& world, ScriptId id,
+                                      world::KindIndex attached) {
+    const ValueList* values = world::component_values(world, id, attached);
     if (!values || values->empty()) return std::nullopt;
     const schema::EntityRef* to = (*values)[0].as_entity();
     if (!to || !to->id || *to->id == id) return std::nullopt;

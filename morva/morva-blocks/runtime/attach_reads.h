@@ -26,5 +26,8 @@ std::optional<schema::Vec3> mark_offset(const world::World& world, ScriptId targ
 /// The entity's attachment; none without the kind or component, when `to` names no other
 /// entity, or when the parent has no `Transform`.
 std::optional<Attachment> attached_of(const world::World& world, ScriptId id);
+/// The same with the kind of `Attached` found earlier.
+std::optional<Attachment> attached_of(const world::World& world, ScriptId id,
+                                      world::KindIndex attached);
 
 }  // namespace morva::blocks

@@ -8,23 +8,65 @@
 
 namespace morva::blocks {
 
+PhysicsPlayContext resolve_physics_play_context(world::ContextResolver& r) {
+    PhysicsPlayContext c;
+    c.settings = r.settings(physics_play_settings_table());
+    c.grabbable = r.component("Grabbable");
+    c.carrying = r.component("Carrying");
+    c.carried = r.component("Carried");
+    c.breakable = r.component("Breakable");
+    c.explosive = r.component("Explosive");
+    c.ragdoll = r.component("Ragdoll");
+    c.debris = r.component("Debris");
+    c.transform = r.kind("Transform");
+    c.part = r.kind("Part");
+    c.hit_confirm = r.kind("HitConfirm");
+    c.grabbed = r.event("Grabbed");
+    c.dropped = r.event("Dropped");
+    c.thrown = r.event("Thrown");
+    c.escaped = r.event("Escaped");
+    c.broken = r.event("Broken");
+    c.exploded = r.event("Exploded");
+    c.knocked = r.event("Knocked");
+    c.died = r.event_of("health", "Died");
+    c.respawned = r.event_of("health", "Respawned");
+    c.freeze = r.call_if_used("player_controller", "freeze");
+    c.impulse = r.call_if_used("player_controller", "impulse");
+    c.damage = r.call_if_used("health", "damage");
+    c.loot_drop = r.call_if_used("loot", "drop");
+    c.pickups = world::uses_block(r.world().registry, "pickups");
+    return c;
+}
+
+const ValueList* play_values(const world::World& world, ScriptId entity, PlayKind kind) {
+    const auto k = world::kind_of(world, kind);
+    return k ? world::component_values(world, entity, *k) : nullptr;
+}
+
+bool play_has(const world::World& world, ScriptId entity, PlayKind kind) {
+    const auto k = world::kind_of(world, kind);
+    return k && world::has_component(world, entity, *k);
+}
+
+std::vector<ScriptId> play_holders(const world::World& world, PlayKind kind) {
+    const auto k = world::kind_of(world, kind);
+    if (!k) return {};
+    return world::query_ids(world, std::span(&*k, 1));
+}
+
 std::optional<ScriptId> carrying_of(const world::World& world, ScriptId player) {
-    const auto kind = component_kind_id(world, "Carrying");
-    const ValueList* carrying = kind ? world::component_values(world, player, *kind) : nullptr;
+    const ValueList* carrying = play_values(world, player, &PhysicsPlayContext::carrying);
     return carrying ? entity_of(item_at(*carrying, 0)) : std::nullopt;
 }
 
 std::optional<ScriptId> carried_by(const world::World& world, ScriptId entity) {
-    const auto kind = component_kind_id(world, "Carried");
-    const ValueList* carried = kind ? world::component_values(world, entity, *kind) : nullptr;
+    const ValueList* carried = play_values(world, entity, &PhysicsPlayContext::carried);
     return carried ? entity_of(item_at(*carried, 0)) : std::nullopt;
 }
 
 std::optional<std::string> throw_press_label(const world::World& world, ScriptId player) {
-    if (!world::uses_block(world.registry, "physics_play")) return std::nullopt;
-    // `grab`, the block's first setting, is on unless set to false.
-    const std::span<const Value> settings = world::block_settings(world, "physics_play");
-    if (!bool_of(item_at(settings, 0), true)) return std::nullopt;
+    const PhysicsPlayContext* c = physics_play_context(world);
+    if (!c || !c->settings.grab) return std::nullopt;
     if (!carrying_of(world, player)) return std::nullopt;
     return "Throw";
 }

@@ -43,11 +43,20 @@ std::optional<Vec3> unit(Vec3 d) {
 
 }  // namespace
 
+DragContext resolve_drag_context(world::ContextResolver& r) {
+    DragContext c;
+    c.settings = r.settings(drag_settings_table());
+    c.lifted = r.component("Lifted");
+    c.picked_up = r.event("PickedUp");
+    c.over = r.event("Over");
+    c.dropped = r.event("Dropped");
+    c.cancelled = r.event("Cancelled");
+    return c;
+}
+
 bool drag_in_play(const world::World& world) {
-    auto settings = world::block_settings(world, "drag");
-    if (settings.empty()) return false;
-    const bool* play = settings[0].as_bool();
-    return play && *play;
+    const DragContext* c = drag_context(world);
+    return c && c->settings.play;
 }
 
 bool drags_in_play_view(const world::World& world, ScriptId player) {
@@ -195,7 +204,7 @@ std::optional<dravo::net::UiReply> check_world_drop(world::World& world, ScriptI
     const Vec3 point{static_cast<float>(drop->point.x) / 1000,
                      static_cast<float>(drop->point.y) / 1000,
                      static_cast<float>(drop->point.z) / 1000};
-    if (!world::uses_block(world.registry, "drag")) return std::nullopt;
+    if (!drag_context(world)) return std::nullopt;
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
         return std::nullopt;
     if (world::player_mode(world, player) == world::PlayerMode::Spectating) return std::nullopt;

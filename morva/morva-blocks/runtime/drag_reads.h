@@ -8,9 +8,27 @@
 #include <string>
 
 #include "dravo/dravo-net/client_message.h"
+#include "morva/morva-blocks/blocks/drag/drag_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
+
+/// The drag block's context in a world (here, below the behaviour, as the client's and the
+/// server's reads of a drop share it).
+struct DragContext {
+    DragSettings settings;
+    world::KindIndex lifted = 0;
+    world::EventHandle picked_up, over, dropped, cancelled;
+};
+
+/// Builds the context of the world's drag block.
+DragContext resolve_drag_context(world::ContextResolver& r);
+
+/// The world's drag context; null when the game does not use the block.
+inline const DragContext* drag_context(const world::World& world) {
+    return world::block_context<DragContext>(world);
+}
 
 /// A box to pick: a rotation, a centre and half extents (m).
 struct PickBox {

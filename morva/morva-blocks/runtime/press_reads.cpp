@@ -15,9 +15,18 @@ namespace morva::blocks {
 
 using world::World;
 
+PressesContext resolve_presses_context(world::ContextResolver& r) {
+    PressesContext c;
+    c.press_clock = r.component("PressClock");
+    c.interact_move = r.component("InteractMove");
+    c.pressed = r.event("Pressed");
+    c.refused = r.event("Refused");
+    return c;
+}
+
 std::vector<PressClockItem> press_clock_of(const World& world, ScriptId player) {
     std::vector<PressClockItem> clock;
-    const auto kind = world::component_by_name(world.registry, "PressClock");
+    const auto kind = world::kind_of(world, &PressesContext::press_clock);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values) return clock;
     const Value* ids = item_at(*values, 0);
@@ -34,7 +43,7 @@ std::vector<PressClockItem> press_clock_of(const World& world, ScriptId player) 
 }
 
 void set_press_clock(World& world, ScriptId player, std::span<const PressClockItem> clock) {
-    const auto kind = world::component_by_name(world.registry, "PressClock");
+    const auto kind = world::kind_of(world, &PressesContext::press_clock);
     if (!kind) return;
     if (world::component_values(world, player, *kind)) {
         const std::vector<PressClockItem> stored = press_clock_of(world, player);
@@ -53,10 +62,10 @@ void set_press_clock(World& world, ScriptId player, std::span<const PressClockIt
 }
 
 std::optional<PressEntry> interact_move_of(const World& world, ScriptId player) {
-    const auto part =
-        world::aimed_entity_with(world, player, interaction_move_reach, "InteractMove");
+    const auto kind = world::kind_of(world, &PressesContext::interact_move);
+    if (!kind) return std::nullopt;
+    const auto part = world::aimed_entity_with(world, player, interaction_move_reach, *kind);
     if (!part) return std::nullopt;
-    const auto kind = world::component_by_name(world.registry, "InteractMove");
     const ValueList* values = world::component_values(world, *part, *kind);
     if (!values) return std::nullopt;
     PressEntry entry;

@@ -8,9 +8,25 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/presses/action_entries.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
+
+/// The presses block's context in a world (here, below the behaviour, as a client's prediction
+/// reads the same components).
+struct PressesContext {
+    world::KindIndex press_clock = 0, interact_move = 0;
+    world::EventHandle pressed, refused;
+};
+
+/// Builds the context of the world's presses block.
+PressesContext resolve_presses_context(world::ContextResolver& r);
+
+/// The world's presses context; null when the game does not use the block.
+inline const PressesContext* presses_context(const world::World& world) {
+    return world::block_context<PressesContext>(world);
+}
 
 /// How far a player reaches an `InteractMove` part (m).
 inline constexpr float interaction_move_reach = 4.0f;

@@ -21,6 +21,11 @@ using world::World;
 
 namespace {
 
+std::optional<FieldPlace> collide_place(const world::World& world) {
+    const PuzzlesContext* c = puzzles_context(world);
+    return c ? c->part_collide : std::nullopt;
+}
+
 struct Findings {
     Issues problems;
     Issues warnings;
@@ -69,7 +74,7 @@ struct NodeCheck {
         if (node.kind == PuzzleKind::Timer || node.kind == PuzzleKind::Gate ||
             node.kind == PuzzleKind::Sequence || node.kind == PuzzleKind::Counter)
             return;
-        const auto part = world::component_by_name(world.registry, "Part");
+        const auto part = world::kind_of(world, &PuzzlesContext::part);
         if (!part || !world::has_component(world, node.entity, *part)) {
             warning(node, "id",
                     fmt::format("a {} without a Part can't be pressed or stood on; only scripts "
@@ -77,7 +82,7 @@ struct NodeCheck {
                                 name));
         }
         if (!is_input_kind(node.kind)) return;
-        const auto collide = component_field(world, node.entity, "Part", "collide");
+        const auto collide = component_field(world, node.entity, collide_place(world));
         if (collide && collide->as_bool() && !*collide->as_bool()) {
             warning(node, "id",
                     fmt::format("a {} on a Part with collide = false can't be aimed at, so it "
@@ -233,7 +238,7 @@ std::string puzzle_issue_path(const World& world, ScriptId entity, std::string_v
 std::pair<Issues, Issues> build_puzzle_graph(const World& world) {
     Findings out;
     const std::vector<PuzzleNode> nodes = read_puzzle_nodes(world);
-    const std::int64_t max_nodes = int_of(item_at(world::block_settings(world, "puzzles"), 0), 512);
+    const std::int64_t max_nodes = puzzles_settings(world).max_nodes;
     if (static_cast<std::int64_t>(nodes.size()) > max_nodes) {
         out.problems.push_back(
             {"tovlen.toml: blocks.puzzles.settings.max_nodes",

@@ -2,13 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "lib/base/float_narrow.h"
+#include "morva/morva-blocks/blocks/doors/doors_settings.h"
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
@@ -16,29 +20,89 @@ using world::World;
 
 namespace {
 
-std::optional<world::KindIndex> kind_of(const World& world, std::string_view name) {
-    return world::component_by_name(world.registry, name);
-}
+using Kind = std::optional<world::KindIndex> PuzzlesContext::*;
 
-std::optional<std::size_t> field_position(const World& world, world::KindIndex kind,
-                                          std::string_view field) {
-    const auto& fields = world.registry.kinds[kind].fields;
+// The field of that name of a kind; none without the kind or the field.
+std::optional<FieldPlace> field_place(const World& world, std::optional<world::KindIndex> kind,
+                                      std::string_view field) {
+    if (!kind) return std::nullopt;
+    const auto& fields = world.registry.kinds[*kind].fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].name == field) return i;
+        if (fields[i].name == field) return FieldPlace{*kind, static_cast<std::uint16_t>(i)};
     }
     return std::nullopt;
 }
 
+bool holds(const World& world, ScriptId entity, std::optional<world::KindIndex> kind) {
+    return kind && world::has_component(world, entity, *kind);
+}
+
+bool holds(const World& world, ScriptId entity, Kind kind) {
+    return holds(world, entity, world::kind_of(world, kind));
+}
+
 }  // namespace
+
+PuzzlesContext resolve_puzzles_context(world::ContextResolver& r) {
+    const World& world = r.world();
+    PuzzlesContext c;
+    c.settings = r.settings(puzzles_settings_table());
+    for (std::size_t k = 0; k < puzzle_kind_count; ++k)
+        c.nodes[k] = r.component(puzzle_kind_names[k]);
+    c.wired = r.component("Wired");
+    c.transform = r.kind("Transform");
+    c.part = r.kind("Part");
+    c.door = r.kind("Door");
+    c.grabbable = r.kind("Grabbable");
+    c.inventory = r.kind("Inventory");
+    c.light = r.kind("Light");
+    const std::string_view enablers[] = {"Dropper", "Emitter", "Spawner"};
+    for (std::size_t i = 0; i < c.enablers.size(); ++i) {
+        c.enablers[i] = r.kind(enablers[i]);
+        c.enabled[i] = field_place(world, c.enablers[i], "enabled");
+    }
+    c.light_enabled = field_place(world, c.light, "enabled");
+    c.part_visible = field_place(world, c.part, "visible");
+    c.part_collide = field_place(world, c.part, "collide");
+    c.part_color = field_place(world, c.part, "color");
+    c.door_locked = field_place(world, c.door, "locked");
+    c.changed = r.event("Changed");
+    c.solved = r.event("Solved");
+    c.pressed = r.event("Pressed");
+    c.refused = r.event("Refused");
+    c.round_started = r.event_of("rounds", "Started");
+    c.world_flag = r.call_if_used("save", "worldFlag");
+    c.clear_world = r.call_if_used("save", "clearWorld");
+    c.set_world_flag = r.call_if_used("save", "setWorldFlag");
+    c.take = r.call_if_used("inventory", "take");
+    c.open = r.call_if_used("doors", "setOpen");
+    c.lock = r.call_if_used("doors", "lock");
+    if (world::uses_block(world.registry, "doors"))
+        c.press_reach = static_cast<float>(
+            doors_settings_table().read(world::block_settings(world, "doors")).range);
+    return c;
+}
+
+std::optional<world::KindIndex> puzzle_node_kind(const World& world, PuzzleKind kind) {
+    const PuzzlesContext* c = puzzles_context(world);
+    if (!c) return std::nullopt;
+    return c->nodes[static_cast<std::size_t>(kind)];
+}
+
+PuzzlesSettings puzzles_settings(const World& world) {
+    const PuzzlesContext* c = puzzles_context(world);
+    return c ? c->settings : puzzles_settings_table().defaults();
+}
 
 std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
     std::vector<PuzzleNode> nodes;
+    const PuzzlesContext* c = puzzles_context(world);
+    if (!c) return nodes;
     for (std::size_t k = 0; k < puzzle_kind_count; ++k) {
-        const auto kind = kind_of(world, puzzle_kind_names[k]);
-        if (!kind) continue;
-        for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+        const world::KindIndex kind = c->nodes[k];
+        for (ScriptId id : world::query_ids(world, std::span(&kind, 1))) {
             std::optional<ValueList> spare;
-            const ValueList* values = world::component_values_or_copy(world, id, *kind, spare);
+            const ValueList* values = world::component_values_or_copy(world, id, kind, spare);
             if (!values) continue;
             nodes.push_back(node_from_values(static_cast<PuzzleKind>(k), id, *values));
         }
@@ -47,7 +111,7 @@ std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
 }
 
 std::optional<Wire> read_wire(const World& world, ScriptId part) {
-    const auto kind = kind_of(world, "Wired");
+    const auto kind = world::kind_of(world, &PuzzlesContext::wired);
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, part, *kind);
     if (!values) return std::nullopt;
@@ -56,7 +120,7 @@ std::optional<Wire> read_wire(const World& world, ScriptId part) {
 
 std::vector<Wire> read_wires(const World& world) {
     std::vector<Wire> wires;
-    const auto kind = kind_of(world, "Wired");
+    const auto kind = world::kind_of(world, &PuzzlesContext::wired);
     if (!kind) return wires;
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
         std::optional<ValueList> spare;
@@ -67,29 +131,22 @@ std::vector<Wire> read_wires(const World& world) {
 }
 
 std::optional<Value> component_field(const World& world, ScriptId entity,
-                                     std::string_view component, std::string_view field) {
-    const auto kind = kind_of(world, component);
-    if (!kind) return std::nullopt;
-    const auto at = field_position(world, *kind, field);
-    if (!at) return std::nullopt;
-    const auto values = world::get_component(world, entity, *kind);
-    if (!values || *at >= values->size()) return std::nullopt;
-    return (*values)[*at];
+                                     const std::optional<FieldPlace>& place) {
+    if (!place) return std::nullopt;
+    const auto values = world::get_component(world, entity, place->kind);
+    if (!values || place->field >= values->size()) return std::nullopt;
+    return (*values)[place->field];
 }
 
-void set_component_field(World& world, ScriptId entity, std::string_view component,
-                         std::string_view field, Value value) {
-    const auto kind = kind_of(world, component);
-    if (!kind || !world::has_component(world, entity, *kind)) return;
-    const auto at = field_position(world, *kind, field);
-    if (!at) return;
+void set_component_field(World& world, ScriptId entity, const std::optional<FieldPlace>& place,
+                         Value value) {
+    if (!place || !world::has_component(world, entity, place->kind)) return;
     (void)world::apply_world_op(
-        world,
-        world::op::SetField{entity, *kind, static_cast<std::uint16_t>(*at), std::move(value)});
+        world, world::op::SetField{entity, place->kind, place->field, std::move(value)});
 }
 
 std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const World& world, ScriptId entity) {
-    const auto kind = kind_of(world, "Part");
+    const auto kind = world::kind_of(world, &PuzzlesContext::part);
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, entity, *kind);
     if (!values) return std::nullopt;
@@ -104,11 +161,11 @@ std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const World& world
 void remember_origin(const World& world, Board& board, ScriptId entity) {
     if (board.origins.contains(entity)) return;
     PartOrigin origin;
-    if (const auto transform = kind_of(world, "Transform")) {
+    if (const auto transform = world::kind_of(world, &PuzzlesContext::transform)) {
         if (const auto values = world::get_component(world, entity, *transform))
             origin.position = vec3_of(item_at(*values, 0));
     }
-    if (const auto lever = kind_of(world, "Lever")) {
+    if (const auto lever = puzzle_node_kind(world, PuzzleKind::Lever)) {
         if (const auto values = world::get_component(world, entity, *lever);
             values && values->size() >= 2)
             origin.lever_on = bool_of(&(*values)[1]);
@@ -130,28 +187,29 @@ std::optional<std::string> check_wire_target(const World& world, ScriptId part,
         return fmt::format("a wire that does \"{}\" needs {} on its entity", action, noun);
     };
     if (action == "enable") {
-        if (has_named_component(world, part, "Dropper") ||
-            has_named_component(world, part, "Emitter") ||
-            has_named_component(world, part, "Spawner"))
+        const PuzzlesContext* c = puzzles_context(world);
+        if (c && std::ranges::any_of(c->enablers, [&](std::optional<world::KindIndex> kind) {
+                return holds(world, part, kind);
+            }))
             return std::nullopt;
         return needs("a Dropper, Emitter or Spawner");
     }
     if (action == "light")
-        return has_named_component(world, part, "Light") ? std::nullopt
-                                                         : std::optional(needs("a Light"));
+        return holds(world, part, &PuzzlesContext::light) ? std::nullopt
+                                                          : std::optional(needs("a Light"));
     if (action == "open") {
-        if (has_named_component(world, part, "Door") || has_named_component(world, part, "Part"))
+        if (holds(world, part, &PuzzlesContext::door) || holds(world, part, &PuzzlesContext::part))
             return std::nullopt;
         return needs("a Door or a Part");
     }
     if (action == "show" || action == "hide")
-        return has_named_component(world, part, "Part") ? std::nullopt
-                                                        : std::optional(needs("a Part"));
+        return holds(world, part, &PuzzlesContext::part) ? std::nullopt
+                                                         : std::optional(needs("a Part"));
     return std::nullopt;
 }
 
 bool has_item(const World& world, ScriptId player, std::string_view item) {
-    const auto kind = kind_of(world, "Inventory");
+    const auto kind = world::kind_of(world, &PuzzlesContext::inventory);
     if (!kind) return false;
     const auto values = world::get_component(world, player, *kind);
     if (!values) return false;
@@ -165,7 +223,7 @@ bool has_item(const World& world, ScriptId player, std::string_view item) {
 std::optional<std::pair<PuzzleKind, ValueList>> input_component(const World& world,
                                                                 ScriptId entity) {
     for (PuzzleKind kind : {PuzzleKind::Button, PuzzleKind::Lever, PuzzleKind::Keyhole}) {
-        const auto index = kind_of(world, puzzle_kind_name(kind));
+        const auto index = puzzle_node_kind(world, kind);
         if (!index) continue;
         if (auto values = world::get_component(world, entity, *index))
             return std::pair{kind, std::move(*values)};
@@ -174,8 +232,8 @@ std::optional<std::pair<PuzzleKind, ValueList>> input_component(const World& wor
 }
 
 float puzzle_press_reach(const World& world) {
-    const Value* range = item_at(world::block_settings(world, "doors"), 0);
-    return range && range->as_float() ? base::narrow_to_f32(*range->as_float()) : 3.0f;
+    const PuzzlesContext* c = puzzles_context(world);
+    return c ? c->press_reach : 3.0f;
 }
 
 }  // namespace morva::blocks

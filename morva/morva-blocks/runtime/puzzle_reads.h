@@ -5,6 +5,7 @@
 // part can do its action, whether a player holds an item and which press input an entity is.
 // Reads never fail; a missing kind, component or field reads as none or the stated default.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +13,54 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/puzzles/puzzle_board.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzles_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
+
+/// One field of a kind, found once by name.
+struct FieldPlace {
+    world::KindIndex kind = 0;
+    std::uint16_t field = 0;
+};
+
+/// The puzzles block's context in a world (here, below the behaviour, as the scene checks read
+/// the same nodes): its settings, its kinds, the kinds and fields of the things its wires
+/// drive, its events and the functions of other blocks it calls.
+struct PuzzlesContext {
+    PuzzlesSettings settings;
+    /// Each node kind, in `PuzzleKind` order.
+    std::array<world::KindIndex, puzzle_kind_count> nodes{};
+    world::KindIndex wired = 0;
+    std::optional<world::KindIndex> transform, part, door, grabbable, inventory, light;
+    /// `Dropper`, `Emitter` and `Spawner`, which an "enable" wire switches.
+    std::array<std::optional<world::KindIndex>, 3> enablers;
+    std::array<std::optional<FieldPlace>, 3> enabled;
+    std::optional<FieldPlace> light_enabled, part_visible, part_collide, part_color, door_locked;
+    world::EventHandle changed, solved, pressed, refused;
+    /// The rounds block's start, which resets the puzzles.
+    std::optional<world::EventHandle> round_started;
+    /// The save block's world flags, the inventory's `take` and the doors' `setOpen` and `lock`.
+    std::optional<world::BlockFunctionHandle> world_flag, clear_world, set_world_flag, take, open,
+        lock;
+    /// How far a player reaches a puzzle input (m): the doors block's `range`, else 3.
+    float press_reach = 3;
+};
+
+/// Builds the context of the world's puzzles block.
+PuzzlesContext resolve_puzzles_context(world::ContextResolver& r);
+
+/// The world's puzzles context; null when the game does not use the block.
+inline const PuzzlesContext* puzzles_context(const world::World& world) {
+    return world::block_context<PuzzlesContext>(world);
+}
+
+/// The world's kind of a puzzle node; none without the block.
+std::optional<world::KindIndex> puzzle_node_kind(const world::World& world, PuzzleKind kind);
+
+/// The settings of the world's puzzles block (the defaults when the game does not use it).
+PuzzlesSettings puzzles_settings(const world::World& world);
 
 /// Every node of the scene: kinds in `PuzzleKind` order (a kind the registry lacks is
 /// skipped), entities ascending within a kind.
@@ -26,14 +72,14 @@ std::optional<Wire> read_wire(const world::World& world, ScriptId part);
 /// Every wired part's wire, ascending parts.
 std::vector<Wire> read_wires(const world::World& world);
 
-/// A copy of the field of that name of the entity's component of that name.
+/// A copy of the field of the entity's component; none without the field or the component.
 std::optional<Value> component_field(const world::World& world, ScriptId entity,
-                                     std::string_view component, std::string_view field);
+                                     const std::optional<FieldPlace>& place);
 
-/// Writes the field through one world edit when the kind, the entity's component and the field
-/// exist; nothing otherwise, and a refused edit is dropped.
-void set_component_field(world::World& world, ScriptId entity, std::string_view component,
-                         std::string_view field, Value value);
+/// Writes the field through one world edit when the field and the entity's component exist;
+/// nothing otherwise, and a refused edit is dropped.
+void set_component_field(world::World& world, ScriptId entity,
+                         const std::optional<FieldPlace>& place, Value value);
 
 /// A part's size and colour: its `Part`'s second value when a vector (else (1, 1, 1)) and third
 /// when a colour (else grey 0.5); none without a `Part`.
@@ -60,7 +106,7 @@ bool has_item(const world::World& world, ScriptId player, std::string_view item)
 std::optional<std::pair<PuzzleKind, ValueList>> input_component(const world::World& world,
                                                                 ScriptId entity);
 
-/// How far a player reaches a puzzle input (m): the doors block's `range` when a number, else 3.
+/// How far a player reaches a puzzle input (m): the doors block's `range`, else 3.
 float puzzle_press_reach(const world::World& world);
 
 }  // namespace morva::blocks

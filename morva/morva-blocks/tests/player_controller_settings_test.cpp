@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/number_reads.h"
 #include "morva/morva-blocks/blocks/player_controller/player_controller_block.h"
+#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/number_reads.h"
 #include "morva/morva-blocks/tests/named_positions.h"
 
 namespace morva::blocks {
@@ -68,10 +70,55 @@ TEST(ControllerSettings, ValuesByNameAndTheirFallbacks) {
     EXPECT_TRUE(s.variable_jump) << "a value of another kind gives the default";
     EXPECT_EQ(s.top_down_dirs, 4);
     EXPECT_EQ(s.player_collision, PlayerCollision::pass);
-    EXPECT_EQ(s.ground_accel, 0.0f);
+    EXPECT_EQ(s.ground_accel, 1.0f) << "held to the declared range";
 
     values[controller_setting::player_collision] = Value::enumeration(7);
     EXPECT_EQ(read_controller_settings(values).player_collision, PlayerCollision::block);
+}
+
+// The reader before the table, kept to hold the table to it.
+ControllerSettings former_controller_settings(std::span<const Value> settings) {
+    namespace at = controller_setting;
+    ControllerSettings s;
+    auto number = [&](std::size_t i, float& out) { out = f32_of(item_at(settings, i), out); };
+    auto flag = [&](std::size_t i, bool& out) { out = bool_of(item_at(settings, i), out); };
+    number(at::walk_speed, s.walk_speed);
+    number(at::jump_height, s.jump_height);
+    if (const Value* moves = item_at(settings, at::moves)) s.moves = controller_move_set(*moves);
+    number(at::sprint_speed, s.sprint_speed);
+    number(at::stamina, s.stamina);
+    number(at::crouch_speed, s.crouch_speed);
+    number(at::slide_seconds, s.slide_seconds);
+    s.air_jumps = static_cast<std::uint8_t>(
+        std::clamp<std::int64_t>(int_of(item_at(settings, at::air_jumps), 1), 1, 5));
+    number(at::wall_jump_push, s.wall_jump_push);
+    number(at::climb_speed, s.climb_speed);
+    number(at::swim_speed, s.swim_speed);
+    number(at::glide_fall, s.glide_fall);
+    flag(at::auto_sprint, s.auto_sprint);
+    flag(at::platform_momentum, s.platform_momentum);
+    number(at::coyote_time, s.coyote_time);
+    number(at::jump_buffer, s.jump_buffer);
+    flag(at::variable_jump, s.variable_jump);
+    number(at::ground_accel, s.ground_accel);
+    number(at::air_accel, s.air_accel);
+    if (int_of(item_at(settings, at::top_down_dirs), 8) <= 5) s.top_down_dirs = 4;
+    if (auto mode = enum_of(item_at(settings, at::player_collision))) {
+        s.player_collision = *mode < static_cast<std::uint16_t>(PlayerCollision::count)
+                                 ? static_cast<PlayerCollision>(*mode)
+                                 : PlayerCollision::block;
+    }
+    return s;
+}
+
+// The table holds every number to its declared range, where the former reader held none.
+TEST(ControllerSettings, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(
+        controller_settings_table(), former_controller_settings,
+        {"walk_speed", "jump_height", "sprint_speed", "stamina", "crouch_speed", "slide_seconds",
+         "wall_jump_push", "climb_speed", "swim_speed", "glide_fall", "coyote_time", "jump_buffer",
+         "ground_accel", "air_accel"});
+    EXPECT_EQ(controller_settings_table().defaults(), ControllerSettings{});
 }
 
 TEST(ConfigReads, NumbersNarrowCheckedToFloats) {

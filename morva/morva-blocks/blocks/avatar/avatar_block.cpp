@@ -3,11 +3,25 @@
 #include "morva/morva-blocks/blocks/avatar/avatar_block.h"
 
 #include "morva/morva-avatar/starter/avatar_fields.h"
+#include "morva/morva-blocks/blocks/avatar/avatar_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
+
+const FieldTable<AvatarSettings>& avatar_settings_table() {
+    using S = AvatarSettings;
+    static const auto table = field_table<S>(
+        field("mode", &S::mode, one_of({"auto", "on", "team", "off"}), "auto"),
+        field("character", &S::character, text(200), std::string()),
+        field("character_frame", &S::character_frame, list_of(integer(0, 2048), 2), empty_list()),
+        field("character_animations", &S::character_animations, list_of(text(400), 32),
+              empty_list()),
+        field("character_ppu", &S::character_ppu, number(0, 4096), 0.0),
+        field("character_pivot", &S::character_pivot, list_of(number(0, 1), 2), empty_list()));
+    return table;
+}
 
 BlockComponent avatar_component_def() {
     return component(std::string(avatar::avatar_component_name), avatar::avatar_fields(), true,
@@ -18,13 +32,7 @@ BlockDescriptor declare_avatar_block() {
     BlockDescriptor d;
     d.name = "avatar";
     d.version = {1, 1};
-    d.settings =
-        items<FieldDef>(enum_field("mode", one_of({"auto", "on", "team", "off"}), "auto"),
-                        field("character", text(200), empty_text()),
-                        field("character_frame", list_of(integer(0, 2048), 2), empty_list()),
-                        field("character_animations", list_of(text(400), 32), empty_list()),
-                        field("character_ppu", number(0, 4096), num(0)),
-                        field("character_pivot", list_of(number(0, 1), 2), empty_list()));
+    d.settings = avatar_settings_table().fields();
     d.components.push_back(avatar_component_def());
     d.functions.push_back(function(
         "setCharacter", items<ParamDecl>(param("player", entity()), param("character", text(200))),

@@ -1,16 +1,23 @@
 #include "morva/morva-blocks/blocks/balls/balls_block.h"
 
+#include "morva/morva-blocks/blocks/balls/balls_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<BallsSettings>& balls_settings_table() {
+    static const auto table = field_table<BallsSettings>(
+        field("gravity", &BallsSettings::gravity, number(0, 100), 20.0f));
+    return table;
+}
+
 BlockDescriptor declare_balls_block() {
     BlockDescriptor d;
     d.name = "balls";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(field("gravity", number(0, 100), num(20)));
+    d.settings = balls_settings_table().fields();
     d.components.push_back(component(
         "Ball",
         items<FieldDef>(

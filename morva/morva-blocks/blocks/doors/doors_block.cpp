@@ -1,18 +1,25 @@
 #include "morva/morva-blocks/blocks/doors/doors_block.h"
 
+#include "morva/morva-blocks/blocks/doors/doors_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<DoorsSettings>& doors_settings_table() {
+    using S = DoorsSettings;
+    static const auto table = field_table<S>(field("range", &S::range, number(1, 10), 3.0),
+                                             field("auto", &S::automatic, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_doors_block() {
     BlockDescriptor d;
     d.name = "doors";
     d.version = {1, 2};
     d.needs = {"currency"};
-    d.settings =
-        items<FieldDef>(field("range", number(1, 10), num(3)), field("auto", boolean(), yes()));
+    d.settings = doors_settings_table().fields();
     d.components.push_back(component(
         "Door",
         items<FieldDef>(field("owner", entity(), no_entity()), field("locked", boolean(), no()),

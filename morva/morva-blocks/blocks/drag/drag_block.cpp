@@ -1,16 +1,23 @@
 #include "morva/morva-blocks/blocks/drag/drag_block.h"
 
+#include "morva/morva-blocks/blocks/drag/drag_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<DragSettings>& drag_settings_table() {
+    static const auto table =
+        field_table<DragSettings>(field("play", &DragSettings::play, boolean(), false));
+    return table;
+}
+
 BlockDescriptor declare_drag_block() {
     BlockDescriptor d;
     d.name = "drag";
     d.version = {1, 1};
-    d.settings = items<FieldDef>(field("play", boolean(), no()));
+    d.settings = drag_settings_table().fields();
     d.components.push_back(component(
         "Draggable", items<FieldDef>(field("kind", text(32), empty_text())), true, std::nullopt));
     d.components.push_back(component(

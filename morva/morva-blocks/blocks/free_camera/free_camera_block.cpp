@@ -1,16 +1,23 @@
 #include "morva/morva-blocks/blocks/free_camera/free_camera_block.h"
 
+#include "morva/morva-blocks/blocks/free_camera/free_camera_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<FreeCameraSettings>& free_camera_settings_table() {
+    static const auto table = field_table<FreeCameraSettings>(
+        field("bases", &FreeCameraSettings::bases, boolean(), false));
+    return table;
+}
+
 BlockDescriptor declare_free_camera_block() {
     BlockDescriptor d;
     d.name = "free_camera";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(field("bases", boolean(), no()));
+    d.settings = free_camera_settings_table().fields();
     d.components.push_back(component(
         "FreeCamera",
         items<FieldDef>(field("min", vector3(), zero3()), field("max", vector3(), zero3()),

@@ -1,23 +1,42 @@
 #include "morva/morva-blocks/blocks/physics_play/physics_play_block.h"
 
+#include "morva/morva-blocks/blocks/physics_play/physics_play_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<PhysicsPlaySettings>& physics_play_settings_table() {
+    using S = PhysicsPlaySettings;
+    static const auto table = field_table<S>(
+        field("grab", &S::grab, boolean(), true),
+        field("grab_range", &S::grab_range, number(1, 10), 4.0f),
+        field("carry_mass", &S::carry_mass, number(1, 1000), 50.0f),
+        field("throw_speed", &S::throw_speed, number(1, 40), 14.0f),
+        field("grab_players", &S::grab_players, boolean(), false),
+        // A variant this build does not know falls on death.
+        FieldRow<S>{enum_field("ragdoll", one_of({"off", "on_death", "on_knockdown"}), "on_death"),
+                    [](S& s, const Value& v) {
+                        const schema::EnumIndex* e = v.as_enum();
+                        if (!e) return false;
+                        s.ragdoll = e->index == 0   ? RagdollMode::off
+                                    : e->index == 2 ? RagdollMode::on_knockdown
+                                                    : RagdollMode::on_death;
+                        return true;
+                    },
+                    [](S& s) { s.ragdoll = RagdollMode::on_death; }},
+        field("max_debris", &S::max_debris, integer(0, 300), std::uint32_t{200}),
+        field("debris_seconds", &S::debris_seconds, number(1, 120), 15.0),
+        field("weapon_force", &S::weapon_force, number(0, 60), 12.0f));
+    return table;
+}
+
 BlockDescriptor declare_physics_play_block() {
     BlockDescriptor d;
     d.name = "physics_play";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(
-        field("grab", boolean(), yes()), field("grab_range", number(1, 10), num(4)),
-        field("carry_mass", number(1, 1000), num(50)), field("throw_speed", number(1, 40), num(14)),
-        field("grab_players", boolean(), no()),
-        enum_field("ragdoll", one_of({"off", "on_death", "on_knockdown"}), "on_death"),
-        field("max_debris", integer(0, 300), whole(200)),
-        field("debris_seconds", number(1, 120), num(15)),
-        field("weapon_force", number(0, 60), num(12)));
+    d.settings = physics_play_settings_table().fields();
 
     const double clock_max = 4294967296.0;
     d.components.push_back(component("Grabbable",

@@ -1,5 +1,9 @@
 #include "morva/morva-blocks/blocks/player_controller/player_controller_block.h"
 
+#include <cmath>
+
+#include "lib/base/float_narrow.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -11,25 +15,6 @@ namespace {
 FieldType move_names() {
     return one_of(
         {"sprint", "crouch", "slide", "double_jump", "wall_jump", "climb", "swim", "glide"});
-}
-
-std::vector<FieldDef> controller_settings() {
-    return items<FieldDef>(
-        field("walk_speed", number(1, 12), num(5)), field("jump_height", number(0, 4), num(1.2)),
-        field("moves", list_of(move_names(), 8), empty_list()),
-        field("sprint_speed", number(1, 3), num(1.6)), field("stamina", number(0, 600), num(0)),
-        field("crouch_speed", number(0.1, 1), num(0.5)),
-        field("slide_seconds", number(0.1, 3), num(0.8)),
-        field("air_jumps", integer(1, 5), whole(1)), field("wall_jump_push", number(0, 20), num(6)),
-        field("climb_speed", number(0.5, 10), num(3)), field("swim_speed", number(0.5, 10), num(3)),
-        field("glide_fall", number(0.5, 10), num(2)), field("auto_sprint", boolean(), yes()),
-        field("platform_momentum", boolean(), yes()),
-        field("coyote_time", number(0, 0.3), num(0.1)),
-        field("jump_buffer", number(0, 0.3), num(0.1)), field("variable_jump", boolean(), yes()),
-        field("ground_accel", number(1, 1000), num(80)),
-        field("air_accel", number(1, 1000), num(40)),
-        field("top_down_dirs", integer(4, 8), whole(8)),
-        enum_field("player_collision", one_of({"auto", "block", "pass"}), "auto"));
 }
 
 // Launched, Bounced and Teleported share one shape: the player and the throwing part.
@@ -44,7 +29,80 @@ EventDecl from_to(std::string event_name) {
                                   param("to", text(16))));
 }
 
+using S = ControllerSettings;
+
+// A number that is not finite as a 32-bit float reads as the default.
+FieldRow<S> f32(std::string name, float S::*member, FieldType type, double default_value) {
+    // The default as declared (a double), so that the declaration shows it exactly.
+    FieldRow<S> row = blocks::field(std::move(name), member, std::move(type), num(default_value));
+    row.read = [inner = std::move(row.read)](S& s, const Value& v) {
+        const double* d = v.as_float();
+        if (!d || !std::isfinite(*d) || !std::isfinite(base::narrow_to_f32(*d))) return false;
+        return inner(s, v);
+    };
+    return row;
+}
+
+// A row whose member is read by hand from its one value.
+FieldRow<S> custom(FieldDef def, std::function<bool(S&, const Value&)> read,
+                   std::function<void(S&)> set_default) {
+    return FieldRow<S>{std::move(def), std::move(read), std::move(set_default)};
+}
+
 }  // namespace
+
+const FieldTable<ControllerSettings>& controller_settings_table() {
+    static const auto table = field_table<S>(
+        f32("walk_speed", &S::walk_speed, number(1, 12), 5),
+        f32("jump_height", &S::jump_height, number(0, 4), 1.2),
+        custom(
+            field("moves", list_of(move_names(), 8), empty_list()),
+            [](S& s, const Value& v) {
+                if (!v.as_list()) return false;
+                s.moves = controller_move_set(v);
+                return true;
+            },
+            [](S& s) { s.moves = 0; }),
+        f32("sprint_speed", &S::sprint_speed, number(1, 3), 1.6),
+        f32("stamina", &S::stamina, number(0, 600), 0),
+        f32("crouch_speed", &S::crouch_speed, number(0.1, 1), 0.5),
+        f32("slide_seconds", &S::slide_seconds, number(0.1, 3), 0.8),
+        blocks::field("air_jumps", &S::air_jumps, integer(1, 5), std::uint8_t{1}),
+        f32("wall_jump_push", &S::wall_jump_push, number(0, 20), 6),
+        f32("climb_speed", &S::climb_speed, number(0.5, 10), 3),
+        f32("swim_speed", &S::swim_speed, number(0.5, 10), 3),
+        f32("glide_fall", &S::glide_fall, number(0.5, 10), 2),
+        blocks::field("auto_sprint", &S::auto_sprint, boolean(), true),
+        blocks::field("platform_momentum", &S::platform_momentum, boolean(), true),
+        f32("coyote_time", &S::coyote_time, number(0, 0.3), 0.1),
+        f32("jump_buffer", &S::jump_buffer, number(0, 0.3), 0.1),
+        blocks::field("variable_jump", &S::variable_jump, boolean(), true),
+        f32("ground_accel", &S::ground_accel, number(1, 1000), 80),
+        f32("air_accel", &S::air_accel, number(1, 1000), 40),
+        // Five directions or fewer walk the four main ones.
+        custom(
+            field("top_down_dirs", integer(4, 8), whole(8)),
+            [](S& s, const Value& v) {
+                const std::int64_t* n = v.as_int();
+                if (!n) return false;
+                s.top_down_dirs = *n <= 5 ? 4 : 8;
+                return true;
+            },
+            [](S& s) { s.top_down_dirs = 8; }),
+        // A variant this build does not know collides.
+        custom(
+            enum_field("player_collision", one_of({"auto", "block", "pass"}), "auto"),
+            [](S& s, const Value& v) {
+                const schema::EnumIndex* e = v.as_enum();
+                if (!e) return false;
+                s.player_collision = e->index < static_cast<std::uint16_t>(PlayerCollision::count)
+                                         ? static_cast<PlayerCollision>(e->index)
+                                         : PlayerCollision::block;
+                return true;
+            },
+            [](S& s) { s.player_collision = PlayerCollision::automatic; }));
+    return table;
+}
 
 bool player_differs(const std::optional<ValueList>& old_values,
                     const std::optional<ValueList>& new_values) {
@@ -61,7 +119,7 @@ BlockDescriptor declare_player_controller_block() {
     d.name = "player_controller";
     d.version = {1, 11};
     d.needs = {"transform"};
-    d.settings = controller_settings();
+    d.settings = controller_settings_table().fields();
 
     d.components.push_back(component(
         "Player",
@@ -91,35 +149,29 @@ BlockDescriptor declare_player_controller_block() {
                                                               param("step", integer(-1, 1)))));
 
     auto player = [] { return param("player", entity()); };
-    d.functions.push_back(function("setFrozen",
-                                   items<ParamDecl>(player(), param("frozen", boolean())),
-                                   std::nullopt, {}));
+    d.functions.push_back(function(
+        "setFrozen", items<ParamDecl>(player(), param("frozen", boolean())), std::nullopt, {}));
     d.functions.push_back(
         function("setMoves", items<ParamDecl>(player(), param("moves", list_of(move_names(), 8))),
                  std::nullopt, {}));
-    d.functions.push_back(function("moves", items<ParamDecl>(player()), list_of(text(16), 8),
-                                   {}));
-    d.functions.push_back(
-        function("state", items<ParamDecl>(player()), text(16), {}));
-    d.functions.push_back(function("impulse",
-                                   items<ParamDecl>(player(), param("velocity", vector3())),
-                                   std::nullopt, {}));
+    d.functions.push_back(function("moves", items<ParamDecl>(player()), list_of(text(16), 8), {}));
+    d.functions.push_back(function("state", items<ParamDecl>(player()), text(16), {}));
+    d.functions.push_back(function(
+        "impulse", items<ParamDecl>(player(), param("velocity", vector3())), std::nullopt, {}));
     d.functions.push_back(function("setStamina",
                                    items<ParamDecl>(player(), param("seconds", number(0, 600))),
                                    std::nullopt, {}));
     d.functions.push_back(function(
         "freeze", items<ParamDecl>(player(), param("owner", text(32)), param("on", boolean())),
         std::nullopt, {}));
+    d.functions.push_back(function("mode", items<ParamDecl>(player()), text(16), {}));
     d.functions.push_back(
-        function("mode", items<ParamDecl>(player()), text(16), {}));
-    d.functions.push_back(function("setMode", items<ParamDecl>(player(), param("mode", text(16))),
-                                   std::nullopt, {}));
+        function("setMode", items<ParamDecl>(player(), param("mode", text(16))), std::nullopt, {}));
     d.functions.push_back(function(
         "claimMode", items<ParamDecl>(player(), param("owner", text(32)), param("mode", text(16))),
         std::nullopt, {}));
 
-    d.mirror_rules.push_back(
-        MirrorRule{2, {}, "Motion", {}});
+    d.mirror_rules.push_back(MirrorRule{2, {}, "Motion", {}});
     d.mirror_rules.push_back(MirrorRule{0, {}, "Lingering", {}});
     d.mirror_rules.push_back(MirrorRule{1, {}, "SpeedScale", {}});
     d.mirror_rules.push_back(MirrorRule{1, {}, "Player", player_differs});

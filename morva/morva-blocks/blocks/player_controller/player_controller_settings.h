@@ -1,14 +1,17 @@
 #pragma once
-// The player controller's settings as one named record: where each sits in the block's
-// declaration (a test holds these positions to the declared field names), its unit and its
-// default, and the one reader that every move, kit rule and action takes them from. A missing
-// setting, one of another kind or a number that is not finite as a 32-bit float reads as its
-// default, so settings that were never checked cannot make a move non-finite.
+// The player controller's settings as one named record and its one table: where each sits in
+// the block's declaration (a test holds these positions to the declared field names), its unit,
+// range and default, and the one reader that every move, kit rule and action takes them from.
+// A missing setting, one of another kind or a number that is not finite as a 32-bit float reads
+// as its default, and numbers are held to their declared ranges, so settings that were never
+// checked cannot make a move non-finite. The world holds its copy in the block's context
+// (`ControllerContext`, filled once when the world's blocks are set).
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "morva/morva-blocks/field_table.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::blocks {
@@ -94,11 +97,21 @@ struct ControllerSettings {
     bool operator==(const ControllerSettings&) const = default;
 };
 
+/// The settings' table, in declaration order.
+const FieldTable<ControllerSettings>& controller_settings_table();
+
+/// The player controller block's context in a world: its settings, read once. Plain data, so
+/// that the world's character motion reads it through `world::block_context`.
+struct ControllerContext {
+    ControllerSettings settings;
+};
+
 /// The move set of a list of move variants given as enumeration values; other items and
 /// variants past the eighth are skipped; 0 for a value that is no list.
 std::uint16_t controller_move_set(const schema::Value& list);
 
-/// Reads the settings values of the player controller (empty without the block).
+/// Reads the settings values of the player controller through the table (empty without the
+/// block).
 ControllerSettings read_controller_settings(std::span<const schema::Value> settings);
 
 }  // namespace morva::blocks

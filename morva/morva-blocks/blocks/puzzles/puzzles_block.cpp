@@ -1,19 +1,27 @@
 #include "morva/morva-blocks/blocks/puzzles/puzzles_block.h"
 
+#include "morva/morva-blocks/blocks/puzzles/puzzles_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<PuzzlesSettings>& puzzles_settings_table() {
+    using S = PuzzlesSettings;
+    static const auto table = field_table<S>(
+        field("max_nodes", &S::max_nodes, integer(1, 1024), 512),
+        field("reset_on_round", &S::reset_on_round, boolean(), true),
+        field("auto", &S::automatic, boolean(), true),
+        field("feedback", &S::feedback, boolean(), true), field("ui", &S::ui, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_puzzles_block() {
     BlockDescriptor d;
     d.name = "puzzles";
     d.version = {1, 0};
-    d.settings =
-        items<FieldDef>(field("max_nodes", integer(1, 1024), whole(512)),
-                        field("reset_on_round", boolean(), yes()), field("auto", boolean(), yes()),
-                        field("feedback", boolean(), yes()), field("ui", boolean(), yes()));
+    d.settings = puzzles_settings_table().fields();
 
     auto ids = [](const char* name) { return field(name, list_of(text(32), 32), empty_list()); };
     d.components.push_back(

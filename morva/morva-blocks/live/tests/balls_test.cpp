@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/blocks/balls/live/roll.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/scene/body_lookups.h"
 
 namespace morva::blocks {
@@ -20,13 +21,24 @@ namespace {
 using testing::call;
 using testing::MechanismWorld;
 
+BallsSettings former_balls_settings(std::span<const Value> settings) {
+    const Value* g = item_at(settings, 0);
+    return {g && g->as_float() ? static_cast<float>(*g->as_float()) : 20.0f};
+}
+
+// The table holds gravity to its declared range (and a NaN to the default), where the former
+// reader took any number.
+TEST(BallsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
+    testing::expect_readers_agree(balls_settings_table(), former_balls_settings, {"gravity"});
+}
+
 const std::string k_balls = "[blocks.balls]\nversion = \"1\"\n[[actions]]\nid = \"flip_left\"\n";
 
 std::string error_of(const BlockCallResult& r) { return r ? "no error" : r.error(); }
 
 ValueList ball_values(Vec3 velocity = {}) {
-    return {Value::number(0.6), Value::number(0.4), Value::number(0.01), Value::vec3(velocity),
-            Value::vec3(0, 0, 0), Value::number(1)};
+    return {Value::number(0.6),    Value::number(0.4),   Value::number(0.01),
+            Value::vec3(velocity), Value::vec3(0, 0, 0), Value::number(1)};
 }
 
 struct BallTable {
@@ -37,7 +49,9 @@ struct BallTable {
         return id;
     }
     Vec3 velocity(ScriptId ball) { return vec3_of(item_at(w.get(ball, "Ball"), 3)); }
-    std::int64_t inside(ScriptId trigger) { return int_of(item_at(w.get(trigger, "BallTrigger"), 0)); }
+    std::int64_t inside(ScriptId trigger) {
+        return int_of(item_at(w.get(trigger, "BallTrigger"), 0));
+    }
     std::vector<std::string> events() { return w.take_events("balls"); }
     MechanismWorld w;
 };
@@ -94,12 +108,14 @@ TEST(Balls, TriggersCountBallsInAndOutAndSeePassesWithinATick) {
 }
 
 ValueList flipper_values(double speed, bool raised, const std::string& action) {
-    return {Value::enumeration(0), Value::number(50),  Value::number(speed),
-            Value::boolean(raised), Value::number(0),  Value::number(1),
+    return {Value::enumeration(0),  Value::number(50),          Value::number(speed),
+            Value::boolean(raised), Value::number(0),           Value::number(1),
             Value::string(action),  Value::entity(std::nullopt)};
 }
 
-double flipper_angle(MechanismWorld& w, ScriptId f) { return float_of(item_at(w.get(f, "Flipper"), 4)); }
+double flipper_angle(MechanismWorld& w, ScriptId f) {
+    return float_of(item_at(w.get(f, "Flipper"), 4));
+}
 
 TEST(Balls, FlippersSwingByTheirSpeedFromFlipAndFromHeldActions) {
     struct Case {
@@ -163,10 +179,14 @@ TEST(Balls, CallsRefuseWhatTheyCannotMove) {
         std::string error;
     };
     const Case cases[] = {
-        {"push", {Value::entity(std::nullopt), Value::vec3(1, 0, 0)}, "argument 1: expected an entity"},
-        {"push", {Value::entity(plain), Value::vec3(1, 0, 0)},
+        {"push",
+         {Value::entity(std::nullopt), Value::vec3(1, 0, 0)},
+         "argument 1: expected an entity"},
+        {"push",
+         {Value::entity(plain), Value::vec3(1, 0, 0)},
          "entity " + std::to_string(plain) + " has no Ball"},
-        {"flip", {Value::entity(ball), Value::boolean(true)},
+        {"flip",
+         {Value::entity(ball), Value::boolean(true)},
          "entity " + std::to_string(ball) + " has no Flipper"},
     };
     for (const Case& c : cases)

@@ -8,14 +8,25 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/doors/doors_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
 
 using testing::call;
 using testing::MechanismWorld;
+
+DoorsSettings former_doors_settings(std::span<const Value> settings) {
+    return DoorsSettings{float_of(item_at(settings, 0), 3), bool_of(item_at(settings, 1), true)};
+}
+
+// The table holds the reach to its declared range, where the former reader did not hold it.
+TEST(DoorsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
+    testing::expect_readers_agree(doors_settings_table(), former_doors_settings, {"range"});
+}
 
 const std::string k_doors = "[blocks.currency]\nversion = \"1\"\n[blocks.doors]\nversion = \"1\"\n";
 

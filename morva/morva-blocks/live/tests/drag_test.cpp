@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/drag/live/drag_step.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/drag_reads.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -17,6 +18,18 @@ namespace {
 
 using testing::call;
 using testing::MechanismWorld;
+
+DragSettings former_drag_settings(std::span<const Value> settings) {
+    DragSettings s;
+    if (settings.empty()) return s;
+    const bool* play = settings[0].as_bool();
+    s.play = play && *play;
+    return s;
+}
+
+TEST(DragSettingsRead, TheTableReadsAsTheFormerReader) {
+    testing::expect_readers_agree(drag_settings_table(), former_drag_settings);
+}
 
 const std::string k_drag = "[blocks.drag]\nversion = \"1\"\n[blocks.drag.settings]\nplay = true\n";
 
@@ -116,8 +129,9 @@ TEST(Drag, TheLiftPointFollowsTheHandClampedTo64Metres) {
     EXPECT_NEAR(at.z, -3 - 64, 1e-3f);
     EXPECT_EQ(call(s.w.world, "drag", "holding", {Value::entity(s.player)}),
               BlockCallResult(Value::entity(s.box)));
-    EXPECT_EQ(call(s.w.world, "drag", "holding", {Value::entity(s.box)}),
-              BlockCallResult(std::unexpected("entity " + std::to_string(s.box) + " is not a player")));
+    EXPECT_EQ(
+        call(s.w.world, "drag", "holding", {Value::entity(s.box)}),
+        BlockCallResult(std::unexpected("entity " + std::to_string(s.box) + " is not a player")));
 }
 
 dravo::net::UiReply world_drop(std::int32_t z_mm, std::optional<std::uint32_t> entity) {
@@ -131,7 +145,8 @@ TEST(Drag, WorldDropsAreCheckedLikeDrags) {
     EXPECT_EQ(pass, world_drop(-3000, s.box));
     EXPECT_EQ(check_world_drop(s.w.world, s.player, world_drop(-3000, s.player)),
               world_drop(-3000, std::nullopt));
-    EXPECT_EQ(check_world_drop(s.w.world, s.player, world_drop(-500000, std::nullopt)), std::nullopt);
+    EXPECT_EQ(check_world_drop(s.w.world, s.player, world_drop(-500000, std::nullopt)),
+              std::nullopt);
     const dravo::net::UiReply close = dravo::net::ui_reply::MenuClose{3};
     EXPECT_EQ(check_world_drop(s.w.world, s.player, close), close);
     DragScene no_play("[blocks.drag]\nversion = \"1\"\n");

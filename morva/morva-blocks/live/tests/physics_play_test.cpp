@@ -14,6 +14,7 @@
 #include "morva/morva-blocks/blocks/physics_play/live/hold.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
 #include "morva/morva-world/scene/body_lookups.h"
@@ -24,6 +25,33 @@ namespace {
 using testing::call;
 using testing::MechanismWorld;
 using world::ControlInput;
+
+PhysicsPlaySettings former_physics_play_settings(std::span<const Value> s) {
+    PhysicsPlaySettings out;
+    out.grab = bool_of(item_at(s, 0), true);
+    out.grab_range = static_cast<float>(float_of(item_at(s, 1), 4));
+    out.carry_mass = static_cast<float>(float_of(item_at(s, 2), 50));
+    out.throw_speed = static_cast<float>(float_of(item_at(s, 3), 14));
+    out.grab_players = bool_of(item_at(s, 4), false);
+    const auto ragdoll = enum_of(item_at(s, 5));
+    out.ragdoll = !ragdoll        ? RagdollMode::on_death
+                  : *ragdoll == 0 ? RagdollMode::off
+                  : *ragdoll == 2 ? RagdollMode::on_knockdown
+                                  : RagdollMode::on_death;
+    const std::int64_t debris = int_of(item_at(s, 6), 200);
+    out.max_debris = debris < 1 ? 0 : static_cast<std::uint32_t>(debris);
+    out.debris_seconds = float_of(item_at(s, 7), 15);
+    out.weapon_force = static_cast<float>(float_of(item_at(s, 8), 12));
+    return out;
+}
+
+// The table holds every number to its declared range, where the former reader held only the
+// debris count, and that only from below.
+TEST(PhysicsPlaySettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(physics_play_settings_table(), former_physics_play_settings,
+                                  {"grab_range", "carry_mass", "throw_speed", "max_debris",
+                                   "debris_seconds", "weapon_force"});
+}
 
 const std::string k_play = "[blocks.physics_play]\nversion = \"1\"\n";
 
@@ -51,7 +79,8 @@ struct PlayScene {
     }
     Vec3 eye() const { return world::player_aim_ray(w.world, player)->origin; }
     BlockCallResult grab(ScriptId target) {
-        return call(w.world, "physics_play", "grab", {Value::entity(player), Value::entity(target)});
+        return call(w.world, "physics_play", "grab",
+                    {Value::entity(player), Value::entity(target)});
     }
     std::uint8_t body_kind(ScriptId id) const {
         return world::scene::part_body_handle(w.world, id)->second;
@@ -141,13 +170,14 @@ TEST(PhysicsPlay, GrabChecksRefuseWhatCannotBeLifted) {
     }
     // Another player, with grab_players off and on.
     for (const bool players : {false, true}) {
-        PlayScene s(k_play + (players ? "[blocks.physics_play.settings]\ngrab_players = true\n" : ""));
+        PlayScene s(k_play +
+                    (players ? "[blocks.physics_play.settings]\ngrab_players = true\n" : ""));
         const ScriptId other = s.w.join(0, -1.5f);
         EXPECT_EQ(s.grab(other), BlockCallResult(Value::boolean(players)));
         // A carrier cannot be grabbed and a carried player carries nothing.
-        EXPECT_EQ(call(s.w.world, "physics_play", "grab",
-                       {Value::entity(other), Value::entity(s.box)}),
-                  BlockCallResult(Value::boolean(!players)));
+        EXPECT_EQ(
+            call(s.w.world, "physics_play", "grab", {Value::entity(other), Value::entity(s.box)}),
+            BlockCallResult(Value::boolean(!players)));
     }
 }
 
@@ -312,8 +342,11 @@ TEST(PhysicsPlay, CallsRefuseBadArgumentsAndClientWorlds) {
         std::string error;
     };
     const Case cases[] = {
-        {"grab", {Value::entity(99999), Value::entity(s.box)}, "argument 0: expected a player entity"},
-        {"grab", {Value::entity(s.box), Value::entity(s.box)},
+        {"grab",
+         {Value::entity(99999), Value::entity(s.box)},
+         "argument 0: expected a player entity"},
+        {"grab",
+         {Value::entity(s.box), Value::entity(s.box)},
          "entity " + std::to_string(s.box) + " is not a player"},
         {"grab", {Value::entity(s.player), Value::entity(99999)}, "argument 2: expected an entity"},
         {"drop", {Value::entity(99999)}, "argument 0: expected a player entity"},
@@ -325,7 +358,7 @@ TEST(PhysicsPlay, CallsRefuseBadArgumentsAndClientWorlds) {
     EXPECT_FALSE(carrying_of(s.w.world, s.player));
     MechanismWorld mirror(k_play, true);
     EXPECT_EQ(error_of(call(mirror.world, "physics_play", "grab",
-                                {Value::entity(99999), Value::entity(99999)})),
+                            {Value::entity(99999), Value::entity(99999)})),
               "physics_play.grab is server-only");
 }
 
@@ -382,8 +415,8 @@ TEST(PhysicsPlay, ChainedExplosivesGoOffEightATickSmallestIdsFirst) {
         w.put(bombs.back(), "Explosive",
               {Value::number(1), Value::number(0), Value::number(0), Value::number(0),
                Value::number(0), Value::entity(std::nullopt)});
-        call(w.world, "physics_play", "damagePart", {Value::entity(bombs.back()), Value::number(1),
-                                                     Value::list({})});
+        call(w.world, "physics_play", "damagePart",
+             {Value::entity(bombs.back()), Value::number(1), Value::list({})});
     }
     std::vector<std::size_t> per_tick;
     for (int t = 0; t < 3; ++t) {
@@ -432,7 +465,8 @@ TEST(PhysicsPlay, KnocksPushPlayersUpAndHardOnesDropWhatTheyCarry) {
     s.events();
     const Vec3 feet = s.w.position(s.player);
     // A weak blast: knocked, still carrying.
-    ASSERT_EQ(explode(s.w, {feet.x, feet.y, feet.z + 2.5f}, 5, 0, 10), BlockCallResult(std::nullopt));
+    ASSERT_EQ(explode(s.w, {feet.x, feet.y, feet.z + 2.5f}, 5, 0, 10),
+              BlockCallResult(std::nullopt));
     s.w.step();
     auto knocked = s.w.payloads("physics_play", "Knocked");
     ASSERT_EQ(knocked.size(), 1u);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/live/tests/puzzle_scene.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/runtime/puzzle_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -13,6 +15,23 @@ namespace {
 using namespace testing;
 
 constexpr std::uint16_t k_open = 0, k_show = 2, k_hide = 3;
+
+// The settings as the tick, the round reset, the `ui` call and the scene check read them before
+// the table.
+PuzzlesSettings former_puzzles_settings(std::span<const Value> settings) {
+    PuzzlesSettings s;
+    s.max_nodes = int_of(item_at(settings, 0), 512);
+    s.reset_on_round = !(settings.size() >= 2 && settings[1].as_bool() && !*settings[1].as_bool());
+    s.automatic = bool_of(item_at(settings, 2), true);
+    s.feedback = bool_of(item_at(settings, 3), true);
+    s.ui = settings.size() >= 5 ? bool_of(&settings[4], true) : true;
+    return s;
+}
+
+// The table holds `max_nodes` to its declared range, where the former readers took any integer.
+TEST(PuzzlesSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
+    testing::expect_readers_agree(puzzles_settings_table(), former_puzzles_settings, {"max_nodes"});
+}
 
 TEST(PuzzleTick, AWorldWithoutNodesIsLeftAlone) {
     PuzzleScene s;

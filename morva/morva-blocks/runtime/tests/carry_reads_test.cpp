@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-blocks/blocks/physics_play/physics_play_block.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 
 namespace morva::blocks {
 namespace {
+
+// The block as the game binds it, so that the world holds its context.
+BlockDescriptor bound_physics_play() {
+    for (BlockDescriptor& d : bound_catalog()) {
+        if (d.name == "physics_play") return std::move(d);
+    }
+    ADD_FAILURE() << "no physics_play block";
+    return {};
+}
 
 TEST(CarryReads, ThrowPressLabel) {
     struct Case {
@@ -26,7 +35,7 @@ TEST(CarryReads, ThrowPressLabel) {
     for (const Case& c : cases) {
         std::vector<BlockConfig> configs;
         if (c.block) {
-            BlockConfig play = world::block_config_defaults(declare_physics_play_block());
+            BlockConfig play = world::block_config_defaults(bound_physics_play());
             play.settings[0] = Value::boolean(c.grab);
             configs.push_back(std::move(play));
         }

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/attach_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -16,6 +17,15 @@ namespace morva::blocks {
 namespace {
 
 constexpr int max_links = 4;
+
+struct AttachContext {
+    world::KindIndex attached = 0;
+    std::optional<world::KindIndex> transform;
+};
+
+AttachContext resolve_attach_context(world::ContextResolver& r) {
+    return {r.component("Attached"), r.kind("Transform")};
+}
 
 struct Pose {
     schema::Vec3 position;
@@ -33,10 +43,10 @@ std::optional<Pose> own_pose(const world::World& world, ScriptId id, world::Kind
 }
 
 std::optional<Pose> attached_pose(const world::World& world, ScriptId id, int depth,
-                                  world::KindIndex transform) {
+                                  const AttachContext& c) {
     if (depth < max_links) {
-        if (const auto a = attached_of(world, id)) {
-            const auto parent = attached_pose(world, a->parent, depth + 1, transform);
+        if (const auto a = attached_of(world, id, c.attached)) {
+            const auto parent = attached_pose(world, a->parent, depth + 1, c);
             if (!parent) return std::nullopt;
             const schema::Vec3 turned = rotation::rotate_vector(parent->rotation, a->offset);
             return Pose{
@@ -45,7 +55,7 @@ std::optional<Pose> attached_pose(const world::World& world, ScriptId id, int de
                 rotation::normalise(rotation::rotation_compose(parent->rotation, a->rotation))};
         }
     }
-    return own_pose(world, id, transform);
+    return own_pose(world, id, *c.transform);
 }
 
 bool same(const Value* v, const schema::Vec3& p) {
@@ -59,32 +69,35 @@ bool same(const Value* v, const schema::Quat& r) {
 }
 
 void attach_system(world::World& world) {
-    const auto attached = world::component_by_name(world.registry, "Attached");
-    const auto transform = world::component_by_name(world.registry, "Transform");
-    if (!attached || !transform) return;
-    const world::KindIndex kinds[] = {*attached};
+    const AttachContext* c = world::block_context<AttachContext>(world);
+    if (!c || !c->transform) return;
+    const world::KindIndex attached = c->attached, transform = *c->transform;
+    const world::KindIndex kinds[] = {attached};
     for (ScriptId id : world::query_ids(world, kinds)) {
-        if (attached_of(world, id)) {
-            const auto pose = attached_pose(world, id, 0, *transform);
+        if (attached_of(world, id, attached)) {
+            const auto pose = attached_pose(world, id, 0, *c);
             if (!pose) continue;
-            const auto now = world::get_component(world, id, *transform).value_or(ValueList{});
+            const auto now = world::get_component(world, id, transform).value_or(ValueList{});
             if (same(item_at(now, 0), pose->position) && same(item_at(now, 2), pose->rotation))
                 continue;
             (void)world::apply_world_op(
-                world, world::op::SetField{id, *transform, 0, Value::vec3(pose->position)});
+                world, world::op::SetField{id, transform, 0, Value::vec3(pose->position)});
             (void)world::apply_world_op(
-                world, world::op::SetField{id, *transform, 2, Value::rotation(pose->rotation)});
+                world, world::op::SetField{id, transform, 2, Value::rotation(pose->rotation)});
             continue;
         }
-        const ValueList* values = world::component_values(world, id, *attached);
+        const ValueList* values = world::component_values(world, id, attached);
         const auto to = values ? entity_of(item_at(*values, 0)) : std::nullopt;
-        if (to && *to == id && world::has_component(world, id, *transform)) continue;
-        (void)world::apply_world_op(world, world::op::RemoveComponent{id, *attached});
+        if (to && *to == id && world::has_component(world, id, transform)) continue;
+        (void)world::apply_world_op(world, world::op::RemoveComponent{id, attached});
     }
 }
 
 }  // namespace
 
-void bind_attach(BlockBinder& b) { b.system("attach", attach_system); }
+void bind_attach(BlockBinder& b) {
+    b.context<AttachContext>(resolve_attach_context);
+    b.system("attach", attach_system);
+}
 
 }  // namespace morva::blocks

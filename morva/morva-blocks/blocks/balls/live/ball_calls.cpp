@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
 #include "morva/morva-blocks/blocks/balls/live/roll.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -21,15 +22,18 @@ using world::World;
 namespace {
 
 std::expected<ScriptId, std::string> entity_arg_with(const World& world, const ValueList& args,
+                                                     world::KindIndex BallsContext::*kind,
                                                      std::string_view component) {
     const auto id = entity_of(item_at(args, 0));
     if (!id) return std::unexpected(fmt::format("argument {}: expected an entity", 1));
-    if (!has_named_component(world, *id, component))
+    const auto k = world::kind_of(world, kind);
+    if (!k || !world::has_component(world, *id, *k))
         return std::unexpected(fmt::format("entity {} has no {}", *id, component));
     return *id;
 }
 
-std::expected<schema::Vec3, std::string> finite_vec_arg(const ValueList& args, std::string_view what) {
+std::expected<schema::Vec3, std::string> finite_vec_arg(const ValueList& args,
+                                                        std::string_view what) {
     const Value* v = item_at(args, 1);
     const schema::Vec3* vec = v ? v->as_vec3() : nullptr;
     if (!vec || !std::isfinite(vec->x) || !std::isfinite(vec->y) || !std::isfinite(vec->z))
@@ -42,8 +46,8 @@ std::expected<void, std::string> server_only(const World& world, std::string_vie
     return {};
 }
 
-void write_field(World& world, ScriptId id, std::string_view kind, std::uint16_t field, Value v) {
-    const auto k = world::component_by_name(world.registry, kind);
+void write_field(World& world, ScriptId id, std::optional<world::KindIndex> k, std::uint16_t field,
+                 Value v) {
     if (k) (void)world::apply_world_op(world, world::op::SetField{id, *k, field, std::move(v)});
 }
 
@@ -51,35 +55,37 @@ void write_field(World& world, ScriptId id, std::string_view kind, std::uint16_t
 
 BlockCallResult balls_push(World& world, ValueList args) {
     if (auto ok = server_only(world, "push"); !ok) return std::unexpected(ok.error());
-    const auto ball = entity_arg_with(world, args, "Ball");
+    const auto ball = entity_arg_with(world, args, &BallsContext::ball, "Ball");
     if (!ball) return std::unexpected(ball.error());
     const auto v = finite_vec_arg(args, "velocity");
     if (!v) return std::unexpected(v.error());
-    const auto kind = component_kind_id(world, "Ball");
+    const auto kind = world::kind_of(world, &BallsContext::ball);
     const ValueList* values = world::component_values(world, *ball, *kind);
     const schema::Vec3 now = values ? vec3_of(item_at(*values, 3)) : schema::Vec3{};
-    write_field(world, *ball, "Ball", 3, Value::vec3(now.x + v->x, now.y + v->y, now.z + v->z));
+    write_field(world, *ball, world::kind_of(world, &BallsContext::ball), 3,
+                Value::vec3(now.x + v->x, now.y + v->y, now.z + v->z));
     return std::nullopt;
 }
 
 BlockCallResult balls_place(World& world, ValueList args) {
     if (auto ok = server_only(world, "place"); !ok) return std::unexpected(ok.error());
-    const auto ball = entity_arg_with(world, args, "Ball");
+    const auto ball = entity_arg_with(world, args, &BallsContext::ball, "Ball");
     if (!ball) return std::unexpected(ball.error());
     const auto p = finite_vec_arg(args, "position");
     if (!p) return std::unexpected(p.error());
-    write_field(world, *ball, "Transform", 0, Value::vec3(*p));
-    write_field(world, *ball, "Ball", 3, Value::vec3(0, 0, 0));
-    write_field(world, *ball, "Ball", 4, Value::vec3(0, 0, 0));
+    write_field(world, *ball, world::kind_of(world, &BallsContext::transform), 0, Value::vec3(*p));
+    write_field(world, *ball, world::kind_of(world, &BallsContext::ball), 3, Value::vec3(0, 0, 0));
+    write_field(world, *ball, world::kind_of(world, &BallsContext::ball), 4, Value::vec3(0, 0, 0));
     std::erase_if(balls_state(world).contacts, [&](const auto& c) { return c.first == *ball; });
     return std::nullopt;
 }
 
 BlockCallResult balls_flip(World& world, ValueList args) {
     if (auto ok = server_only(world, "flip"); !ok) return std::unexpected(ok.error());
-    const auto flipper = entity_arg_with(world, args, "Flipper");
+    const auto flipper = entity_arg_with(world, args, &BallsContext::flipper, "Flipper");
     if (!flipper) return std::unexpected(flipper.error());
-    write_field(world, *flipper, "Flipper", 3, Value::boolean(bool_of(item_at(args, 1), false)));
+    write_field(world, *flipper, world::kind_of(world, &BallsContext::flipper), 3,
+                Value::boolean(bool_of(item_at(args, 1), false)));
     return std::nullopt;
 }
 
@@ -95,8 +101,8 @@ void forget_balls_entity(World& world, ScriptId entity) {
     });
     state->rest_poses.erase(entity);
     for (ScriptId trigger : left) {
-        world::emit_block_event(world, "balls", "Leave",
-                                {Value::entity(entity), Value::entity(trigger)});
+        world::emit_event(world, &BallsContext::leave,
+                          {Value::entity(entity), Value::entity(trigger)});
         bump_trigger_count(world, trigger, -1);
     }
 }

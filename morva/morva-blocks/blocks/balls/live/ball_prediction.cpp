@@ -5,6 +5,7 @@
 
 #include "morva/morva-ball/flipper.h"
 #include "morva/morva-ball/solve.h"
+#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/players/spectating.h"
@@ -30,7 +31,8 @@ RestPose recovered_rest(const FlipperRecord& current, const world::Transform& no
         r, {now.position.x - pivot.x, now.position.y - pivot.y, now.position.z - pivot.z});
     const Quat rotation = rotation::rotation_compose(r, now.rotation);
     return {{pivot.x + offset.x, pivot.y + offset.y, pivot.z + offset.z},
-            rotation::rotation_yaw(rotation), rotation};
+            rotation::rotation_yaw(rotation),
+            rotation};
 }
 
 FlipperControl control_of(const FlipperRecord& f, ScriptId player,
@@ -48,7 +50,7 @@ std::optional<ClientBallScene> client_ball_scene(const World& world, ScriptId pl
                                                  std::span<const std::string> actions,
                                                  std::span<const std::string> held) {
     ClientBallScene scene;
-    for (ScriptId id : named_component_holders(world, "Flipper")) {
+    for (ScriptId id : balls_holders(world, &BallsContext::flipper)) {
         const auto transform = world::transform_of(world, id);
         if (!transform) continue;
         const RestPose now{transform->position, rotation::rotation_yaw(transform->rotation),
@@ -63,7 +65,7 @@ std::optional<ClientBallScene> client_ball_scene(const World& world, ScriptId pl
     if (std::all_of(scene.controls.begin(), scene.controls.end(),
                     [](FlipperControl c) { return c == FlipperControl::server; }))
         return std::nullopt;
-    std::vector<ScriptId> ids = named_component_holders(world, "Ball");
+    std::vector<ScriptId> ids = balls_holders(world, &BallsContext::ball);
     std::sort(ids.begin(), ids.end());
     for (ScriptId id : ids) {
         if (scene.balls.size() == predicted_ball_limit) break;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-rotation/rotation.h"
@@ -30,8 +31,9 @@ float number_at(const ValueList* values, std::size_t at, float fallback) {
     return n && std::isfinite(*n) ? static_cast<float>(*n) : fallback;
 }
 
-const ValueList* named_values(const World& world, ScriptId id, std::string_view kind) {
-    const auto k = component_kind_id(world, kind);
+const ValueList* kind_values(const World& world, ScriptId id,
+                             world::KindIndex BallsContext::*kind) {
+    const auto k = world::kind_of(world, kind);
     return k ? world::component_values(world, id, *k) : nullptr;
 }
 
@@ -49,6 +51,29 @@ void add_body(const World& world, std::unordered_set<ball::ColliderId>& set, Scr
 
 }  // namespace
 
+BallsContext resolve_balls_context(world::ContextResolver& r) {
+    BallsContext c;
+    c.settings = r.settings(balls_settings_table());
+    c.ball = r.component("Ball");
+    c.bumper = r.component("Bumper");
+    c.ball_surface = r.component("BallSurface");
+    c.flipper = r.component("Flipper");
+    c.ball_trigger = r.component("BallTrigger");
+    c.transform = r.kind("Transform");
+    c.part = r.kind("Part");
+    c.grabbable = r.kind("Grabbable");
+    c.hit = r.event("Hit");
+    c.enter = r.event("Enter");
+    c.leave = r.event("Leave");
+    return c;
+}
+
+std::vector<ScriptId> balls_holders(const World& world, world::KindIndex BallsContext::*kind) {
+    const auto k = world::kind_of(world, kind);
+    if (!k) return {};
+    return world::query_ids(world, std::span(&*k, 1));
+}
+
 std::optional<Vec3> part_extent(const World& world, ScriptId entity) {
     const auto entity_ref = world::entity_by_id(world, entity);
     const world::Part* part = entity_ref ? world.store.get<world::Part>(*entity_ref) : nullptr;
@@ -59,19 +84,20 @@ std::optional<Vec3> part_extent(const World& world, ScriptId entity) {
 void make_kinematic(World& world, ScriptId entity) {
     const auto body = world::scene::part_body_handle(world, entity);
     if (!body || body->second == 1) return;
-    const auto kind = world::component_by_name(world.registry, "Part");
+    const auto kind = world::kind_of(world, &BallsContext::part);
     if (kind)
-        (void)world::apply_world_op(world, world::op::SetField{entity, *kind, 3, Value::enumeration(1)});
+        (void)world::apply_world_op(world,
+                                    world::op::SetField{entity, *kind, 3, Value::enumeration(1)});
 }
 
 ball::SurfaceMaterial surface_of(const World& world, ScriptId entity) {
-    const ValueList* surface = named_values(world, entity, "BallSurface");
-    const ValueList* bumper = named_values(world, entity, "Bumper");
+    const ValueList* surface = kind_values(world, entity, &BallsContext::ball_surface);
+    const ValueList* bumper = kind_values(world, entity, &BallsContext::bumper);
     return {number_at(surface, 0, 1), number_at(surface, 1, 1), number_at(bumper, 0, 0)};
 }
 
 std::optional<BallRecord> build_ball_record(const World& world, ScriptId entity) {
-    const ValueList* values = named_values(world, entity, "Ball");
+    const ValueList* values = kind_values(world, entity, &BallsContext::ball);
     if (!values) return std::nullopt;
     const auto transform = world::transform_of(world, entity);
     if (!transform) return std::nullopt;
@@ -93,7 +119,7 @@ std::optional<BallRecord> build_ball_record(const World& world, ScriptId entity)
 
 std::optional<FlipperRecord> build_flipper_record(const World& world, ScriptId entity,
                                                   const RestPose& rest) {
-    const ValueList* values = named_values(world, entity, "Flipper");
+    const ValueList* values = kind_values(world, entity, &BallsContext::flipper);
     if (!values) return std::nullopt;
     const auto extent = part_extent(world, entity);
     if (!extent) return std::nullopt;
@@ -132,24 +158,26 @@ std::optional<FlipperRecord> build_flipper_record(const World& world, ScriptId e
 BallScene build_ball_scene(const World& world, std::span<const ScriptId> balls,
                            std::span<const ScriptId> flippers) {
     BallScene scene;
-    for (ScriptId id : named_component_holders(world, "BallTrigger")) {
+    for (ScriptId id : balls_holders(world, &BallsContext::ball_trigger)) {
         const auto transform = world::transform_of(world, id);
         const auto extent = part_extent(world, id);
         if (!transform || !extent) continue;
-        scene.triggers.push_back({id, transform->rotation, transform->position,
+        scene.triggers.push_back({id,
+                                  transform->rotation,
+                                  transform->position,
                                   {extent->x * 0.5f, extent->y * 0.5f, extent->z * 0.5f}});
     }
     for (ScriptId id : flippers) add_body(world, scene.ignored, id);
     for (const TriggerBox& t : scene.triggers) add_body(world, scene.ignored, t.id);
     for (ScriptId id : balls) add_body(world, scene.ignored, id);
-    for (const char* kind : {"BallSurface", "Bumper"}) {
-        for (ScriptId id : named_component_holders(world, kind)) {
+    for (const auto kind : {&BallsContext::ball_surface, &BallsContext::bumper}) {
+        for (ScriptId id : balls_holders(world, kind)) {
             if (const auto body = world::scene::part_body_handle(world, id))
                 scene.surfaces[body->first] = surface_of(world, id);
         }
     }
-    const Value* g = item_at(world::block_settings(world, "balls"), 0);
-    const float gravity = g && g->as_float() ? static_cast<float>(*g->as_float()) : 20.0f;
+    const BallsContext* c = balls_context(world);
+    const float gravity = c ? c->settings.gravity : balls_settings_table().defaults().gravity;
     scene.gravity = {0, -gravity, 0};
     scene.tick_length = 1.0f / static_cast<float>(std::max<std::uint32_t>(world.tick_hz, 1));
     return scene;

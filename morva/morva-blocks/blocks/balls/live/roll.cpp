@@ -38,8 +38,8 @@ bool held_by_anyone(const World& world, const FlipperRecord& flipper,
     });
 }
 
-void emit(World& world, std::string_view event, ValueList payload) {
-    world::emit_block_event(world, "balls", event, std::move(payload));
+void emit(World& world, world::EventHandle BallsContext::*event, ValueList payload) {
+    world::emit_event(world, event, std::move(payload));
 }
 
 // Keeps the ball's bumper pairs it still touches or hit this tick; raises `Hit` for new ones.
@@ -51,14 +51,13 @@ void follow_bumpers(World& world, BallsState& state, ScriptId ball, float radius
          it != state.contacts.end() && it->first == ball;) {
         const ScriptId bumper = it->second;
         bool keep = false;
-        if (const auto body = world::scene::part_body_handle(world, bumper); body && world.physics) {
+        if (const auto body = world::scene::part_body_handle(world, bumper);
+            body && world.physics) {
             const physics::BodyHandle handle = body->first;
             keep = !world.physics
-                        ->shape_penetrations_filtered(physics::BallShape{reach}, o.state.position,
-                                                      Quat{},
-                                                      [handle](physics::BodyHandle other) {
-                                                          return other == handle;
-                                                      })
+                        ->shape_penetrations_filtered(
+                            physics::BallShape{reach}, o.state.position, Quat{},
+                            [handle](physics::BodyHandle other) { return other == handle; })
                         .empty();
         }
         keep = keep || std::any_of(hits.begin(), hits.end(),
@@ -67,7 +66,8 @@ void follow_bumpers(World& world, BallsState& state, ScriptId ball, float radius
     }
     for (const auto& [bumper, speed] : hits) {
         if (state.contacts.insert({ball, bumper}).second)
-            emit(world, "Hit", {Value::entity(ball), Value::entity(bumper), Value::number(speed)});
+            emit(world, &BallsContext::hit,
+                 {Value::entity(ball), Value::entity(bumper), Value::number(speed)});
     }
 }
 
@@ -80,18 +80,18 @@ void follow_triggers(World& world, BallsState& state, ScriptId ball, float radiu
         const std::pair<ScriptId, ScriptId> pair{ball, t.id};
         if (state.inside.contains(pair)) {
             if (now) continue;
-            emit(world, "Leave", {Value::entity(ball), Value::entity(t.id)});
+            emit(world, &BallsContext::leave, {Value::entity(ball), Value::entity(t.id)});
             bump_trigger_count(world, t.id, -1);
             state.inside.erase(pair);
             continue;
         }
         if (ball::path_hits_box(o.path, radius, box)) {
-            emit(world, "Enter", {Value::entity(ball), Value::entity(t.id)});
+            emit(world, &BallsContext::enter, {Value::entity(ball), Value::entity(t.id)});
             bump_trigger_count(world, t.id, 1);
             if (now) {
                 state.inside.insert(pair);
             } else {
-                emit(world, "Leave", {Value::entity(ball), Value::entity(t.id)});
+                emit(world, &BallsContext::leave, {Value::entity(ball), Value::entity(t.id)});
                 bump_trigger_count(world, t.id, -1);
             }
         } else if (now) {
@@ -103,7 +103,7 @@ void follow_triggers(World& world, BallsState& state, ScriptId ball, float radiu
 }  // namespace
 
 float prop_mass(const World& world, ScriptId entity) {
-    const auto kind = component_kind_id(world, "Grabbable");
+    const auto kind = world::kind_of(world, &BallsContext::grabbable);
     const ValueList* grabbable = kind ? world::component_values(world, entity, *kind) : nullptr;
     float mass = 200;
     const auto stored = grabbable ? number_of(item_at(*grabbable, 0)) : std::nullopt;
@@ -117,9 +117,13 @@ float prop_mass(const World& world, ScriptId entity) {
 
 BallsState& balls_state(World& world) { return world.store.resource_or_insert<BallsState>(); }
 
-void write_field_if_changed(World& world, ScriptId entity, std::string_view kind,
+void write_field_if_changed(World& world, ScriptId entity, world::KindIndex BallsContext::*kind,
                             std::uint16_t field, Value value) {
-    const auto k = world::component_by_name(world.registry, kind);
+    write_field_if_changed(world, entity, world::kind_of(world, kind), field, std::move(value));
+}
+
+void write_field_if_changed(World& world, ScriptId entity, std::optional<world::KindIndex> k,
+                            std::uint16_t field, Value value) {
     if (!k) return;
     const auto held = world::get_component(world, entity, *k);
     if (!held) return;
@@ -128,26 +132,28 @@ void write_field_if_changed(World& world, ScriptId entity, std::string_view kind
 }
 
 void set_pose(World& world, ScriptId entity, Vec3 position, Quat rotation) {
-    write_field_if_changed(world, entity, "Transform", 0, Value::vec3(position));
-    write_field_if_changed(world, entity, "Transform", 2, Value::rotation(rotation));
+    write_field_if_changed(world, entity, world::kind_of(world, &BallsContext::transform), 0,
+                           Value::vec3(position));
+    write_field_if_changed(world, entity, world::kind_of(world, &BallsContext::transform), 2,
+                           Value::rotation(rotation));
 }
 
 void bump_trigger_count(World& world, ScriptId trigger, std::int64_t delta) {
-    const auto kind = component_kind_id(world, "BallTrigger");
+    const auto kind = world::kind_of(world, &BallsContext::ball_trigger);
     const ValueList* values = kind ? world::component_values(world, trigger, *kind) : nullptr;
     if (!values) return;
     const std::int64_t now = int_of(item_at(*values, 0), 0);
-    write_field_if_changed(world, trigger, "BallTrigger", 0,
+    write_field_if_changed(world, trigger, &BallsContext::ball_trigger, 0,
                            Value::integer(std::max<std::int64_t>(now + delta, 0)));
 }
 
 void roll_system(World& world) {
     if (world.mirror) return;
-    std::vector<ScriptId> ball_ids = named_component_holders(world, "Ball");
+    std::vector<ScriptId> ball_ids = balls_holders(world, &BallsContext::ball);
     std::sort(ball_ids.begin(), ball_ids.end());
 
     std::vector<FlipperRecord> flippers;
-    for (ScriptId id : named_component_holders(world, "Flipper")) {
+    for (ScriptId id : balls_holders(world, &BallsContext::flipper)) {
         const auto transform = world::transform_of(world, id);
         if (!transform) continue;
         make_kinematic(world, id);
@@ -161,7 +167,8 @@ void roll_system(World& world) {
                        .first;
         }
         const RestPose pose = rest->second;
-        if (auto record = build_flipper_record(world, id, pose)) flippers.push_back(std::move(*record));
+        if (auto record = build_flipper_record(world, id, pose))
+            flippers.push_back(std::move(*record));
     }
 
     const std::vector<ScriptId> joined = world::joined_player_ids(world);
@@ -171,14 +178,13 @@ void roll_system(World& world) {
         const bool raised = f.bar.target_angle != 0;
         if (held == raised) continue;
         f.bar.target_angle = held ? f.signed_swing : 0;
-        write_field_if_changed(world, f.id, "Flipper", 3, Value::boolean(held));
+        write_field_if_changed(world, f.id, &BallsContext::flipper, 3, Value::boolean(held));
     }
 
     std::vector<BallRecord> balls;
     if (ball_ids.empty()) {
-        if (std::all_of(flippers.begin(), flippers.end(), [](const FlipperRecord& f) {
-                return f.bar.angle == f.bar.target_angle;
-            }))
+        if (std::all_of(flippers.begin(), flippers.end(),
+                        [](const FlipperRecord& f) { return f.bar.angle == f.bar.target_angle; }))
             return;
     }
     for (ScriptId id : ball_ids) {
@@ -214,12 +220,13 @@ void roll_system(World& world) {
     const auto outcomes = ball::solve_balls(bodies, bars, context, dt);
 
     std::unordered_map<ball::ColliderId, Vec3> pushes;
+    const auto bumper = world::kind_of(world, &BallsContext::bumper);
     for (std::size_t i = 0; i < std::min(outcomes.size(), balls.size()); ++i) {
         const ScriptId b = balls[i].id;
         const ball::BallOutcome& o = outcomes[i];
         set_pose(world, b, o.state.position, o.state.rotation);
-        write_field_if_changed(world, b, "Ball", 3, Value::vec3(o.state.velocity));
-        write_field_if_changed(world, b, "Ball", 4, Value::vec3(o.state.spin));
+        write_field_if_changed(world, b, &BallsContext::ball, 3, Value::vec3(o.state.velocity));
+        write_field_if_changed(world, b, &BallsContext::ball, 4, Value::vec3(o.state.spin));
         for (const ball::BallPush& p : o.pushes) {
             Vec3& total = pushes[p.id];
             total = {total.x + p.change.x, total.y + p.change.y, total.z + p.change.z};
@@ -228,8 +235,9 @@ void roll_system(World& world) {
         for (const ball::BallHit& h : o.hits) {
             if (h.kind != ball::HitKind::world) continue;
             const auto e = world::scene::entity_of_body(world, h.other);
-            if (!e || !has_named_component(world, *e, "Bumper")) continue;
-            if (std::none_of(hits.begin(), hits.end(), [&](const auto& x) { return x.first == *e; }))
+            if (!e || !bumper || !world::has_component(world, *e, *bumper)) continue;
+            if (std::none_of(hits.begin(), hits.end(),
+                             [&](const auto& x) { return x.first == *e; }))
                 hits.emplace_back(*e, h.speed);
         }
         BallsState& state = balls_state(world);
@@ -245,7 +253,7 @@ void roll_system(World& world) {
         if (a == f.bar.angle) continue;
         const auto [position, rotation] = flipper_pose(f, a);
         set_pose(world, f.id, position, rotation);
-        write_field_if_changed(world, f.id, "Flipper", 4,
+        write_field_if_changed(world, f.id, &BallsContext::flipper, 4,
                                Value::number(std::max(f.side * a * 57.29578f, 0.0f)));
         f.bar.angle = a;
     }

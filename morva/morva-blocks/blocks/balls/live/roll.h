@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "morva/morva-blocks/blocks/balls/live/ball_records.h"
+#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
 
 namespace morva::blocks {
 
@@ -23,9 +24,12 @@ struct BallsState {
 /// The world's `BallsState`, inserted empty when it has none.
 BallsState& balls_state(world::World& world);
 
-/// Writes one field of the named component unless it already holds an equal value.
-void write_field_if_changed(world::World& world, ScriptId entity, std::string_view kind,
-                            std::uint16_t field, Value value);
+/// Writes one field of the component unless it already holds an equal value; nothing without
+/// the kind.
+void write_field_if_changed(world::World& world, ScriptId entity,
+                            world::KindIndex BallsContext::*kind, std::uint16_t field, Value value);
+void write_field_if_changed(world::World& world, ScriptId entity,
+                            std::optional<world::KindIndex> kind, std::uint16_t field, Value value);
 
 /// Writes the entity's Transform position and rotation (not the yaw).
 void set_pose(world::World& world, ScriptId entity, schema::Vec3 position, schema::Quat rotation);

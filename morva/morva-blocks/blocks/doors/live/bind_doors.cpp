@@ -2,11 +2,13 @@
 // player owned.
 
 #include "morva/morva-blocks/blocks/doors/live/door_ops.h"
+#include "morva/morva-blocks/blocks/doors/live/doors_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {
 
 void bind_doors(BlockBinder& b) {
+    b.context<DoorsContext>(resolve_doors_context);
     b.native("buy", doors_buy);
     b.native("lock", doors_lock);
     b.native("release", doors_release);

@@ -6,6 +6,7 @@
 #include <expected>
 #include <utility>
 
+#include "morva/morva-blocks/blocks/doors/live/doors_context.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -34,19 +35,13 @@ constexpr std::uint16_t open_at = 3;
 // Seconds a door's slide takes.
 constexpr float slide_seconds = 0.3f;
 
-struct DoorSettings {
-    /// How far a player reaches a door (m).
-    double range = 3;
-    bool automatic = true;
-};
-
-DoorSettings door_settings(const World& world) {
-    const std::span<const Value> settings = world::block_settings(world, "doors");
-    return DoorSettings{float_of(item_at(settings, 0), 3), bool_of(item_at(settings, 1), true)};
+std::optional<world::KindIndex> door_kind(const World& world) {
+    return world::kind_of(world, &DoorsContext::door);
 }
 
-std::optional<world::KindIndex> door_kind(const World& world) {
-    return world::component_by_name(world.registry, "Door");
+void emit(World& world, world::EventHandle DoorsContext::*event, ValueList payload) {
+    if (const DoorsContext* c = doors_context(world))
+        world::emit_place_event(world, c->*event, std::move(payload));
 }
 
 std::optional<ValueList> door_values(const World& world, ScriptId door) {
@@ -79,8 +74,8 @@ std::expected<DoorArg, std::string> door_arg(const World& world, std::span<const
 // Slides the door by its width along its own x axis, from the running tween's target when a
 // tween moves it (a reversal mid-slide goes back exactly where it came from).
 void slide_door(World& world, ScriptId door, bool open) {
-    const auto transform_kind = world::component_by_name(world.registry, "Transform");
-    const auto part_kind = world::component_by_name(world.registry, "Part");
+    const auto transform_kind = world::kind_of(world, &DoorsContext::transform);
+    const auto part_kind = world::kind_of(world, &DoorsContext::part);
     if (!transform_kind || !part_kind) return;
     const auto transform = world::get_component(world, door, *transform_kind);
     const auto part = world::get_component(world, door, *part_kind);
@@ -98,6 +93,21 @@ void slide_door(World& world, ScriptId door, bool open) {
 
 }  // namespace
 
+DoorsContext resolve_doors_context(world::ContextResolver& r) {
+    DoorsContext c;
+    c.settings = r.settings(doors_settings_table());
+    c.door = r.component("Door");
+    c.transform = r.kind("Transform");
+    c.part = r.kind("Part");
+    c.opened = r.event("Opened");
+    c.closed = r.event("Closed");
+    c.refused = r.event("Refused");
+    c.bought = r.event("Bought");
+    c.requested = r.event("Requested");
+    c.spend = r.call("currency", "spend");
+    return c;
+}
+
 bool set_door_open(World& world, bool by_player, std::optional<ScriptId> player, ScriptId door,
                    bool open) {
     const auto values = door_values(world, door);
@@ -110,9 +120,8 @@ bool set_door_open(World& world, bool by_player, std::optional<ScriptId> player,
     }
     if (!write_door_field(world, door, open_at, Value::boolean(open))) return false;
     slide_door(world, door, open);
-    world::emit_place_event(
-        world, "doors", open ? "Opened" : "Closed",
-        {Value::entity(by_player ? player : std::nullopt), Value::entity(door)});
+    emit(world, open ? &DoorsContext::opened : &DoorsContext::closed,
+         {Value::entity(by_player ? player : std::nullopt), Value::entity(door)});
     return true;
 }
 
@@ -122,23 +131,25 @@ bool release_door(World& world, ScriptId door) {
 }
 
 void doors_system(World& world) {
-    const DoorSettings settings = door_settings(world);
+    const DoorsContext* c = doors_context(world);
+    if (!c) return;
+    const DoorsSettings& settings = c->settings;
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::door) continue;
         const auto door =
-            world::aimed_entity_with(world, player, static_cast<float>(settings.range), "Door");
+            world::aimed_entity_with(world, player, static_cast<float>(settings.range), c->door);
         if (!door) continue;
         const ValueList payload{Value::entity(player), Value::entity(*door)};
         if (!settings.automatic) {
-            world::emit_place_event(world, "doors", "Requested", payload);
+            emit(world, &DoorsContext::requested, payload);
             continue;
         }
         const auto values = door_values(world, *door);
         if (!values) continue;
         if (bool_of(item_at(*values, locked_at)) &&
             entity_of(item_at(*values, owner_at)) != player) {
-            world::emit_place_event(world, "doors", "Refused", payload);
+            emit(world, &DoorsContext::refused, payload);
             continue;
         }
         const Value* open = item_at(*values, open_at);
@@ -157,9 +168,10 @@ void release_owned_doors(World& world, ScriptId player) {
 }
 
 std::optional<std::string> door_press_label(const World& world, ScriptId player) {
-    const DoorSettings settings = door_settings(world);
+    const DoorsContext* c = doors_context(world);
+    if (!c) return std::nullopt;
     const auto door =
-        world::aimed_entity_with(world, player, static_cast<float>(settings.range), "Door");
+        world::aimed_entity_with(world, player, static_cast<float>(c->settings.range), c->door);
     if (!door) return std::nullopt;
     const auto values = door_values(world, *door);
     return values && bool_of(item_at(*values, open_at)) ? "Close" : "Open";
@@ -175,13 +187,13 @@ BlockCallResult doors_buy(World& world, ValueList args) {
     if (price < 0) return Value::boolean(false);
     // The currency block takes the coins: it refuses a player without a wallet or with too few.
     const Value spend[] = {Value::entity(*player), Value::integer(price)};
-    const BlockCallResult paid = world::call_block_function(world, "currency", "spend", spend);
+    const BlockCallResult paid = world::call_function(world, &DoorsContext::spend, spend);
     if (!paid || !*paid || !(*paid)->as_bool() || !*(*paid)->as_bool())
         return Value::boolean(false);
     if (!write_door_field(world, door->door, owner_at, Value::entity(*player)))
         return Value::boolean(false);
-    world::emit_block_event(world, "doors", "Bought",
-                            {Value::entity(*player), Value::entity(door->door)});
+    world::emit_event(world, &DoorsContext::bought,
+                      {Value::entity(*player), Value::entity(door->door)});
     return Value::boolean(true);
 }
 

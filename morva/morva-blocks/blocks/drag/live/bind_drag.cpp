@@ -8,6 +8,7 @@
 namespace morva::blocks {
 
 void bind_drag(BlockBinder& b) {
+    b.context<DragContext>(resolve_drag_context);
     b.view("holding", drag_holding_call);
     b.system("drag", drag_step);
     b.hook(HostHook::reply_check, check_world_drop);

@@ -44,7 +44,7 @@ Vec3 metres(std::array<std::int32_t, 3> mm) {
 }
 
 std::optional<world::KindIndex> lifted_kind(const World& world) {
-    return world::component_by_name(world.registry, "Lifted");
+    return world::kind_of(world, &DragContext::lifted);
 }
 
 void set_lifted(World& world, ScriptId entity, ScriptId holder, Vec3 at) {
@@ -64,8 +64,9 @@ void remove_lifted(World& world, ScriptId entity) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *kind});
 }
 
-void emit(World& world, std::string_view event, ValueList payload) {
-    world::emit_place_event(world, "drag", event, std::move(payload));
+void emit(World& world, world::EventHandle DragContext::*event, ValueList payload) {
+    if (const DragContext* c = drag_context(world))
+        world::emit_place_event(world, c->*event, std::move(payload));
 }
 
 // The player's gate: a free camera, a view that is no play view, or the `play` setting.
@@ -84,7 +85,8 @@ bool held_by_another(const World& world, ScriptId player, ScriptId entity,
 
 std::optional<ScriptId> valid_target(const World& world, ScriptId player, ScriptId held,
                                      const world::DragPress& drag) {
-    if (!drag.drop_target || *drag.drop_target == held || !joined(world, player)) return std::nullopt;
+    if (!drag.drop_target || *drag.drop_target == held || !joined(world, player))
+        return std::nullopt;
     const ScriptId t = *drag.drop_target;
     const auto kind = draggable_kind(world, held);
     if (!kind || !world::entity_exists(world, t) || !visible_to(world, player, t) ||
@@ -111,7 +113,8 @@ bool try_pick_up(World& world, ScriptId player, const world::DragPress& drag,
     else if (const auto t = world::transform_of(world, e))
         at = t->position;
     set_lifted(world, e, player, at);
-    emit(world, "PickedUp", {Value::entity(player), Value::entity(e), Value::vec3(metres(drag.pointer))});
+    emit(world, &DragContext::picked_up,
+         {Value::entity(player), Value::entity(e), Value::vec3(metres(drag.pointer))});
     return true;
 }
 
@@ -137,7 +140,7 @@ void follow_input(World& world, ScriptId player, const world::DragPress& drag,
     if (drag.phase == phase_release) {
         set_drag_holding(world, player, std::nullopt);
         if (world::entity_exists(world, e)) remove_lifted(world, e);
-        emit(world, "Dropped",
+        emit(world, &DragContext::dropped,
              {Value::entity(player), Value::entity(e), Value::entity(target), point});
         return;
     }
@@ -147,7 +150,8 @@ void follow_input(World& world, ScriptId player, const world::DragPress& drag,
     }
     const bool same = target ? hold->over && hold->target == *target : !hold->over;
     if (!same && drag_rate_ok(world, player)) {
-        emit(world, "Over", {Value::entity(player), Value::entity(e), Value::entity(target), point});
+        emit(world, &DragContext::over,
+             {Value::entity(player), Value::entity(e), Value::entity(target), point});
         hold->over = target.has_value();
         hold->target = target.value_or(0);
     }
@@ -186,7 +190,7 @@ void set_drag_holding(World& world, ScriptId player, std::optional<DragHold> hol
 void cancel_drag(World& world, ScriptId player, ScriptId entity) {
     set_drag_holding(world, player, std::nullopt);
     if (world::entity_exists(world, entity)) remove_lifted(world, entity);
-    emit(world, "Cancelled", {Value::entity(player), Value::entity(entity)});
+    emit(world, &DragContext::cancelled, {Value::entity(player), Value::entity(entity)});
 }
 
 bool drag_rate_ok(World& world, ScriptId player) {
@@ -221,8 +225,8 @@ void drag_step(World& world) {
     const std::vector<ScriptId> players = world::joined_player_ids(world);
     for (ScriptId p : players) {
         if (const auto hold = drag_holding_of(world, p)) {
-            if (!draggable_kind(world, hold->entity) || !world::entity_exists(world, hold->entity) ||
-                spectating(world, p))
+            if (!draggable_kind(world, hold->entity) ||
+                !world::entity_exists(world, hold->entity) || spectating(world, p))
                 cancel_drag(world, p, hold->entity);
         }
         if (spectating(world, p) || !may_drag(world, p)) continue;

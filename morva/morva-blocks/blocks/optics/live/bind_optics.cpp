@@ -6,6 +6,7 @@
 namespace morva::blocks {
 
 void bind_optics(BlockBinder& b) {
+    b.context<OpticsContext>(resolve_optics_context);
     b.native("trace", optics_trace_call);
     b.native("path", optics_path_call);
     b.system("beams", optics_beams);

@@ -44,8 +44,15 @@ constexpr std::uint16_t points_at = 6;
 // Two paths are the same when their corners lie closer than this (m).
 constexpr float path_jitter = 0.01f;
 
-std::optional<world::KindIndex> kind_of(const World& world, std::string_view name) {
-    return world::component_by_name(world.registry, name);
+// The entities holding one of the block's kinds, ascending; none without the block.
+std::vector<ScriptId> holders(const World& world, world::KindIndex OpticsContext::*kind) {
+    const auto found = world::kind_of(world, kind);
+    if (!found) return {};
+    return world::query_ids(world, std::span(&*found, 1));
+}
+
+void emit(World& world, world::EventHandle OpticsContext::*event, ValueList payload) {
+    world::emit_event(world, event, std::move(payload));
 }
 
 std::optional<physics::BodyHandle> part_body(const World& world, ScriptId id) {
@@ -55,7 +62,7 @@ std::optional<physics::BodyHandle> part_body(const World& world, ScriptId id) {
 }
 
 std::optional<ValueList> transform_values(const World& world, ScriptId id) {
-    const auto kind = kind_of(world, "Transform");
+    const auto kind = world::kind_of(world, &OpticsContext::transform);
     if (!kind) return std::nullopt;
     return world::get_component(world, id, *kind);
 }
@@ -70,15 +77,15 @@ schema::Vec3 forward_of(const World& world, ScriptId id) {
 world::BeamMap surface_table(const World& world, std::optional<ScriptId> source,
                              std::span<const ScriptId> ignore, bool players) {
     world::BeamMap table;
-    const auto mirror_kind = kind_of(world, "Mirror");
-    for (ScriptId id : named_component_holders(world, "Mirror")) {
+    const auto mirror_kind = world::kind_of(world, &OpticsContext::mirror);
+    for (ScriptId id : holders(world, &OpticsContext::mirror)) {
         const auto body = part_body(world, id);
         if (!body) continue;
         const auto values = world::get_component(world, id, *mirror_kind);
         const auto sides = values ? enum_of(item_at(*values, 0)) : std::nullopt;
         table[*body] = BeamBody{mirror_role, sides == 1, forward_of(world, id)};
     }
-    for (ScriptId id : named_component_holders(world, "Receiver")) {
+    for (ScriptId id : holders(world, &OpticsContext::receiver)) {
         if (const auto body = part_body(world, id)) table[*body] = BeamBody{receiver_role};
     }
     auto pass = [&](ScriptId id) {
@@ -156,12 +163,10 @@ void update_source(World& world, world::KindIndex kind, ScriptId source, std::se
         (void)world::apply_world_op(
             world, world::op::SetField{source, kind, receiver_at, Value::entity(next)});
         if (old) {
-            world::emit_block_event(world, "optics", "Leave",
-                                    {Value::entity(source), Value::entity(*old)});
+            emit(world, &OpticsContext::leave, {Value::entity(source), Value::entity(*old)});
         }
         if (next) {
-            world::emit_block_event(world, "optics", "Enter",
-                                    {Value::entity(source), Value::entity(*next)});
+            emit(world, &OpticsContext::enter, {Value::entity(source), Value::entity(*next)});
         }
     }
 
@@ -179,10 +184,22 @@ void update_source(World& world, world::KindIndex kind, ScriptId source, std::se
     (void)world::apply_world_op(
         world, world::op::SetField{source, kind, ending_at,
                                    Value::enumeration(static_cast<std::uint16_t>(ending))});
-    world::emit_block_event(world, "optics", "Changed", {Value::entity(source)});
+    emit(world, &OpticsContext::changed, {Value::entity(source)});
 }
 
 }  // namespace
+
+OpticsContext resolve_optics_context(world::ContextResolver& r) {
+    OpticsContext c;
+    c.mirror = r.component("Mirror");
+    c.receiver = r.component("Receiver");
+    c.beam_source = r.component("BeamSource");
+    c.transform = r.kind("Transform");
+    c.enter = r.event("Enter");
+    c.leave = r.event("Leave");
+    c.changed = r.event("Changed");
+    return c;
+}
 
 BeamPath trace_optics(const World& world, schema::Vec3 origin, schema::Vec3 direction,
                       std::optional<ScriptId> source, std::span<const ScriptId> ignore,
@@ -227,13 +244,13 @@ std::optional<BeamPath> trace_from_source(const World& world, ScriptId source,
 void optics_beams(World& world) {
     if (world.mirror) return;
     std::set<ScriptId> lit;
-    if (const auto kind = kind_of(world, "BeamSource")) {
-        for (ScriptId source : named_component_holders(world, "BeamSource"))
+    if (const auto kind = world::kind_of(world, &OpticsContext::beam_source)) {
+        for (ScriptId source : holders(world, &OpticsContext::beam_source))
             update_source(world, *kind, source, lit);
     }
-    const auto receiver = kind_of(world, "Receiver");
+    const auto receiver = world::kind_of(world, &OpticsContext::receiver);
     if (!receiver) return;
-    for (ScriptId id : named_component_holders(world, "Receiver")) {
+    for (ScriptId id : holders(world, &OpticsContext::receiver)) {
         const auto values = world::get_component(world, id, *receiver);
         const bool was = values && bool_of(item_at(*values, 0));
         const bool now = lit.contains(id);
@@ -280,7 +297,7 @@ BlockCallResult optics_path_call(World& world, ValueList args) {
     if (world.mirror) return std::unexpected(fmt::format("{}.{} is server-only", "optics", "path"));
     const auto source = entity_of(item_at(args, 0));
     if (!source) return std::unexpected(std::string("argument 1: expected an entity"));
-    const auto kind = kind_of(world, "BeamSource");
+    const auto kind = world::kind_of(world, &OpticsContext::beam_source);
     const auto values = kind ? world::get_component(world, *source, *kind) : std::nullopt;
     ValueList answer;
     if (values) {

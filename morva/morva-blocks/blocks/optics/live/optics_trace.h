@@ -9,9 +9,20 @@
 #include <span>
 
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/queries/beam_trace.h"
 
 namespace morva::blocks {
+
+/// The optics block's context in a world: its kinds, the engine's `Transform` and its events.
+struct OpticsContext {
+    world::KindIndex mirror = 0, receiver = 0, beam_source = 0;
+    std::optional<world::KindIndex> transform;
+    world::EventHandle enter, leave, changed;
+};
+
+/// Builds the context of the world's optics block.
+OpticsContext resolve_optics_context(world::ContextResolver& r);
 
 /// A trace with the surface table built afresh from the world: mirrors (facing their rotated
 /// -z, two-sided for `sides` "both"), receivers, the ignored entities' bodies and, when

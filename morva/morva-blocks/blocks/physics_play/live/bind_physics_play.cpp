@@ -11,6 +11,7 @@
 namespace morva::blocks {
 
 void bind_physics_play(BlockBinder& b) {
+    b.context<PhysicsPlayContext>(resolve_physics_play_context);
     b.native("explode", physics_play_explode);
     b.native("push", physics_play_push);
     b.native("grab", physics_play_grab);

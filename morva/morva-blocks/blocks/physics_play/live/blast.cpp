@@ -42,11 +42,6 @@ Vec3 normalised_or(Vec3 a, Vec3 fallback) {
 }
 bool finite(Vec3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
 
-const ValueList* named_values(const World& world, ScriptId id, std::string_view kind) {
-    const auto k = component_kind_id(world, kind);
-    return k ? world::component_values(world, id, *k) : nullptr;
-}
-
 double number_or(const ValueList* values, std::size_t at, double fallback) {
     if (!values) return fallback;
     const auto n = number_of(item_at(*values, at));
@@ -86,50 +81,52 @@ std::vector<Piece> plan_debris(World& world, ScriptId part, std::int64_t n) {
         const float u1 = static_cast<float>(random_unit(world));
         const float u2 = static_cast<float>(random_unit(world));
         const float u3 = static_cast<float>(random_unit(world));
-        pieces.push_back({size, color,
-                          {(u1 - 0.5f) * spread.x, (u2 - 0.5f) * spread.y, (u3 - 0.5f) * spread.z}});
+        pieces.push_back(
+            {size,
+             color,
+             {(u1 - 0.5f) * spread.x, (u2 - 0.5f) * spread.y, (u3 - 0.5f) * spread.z}});
     }
     return pieces;
 }
 
 void spawn_debris(World& world, const Piece& piece, Vec3 centre, Vec3 blast, double until) {
-    const auto transform = world::component_by_name(world.registry, "Transform");
-    const auto part = world::component_by_name(world.registry, "Part");
-    const auto debris = world::component_by_name(world.registry, "Debris");
+    const auto transform = world::kind_of(world, &PhysicsPlayContext::transform);
+    const auto part = world::kind_of(world, &PhysicsPlayContext::part);
+    const auto debris = world::kind_of(world, &PhysicsPlayContext::debris);
     if (!transform || !part || !debris) return;
     const Vec3 at{centre.x + piece.offset.x, centre.y + piece.offset.y, centre.z + piece.offset.z};
     world::op::Spawn spawn;
-    spawn.components.emplace_back(*transform, ValueList{Value::vec3(at), Value::number(0),
-                                                        Value::rotation(schema::Quat{})});
     spawn.components.emplace_back(
-        *part, ValueList{Value::enumeration(0), Value::vec3(piece.size),
-                         Value::color(piece.color.x, piece.color.y, piece.color.z),
-                         Value::enumeration(2), Value::boolean(true), Value::boolean(true),
-                         Value::boolean(true)});
+        *transform, ValueList{Value::vec3(at), Value::number(0), Value::rotation(schema::Quat{})});
+    spawn.components.emplace_back(
+        *part,
+        ValueList{Value::enumeration(0), Value::vec3(piece.size),
+                  Value::color(piece.color.x, piece.color.y, piece.color.z), Value::enumeration(2),
+                  Value::boolean(true), Value::boolean(true), Value::boolean(true)});
     spawn.components.emplace_back(*debris, ValueList{Value::number(until)});
     const auto made = world::apply_world_op(world, std::move(spawn));
     if (!made || !*made || !world.physics) return;
     const auto body = part_body(world, **made);
     if (!body) return;
     const Vec3 out = scaled(normalised_or(piece.offset, {0, 0, 0}), 2.5f);
-    world.physics->set_body_velocity(
-        body->first, {out.x + blast.x, out.y + blast.y + 2.5f, out.z + blast.z});
+    world.physics->set_body_velocity(body->first,
+                                     {out.x + blast.x, out.y + blast.y + 2.5f, out.z + blast.z});
 }
 
 }  // namespace
 
 void emit_exploded(World& world, Vec3 position, std::optional<ScriptId> source) {
-    world::emit_block_event(world, "physics_play", "Exploded",
-                            {Value::vec3(position), Value::entity(source)});
+    world::emit_event(world, &PhysicsPlayContext::exploded,
+                      {Value::vec3(position), Value::entity(source)});
 }
 
 void explode_at(World& world, const ExplosionSpec& spec) {
     if (!finite(spec.position) || !(spec.radius > 0)) return;
     const PhysicsPlaySettings settings = physics_play_settings(world);
     world::QueryFilter everything;
-    const auto hit = world::overlap_ids(world, world::SphereQuery{spec.radius}, spec.position,
-                                        everything);
-    const std::vector<ScriptId> debris = named_component_holders(world, "Debris");
+    const auto hit =
+        world::overlap_ids(world, world::SphereQuery{spec.radius}, spec.position, everything);
+    const std::vector<ScriptId> debris = play_holders(world, &PhysicsPlayContext::debris);
     for (ScriptId e : hit) {
         const auto target = world::position_of(world, e);
         if (!target) continue;
@@ -151,14 +148,14 @@ void explode_at(World& world, const ExplosionSpec& spec) {
             if (spec.players && a * spec.damage > 0) {
                 const Value args[] = {Value::entity(e), Value::number(a * spec.damage),
                                       Value::entity(spec.source)};
-                (void)world::call_block_function(world, "health", "damage", args);
+                (void)world::call_function(world, &PhysicsPlayContext::damage, args);
             }
             const float speed = length(push);
             if (player && speed >= 0.05f && !carried_by(world, e)) {
                 impulse_player(world, e, push);
-                world::emit_block_event(world, "physics_play", "Knocked",
-                                        {Value::entity(e), Value::entity(spec.source),
-                                         Value::number(speed)});
+                world::emit_event(
+                    world, &PhysicsPlayContext::knocked,
+                    {Value::entity(e), Value::entity(spec.source), Value::number(speed)});
                 if (speed >= 8) {
                     (void)release_carried(world, e, std::nullopt);
                     if (settings.ragdoll == RagdollMode::on_knockdown && !is_dead(world, e))
@@ -180,8 +177,8 @@ void explode_at(World& world, const ExplosionSpec& spec) {
 std::optional<double> damage_part(World& world, ScriptId part, double amount,
                                   std::optional<ScriptId> source, std::optional<Vec3> hit) {
     amount = std::max(amount, 0.0);
-    const bool explosive = has_named_component(world, part, "Explosive");
-    const ValueList* breakable = named_values(world, part, "Breakable");
+    const bool explosive = play_has(world, part, &PhysicsPlayContext::explosive);
+    const ValueList* breakable = play_values(world, part, &PhysicsPlayContext::breakable);
     if (!breakable) {
         if (!explosive) return std::nullopt;
         if (amount > 0) light_fuse(world, part, source, false);
@@ -190,10 +187,12 @@ std::optional<double> damage_part(World& world, ScriptId part, double amount,
     const double h = float_of(item_at(*breakable, 0), 0);
     if (!(amount > 0 && h > 0)) return h;
     const auto max = number_of(item_at(*breakable, 3));
-    if (!max || !(*max > 0)) set_named_field(world, part, "Breakable", 3, Value::number(h));
+    if (!max || !(*max > 0))
+        set_named_field(world, part, &PhysicsPlayContext::breakable, 3, Value::number(h));
     const double f = std::max(h - amount, 0.0);
-    set_named_field(world, part, "Breakable", 0, Value::number(f));
-    if (source && joined(world, *source) && component_kind_id(world, "HitConfirm")) {
+    set_named_field(world, part, &PhysicsPlayContext::breakable, 0, Value::number(f));
+    if (source && joined(world, *source) &&
+        world::kind_of(world, &PhysicsPlayContext::hit_confirm)) {
         if (const auto at = world::position_of(world, part)) {
             weapons::HitRecord record;
             record.damage = h - f;
@@ -215,7 +214,7 @@ std::optional<double> damage_part(World& world, ScriptId part, double amount,
 }
 
 void light_fuse(World& world, ScriptId entity, std::optional<ScriptId> source, bool immediate) {
-    const ValueList* values = named_values(world, entity, "Explosive");
+    const ValueList* values = play_values(world, entity, &PhysicsPlayContext::explosive);
     if (!values) return;
     const double fuse = float_of(item_at(*values, 3), 0);
     const double ends_at = float_of(item_at(*values, 4), 0);
@@ -230,17 +229,20 @@ void light_fuse(World& world, ScriptId entity, std::optional<ScriptId> source, b
     }
     if (ends_at > 0 && ends_at <= when) return;
     const bool keep_by = !immediate && by && world::entity_by_id(world, *by);
-    set_named_field(world, entity, "Explosive", 4, Value::number(when));
-    if (!keep_by) set_named_field(world, entity, "Explosive", 5, Value::entity(source));
+    set_named_field(world, entity, &PhysicsPlayContext::explosive, 4, Value::number(when));
+    if (!keep_by)
+        set_named_field(world, entity, &PhysicsPlayContext::explosive, 5, Value::entity(source));
 }
 
 void break_part(World& world, ScriptId part, std::optional<ScriptId> source,
                 std::optional<Vec3> hit) {
     const auto centre = world::position_of(world, part);
     if (!centre) return;
-    const ValueList* breakable = named_values(world, part, "Breakable");
-    const std::int64_t n = breakable ? std::max<std::int64_t>(int_of(item_at(*breakable, 1), 0), 0) : 0;
-    const std::string loot = breakable ? std::string(text_of(item_at(*breakable, 2))) : std::string();
+    const ValueList* breakable = play_values(world, part, &PhysicsPlayContext::breakable);
+    const std::int64_t n =
+        breakable ? std::max<std::int64_t>(int_of(item_at(*breakable, 1), 0), 0) : 0;
+    const std::string loot =
+        breakable ? std::string(text_of(item_at(*breakable, 2))) : std::string();
     std::optional<Vec3> origin = hit;
     if (!origin && source) origin = world::position_of(world, *source);
     const std::vector<Piece> pieces = plan_debris(world, part, n);
@@ -250,7 +252,7 @@ void break_part(World& world, ScriptId part, std::optional<ScriptId> source,
     const PhysicsPlaySettings settings = physics_play_settings(world);
     const std::uint64_t count = std::min<std::uint64_t>(settings.max_debris, pieces.size());
     if (count > 0) {
-        const std::vector<ScriptId> alive = named_component_holders(world, "Debris");
+        const std::vector<ScriptId> alive = play_holders(world, &PhysicsPlayContext::debris);
         if (alive.size() + count > settings.max_debris) {
             const std::size_t excess = alive.size() + count - settings.max_debris;
             for (std::size_t i = 0; i < excess && i < alive.size(); ++i) destroy(world, alive[i]);
@@ -261,38 +263,41 @@ void break_part(World& world, ScriptId part, std::optional<ScriptId> source,
             if (length(away) > 0) blast = scaled(normalised_or(away, {}), 3);
         }
         const double until = world_seconds(world) + settings.debris_seconds;
-        for (std::uint64_t i = 0; i < count; ++i) spawn_debris(world, pieces[i], *centre, blast, until);
+        for (std::uint64_t i = 0; i < count; ++i)
+            spawn_debris(world, pieces[i], *centre, blast, until);
     }
-    if (!loot.empty() && world::uses_block(world.registry, "pickups")) {
+    if (const PhysicsPlayContext* c = physics_play_context(world);
+        !loot.empty() && c && c->pickups) {
         const Value args[] = {Value::string(loot), Value::vec3(*centre), Value::entity(source)};
-        (void)world::call_block_function(world, "loot", "drop", args);
+        (void)world::call_function(world, &PhysicsPlayContext::loot_drop, args);
     }
-    world::emit_block_event(world, "physics_play", "Broken",
-                            {Value::entity(part), Value::entity(source), Value::vec3(*centre)});
+    world::emit_event(world, &PhysicsPlayContext::broken,
+                      {Value::entity(part), Value::entity(source), Value::vec3(*centre)});
 }
 
 void start_ragdoll(World& world, ScriptId player, double until) {
-    set_named_component(world, player, "Ragdoll", {Value::number(std::max(until, 0.0))});
+    set_named_component(world, player, &PhysicsPlayContext::ragdoll,
+                        {Value::number(std::max(until, 0.0))});
     if (!is_dead(world, player)) set_player_freeze(world, player, "ragdoll", true);
 }
 
 void end_ragdoll(World& world, ScriptId player) {
-    if (!has_named_component(world, player, "Ragdoll")) return;
-    remove_named_component(world, player, "Ragdoll");
+    if (!play_has(world, player, &PhysicsPlayContext::ragdoll)) return;
+    remove_named_component(world, player, &PhysicsPlayContext::ragdoll);
     set_player_freeze(world, player, "ragdoll", false);
 }
 
 void blast_system(World& world) {
     const PhysicsPlaySettings settings = physics_play_settings(world);
     if (settings.weapon_force > 0) {
-        const auto blasts = weapon_blasts(
-            world.events, settings.weapon_force,
-            [&world](std::string_view name) -> std::optional<WeaponSplash> {
-                const auto def = weapons::weapon_by_name(world, name);
-                if (!def) return std::nullopt;
-                return WeaponSplash{static_cast<float>(def->radius),
-                                    static_cast<float>(def->damage)};
-            });
+        const auto blasts =
+            weapon_blasts(world.events, settings.weapon_force,
+                          [&world](std::string_view name) -> std::optional<WeaponSplash> {
+                              const auto def = weapons::weapon_by_name(world, name);
+                              if (!def) return std::nullopt;
+                              return WeaponSplash{static_cast<float>(def->radius),
+                                                  static_cast<float>(def->damage)};
+                          });
         for (const Blast& b : blasts) {
             ExplosionSpec spec;
             spec.source = b.owner;
@@ -308,9 +313,9 @@ void blast_system(World& world) {
     const double now = world_seconds(world);
     for (int pass = 0; pass < explosives_per_tick; ++pass) {
         std::optional<ScriptId> due;
-        for (ScriptId id : named_component_holders(world, "Explosive")) {
-            const ValueList* values = named_values(world, id, "Explosive");
-            const ValueList* breakable = named_values(world, id, "Breakable");
+        for (ScriptId id : play_holders(world, &PhysicsPlayContext::explosive)) {
+            const ValueList* values = play_values(world, id, &PhysicsPlayContext::explosive);
+            const ValueList* breakable = play_values(world, id, &PhysicsPlayContext::breakable);
             const Value* health = breakable ? item_at(*breakable, 0) : nullptr;
             const bool broken = health && health->as_float() && *health->as_float() <= 0;
             const double ends_at = float_of(values ? item_at(*values, 4) : nullptr, 0);
@@ -320,7 +325,7 @@ void blast_system(World& world) {
             }
         }
         if (!due) break;
-        const ValueList* values = named_values(world, *due, "Explosive");
+        const ValueList* values = play_values(world, *due, &PhysicsPlayContext::explosive);
         const auto at = world::position_of(world, *due);
         if (!values || !at) {
             release_on_gone(world, *due);
@@ -333,26 +338,27 @@ void blast_system(World& world) {
         spec.radius = static_cast<float>(number_or(values, 0, 5));
         spec.damage = static_cast<float>(number_or(values, 1, 60));
         spec.force = static_cast<float>(number_or(values, 2, 18));
-        if (has_named_component(world, *due, "Breakable")) {
+        if (play_has(world, *due, &PhysicsPlayContext::breakable)) {
             break_part(world, *due, spec.source, std::nullopt);
         } else {
             release_on_gone(world, *due);
             destroy(world, *due);
         }
         // An entity whose destruction was refused must not go off again in this tick.
-        if (world::entity_by_id(world, *due)) remove_named_component(world, *due, "Explosive");
+        if (world::entity_by_id(world, *due))
+            remove_named_component(world, *due, &PhysicsPlayContext::explosive);
         explode_at(world, spec);
         emit_exploded(world, spec.position, spec.source);
     }
 
-    for (ScriptId id : named_component_holders(world, "Debris")) {
-        const ValueList* values = named_values(world, id, "Debris");
+    for (ScriptId id : play_holders(world, &PhysicsPlayContext::debris)) {
+        const ValueList* values = play_values(world, id, &PhysicsPlayContext::debris);
         if (float_of(values ? item_at(*values, 0) : nullptr, 0) <= now) destroy(world, id);
     }
     const std::size_t awake = awake_dynamic_parts(world);
     if (awake > 300) {
         std::size_t excess = awake - 300;
-        for (ScriptId id : named_component_holders(world, "Debris")) {
+        for (ScriptId id : play_holders(world, &PhysicsPlayContext::debris)) {
             if (excess == 0) break;
             destroy(world, id);
             --excess;
@@ -360,10 +366,13 @@ void blast_system(World& world) {
     }
 
     std::vector<std::pair<bool, ScriptId>> life;
+    const PhysicsPlayContext* c = physics_play_context(world);
     for (const BlockEvent& e : world.events) {
-        if (e.block != "health" || (e.event != "Respawned" && e.event != "Died")) continue;
+        if (!c) break;
+        const bool died = c->died && c->died->matches(e);
+        if (!died && !(c->respawned && c->respawned->matches(e))) continue;
         const auto who = entity_of(item_at(e.payload, 0));
-        if (who) life.emplace_back(e.event == "Died", *who);
+        if (who) life.emplace_back(died, *who);
     }
     for (const auto& [died, who] : life) {
         if (!joined(world, who)) continue;
@@ -372,8 +381,8 @@ void blast_system(World& world) {
         else if (settings.ragdoll != RagdollMode::off)
             start_ragdoll(world, who, 0);
     }
-    for (ScriptId id : named_component_holders(world, "Ragdoll")) {
-        const ValueList* values = named_values(world, id, "Ragdoll");
+    for (ScriptId id : play_holders(world, &PhysicsPlayContext::ragdoll)) {
+        const ValueList* values = play_values(world, id, &PhysicsPlayContext::ragdoll);
         const double until = float_of(values ? item_at(*values, 0) : nullptr, 0);
         if (until > 0 && until <= now && !is_dead(world, id)) end_ragdoll(world, id);
     }

@@ -40,14 +40,14 @@ bool seated(const World& world, ScriptId id) {
 
 std::optional<float> grab_mass(const World& world, ScriptId entity) {
     if (joined(world, entity)) return 30.0f;
-    const auto kind = component_kind_id(world, "Grabbable");
+    const auto kind = world::kind_of(world, &PhysicsPlayContext::grabbable);
     const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
     if (!values) return std::nullopt;
     return static_cast<float>(float_of(item_at(*values, 0), 10));
 }
 
 std::optional<std::size_t> escape_presses_left(const World& world, ScriptId entity) {
-    const auto kind = component_kind_id(world, "Carried");
+    const auto kind = world::kind_of(world, &PhysicsPlayContext::carried);
     const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
     if (!values) return std::nullopt;
     const Value* presses = item_at(*values, 1);
@@ -57,7 +57,7 @@ std::optional<std::size_t> escape_presses_left(const World& world, ScriptId enti
 
 std::vector<LyingGrabbable> grabbables_lying(const World& world) {
     std::vector<LyingGrabbable> out;
-    for (ScriptId id : named_component_holders(world, "Grabbable")) {
+    for (ScriptId id : play_holders(world, &PhysicsPlayContext::grabbable)) {
         if (carried_by(world, id)) continue;
         const auto body = world::scene::part_body_handle(world, id);
         if (!body || body->second != dynamic_body) continue;
@@ -69,7 +69,7 @@ std::vector<LyingGrabbable> grabbables_lying(const World& world) {
 std::size_t awake_dynamic_parts(const World& world) {
     if (!world.physics) return 0;
     std::size_t awake = 0;
-    for (ScriptId id : named_component_holders(world, "Part")) {
+    for (ScriptId id : play_holders(world, &PhysicsPlayContext::part)) {
         const auto body = world::scene::part_body_handle(world, id);
         if (body && body->second == dynamic_body && world.physics->is_body_awake(body->first))
             ++awake;
@@ -77,21 +77,21 @@ std::size_t awake_dynamic_parts(const World& world) {
     return awake;
 }
 
-void set_named_component(World& world, ScriptId entity, std::string_view kind, ValueList values) {
-    const auto k = world::component_by_name(world.registry, kind);
+void set_named_component(World& world, ScriptId entity, PlayKind kind, ValueList values) {
+    const auto k = world::kind_of(world, kind);
     if (k)
         (void)world::apply_world_op(world, world::op::SetComponent{entity, *k, std::move(values)});
 }
 
-void remove_named_component(World& world, ScriptId entity, std::string_view kind) {
-    const auto k = world::component_by_name(world.registry, kind);
+void remove_named_component(World& world, ScriptId entity, PlayKind kind) {
+    const auto k = world::kind_of(world, kind);
     if (k && world::has_component(world, entity, *k))
         (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *k});
 }
 
-void set_named_field(World& world, ScriptId entity, std::string_view kind, std::uint16_t field,
+void set_named_field(World& world, ScriptId entity, PlayKind kind, std::uint16_t field,
                      Value value) {
-    const auto k = world::component_by_name(world.registry, kind);
+    const auto k = world::kind_of(world, kind);
     if (k && world::has_component(world, entity, *k))
         (void)world::apply_world_op(world,
                                     world::op::SetField{entity, *k, field, std::move(value)});
@@ -100,12 +100,12 @@ void set_named_field(World& world, ScriptId entity, std::string_view kind, std::
 void set_player_freeze(World& world, ScriptId player, std::string_view reason, bool on) {
     const Value args[] = {Value::entity(player), Value::string(std::string(reason)),
                           Value::boolean(on)};
-    (void)world::call_block_function(world, "player_controller", "freeze", args);
+    (void)world::call_function(world, &PhysicsPlayContext::freeze, args);
 }
 
 void impulse_player(World& world, ScriptId player, Vec3 velocity) {
     const Value args[] = {Value::entity(player), Value::vec3(velocity)};
-    (void)world::call_block_function(world, "player_controller", "impulse", args);
+    (void)world::call_function(world, &PhysicsPlayContext::impulse, args);
 }
 
 std::optional<std::string_view> grab_refusal(const World& world, float carry_mass,
@@ -113,10 +113,10 @@ std::optional<std::string_view> grab_refusal(const World& world, float carry_mas
     if (target == player || is_dead(world, player)) return "busy";
     if (seated(world, player) || carrying_of(world, player) || carried_by(world, player))
         return "busy";
-    if (has_named_component(world, player, "Ragdoll")) return "busy";
+    if (play_has(world, player, &PhysicsPlayContext::ragdoll)) return "busy";
     if (joined(world, target)) {
         if (!grab_players || seated(world, target)) return "not grabbable";
-    } else if (!has_named_component(world, target, "Grabbable")) {
+    } else if (!play_has(world, target, &PhysicsPlayContext::grabbable)) {
         return "not grabbable";
     }
     if (carried_by(world, target) || carrying_of(world, target)) return "held";
@@ -144,25 +144,25 @@ std::optional<ScriptId> release_carried(World& world, ScriptId player,
                                         std::optional<Vec3> velocity) {
     const auto target = carrying_of(world, player);
     if (!target) return std::nullopt;
-    remove_named_component(world, player, "Carrying");
+    remove_named_component(world, player, &PhysicsPlayContext::carrying);
     if (!live(world, *target)) return target;
-    remove_named_component(world, *target, "Carried");
+    remove_named_component(world, *target, &PhysicsPlayContext::carried);
     if (joined(world, *target)) {
         set_player_freeze(world, *target, "carried", false);
         if (velocity && !(velocity->x == 0 && velocity->y == 0 && velocity->z == 0))
             impulse_player(world, *target, *velocity);
     } else {
-        set_named_field(world, *target, "Part", part_body_at, Value::enumeration(dynamic_body));
+        set_named_field(world, *target, &PhysicsPlayContext::part, part_body_at,
+                        Value::enumeration(dynamic_body));
         if (const auto body = world::scene::part_body_handle(world, *target); body && world.physics)
             world.physics->set_body_velocity(body->first, velocity.value_or(Vec3{0, 0, 0}));
     }
     if (velocity) {
-        world::emit_block_event(
-            world, "physics_play", "Thrown",
-            {Value::entity(player), Value::entity(*target), Value::vec3(*velocity)});
+        world::emit_event(world, &PhysicsPlayContext::thrown,
+                          {Value::entity(player), Value::entity(*target), Value::vec3(*velocity)});
     } else {
-        world::emit_block_event(world, "physics_play", "Dropped",
-                                {Value::entity(player), Value::entity(*target)});
+        world::emit_event(world, &PhysicsPlayContext::dropped,
+                          {Value::entity(player), Value::entity(*target)});
     }
     return target;
 }
@@ -185,23 +185,23 @@ bool throw_carried(World& world, ScriptId player) {
 
 void release_on_gone(World& world, ScriptId entity) {
     if (const auto carrier = carried_by(world, entity)) {
-        remove_named_component(world, *carrier, "Carrying");
-        world::emit_block_event(world, "physics_play", "Dropped",
-                                {Value::entity(*carrier), Value::entity(entity)});
+        remove_named_component(world, *carrier, &PhysicsPlayContext::carrying);
+        world::emit_event(world, &PhysicsPlayContext::dropped,
+                          {Value::entity(*carrier), Value::entity(entity)});
     }
     (void)release_carried(world, entity, std::nullopt);
 }
 
 std::optional<std::string> drop_press_label(const World& world, ScriptId player) {
-    if (!world::uses_block(world.registry, "physics_play")) return std::nullopt;
-    if (!physics_play_settings(world).grab || !carrying_of(world, player)) return std::nullopt;
+    const PhysicsPlayContext* c = physics_play_context(world);
+    if (!c || !c->settings.grab || !carrying_of(world, player)) return std::nullopt;
     return "Drop";
 }
 
 std::optional<std::string> grab_press_label(const World& world, ScriptId player) {
-    if (!world::uses_block(world.registry, "physics_play")) return std::nullopt;
-    const PhysicsPlaySettings settings = physics_play_settings(world);
-    if (!settings.grab) return std::nullopt;
+    const PhysicsPlayContext* c = physics_play_context(world);
+    if (!c || !c->settings.grab) return std::nullopt;
+    const PhysicsPlaySettings& settings = c->settings;
     if (carrying_of(world, player)) return "Drop";
     if (grab_target_in_reach(world, settings, player)) return "Pick up";
     return std::nullopt;

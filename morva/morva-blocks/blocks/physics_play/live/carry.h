@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/physics_play/live/play_settings.h"
+#include "morva/morva-blocks/runtime/carry_reads.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -41,14 +42,14 @@ using GrabbablesLyingQuery = std::function<std::vector<LyingGrabbable>(const wor
 /// How many entities with a dynamic part body the physics world reports awake.
 std::size_t awake_dynamic_parts(const world::World& world);
 
-/// Writes the component of that name whole; nothing for an unknown name or a refused write.
-void set_named_component(world::World& world, ScriptId entity, std::string_view kind,
-                         ValueList values);
-/// Removes the component of that name; nothing when the entity holds none.
-void remove_named_component(world::World& world, ScriptId entity, std::string_view kind);
-/// Writes one field of the component of that name the entity holds.
-void set_named_field(world::World& world, ScriptId entity, std::string_view kind,
-                     std::uint16_t field, Value value);
+/// Writes one of the context's components whole; nothing without the kind or for a refused
+/// write.
+void set_named_component(world::World& world, ScriptId entity, PlayKind kind, ValueList values);
+/// Removes one of the context's components; nothing when the entity holds none.
+void remove_named_component(world::World& world, ScriptId entity, PlayKind kind);
+/// Writes one field of one of the context's components the entity holds.
+void set_named_field(world::World& world, ScriptId entity, PlayKind kind, std::uint16_t field,
+                     Value value);
 
 /// The player controller's freeze under `reason`, on or off; the answer is ignored.
 void set_player_freeze(world::World& world, ScriptId player, std::string_view reason, bool on);
@@ -62,8 +63,7 @@ std::optional<std::string_view> grab_refusal(const world::World& world, float ca
 
 /// The entity the player's aim ray meets first within `grab_range`, when it may be grabbed.
 std::optional<ScriptId> grab_target_in_reach(const world::World& world,
-                                             const PhysicsPlaySettings& settings,
-                                             ScriptId player);
+                                             const PhysicsPlaySettings& settings, ScriptId player);
 
 /// Ends the player's carry: a drop without `velocity`, a throw with it. Gives what was let go.
 std::optional<ScriptId> release_carried(world::World& world, ScriptId player,

@@ -54,18 +54,18 @@ std::optional<physics::BodyHandle> part_body(const World& world, ScriptId id) {
 }
 
 void write_transform(World& world, ScriptId id, std::uint16_t field, Value value) {
-    set_named_field(world, id, "Transform", field, std::move(value));
+    set_named_field(world, id, &PhysicsPlayContext::transform, field, std::move(value));
 }
 
 void escape_press(World& world, ScriptId player) {
-    const auto kind = component_kind_id(world, "Carried");
+    const auto kind = world::kind_of(world, &PhysicsPlayContext::carried);
     const ValueList* carried = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!carried) return;
     const auto carrier = entity_of(item_at(*carried, 0));
     const Value* presses = item_at(*carried, 1);
     const std::int64_t n = presses && presses->as_int() ? *presses->as_int() + 1 : 1;
     if (n < escape_presses) {
-        set_named_field(world, player, "Carried", 1, Value::integer(n));
+        set_named_field(world, player, &PhysicsPlayContext::carried, 1, Value::integer(n));
         return;
     }
     if (!carrier) return;
@@ -79,8 +79,8 @@ void escape_press(World& world, ScriptId player) {
         if (g > 0 && std::isfinite(1 / g)) push = {dx / g * 3, 7, dz / g * 3};
     }
     impulse_player(world, player, push);
-    world::emit_block_event(world, "physics_play", "Escaped",
-                            {Value::entity(player), Value::entity(*carrier)});
+    world::emit_event(world, &PhysicsPlayContext::escaped,
+                      {Value::entity(player), Value::entity(*carrier)});
 }
 
 bool keeps_holding(const World& world, ScriptId carrier, ScriptId target) {
@@ -106,13 +106,15 @@ bool grab_entity(World& world, ScriptId player, ScriptId target) {
     if (joined(world, target)) {
         set_player_freeze(world, target, "carried", true);
     } else {
-        set_named_field(world, target, "Part", part_body_at, Value::enumeration(1));
+        set_named_field(world, target, &PhysicsPlayContext::part, part_body_at,
+                        Value::enumeration(1));
     }
-    set_named_component(world, player, "Carrying", {Value::entity(target)});
-    set_named_component(world, target, "Carried", {Value::entity(player), Value::integer(0)});
+    set_named_component(world, player, &PhysicsPlayContext::carrying, {Value::entity(target)});
+    set_named_component(world, target, &PhysicsPlayContext::carried,
+                        {Value::entity(player), Value::integer(0)});
     hold_carried(world, player, target);
-    world::emit_block_event(world, "physics_play", "Grabbed",
-                            {Value::entity(player), Value::entity(target)});
+    world::emit_event(world, &PhysicsPlayContext::grabbed,
+                      {Value::entity(player), Value::entity(target)});
     return true;
 }
 
@@ -183,13 +185,14 @@ void hold_carried(World& world, ScriptId carrier, ScriptId target) {
 }
 
 void hold_system(World& world) {
-    for (ScriptId id : named_component_holders(world, "Breakable")) {
-        const auto kind = component_kind_id(world, "Breakable");
+    for (ScriptId id : play_holders(world, &PhysicsPlayContext::breakable)) {
+        const auto kind = world::kind_of(world, &PhysicsPlayContext::breakable);
         const ValueList* values = world::component_values(world, id, *kind);
         if (!values) continue;
         const auto max = number_of(item_at(*values, 3));
         if (max && *max > 0) continue;
-        set_named_field(world, id, "Breakable", 3, Value::number(float_of(item_at(*values, 0), 0)));
+        set_named_field(world, id, &PhysicsPlayContext::breakable, 3,
+                        Value::number(float_of(item_at(*values, 0), 0)));
     }
     const PhysicsPlaySettings settings = physics_play_settings(world);
     const double now = world_seconds(world);
@@ -234,7 +237,7 @@ void hold_system(World& world) {
         if (const auto entity = world::entity_by_id(world, player))
             world.store.insert(*entity, hands);
     }
-    for (ScriptId carrier : named_component_holders(world, "Carrying")) {
+    for (ScriptId carrier : play_holders(world, &PhysicsPlayContext::carrying)) {
         const auto target = carrying_of(world, carrier);
         if (!target) continue;
         if (keeps_holding(world, carrier, *target)) {

@@ -2,8 +2,10 @@
 // the character body a destroyed entity takes along, and the client mirror's merge of a player's
 // own motion.
 
+#include "morva/morva-blocks/blocks/player_controller/player_controller_settings.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/kind_ops.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/controller_calls.h"
 #include "morva/morva-world/characters/controller_mode_calls.h"
@@ -11,7 +13,16 @@
 
 namespace morva::blocks {
 
+namespace {
+
+ControllerContext resolve_controller_context(world::ContextResolver& r) {
+    return {r.settings(controller_settings_table())};
+}
+
+}  // namespace
+
 void bind_player_controller(BlockBinder& b) {
+    b.context<ControllerContext>(resolve_controller_context);
     bind_engine_kinds(b, {"Player", "SpeedScale", "PlayerMode", "Placements", "Motion", "Climbable",
                           "Water", "LaunchPad", "MoveModifier", "Pushes", "Linger", "Lingering"});
     b.native("setFrozen", world::controller_set_frozen);

@@ -2,9 +2,13 @@
 
 #include "morva/morva-blocks/blocks/presses/live/press_act.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/press_reads.h"
 
 namespace morva::blocks {
 
-void bind_presses(BlockBinder& b) { b.system("act", presses_act); }
+void bind_presses(BlockBinder& b) {
+    b.context<PressesContext>(resolve_presses_context);
+    b.system("act", presses_act);
+}
 
 }  // namespace morva::blocks

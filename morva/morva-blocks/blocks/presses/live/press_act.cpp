@@ -35,7 +35,7 @@ void accept_press(World& world, ScriptId player, std::vector<PressClockItem>& cl
 }
 
 void interaction_moves(World& world, double now) {
-    const auto kind = world::component_by_name(world.registry, "InteractMove");
+    const auto kind = world::kind_of(world, &PressesContext::interact_move);
     if (!kind || world::query_ids(world, std::span(&*kind, 1)).empty()) return;
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto claim = world::current_interaction(world, player);
@@ -65,14 +65,14 @@ void declared_actions(World& world, double now) {
         const bool off_ground = is_off_ground_move(world, player);
         const Value who = Value::entity(player);
         if (press_cooling(clock, entry->key, now)) {
-            world::emit_block_event(world, "presses", "Refused",
-                                    {who, Value::string(entry->key), Value::string("cooldown")});
+            world::emit_event(world, &PressesContext::refused,
+                              {who, Value::string(entry->key), Value::string("cooldown")});
         } else if (!press_when_allows(entry->when, off_ground)) {
-            world::emit_block_event(world, "presses", "Refused",
-                                    {who, Value::string(entry->key), Value::string("when")});
+            world::emit_event(world, &PressesContext::refused,
+                              {who, Value::string(entry->key), Value::string("when")});
         } else {
             accept_press(world, player, clock, *entry, now);
-            world::emit_block_event(world, "presses", "Pressed", {who, Value::string(entry->key)});
+            world::emit_event(world, &PressesContext::pressed, {who, Value::string(entry->key)});
         }
     }
 }
@@ -86,10 +86,10 @@ void presses_act(World& world) {
 }
 
 std::optional<std::string> interaction_move_label(const World& world, ScriptId player) {
-    const auto part =
-        world::aimed_entity_with(world, player, interaction_move_reach, "InteractMove");
+    const auto kind = world::kind_of(world, &PressesContext::interact_move);
+    if (!kind) return std::nullopt;
+    const auto part = world::aimed_entity_with(world, player, interaction_move_reach, *kind);
     if (!part) return std::nullopt;
-    const auto kind = world::component_by_name(world.registry, "InteractMove");
     const ValueList* values = world::component_values(world, *part, *kind);
     const std::string_view text = values ? text_of(item_at(*values, 0)) : std::string_view{};
     if (text.empty()) return std::nullopt;

@@ -6,10 +6,12 @@
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_tick.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/puzzle_reads.h"
 
 namespace morva::blocks {
 
 void bind_puzzles(BlockBinder& b) {
+    b.context<PuzzlesContext>(resolve_puzzles_context);
     b.native("state", puzzles_state);
     b.native("set", puzzles_set);
     b.native("pulse", puzzles_pulse);

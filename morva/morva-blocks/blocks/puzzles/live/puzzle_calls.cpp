@@ -88,7 +88,7 @@ BlockCallResult puzzles_wire(World& world, ValueList args) {
         const ValueList* list = given ? given->as_list() : nullptr;
         if (list && !list->empty()) value = vec3_of(&list->front());
     }
-    const auto wired = world::component_by_name(world.registry, "Wired");
+    const auto wired = world::kind_of(world, &PuzzlesContext::wired);
     if (!wired) return std::unexpected(std::string("the world has no puzzles block"));
 
     const std::optional<Wire> old = read_wire(world, *part);
@@ -115,8 +115,7 @@ BlockCallResult puzzles_wire(World& world, ValueList args) {
 }
 
 BlockCallResult puzzles_ui(World& world, ValueList) {
-    const std::span<const Value> settings = world::block_settings(world, "puzzles");
-    return Value::boolean(settings.size() >= 5 ? bool_of(&settings[4], true) : true);
+    return Value::boolean(puzzles_settings(world).ui);
 }
 
 }  // namespace morva::blocks

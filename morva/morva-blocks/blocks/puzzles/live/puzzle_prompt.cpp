@@ -29,7 +29,7 @@ std::string item_display_name(const World& world, std::string_view item) {
 }
 
 std::optional<schema::Vec3> position_of(const World& world, ScriptId id) {
-    const auto kind = world::component_by_name(world.registry, "Transform");
+    const auto kind = world::kind_of(world, &PuzzlesContext::transform);
     const auto values = kind ? world::get_component(world, id, *kind) : std::nullopt;
     const Value* position = values ? item_at(*values, 0) : nullptr;
     if (!position || !position->as_vec3()) return std::nullopt;
@@ -64,8 +64,9 @@ std::optional<std::string> puzzle_input_prompt(const World& world, ScriptId play
 PuzzleBotInputs puzzle_input_for_bot(const World& world, ScriptId player) {
     PuzzleBotInputs out;
     for (PuzzleKind kind : {PuzzleKind::Button, PuzzleKind::Lever, PuzzleKind::Keyhole}) {
-        const auto index = world::component_by_name(world.registry, puzzle_kind_name(kind));
-        for (ScriptId id : named_component_holders(world, puzzle_kind_name(kind))) {
+        const auto index = puzzle_node_kind(world, kind);
+        if (!index) continue;
+        for (ScriptId id : world::query_ids(world, std::span(&*index, 1))) {
             const auto values = world::get_component(world, id, *index);
             if (!values) continue;
             if (kind == PuzzleKind::Keyhole) {
@@ -77,8 +78,9 @@ PuzzleBotInputs puzzle_input_for_bot(const World& world, ScriptId player) {
             if (const auto at = position_of(world, id)) out.presses.push_back(*at);
         }
     }
-    const auto plate = world::component_by_name(world.registry, "Plate");
-    for (ScriptId id : named_component_holders(world, "Plate")) {
+    const auto plate = puzzle_node_kind(world, PuzzleKind::Plate);
+    if (!plate) return out;
+    for (ScriptId id : world::query_ids(world, std::span(&*plate, 1))) {
         const auto values = world::get_component(world, id, *plate);
         const std::string_view node = values ? text_of(item_at(*values, 0)) : std::string_view{};
         if (node_output(world, node)) continue;

@@ -24,15 +24,20 @@ constexpr std::uint16_t timer_ends_at = 5;
 
 void write_node_field(World& world, PuzzleKind kind, ScriptId entity, std::uint16_t field,
                       Value value) {
-    const auto index = world::component_by_name(world.registry, puzzle_kind_name(kind));
+    const auto index = puzzle_node_kind(world, kind);
     if (!index) return;
     (void)world::apply_world_op(world,
                                 world::op::SetField{entity, *index, field, std::move(value)});
 }
 
+bool is_door(const World& world, ScriptId part) {
+    const auto door = world::kind_of(world, &PuzzlesContext::door);
+    return door && world::has_component(world, part, *door);
+}
+
 void clear_world_flag(World& world, const PuzzleNode& node) {
     const Value key[] = {Value::string(puzzle_world_key(node.id))};
-    (void)world::call_block_function(world, "save", "clearWorld", key);
+    (void)world::call_function(world, &PuzzlesContext::clear_world, key);
 }
 
 }  // namespace
@@ -77,7 +82,7 @@ void set_world_flag(World& world, Board& board, const PuzzleNode& node) {
     state.flag_checked = true;
     state.latch = true;
     const Value arguments[] = {Value::string(puzzle_world_key(node.id)), Value::boolean(true)};
-    (void)world::call_block_function(world, "save", "setWorldFlag", arguments);
+    (void)world::call_function(world, &PuzzlesContext::set_world_flag, arguments);
 }
 
 void reset_puzzles(World& world) {
@@ -105,31 +110,31 @@ void reset_puzzles(World& world) {
 }
 
 void reset_on_round_start(World& world, std::span<const BlockEvent> events) {
-    const bool started = std::ranges::any_of(events, [](const BlockEvent& event) {
-        return event.block == "rounds" && event.event == "Started";
-    });
+    const PuzzlesContext* c = puzzles_context(world);
+    if (!c || !c->round_started || !c->settings.reset_on_round) return;
+    const bool started = std::ranges::any_of(
+        events, [&](const BlockEvent& event) { return c->round_started->matches(event); });
     if (!started) return;
-    const std::span<const Value> settings = world::block_settings(world, "puzzles");
-    // `reset_on_round` is the second setting.
-    if (settings.size() >= 2 && settings[1].as_bool() && !*settings[1].as_bool()) return;
     reset_puzzles(world);
 }
 
 void apply_wire(World& world, const std::map<ScriptId, PartOrigin>& origins, const Wire& wire,
                 bool on) {
+    const PuzzlesContext* c = puzzles_context(world);
+    if (!c) return;
     const ScriptId part = wire.part;
     switch (wire.action) {
         case PuzzlesAction::enable:
-            for (const char* component : {"Dropper", "Emitter", "Spawner"})
-                set_component_field(world, part, component, "enabled", Value::boolean(on));
+            for (const std::optional<FieldPlace>& place : c->enabled)
+                set_component_field(world, part, place, Value::boolean(on));
             break;
         case PuzzlesAction::light:
-            set_component_field(world, part, "Light", "enabled", Value::boolean(on));
+            set_component_field(world, part, c->light_enabled, Value::boolean(on));
             break;
         case PuzzlesAction::open: {
-            if (has_named_component(world, part, "Door")) {
+            if (is_door(world, part)) {
                 const Value arguments[] = {Value::entity(part), Value::boolean(on)};
-                (void)world::call_block_function(world, "doors", "setOpen", arguments);
+                (void)world::call_function(world, &PuzzlesContext::open, arguments);
                 break;
             }
             const auto origin = origins.find(part);
@@ -148,8 +153,8 @@ void apply_wire(World& world, const std::map<ScriptId, PartOrigin>& origins, con
         case PuzzlesAction::show:
         case PuzzlesAction::hide: {
             const bool visible = wire.action == PuzzlesAction::show ? on : !on;
-            set_component_field(world, part, "Part", "visible", Value::boolean(visible));
-            set_component_field(world, part, "Part", "collide", Value::boolean(visible));
+            set_component_field(world, part, c->part_visible, Value::boolean(visible));
+            set_component_field(world, part, c->part_collide, Value::boolean(visible));
             break;
         }
         case PuzzlesAction::event:
@@ -159,7 +164,7 @@ void apply_wire(World& world, const std::map<ScriptId, PartOrigin>& origins, con
 
 void lock_door(World& world, ScriptId door, bool locked) {
     const Value arguments[] = {Value::entity(door), Value::boolean(locked)};
-    (void)world::call_block_function(world, "doors", "lock", arguments);
+    (void)world::call_function(world, &PuzzlesContext::lock, arguments);
 }
 
 void unwire_part(World& world, Board& board, const Wire& old) {
@@ -169,7 +174,7 @@ void unwire_part(World& world, Board& board, const Wire& old) {
         board.applied.erase(applied);
         if (was_on) apply_wire(world, board.origins, old, false);
     }
-    if (old.action == PuzzlesAction::open && has_named_component(world, old.part, "Door"))
+    if (old.action == PuzzlesAction::open && is_door(world, old.part))
         lock_door(world, old.part, false);
 }
 

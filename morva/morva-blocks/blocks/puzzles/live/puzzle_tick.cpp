@@ -41,18 +41,6 @@ constexpr schema::Rgb input_tint{1.0f, 0.62f, 0.12f};
 // A Timer's `ends_at` is rewritten only when it moves by more than this (s).
 constexpr double ends_at_slack = 0.001;
 
-struct TickSettings {
-    std::int64_t max_nodes = 512;
-    bool automatic = true;
-    bool feedback = true;
-};
-
-TickSettings tick_settings(const World& world) {
-    const std::span<const Value> settings = world::block_settings(world, "puzzles");
-    return TickSettings{int_of(item_at(settings, 0), 512), bool_of(item_at(settings, 2), true),
-                        bool_of(item_at(settings, 3), true)};
-}
-
 std::vector<PuzzleNode> nodes_within(const World& world, std::int64_t max_nodes) {
     std::vector<PuzzleNode> nodes = read_puzzle_nodes(world);
     if (max_nodes < 0) {
@@ -97,7 +85,8 @@ bool restore_saved_nodes(World& world, Board& board, const std::vector<PuzzleNod
         const NodeState& state = node_state(board, node.id);
         if (state.flag_checked || state.on) continue;
         const Value key[] = {Value::string(puzzle_world_key(node.id))};
-        const BlockCallResult answer = world::call_block_function(world, "save", "worldFlag", key);
+        const BlockCallResult answer =
+            world::call_function(world, &PuzzlesContext::world_flag, key);
         if (!answer) {
             node_state(board, node.id).flag_checked = true;
         } else if (*answer && (*answer)->as_bool() && *(*answer)->as_bool()) {
@@ -126,11 +115,11 @@ PressResult press_keyhole(World& world, ScriptId player, ScriptId entity, const 
     if (!has_item(world, player, item)) return PressResult::refused;
     if (values.size() >= 3 && bool_of(&values[2])) {
         const Value take[] = {Value::entity(player), Value::string(item), Value::integer(1)};
-        const BlockCallResult answer = world::call_block_function(world, "inventory", "take", take);
+        const BlockCallResult answer = world::call_function(world, &PuzzlesContext::take, take);
         if (!answer || !*answer || !(*answer)->as_bool() || !*(*answer)->as_bool())
             return PressResult::refused;
     }
-    const auto kind = world::component_by_name(world.registry, "Keyhole");
+    const auto kind = puzzle_node_kind(world, PuzzleKind::Keyhole);
     if (!kind) return PressResult::none;
     (void)world::apply_world_op(world, world::op::SetField{entity, *kind, 3, Value::boolean(true)});
     return PressResult::pressed;
@@ -156,7 +145,7 @@ bool handle_presses(World& world, Board& board, bool automatic, double now) {
                 board.flashes[*entity] = now + press_flash_seconds;
             }
         } else if (kind == PuzzleKind::Lever) {
-            const auto lever = world::component_by_name(world.registry, "Lever");
+            const auto lever = puzzle_node_kind(world, PuzzleKind::Lever);
             if (automatic && lever) {
                 const Value* on = item_at(values, 1);
                 const bool flipped = on && on->as_bool() ? !*on->as_bool() : true;
@@ -167,9 +156,11 @@ bool handle_presses(World& world, Board& board, bool automatic, double now) {
             result = press_keyhole(world, player, *entity, values, automatic);
         }
         if (result == PressResult::none) continue;
-        world::emit_place_event(world, "puzzles",
-                                result == PressResult::pressed ? "Pressed" : "Refused",
-                                {Value::entity(player), Value::string(id), Value::entity(*entity)});
+        if (const PuzzlesContext* c = puzzles_context(world)) {
+            world::emit_place_event(
+                world, result == PressResult::pressed ? c->pressed : c->refused,
+                {Value::entity(player), Value::string(id), Value::entity(*entity)});
+        }
         any = true;
     }
     return any;
@@ -179,7 +170,7 @@ bool handle_presses(World& world, Board& board, bool automatic, double now) {
 std::vector<std::int64_t> plate_bodies(const World& world, const Board& board,
                                        const std::vector<PuzzleNode>& nodes) {
     std::vector<std::int64_t> counts(nodes.size(), 0);
-    const auto grabbable = world::component_by_name(world.registry, "Grabbable");
+    const auto grabbable = world::kind_of(world, &PuzzlesContext::grabbable);
     for (std::size_t p = 0; p < nodes.size(); ++p) {
         if (nodes[p].kind != PuzzleKind::Plate) continue;
         const auto indexed = board.index.find(nodes[p].id);
@@ -196,7 +187,7 @@ std::vector<std::int64_t> plate_bodies(const World& world, const Board& board,
 // The `ends_at` of each evaluated Timer that shows its time, written when it moved.
 void show_timers(World& world, const Board& board, const std::vector<PuzzleNode>& nodes,
                  const std::vector<double>& display) {
-    const auto kind = world::component_by_name(world.registry, "Timer");
+    const auto kind = puzzle_node_kind(world, PuzzleKind::Timer);
     if (!kind) return;
     for (std::size_t p = 0; p < nodes.size(); ++p) {
         if (nodes[p].kind != PuzzleKind::Timer) continue;
@@ -220,14 +211,14 @@ void raise_events(World& world, Board& board, const std::vector<PuzzleNode>& nod
     for (std::size_t p : eval.changed) {
         const PuzzleNode& node = nodes[p];
         const bool on = eval.outputs[p];
-        world::emit_block_event(world, "puzzles", "Changed",
-                                {Value::string(node.id), Value::boolean(on)});
+        world::emit_event(world, &PuzzlesContext::changed,
+                          {Value::string(node.id), Value::boolean(on)});
         if (!on) continue;
         NodeState& state = node_state(board, node.id);
         if (node.solved && !state.announced) {
             state.announced = true;
-            world::emit_block_event(world, "puzzles", "Solved",
-                                    {Value::string(node.id), Value::entity(node.entity)});
+            world::emit_event(world, &PuzzlesContext::solved,
+                              {Value::string(node.id), Value::entity(node.entity)});
         }
         if (node.saved) set_world_flag(world, board, node);
     }
@@ -241,6 +232,8 @@ schema::Rgb tinted(schema::Rgb from, schema::Rgb tint) {
 // Step 9: inputs show their state on their parts; a plate also sinks while lit.
 void show_feedback(World& world, Board& board, const std::vector<PuzzleNode>& nodes,
                    const PuzzleEvaluation& eval, double now) {
+    const PuzzlesContext* c = puzzles_context(world);
+    const std::optional<FieldPlace> part_color = c ? c->part_color : std::nullopt;
     for (std::size_t p = 0; p < nodes.size(); ++p) {
         const PuzzleNode& node = nodes[p];
         // The state's output is its first node's: every node of an id shares one state.
@@ -275,7 +268,7 @@ void show_feedback(World& world, Board& board, const std::vector<PuzzleNode>& no
         const schema::Rgb color =
             lit ? tinted(origin->second.color, plate ? plate_tint : input_tint)
                 : origin->second.color;
-        set_component_field(world, node.entity, "Part", "color", Value::color(color));
+        set_component_field(world, node.entity, part_color, Value::color(color));
         if (plate) {
             schema::Vec3 at = origin->second.position;
             if (lit) at.y -= plate_sink;
@@ -288,7 +281,9 @@ void show_feedback(World& world, Board& board, const std::vector<PuzzleNode>& no
 // Step 10: each wired part follows its node; an "open" wire keeps its door locked.
 void drive_wires(World& world, Board& board, const std::vector<Wire>& wires,
                  const PuzzleEvaluation& eval) {
-    const auto door_kind = world::component_by_name(world.registry, "Door");
+    const auto door_kind = world::kind_of(world, &PuzzlesContext::door);
+    const PuzzlesContext* c = puzzles_context(world);
+    const std::optional<FieldPlace> door_locked = c ? c->door_locked : std::nullopt;
     for (std::size_t i = 0; i < wires.size(); ++i) {
         const Wire& wire = wires[i];
         const std::size_t input = i < board.wire_inputs.size() ? board.wire_inputs[i] : no_node;
@@ -300,7 +295,7 @@ void drive_wires(World& world, Board& board, const std::vector<Wire>& wires,
         const bool door = wire.action == PuzzlesAction::open && door_kind &&
                           world::has_component(world, wire.part, *door_kind);
         if (door) {
-            const auto locked = component_field(world, wire.part, "Door", "locked");
+            const auto locked = component_field(world, wire.part, door_locked);
             if (!locked || !locked->as_bool() || !*locked->as_bool())
                 lock_door(world, wire.part, true);
         }
@@ -313,7 +308,7 @@ void drive_wires(World& world, Board& board, const std::vector<Wire>& wires,
 }  // namespace
 
 void puzzles_evaluate(World& world) {
-    const TickSettings settings = tick_settings(world);
+    const PuzzlesSettings settings = puzzles_settings(world);
     std::vector<PuzzleNode> nodes = nodes_within(world, settings.max_nodes);
     const std::vector<Wire> wires = read_wires(world);
     if (nodes.empty() && wires.empty()) return;

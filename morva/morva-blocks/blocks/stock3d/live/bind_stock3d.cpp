@@ -8,6 +8,7 @@
 namespace morva::blocks {
 
 void bind_stock3d(BlockBinder& b) {
+    b.context<Stock3dContext>(resolve_stock3d_context);
     bind_engine_kinds(b, {"Model", "Material"});
     b.native("models", world::scene::stock3d_models);
     b.native("materials", world::scene::stock3d_materials);

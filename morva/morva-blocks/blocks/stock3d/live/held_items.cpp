@@ -33,7 +33,7 @@ std::string cut(std::string text, std::size_t limit) {
 }
 
 void write_holding(world::World& world, ScriptId figure, const Holding& h) {
-    const auto kind = world::component_by_name(world.registry, "Holding");
+    const auto kind = world::kind_of(world, &Stock3dContext::holding);
     if (!kind) return;
     (void)world::apply_world_op(
         world,
@@ -47,7 +47,7 @@ void write_holding(world::World& world, ScriptId figure, const Holding& h) {
 
 // The `Holding` as stored, in its read form; none without the kind or the component.
 std::optional<Holding> read_holding(const world::World& world, ScriptId figure) {
-    const auto kind = world::component_by_name(world.registry, "Holding");
+    const auto kind = world::kind_of(world, &Stock3dContext::holding);
     if (!kind || !world::component_values(world, figure, *kind)) return std::nullopt;
     return holding_now(world, figure).value_or(Holding{});
 }
@@ -75,6 +75,15 @@ std::string weapon_model(const world::World& world, std::string_view weapon) {
 }
 
 }  // namespace
+
+Stock3dContext resolve_stock3d_context(world::ContextResolver& r) {
+    Stock3dContext c;
+    c.holding = r.component("Holding");
+    c.armed = r.kind("Armed");
+    c.item_used = r.event_of("inventory", "Used");
+    c.weapon_fired = r.event_of("weapons", "Fired");
+    return c;
+}
 
 void stamp_held(world::World& world, ScriptId figure) {
     const auto entity = world::entity_by_id(world, figure);
@@ -129,9 +138,12 @@ BlockCallResult stock3d_hold(world::World& world, std::span<const Value> args) {
 }
 
 void held_system(world::World& world) {
+    const Stock3dContext* c = world::block_context<Stock3dContext>(world);
+    if (!c) return;
     std::vector<ScriptId> ids = world::joined_player_ids(world);
-    for (const char* name : {"Armed", "Holding"}) {
-        const auto holders = named_component_holders(world, name);
+    for (const std::optional<world::KindIndex> kind : {c->armed, std::optional(c->holding)}) {
+        if (!kind) continue;
+        const auto holders = world::query_ids(world, std::span(&*kind, 1));
         ids.insert(ids.end(), holders.begin(), holders.end());
     }
     std::sort(ids.begin(), ids.end());
@@ -140,15 +152,17 @@ void held_system(world::World& world) {
 }
 
 void held_on_events(world::World& world, std::span<const BlockEvent> events) {
+    const Stock3dContext* c = world::block_context<Stock3dContext>(world);
+    if (!c) return;
     const double now = world::scene::world_time(world);
     for (const BlockEvent& event : events) {
         const auto figure = entity_of(item_at(event.payload, 0));
         if (!figure) continue;
         const std::string name(text_of(item_at(event.payload, 1)));
         double interval = 0;
-        if (event.block == "inventory" && event.event == "Used") {
+        if (c->item_used && c->item_used->matches(event)) {
             interval = item_use_interval(world, name);
-        } else if (event.block == "weapons" && event.event == "Fired") {
+        } else if (c->weapon_fired && c->weapon_fired->matches(event)) {
             const auto def = weapons::weapon_by_name(world, name);
             if (!def) continue;
             interval = 1.0 / std::max(def->rate, 0.1);

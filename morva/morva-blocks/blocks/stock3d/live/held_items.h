@@ -3,12 +3,25 @@
 // weapon's or the equipped item's item model), stamped once a tick into the replicated
 // `Holding` with its equip, attack and reload motions, and the `hold` call that pins a model.
 
+#include <optional>
 #include <span>
 #include <string>
 
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
+
+/// The stock3d block's context in a world: its `Holding` kind, the weapons block's `Armed` and
+/// the events that become attack motions.
+struct Stock3dContext {
+    world::KindIndex holding = 0;
+    std::optional<world::KindIndex> armed;
+    std::optional<world::EventHandle> item_used, weapon_fired;
+};
+
+/// Builds the context of the world's stock3d block.
+Stock3dContext resolve_stock3d_context(world::ContextResolver& r);
 
 /// The model a script pinned on a figure; kept on the entity only.
 struct Pinned {

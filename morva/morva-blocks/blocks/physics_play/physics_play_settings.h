@@ -1,0 +1,34 @@
+#pragma once
+// The physics-play block's `[blocks.physics_play]` settings: the struct and its one table.
+
+#include <cstdint>
+
+#include "morva/morva-blocks/field_table.h"
+
+namespace morva::blocks {
+
+/// When players fall as ragdolls.
+enum class RagdollMode : std::uint8_t { off = 0, on_death = 1, on_knockdown = 2 };
+
+struct PhysicsPlaySettings {
+    bool grab = false;
+    /// How far a player reaches to grab (m).
+    float grab_range = 0;
+    /// The heaviest thing a player carries (kg).
+    float carry_mass = 0;
+    /// The speed of a throw (m/s).
+    float throw_speed = 0;
+    bool grab_players = false;
+    RagdollMode ragdoll = RagdollMode::off;
+    std::uint32_t max_debris = 0;
+    /// How long debris lasts (s).
+    double debris_seconds = 0;
+    /// The push of a weapon's blast (m/s).
+    float weapon_force = 0;
+    bool operator==(const PhysicsPlaySettings&) const = default;
+};
+
+/// The settings' table, in declaration order.
+const FieldTable<PhysicsPlaySettings>& physics_play_settings_table();
+
+}  // namespace morva::blocks
