@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/vehicles/vehicles_settings.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings_rules.h"
 #include "morva/morva-schema/coerce_dynamic.h"
@@ -47,15 +48,22 @@ const std::string* text_at(const ValueList& row, std::size_t index) {
 
 }  // namespace
 
+const FieldTable<VehiclesSettings>& vehicles_settings_table() {
+    using S = VehiclesSettings;
+    static const auto table = field_table<S>(
+        field("max_vehicles", &S::max_vehicles, integer(1, 200), 40),
+        field("respawn_flipped", &S::respawn_flipped, number(0, 30), 3.0),
+        field("collide_players", &S::collide_players, one_of({"push", "ignore"}), "push"),
+        field("pedals", &S::pedals, boolean(), false));
+    return table;
+}
+
 BlockDescriptor declare_vehicles_block() {
     BlockDescriptor d;
     d.name = "vehicles";
     d.version = {1, 1};
     d.needs = {"player_controller"};
-    d.settings = items<FieldDef>(field("max_vehicles", integer(1, 200), whole(40)),
-                                 field("respawn_flipped", number(0, 30), num(3)),
-                                 enum_field("collide_players", one_of({"push", "ignore"}), "push"),
-                                 field("pedals", boolean(), no()));
+    d.settings = vehicles_settings_table().fields();
 
     d.components.push_back(component(
         "Vehicle",
@@ -74,8 +82,7 @@ BlockDescriptor declare_vehicles_block() {
             field("roll", number(-1000000, 1000000), num(0)), field("charge", number(0, 1), num(1)),
             field("stuck", number(0, 1000), num(0)), field("grounded", boolean(), no())),
         true, std::nullopt));
-    d.components.push_back(
-        component("VehicleTuning", tuning_fields(), true, std::nullopt));
+    d.components.push_back(component("VehicleTuning", tuning_fields(), true, std::nullopt));
     d.components.push_back(component("Seat",
                                      items<FieldDef>(field("vehicle", entity(), no_entity()),
                                                      field("index", integer(1, 8), whole(1))),
@@ -107,17 +114,13 @@ BlockDescriptor declare_vehicles_block() {
                  items<ParamDecl>(param("kind", text(32)), param("position", vector3()),
                                   opt_number("yaw"), param("owner", optional(entity()))),
                  entity(), {}));
-    d.functions.push_back(
-        function("despawn", items<ParamDecl>(vehicle()), std::nullopt, {}));
+    d.functions.push_back(function("despawn", items<ParamDecl>(vehicle()), std::nullopt, {}));
     d.functions.push_back(function(
         "seat", items<ParamDecl>(player(), vehicle(), param("index", optional(integer(0, 8)))),
         boolean(), {}));
-    d.functions.push_back(
-        function("exit", items<ParamDecl>(player()), boolean(), {}));
-    d.functions.push_back(
-        function("driver", items<ParamDecl>(vehicle()), entity(), {}));
-    d.functions.push_back(
-        function("vehicleOf", items<ParamDecl>(player()), entity(), {}));
+    d.functions.push_back(function("exit", items<ParamDecl>(player()), boolean(), {}));
+    d.functions.push_back(function("driver", items<ParamDecl>(vehicle()), entity(), {}));
+    d.functions.push_back(function("vehicleOf", items<ParamDecl>(player()), entity(), {}));
     d.functions.push_back(
         function("setTuning",
                  items<ParamDecl>(vehicle(), opt_number("max_speed"), opt_number("accel"),
@@ -126,13 +129,13 @@ BlockDescriptor declare_vehicles_block() {
                  std::nullopt, {}));
     d.functions.push_back(function("lock", items<ParamDecl>(vehicle(), param("locked", boolean())),
                                    std::nullopt, {}));
-    d.functions.push_back(function("boost", items<ParamDecl>(vehicle(), opt_number("seconds")),
-                                   std::nullopt, {}));
+    d.functions.push_back(
+        function("boost", items<ParamDecl>(vehicle(), opt_number("seconds")), std::nullopt, {}));
     d.functions.push_back(function(
         "own", items<ParamDecl>(player(), param("kind", text(32)), param("owned", boolean())),
         std::nullopt, {}));
-    d.functions.push_back(function("owns", items<ParamDecl>(player(), param("kind", text(32))),
-                                   boolean(), {}));
+    d.functions.push_back(
+        function("owns", items<ParamDecl>(player(), param("kind", text(32))), boolean(), {}));
     d.functions.push_back(
         function("drive",
                  items<ParamDecl>(vehicle(), param("points", list_of(vector3(), 64)),
@@ -144,10 +147,8 @@ BlockDescriptor declare_vehicles_block() {
                  items<ParamDecl>(vehicle(), param("target", entity()), opt_number("speed"),
                                   opt_number("lead"), opt_number("offset"), opt_number("arrive")),
                  std::nullopt, {}));
-    d.functions.push_back(
-        function("stop", items<ParamDecl>(vehicle()), boolean(), {}));
-    d.functions.push_back(
-        function("driving", items<ParamDecl>(vehicle()), boolean(), {}));
+    d.functions.push_back(function("stop", items<ParamDecl>(vehicle()), boolean(), {}));
+    d.functions.push_back(function("driving", items<ParamDecl>(vehicle()), boolean(), {}));
 
     d.systems.push_back(BlockSystem{"vehicles", {}, 0});
     d.tables.push_back(TableDecl{table_fields(), "vehicles", 32, vehicle_row_check});
@@ -211,10 +212,7 @@ void vehicle_client_actions(const BlockConfig* vehicles,
                 if (value >= 1.0f) boost_wanted = true;
             }
         }
-        if (vehicles->settings.size() > vehicles_setting_pedals) {
-            const bool* on = vehicles->settings[vehicles_setting_pedals].as_bool();
-            pedals = on && *on;
-        }
+        pedals = vehicles_settings_table().read(vehicles->settings).pedals;
     }
     std::vector<dravo::package::ActionDef> added;
     if (boost_wanted) {

@@ -13,11 +13,10 @@
 
 namespace morva::blocks {
 
-/// Positions in a `[[vehicles]]` row and in the block's settings that other code reads.
+/// Positions in a `[[vehicles]]` row that other code reads.
 inline constexpr std::size_t vehicle_row_id = 0;
 inline constexpr std::size_t vehicle_row_boost = 10;
 inline constexpr std::size_t vehicle_row_color = 12;
-inline constexpr std::size_t vehicles_setting_pedals = 3;
 
 /// The vehicles descriptor, built anew at each call.
 BlockDescriptor declare_vehicles_block();

@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/gather.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/queries/queries.h"
 #include "morva/morva-world/registry/holder_walk.h"
@@ -119,7 +120,8 @@ void autopilot_step(World& world) {
                 const float d = std::hypot(t.x - at.x, t.z - at.z);
                 if (d <= pilot.arrive && !chase.caught) {
                     chase.caught = true;
-                    emit_block_event(world, "vehicles", "DriveArrived", {Value::entity(id)});
+                    world::emit_event(world, &blocks::VehiclesContext::drive_arrived,
+                                      {Value::entity(id)});
                 } else if (d > 2.0f * pilot.arrive) {
                     chase.caught = false;
                 }
@@ -129,7 +131,7 @@ void autopilot_step(World& world) {
             }
         }
         if (outcome == Outcome::finish) {
-            emit_block_event(world, "vehicles", "DriveArrived", {Value::entity(id)});
+            world::emit_event(world, &blocks::VehiclesContext::drive_arrived, {Value::entity(id)});
             stop_autopilot(world, id);
             drive_vehicle(world, id, braking(v));
             continue;

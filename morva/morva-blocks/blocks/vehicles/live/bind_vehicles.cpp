@@ -5,6 +5,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/calls.h"
 #include "morva/morva-blocks/blocks/vehicles/live/life.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/kind_ops.h"
@@ -14,6 +15,7 @@ namespace morva::blocks {
 
 void bind_vehicles(BlockBinder& b) {
     namespace v = world::vehicle;
+    b.context<VehiclesContext>(resolve_vehicles_context);
     bind_engine_kinds(
         b, {"Vehicle", "VehicleState", "VehicleTuning", "Seat", "VehicleSpawner", "Garage"});
     b.native("spawn", v::vehicles_spawn);

@@ -5,6 +5,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/bumps.h"
 #include "morva/morva-blocks/blocks/vehicles/live/commit.h"
 #include "morva/morva-blocks/blocks/vehicles/live/motion.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/move_settings.h"
 #include "morva/morva-world/kits/kits.h"
@@ -56,11 +57,12 @@ void drive_vehicle(World& world, ScriptId vehicle, const VehicleControl& control
         if (auto owner = world.body_index.find(out.slide.body); owner != world.body_index.end()) {
             other = owner->second;
         }
-        emit_block_event(world, "vehicles", "Crashed",
-                         {Value::entity(vehicle), Value::entity(other),
-                          Value::number(static_cast<double>(out.slide.impact))});
+        world::emit_event(world, &blocks::VehiclesContext::crashed,
+                          {Value::entity(vehicle), Value::entity(other),
+                           Value::number(static_cast<double>(out.slide.impact))});
     }
-    if (out.righted) emit_block_event(world, "vehicles", "Flipped", {Value::entity(vehicle)});
+    if (out.righted)
+        world::emit_event(world, &blocks::VehiclesContext::flipped, {Value::entity(vehicle)});
 }
 
 }  // namespace morva::world::vehicle

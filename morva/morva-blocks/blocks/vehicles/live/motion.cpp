@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/vehicles/live/gather.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/characters/move_queries.h"
 #include "morva/morva-world/queries/world_ops.h"
@@ -34,13 +35,7 @@ bool water_under(const World& world, float x, float bottom, float z, float& surf
 }  // namespace
 
 float respawn_flipped_setting(const World& world) {
-    for (const BlockConfig& config : world.blocks) {
-        if (config.descriptor.name != "vehicles") continue;
-        if (config.settings.size() < 2) return 3.0f;
-        const double* v = config.settings[1].as_float();
-        return v ? static_cast<float>(*v) : 3.0f;
-    }
-    return 3.0f;
+    return static_cast<float>(blocks::vehicles_settings(world).respawn_flipped);
 }
 
 MotionOutcome vehicle_motion(const World& world, const MotionInput& in) {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/vehicles/live/system.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
@@ -21,13 +22,7 @@ constexpr float shove = 3.0f;
 constexpr float carried = 0.5f;
 
 bool pushing_on(const World& world) {
-    for (const BlockConfig& config : world.blocks) {
-        if (config.descriptor.name != "vehicles") continue;
-        if (config.settings.size() < 3) return true;
-        const schema::EnumIndex* e = config.settings[2].as_enum();
-        return !e || e->index == 0;
-    }
-    return true;
+    return blocks::vehicles_settings(world).collide_players == 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/core/vehicle_lookups.h"
@@ -99,8 +100,8 @@ std::optional<VehicleBounds> vehicle_bounds(const World& world, ScriptId id, flo
 }
 
 void emit_vehicle_refused(World& world, ScriptId player, ScriptId target, std::string_view reason) {
-    emit_block_event(
-        world, "vehicles", "Refused",
+    world::emit_event(
+        world, &blocks::VehiclesContext::refused,
         {Value::entity(player), Value::entity(target), Value::string(std::string(reason))});
 }
 

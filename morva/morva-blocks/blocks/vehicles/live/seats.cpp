@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/commit.h"
 #include "morva/morva-blocks/blocks/vehicles/live/probes.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
@@ -67,8 +68,8 @@ bool seat_player(World& world, ScriptId player, ScriptId vehicle,
     if (index == 1) set_vehicle_driver(world, vehicle, player);
     place_riders(world, vehicle);
     touch_entity_by_script_id(world, player);
-    emit_block_event(world, "vehicles", "Entered",
-                     {Value::entity(player), Value::entity(vehicle), Value::integer(index)});
+    world::emit_event(world, &blocks::VehiclesContext::entered,
+                      {Value::entity(player), Value::entity(vehicle), Value::integer(index)});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "morva/morva-blocks/blocks/vehicles/live/bumps.h"
 #include "morva/morva-blocks/blocks/vehicles/live/drive.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/registry/engine_kinds.h"
 
@@ -22,10 +23,10 @@ void bump_vehicles(World& world, std::span<const ScriptId> vehicles) {
     for (const BumpContact& c : contacts) {
         if (!(c.speed > crash_speed)) continue;
         const Value speed = Value::number(static_cast<double>(c.speed));
-        emit_block_event(world, "vehicles", "Crashed",
-                         {Value::entity(c.a), Value::entity(c.b), speed});
-        emit_block_event(world, "vehicles", "Crashed",
-                         {Value::entity(c.b), Value::entity(c.a), speed});
+        world::emit_event(world, &blocks::VehiclesContext::crashed,
+                          {Value::entity(c.a), Value::entity(c.b), speed});
+        world::emit_event(world, &blocks::VehiclesContext::crashed,
+                          {Value::entity(c.b), Value::entity(c.a), speed});
     }
 }
 

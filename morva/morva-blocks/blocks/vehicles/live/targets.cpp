@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
@@ -69,10 +70,7 @@ VehicleTarget interact_vehicle_target(const World& world, ScriptId player) {
 }
 
 std::optional<std::string> vehicle_seat_label(const World& world, ScriptId player) {
-    if (std::ranges::none_of(
-            world.blocks, [](const BlockConfig& c) { return c.descriptor.name == "vehicles"; })) {
-        return std::nullopt;
-    }
+    if (!blocks::vehicles_context(world)) return std::nullopt;
     const VehicleTarget target = interact_vehicle_target(world, player);
     if (std::holds_alternative<SeatedTarget>(target)) return "Exit";
     if (const auto* v = std::get_if<VehicleTargetOf>(&target)) {
