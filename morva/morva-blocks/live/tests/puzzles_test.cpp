@@ -307,7 +307,9 @@ TEST(PuzzleTick, AShownTimerKeepsItsEndsAtCurrent) {
 
 TEST(PuzzleTick, ARoundStartResetsUnlessTurnedOff) {
     for (const bool keep : {false, true}) {
-        PuzzleScene s(keep ? "[blocks.puzzles.settings]\nreset_on_round = false\n" : "");
+        // The rounds block is in the game, so its `Started` is the one the puzzles hear.
+        const std::string rounds = "[blocks.rounds]\nversion = \"1\"\n";
+        PuzzleScene s(rounds + (keep ? "[blocks.puzzles.settings]\nreset_on_round = false\n" : ""));
         const ScriptId lever = s.input(0, "Lever", lever_values("l"));
         s.w.step();
         s.press(0);
