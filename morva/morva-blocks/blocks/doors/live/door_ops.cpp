@@ -17,6 +17,7 @@
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/entities/place_events.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/queries/aimed.h"
 
