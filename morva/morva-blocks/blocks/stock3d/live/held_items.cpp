@@ -62,14 +62,10 @@ std::string item_model(const world::World& world, std::string_view item) {
 
 // The model the weapons block's `models` setting gives the first item of that name.
 std::string weapon_model(const world::World& world, std::string_view weapon) {
-    const auto settings = world::block_settings(world, "weapons");
-    const Value* names = item_at(settings, 0);
-    const Value* models = item_at(settings, 25);
-    if (!names || !names->as_list() || !models || !models->as_list()) return {};
-    const ValueList& list = *names->as_list();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (text_of(&list[i]) == weapon)
-            return std::string(text_of(item_at(*models->as_list(), i)));
+    const WeaponsSettings& settings = weapons::weapons_settings_of(world);
+    for (std::size_t i = 0; i < settings.weapons.size(); ++i) {
+        if (text_of(&settings.weapons[i]) == weapon)
+            return std::string(text_of(item_at(settings.models, i)));
     }
     return {};
 }
